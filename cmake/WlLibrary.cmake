@@ -1,0 +1,23 @@
+# wl_library(NAME [LINKS lib...]): the static library of one folder, made of every .cpp in it
+# and its subfolders (an EXCLUDE regex leaves files out). A folder with no code yet
+# yields an interface library, so that others may already name it.
+function(wl_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS;SOURCES_GLOB;EXCLUDE" ${ARGN})
+  if(NOT ARG_SOURCES_GLOB)
+    set(ARG_SOURCES_GLOB *.cpp *.c)
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_SOURCES_GLOB})
+  foreach(skip ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "/${skip}$")
+  endforeach()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_LINKS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY WL_LIBRARIES ${name})
+endfunction()

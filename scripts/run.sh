@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the program and its data pack and starts the demo in a window.
+# Usage: scripts/run.sh [switches...]   (default switch: win)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/setup.sh"
+build="$here/build/release"
+export CCACHE_DIR="${CCACHE_DIR:-$here/build/.ccache}"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DWL_BUILD_TESTS=OFF -DWL_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
+cmake --build "$build" -j "$(nproc)" --target quillevante
+[ $# -gt 0 ] || set -- win
+cd "$build/bin"
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" ./quillevante "$@"
+fi
+exec ./quillevante "$@"

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them.
+# Usage: scripts/test.sh   (installs missing packages first; ctest's summary is the last output)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/setup.sh"
+build="$here/build/test"
+jobs=$(nproc)
+export CCACHE_DIR="${CCACHE_DIR:-$here/build/.ccache}"
+cmake -S "$here" -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DWL_SANITIZE=ON \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
+cmake --build "$build" -j "$jobs"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export SDL_AUDIODRIVER=dummy
+cd "$build"
+run_ctest() { ctest -j "$jobs" --output-on-failure --timeout 600; }
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  # Window and OpenGL tests need an X display; a virtual one serves.
+  export -f run_ctest
+  xvfb-run -a -s "-screen 0 1920x1080x24" bash -c run_ctest
+else
+  run_ctest
+fi

@@ -1,0 +1,46 @@
+#include "engine/memory.h"
+#include "gfx/picture.h"
+
+#include <gtest/gtest.h>
+
+TEST(Picture, ReallocationFreesTheOldBlockFirst)
+{
+    picture pic{};
+    int64_t base = mem_usage.load();
+    ASSERT_EQ(img_alloc_rgba(&pic, 4, 3), 1);
+    EXPECT_EQ(mem_usage.load(), base + 48);
+    ASSERT_EQ(img_alloc_rgba(&pic, 2, 2), 1);
+    EXPECT_EQ(mem_usage.load(), base + 16);
+    EXPECT_EQ(pic.type, 2);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(pic.pixels[i], 0);
+    picture_free(&pic);
+    EXPECT_EQ(mem_usage.load(), base);
+}
+
+TEST(Picture, EmptyGreyPicture)
+{
+    picture pic{};
+    EXPECT_EQ(img_alloc_grey(&pic, 0, 0), 1);
+    EXPECT_EQ(pic.type, 1);
+    EXPECT_EQ(pic.width, 0);
+    picture_free(&pic);
+}
+
+TEST(Picture, GreyToRgba)
+{
+    picture pic{};
+    ASSERT_EQ(img_alloc_grey(&pic, 3, 2), 1);
+    for (int i = 0; i < 6; ++i)
+        pic.pixels[i] = 200;
+    int64_t before = mem_usage.load();
+    ASSERT_NE(img_grey_to_rgba(&pic), 0);
+    EXPECT_EQ(mem_usage.load(), before - 6 + 24);
+    EXPECT_EQ(pic.type, 2);
+    auto *px = reinterpret_cast<uint32_t *>(pic.pixels);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(px[i], 0x00C8C8C8u);
+    EXPECT_EQ(img_grey_to_rgba(&pic), 0); // already 32-bit: untouched
+    EXPECT_EQ(pic.type, 2);
+    picture_free(&pic);
+}
