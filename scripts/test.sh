@@ -16,11 +16,10 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER=dummy
 cd "$build"
-run_ctest() { ctest -j "$jobs" --output-on-failure --timeout 600; }
+ctest_cmd=(ctest -j "$jobs" --output-on-failure --timeout 600)
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   # Window and OpenGL tests need an X display; a virtual one serves.
-  export -f run_ctest
-  xvfb-run -a -s "-screen 0 1920x1080x24" bash -c run_ctest
+  xvfb-run -a -s "-screen 0 1920x1080x24" "${ctest_cmd[@]}"
 else
-  run_ctest
+  "${ctest_cmd[@]}"
 fi
