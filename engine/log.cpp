@@ -1,6 +1,9 @@
 // The log list, its title animation and the line sink.
 #include "engine/log.h"
 
+#include "engine/config.h"
+#include "engine/fields.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -65,9 +68,48 @@ void log_format(const char *format, const char *text)
     char line[128];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::snprintf(line, sizeof line, format, text);
+    if (str_format(line, format, text) < 0)
+        line[0] = '\0';
 #pragma GCC diagnostic pop
     append(line);
+}
+
+namespace {
+
+constexpr char banner_rule[] = "************************************************";
+constexpr char banner_name[] = "*                 WENDAROLITH                  *";
+constexpr char banner_maker[] = "*       by the Wendarolith engine makers       *";
+static_assert(sizeof banner_rule == 49 && sizeof banner_name == 49 && sizeof banner_maker == 49);
+
+constexpr char build_version[] = "0.79.0.0 beta";
+
+// Spaces that pad a text of the given length to width (none when it is as long already).
+const char *padding(size_t length, size_t width)
+{
+    static constexpr char spaces[] = "                                              ";
+    static_assert(sizeof spaces > 34);
+    if (length >= width)
+        return "";
+    return spaces + (sizeof spaces - 1) - (width - length);
+}
+
+} // namespace
+
+void log_start_banner()
+{
+    log_printf("%s", banner_rule);
+    log_printf("%s", banner_name);
+    log_printf("%s", banner_maker);
+    log_printf("*     build: %s%s*", build_version, padding(sizeof build_version - 1, 34));
+    const char *config_name = config_table.file_name;
+    size_t config_length = strnlen(config_name, sizeof config_table.file_name);
+    log_printf("*    config: %.*s%s *", static_cast<int>(config_length), config_name,
+               padding(config_length, 33));
+    sys_local_time t = sys_local_time_now();
+    auto two = [](int v) { return static_cast<unsigned>(v) % 100u; };
+    log_printf("* execution: %02u/%02u/%02u * %02u:%02u:%02u               *", two(t.month),
+               two(t.day), two(t.year), two(t.hour), two(t.minute), two(t.second));
+    log_printf("%s", banner_rule);
 }
 
 void log_set_sink(log_sink_fn sink, void *context)

@@ -15,6 +15,11 @@ void log_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // one is cut) and logs it: log_format("Datapack file not found: %s", name).
 void log_format(const char *format, const char *text);
 
+// Logs the start-up box: seven lines of 48 characters naming the engine, its build, the
+// configuration file (config_table.file_name; a name of 33 characters or more makes its
+// line longer) and the local date and time of the start.
+void log_start_banner();
+
 // Receives each formatted line. Called with the log lock held: it must not log.
 using log_sink_fn = void (*)(const char *line, void *context);
 

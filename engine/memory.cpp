@@ -1,13 +1,12 @@
 // Counted allocation and the small utilities every subsystem calls.
 #include "engine/memory.h"
 
+#include "engine/fields.h"
 #include "engine/log.h"
 #include "platform/platform.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 std::atomic<int64_t> mem_usage{0};
 std::atomic<uint8_t> io_error_flag{0};
@@ -36,13 +35,12 @@ void mem_swap32(uint32_t *a, uint32_t *b)
     *b = t;
 }
 
-int date_time_stamp(char *dest)
+int date_time_stamp(char *dest, size_t dest_size)
 {
     sys_local_time t = sys_local_time_now();
     auto two = [](int v) { return static_cast<unsigned>(v) % 100u; };
-    std::snprintf(dest, 14, "%02u%02u%02u-%02u%02u%02u", two(t.day), two(t.month), two(t.year),
-                  two(t.hour), two(t.minute), two(t.second));
-    return static_cast<int>(std::strlen(dest));
+    return str_format(dest, dest_size, "%02u%02u%02u-%02u%02u%02u", two(t.day), two(t.month),
+                      two(t.year), two(t.hour), two(t.minute), two(t.second));
 }
 
 int time_of_day_ms()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 // Bytes the engine holds in counted allocations (grows with alloc_mem, frames, loads;
@@ -29,9 +30,15 @@ int alloc_mem(T **where, int32_t size, int count)
 // Exchanges the two 32-bit words at a and b. Pointers are swapped with sys_swap_pointers.
 void mem_swap32(uint32_t *a, uint32_t *b);
 
-// Writes the local date and time as "DDMMYY-HHMMSS" into dest (at least 14 bytes) and
-// returns its length, 13.
-int date_time_stamp(char *dest);
+// Writes the local date and time as "DDMMYY-HHMMSS" into dest (dest_size bytes; 14 hold
+// it whole, a smaller buffer gets it cut) and returns the length written, 13 when whole.
+int date_time_stamp(char *dest, size_t dest_size);
+
+template <size_t N>
+int date_time_stamp(char (&dest)[N])
+{
+    return date_time_stamp(dest, N);
+}
 
 // The local time of day in milliseconds, to the second.
 int time_of_day_ms();

@@ -1,8 +1,10 @@
+#include "engine/config.h"
 #include "engine/log.h"
 #include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -74,4 +76,40 @@ TEST(Log, ListKeepsTheNewestEntries)
     sys_lock_guard guard(log_lock());
     EXPECT_NE(log_list_text(4095), nullptr);
     EXPECT_EQ(log_list_text(4096), nullptr);
+}
+
+TEST(Log, StartBannerBoxWithConfigNameAndTime)
+{
+    sys_local_time t{2025, 12, 31, 23, 59, 7};
+    sys_fix_local_time(&t);
+    config_store saved = config_table;
+    std::strcpy(config_table.file_name, "wendarolith.ini");
+    titles.clear();
+    log_set_title_target(record_title);
+    log_capture capture;
+    log_start_banner();
+    log_set_title_target(nullptr);
+
+    const std::vector<std::string> &lines = capture.lines();
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(titles.size(), 7u);
+    const std::string rule(48, '*');
+    EXPECT_EQ(lines[0], rule);
+    EXPECT_EQ(lines[6], rule);
+    EXPECT_NE(lines[1].find("WENDAROLITH"), std::string::npos);
+    EXPECT_EQ(lines[3], "*     build: 0.79.0.0 beta                     *");
+    EXPECT_EQ(lines[4], "*    config: wendarolith.ini                   *");
+    EXPECT_EQ(lines[5], "* execution: 12/31/25 * 23:59:07               *");
+    for (const std::string &line : lines)
+        EXPECT_EQ(line.size(), 48u) << line;
+
+    // A name of 33 characters or more gets no padding; the full field is printed.
+    std::memset(config_table.file_name, 'n', sizeof config_table.file_name);
+    capture.clear();
+    log_start_banner();
+    ASSERT_EQ(capture.lines().size(), 7u);
+    EXPECT_EQ(capture.lines()[4], "*    config: " + std::string(256, 'n') + " *");
+
+    config_table = saved;
+    sys_fix_local_time(nullptr);
 }

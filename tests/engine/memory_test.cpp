@@ -42,6 +42,9 @@ TEST(TimeStamp, DayMonthYearDashTime)
     char stamp[14];
     EXPECT_EQ(date_time_stamp(stamp), 13);
     EXPECT_STREQ(stamp, "050326-070809");
+    char small[8];
+    EXPECT_EQ(date_time_stamp(small), 7);
+    EXPECT_STREQ(small, "050326-");
     t = {2026, 12, 31, 13, 45, 30};
     sys_fix_local_time(&t);
     EXPECT_EQ(time_of_day_ms(), 13 * 3600000 + 45 * 60000 + 30 * 1000);
