@@ -103,3 +103,38 @@ std::string sys_executable_path();
 
 // Free bytes on the file system that holds path, or -1 when it cannot be told.
 int64_t sys_free_disk_bytes(std::string_view path);
+
+// ---- File handles ------------------------------------------------------------------------
+
+// Low-level file handles, as the engine's file layer uses them: a signed integer, -1 for
+// none; raw bytes, no line-end translation. Paths are Linux paths (map engine names through
+// sys_native_path or sys_data_file_path first). Each handle belongs to its opener; the
+// calls are thread-safe as long as two threads do not share one handle.
+
+// Opens an existing file for reading. Returns the handle or -1.
+int sys_file_open_read(const std::string &path);
+
+// Opens a file for reading and writing, creating it when missing (read-write permission for
+// the user, subject to the umask) and emptying it when it exists. Returns the handle or -1.
+int sys_file_create(const std::string &path);
+
+// Reads up to size bytes; the count read (0 at the end of the file) or -1 on failure.
+int64_t sys_file_read(int handle, void *buffer, int64_t size);
+
+// Writes size bytes; the count written (short only on failure, e.g. a full disk) or -1.
+int64_t sys_file_write(int handle, const void *buffer, int64_t size);
+
+// Where sys_file_seek measures from.
+enum sys_seek_from { sys_seek_start = 0, sys_seek_current = 1, sys_seek_end = 2 };
+
+// Moves the file position; the new position from the start, or -1 on failure.
+int64_t sys_file_seek(int handle, int64_t offset, sys_seek_from from);
+
+// Closes the handle; 0 or -1.
+int sys_file_close(int handle);
+
+// Sets the permission bits of a file (e.g. 0600); 0 or -1.
+int sys_file_chmod(const std::string &path, int mode);
+
+// Deletes a file; 0 or -1.
+int sys_file_delete(const std::string &path);
