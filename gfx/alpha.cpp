@@ -1,0 +1,151 @@
+// Alpha drawing and compositing through the blend table: two look-ups and one byte
+// addition per channel, one pixel loop per mode.
+#include "gfx/alpha.h"
+
+#include "gfx/blit_rows.h"
+#include "gfx/picture.h"
+#include "gfx/tables.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+using gfx_detail::channel;
+using gfx_detail::for_each_row;
+
+namespace {
+
+// The source value of each channel after the tint, by look-up: u_c = (s_c * t_c) >> 8.
+struct tint_tables {
+    uint8_t b[256], g[256], r[256];
+    explicit tint_tables(uint32_t tint)
+    {
+        const uint32_t tb = tint & 255, tg = (tint >> 8) & 255, tr = (tint >> 16) & 255;
+        for (uint32_t v = 0; v < 256; ++v) {
+            b[v] = static_cast<uint8_t>((v * tb) >> 8);
+            g[v] = static_cast<uint8_t>((v * tg) >> 8);
+            r[v] = static_cast<uint8_t>((v * tr) >> 8);
+        }
+    }
+};
+
+// Mixes source channel values (ub, ug, ur) into d at row h; d's A byte is kept.
+inline uint32_t blend(uint32_t d, unsigned h, uint8_t ub, uint8_t ug, uint8_t ur)
+{
+    const uint8_t *ts = coltab[h];
+    const uint8_t *td = coltab[127 - h];
+    const uint32_t b = (ts[ub] + td[channel(d, 0)]) & 255;
+    const uint32_t g = (ts[ug] + td[channel(d, 8)]) & 255;
+    const uint32_t r = (ts[ur] + td[channel(d, 16)]) & 255;
+    return (d & 0xFF000000u) | (r << 16) | (g << 8) | b;
+}
+
+inline uint32_t blend(uint32_t d, unsigned h, uint32_t s)
+{
+    return blend(d, h, channel(s, 0), channel(s, 8), channel(s, 16));
+}
+
+inline uint32_t blend_tinted(uint32_t d, unsigned h, uint32_t s, const tint_tables &t)
+{
+    return blend(d, h, t.b[channel(s, 0)], t.g[channel(s, 8)], t.r[channel(s, 16)]);
+}
+
+// The modes that weight each pixel by its own alpha, shared by both operations.
+template <typename After>
+void draw_own_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
+                    const picture *pic, int32_t sx, int32_t sy, uint32_t tint, uint8_t alpha,
+                    After &&after)
+{
+    if (tint) {
+        const tint_tables t(tint);
+        for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
+            for (int i = 0; i < n; ++i)
+                d[i] = blend_tinted(d[i], channel(s[i], 24) >> 1, s[i], t);
+        });
+    } else if (alpha == 255) {
+        for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
+            for (int i = 0; i < n; ++i)
+                d[i] = after(blend(d[i], channel(s[i], 24) >> 1, s[i]), s[i]);
+        });
+    } else {
+        for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
+            for (int i = 0; i < n; ++i)
+                d[i] = after(blend(d[i], (channel(s[i], 24) * alpha) >> 9, s[i]), s[i]);
+        });
+    }
+}
+
+} // namespace
+
+void img_draw_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
+                    const picture *pic, int32_t sx, int32_t sy, uint8_t use_alpha,
+                    uint32_t tint, uint8_t alpha)
+{
+    if (use_alpha) {
+        draw_own_alpha(dst, x, y, w, h, pic, sx, sy, tint, alpha,
+                       [](uint32_t d, uint32_t) { return d; });
+    } else if (tint) {
+        const tint_tables t(tint);
+        for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
+            for (int i = 0; i < n; ++i)
+                d[i] = blend_tinted(d[i], 127, s[i], t);
+        });
+    } else {
+        const unsigned row = (alpha * 255u) >> 9;
+        for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
+            for (int i = 0; i < n; ++i)
+                d[i] = blend(d[i], row, s[i]);
+        });
+    }
+}
+
+void img_composite(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
+                   const picture *pic, int32_t sx, int32_t sy, uint8_t use_alpha,
+                   uint32_t tint, uint8_t alpha)
+{
+    if (!use_alpha) {
+        for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [](uint32_t *d, const uint32_t *s, int n) {
+            if (n > 24 && (d + n <= s || s + n <= d))
+                std::memcpy(d, s, static_cast<size_t>(n) * 4);
+            else
+                for (int i = 0; i < n; ++i)
+                    d[i] = s[i];
+        });
+    } else if (tint) {
+        draw_own_alpha(dst, x, y, w, h, pic, sx, sy, tint, alpha,
+                       [](uint32_t d, uint32_t) { return d; });
+    } else {
+        // The layer's alpha collects each pixel's coverage, saturating at 255.
+        draw_own_alpha(dst, x, y, w, h, pic, sx, sy, 0, alpha, [alpha](uint32_t d, uint32_t s) {
+            const uint32_t a = std::min<uint32_t>(255, channel(d, 24) + ((channel(s, 24) * alpha) >> 8));
+            return (d & 0x00FFFFFFu) | (a << 24);
+        });
+    }
+}
+
+void img_set_alpha(picture *pic, uint8_t value)
+{
+    if (!pic || !pic->pixels || pic->width <= 0 || pic->height <= 0)
+        return;
+    const int64_t n = int64_t(pic->width) * pic->height;
+    for (int64_t i = 0; i < n; ++i)
+        pic->pixels[i * 4 + 3] = value;
+}
+
+void img_alpha_from_grey(picture *pic, picture *grey, uint8_t keep)
+{
+    if (!pic || !grey)
+        return;
+    if (pic->pixels && grey->pixels && pic->width > 0 && pic->height > 0 &&
+        grey->width > 0 && grey->height > 0) {
+        // Never read past the mask: a smaller mask sets only the pixels it covers.
+        const int64_t n = std::min(int64_t(pic->width) * pic->height,
+                                   int64_t(grey->width) * grey->height);
+        for (int64_t i = 0; i < n; ++i)
+            pic->pixels[i * 4 + 3] = grey->pixels[i];
+    }
+    if (!keep) {
+        std::free(grey->pixels);
+        grey->pixels = nullptr;
+    }
+}

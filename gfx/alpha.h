@@ -1,0 +1,40 @@
+// alpha.h: drawing 32-bit pictures over frames with transparency, through coltab.
+//
+// img_draw_alpha and img_composite take the blits' arguments (see gfx/blit.h, clipped by
+// blit_rect_clip; -1 sizes take the picture's) and then three mode arguments:
+//   use_alpha: weight each pixel by its own A byte;
+//   tint:      0x00RRGGBB multiplied into the source ((s_c * t_c) >> 8), 0 for none;
+//   alpha:     a constant alpha 0..255 (not used with a tint).
+// Each channel becomes coltab[h][u] + coltab[127 - h][d] (in eight bits) for the mode's
+// row h and source value u. A picture without pixels draws nothing.
+#pragma once
+
+#include <cstdint>
+
+struct picture;
+
+// Blends pic over the frame. The destination's A byte is never written. Rows h:
+//   no use_alpha, no tint: (alpha * 255) >> 9 for every pixel
+//   no use_alpha, tint:    127
+//   use_alpha, no tint:    s_A >> 1 at alpha 255, (s_A * alpha) >> 9 otherwise
+//   use_alpha, tint:       s_A >> 1
+void img_draw_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
+                    const picture *pic, int32_t sx, int32_t sy, uint8_t use_alpha,
+                    uint32_t tint, uint8_t alpha);
+
+// Draws pic into a layer of render size. Without use_alpha the source pixels are copied
+// whole, A included. With use_alpha and a tint: as img_draw_alpha, A kept. With use_alpha
+// and no tint: as img_draw_alpha, then d_A = min(255, d_A + ((s_A * alpha) >> 8)), so the
+// layer collects the coverage of everything drawn into it.
+void img_composite(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
+                   const picture *pic, int32_t sx, int32_t sy, uint8_t use_alpha,
+                   uint32_t tint, uint8_t alpha);
+
+// Sets the A byte of every pixel of a 32-bit picture to value.
+void img_set_alpha(picture *pic, uint8_t value);
+
+// Copies the bytes of the 8-bit picture grey into the A bytes of the 32-bit picture pic,
+// pixel i from byte i (as many as both hold). When keep is 0, grey's pixel block is
+// released to the heap (mem_usage is not changed) and grey->pixels becomes null; the
+// caller discards that record.
+void img_alpha_from_grey(picture *pic, picture *grey, uint8_t keep);

@@ -1,0 +1,35 @@
+// blit_rows.h (internal to gfx/): the row walk shared by the blits and the alpha drawing.
+#pragma once
+
+#include "gfx/blit.h"
+#include "gfx/picture.h"
+
+#include <cstdint>
+
+namespace gfx_detail {
+
+// Clips the rectangle against pic and the render size and calls row(d, s, w) for each
+// remaining row: d points at the first destination pixel, s at the first source pixel
+// (Src is uint32_t for 32-bit pictures, uint8_t for 8-bit ones). Nothing happens when the
+// frame or the picture has no pixels or the rectangle misses either of them.
+template <typename Src, typename Dst, typename Row>
+void for_each_row(Dst *dst, int32_t x, int32_t y, int32_t w, int32_t h, const picture *pic,
+                  int32_t sx, int32_t sy, Row &&row)
+{
+    if (!dst || !pic || !pic->pixels)
+        return;
+    blit_rect r{x, y, w, h, sx, sy};
+    const int32_t fw = render_size.width;
+    if (!blit_rect_clip(r, pic->width, pic->height, fw, render_size.height))
+        return;
+    const Src *src = reinterpret_cast<const Src *>(pic->pixels);
+    for (int32_t i = 0; i < r.h; ++i) {
+        Dst *d = dst + static_cast<int64_t>(r.y + i) * fw + r.x;
+        const Src *s = src + static_cast<int64_t>(r.sy + i) * pic->width + r.sx;
+        row(d, s, r.w);
+    }
+}
+
+inline uint8_t channel(uint32_t p, int shift) { return static_cast<uint8_t>(p >> shift); }
+
+} // namespace gfx_detail

@@ -1,0 +1,203 @@
+#include "engine/memory.h"
+#include "gfx/alpha.h"
+#include "gfx/picture.h"
+#include "gfx/tables.h"
+#include "tests/support/render_size_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Installs a blend table in which every row gives different results, T[r][x] = r * x mod 256,
+// so a result shows which row and which source value were used; restores coltab afterwards.
+class synthetic_coltab {
+public:
+    synthetic_coltab()
+    {
+        std::memcpy(saved_, coltab, sizeof coltab);
+        for (int r = 0; r < 384; ++r)
+            for (int x = 0; x < 256; ++x)
+                coltab[r][x] = static_cast<uint8_t>(r * x);
+    }
+    ~synthetic_coltab() { std::memcpy(coltab, saved_, sizeof coltab); }
+
+private:
+    uint8_t saved_[384][256];
+};
+
+uint8_t byte_of(uint32_t p, int i) { return static_cast<uint8_t>(p >> (8 * i)); }
+
+// The expected blend of source values u (B, G, R) over d at row h, d's A kept.
+uint32_t expected_blend(uint32_t d, int h, const uint8_t u[3])
+{
+    uint32_t out = d & 0xFF000000u;
+    for (int c = 0; c < 3; ++c)
+        out |= uint32_t((coltab[h][u[c]] + coltab[127 - h][byte_of(d, c)]) & 255) << (8 * c);
+    return out;
+}
+
+struct alpha_case {
+    const char *what;
+    uint8_t use_alpha;
+    uint32_t tint;
+    uint8_t alpha;
+    uint32_t src;
+    int row;      // the row the mode must use
+    uint8_t u[3]; // the source values B, G, R it must use
+};
+
+constexpr uint32_t dst_pixel = 0x5A3C7E11u; // A = 0x5A must survive every mode
+
+const alpha_case draw_cases[] = {
+    {"constant alpha 0", 0, 0, 0, 0x80C8640F, 0, {15, 100, 200}},
+    {"constant alpha 1", 0, 0, 1, 0x80C8640F, 0, {15, 100, 200}},
+    {"constant alpha 2", 0, 0, 2, 0x80C8640F, 0, {15, 100, 200}},
+    {"constant alpha 3", 0, 0, 3, 0x80C8640F, 1, {15, 100, 200}},
+    {"constant alpha 128", 0, 0, 128, 0x80C8640F, 63, {15, 100, 200}},
+    {"constant alpha 255", 0, 0, 255, 0x80C8640F, 127, {15, 100, 200}},
+    {"constant mode ignores the pixel's alpha", 0, 0, 128, 0x00C8640F, 63, {15, 100, 200}},
+    {"red tint, alpha ignored", 0, 0xFF0000, 77, 0x80C8640F, 127, {0, 0, 199}},
+    {"tint scales each channel", 0, 0x204080, 0, 0x80C8640F, 127, {7, 25, 25}},
+    {"own alpha 1 at alpha 255", 1, 0, 255, 0x01C8640F, 0, {15, 100, 200}},
+    {"own alpha 255 at alpha 255", 1, 0, 255, 0xFFC8640F, 127, {15, 100, 200}},
+    {"own alpha 128 at alpha 255", 1, 0, 255, 0x80C8640F, 64, {15, 100, 200}},
+    {"own alpha 255 at alpha 254", 1, 0, 254, 0xFFC8640F, 126, {15, 100, 200}},
+    {"own alpha 200 at alpha 100", 1, 0, 100, 0xC8C8640F, 39, {15, 100, 200}},
+    {"own alpha with tint, alpha ignored", 1, 0x204080, 3, 0x80C8640F, 64, {7, 25, 25}},
+};
+
+TEST(DrawAlpha, ModeTable)
+{
+    render_size_scope size(1, 1);
+    synthetic_coltab table;
+    for (const alpha_case &c : draw_cases) {
+        SCOPED_TRACE(c.what);
+        picture pic{};
+        img_alloc_rgba(&pic, 1, 1);
+        std::memcpy(pic.pixels, &c.src, 4);
+        uint32_t frame = dst_pixel;
+        img_draw_alpha(&frame, 0, 0, -1, -1, &pic, 0, 0, c.use_alpha, c.tint, c.alpha);
+        EXPECT_EQ(frame, expected_blend(dst_pixel, c.row, c.u)) << std::hex << frame;
+        EXPECT_EQ(byte_of(frame, 3), 0x5A);
+        picture_free(&pic);
+    }
+}
+
+// With the project's own table, weight 127 gives the source and weight 0 the destination.
+TEST(DrawAlpha, FullAndNoWeightWithTheDefaultTable)
+{
+    render_size_scope size(2, 1);
+    picture pic{};
+    img_alloc_rgba(&pic, 2, 1);
+    auto *px = reinterpret_cast<uint32_t *>(pic.pixels);
+    px[0] = 0xFF102030; // own alpha 255: row 127
+    px[1] = 0x01102030; // own alpha 1: row 0
+    uint32_t frame[2] = {0x77AABBCC, 0x77AABBCC};
+    img_draw_alpha(frame, 0, 0, -1, -1, &pic, 0, 0, 1, 0, 255);
+    EXPECT_EQ(frame[0], 0x77102030u);
+    EXPECT_EQ(frame[1], 0x77AABBCCu);
+    picture_free(&pic);
+}
+
+TEST(Composite, CoverageAndCopies)
+{
+    render_size_scope size(1, 1);
+    synthetic_coltab table;
+    struct composite_case {
+        const char *what;
+        uint8_t use_alpha;
+        uint32_t tint;
+        uint8_t alpha;
+        uint32_t src, dst;
+        int row;
+        uint8_t u[3];
+        uint8_t want_a;
+    } cases[] = {
+        {"coverage saturates", 1, 0, 255, 0x64C8640F, 0xC83C7E11, 50, {15, 100, 200}, 255},
+        {"coverage at half alpha", 1, 0, 128, 0xFFC8640F, 0x003C7E11, 63, {15, 100, 200}, 127},
+        {"coverage adds", 1, 0, 255, 0x80C8640F, 0x103C7E11, 64, {15, 100, 200}, 0x10 + 127},
+        {"tint keeps the layer's alpha", 1, 0x204080, 9, 0x80C8640F, 0x103C7E11, 64, {7, 25, 25}, 0x10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        picture pic{};
+        img_alloc_rgba(&pic, 1, 1);
+        std::memcpy(pic.pixels, &c.src, 4);
+        uint32_t frame = c.dst;
+        img_composite(&frame, 0, 0, -1, -1, &pic, 0, 0, c.use_alpha, c.tint, c.alpha);
+        uint32_t want = (expected_blend(c.dst, c.row, c.u) & 0x00FFFFFFu) | uint32_t(c.want_a) << 24;
+        EXPECT_EQ(frame, want) << std::hex << frame;
+        picture_free(&pic);
+    }
+
+    // Without use_alpha the pixels are copied whole, A included, over long and short rows.
+    render_size_scope wide(40, 2);
+    picture pic{};
+    img_alloc_rgba(&pic, 30, 2);
+    auto *px = reinterpret_cast<uint32_t *>(pic.pixels);
+    for (int i = 0; i < 60; ++i)
+        px[i] = 0x01000000u * uint32_t(i) + uint32_t(i);
+    std::vector<uint32_t> frame(80, 0xEEEEEEEEu);
+    img_composite(frame.data(), 5, 0, -1, -1, &pic, 0, 0, 0, 0x123456, 17);
+    img_composite(frame.data(), 37, 0, -1, -1, &pic, 0, 0, 0, 0, 0);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 30; ++c)
+            EXPECT_EQ(frame[r * 40 + 5 + c], px[r * 30 + c]);
+    EXPECT_EQ(frame[0], 0xEEEEEEEEu);
+    EXPECT_EQ(frame[35], 0xEEEEEEEEu);
+    EXPECT_EQ(frame[39], px[2]);
+    picture_free(&pic);
+}
+
+TEST(AlphaChannel, SetAlphaWritesOnlyTheAlphaBytes)
+{
+    picture pic{};
+    img_alloc_rgba(&pic, 2, 3);
+    for (int i = 0; i < 24; ++i)
+        pic.pixels[i] = static_cast<uint8_t>(i);
+    img_set_alpha(&pic, 0xAB);
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(pic.pixels[i], i % 4 == 3 ? 0xAB : i) << i;
+    picture_free(&pic);
+}
+
+TEST(AlphaChannel, AlphaFromGrey)
+{
+    picture pic{}, grey{};
+    img_alloc_rgba(&pic, 2, 3);
+    img_alloc_grey(&grey, 2, 3);
+    for (int i = 0; i < 6; ++i)
+        grey.pixels[i] = static_cast<uint8_t>(10 + i);
+
+    // keep 1: the mask stays usable.
+    img_alpha_from_grey(&pic, &grey, 1);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(pic.pixels[i * 4 + 3], 10 + i);
+    ASSERT_NE(grey.pixels, nullptr);
+    EXPECT_EQ(grey.pixels[5], 15);
+
+    // keep 0: the mask's block is released, the memory total is left alone, and the record
+    // no longer points at the freed block.
+    img_set_alpha(&pic, 0);
+    int64_t before = mem_usage.load();
+    img_alpha_from_grey(&pic, &grey, 0);
+    EXPECT_EQ(mem_usage.load(), before);
+    EXPECT_EQ(grey.pixels, nullptr);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(pic.pixels[i * 4 + 3], 10 + i);
+
+    // A mask smaller than the picture sets only the pixels it covers.
+    picture small{};
+    img_alloc_grey(&small, 2, 2);
+    std::memset(small.pixels, 0x77, 4);
+    img_alpha_from_grey(&pic, &small, 1);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(pic.pixels[i * 4 + 3], i < 4 ? 0x77 : 10 + i);
+    picture_free(&small);
+    picture_free(&pic);
+}
+
+} // namespace
