@@ -1,0 +1,131 @@
+// Luma-driven pixelate and ring blurs.
+#include "kernels/luma.h"
+
+#include "gfx/picture.h"
+#include "kernels/channel_frames.h"
+
+#include <cstddef>
+
+namespace {
+
+// Reach per luma sum (768 entries) or per byte (256 entries); plus is 1 for cell sizes.
+void luma_table(int *table, int mode, int level, int plus)
+{
+    for (int s = 0; s < 768; ++s)
+        table[s] = (mode == 0 ? (767 - s) * level : s * level) / 767 + plus;
+}
+
+void byte_table(int *table, int mode, int level, int plus)
+{
+    for (int v = 0; v < 256; ++v)
+        table[v] = (mode == 0 ? (255 - v) * level : v * level) / 255 + plus;
+}
+
+inline int luma_sum(uint32_t p)
+{
+    return (p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF);
+}
+
+// The eight ring samples' pixel indices around (x, y) for radius r.
+struct ring {
+    size_t at[8];
+    ring(int32_t x, int32_t y, int32_t r, int32_t w, int32_t h)
+    {
+        int32_t left = x - r >= 0 ? r : 0;
+        int32_t right = x + r < w ? r : 0;
+        int32_t up = y - r >= 0 ? r : 0;
+        int32_t down = y + r < h ? r : 0;
+        size_t row = static_cast<size_t>(y) * w, above = static_cast<size_t>(y - up) * w,
+               below = static_cast<size_t>(y + down) * w;
+        at[0] = row + x - left;
+        at[1] = row + x + right;
+        at[2] = above + x;
+        at[3] = below + x;
+        at[4] = above + x - left;
+        at[5] = above + x + right;
+        at[6] = below + x - left;
+        at[7] = below + x + right;
+    }
+};
+
+inline int ring_byte_sum(const uint8_t *src, const ring &g, int c)
+{
+    int sum = 0;
+    for (size_t i : g.at)
+        sum += src[4 * i + c] >> 3;
+    return sum;
+}
+
+} // namespace
+
+void luma_pixelate(uint32_t **frame_ref, uint32_t **work_ref, int mode, int level)
+{
+    const int32_t w = render_size.width;
+    const int32_t h = render_size.height;
+    int cell[768];
+    luma_table(cell, mode, level & 0xFF, 1);
+    const uint32_t *src = *frame_ref;
+    uint32_t *dst = *work_ref;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            int b = cell[luma_sum(src[static_cast<size_t>(y) * w + x])];
+            dst[static_cast<size_t>(y) * w + x] = src[static_cast<size_t>(y - y % b) * w + (x - x % b)];
+        }
+    kernel_exchange_frames(frame_ref, work_ref);
+}
+
+void luma_pixelate_rgb(uint32_t **frame_ref, uint32_t **work_ref, int mode, int level)
+{
+    const int32_t w = render_size.width;
+    const int32_t h = render_size.height;
+    int cell[256];
+    byte_table(cell, mode, level & 0xFF, 1);
+    const auto *src = reinterpret_cast<const uint8_t *>(*frame_ref);
+    auto *dst = reinterpret_cast<uint8_t *>(*work_ref);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            size_t at = 4 * (static_cast<size_t>(y) * w + x);
+            for (int c = 0; c < 3; ++c) {
+                int b = cell[src[at + c]];
+                dst[at + c] = src[4 * (static_cast<size_t>(y - y % b) * w + (x - x % b)) + c];
+            }
+        }
+    kernel_exchange_frames(frame_ref, work_ref);
+}
+
+void luma_blur(uint32_t **frame_ref, uint32_t **work_ref, int mode, int level)
+{
+    const int32_t w = render_size.width;
+    const int32_t h = render_size.height;
+    int radius[768];
+    luma_table(radius, mode, level & 0xFF, 0);
+    const auto *src = reinterpret_cast<const uint8_t *>(*frame_ref);
+    auto *dst = reinterpret_cast<uint8_t *>(*work_ref);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            size_t at = static_cast<size_t>(y) * w + x;
+            ring g(x, y, radius[luma_sum((*frame_ref)[at])], w, h);
+            for (int c = 0; c < 3; ++c)
+                dst[4 * at + c] = static_cast<uint8_t>(ring_byte_sum(src, g, c));
+        }
+    kernel_exchange_frames(frame_ref, work_ref);
+}
+
+void luma_blur_rgb(uint32_t **frame_ref, uint32_t **work_ref, int mode, int level)
+{
+    const int32_t w = render_size.width;
+    const int32_t h = render_size.height;
+    int radius[256];
+    byte_table(radius, mode, level & 0xFF, 0);
+    const auto *src = reinterpret_cast<const uint8_t *>(*frame_ref);
+    auto *dst = reinterpret_cast<uint8_t *>(*work_ref);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            size_t at = static_cast<size_t>(y) * w + x;
+            for (int c = 0; c < 3; ++c) {
+                ring g(x, y, radius[src[4 * at + c]], w, h);
+                dst[4 * at + c] = static_cast<uint8_t>(ring_byte_sum(src, g, c));
+            }
+        }
+    kernel_exchange_frames(frame_ref, work_ref);
+}

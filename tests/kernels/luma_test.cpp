@@ -1,0 +1,223 @@
+#include "kernels/emboss_blur.h"
+#include "kernels/luma.h"
+#include "tests/support/kernel_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t white = 0xFFFFFFFFu;
+constexpr uint32_t black = 0xFF000000u;
+constexpr uint32_t stale_alpha = 0x3C000000u;
+
+// A frame whose pixel (x, y) is distinct: B = x low byte, G = y low byte, R = (x + y) mix.
+uint32_t position_pixel(int x, int y)
+{
+    return make_pixel(x & 0xFF, y & 0xFF, (x * 7 + y * 3) & 0xFF, 0x80);
+}
+
+} // namespace
+
+TEST(LumaPixelate, CellFromOwnBrightness)
+{
+    kernel_fixture fx(320, 320);
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 320; ++x)
+            fx.at(fx.frame, x, y) = position_pixel(x, y);
+    struct { int mode; uint32_t pixel; int sx, sy; } cases[] = {
+        {0, black, 256, 256}, // cell 256
+        {0, white, 300, 300}, // cell 1
+        {1, white, 255, 255}, // cell 255
+        {1, black, 300, 300},
+    };
+    for (auto c : cases) {
+        fx.at(fx.frame, 300, 300) = c.pixel;
+        fx.at(fx.frame, 0, 0) = c.pixel;
+        uint32_t *in = fx.frame;
+        uint32_t *frame = in;
+        uint32_t *work = fx.work[1];
+        luma_pixelate(&frame, &fx.work[1], c.mode, 255);
+        ASSERT_EQ(frame, work);
+        ASSERT_EQ(fx.work[1], in);
+        EXPECT_EQ(fx.at(frame, 300, 300), fx.at(in, c.sx, c.sy)) << c.mode;
+        EXPECT_EQ(fx.at(frame, 0, 0), c.pixel);
+        fx.work[1] = work; // hand the buffers back for the next case
+    }
+}
+
+TEST(LumaPixelate, PerByteCellsAndUntouchedAlpha)
+{
+    kernel_fixture fx(300, 300);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x)
+            fx.at(fx.frame, x, y) = position_pixel(x, y);
+    fx.at(fx.frame, 0, 0) = make_pixel(9, 8, 7, 6);
+    fx.at(fx.frame, 200, 180) = make_pixel(255, 0, 200, 0x80);
+    fx.fill(fx.work[0], stale_alpha);
+    uint32_t *frame = fx.frame;
+    luma_pixelate_rgb(&frame, &fx.work[0], 0, 255);
+    uint32_t p = fx.at(frame, 200, 180);
+    EXPECT_EQ(pixel_byte(p, 0), 255); // B = 255: cell 1, its own value
+    EXPECT_EQ(pixel_byte(p, 1), 8);   // G = 0: cell 256, from (0, 0)
+    EXPECT_EQ(pixel_byte(p, 2), pixel_byte(fx.at(fx.frame, 168, 168), 2)); // R = 200: cell 56
+    for (int i = 0; i < 300 * 300; i += 97)
+        ASSERT_EQ(pixel_byte(frame[i], 3), 0x3C);
+}
+
+TEST(LumaPixelate, LevelZeroCopies)
+{
+    kernel_fixture fx(16, 12);
+    fx.fill_random(fx.frame, 4);
+    fx.fill(fx.work[0], stale_alpha);
+    fx.fill(fx.work[1], stale_alpha);
+    uint32_t *a = fx.frame, *b = fx.frame;
+    luma_pixelate(&a, &fx.work[0], 0, 0);
+    luma_pixelate_rgb(&b, &fx.work[1], 1, 256); // low byte 0
+    for (int i = 0; i < 16 * 12; ++i) {
+        ASSERT_EQ(a[i], fx.frame[i]);
+        ASSERT_EQ(b[i], (fx.frame[i] & 0xFFFFFF) | stale_alpha);
+    }
+}
+
+TEST(LumaBlur, RingSamplesFallBackToOwnRowAndColumn)
+{
+    kernel_fixture fx(120, 160);
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 120; ++x)
+            fx.at(fx.frame, x, y) = position_pixel(x, y) | 0x00F8F8F8u; // bright: radius 0 in mode 0
+    // A black pixel at (10, 50), level 100: radius 100, left and up fall back.
+    fx.at(fx.frame, 10, 50) = black;
+    uint32_t *in = fx.frame;
+    uint32_t *frame = in;
+    luma_blur(&frame, &fx.work[0], 0, 100);
+    auto b = [&](int x, int y, int c) { return pixel_byte(fx.at(in, x, y), c) >> 3; };
+    for (int c = 0; c < 3; ++c) {
+        int want = 3 * b(10, 50, c) + 2 * b(110, 50, c) + 2 * b(10, 150, c) + b(110, 150, c);
+        EXPECT_EQ(pixel_byte(fx.at(frame, 10, 50), c), want) << c;
+    }
+}
+
+TEST(LumaBlur, UniformFrameClearsLowBitsAndKeepsWorkAlpha)
+{
+    for (int mode : {0, 1})
+        for (int level : {0, 1, 255}) {
+            kernel_fixture fx(16, 12);
+            fx.fill(fx.frame, make_pixel(255, 100, 7, 0x99));
+            fx.fill(fx.work[0], stale_alpha);
+            fx.fill(fx.work[1], stale_alpha);
+            uint32_t *a = fx.frame, *b = fx.frame;
+            luma_blur(&a, &fx.work[0], mode, level);
+            luma_blur_rgb(&b, &fx.work[1], mode, level);
+            for (int i = 0; i < 16 * 12; ++i) {
+                ASSERT_EQ(a[i], make_pixel(248, 96, 0, 0x3C));
+                ASSERT_EQ(b[i], make_pixel(248, 96, 0, 0x3C));
+            }
+            EXPECT_TRUE(fx.spare_row_intact(a));
+        }
+}
+
+TEST(LumaBlur, PerByteRadiusFromOwnValue)
+{
+    kernel_fixture fx(40, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            fx.at(fx.frame, x, y) = position_pixel(x, y);
+    // At (20, 20): B = 0 gives radius 10 (level 10, mode 0), G = 255 gives radius 0.
+    fx.at(fx.frame, 20, 20) = make_pixel(0, 255, 128, 0);
+    uint32_t *in = fx.frame;
+    uint32_t *frame = in;
+    luma_blur_rgb(&frame, &fx.work[0], 0, 10);
+    auto b = [&](int x, int y, int c) { return pixel_byte(fx.at(in, x, y), c) >> 3; };
+    int want_b = b(10, 20, 0) + b(30, 20, 0) + b(20, 10, 0) + b(20, 30, 0) + b(10, 10, 0) + b(30, 10, 0) + b(10, 30, 0) +
+                 b(30, 30, 0);
+    EXPECT_EQ(pixel_byte(fx.at(frame, 20, 20), 0), want_b);
+    EXPECT_EQ(pixel_byte(fx.at(frame, 20, 20), 1), 8 * (255 >> 3));
+    int r = (127 * 10) / 255; // R = 128: radius 4
+    int want_r = b(20 - r, 20, 2) + b(20 + r, 20, 2) + b(20, 20 - r, 2) + b(20, 20 + r, 2) + b(20 - r, 20 - r, 2) +
+                 b(20 + r, 20 - r, 2) + b(20 - r, 20 + r, 2) + b(20 + r, 20 + r, 2);
+    EXPECT_EQ(pixel_byte(fx.at(frame, 20, 20), 2), want_r);
+}
+
+TEST(EmbossBlur, UniformFrameKeepsWorkBorderAndAlpha)
+{
+    kernel_fixture fx(10, 8);
+    fx.fill(fx.frame, make_pixel(255, 100, 9, 0x77));
+    fx.fill(fx.work[2], 0x3C123456u);
+    uint32_t *in = fx.frame, *work = fx.work[2];
+    uint32_t *frame = in;
+    emboss_blur(&frame, &fx.work[2], 255);
+    ASSERT_EQ(frame, work);
+    ASSERT_EQ(fx.work[2], in);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x) {
+            bool border = x == 0 || y == 0 || x == 9 || y == 7;
+            ASSERT_EQ(fx.at(frame, x, y), border ? 0x3C123456u : make_pixel(248, 96, 8, 0x3C)) << x << "," << y;
+        }
+}
+
+TEST(EmbossBlur, RadiusFromContrastWithTheNegativeSideOneShort)
+{
+    // Byte B of the pixel at (60, 60): left neighbour l, right neighbour r, up and down equal.
+    struct { int level, left, right, radius; } cases[] = {
+        {255, 200, 0, 100}, // f(200) = 200
+        {255, 0, 200, 99},  // f(-200) = 199
+        {255, 255, 0, 127}, // f(255) = 255
+        {1, 255, 0, 0},     // level 1: f(255) = 1, halved to 0
+        {1, 0, 254, 0},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << "/" << c.right << " level " << c.level);
+        kernel_fixture fx(300, 300);
+        const int p = 150;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 300; ++x)
+                fx.at(fx.frame, x, y) = make_pixel((x * 5 + y * 3) & 0xFF, 0, 0, 0);
+        fx.at(fx.frame, p - 1, p) = make_pixel(c.left, 0, 0, 0);
+        fx.at(fx.frame, p + 1, p) = make_pixel(c.right, 0, 0, 0);
+        fx.at(fx.frame, p, p - 1) = make_pixel(77, 0, 0, 0);
+        fx.at(fx.frame, p, p + 1) = make_pixel(77, 0, 0, 0);
+        uint32_t *in = fx.frame;
+        uint32_t *frame = in;
+        emboss_blur(&frame, &fx.work[0], c.level);
+        auto b = [&](int x, int y) { return pixel_byte(fx.at(in, x, y), 0) >> 3; };
+        int r = c.radius;
+        int want = b(p - r, p) + b(p + r, p) + b(p, p - r) + b(p, p + r) + b(p - r, p - r) + b(p + r, p - r) +
+                   b(p - r, p + r) + b(p + r, p + r);
+        EXPECT_EQ(pixel_byte(fx.at(frame, p, p), 0), want);
+    }
+}
+
+TEST(EmbossBlur, SamplesNearTheCornerFallBack)
+{
+    kernel_fixture fx(60, 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            fx.at(fx.frame, x, y) = make_pixel(0, (x * 11 + y * 5) & 0xFF, 0, 0);
+    // G at (1, 1): left 101, right 0, up and down 0: radius f(101) >> 1 = 50 at level 255,
+    // so left and up fall back to the pixel's own column and row.
+    fx.at(fx.frame, 0, 1) = make_pixel(0, 101, 0, 0);
+    fx.at(fx.frame, 2, 1) = make_pixel(0, 0, 0, 0);
+    fx.at(fx.frame, 1, 0) = make_pixel(0, 0, 0, 0);
+    fx.at(fx.frame, 1, 2) = make_pixel(0, 0, 0, 0);
+    uint32_t *in = fx.frame;
+    uint32_t *frame = in;
+    emboss_blur(&frame, &fx.work[0], 255);
+    auto g = [&](int x, int y) { return pixel_byte(fx.at(in, x, y), 1) >> 3; };
+    int want = 3 * g(1, 1) + 2 * g(51, 1) + 2 * g(1, 51) + g(51, 51);
+    EXPECT_EQ(pixel_byte(fx.at(frame, 1, 1), 1), want);
+}
+
+TEST(EmbossBlur, FrameWithoutInteriorOnlyExchanges)
+{
+    kernel_fixture fx(2, 5);
+    fx.fill(fx.work[0], 0x12345678u);
+    uint32_t *in = fx.frame;
+    uint32_t *frame = in;
+    emboss_blur(&frame, &fx.work[0], 200);
+    EXPECT_EQ(fx.work[0], in);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(frame[i], 0x12345678u);
+}
