@@ -53,17 +53,18 @@ namespace {
 
 // The angle within a quarter turn: quarter_max for a vertical vector, else
 // atan(|dy| / |dx|) * scale in single precision, truncated.
-int quarter_angle(int dx, int dy, int quarter_max, float scale)
+int quarter_angle(int64_t dx, int64_t dy, int quarter_max, float scale)
 {
     if (dy == 0)
         return 0;
     if (dx == 0)
         return quarter_max;
-    float ratio = static_cast<float>(std::abs(dy)) / static_cast<float>(std::abs(dx));
+    float ratio = static_cast<float>(std::llabs(dy)) / static_cast<float>(std::llabs(dx));
     return static_cast<int>(std::atan(ratio) * scale);
 }
 
-int direction_angle(int dx, int dy, int quarter_max, float scale, int turn)
+// Differences are taken in 64 bits: far-apart points must not overflow.
+int direction_angle(int64_t dx, int64_t dy, int quarter_max, float scale, int turn)
 {
     int e = quarter_angle(dx, dy, quarter_max, scale);
     if (dx > 0)
@@ -75,12 +76,12 @@ int direction_angle(int dx, int dy, int quarter_max, float scale, int turn)
 
 int direction_angle_512(int x1, int y1, int x2, int y2)
 {
-    return direction_angle(x2 - x1, y2 - y1, 127, 80.85071f, 512);
+    return direction_angle(int64_t{x2} - x1, int64_t{y2} - y1, 127, 80.85071f, 512);
 }
 
 int direction_angle_1024(int x1, int y1, int x2, int y2)
 {
     if (x1 == x2 && y1 == y2)
         return 0;
-    return direction_angle(x2 - x1, y2 - y1, 255, 161.70142f, 1024);
+    return direction_angle(int64_t{x2} - x1, int64_t{y2} - y1, 255, 161.70142f, 1024);
 }

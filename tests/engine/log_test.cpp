@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -112,4 +113,33 @@ TEST(Log, StartBannerBoxWithConfigNameAndTime)
 
     config_table = saved;
     sys_fix_local_time(nullptr);
+}
+
+TEST(Log, CallsFromSeveralThreadsEachAppendOnce)
+{
+    titles.clear();
+    log_set_title_target(record_title);
+    log_capture capture;
+    constexpr int threads = 4;
+    constexpr int calls = 300;
+    std::vector<sys_thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([t] {
+            for (int i = 0; i < calls; ++i)
+                log_printf("worker %d call %d", t, i);
+        });
+    for (sys_thread &w : workers)
+        w.join();
+    log_set_title_target(nullptr);
+
+    EXPECT_EQ(capture.lines().size(), static_cast<size_t>(threads * calls));
+    ASSERT_EQ(titles.size(), static_cast<size_t>(threads * calls));
+    // The lock keeps the animation in order: each title follows the one before it.
+    const std::vector<std::string> cycle = {"NUV", "WRL", "QUI", "LLE", "VAN", "TE."};
+    for (size_t i = 1; i < titles.size(); ++i) {
+        auto at = std::find(cycle.begin(), cycle.end(), titles[i - 1]);
+        ASSERT_NE(at, cycle.end());
+        size_t next = (static_cast<size_t>(at - cycle.begin()) + 1) % cycle.size();
+        ASSERT_EQ(titles[i], cycle[next]) << i;
+    }
 }

@@ -58,6 +58,8 @@ TEST(Direction, QuadrantsAndAxes)
         {0, 0, 10, 10, 63, 127},   {0, 0, -10, 10, 193, 385}, {0, 0, -10, -10, 319, 639},
         {0, 0, 10, -10, 448, 896}, {0, 0, 10, 0, 511, 1023},  {0, 0, -10, 0, 256, 512},
         {0, 0, 0, 10, 129, 257},   {0, 0, 0, -10, 383, 767},  {5, 5, 5, 5, 256, 0},
+        // Far-apart points: the differences do not fit 32 bits.
+        {INT32_MIN, 0, INT32_MAX, 0, 511, 1023}, {0, INT32_MAX, 0, INT32_MIN, 383, 767},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(testing::Message() << r.x2 << "," << r.y2);
