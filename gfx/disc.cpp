@@ -1,0 +1,251 @@
+// Antialiased rings and midpoint circles and discs.
+#include "gfx/disc.h"
+
+#include "gfx/picture.h"
+#include "gfx/tables.h"
+#include "platform/platform.h"
+#include "r3d/line.h"
+
+#include <cmath>
+
+namespace {
+
+struct frame_view {
+    uint32_t *px;
+    int32_t w, h;
+
+    uint32_t *at(int64_t x, int64_t y) const
+    {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return nullptr;
+        return px + y * w + x;
+    }
+};
+
+frame_view view_of(uint32_t *frame)
+{
+    return {frame, render_size.width, render_size.height};
+}
+
+// The colour's bytes pre-scaled by a weight: B, G, R of (k * a) >> 8.
+struct scaled_colour {
+    uint32_t b, g, r, keep;
+};
+
+scaled_colour scale(const uint8_t *colour, uint32_t a)
+{
+    return {(colour[2] * a) >> 8, (colour[1] * a) >> 8, (colour[0] * a) >> 8, 255u - a};
+}
+
+void blend(uint32_t *px, const scaled_colour &c)
+{
+    if (px == nullptr)
+        return;
+    uint32_t v = *px;
+    uint32_t b = c.b + (((v & 0xFF) * c.keep) >> 8);
+    uint32_t g = c.g + ((((v >> 8) & 0xFF) * c.keep) >> 8);
+    uint32_t r = c.r + ((((v >> 16) & 0xFF) * c.keep) >> 8);
+    *px = (v & 0xFF000000u) | (r << 16) | (g << 8) | b;
+}
+
+uint32_t packed(const uint8_t *colour)
+{
+    return (uint32_t{colour[0]} << 16) | (uint32_t{colour[1]} << 8) | colour[2];
+}
+
+// Eight draws of the engine generator, one per octant: octant k is drawn when t[k] < p.
+struct octant_mask {
+    bool on[8];
+};
+
+octant_mask draw_octants(int32_t probability)
+{
+    octant_mask m{};
+    for (bool &o : m.on)
+        o = (sys_rand() % 256) < probability;
+    return m;
+}
+
+constexpr octant_mask all_octants{{true, true, true, true, true, true, true, true}};
+
+// The low eight bits of a truncated coverage product.
+uint32_t coverage_byte(double v)
+{
+    return static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFF;
+}
+
+void aa_ring(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint8_t *colour, int32_t alpha,
+             const octant_mask &oct)
+{
+    const frame_view fv = view_of(frame);
+    const float rf = static_cast<float>(r);
+    const double r2 = static_cast<double>(rf * rf);
+    const int64_t z = static_cast<int64_t>(static_cast<double>(rf) * 0.7071067810822859);
+    if (z + 1 < 0)
+        return;
+    const double a = static_cast<double>(alpha);
+    for (int64_t step = 0; step <= z + 1; ++step) {
+        const float fi = static_cast<float>(step);
+        const double i2 = static_cast<double>(fi * fi);
+        if (r2 - i2 < 0)
+            continue;
+        const double x = std::sqrt(r2 - i2);
+        const int64_t v64 = static_cast<int64_t>(x);
+        const double f = x - static_cast<double>(v64);
+        const scaled_colour c0 = scale(colour, coverage_byte(a * (1.0 - f)));
+        const scaled_colour c1 = scale(colour, coverage_byte(a * f));
+        const int64_t v = v64, i = step;
+        // Octant k is the pair: the pixel at distance v with c0, the next one outward with c1.
+        const struct {
+            int64_t x0, y0, x1, y1;
+        } pairs[8] = {
+            {cx + v, cy + i, cx + v + 1, cy + i}, {cx - v, cy + i, cx - v - 1, cy + i},
+            {cx - v, cy - i, cx - v - 1, cy - i}, {cx + v, cy - i, cx + v + 1, cy - i},
+            {cx + i, cy + v, cx + i, cy + v + 1}, {cx - i, cy + v, cx - i, cy + v + 1},
+            {cx - i, cy - v, cx - i, cy - v - 1}, {cx + i, cy - v, cx + i, cy - v - 1},
+        };
+        for (int k = 0; k < 8; ++k) {
+            if (!oct.on[k])
+                continue;
+            blend(fv.at(pairs[k].x0, pairs[k].y0), c0);
+            blend(fv.at(pairs[k].x1, pairs[k].y1), c1);
+        }
+    }
+}
+
+// The midpoint circle walk: visit(x, y) for x = 0 while x <= y, y starting at r.
+template <typename Visit>
+void midpoint_walk(int32_t r, Visit visit)
+{
+    if (r < 0)
+        return;
+    int64_t x = 0, y = r, d = 1 - int64_t{r}, p = 3, q = 2 - 2 * int64_t{r};
+    while (x <= y) {
+        visit(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        if (d >= 0) {
+            d += q;
+            q += 2;
+            --y;
+        }
+        d += p;
+        p += 2;
+        ++x;
+    }
+}
+
+// The eight points of one midpoint visit, in drawing order.
+template <typename Put>
+void eight_points(int64_t cx, int64_t cy, int64_t x, int64_t y, Put put)
+{
+    put(0, cx + x, cy + y);
+    put(1, cx - x, cy + y);
+    put(2, cx - x, cy - y);
+    put(3, cx + x, cy - y);
+    put(4, cx + y, cy + x);
+    put(5, cx - y, cy + x);
+    put(6, cx - y, cy - x);
+    put(7, cx + y, cy - x);
+}
+
+void solid_outline(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint8_t *colour,
+                   const octant_mask &oct)
+{
+    const frame_view fv = view_of(frame);
+    const uint32_t c = packed(colour);
+    midpoint_walk(r, [&](int32_t x, int32_t y) {
+        eight_points(cx, cy, x, y, [&](int k, int64_t px, int64_t py) {
+            if (!oct.on[k])
+                return;
+            if (uint32_t *p = fv.at(px, py))
+                *p = c;
+        });
+    });
+}
+
+} // namespace
+
+void draw_disc_aa(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint8_t *colour, int32_t alpha)
+{
+    aa_ring(frame, cx, cy, r, colour, alpha, all_octants);
+}
+
+void draw_circle_aa_gaps(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, int32_t probability,
+                         const uint8_t *colour, int32_t alpha)
+{
+    const octant_mask oct = draw_octants(probability);
+    aa_ring(frame, cx, cy, r, colour, alpha, oct);
+}
+
+void draw_circle(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint8_t *colour, int32_t alpha)
+{
+    const frame_view fv = view_of(frame);
+    const scaled_colour c = scale(colour, static_cast<uint32_t>(alpha) & 0xFF);
+    midpoint_walk(r, [&](int32_t x, int32_t y) {
+        eight_points(cx, cy, x, y, [&](int, int64_t px, int64_t py) { blend(fv.at(px, py), c); });
+    });
+}
+
+void draw_circle_solid(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint8_t *colour)
+{
+    solid_outline(frame, cx, cy, r, colour, all_octants);
+}
+
+void draw_circle_solid_gaps(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, int32_t probability,
+                            const uint8_t *colour)
+{
+    const octant_mask oct = draw_octants(probability);
+    solid_outline(frame, cx, cy, r, colour, oct);
+}
+
+void draw_disc(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint8_t *colour, int32_t alpha)
+{
+    const auto a = static_cast<uint8_t>(alpha & 0xFF);
+    midpoint_walk(r, [&](int32_t x, int32_t y) {
+        line_aa(frame, cx - x, cy + y, cx + x, cy + y, colour, a, 0);
+        line_aa(frame, cx - x, cy - y, cx + x, cy - y, colour, a, 0);
+        line_aa(frame, cx - y, cy + x, cx + y, cy + x, colour, a, 0);
+        line_aa(frame, cx - y, cy - x, cx + y, cy - x, colour, a, 0);
+    });
+}
+
+void draw_disc_blend_image(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint32_t *source,
+                           int32_t alpha)
+{
+    const int32_t w = render_size.width, h = render_size.height;
+    const int32_t hw = (alpha < 0 ? 0 : alpha > 255 ? 255 : alpha) >> 1;
+    const uint8_t *from_source = coltab[hw];
+    const uint8_t *from_frame = coltab[127 - hw];
+    // A span covers columns x0 .. x0 + width - 1 of one row.
+    auto span = [&](int64_t x0, int64_t width, int64_t row) {
+        if (x0 < 0) {
+            width += x0;
+            if (width < 0)
+                width = 0;
+            else
+                x0 = 0;
+        }
+        if (x0 > w)
+            width = 0;
+        else if (x0 + width >= w)
+            width = w - x0;
+        if (row < 0 || row >= h || width <= 0)
+            return;
+        uint32_t *d = frame + row * w + x0;
+        const uint32_t *s = source + row * w + x0;
+        for (int64_t i = 0; i < width; ++i) {
+            uint32_t dv = d[i], sv = s[i];
+            uint32_t out = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                uint32_t b = (from_source[(sv >> shift) & 0xFF] + from_frame[(dv >> shift) & 0xFF]) & 0xFF;
+                out |= b << shift;
+            }
+            d[i] = out;
+        }
+    };
+    midpoint_walk(r, [&](int32_t x, int32_t y) {
+        span(int64_t{cx} - x, 2 * int64_t{x}, int64_t{cy} + y);
+        span(int64_t{cx} - x, 2 * int64_t{x}, int64_t{cy} - y);
+        span(int64_t{cx} - y, 2 * int64_t{y}, int64_t{cy} + x);
+        span(int64_t{cx} - y, 2 * int64_t{y}, int64_t{cy} - x);
+    });
+}
