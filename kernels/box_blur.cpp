@@ -1,0 +1,136 @@
+// Running-sum box blurs over render-size frames.
+#include "kernels/box_blur.h"
+
+#include "engine/frames.h"
+#include "gfx/picture.h"
+#include "platform/platform.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// One pass across every row of src into dst; bytes 3 of averaged pixels are not written.
+void blur_rows(const uint32_t *src, uint32_t *dst, int n)
+{
+    const int w = render_size.width, h = render_size.height, half = n / 2;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *s = reinterpret_cast<const uint8_t *>(src + static_cast<size_t>(y) * w);
+        uint8_t *d = reinterpret_cast<uint8_t *>(dst + static_cast<size_t>(y) * w);
+        int sb = 0, sg = 0, sr = 0;
+        for (int i = 0; i < n; ++i) {
+            sb += s[4 * i];
+            sg += s[4 * i + 1];
+            sr += s[4 * i + 2];
+        }
+        for (int i = 0; i < w - n; ++i) {
+            uint8_t *o = d + 4 * (i + half);
+            o[0] = static_cast<uint8_t>(sb / n);
+            o[1] = static_cast<uint8_t>(sg / n);
+            o[2] = static_cast<uint8_t>(sr / n);
+            sb += s[4 * (i + n)] - s[4 * i];
+            sg += s[4 * (i + n) + 1] - s[4 * i + 1];
+            sr += s[4 * (i + n) + 2] - s[4 * i + 2];
+        }
+    }
+}
+
+// One pass down every column of src into dst. The columns' sums advance together row by
+// row, so the frame is read in memory order.
+void blur_columns(const uint32_t *src, uint32_t *dst, int n)
+{
+    const int w = render_size.width, h = render_size.height, half = n / 2;
+    thread_local std::vector<int> sums;
+    sums.assign(static_cast<size_t>(w) * 3, 0);
+    const uint8_t *s = reinterpret_cast<const uint8_t *>(src);
+    uint8_t *d = reinterpret_cast<uint8_t *>(dst);
+    const size_t row_bytes = static_cast<size_t>(w) * 4;
+    for (int j = 0; j < n; ++j) {
+        const uint8_t *row = s + j * row_bytes;
+        for (int x = 0; x < w; ++x)
+            for (int b = 0; b < 3; ++b)
+                sums[3 * x + b] += row[4 * x + b];
+    }
+    for (int j = 0; j < h - n; ++j) {
+        uint8_t *out = d + (j + half) * row_bytes;
+        const uint8_t *leaving = s + j * row_bytes;
+        const uint8_t *entering = s + (j + n) * row_bytes;
+        for (int x = 0; x < w; ++x)
+            for (int b = 0; b < 3; ++b) {
+                int &sum = sums[3 * x + b];
+                out[4 * x + b] = static_cast<uint8_t>(sum / n);
+                sum += entering[4 * x + b] - leaving[4 * x + b];
+            }
+    }
+}
+
+bool fits_across(int n) { return n >= 1 && n <= render_size.width - 2; }
+bool fits_down(int n) { return n >= 1 && n <= render_size.height - 1; }
+
+void pass_h(uint32_t **slot, int n, int channel)
+{
+    blur_rows(*slot, channel_work_frames[channel], n);
+    sys_swap_pointers(*slot, channel_work_frames[channel]);
+    margin_mirror_h(*slot, n);
+}
+
+void pass_v(uint32_t **slot, int n, int channel)
+{
+    blur_columns(*slot, channel_work_frames[channel], n);
+    sys_swap_pointers(*slot, channel_work_frames[channel]);
+    margin_mirror_v(*slot, n);
+}
+
+} // namespace
+
+void box_blur_h(uint32_t **slot, int size, int channel)
+{
+    int n = size & 255;
+    if (fits_across(n))
+        pass_h(slot, n, channel);
+}
+
+void box_blur_v(uint32_t **slot, int size, int channel)
+{
+    int n = size & 255;
+    if (fits_down(n))
+        pass_v(slot, n, channel);
+}
+
+void box_blur_hv(uint32_t **slot, int size, int channel)
+{
+    int n = size & 255;
+    if (!fits_across(n) || !fits_down(n))
+        return;
+    pass_h(slot, n, channel);
+    pass_v(slot, n, channel);
+}
+
+void margin_mirror_h(uint32_t *frame, int n)
+{
+    const int w = render_size.width, h = render_size.height, half = n / 2;
+    if (!fits_across(n))
+        return;
+    for (int y = 0; y < h; ++y) {
+        uint32_t *row = frame + static_cast<size_t>(y) * w;
+        for (int k = 0; k < half; ++k)
+            row[half - 1 - k] = row[half + k];
+    }
+    for (int y = 0; y < h; ++y) {
+        uint32_t *row = frame + static_cast<size_t>(y) * w;
+        for (int k = 0; k <= half; ++k)
+            row[w - half - 1 + k] = row[w - half - 2 - k];
+    }
+}
+
+void margin_mirror_v(uint32_t *frame, int n)
+{
+    const int w = render_size.width, h = render_size.height, half = n / 2;
+    const size_t row_bytes = static_cast<size_t>(w) * 4;
+    if (!fits_down(n))
+        return;
+    for (int i = 0; i < half; ++i)
+        std::memmove(frame + static_cast<size_t>(i) * w, frame + static_cast<size_t>(n - 1 - i) * w, row_bytes);
+    for (int j = 0; j <= half; ++j)
+        std::memmove(frame + static_cast<size_t>(h - 1 - j) * w, frame + static_cast<size_t>(h - n - 1 + j) * w, row_bytes);
+}

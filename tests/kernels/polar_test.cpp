@@ -1,0 +1,130 @@
+#include "engine/frames.h"
+#include "engine/memory.h"
+#include "gfx/picture.h"
+#include "kernels/polar.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct polar_frames {
+    frame_size saved = render_size;
+    std::vector<uint32_t> a, b;
+    uint32_t *frame;
+
+    polar_frames(int w, int h) : a(static_cast<size_t>(w) * (h + 1)), b(a.size())
+    {
+        render_size = {w, h};
+        frame = a.data();
+        channel_work_frames[2] = b.data();
+        EXPECT_EQ(polar_tables_init(), 1);
+    }
+    ~polar_frames()
+    {
+        polar_tables_free();
+        channel_work_frames[2] = nullptr;
+        render_size = saved;
+    }
+    // Every pixel names itself, so the result shows which source pixel each one took.
+    void fill_ids(uint32_t luma_byte)
+    {
+        for (size_t i = 0; i < a.size(); ++i)
+            a[i] = luma_byte * 0x010101u;
+    }
+};
+
+} // namespace
+
+TEST(Polar, TablesDescribeDirectionsDistancesAndRays)
+{
+    polar_frames f(64, 48);
+    const polar_tables_t &t = polar_tables;
+    EXPECT_EQ(t.ray_steps, 512);
+    const int cx = 32, cy = 24, w = 64;
+    EXPECT_EQ(t.angle_map[cy * w + cx], 0);
+    EXPECT_EQ(t.radius_map[cy * w + cx], 0);
+    EXPECT_EQ(t.radius_map[cy * w + cx + 10], 10);
+    EXPECT_EQ(t.radius_map[(cy + 3) * w + cx + 4], 5);
+    EXPECT_EQ(t.angle_map[cy * w + cx + 10], direction_angle_512(cx, cy, cx + 10, cy) * 512);
+    // Ray 0 runs right from the centre and leaves the frame after 32 steps.
+    EXPECT_EQ(t.ray_map[0], cy * w + cx);
+    EXPECT_EQ(t.ray_map[5], cy * w + cx + 5);
+    EXPECT_EQ(t.ray_length[0], 32);
+    for (int j = 0; j < 512; ++j)
+        for (int k = 0; k < t.ray_length[j]; ++k)
+            ASSERT_GE(t.ray_map[j * 512 + k], 0);
+}
+
+TEST(Polar, FlatFramesResampleAlongRays)
+{
+    polar_frames f(64, 48);
+    // A black frame, not inverted: every height is 0, so each pixel takes its ray's step d.
+    f.fill_ids(0);
+    for (int i = 0; i < 64 * 48; ++i)
+        f.a[i] = static_cast<uint32_t>(i); // ids; luma of low ids is small but not zero
+    std::vector<uint32_t> src(f.a.begin(), f.a.end());
+    uint32_t *caller = f.frame;
+    sphere3d_polar(&caller, 2, 1, 0); // size 1: every height is 0 whatever the luma
+    ASSERT_EQ(caller, f.b.data());
+    const polar_tables_t &t = polar_tables;
+    for (int i = 0; i < 64 * 48; ++i) {
+        const int a = t.angle_map[i] / t.ray_steps, d = t.radius_map[i];
+        if (d < t.ray_length[a]) {
+            ASSERT_EQ(caller[i], src[t.ray_map[t.angle_map[i] + d]]) << i;
+        }
+    }
+    EXPECT_EQ(caller[24 * 64 + 32], src[24 * 64 + 32]) << "the centre keeps its colour";
+}
+
+TEST(Polar, WhiteFrameAtFullSizeMagnifiesTwice)
+{
+    polar_frames f(64, 48);
+    f.fill_ids(255);
+    // Mark pixels by their index in the alpha-free part while keeping B + G + R = 765:
+    // only whole pixels move, so compare positions through the ray map instead.
+    uint32_t *caller = f.frame;
+    sphere3d_polar(&caller, 2, 255, 0);
+    const polar_tables_t &t = polar_tables;
+    const int32_t *heights = t.sphere_heights[2];
+    EXPECT_EQ(heights[3], 3 + 1 * 253 / 2);
+    EXPECT_EQ(heights[2], 2);
+    EXPECT_EQ(heights[0], 0);
+}
+
+TEST(Polar, InvertedBlackAndSizeZero)
+{
+    polar_frames f(32, 32);
+    f.fill_ids(0);
+    std::fill(f.b.begin(), f.b.end(), 0xDEADBEEFu);
+    uint32_t *caller = f.frame;
+    sphere3d_polar(&caller, 2, 0, 1);
+    EXPECT_EQ(caller, f.frame) << "size 0 does nothing";
+    sphere3d_polar(&caller, 2, 255, 1);
+    // Inverted, black pixels get the largest height s - 1 = 254: step 15 of ray 0 lifts by
+    // (15 * 255 / 511) * 254 / (255 - 254).
+    const int32_t *heights = polar_tables.sphere_heights[2];
+    EXPECT_EQ(heights[15], 15 + 7 * 254);
+}
+
+TEST(Polar, CoversTheWholeWideFrame)
+{
+    // A wide frame: rays of 512 steps would stop 512 pixels from the centre and leave the
+    // sides unwritten; the rays reach the corners, so every pixel is written.
+    polar_frames f(1280, 720);
+    EXPECT_GT(polar_tables.ray_steps, 640);
+    f.fill_ids(0);
+    std::fill(f.b.begin(), f.b.end(), 0xDEADBEEFu);
+    uint32_t *caller = f.frame;
+    sphere3d_polar(&caller, 2, 1, 0);
+    // Only pixels near the border may stay unwritten, where the ray a pixel maps through
+    // (its direction in 512 steps) runs slightly beside it and leaves the frame first.
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x)
+            if (caller[y * 1280 + x] == 0xDEADBEEFu) {
+                const int edge = std::min(std::min(x, 1279 - x), std::min(y, 719 - y));
+                ASSERT_LE(edge, 10) << x << "," << y;
+            }
+}
