@@ -1,9 +1,8 @@
 // Running-sum box blurs over render-size frames.
 #include "kernels/box_blur.h"
 
-#include "engine/frames.h"
+#include "kernels/channel_frames.h"
 #include "gfx/picture.h"
-#include "platform/platform.h"
 
 #include <cstring>
 #include <vector>
@@ -67,43 +66,43 @@ void blur_columns(const uint32_t *src, uint32_t *dst, int n)
 bool fits_across(int n) { return n >= 1 && n <= render_size.width - 2; }
 bool fits_down(int n) { return n >= 1 && n <= render_size.height - 1; }
 
-void pass_h(uint32_t **slot, int n, int channel)
+void pass_h(uint32_t **frame_ref, uint32_t **work_ref, int n)
 {
-    blur_rows(*slot, channel_work_frames[channel], n);
-    sys_swap_pointers(*slot, channel_work_frames[channel]);
-    margin_mirror_h(*slot, n);
+    blur_rows(*frame_ref, *work_ref, n);
+    kernel_exchange_frames(frame_ref, work_ref);
+    margin_mirror_h(*frame_ref, n);
 }
 
-void pass_v(uint32_t **slot, int n, int channel)
+void pass_v(uint32_t **frame_ref, uint32_t **work_ref, int n)
 {
-    blur_columns(*slot, channel_work_frames[channel], n);
-    sys_swap_pointers(*slot, channel_work_frames[channel]);
-    margin_mirror_v(*slot, n);
+    blur_columns(*frame_ref, *work_ref, n);
+    kernel_exchange_frames(frame_ref, work_ref);
+    margin_mirror_v(*frame_ref, n);
 }
 
 } // namespace
 
-void box_blur_h(uint32_t **slot, int size, int channel)
+void box_blur_h(uint32_t **frame_ref, uint32_t **work_ref, int size)
 {
     int n = size & 255;
     if (fits_across(n))
-        pass_h(slot, n, channel);
+        pass_h(frame_ref, work_ref, n);
 }
 
-void box_blur_v(uint32_t **slot, int size, int channel)
+void box_blur_v(uint32_t **frame_ref, uint32_t **work_ref, int size)
 {
     int n = size & 255;
     if (fits_down(n))
-        pass_v(slot, n, channel);
+        pass_v(frame_ref, work_ref, n);
 }
 
-void box_blur_hv(uint32_t **slot, int size, int channel)
+void box_blur_hv(uint32_t **frame_ref, uint32_t **work_ref, int size)
 {
     int n = size & 255;
     if (!fits_across(n) || !fits_down(n))
         return;
-    pass_h(slot, n, channel);
-    pass_v(slot, n, channel);
+    pass_h(frame_ref, work_ref, n);
+    pass_v(frame_ref, work_ref, n);
 }
 
 void margin_mirror_h(uint32_t *frame, int n)

@@ -1,10 +1,9 @@
 // Square box means by running sums, with division tables for half sides up to 16.
 #include "kernels/box_mean.h"
 
-#include "engine/frames.h"
 #include "engine/memory.h"
 #include "gfx/picture.h"
-#include "platform/platform.h"
+#include "kernels/channel_frames.h"
 
 #include <cstdlib>
 
@@ -25,7 +24,7 @@ void mosaic_div_tables_init()
     }
 }
 
-void box_mean_square(int channel, int r)
+void box_mean_square(uint32_t **frame_ref, uint32_t **work_ref, int r)
 {
     const int w = render_size.width, h = render_size.height, n = 2 * r;
     if (r < 1 || n >= h - 1 || n >= w)
@@ -34,8 +33,8 @@ void box_mean_square(int channel, int r)
     const int area = n * n;
     auto mean = [&](int sum) { return table ? table[sum] : static_cast<uint32_t>(sum / area); };
 
-    const uint8_t *src = reinterpret_cast<const uint8_t *>(work_frame);
-    uint32_t *dst = channel_work_frames[channel];
+    const uint8_t *src = reinterpret_cast<const uint8_t *>(*frame_ref);
+    uint32_t *dst = *work_ref;
     const size_t stride = static_cast<size_t>(w) * 4;
     auto at = [&](int x, int y) { return src + y * stride + 4 * static_cast<size_t>(x); };
 
@@ -64,5 +63,5 @@ void box_mean_square(int channel, int r)
                 first[b] += entering[b] - leaving[b];
         }
     }
-    sys_swap_pointers(work_frame, channel_work_frames[channel]);
+    kernel_exchange_frames(frame_ref, work_ref);
 }

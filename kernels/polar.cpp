@@ -1,10 +1,9 @@
 // Polar tables and the sphere mapping.
 #include "kernels/polar.h"
 
-#include "engine/frames.h"
 #include "engine/memory.h"
 #include "gfx/picture.h"
-#include "platform/platform.h"
+#include "kernels/channel_frames.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -93,11 +92,11 @@ int polar_tables_init()
     return 1;
 }
 
-void sphere3d_polar(uint32_t **slot, int channel, int size, int invert)
+void sphere3d_polar(uint32_t **frame_ref, uint32_t **work_ref, int channel, int size, int invert)
 {
     polar_tables_t &t = polar_tables;
     const int s = size & 255;
-    if (s == 0 || !t.ray_map || t.width != render_size.width || t.height != render_size.height)
+    if (s == 0 || channel < 0 || channel > 3 || !t.ray_map || t.width != render_size.width || t.height != render_size.height)
         return;
     const bool inverted = (invert & 255) != 0;
     const int steps = t.ray_steps;
@@ -110,8 +109,8 @@ void sphere3d_polar(uint32_t **slot, int channel, int size, int invert)
     for (int k = 0; k < steps; ++k)
         step_lift[k] = k * s / 511;
 
-    const uint32_t *src = *slot;
-    uint32_t *dst = channel_work_frames[channel];
+    const uint32_t *src = *frame_ref;
+    uint32_t *dst = *work_ref;
     int32_t *heights = t.sphere_heights[channel];
     for (int j = 0; j < ray_count; ++j) {
         const int32_t *ray = t.ray_map + static_cast<size_t>(j) * steps;
@@ -134,5 +133,5 @@ void sphere3d_polar(uint32_t **slot, int channel, int size, int invert)
                 break;
             }
     }
-    sys_swap_pointers(*slot, channel_work_frames[channel]);
+    kernel_exchange_frames(frame_ref, work_ref);
 }

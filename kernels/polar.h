@@ -30,8 +30,8 @@ int polar_tables_init();
 // Releases the tables.
 void polar_tables_free();
 
-// Sphere mapping of *slot for channel 0..3 into channel_work_frames[channel], then exchanged
-// with *slot. size uses its low 8 bits (1..255; 0 does nothing); invert (low 8 bits non-zero)
-// lifts dark areas instead of bright ones. Pixels no lifted step reaches keep what the work
-// frame held.
-void sphere3d_polar(uint32_t **slot, int channel, int size, int invert);
+// Sphere mapping of *frame_ref into *work_ref, then exchanged (a two-buffer kernel, see
+// channel_frames.h); channel 0..3 picks the channel's own height buffer. size uses its low 8
+// bits (1..255; 0 does nothing); invert (low 8 bits non-zero) lifts dark areas instead of
+// bright ones. Pixels no lifted step reaches keep what the work frame held.
+void sphere3d_polar(uint32_t **frame_ref, uint32_t **work_ref, int channel, int size, int invert);

@@ -106,7 +106,7 @@ TEST(BoxBlur, MatchesTheWindowMeanAtEveryWidthIncludingMargins)
         f.fill_random(channel_work_frames[1], 99u + n);
         auto src = frame_copy(f.frame, w, h), before = frame_copy(channel_work_frames[1], w, h);
         uint32_t *caller = f.frame, *work = channel_work_frames[1];
-        box_blur_h(&caller, n, 1);
+        box_blur_h(&caller, &channel_work_frames[1], n);
         ASSERT_EQ(caller, work) << "the result is swapped into the caller's slot";
         ASSERT_EQ(channel_work_frames[1], f.frame);
         ASSERT_EQ(frame_copy(caller, w, h), reference_h(src, before, w, h, n));
@@ -118,7 +118,7 @@ TEST(BoxBlur, MatchesTheWindowMeanAtEveryWidthIncludingMargins)
         f.fill_random(channel_work_frames[1], 5u + n);
         auto src = frame_copy(f.frame, w, h), before = frame_copy(channel_work_frames[1], w, h);
         uint32_t *caller = f.frame;
-        box_blur_v(&caller, n, 1);
+        box_blur_v(&caller, &channel_work_frames[1], n);
         ASSERT_EQ(frame_copy(caller, w, h), reference_v(src, before, w, h, n));
     }
 }
@@ -131,7 +131,7 @@ TEST(BoxBlur, BothWaysReturnsTheCallersBuffer)
     f.fill_random(channel_work_frames[1], 12);
     auto src = frame_copy(f.frame, w, h), before = frame_copy(channel_work_frames[1], w, h);
     uint32_t *caller = f.frame;
-    box_blur_hv(&caller, n, 1);
+    box_blur_hv(&caller, &channel_work_frames[1], n);
     EXPECT_EQ(caller, f.frame);
     auto across = reference_h(src, before, w, h, n);
     EXPECT_EQ(frame_copy(caller, w, h), reference_v(across, src, w, h, n));
@@ -143,7 +143,7 @@ TEST(BoxBlur, WorkedExamples)
     // n = 3 on a black row with one white pixel at 2.
     f.frame[2] = 0x00FFFFFF;
     uint32_t *caller = f.frame;
-    box_blur_h(&caller, 3 + 256, 1); // only the low byte counts
+    box_blur_h(&caller, &channel_work_frames[1], 3 + 256); // only the low byte counts
     EXPECT_EQ(caller[1] & 0xFFFFFF, 0x555555u);
     EXPECT_EQ(caller[2] & 0xFFFFFF, 0x555555u);
     EXPECT_EQ(caller[3] & 0xFFFFFF, 0x555555u);
@@ -156,12 +156,12 @@ TEST(BoxBlur, WindowsThatDoNotFitLeaveTheFrame)
     small_frames f(10, 6);
     uint32_t *caller = f.frame;
     for (int size : {0, 256, 9, 200}) {
-        box_blur_h(&caller, size, 1);
+        box_blur_h(&caller, &channel_work_frames[1], size);
         EXPECT_EQ(caller, f.frame);
     }
     for (int size : {0, 6, 7}) {
-        box_blur_v(&caller, size, 1);
-        box_blur_hv(&caller, size, 1);
+        box_blur_v(&caller, &channel_work_frames[1], size);
+        box_blur_hv(&caller, &channel_work_frames[1], size);
         EXPECT_EQ(caller, f.frame);
     }
 }
@@ -180,7 +180,7 @@ TEST(BoxMean, SquareMeansThroughTablesAndDivisionAgree)
         f.fill_random(channel_work_frames[1], 1u);
         auto src = frame_copy(work_frame, w, h), before = frame_copy(channel_work_frames[1], w, h);
         uint32_t *old_work = work_frame;
-        box_mean_square(1, r);
+        box_mean_square(&work_frame, &channel_work_frames[1], r);
         ASSERT_EQ(channel_work_frames[1], old_work);
         const int n = 2 * r;
         for (int y = 0; y < h; ++y)

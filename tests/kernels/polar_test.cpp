@@ -67,7 +67,7 @@ TEST(Polar, FlatFramesResampleAlongRays)
         f.a[i] = static_cast<uint32_t>(i); // ids; luma of low ids is small but not zero
     std::vector<uint32_t> src(f.a.begin(), f.a.end());
     uint32_t *caller = f.frame;
-    sphere3d_polar(&caller, 2, 1, 0); // size 1: every height is 0 whatever the luma
+    sphere3d_polar(&caller, &channel_work_frames[2], 2, 1, 0); // size 1: every height is 0 whatever the luma
     ASSERT_EQ(caller, f.b.data());
     const polar_tables_t &t = polar_tables;
     for (int i = 0; i < 64 * 48; ++i) {
@@ -86,7 +86,7 @@ TEST(Polar, WhiteFrameAtFullSizeMagnifiesTwice)
     // Mark pixels by their index in the alpha-free part while keeping B + G + R = 765:
     // only whole pixels move, so compare positions through the ray map instead.
     uint32_t *caller = f.frame;
-    sphere3d_polar(&caller, 2, 255, 0);
+    sphere3d_polar(&caller, &channel_work_frames[2], 2, 255, 0);
     const polar_tables_t &t = polar_tables;
     const int32_t *heights = t.sphere_heights[2];
     EXPECT_EQ(heights[3], 3 + 1 * 253 / 2);
@@ -100,9 +100,9 @@ TEST(Polar, InvertedBlackAndSizeZero)
     f.fill_ids(0);
     std::fill(f.b.begin(), f.b.end(), 0xDEADBEEFu);
     uint32_t *caller = f.frame;
-    sphere3d_polar(&caller, 2, 0, 1);
+    sphere3d_polar(&caller, &channel_work_frames[2], 2, 0, 1);
     EXPECT_EQ(caller, f.frame) << "size 0 does nothing";
-    sphere3d_polar(&caller, 2, 255, 1);
+    sphere3d_polar(&caller, &channel_work_frames[2], 2, 255, 1);
     // Inverted, black pixels get the largest height s - 1 = 254: step 15 of ray 0 lifts by
     // (15 * 255 / 511) * 254 / (255 - 254).
     const int32_t *heights = polar_tables.sphere_heights[2];
@@ -118,7 +118,7 @@ TEST(Polar, CoversTheWholeWideFrame)
     f.fill_ids(0);
     std::fill(f.b.begin(), f.b.end(), 0xDEADBEEFu);
     uint32_t *caller = f.frame;
-    sphere3d_polar(&caller, 2, 1, 0);
+    sphere3d_polar(&caller, &channel_work_frames[2], 2, 1, 0);
     // Only pixels near the border may stay unwritten, where the ray a pixel maps through
     // (its direction in 512 steps) runs slightly beside it and leaves the frame first.
     for (int y = 0; y < 720; ++y)
