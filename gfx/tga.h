@@ -1,0 +1,51 @@
+// tga.h: reading and writing TGA pictures.
+//
+// Readers take uncompressed files only: image type 2 (true colour, 24 or 32 bits), 3 (grey,
+// 8 bits) and, from disk, 1 (colour-mapped, 256 entries of 24 bits). They honour the image
+// type, width, height and depth of the 18-byte header and nothing else: the identification
+// field and the origin bits are not interpreted, pixel data start at byte 18 (byte 786 after
+// the colour map of type 1) and rows are taken as stored bottom-up. Pictures come out top
+// down: 24-bit as B, G, R, 255; 32-bit as B, G, R, A; grey as one byte a pixel (type 1 of the
+// record). A colour-mapped file keeps each index i as the byte 255 - i and both palettes of
+// the record in the same reversed order (entry k is the colour of stored value k).
+//
+// A file of another type or depth, one with a zero width or height, or one shorter than its
+// header says fails (-1) with an "ERROR (tga_load) >> ..." log line and leaves the record as
+// it was. Readers install new, uncounted blocks without releasing what the record held:
+// callers pass a record without pixels and count what they keep (picture loading does).
+//
+// Paths are engine names ('\' separators allowed). A distance from end of 0 means the
+// picture is the whole file; otherwise it starts that many bytes before the file's end.
+// No state is kept between calls: threads may load and save different files at once.
+#pragma once
+
+#include "gfx/picture.h"
+
+#include <cstdint>
+
+// Reads only the header: width and height, type 2 for image type 2 and 1 for any other,
+// alpha_kind 0. 0, or -1 when the file cannot be opened or holds no whole header.
+int tga_read_header(const char *path, int32_t distance, picture *pic);
+
+// Loads a picture from a file. 32-bit files keep their alpha (alpha_kind 2). 0 or -1.
+int tga_load(const char *path, int32_t distance, picture *pic);
+
+// Loads a picture entry of the data pack in the file pack_path: the entry starts distance
+// bytes before the end and holds size bytes with its 4-byte size word. Colour-mapped
+// pictures are not read from the pack, and alpha_kind is 0. 0, or -1 when the pack cannot be
+// read, the entry does not unpack or the picture inside is not one the readers take.
+int tga_load_datapack(const char *pack_path, int32_t distance, int32_t size, picture *pic);
+
+// Saves pixels as a TGA file replacing any file of that name: kind 2 takes 32-bit pixels
+// (B, G, R, A, top down) and writes a 24-bit true-colour file, kind 1 takes 8-bit pixels
+// and writes a grey file. A nonzero prefix puts the file below the data folder ("dat\" +
+// name). 0 when the whole file was written; -1 otherwise, with "error saving %s" (the name
+// as given) logged when the file cannot be created, is cut short, or its name is too long.
+int tga_save(const char *name, const uint8_t *pixels, int32_t width, int32_t height, int32_t kind,
+             uint8_t prefix);
+
+// Saves an 8-bit picture as a colour-mapped file replacing any file of that name; palette
+// holds 256 R, G, B triples of 6-bit components (0..63), written as B*4, G*4, R*4.
+// 0 when the whole file was written, else -1.
+int tga_save_palettised(const char *path, const uint8_t *pixels, int32_t width, int32_t height,
+                        const uint8_t *palette);
