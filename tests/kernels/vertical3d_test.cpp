@@ -1,0 +1,158 @@
+#include "gfx/tables.h"
+#include "kernels/vertical3d.h"
+#include "tests/support/kernel_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint32_t black = 0xFF000000u;
+constexpr uint32_t white = 0xFFFFFFFFu;
+
+} // namespace
+
+TEST(Vertical3d, SizeZeroTouchesNothing)
+{
+    for (int type = 0; type < 5; ++type) {
+        kernel_fixture fx(16, 16);
+        fx.fill_random(fx.frame, 1);
+        fx.fill(fx.work[0], 0x12345678u);
+        uint32_t *in = fx.frame, *work = fx.work[0];
+        auto before = fx.snapshot(in);
+        uint32_t *frame = in;
+        vertical3d_kernel_for_type(type)(&frame, &fx.work[0], 0);
+        vertical3d_kernel_for_type(type)(&frame, &fx.work[0], 256); // low byte 0
+        EXPECT_EQ(frame, in);
+        EXPECT_EQ(fx.work[0], work);
+        EXPECT_EQ(fx.snapshot(in), before);
+        EXPECT_EQ(fx.work[0][0], 0x12345678u);
+    }
+    EXPECT_EQ(vertical3d_kernel_for_type(5), nullptr);
+}
+
+TEST(Vertical3d, BlackFrame)
+{
+    kernel_fixture fx(8, 12);
+    fx.fill(fx.frame, black);
+    // Type 0: a copy.
+    {
+        uint32_t *frame = fx.frame;
+        fx.fill(fx.work[0], 0x11111111u);
+        vertical3d_bars(&frame, &fx.work[0], 200);
+        for (int i = 0; i < 96; ++i)
+            ASSERT_EQ(frame[i], black);
+        fx.work[0] = frame; // hand the buffers back
+    }
+    // Type 2: every fourth row moves up one row, the rest is black with alpha 0.
+    {
+        uint32_t *frame = fx.frame;
+        uint32_t *w1 = fx.work[1];
+        vertical3d_points(&frame, &fx.work[1], 200);
+        ASSERT_EQ(frame, w1);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(fx.at(frame, x, y), y % 4 == 3 && y + 1 < 12 ? black : 0u) << x << "," << y;
+        fx.work[1] = frame;
+    }
+    // Type 4 at size 1: every height is 0, so n = 1 and each pixel lands at full weight
+    // (coltab row 127 of the built-in table is the identity) while the row above it keeps
+    // its own at weight 127 over 0: the picture comes out upside down, alpha 0.
+    {
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 8; ++x)
+                fx.at(fx.frame, x, y) = make_pixel(10 * y, 100, x, 255);
+        uint32_t *frame = fx.frame;
+        vertical3d_bars_fade(&frame, &fx.work[2], 1);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(fx.at(frame, x, y), fx.at(fx.frame, x, 11 - y) & 0xFFFFFF) << x << "," << y;
+    }
+}
+
+TEST(Vertical3d, SingleWhitePixelBars)
+{
+    struct { int y, s; int top; } cases[] = {{20, 10, 10}, {20, 30, 0}, {5, 255, 0}, {31, 1, 30}};
+    for (auto c : cases) {
+        kernel_fixture fx(6, 32);
+        fx.fill(fx.frame, black);
+        fx.at(fx.frame, 3, c.y) = white;
+        uint32_t *frame = fx.frame;
+        vertical3d_bars(&frame, &fx.work[0], c.s);
+        for (int y = 0; y < 32; ++y) {
+            ASSERT_EQ(fx.at(frame, 3, y), y >= c.top && y <= c.y ? white : black) << c.y << "/" << c.s << " row " << y;
+            ASSERT_EQ(fx.at(frame, 2, y), black);
+        }
+        EXPECT_TRUE(fx.spare_row_intact(frame));
+    }
+}
+
+TEST(Vertical3d, NearerBarsHideFartherOnes)
+{
+    kernel_fixture fx(1, 40);
+    fx.fill(fx.frame, black);
+    fx.at(fx.frame, 0, 20) = make_pixel(255, 255, 255, 1); // height 255 * 20 / 255 = 20: rows 0..20
+    fx.at(fx.frame, 0, 30) = make_pixel(150, 150, 150, 2); // height 150 * 20 / 255 = 11: rows 19..30
+    uint32_t *frame = fx.frame;
+    vertical3d_bars(&frame, &fx.work[0], 20);
+    for (int y = 0; y < 40; ++y) {
+        uint32_t want = y > 30 ? black : y >= 19 ? make_pixel(150, 150, 150, 2) : make_pixel(255, 255, 255, 1);
+        ASSERT_EQ(frame[y], want) << y;
+    }
+}
+
+TEST(Vertical3d, PerByteBarsKeepWorkAlpha)
+{
+    kernel_fixture fx(2, 30);
+    fx.fill(fx.frame, 0);
+    fx.at(fx.frame, 1, 25) = make_pixel(255, 51, 0, 7); // heights 20, 4, 0 at size 20
+    fx.fill(fx.work[0], 0xAB000000u);
+    uint32_t *frame = fx.frame;
+    vertical3d_bars_rgb(&frame, &fx.work[0], 20);
+    for (int y = 0; y < 30; ++y) {
+        uint32_t p = fx.at(frame, 1, y);
+        EXPECT_EQ(pixel_byte(p, 0), y >= 5 && y <= 25 ? 255 : 0) << y;
+        EXPECT_EQ(pixel_byte(p, 1), y >= 21 && y <= 25 ? 51 : 0) << y;
+        EXPECT_EQ(pixel_byte(p, 2), 0);
+        EXPECT_EQ(pixel_byte(p, 3), 0xAB);
+    }
+}
+
+TEST(Vertical3d, PointsLandAboveOrDrop)
+{
+    struct { int y, s; int row; } cases[] = {{20, 10, 9}, {8, 10, -1}, {8, 7, 0}};
+    for (auto c : cases) {
+        kernel_fixture fx(4, 24);
+        fx.fill(fx.frame, black);
+        fx.at(fx.frame, 1, c.y) = white;
+        uint32_t *frame = fx.frame;
+        vertical3d_points(&frame, &fx.work[0], c.s);
+        for (int y = 0; y < 24; ++y) {
+            uint32_t want = y == c.row ? white : y % 4 == 3 && y + 1 < 24 && y + 1 != c.y ? black : 0u;
+            ASSERT_EQ(fx.at(frame, 1, y), want) << c.y << "/" << c.s << " row " << y;
+        }
+    }
+    // Per byte: B = 255 rises by 10 + 1, G = 0 by 1, alpha 0.
+    kernel_fixture fx(1, 24);
+    fx.at(fx.frame, 0, 20) = make_pixel(255, 0, 0, 255);
+    fx.at(fx.frame, 0, 4) = make_pixel(0, 0, 0, 255);
+    uint32_t *frame = fx.frame;
+    vertical3d_points_rgb(&frame, &fx.work[0], 10);
+    EXPECT_EQ(frame[9], make_pixel(255, 0, 0, 0));
+    EXPECT_EQ(frame[19], make_pixel(0, 0, 0, 0));
+}
+
+TEST(Vertical3d, FadingBarOfASingleWhitePixel)
+{
+    // White at input row 0 is placed last, at row H - 1, with n = hl + 1 = 11 rows of fade
+    // (size 10, step 127 / 11 = 11) over black.
+    kernel_fixture fx(1, 30);
+    fx.fill(fx.frame, black);
+    fx.at(fx.frame, 0, 0) = white;
+    uint32_t *frame = fx.frame;
+    vertical3d_bars_fade(&frame, &fx.work[0], 10);
+    for (int j = 0; j <= 11; ++j) {
+        int v = coltab[127 - 11 * j][255]; // black beneath adds nothing
+        EXPECT_EQ(frame[29 - j], make_pixel(v, v, v, 0)) << j;
+    }
+    EXPECT_EQ(frame[29 - 12], 0u);
+}
