@@ -1,0 +1,154 @@
+// Blits and alpha drawing of a whole 1280 x 720 picture onto a 1280 x 720 frame, timed
+// beside a memcpy of the same frame in the same run. After the usual table it prints each
+// operation's time as a multiple of the memcpy's.
+#include "gfx/alpha.h"
+#include "gfx/blit.h"
+#include "gfx/picture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int W = 1280, H = 720;
+
+struct scene {
+    std::vector<uint32_t> frame = std::vector<uint32_t>(W * H);
+    std::vector<uint32_t> copy = std::vector<uint32_t>(W * H);
+    picture colour{};
+    picture grey{};
+    scene()
+    {
+        render_size = {W, H};
+        img_alloc_rgba(&colour, W, H);
+        img_alloc_grey(&grey, W, H);
+        auto *px = reinterpret_cast<uint32_t *>(colour.pixels);
+        for (int i = 0; i < W * H; ++i) {
+            uint32_t v = uint32_t(i) * 2654435761u;
+            px[i] = v;
+            frame[i] = v >> 7;
+            grey.pixels[i] = static_cast<uint8_t>(v >> 13);
+        }
+    }
+};
+
+scene &the_scene()
+{
+    static scene s;
+    return s;
+}
+
+template <typename Op>
+void run(benchmark::State &state, Op &&op)
+{
+    scene &s = the_scene();
+    for (auto _ : state) {
+        op(s);
+        benchmark::DoNotOptimize(s.frame.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * W * H * 4);
+}
+
+void memcpy_frame(benchmark::State &st)
+{
+    run(st, [](scene &s) { std::memcpy(s.copy.data(), s.frame.data(), W * H * 4); });
+}
+void blit(benchmark::State &st)
+{
+    run(st, [](scene &s) { img_blit(s.frame.data(), 0, 0, -1, -1, &s.colour, 0, 0); });
+}
+void blit_add(benchmark::State &st)
+{
+    run(st, [](scene &s) { img_blit_add(s.frame.data(), 0, 0, -1, -1, &s.colour, 0, 0); });
+}
+void blit_coltab(benchmark::State &st)
+{
+    run(st, [](scene &s) { img_blit_coltab(s.frame.data(), 0, 0, -1, -1, &s.colour, 0, 0); });
+}
+void blit_keyed(benchmark::State &st)
+{
+    run(st, [](scene &s) { img_blit_keyed(s.frame.data(), 0, 0, -1, -1, &s.colour, 0, 0, 0); });
+}
+void blit_grey(benchmark::State &st)
+{
+    run(st, [](scene &s) { img_blit_grey(s.frame.data(), 0, 0, -1, -1, &s.grey, 0, 0); });
+}
+void blit_grey_alpha(benchmark::State &st)
+{
+    run(st, [](scene &s) { img_blit_grey_alpha(s.frame.data(), 0, 0, -1, -1, &s.grey, 0, 0, 100); });
+}
+void draw_alpha_constant(benchmark::State &st)
+{
+    run(st, [](scene &s) { img_draw_alpha(s.frame.data(), 0, 0, -1, -1, &s.colour, 0, 0, 0, 0, 128); });
+}
+void draw_alpha_own(benchmark::State &st)
+{
+    run(st, [](scene &s) { img_draw_alpha(s.frame.data(), 0, 0, -1, -1, &s.colour, 0, 0, 1, 0, 255); });
+}
+void draw_alpha_own_scaled(benchmark::State &st)
+{
+    run(st, [](scene &s) { img_draw_alpha(s.frame.data(), 0, 0, -1, -1, &s.colour, 0, 0, 1, 0, 200); });
+}
+void draw_alpha_tinted(benchmark::State &st)
+{
+    run(st, [](scene &s) { img_draw_alpha(s.frame.data(), 0, 0, -1, -1, &s.colour, 0, 0, 1, 0x80FF40, 0); });
+}
+void composite_coverage(benchmark::State &st)
+{
+    run(st, [](scene &s) { img_composite(s.frame.data(), 0, 0, -1, -1, &s.colour, 0, 0, 1, 0, 255); });
+}
+
+BENCHMARK(memcpy_frame);
+BENCHMARK(blit);
+BENCHMARK(blit_add);
+BENCHMARK(blit_coltab);
+BENCHMARK(blit_keyed);
+BENCHMARK(blit_grey);
+BENCHMARK(blit_grey_alpha);
+BENCHMARK(draw_alpha_constant);
+BENCHMARK(draw_alpha_own);
+BENCHMARK(draw_alpha_own_scaled);
+BENCHMARK(draw_alpha_tinted);
+BENCHMARK(composite_coverage);
+
+// Shows the usual table and keeps each run's seconds per iteration for the ratios.
+class ratio_reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                times_[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+    }
+    void print_ratios() const
+    {
+        auto base = times_.find("memcpy_frame");
+        if (base == times_.end() || base->second <= 0)
+            return;
+        std::printf("\nTime per 1280x720 frame as a multiple of memcpy (%.3f ms):\n", base->second * 1e3);
+        for (const auto &[name, t] : times_)
+            std::printf("  %-24s %6.2f x\n", name.c_str(), t / base->second);
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    ratio_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratios();
+    benchmark::Shutdown();
+    return 0;
+}
