@@ -2,6 +2,7 @@
 // gfxlib_init, which builds them together with the scalers' and kernels' weight tables.
 #include "gfx/tables.h"
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/memory.h"
 #include "gfx/scale.h"
@@ -160,6 +161,11 @@ void gfxlib_init(bool gui_shown)
     // The table keeps its built-in contents where the file gives no bytes (missing, or
     // shorter than 256 rows); rows past 255 are always the mirror.
     coltab_fill_default();
+    uint8_t *file = nullptr;
+    const int32_t size = file_load("wendarolith\\coltab.dat", &file, 0);
+    if (size > 0 && file)
+        std::memcpy(coltab, file, size < 256 * 256 ? size : 256 * 256);
+    std::free(file);
     coltab_mirror();
     if (gui_shown && !thumb_sample_grid)
         thumb_sample_grid_build();

@@ -1,6 +1,7 @@
 #include "gfx/scale.h"
 #include "gfx/tables.h"
 #include "kernels/resample.h"
+#include "tests/engine/pack_fixture.h"
 #include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -42,11 +43,49 @@ TEST(BlendTable, DefaultRowsMixWithoutOverflow)
         ASSERT_EQ(std::memcmp(coltab[256 + i], coltab[127 - i], 256), 0) << i;
 }
 
+std::vector<uint8_t> pattern_table(size_t n)
+{
+    std::vector<uint8_t> t(n);
+    for (size_t i = 0; i < n; ++i)
+        t[i] = static_cast<uint8_t>((i / 256) * 7 + (i % 256) * 3 + 1);
+    return t;
+}
+
+TEST(StartupTables, BlendTableComesFromThePack)
+{
+    temp_folder folder;
+    const std::vector<uint8_t> file = pattern_table(256 * 256);
+    ASSERT_EQ(open_separate_pack({{"wendarolith\\coltab.dat", file}}), 0);
+    gfxlib_init(false);
+    EXPECT_EQ(std::memcmp(coltab, file.data(), file.size()), 0);
+    for (auto [mirror, row] : {std::pair{256, 127}, {300, 83}, {383, 0}})
+        EXPECT_EQ(std::memcmp(coltab[mirror], coltab[row], 256), 0) << mirror;
+    EXPECT_EQ(coltab[300][5], file[83 * 256 + 5]);
+    close_pack();
+}
+
+TEST(StartupTables, ShortBlendTableFileKeepsTheBuiltInRest)
+{
+    temp_folder folder;
+    const std::vector<uint8_t> file = pattern_table(1000);
+    ASSERT_EQ(open_separate_pack({{"wendarolith\\coltab.dat", file}}), 0);
+    gfxlib_init(false);
+    EXPECT_EQ(std::memcmp(coltab, file.data(), file.size()), 0);
+    EXPECT_EQ(coltab[3][231], file[1000 - 1]); // 999 = 3 * 256 + 231
+    EXPECT_EQ(coltab[3][232], 3 * 232 / 127); // built-in from here on
+    EXPECT_EQ(coltab[127][200], 200);
+    EXPECT_EQ(coltab[383][1], file[1]); // the mirror of row 0 follows the file
+    close_pack();
+}
+
 TEST(StartupTables, WithoutTheDataFilesEverythingIsStillDefined)
 {
+    temp_folder folder;
+    close_pack();
     log_capture cap;
     gfxlib_init(false);
     EXPECT_TRUE(cap.has("> gfxlib < init"));
+    EXPECT_TRUE(cap.has("Datapack file not found: wendarolith\\coltab.dat"));
 
     // No pack: the blend table is the built-in one.
     for (int x = 0; x < 256; ++x) {
