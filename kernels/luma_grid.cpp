@@ -1,0 +1,57 @@
+#include "kernels/luma_grid.h"
+
+#include "gfx/fill.h"
+#include "gfx/picture.h"
+#include "r3d/line.h"
+
+namespace {
+
+constexpr int corner_cols = 65, corner_rows = 49, cell_cols = 64, cell_rows = 48;
+
+struct grid_point {
+    int32_t x, y;
+};
+
+int luma_offset(const uint32_t *frame, int x, int y)
+{
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(frame + static_cast<int64_t>(y) * render_size.width + x);
+    return (p[0] + p[1] + p[2]) / 20 - 19;
+}
+
+} // namespace
+
+void luma_height_grid(uint32_t *frame, uint8_t clear, int32_t corner_x, int32_t corner_y,
+                      int32_t corner_scale_x, int32_t corner_scale_y, int32_t cell_x, int32_t cell_y,
+                      int32_t cell_scale_x, int32_t cell_scale_y, const uint8_t *rgb, uint8_t alpha)
+{
+    const int w = render_size.width, h = render_size.height;
+    if (w < 1 || h < 1)
+        return;
+    grid_point corners[corner_rows * corner_cols];
+    grid_point cells[cell_rows * cell_cols];
+
+    for (int r = 0; r < corner_rows; ++r)
+        for (int c = 0; c < corner_cols; ++c) {
+            const int v = luma_offset(frame, c * (w - 1) / 64, r * (h - 1) / 48);
+            corners[r * corner_cols + c] = {corner_x + (c * w - 1) / 64 + corner_scale_x * v / 256,
+                                            corner_y + (r * h - 1) / 48 + corner_scale_y * v / 256};
+        }
+    for (int r = 0; r < cell_rows; ++r)
+        for (int c = 0; c < cell_cols; ++c) {
+            const int v = luma_offset(frame, c * (w - 1) / 64 + w / 128, r * (h - 1) / 48 + h / 96);
+            cells[r * cell_cols + c] = {cell_x + (c * w - 1) / 64 + cell_scale_x * v / 256,
+                                        cell_y + (r * h - 1) / 48 + cell_scale_y * v / 256};
+        }
+    if (clear)
+        frame_clear(frame);
+
+    for (int r = 0; r < cell_rows; ++r)
+        for (int c = 1; c < corner_cols - 1; ++c) {
+            const grid_point k = corners[r * corner_cols + c], k2 = corners[(r + 1) * corner_cols + c];
+            const grid_point left = cells[r * cell_cols + c - 1], right = cells[r * cell_cols + c];
+            line_aa(frame, k.x, k.y, left.x, left.y, rgb, alpha, 0);
+            line_aa(frame, left.x, left.y, k2.x, k2.y, rgb, alpha, 0);
+            line_aa(frame, k.x, k.y, right.x, right.y, rgb, alpha, 0);
+            line_aa(frame, right.x, right.y, k2.x, k2.y, rgb, alpha, 0);
+        }
+}
