@@ -1,0 +1,63 @@
+// Fuzz target: the data pack reader and whole-file loads from the pack it accepted.
+// Each input is written as "wendarolith.dat" in a private folder and opened as the pack.
+#include "engine/datapack.h"
+#include "engine/files.h"
+#include "engine/log.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+void quiet(const char *, void *) {}
+
+std::filesystem::path private_folder;
+
+void remove_private_folder()
+{
+    std::error_code ec;
+    std::filesystem::current_path("/", ec);
+    std::filesystem::remove_all(private_folder, ec);
+}
+
+bool enter_private_folder()
+{
+    std::string templ = (std::filesystem::temp_directory_path() / "wl-fuzz-XXXXXX").string();
+    if (!mkdtemp(templ.data()))
+        return false;
+    private_folder = templ;
+    std::filesystem::current_path(private_folder);
+    std::atexit(remove_private_folder);
+    log_set_sink(quiet, nullptr);
+    return true;
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static bool ready = enter_private_folder();
+    if (!ready)
+        return 0;
+    if (FILE *f = std::fopen("wendarolith.dat", "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    char start[] = "no-such-program";
+    if (datapack_open(start) != 0)
+        return 0;
+    for (int i = 0; i < datapack.entry_count && i < 64; ++i) {
+        uint8_t *bytes = nullptr;
+        int32_t n = file_load(datapack.directory[i].name, &bytes, 0);
+        if (n >= 0)
+            std::free(bytes);
+        int h = file_open_read(datapack.directory[i].name);
+        if (h >= 0) {
+            char line[64];
+            file_read_line(h, line, sizeof line, 1);
+            sys_file_close(h);
+        }
+    }
+    return 0;
+}
