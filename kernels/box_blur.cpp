@@ -9,14 +9,30 @@
 
 namespace {
 
+// floor(sum / n) for the sums of one call (at most n * 255) by table look-up: n * 256
+// entries built per call cost far less than a division per channel and pixel.
+struct divide_by {
+    const uint8_t *table;
+    explicit divide_by(int n)
+    {
+        thread_local std::vector<uint8_t> entries;
+        entries.resize(static_cast<size_t>(n) * 256);
+        for (size_t sum = 0; sum < entries.size(); ++sum)
+            entries[sum] = static_cast<uint8_t>(sum / static_cast<size_t>(n));
+        table = entries.data();
+    }
+    uint8_t operator()(uint32_t sum) const { return table[sum]; }
+};
+
 // One pass across every row of src into dst; bytes 3 of averaged pixels are not written.
 void blur_rows(const uint32_t *src, uint32_t *dst, int n)
 {
     const int w = render_size.width, h = render_size.height, half = n / 2;
+    const divide_by mean(n);
     for (int y = 0; y < h; ++y) {
         const uint8_t *s = reinterpret_cast<const uint8_t *>(src + static_cast<size_t>(y) * w);
         uint8_t *d = reinterpret_cast<uint8_t *>(dst + static_cast<size_t>(y) * w);
-        int sb = 0, sg = 0, sr = 0;
+        uint32_t sb = 0, sg = 0, sr = 0;
         for (int i = 0; i < n; ++i) {
             sb += s[4 * i];
             sg += s[4 * i + 1];
@@ -24,9 +40,9 @@ void blur_rows(const uint32_t *src, uint32_t *dst, int n)
         }
         for (int i = 0; i < w - n; ++i) {
             uint8_t *o = d + 4 * (i + half);
-            o[0] = static_cast<uint8_t>(sb / n);
-            o[1] = static_cast<uint8_t>(sg / n);
-            o[2] = static_cast<uint8_t>(sr / n);
+            o[0] = mean(sb);
+            o[1] = mean(sg);
+            o[2] = mean(sr);
             sb += s[4 * (i + n)] - s[4 * i];
             sg += s[4 * (i + n) + 1] - s[4 * i + 1];
             sr += s[4 * (i + n) + 2] - s[4 * i + 2];
@@ -34,32 +50,35 @@ void blur_rows(const uint32_t *src, uint32_t *dst, int n)
     }
 }
 
-// One pass down every column of src into dst. The columns' sums advance together row by
-// row, so the frame is read in memory order.
+// One pass down every column of src into dst. The columns' sums (one lane per byte, the
+// alpha lane summed but never used) advance together row by row, so the frame is read in
+// memory order and the sum updates vectorise.
 void blur_columns(const uint32_t *src, uint32_t *dst, int n)
 {
     const int w = render_size.width, h = render_size.height, half = n / 2;
-    thread_local std::vector<int> sums;
-    sums.assign(static_cast<size_t>(w) * 3, 0);
+    const divide_by mean(n);
+    const size_t lanes = static_cast<size_t>(w) * 4;
+    thread_local std::vector<uint32_t> sums;
+    sums.assign(lanes, 0);
+    uint32_t *sum = sums.data();
     const uint8_t *s = reinterpret_cast<const uint8_t *>(src);
     uint8_t *d = reinterpret_cast<uint8_t *>(dst);
-    const size_t row_bytes = static_cast<size_t>(w) * 4;
     for (int j = 0; j < n; ++j) {
-        const uint8_t *row = s + j * row_bytes;
-        for (int x = 0; x < w; ++x)
-            for (int b = 0; b < 3; ++b)
-                sums[3 * x + b] += row[4 * x + b];
+        const uint8_t *row = s + j * lanes;
+        for (size_t i = 0; i < lanes; ++i)
+            sum[i] += row[i];
     }
     for (int j = 0; j < h - n; ++j) {
-        uint8_t *out = d + (j + half) * row_bytes;
-        const uint8_t *leaving = s + j * row_bytes;
-        const uint8_t *entering = s + (j + n) * row_bytes;
-        for (int x = 0; x < w; ++x)
-            for (int b = 0; b < 3; ++b) {
-                int &sum = sums[3 * x + b];
-                out[4 * x + b] = static_cast<uint8_t>(sum / n);
-                sum += entering[4 * x + b] - leaving[4 * x + b];
-            }
+        uint8_t *out = d + (j + half) * lanes;
+        for (size_t i = 0; i < lanes; i += 4) {
+            out[i] = mean(sum[i]);
+            out[i + 1] = mean(sum[i + 1]);
+            out[i + 2] = mean(sum[i + 2]);
+        }
+        const uint8_t *leaving = s + j * lanes;
+        const uint8_t *entering = s + (j + n) * lanes;
+        for (size_t i = 0; i < lanes; ++i)
+            sum[i] += static_cast<uint32_t>(entering[i]) - leaving[i];
     }
 }
 
