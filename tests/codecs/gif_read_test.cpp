@@ -284,3 +284,43 @@ TEST(GifRead, FilesOnDisk)
     EXPECT_EQ(gif_read_file(dir.string().c_str()), nullptr) << "a folder is no file";
     std::filesystem::remove_all(dir);
 }
+
+TEST(GifRead, FilesFromAnIndependentEncoder)
+{
+    std::string python = python_with_pil();
+    if (python.empty())
+        GTEST_SKIP() << "no Python with PIL: files from another encoder are not checked";
+    auto dir = std::filesystem::temp_directory_path() / "wl_gif_read_independent";
+    std::filesystem::create_directories(dir);
+    for (bool interlace : {false, true}) {
+        auto path = (dir / "pil.gif").string();
+        auto raw = (dir / "pil.bin").string();
+        // Pseudo-random indices over 256 colours, 150 x 97: long enough to fill the string table.
+        std::string cmd = python + " -c \"from PIL import Image\n"
+                                   "w, h = 150, 97\n"
+                                   "data = bytes((x * 7919 + y * 104729 + (x * y) % 13) % 256 for y in range(h) for x in range(w))\n"
+                                   "im = Image.frombytes('P', (w, h), data)\n"
+                                   "im.putpalette(bytes(range(256)) * 3)\n"
+                                   "im.save('" + path + "', interlace=" + (interlace ? "True" : "False") + ", optimize=False)\n"
+                                   "open('" + raw + "', 'wb').write(data)\"";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        tree_ptr gif(gif_read_file(path.c_str()));
+        ASSERT_TRUE(gif);
+        const gif_picture *pic = nullptr;
+        for (int i = 0; i < gif->block_count; ++i)
+            if (gif->blocks[i]->image)
+                pic = gif->blocks[i]->image;
+        ASSERT_NE(pic, nullptr);
+        EXPECT_EQ(pic->interlaced, interlace ? 1 : 0);
+        std::FILE *f = std::fopen(raw.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        bytes expected(150 * 97);
+        ASSERT_EQ(std::fread(expected.data(), 1, expected.size(), f), expected.size());
+        std::fclose(f);
+        bytes got;
+        for (int y = 0; y < pic->height; ++y)
+            got.insert(got.end(), pic->rows[y], pic->rows[y] + pic->width);
+        EXPECT_EQ(got, expected) << (interlace ? "interlaced" : "progressive");
+    }
+    std::filesystem::remove_all(dir);
+}
