@@ -1,0 +1,180 @@
+// Triangle scan conversion through the per-channel edge tables, and the flat fillers.
+#include "r3d/triangle.h"
+
+#include "gfx/picture.h"
+#include "gfx/tables.h"
+#include "r3d/line.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+r3d_edge_table_set r3d_edge_buffers;
+
+namespace {
+
+// Rows of the current frame that one scan may have written, first..last (empty when
+// first > last). Filling only these rows sets the same pixels as visiting every row,
+// since all other rows hold the empty markers.
+struct row_range {
+    int32_t first = r3d_edge_rows;
+    int32_t last = -1;
+};
+
+bool frame_fits_tables()
+{
+    return render_size.width > 0 && render_size.height > 0 && render_size.height <= r3d_edge_rows;
+}
+
+int walk_edge(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t *left, int32_t *right, row_range &rows)
+{
+    if (line_clip(&x0, &y0, &x1, &y1) != 0)
+        return 1;
+    const int32_t h = render_size.height;
+    auto plot = [&](int64_t x, int64_t y) {
+        if (y < 0 || y >= h)
+            return;
+        int32_t xi = static_cast<int32_t>(x), yi = static_cast<int32_t>(y);
+        left[yi] = std::min(left[yi], xi);
+        right[yi] = std::max(right[yi], xi);
+        rows.first = std::min(rows.first, yi);
+        rows.last = std::max(rows.last, yi);
+    };
+    const int64_t dx = int64_t{x0} - x1, dy = int64_t{y0} - y1;
+    const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+    if (adx > ady) {
+        const int64_t n = adx;
+        const int64_t q = ady * 65536 / n;
+        const int64_t step = y0 > y1 ? -q : q;
+        const int64_t f = int64_t{y0} * 65536 + 32768;
+        for (int64_t k = 0; k <= n; ++k)
+            plot(x0 > x1 ? x0 - k : x0 + k, (f + k * step) >> 16);
+    } else {
+        const int64_t n = ady;
+        const int64_t q = n ? adx * 65536 / n : 0;
+        const int64_t step = x0 > x1 ? -q : q;
+        const int64_t f = int64_t{x0} * 65536 + 32768;
+        for (int64_t k = 0; k <= n; ++k)
+            plot((f + k * step) >> 16, y0 > y1 ? y0 - k : y0 + k);
+    }
+    return 0;
+}
+
+bool scan(int channel, const obj3d_face *face, int m, row_range &rows)
+{
+    if (!r3d_channel_valid(channel) || !face || !frame_fits_tables())
+        return false;
+    const int32_t w = render_size.width, h = render_size.height;
+    int32_t *left = r3d_edge_buffers.left[channel];
+    int32_t *right = r3d_edge_buffers.right[channel];
+    std::fill(left, left + h, r3d_edge_empty_left);
+    std::fill(right, right + h, r3d_edge_empty_right);
+
+    const int64_t xlim = int64_t{m} * w, ylim = int64_t{m} * h;
+    for (const obj3d_vertex *c : face->corner) {
+        if (c->screen_x < -xlim || c->screen_x >= xlim || c->screen_y < -ylim || c->screen_y >= ylim)
+            return false;
+    }
+    const obj3d_vertex *p0 = face->corner[0], *p1 = face->corner[1], *p2 = face->corner[2];
+    walk_edge(p0->screen_x, p0->screen_y, p1->screen_x, p1->screen_y, left, right, rows);
+    walk_edge(p0->screen_x, p0->screen_y, p2->screen_x, p2->screen_y, left, right, rows);
+    walk_edge(p1->screen_x, p1->screen_y, p2->screen_x, p2->screen_y, left, right, rows);
+    return true;
+}
+
+// Scans the triangle and hands each span's pixels of dst to put(pixel, x, y).
+template <typename Put>
+void fill_spans(uint32_t *dst, int channel, const obj3d_face *face, int m, Put put)
+{
+    row_range rows;
+    if (!scan(channel, face, m, rows))
+        return;
+    const int32_t w = render_size.width;
+    for (int32_t y = rows.first; y <= rows.last; ++y) {
+        int32_t first, last;
+        if (!tri_row_span(channel, y, &first, &last))
+            continue;
+        uint32_t *row = dst + static_cast<int64_t>(y) * w;
+        for (int32_t x = first; x <= last; ++x)
+            put(row[x], x, y);
+    }
+}
+
+uint32_t packed_colour(const uint8_t rgb[3])
+{
+    return static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
+}
+
+} // namespace
+
+int tri_edge_walk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t *left, int32_t *right)
+{
+    if (!frame_fits_tables())
+        return 1;
+    row_range rows;
+    return walk_edge(x0, y0, x1, y1, left, right, rows);
+}
+
+bool tri_edge_scan(int channel, const obj3d_face *face, int m)
+{
+    row_range rows;
+    return scan(channel, face, m, rows);
+}
+
+bool tri_row_span(int channel, int y, int32_t *first, int32_t *last)
+{
+    if (!r3d_channel_valid(channel) || !frame_fits_tables() || y < 0 || y >= render_size.height)
+        return false;
+    const int32_t l = r3d_edge_buffers.left[channel][y];
+    const int32_t r = r3d_edge_buffers.right[channel][y];
+    const int32_t w = render_size.width;
+    if (l == r3d_edge_empty_left || r == r3d_edge_empty_right || l > r || r < 0 || l >= w)
+        return false;
+    *first = std::max(l, 0);
+    *last = std::min(r, w - 1);
+    return true;
+}
+
+void tri_fill(uint32_t *dst, int channel, const obj3d_face *face, const uint8_t rgb[3])
+{
+    const uint32_t c = packed_colour(rgb);
+    fill_spans(dst, channel, face, 2, [c](uint32_t &p, int32_t, int32_t) { p = c; });
+}
+
+void tri_fill_alpha(uint32_t *dst, int channel, const obj3d_face *face, const uint8_t rgb[3], int alpha)
+{
+    const int k = (alpha & 255) >> 1;
+    const uint8_t *keep = coltab[127 - k];
+    const uint32_t cb = coltab[k][rgb[2]], cg = coltab[k][rgb[1]], cr = coltab[k][rgb[0]];
+    fill_spans(dst, channel, face, 2, [=](uint32_t &p, int32_t, int32_t) {
+        uint32_t b = (keep[p & 255] + cb) & 255;
+        uint32_t g = (keep[(p >> 8) & 255] + cg) & 255;
+        uint32_t r = (keep[(p >> 16) & 255] + cr) & 255;
+        p = 0xFF000000u | r << 16 | g << 8 | b;
+    });
+}
+
+void tri_fill_blend_image(uint32_t *dst, int channel, const obj3d_face *face, const uint32_t *src, int alpha)
+{
+    const int k = (alpha & 255) >> 1;
+    const uint8_t *take = coltab[k];
+    const uint8_t *keep = coltab[127 - k];
+    const int64_t w = render_size.width;
+    fill_spans(dst, channel, face, 2, [=](uint32_t &p, int32_t x, int32_t y) {
+        const uint32_t s = src[y * w + x];
+        uint32_t b = (take[s & 255] + keep[p & 255]) & 255;
+        uint32_t g = (take[(s >> 8) & 255] + keep[(p >> 8) & 255]) & 255;
+        uint32_t r = (take[(s >> 16) & 255] + keep[(p >> 16) & 255]) & 255;
+        p = 0xFF000000u | r << 16 | g << 8 | b;
+    });
+}
+
+void tri_fill_tint(uint32_t *dst, int channel, const obj3d_face *face, const uint8_t rgb[3])
+{
+    const uint8_t *tb = coltab[rgb[2] >> 1];
+    const uint8_t *tg = coltab[rgb[1] >> 1];
+    const uint8_t *tr = coltab[rgb[0] >> 1];
+    fill_spans(dst, channel, face, 8, [=](uint32_t &p, int32_t, int32_t) {
+        p = static_cast<uint32_t>(tr[(p >> 16) & 255]) << 16 | static_cast<uint32_t>(tg[(p >> 8) & 255]) << 8 |
+            tb[p & 255];
+    });
+}

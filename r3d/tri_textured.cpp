@@ -1,0 +1,212 @@
+// Perspective-correct textured triangles and the shrunken face copy.
+#include "r3d/triangle.h"
+
+#include "gfx/picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+const uint32_t *r3d_texture_rows[r3d_channel_count][r3d_texture_table_rows];
+thread_local r3d_shrink_record r3d_shrink_face;
+
+namespace {
+
+// The texture each channel's row table was last built for; the table is rebuilt only
+// when the face brings another one (same addresses either way).
+struct built_texture {
+    const uint8_t *pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+built_texture texture_built[r3d_channel_count];
+
+void build_rows(int channel, const picture *tex)
+{
+    built_texture &b = texture_built[channel];
+    if (b.pixels == tex->pixels && b.width == tex->width && b.height == tex->height)
+        return;
+    const uint32_t *pixels = reinterpret_cast<const uint32_t *>(tex->pixels);
+    const uint32_t **rows = r3d_texture_rows[channel];
+    for (int y = 0; y < r3d_texture_table_rows; ++y)
+        rows[y] = pixels + static_cast<int64_t>(std::min(y, tex->height - 1)) * tex->width;
+    b = {tex->pixels, tex->width, tex->height};
+}
+
+// Values interpolated along an edge and a row: screen x, u*(w-1)/z, v*(h-1)/z and 1/z.
+struct edge_state {
+    double x, u, v, z;
+};
+
+edge_state operator+(const edge_state &a, const edge_state &b)
+{
+    return {a.x + b.x, a.u + b.u, a.v + b.v, a.z + b.z};
+}
+
+edge_state operator*(const edge_state &a, double s)
+{
+    return {a.x * s, a.u * s, a.v * s, a.z * s};
+}
+
+struct corner_state {
+    int64_t y;
+    edge_state e;
+};
+
+// Change of the values per row from p down to q; none when they share a row.
+edge_state row_gradient(const corner_state &p, const corner_state &q)
+{
+    if (q.y == p.y)
+        return {0, 0, 0, 0};
+    const double dy = static_cast<double>(q.y - p.y);
+    return {(q.e.x - p.e.x) / dy, (q.e.u - p.e.u) / dy, (q.e.v - p.e.v) / dy, (q.e.z - p.e.z) / dy};
+}
+
+// Steps an edge state over rows that are not drawn, one row at a time as the drawn rows
+// are; a run longer than any frame is taken in one step.
+void step_rows(edge_state &s, const edge_state &g, int64_t count)
+{
+    constexpr int64_t longest_run = 1 << 16;
+    if (count > longest_run) {
+        s = s + g * static_cast<double>(count);
+        return;
+    }
+    for (int64_t i = 0; i < count; ++i)
+        s = s + g;
+}
+
+// trunc(value), held to 0..top (negative values and NaN give 0).
+int32_t texel_index(double value, int32_t top)
+{
+    if (!(value > 0.0))
+        return 0;
+    if (value >= top)
+        return top;
+    return static_cast<int32_t>(value);
+}
+
+struct span_drawer {
+    uint32_t *dst;
+    int32_t width;
+    const uint32_t *const *rows;
+    int32_t last_column;
+
+    void draw(int64_t y, const edge_state &a, const edge_state &b) const
+    {
+        const edge_state &l = a.x <= b.x ? a : b;
+        const edge_state &r = a.x <= b.x ? b : a;
+        if (r.x - l.x <= 0 || r.x <= 0 || l.x >= width)
+            return;
+        const double n = (1.0 - l.x) + r.x;
+        const double du = (r.u - l.u) / n, dv = (r.v - l.v) / n, dz = (r.z - l.z) / n;
+        const double start = std::trunc(l.x);
+        const double end = std::min(start + std::trunc(n), static_cast<double>(width));
+        double u = l.u, v = l.v, z = l.z;
+        int32_t x = static_cast<int32_t>(std::max(start, 0.0));
+        if (start < 0) {
+            u = u - du * l.x;
+            v = v - dv * l.x;
+            z = z - dz * l.x;
+        }
+        const int32_t stop = static_cast<int32_t>(end);
+        uint32_t *out = dst + y * width;
+        for (; x < stop; ++x) {
+            const int32_t tu = texel_index(u / z, last_column);
+            const int32_t tv = texel_index(v / z, r3d_texture_table_rows - 1);
+            out[x] = rows[tv][tu];
+            u += du;
+            v += dv;
+            z += dz;
+        }
+    }
+};
+
+} // namespace
+
+void tri_textured(uint32_t *dst, int32_t channel, const obj3d_face *face)
+{
+    const int32_t w = render_size.width, h = render_size.height;
+    if (!r3d_channel_valid(channel) || !face || w <= 0 || h <= 0)
+        return;
+    const picture *tex = face->texture;
+    if (!tex || tex->type != 2 || !tex->pixels || tex->width <= 0 || tex->height <= 0)
+        return;
+    build_rows(channel, tex);
+
+    const float tw = static_cast<float>(tex->width - 1), th = static_cast<float>(tex->height - 1);
+    corner_state c[3];
+    for (int i = 0; i < 3; ++i) {
+        const obj3d_vertex *p = face->corner[i];
+        const double z = 1.0 / static_cast<double>(p->cam_z);
+        c[i] = {p->screen_y, {static_cast<double>(p->screen_x), static_cast<double>(p->u * tw) * z,
+                              static_cast<double>(p->v * th) * z, z}};
+    }
+    if (c[0].y > c[1].y)
+        std::swap(c[0], c[1]);
+    if (c[1].y > c[2].y)
+        std::swap(c[1], c[2]);
+    if (c[0].y > c[1].y)
+        std::swap(c[0], c[1]);
+    const corner_state &a = c[0], &b = c[1], &cc = c[2];
+    const edge_state g_ab = row_gradient(a, b), g_bc = row_gradient(b, cc), g_ac = row_gradient(a, cc);
+
+    const span_drawer drawer{dst, w, r3d_texture_rows[channel], tex->width - 1};
+    edge_state longer = a.e, shorter = a.e;
+
+    // Each row first steps both edges, then draws: row y shows the edges of row y + 1.
+    if (a.y < b.y) {
+        if (b.y < 0) {
+            step_rows(shorter, g_ab, b.y - a.y);
+            step_rows(longer, g_ac, b.y - a.y);
+        } else {
+            int64_t y = a.y;
+            if (y < 0) {
+                shorter = a.e + g_ab * static_cast<double>(-a.y);
+                longer = a.e + g_ac * static_cast<double>(-a.y);
+                y = 0;
+            }
+            for (; y < b.y; ++y) {
+                if (y >= h)
+                    return;
+                shorter = shorter + g_ab;
+                longer = longer + g_ac;
+                drawer.draw(y, shorter, longer);
+            }
+        }
+    } else {
+        shorter = b.e;
+    }
+
+    int64_t y = b.y;
+    if (y < 0) {
+        shorter = shorter + g_bc * static_cast<double>(-b.y);
+        longer = longer + g_ac * static_cast<double>(-b.y);
+        y = 0;
+    }
+    for (; y < cc.y && y < h; ++y) {
+        shorter = shorter + g_bc;
+        longer = longer + g_ac;
+        drawer.draw(y, shorter, longer);
+    }
+}
+
+obj3d_face *tri_face_shrink(const obj3d_face *face, float factor)
+{
+    r3d_shrink_record &s = r3d_shrink_face;
+    s.face = *face;
+    for (int i = 0; i < 3; ++i) {
+        s.corners[i] = *face->corner[i];
+        s.face.corner[i] = &s.corners[i];
+    }
+    const float cx = static_cast<float>(int64_t{s.corners[0].screen_x} + s.corners[1].screen_x + s.corners[2].screen_x) / 3.0f;
+    const float cy = static_cast<float>(int64_t{s.corners[0].screen_y} + s.corners[1].screen_y + s.corners[2].screen_y) / 3.0f;
+    auto moved = [factor](int32_t p, float centre) {
+        double v = std::trunc((static_cast<double>(p) - centre) * factor + centre);
+        return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+    };
+    for (obj3d_vertex &v : s.corners) {
+        v.screen_x = moved(v.screen_x, cx);
+        v.screen_y = moved(v.screen_y, cy);
+    }
+    return &s.face;
+}

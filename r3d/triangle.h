@@ -1,0 +1,97 @@
+// triangle.h: the triangle rasterisers of the software 3D engine.
+//
+// All fillers draw the projected triangle of a face (its corners' screen_x, screen_y) into
+// dst, a frame of render_size (rows of exactly render_size.width pixels, bytes B, G, R, A),
+// clipped to the frame, either winding, no depth test. Colours are three bytes R, G, B.
+// The channel (0..9, see r3d/channel.h) selects per-channel scratch, so fills on
+// different channels may run on different threads at once; two fills on one channel must
+// not overlap. A channel outside 0..9 draws nothing.
+//
+// The flat fillers (tri_fill, tri_fill_alpha, tri_fill_blend_image, tri_fill_tint) walk
+// the three edges (corner 0-1, 0-2, 1-2), each clipped by line_clip, into the channel's
+// edge tables and fill every row from its left-most to its right-most edge pixel, both
+// included. They refuse (draw nothing) when a corner lies m render sizes or more off the
+// frame (m = 2; 8 for the tint), and when the render height exceeds r3d_edge_rows.
+#pragma once
+
+#include "r3d/channel.h"
+#include "r3d/model3d.h"
+
+#include <cstdint>
+
+// The tallest frame the edge tables serve.
+constexpr int r3d_edge_rows = 2048;
+
+// Markers of a row that received no edge pixel.
+constexpr int32_t r3d_edge_empty_left = 777777;
+constexpr int32_t r3d_edge_empty_right = -777777;
+
+// Per channel and row the smallest and largest x recorded by the fill running on that
+// channel. A fill resets rows 0..h-1 of its channel first; after it they hold its triangle.
+struct r3d_edge_table_set {
+    int32_t left[r3d_channel_count][r3d_edge_rows];
+    int32_t right[r3d_channel_count][r3d_edge_rows];
+};
+extern r3d_edge_table_set r3d_edge_buffers;
+
+// Clips the edge (x0, y0)-(x1, y1) with line_clip and records its pixels in the row
+// tables left and right (rows 0..h-1). Returns 1 when nothing of the edge is in the frame
+// (tables unchanged), else 0. The walk starts exactly at (x0, y0) and ends exactly at
+// (x1, y1) of the clipped edge, its minor coordinate in 16.16 fixed point rounded from
+// the first end.
+int tri_edge_walk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t *left, int32_t *right);
+
+// Resets the channel's rows 0..h-1, rejects a triangle with a corner at x < -m*w,
+// x >= m*w, y < -m*h or y >= m*h, and walks the three edges into the channel's tables.
+// False when rejected (or the channel or render height is out of range).
+bool tri_edge_scan(int channel, const obj3d_face *face, int m);
+
+// The span of row y from the channel's tables: false when the row is empty or lies off
+// the frame, else first and last column to draw (both included, within 0..w-1).
+bool tri_row_span(int channel, int y, int32_t *first, int32_t *last);
+
+// Opaque fill: each pixel becomes R*65536 + G*256 + B (byte 3 = 0).
+void tri_fill(uint32_t *dst, int channel, const obj3d_face *face, const uint8_t rgb[3]);
+
+// Blended fill at the low byte of alpha, k = (alpha & 255) >> 1: each of B, G, R becomes
+// coltab[127 - k][old] + coltab[k][colour] (low 8 bits), byte 3 becomes 255.
+void tri_fill_alpha(uint32_t *dst, int channel, const obj3d_face *face, const uint8_t rgb[3], int alpha);
+
+// Cross-fades src into dst inside the triangle: src is laid out like the frame (rows of
+// render_size.width pixels, at least render_size.height rows) and read at the same
+// position. Each of B, G, R becomes coltab[k][src] + coltab[127 - k][old] (low 8 bits),
+// k = (alpha & 255) >> 1; byte 3 becomes 255; byte 3 of src is not read.
+void tri_fill_blend_image(uint32_t *dst, int channel, const obj3d_face *face, const uint32_t *src, int alpha);
+
+// Passes each covered pixel's B, G, R through coltab rows B >> 1, G >> 1, R >> 1 of the
+// colour; byte 3 becomes 0. Accepts corners up to eight render sizes off the frame.
+void tri_fill_tint(uint32_t *dst, int channel, const obj3d_face *face, const uint8_t rgb[3]);
+
+// Rows of the texture row table of one channel: entry y addresses texture row
+// min(y, height - 1).
+constexpr int r3d_texture_table_rows = 4096;
+extern const uint32_t *r3d_texture_rows[r3d_channel_count][r3d_texture_table_rows];
+
+// Draws the face's triangle with its 32-bit texture picture, perspective-correct: per
+// pixel the texel (trunc(U/Z), trunc(V/Z)) of U = u*(width-1)/cam_z, V = v*(height-1)/cam_z,
+// Z = 1/cam_z interpolated along the edges and rows, copied whole (byte 3 included).
+// The triangle is drawn one row higher than its corners: row y shows the span at y + 1,
+// so the bottom corner's row is not drawn. Corners need cam_z > 0. Texel columns are held
+// to 0..width-1 and rows to 0..4095 (rows past the last repeat it); a missing texture or
+// one that is not a 32-bit picture draws nothing.
+void tri_textured(uint32_t *dst, int32_t channel, const obj3d_face *face);
+
+// A face copy with its own three corner records.
+struct r3d_shrink_record {
+    obj3d_face face;
+    obj3d_vertex corners[3];
+};
+// The calling thread's scratch of tri_face_shrink.
+extern thread_local r3d_shrink_record r3d_shrink_face;
+
+// Copies face and its corners into the calling thread's r3d_shrink_face, moves the
+// copies' screen positions toward the centroid (c + (p - c)*factor, truncated; the
+// centroid is the integer sum / 3) and returns the copied face. The copy stays valid until
+// the next call on the same thread. Factor 1 keeps the corners, 0 puts them all on the
+// centroid.
+obj3d_face *tri_face_shrink(const obj3d_face *face, float factor);
