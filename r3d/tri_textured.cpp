@@ -8,9 +8,15 @@
 #include <utility>
 
 const uint32_t *r3d_texture_rows[r3d_channel_count][r3d_texture_table_rows];
-thread_local r3d_shrink_record r3d_shrink_face;
-
 namespace {
+
+// A face copy with its own three corner records; one per thread, so that decks drawing
+// on different threads do not overwrite each other's copy.
+struct shrink_record {
+    obj3d_face face;
+    obj3d_vertex corners[3];
+};
+thread_local shrink_record r3d_shrink_face;
 
 // The texture each channel's row table was last built for; the table is rebuilt only
 // when the face brings another one (same addresses either way).
@@ -192,7 +198,7 @@ void tri_textured(uint32_t *dst, int32_t channel, const obj3d_face *face)
 
 obj3d_face *tri_face_shrink(const obj3d_face *face, float factor)
 {
-    r3d_shrink_record &s = r3d_shrink_face;
+    shrink_record &s = r3d_shrink_face;
     s.face = *face;
     for (int i = 0; i < 3; ++i) {
         s.corners[i] = *face->corner[i];

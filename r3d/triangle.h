@@ -81,17 +81,9 @@ extern const uint32_t *r3d_texture_rows[r3d_channel_count][r3d_texture_table_row
 // one that is not a 32-bit picture draws nothing.
 void tri_textured(uint32_t *dst, int32_t channel, const obj3d_face *face);
 
-// A face copy with its own three corner records.
-struct r3d_shrink_record {
-    obj3d_face face;
-    obj3d_vertex corners[3];
-};
-// The calling thread's scratch of tri_face_shrink.
-extern thread_local r3d_shrink_record r3d_shrink_face;
-
-// Copies face and its corners into the calling thread's r3d_shrink_face, moves the
+// Copies face and its corners into the calling thread's scratch face, moves the
 // copies' screen positions toward the centroid (c + (p - c)*factor, truncated; the
 // centroid is the integer sum / 3) and returns the copied face. The copy stays valid until
-// the next call on the same thread. Factor 1 keeps the corners, 0 puts them all on the
+// the next call on the same thread; its corner pointers address the copied corners. Factor 1 keeps the corners, 0 puts them all on the
 // centroid.
 obj3d_face *tri_face_shrink(const obj3d_face *face, float factor);

@@ -1,0 +1,164 @@
+#include "r3d/model3d.h"
+#include "r3d/model3d_read.h"
+#include "tests/r3d/model3d_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct loaded_model {
+    model3d m{};
+    ~loaded_model() { model3d_release(&m); }
+};
+
+TEST(Model3dRead, EmptyFileLoadsNoObjects)
+{
+    model3d_image img;
+    const auto &bytes = img.finish();
+    loaded_model lm;
+    ASSERT_EQ(model3d_read(&lm.m, bytes.data(), bytes.size()), 1);
+    EXPECT_EQ(lm.m.object_count, 0);
+}
+
+TEST(Model3dRead, VerticesSwapTheirLastTwoCoordinatesAndKeepAbsoluteTextureCoordinates)
+{
+    model3d_image img;
+    img.object({{1, 2, 3, -0.25f, 0.5f}, {4, 5, 6, 0.75f, -1.0f}}, {});
+    const auto &bytes = img.finish();
+    loaded_model lm;
+    ASSERT_EQ(model3d_read(&lm.m, bytes.data(), bytes.size()), 1);
+    ASSERT_EQ(lm.m.object_count, 1);
+    const obj3d &o = lm.m.objects[0];
+    EXPECT_EQ(o.record_count, 2); // no faces, no normal records
+    EXPECT_EQ(o.face_count, 0);
+    const obj3d_vertex &v0 = o.vertices[0], &v1 = o.vertices[1];
+    EXPECT_EQ(v0.x, 1.0f);
+    EXPECT_EQ(v0.y, 3.0f);
+    EXPECT_EQ(v0.z, 2.0f);
+    EXPECT_EQ(v0.u, 0.25f);
+    EXPECT_EQ(v0.v, 0.5f);
+    EXPECT_EQ(v1.index, 1);
+    EXPECT_EQ(v1.v, 1.0f);
+    EXPECT_EQ(v0.kind, 0);
+    EXPECT_EQ(v0.face_list, nullptr);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(o.matrix[i], i % 5 == 0 ? 1.0f : 0.0f);
+    ASSERT_NE(o.vertex_list, nullptr);
+    ASSERT_NE(o.normal_list, nullptr);
+    ASSERT_NE(o.inside_face_list, nullptr);
+    EXPECT_EQ(o.vertex_list[obj3d_list_capacity - 1], nullptr);
+}
+
+TEST(Model3dRead, FacesPointAtTheirCornersAndOwnNormalRecords)
+{
+    model3d_image img;
+    // File corners (0,0,0), (1,0,0), (0,0,1) are model corners (0,0,0), (1,0,0), (0,1,0).
+    img.object({{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 0, 1, 0, 0}, {5, 5, 5, 0, 0}},
+               {{0, 1, 2, 77}, {2, 3, 0, 0}});
+    const auto &bytes = img.finish();
+    loaded_model lm;
+    ASSERT_EQ(model3d_read(&lm.m, bytes.data(), bytes.size()), 1);
+    const obj3d &o = lm.m.objects[0];
+    ASSERT_EQ(o.face_count, 2);
+    EXPECT_EQ(o.record_count, 4 + 2);
+    const obj3d_face &f0 = o.faces[0], &f1 = o.faces[1];
+    EXPECT_EQ(f0.corner[0], &o.vertices[0]);
+    EXPECT_EQ(f0.corner[2], &o.vertices[2]);
+    EXPECT_EQ(f1.corner[1], &o.vertices[3]);
+    EXPECT_EQ(f0.normal, &o.vertices[4]);
+    EXPECT_EQ(f1.normal, &o.vertices[5]);
+    EXPECT_EQ(f1.index, 1);
+    EXPECT_EQ(f0.texture, nullptr);
+    EXPECT_EQ(f0.normal->kind, 1);
+    EXPECT_EQ(f0.normal->index, 0);
+    EXPECT_EQ(f0.normal->x, 0.0f);
+    EXPECT_EQ(f0.normal->y, 0.0f);
+    EXPECT_EQ(f0.normal->z, 1.0f);
+    float len2 = f1.normal->x * f1.normal->x + f1.normal->y * f1.normal->y + f1.normal->z * f1.normal->z;
+    EXPECT_NEAR(len2, 1.0f, 1e-6);
+}
+
+TEST(Model3dRead, ObjectsFollowEachOtherWithoutGaps)
+{
+    model3d_image img;
+    img.object({{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}}, {{0, 1, 2, 0}});
+    img.object({{9, 8, 7, 0.5f, 0.5f}}, {{0, 0, 0, 0}});
+    const auto &bytes = img.finish();
+    ASSERT_EQ(bytes.size(), 4u + 8 + 3 * 20 + 8 + 8 + 20 + 8);
+    loaded_model lm;
+    ASSERT_EQ(model3d_read(&lm.m, bytes.data(), bytes.size()), 1);
+    ASSERT_EQ(lm.m.object_count, 2);
+    const obj3d &second = lm.m.objects[1];
+    EXPECT_EQ(second.record_count, 2);
+    EXPECT_EQ(second.vertices[0].x, 9.0f);
+    EXPECT_EQ(second.vertices[0].y, 7.0f);
+    // A face whose corners coincide gets a zero normal rather than NaN.
+    EXPECT_EQ(second.faces[0].normal->x, 0.0f);
+    EXPECT_EQ(second.faces[0].normal->z, 0.0f);
+}
+
+TEST(Model3dRead, MalformedImagesFailAndLeaveTheRecord)
+{
+    model3d_image good;
+    good.object({{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 0, 1, 0, 0}}, {{0, 1, 2, 0}});
+    const std::vector<uint8_t> whole = good.finish();
+
+    struct bad_case {
+        const char *name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<bad_case> cases;
+    for (size_t cut : {size_t{0}, size_t{3}, size_t{4}, size_t{11}, size_t{12}, whole.size() - 20, whole.size() - 1})
+        cases.push_back({"truncated", std::vector<uint8_t>(whole.begin(), whole.begin() + cut)});
+    {
+        model3d_image img;
+        img.object({{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 0, 1, 0, 0}}, {{0, 1, 3, 0}});
+        cases.push_back({"corner index equal to the vertex count", img.finish()});
+    }
+    {
+        model3d_image img;
+        img.object({}, {{0, 0, 0, 0}});
+        cases.push_back({"face without vertices", img.finish()});
+    }
+    {
+        model3d_image img;
+        img.object({{0, 0, 0, 0, 0}}, {});
+        img.set_count(2);
+        cases.push_back({"more objects than blocks", img.finish()});
+    }
+    {
+        model3d_image img;
+        img.set_count(-1);
+        cases.push_back({"negative object count", img.finish()});
+    }
+    {
+        model3d_image img;
+        img.raw_object(-1, 0);
+        cases.push_back({"negative vertex count", img.finish()});
+    }
+    {
+        model3d_image img;
+        img.raw_object(0, 0x7fffffff);
+        cases.push_back({"huge face count", img.finish()});
+    }
+    {
+        model3d_image img;
+        img.set_count(0x7fffffff);
+        cases.push_back({"huge object count", img.finish()});
+    }
+
+    for (const auto &c : cases) {
+        model3d m{};
+        obj3d sentinel{};
+        m.object_count = 7;
+        m.objects = &sentinel;
+        EXPECT_EQ(model3d_read(&m, c.bytes.data(), c.bytes.size()), 0) << c.name << " " << c.bytes.size();
+        EXPECT_EQ(m.object_count, 7) << c.name;
+        EXPECT_EQ(m.objects, &sentinel) << c.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,307 @@
+#include "gfx/tables.h"
+#include "r3d/triangle.h"
+#include "tests/r3d/runs.h"
+#include "tests/r3d/screen_triangle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using runs = std::vector<std::pair<int32_t, int32_t>>;
+
+constexpr uint32_t background = 0x5A102030;
+const uint8_t colour[3] = {0xC0, 0x80, 0x40}; // R, G, B
+constexpr uint32_t packed = 0x00C08040;
+
+// The worked example on a 16 x 12 frame.
+const row_runs worked_runs = single_runs(
+    1, {{2, 3}, {2, 7}, {3, 10}, {3, 12}, {3, 11}, {4, 10}, {4, 9}, {4, 7}, {5, 6}, {5, 5}});
+
+row_runs opaque_runs(int32_t w, int32_t h, screen_triangle t, int channel = 0)
+{
+    test_frame f(w, h, background);
+    tri_fill(f.data(), channel, &t.face, colour);
+    for (uint32_t p : f.px)
+        EXPECT_TRUE(p == background || p == packed);
+    return changed_runs(f, background);
+}
+
+TEST(TriFill, WorkedExampleSetsExactlyTheseRuns)
+{
+    EXPECT_EQ(opaque_runs(16, 12, {2, 1, 12, 4, 5, 10}), worked_runs);
+    // Any corner order covers the same rows (edge pixels may differ by rounding).
+    EXPECT_EQ(opaque_runs(16, 12, {5, 10, 2, 1, 12, 4}).size(), worked_runs.size());
+}
+
+TEST(TriFill, DegenerateAndBorderTriangles)
+{
+    struct tri_case {
+        const char *name;
+        screen_triangle t;
+        row_runs expect;
+    };
+    const tri_case cases[] = {
+        {"three equal corners", {7, 5, 7, 5, 7, 5}, single_runs(5, {{7, 7}})},
+        {"corners on one row", {2, 3, 12, 3, 20, 3}, single_runs(3, {{2, 20}})},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(opaque_runs(32, 24, c.t), c.expect) << c.name;
+
+    // Collinear corners draw only the line: one pixel in row 3, two in each row after.
+    row_runs line = opaque_runs(32, 24, {2, 3, 12, 8, 22, 13});
+    EXPECT_EQ(line.begin()->first, 3);
+    EXPECT_EQ(line.rbegin()->first, 13);
+    for (const auto &[y, r] : line) {
+        ASSERT_EQ(r.size(), 1u) << y;
+        EXPECT_EQ(r[0].second - r[0].first + 1, y == 3 ? 1 : 2) << y;
+    }
+
+    // Left border: between rows 9 and 14 only the right edge recorded pixels.
+    row_runs r = opaque_runs(32, 24, {-10, 12, 20, 2, 20, 22});
+    EXPECT_EQ(r.begin()->first, 2);
+    EXPECT_EQ(r.rbegin()->first, 22);
+    for (int y = 2; y <= 22; ++y) {
+        ASSERT_EQ(r[y].size(), 1u) << y;
+        EXPECT_EQ(r[y][0].second, 20) << y;
+        if (y >= 9 && y <= 14) {
+            EXPECT_EQ(r[y][0].first, 20) << y;
+        }
+    }
+    EXPECT_EQ(r[8][0].first, 0);
+    EXPECT_EQ(r[15][0].first, 0);
+
+    // A triangle around the frame whose edges all lie outside it covers every pixel.
+    row_runs all = opaque_runs(32, 24, {16, -48, -64, 47, 63, 47});
+    EXPECT_EQ(all.size(), 24u);
+    for (int y = 0; y < 24; ++y)
+        EXPECT_EQ(all[y], (runs{{0, 31}})) << y;
+}
+
+TEST(TriFill, CornersTwoFramesOffAreRejected)
+{
+    // 16 x 12 frame: the bound is x in -32..31 and y in -24..23.
+    struct bound_case {
+        int32_t x, y;
+        bool drawn;
+    };
+    const bound_case cases[] = {
+        {32, 5, false}, {-33, 5, false}, {5, 24, false}, {5, -25, false},
+        {31, 5, true},  {-32, 5, true},  {5, 23, true},  {5, -24, true},
+    };
+    for (auto c : cases) {
+        row_runs r = opaque_runs(16, 12, {c.x, c.y, 3, 3, 10, 8});
+        EXPECT_EQ(!r.empty(), c.drawn) << c.x << "," << c.y;
+    }
+}
+
+TEST(TriFill, TouchesOnlyItsChannelsRowsOfTheFrame)
+{
+    test_frame f(16, 12, background);
+    std::memset(&r3d_edge_buffers, 0x5C, sizeof r3d_edge_buffers);
+    r3d_edge_table_set before;
+    std::memcpy(&before, &r3d_edge_buffers, sizeof before);
+    screen_triangle t(2, 1, 12, 4, 5, 10);
+    tri_fill(f.data(), 3, &t.face, colour);
+    EXPECT_EQ(changed_runs(f, background), worked_runs);
+    for (int c = 0; c < r3d_channel_count; ++c)
+        for (int y = 0; y < r3d_edge_rows; ++y) {
+            bool own = c == 3 && y < 12;
+            if (!own) {
+                ASSERT_EQ(r3d_edge_buffers.left[c][y], before.left[c][y]) << c << " " << y;
+                ASSERT_EQ(r3d_edge_buffers.right[c][y], before.right[c][y]) << c << " " << y;
+            }
+        }
+    // The channel's rows now hold the triangle; untouched rows hold the empty markers.
+    EXPECT_EQ(r3d_edge_buffers.left[3][0], r3d_edge_empty_left);
+    EXPECT_EQ(r3d_edge_buffers.right[3][11], r3d_edge_empty_right);
+    int32_t first, last;
+    ASSERT_TRUE(tri_row_span(3, 4, &first, &last));
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(last, 12);
+    EXPECT_FALSE(tri_row_span(3, 0, &first, &last));
+}
+
+TEST(TriFill, RefusesFramesTallerThanTheTablesAndUnknownChannels)
+{
+    screen_triangle t(0, 0, 3, 0, 0, 3000);
+    {
+        test_frame f(4, 2049, background);
+        tri_fill(f.data(), 0, &t.face, colour);
+        tri_fill_alpha(f.data(), 0, &t.face, colour, 128);
+        tri_fill_tint(f.data(), 0, &t.face, colour);
+        tri_fill_blend_image(f.data(), 0, &t.face, f.data(), 128);
+        EXPECT_TRUE(f.changed(background).empty());
+    }
+    {
+        test_frame f(4, 2048, background);
+        tri_fill(f.data(), 0, &t.face, colour);
+        EXPECT_EQ(f.at(0, 2047), packed);
+        EXPECT_EQ(f.at(0, 2048), background); // spare row
+    }
+    for (int channel : {-1, r3d_channel_count}) {
+        test_frame f(16, 12, background);
+        screen_triangle s(2, 1, 12, 4, 5, 10);
+        tri_fill(f.data(), channel, &s.face, colour);
+        tri_fill_tint(f.data(), channel, &s.face, colour);
+        EXPECT_TRUE(f.changed(background).empty()) << channel;
+    }
+}
+
+TEST(TriFillAlpha, BlendsTheSamePixelsThroughTheTable)
+{
+    coltab_fill_default();
+    screen_triangle t(2, 1, 12, 4, 5, 10);
+    auto blended = [&](int alpha) {
+        auto f = std::make_unique<test_frame>(16, 12, background);
+        tri_fill_alpha(f->data(), 0, &t.face, colour, alpha);
+        return f;
+    };
+    auto half = blended(128);
+    EXPECT_EQ(changed_runs(*half, background), worked_runs);
+    const int k = 64;
+    uint32_t expect = 0xFF000000u;
+    for (int byte = 0; byte < 3; ++byte) {
+        uint8_t old = (background >> (8 * byte)) & 255, c = (packed >> (8 * byte)) & 255;
+        expect |= static_cast<uint32_t>((coltab[127 - k][old] + coltab[k][c]) & 255) << (8 * byte);
+    }
+    EXPECT_EQ(half->at(3, 4), expect);
+    EXPECT_EQ(blended(255)->at(3, 4), 0xFF000000u | packed);
+    EXPECT_EQ(blended(0)->at(3, 4), 0xFF000000u | (background & 0xFFFFFF));
+
+    struct same_case {
+        int a, b;
+    };
+    for (auto c : {same_case{0, 1}, same_case{254, 255}, same_case{256, 0}, same_case{384, 128}})
+        EXPECT_EQ(blended(c.a)->px, blended(c.b)->px) << c.a << " vs " << c.b;
+
+    // The two table terms add without saturation.
+    for (int v = 0; v < 256; ++v) {
+        coltab[63][v] = 200;
+        coltab[64][v] = 100;
+    }
+    EXPECT_EQ(blended(128)->at(3, 4), 0xFF2C2C2Cu);
+    coltab_fill_default();
+}
+
+TEST(TriFillBlendImage, MixesTheSourceAtTheSamePosition)
+{
+    coltab_fill_default();
+    std::vector<uint32_t> src(16 * 12);
+    for (size_t i = 0; i < src.size(); ++i)
+        src[i] = 0x01000000u * static_cast<uint32_t>(i) + 0x00010203u * static_cast<uint32_t>(i % 70);
+    screen_triangle t(2, 1, 12, 4, 5, 10);
+    auto blend = [&](const std::vector<uint32_t> &s, int alpha) {
+        auto f = std::make_unique<test_frame>(16, 12, background);
+        tri_fill_blend_image(f->data(), 0, &t.face, s.data(), alpha);
+        return f;
+    };
+    auto f = blend(src, 255);
+    EXPECT_EQ(changed_runs(*f, background), worked_runs);
+    // k = 127: the source passes, the frame term is row 0; byte 3 becomes 255.
+    EXPECT_EQ(f->at(6, 4), 0xFF000000u | (src[4 * 16 + 6] & 0xFFFFFF));
+    auto low = blend(src, 1);
+    EXPECT_EQ(low->at(6, 4), 0xFF000000u | (background & 0xFFFFFF));
+
+    struct same_case {
+        int a, b;
+    };
+    for (auto c : {same_case{0, 1}, same_case{254, 255}, same_case{256, 0}})
+        EXPECT_EQ(blend(src, c.a)->px, blend(src, c.b)->px) << c.a << " vs " << c.b;
+
+    // The source outside the spans and its byte 3 are never read.
+    std::vector<uint32_t> other = src;
+    for (size_t i = 0; i < other.size(); ++i) {
+        int32_t x = static_cast<int32_t>(i % 16), y = static_cast<int32_t>(i / 16);
+        bool inside = false;
+        auto row = worked_runs.find(y);
+        if (row != worked_runs.end())
+            inside = x >= row->second[0].first && x <= row->second[0].second;
+        other[i] = inside ? (src[i] ^ 0xFF000000u) : 0xDEADBEEF;
+    }
+    EXPECT_EQ(blend(other, 77)->px, blend(src, 77)->px);
+}
+
+TEST(TriFillTint, PassesEachChannelThroughTheColoursRow)
+{
+    coltab_fill_default();
+    screen_triangle t(2, 1, 12, 4, 5, 10);
+    auto tint = [&](uint8_t r, uint8_t g, uint8_t b) {
+        auto f = std::make_unique<test_frame>(16, 12, background);
+        const uint8_t rgb[3] = {r, g, b};
+        tri_fill_tint(f->data(), 0, &t.face, rgb);
+        return f;
+    };
+    auto white = tint(255, 255, 255);
+    EXPECT_EQ(changed_runs(*white, background), worked_runs); // byte 3 cleared
+    EXPECT_EQ(white->at(3, 4), background & 0xFFFFFF);
+    EXPECT_EQ(tint(0, 0, 0)->at(3, 4), 0u);
+    EXPECT_EQ(tint(100, 50, 30)->px, tint(101, 51, 31)->px);
+
+    // Each channel takes its own colour byte's row.
+    for (int v = 0; v < 256; ++v) {
+        coltab[10][v] = 0x11;
+        coltab[20][v] = 0x22;
+        coltab[30][v] = 0x33;
+    }
+    EXPECT_EQ(tint(20, 40, 60)->at(3, 4), 0x00112233u);
+    coltab_fill_default();
+}
+
+TEST(TriFillTint, AcceptsCornersEightFramesOff)
+{
+    // Corners (5, 3), (40, 6), (8, 10) on 16 x 12: only the tint draws, and its clipped
+    // right edge leaves the left edge alone in rows 4 to 8.
+    screen_triangle wide(5, 3, 40, 6, 8, 10);
+    test_frame f(16, 12, background);
+    tri_fill_blend_image(f.data(), 0, &wide.face, f.data(), 128);
+    EXPECT_TRUE(f.changed(background).empty());
+    const uint8_t rgb[3] = {100, 100, 100};
+    tri_fill_tint(f.data(), 0, &wide.face, rgb);
+    row_runs expect = single_runs(3, {{5, 15}, {5, 5}, {6, 6}, {6, 6}, {7, 7}, {7, 7}, {8, 15}, {8, 11}});
+    EXPECT_EQ(changed_runs(f, background), expect);
+
+    struct bound_case {
+        int32_t x, y;
+        bool drawn;
+    };
+    const bound_case cases[] = {{-128, -96, true}, {128, 5, false}, {5, 96, false}, {-129, 5, false}, {5, -97, false}};
+    for (auto c : cases) {
+        test_frame g(16, 12, background);
+        screen_triangle s(c.x, c.y, 15, 0, 0, 11);
+        tri_fill_tint(g.data(), 0, &s.face, rgb);
+        EXPECT_EQ(!g.changed(background).empty(), c.drawn) << c.x << "," << c.y;
+    }
+}
+
+TEST(TriFill, ChannelsFillAtTheSameTimeOnDifferentThreads)
+{
+    test_frame shared_size(160, 120, background);
+    auto draw_many = [](uint32_t *dst, int channel) {
+        for (int i = 0; i < 300; ++i) {
+            screen_triangle t((i * 37) % 200 - 20, (i * 53) % 150 - 15, (i * 71) % 200 - 20,
+                              (i * 29) % 150 - 15, (i * 13) % 200 - 20, (i * 91) % 150 - 15);
+            uint8_t rgb[3] = {static_cast<uint8_t>(i), static_cast<uint8_t>(channel), 7};
+            if (i % 2)
+                tri_fill(dst, channel, &t.face, rgb);
+            else
+                tri_fill_alpha(dst, channel, &t.face, rgb, i);
+        }
+    };
+    std::vector<uint32_t> alone1(shared_size.px.size(), background), alone2 = alone1;
+    draw_many(alone1.data(), 1);
+    draw_many(alone2.data(), 2);
+    std::vector<uint32_t> a(alone1.size(), background), b = a;
+    std::thread t1(draw_many, a.data(), 1);
+    std::thread t2(draw_many, b.data(), 2);
+    t1.join();
+    t2.join();
+    EXPECT_EQ(a, alone1);
+    EXPECT_EQ(b, alone2);
+}
+
+} // namespace

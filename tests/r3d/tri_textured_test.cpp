@@ -1,0 +1,213 @@
+#include "gfx/picture.h"
+#include "r3d/triangle.h"
+#include "tests/r3d/runs.h"
+#include "tests/r3d/screen_triangle.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t background = 0x5A102030;
+
+// A 32-bit picture whose texel (x, y) is 0xAB000000 + y * 256 + x.
+struct test_texture {
+    picture pic{};
+    std::vector<uint32_t> px;
+    test_texture(int32_t w, int32_t h) : px(static_cast<size_t>(w) * h)
+    {
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                px[static_cast<size_t>(y) * w + x] = 0xAB000000u + static_cast<uint32_t>(y * 256 + x);
+        pic.type = 2;
+        pic.width = w;
+        pic.height = h;
+        pic.pixels = reinterpret_cast<uint8_t *>(px.data());
+    }
+};
+
+uint32_t texel(int32_t x, int32_t y)
+{
+    return 0xAB000000u + static_cast<uint32_t>(y * 256 + x);
+}
+
+// Corners with their texture coordinates and depth.
+struct textured_corner {
+    int32_t x, y;
+    float u, v, z;
+};
+
+screen_triangle make(const textured_corner (&c)[3], picture *tex)
+{
+    screen_triangle t(c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y);
+    for (int i = 0; i < 3; ++i) {
+        t.v[i].u = c[i].u;
+        t.v[i].v = c[i].v;
+        t.v[i].cam_z = c[i].z;
+    }
+    t.face.texture = tex;
+    return t;
+}
+
+std::unique_ptr<test_frame> draw(int32_t w, int32_t h, const screen_triangle &t, int channel = 0)
+{
+    auto f = std::make_unique<test_frame>(w, h, background);
+    tri_textured(f->data(), channel, &t.face);
+    return f;
+}
+
+TEST(TriTextured, DrawsEachRowOneRowHigher)
+{
+    test_texture tex(16, 16);
+    const textured_corner c[3] = {{0, 0, 0, 0, 1}, {10, 0, 0, 0, 1}, {0, 10, 0, 0, 1}};
+    auto f = draw(32, 24, make(c, &tex.pic));
+    row_runs expect;
+    for (int y = 0; y <= 8; ++y)
+        expect[y] = {{0, 9 - y}};
+    EXPECT_EQ(changed_runs(*f, background), expect);
+    EXPECT_EQ(f->at(0, 0), texel(0, 0)); // the texel is copied whole, byte 3 included
+
+    const textured_corner flat[3] = {{2, 5, 0, 0, 1}, {20, 5, 1, 1, 1}, {9, 5, 0.5f, 0.5f, 1}};
+    EXPECT_TRUE(draw(32, 24, make(flat, &tex.pic))->changed(background).empty());
+}
+
+TEST(TriTextured, SpanEndsAndTheLeftClip)
+{
+    test_texture tex(33, 4);
+    // U equals screen x + 5 at every corner (u = (x + 5) / 32 on a 33-texel row).
+    auto u_of = [](int32_t x) { return static_cast<float>(x + 5) / 32.0f; };
+    struct span_case {
+        const char *name;
+        int32_t ax, bx, cx; // A = (ax, 0), B = (bx, 0), C = (cx, 2)
+        int32_t first;
+        std::vector<uint32_t> row0;
+    };
+    // Row 0 shows the edges at row 1; n = (1 - L.X) + R.X and U steps by (R.U - L.U) / n.
+    const span_case cases[] = {
+        {"L.X 3, R.X 5: n = 3", 3, 7, 3, 3, {texel(8, 0), texel(8, 0), texel(9, 0)}},
+        {"L.X 3, R.X 5.5: n = 3.5", 3, 8, 3, 3, {texel(8, 0), texel(8, 0), texel(9, 0)}},
+        {"L.X -2.5, R.X 2.5: n = 6, first pixel 2.5 right of L", 0, 10, -5, 0,
+         {texel(4, 0), texel(5, 0), texel(6, 0), texel(7, 0)}},
+    };
+    for (const auto &k : cases) {
+        const textured_corner c[3] = {{k.ax, 0, u_of(k.ax), 0, 1}, {k.bx, 0, u_of(k.bx), 0, 1}, {k.cx, 2, u_of(k.cx), 0, 1}};
+        auto f = draw(32, 24, make(c, &tex.pic));
+        std::vector<uint32_t> row0(f->px.begin() + k.first, f->px.begin() + k.first + static_cast<long>(k.row0.size()));
+        EXPECT_EQ(row0, k.row0) << k.name;
+        row_runs expect;
+        expect[0] = {{k.first, k.first + static_cast<int32_t>(k.row0.size()) - 1}};
+        EXPECT_EQ(changed_runs(*f, background), expect) << k.name;
+    }
+}
+
+TEST(TriTextured, TextureCoordinates)
+{
+    test_texture one_row(8, 1);
+    const textured_corner spread[3] = {{0, 0, 0, 0, 1}, {20, 0, 1, 1, 1}, {0, 20, 0, 1, 1}};
+    auto f = draw(32, 24, make(spread, &one_row.pic));
+    for (uint32_t p : f->px)
+        EXPECT_TRUE(p == background || (p >> 8 & 0xFF) == 0) << std::hex << p; // row 0 only
+
+    test_texture tex(16, 16);
+    const textured_corner same[3] = {{0, 0, 0.5f, 0.25f, 1}, {20, 3, 0.5f, 0.25f, 2}, {4, 20, 0.5f, 0.25f, 9}};
+    f = draw(32, 24, make(same, &tex.pic));
+    for (uint32_t p : f->px)
+        EXPECT_TRUE(p == background || p == texel(7, 3)) << std::hex << p;
+}
+
+TEST(TriTextured, PerspectiveCompressesTowardTheFartherCorner)
+{
+    test_texture tex(101, 2);
+    // Row 49 shows the edges of row 50: from x = 0 (depth 1, u 0) to x = 100, halfway
+    // along the edge to the corner (200, 100). Column 25 of that row:
+    struct depth_case {
+        float far_depth;
+        int32_t column;
+    };
+    // equal depths: U = 25 * 50 / 101 = 12.4; far corner at depth 3: U / Z = 4.5.
+    for (auto c : {depth_case{1, 12}, depth_case{3, 4}}) {
+        const textured_corner k[3] = {{0, 0, 0, 0, 1}, {0, 100, 0, 0, 1}, {200, 100, 1, 0, c.far_depth}};
+        auto f = draw(256, 128, make(k, &tex.pic));
+        EXPECT_EQ(f->at(25, 49), texel(c.column, 0)) << c.far_depth;
+    }
+}
+
+TEST(TriTextured, StaysInsideFrameAndTexture)
+{
+    // Corners far off every side, coordinates outside 0..1 and a texture taller than the
+    // row table: nothing is written outside the frame and nothing read outside the
+    // picture (the sanitizer checks the reads).
+    test_texture tall(3, 5000);
+    const textured_corner c[3] = {{-500, -300, -7.5f, -3, 1}, {900, 40, 12, 2, 0.5f}, {20, 700, 1.5f, 900, 2}};
+    auto f = draw(64, 48, make(c, &tall.pic));
+    EXPECT_EQ(f->px.size(), 64u * 49);
+    for (int32_t x = 0; x < 64; ++x)
+        EXPECT_EQ(f->at(x, 48), background); // spare row
+    EXPECT_NE(f->at(32, 24), background);
+
+    const textured_corner behind[3] = {{0, 0, 0, 0, 0}, {40, 0, 1, 0, -1}, {0, 40, 1, 1, 1}};
+    draw(64, 48, make(behind, &tall.pic)); // zero and negative depths only must not crash
+
+    // No texture, or not a 32-bit one: nothing.
+    test_texture grey(4, 4);
+    grey.pic.type = 1;
+    const textured_corner ok[3] = {{0, 0, 0, 0, 1}, {40, 0, 1, 0, 1}, {0, 40, 1, 1, 1}};
+    EXPECT_TRUE(draw(64, 48, make(ok, &grey.pic))->changed(background).empty());
+    EXPECT_TRUE(draw(64, 48, make(ok, nullptr))->changed(background).empty());
+    EXPECT_TRUE(draw(64, 48, make(ok, &tall.pic), 10)->changed(background).empty());
+}
+
+TEST(TriTextured, ChannelsKeepTheirOwnTextureRows)
+{
+    test_texture a(4, 4), b(8, 8);
+    const textured_corner c[3] = {{0, 0, 0, 1, 1}, {30, 0, 0, 1, 1}, {0, 30, 0, 1, 1}};
+    auto on_a = make(c, &a.pic);
+    auto on_b = make(c, &b.pic);
+    draw(32, 32, on_a, 0);
+    auto fb = draw(32, 32, on_b, 1);
+    auto fa = draw(32, 32, on_a, 0);
+    EXPECT_EQ(fa->at(1, 1), texel(0, 3));
+    EXPECT_EQ(fb->at(1, 1), texel(0, 7));
+    EXPECT_EQ(r3d_texture_rows[0][4095], a.px.data() + 12);
+    EXPECT_EQ(r3d_texture_rows[1][2], b.px.data() + 16);
+}
+
+TEST(TriFaceShrink, MovesCornersTowardTheCentroid)
+{
+    screen_triangle t(0, 0, 30, 0, 0, 30);
+    t.v[1].u = 0.75f;
+    struct shrink_case {
+        float factor;
+        int32_t expect[6];
+    };
+    const shrink_case cases[] = {
+        {0.5f, {5, 5, 20, 5, 5, 20}},
+        {1.0f, {0, 0, 30, 0, 0, 30}},
+        {0.0f, {10, 10, 10, 10, 10, 10}},
+        {2.0f, {-10, -10, 50, -10, -10, 50}},
+    };
+    for (const auto &c : cases) {
+        obj3d_face *s = tri_face_shrink(&t.face, c.factor);
+        ASSERT_NE(s, &t.face);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NE(s->corner[i], &t.v[i]);
+            EXPECT_EQ(s->corner[i]->screen_x, c.expect[2 * i]) << c.factor;
+            EXPECT_EQ(s->corner[i]->screen_y, c.expect[2 * i + 1]) << c.factor;
+        }
+        EXPECT_EQ(s->corner[1]->u, 0.75f);
+    }
+    EXPECT_EQ(t.v[1].screen_x, 30); // the original is untouched
+
+    // Each thread has its own copy.
+    obj3d_face *mine = tri_face_shrink(&t.face, 0.5f);
+    obj3d_face *theirs = nullptr;
+    std::thread other([&] { theirs = tri_face_shrink(&t.face, 0.0f); });
+    other.join();
+    EXPECT_NE(mine, theirs);
+    EXPECT_EQ(mine->corner[1]->screen_x, 20);
+}
+
+} // namespace
