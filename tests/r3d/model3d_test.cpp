@@ -1,10 +1,13 @@
 #include "r3d/model3d.h"
 #include "r3d/model3d_read.h"
 #include "tests/r3d/model3d_image.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -158,6 +161,45 @@ TEST(Model3dRead, MalformedImagesFailAndLeaveTheRecord)
         EXPECT_EQ(model3d_read(&m, c.bytes.data(), c.bytes.size()), 0) << c.name << " " << c.bytes.size();
         EXPECT_EQ(m.object_count, 7) << c.name;
         EXPECT_EQ(m.objects, &sentinel) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Model3dLoad, ReadsFromTheDataFolderAndKeepsTheName)
+{
+    temp_folder dir;
+    model3d_image img;
+    img.object({{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 0, 1, 0, 0}}, {{0, 1, 2, 0}});
+    temp_folder::write("dat/spectrum/sphere.3d", img.finish());
+    loaded_model lm;
+    ASSERT_EQ(model3d_load("spectrum\\sphere.3d", &lm.m), 1);
+    EXPECT_STREQ(lm.m.name, "spectrum\\sphere.3d");
+    ASSERT_EQ(lm.m.object_count, 1);
+    EXPECT_EQ(lm.m.objects[0].faces[0].normal->z, 1.0f);
+}
+
+TEST(Model3dLoad, FailuresLogAndKeepTheObjects)
+{
+    temp_folder dir;
+    model3d_image img;
+    img.object({{0, 0, 0, 0, 0}}, {{0, 0, 1, 0}}); // corner 1 of one vertex
+    temp_folder::write("dat/bad.3d", img.finish());
+    const std::string long_name = "models\\" + std::string(200, 'x') + ".3d";
+    for (const std::string &name : {std::string("missing.3d"), std::string("bad.3d"), long_name}) {
+        log_capture cap;
+        model3d m{};
+        obj3d sentinel{};
+        m.object_count = 3;
+        m.objects = &sentinel;
+        std::memset(m.name, 'q', sizeof m.name);
+        EXPECT_EQ(model3d_load(name.c_str(), &m), 0) << name;
+        EXPECT_EQ(m.object_count, 3);
+        EXPECT_EQ(m.objects, &sentinel);
+        EXPECT_EQ(std::string(m.name), name.substr(0, 127));
+        EXPECT_TRUE(cap.contains("3D model fileread error " + name.substr(0, 40))) << name;
     }
 }
 
