@@ -18,7 +18,7 @@ struct datapack_dir_entry {
 };
 
 struct datapack_record {
-    char path[260];      // the file that holds the pack; empty without a pack
+    char path[260];      // the file that holds the pack (open it through sys_native_path); empty without a pack
     int32_t entry_count; // 0 without a pack
     uint32_t check_value;
     int32_t file_size;   // size of the file that holds the pack
