@@ -1,5 +1,6 @@
 #include "codecs/jpeg.h"
 
+#include "tests/support/jpeg_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
 
@@ -11,54 +12,10 @@
 #include <filesystem>
 #include <vector>
 
-#include <jpeglib.h>
 
 namespace {
 
 using bytes = std::vector<uint8_t>;
-
-// Encodes w x h samples of the given colour space (components a pixel follow from it) into
-// a JPEG file image. h_sampling 2 subsamples the chroma of a three-component picture 2 x 2.
-bytes encode(int w, int h, J_COLOR_SPACE space, const bytes &samples, int h_sampling = 1)
-{
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char *out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = w;
-    c.image_height = h;
-    c.in_color_space = space;
-    c.input_components = space == JCS_GRAYSCALE ? 1 : space == JCS_CMYK ? 4 : 3;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 100, TRUE);
-    if (c.num_components == 3) {
-        c.comp_info[0].h_samp_factor = h_sampling;
-        c.comp_info[0].v_samp_factor = h_sampling;
-        c.comp_info[1].h_samp_factor = c.comp_info[1].v_samp_factor = 1;
-        c.comp_info[2].h_samp_factor = c.comp_info[2].v_samp_factor = 1;
-    }
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<uint8_t *>(samples.data()) + c.next_scanline * w * c.input_components;
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    bytes file(out, out + size);
-    std::free(out);
-    return file;
-}
-
-bytes flat_rgb(int w, int h, uint8_t r, uint8_t g, uint8_t b)
-{
-    bytes s;
-    for (int k = 0; k < w * h; ++k)
-        s.insert(s.end(), {r, g, b});
-    return s;
-}
 
 int open_descriptors()
 {
@@ -81,7 +38,7 @@ void release(picture &p)
 TEST(Jpeg, ColourPicturesBecomeBgrWithOpaqueAlpha)
 {
     temp_folder tmp;
-    temp_folder::write("red.jpg", encode(16, 8, JCS_RGB, flat_rgb(16, 8, 250, 20, 90)));
+    temp_folder::write("red.jpg", jpeg_encode(16, 8, JCS_RGB, jpeg_flat_rgb(16, 8, 250, 20, 90)));
     picture p{};
     uint8_t palette_marker = 0;
     p.palette_planes = &palette_marker;
@@ -109,7 +66,7 @@ TEST(Jpeg, GreyPicturesKeepOneBytePerPixelTopDown)
     for (int r = 0; r < 16; ++r)
         for (int c = 0; c < 8; ++c)
             grey[r * 8 + c] = r < 8 ? 30 : 220; // dark top half
-    temp_folder::write("g.jpeg", encode(8, 16, JCS_GRAYSCALE, grey));
+    temp_folder::write("g.jpeg", jpeg_encode(8, 16, JCS_GRAYSCALE, grey));
     picture p{};
     ASSERT_EQ(jpeg_load_file("g.jpeg", 0, &p), 1);
     EXPECT_EQ(p.type, 1);
@@ -123,7 +80,7 @@ TEST(Jpeg, GreyPicturesKeepOneBytePerPixelTopDown)
 TEST(Jpeg, StreamsAtADistanceFromTheEnd)
 {
     temp_folder tmp;
-    bytes jpeg = encode(8, 8, JCS_RGB, flat_rgb(8, 8, 0, 0, 255));
+    bytes jpeg = jpeg_encode(8, 8, JCS_RGB, jpeg_flat_rgb(8, 8, 0, 0, 255));
     bytes file(1000, 0x77);
     file.insert(file.end(), jpeg.begin(), jpeg.end());
     temp_folder::write("pack.bin", file);
@@ -165,8 +122,8 @@ TEST(Jpeg, StreamsItCannotTakeFailCleanly)
 {
     temp_folder tmp;
     bytes cmyk(8 * 8 * 4, 100);
-    bytes good = encode(16, 16, JCS_RGB, flat_rgb(16, 16, 1, 2, 3));
-    temp_folder::write("cmyk.jpg", encode(8, 8, JCS_CMYK, cmyk));
+    bytes good = jpeg_encode(16, 16, JCS_RGB, jpeg_flat_rgb(16, 16, 1, 2, 3));
+    temp_folder::write("cmyk.jpg", jpeg_encode(8, 8, JCS_CMYK, cmyk));
     temp_folder::write("text.jpg", std::string("hello, not a picture"));
     temp_folder::write("empty.jpg", bytes{});
     temp_folder::write("header_only.jpg", bytes(good.begin(), good.begin() + 12));
@@ -203,7 +160,7 @@ TEST(Jpeg, CutOrDamagedDataDecodesAsFarAsItGoes)
     bytes samples;
     for (int k = 0; k < 32 * 32; ++k)
         samples.insert(samples.end(), {uint8_t(k * 7), uint8_t(k / 3), uint8_t(k)});
-    bytes good = encode(32, 32, JCS_RGB, samples, 2);
+    bytes good = jpeg_encode(32, 32, JCS_RGB, samples, 2);
     // Cut in the entropy-coded data: the library warns, fills the rest and carries on.
     temp_folder::write("cut.jpg", bytes(good.begin(), good.begin() + good.size() * 2 / 3));
     picture p{};
@@ -240,7 +197,7 @@ TEST(Jpeg, SubsampledChromaIsReplicatedNotSmoothed)
             ycc.insert(ycc.end(), {128, uint8_t(block % 3 ? 80 : 170), uint8_t(block % 2 ? 90 : 160)});
         }
     temp_folder tmp;
-    temp_folder::write("sub.jpg", encode(w, h, JCS_YCbCr, ycc, 2));
+    temp_folder::write("sub.jpg", jpeg_encode(w, h, JCS_YCbCr, ycc, 2));
     picture p{};
     ASSERT_EQ(jpeg_load_file("sub.jpg", 0, &p), 1);
     const auto *px = reinterpret_cast<const uint32_t *>(p.pixels);

@@ -4,6 +4,7 @@
 
 #include "tests/engine/pack_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/tga_fixture.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,29 +18,6 @@
 namespace {
 
 using bytes = std::vector<uint8_t>;
-
-// An 18-byte header followed by body.
-bytes tga_file(uint8_t type, uint8_t depth, uint16_t w, uint16_t h, const bytes &body, uint8_t id_length = 0,
-               uint8_t descriptor = 0)
-{
-    bytes f(18, 0);
-    f[0] = id_length;
-    f[1] = type == 1 ? 1 : 0;
-    f[2] = type;
-    if (type == 1) {
-        f[5] = 0;
-        f[6] = 1; // 256 entries
-        f[7] = 24;
-    }
-    f[12] = w & 255;
-    f[13] = w >> 8;
-    f[14] = h & 255;
-    f[15] = h >> 8;
-    f[16] = depth;
-    f[17] = descriptor;
-    f.insert(f.end(), body.begin(), body.end());
-    return f;
-}
 
 uint32_t px(const picture &p, int i)
 {

@@ -1,0 +1,31 @@
+// picture_load.h: loading a picture file by name.
+//
+// The one way the engine and its modules load a TGA or JPEG picture: from the data pack when
+// it holds the name, else from the data folder "dat\". Names are lowercased; the kind
+// follows from the last three characters: "tga" is TGA, "jpg" or "peg" (also "jpeg") is
+// JPEG, anything else fails. Every picture that comes from disk first logs
+// "Datapack picture not found: %s" with the lowercased name, also when it then loads well.
+// A name holding ':' or starting with '/' is a full path: it is read as it stands.
+// No lock: modules load pictures on the core thread, the render workers and the loader
+// thread at once; mem_usage and io_error_flag are shared atomics.
+#pragma once
+
+#include "gfx/picture.h"
+
+#include <cstdint>
+
+// Loads the named picture into pic and returns 0, or 1 on failure. With a wanted height
+// other than -1, a picture whose width or height differs from the wanted size is resampled
+// to it bilinearly (32-bit or 8-bit as decoded); -1 for both keeps the file's size. The
+// final pixel bytes are added to mem_usage. pic's previous pixel block is not released:
+// free it first with picture_free when reusing a record.
+// Failure (unknown kind, missing, unreadable or undecodable file, memory exhausted): logs
+// "FILEREAD ERROR: %s" with the name as given, clears io_error_flag, returns 1. When only
+// the resampling block could not be had, pic keeps the decoded pixels at their own size.
+int picture_load(const char *name, picture *pic, int32_t width, int32_t height);
+
+// Learns a picture's type, width and height without keeping pixels and returns 0, or 1.
+// A TGA file on disk has only its header read (pixels untouched); a TGA in the pack or any
+// JPEG is decoded, released again, and pixels cleared; mem_usage does not change. Failure:
+// logs "FILEREAD PIC HEADER ERROR: %s" with the name as given, clears io_error_flag, 1.
+int picture_read_header(const char *name, picture *pic);

@@ -1,0 +1,29 @@
+// Builds small TGA files in memory for tests of the TGA readers and their callers.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// An 18-byte header of the given image type, depth and size, followed by body. Type 1 files
+// get a colour map of 256 entries of 24 bits in their header (the body then starts with it).
+inline std::vector<uint8_t> tga_file(uint8_t type, uint8_t depth, uint16_t w, uint16_t h,
+                                     const std::vector<uint8_t> &body, uint8_t id_length = 0,
+                                     uint8_t descriptor = 0)
+{
+    std::vector<uint8_t> f(18, 0);
+    f[0] = id_length;
+    f[1] = type == 1 ? 1 : 0;
+    f[2] = type;
+    if (type == 1) {
+        f[6] = 1; // 256 entries
+        f[7] = 24;
+    }
+    f[12] = w & 255;
+    f[13] = w >> 8;
+    f[14] = h & 255;
+    f[15] = h >> 8;
+    f[16] = depth;
+    f[17] = descriptor;
+    f.insert(f.end(), body.begin(), body.end());
+    return f;
+}
