@@ -29,32 +29,34 @@ int walk_edge(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t *left, int
 {
     if (line_clip(&x0, &y0, &x1, &y1) != 0)
         return 1;
+    // The clipped edge lies in the frame, so every row it visits is between its ends.
     const int32_t h = render_size.height;
-    auto plot = [&](int64_t x, int64_t y) {
+    auto plot = [&](int32_t x, int32_t y) {
         if (y < 0 || y >= h)
             return;
-        int32_t xi = static_cast<int32_t>(x), yi = static_cast<int32_t>(y);
-        left[yi] = std::min(left[yi], xi);
-        right[yi] = std::max(right[yi], xi);
-        rows.first = std::min(rows.first, yi);
-        rows.last = std::max(rows.last, yi);
+        left[y] = std::min(left[y], x);
+        right[y] = std::max(right[y], x);
     };
+    rows.first = std::clamp(std::min({rows.first, y0, y1}), 0, h - 1);
+    rows.last = std::clamp(std::max({rows.last, y0, y1}), 0, h - 1);
     const int64_t dx = int64_t{x0} - x1, dy = int64_t{y0} - y1;
     const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
     if (adx > ady) {
-        const int64_t n = adx;
+        const int32_t n = static_cast<int32_t>(adx);
         const int64_t q = ady * 65536 / n;
         const int64_t step = y0 > y1 ? -q : q;
         const int64_t f = int64_t{y0} * 65536 + 32768;
-        for (int64_t k = 0; k <= n; ++k)
-            plot(x0 > x1 ? x0 - k : x0 + k, (f + k * step) >> 16);
+        const int32_t sx = x0 > x1 ? -1 : 1;
+        for (int32_t k = 0; k <= n; ++k)
+            plot(x0 + sx * k, static_cast<int32_t>((f + k * step) >> 16));
     } else {
-        const int64_t n = ady;
+        const int32_t n = static_cast<int32_t>(ady);
         const int64_t q = n ? adx * 65536 / n : 0;
         const int64_t step = x0 > x1 ? -q : q;
         const int64_t f = int64_t{x0} * 65536 + 32768;
-        for (int64_t k = 0; k <= n; ++k)
-            plot((f + k * step) >> 16, y0 > y1 ? y0 - k : y0 + k);
+        const int32_t sy = y0 > y1 ? -1 : 1;
+        for (int32_t k = 0; k <= n; ++k)
+            plot(static_cast<int32_t>((f + k * step) >> 16), y0 + sy * k);
     }
     return 0;
 }
@@ -81,22 +83,42 @@ bool scan(int channel, const obj3d_face *face, int m, row_range &rows)
     return true;
 }
 
-// Scans the triangle and hands each span's pixels of dst to put(pixel, x, y).
-template <typename Put>
-void fill_spans(uint32_t *dst, int channel, const obj3d_face *face, int m, Put put)
+// The row rule on the channel's tables: false for a row to skip, else its columns.
+inline bool row_span(const int32_t *left, const int32_t *right, int32_t y, int32_t w, int32_t &first, int32_t &last)
+{
+    const int32_t l = left[y], r = right[y];
+    if (l == r3d_edge_empty_left || r == r3d_edge_empty_right || l > r || r < 0 || l >= w)
+        return false;
+    first = std::max(l, 0);
+    last = std::min(r, w - 1);
+    return true;
+}
+
+// Scans the triangle and hands each span of dst to put_span(row, first, last, y).
+template <typename PutSpan>
+void fill_spans(uint32_t *dst, int channel, const obj3d_face *face, int m, PutSpan put_span)
 {
     row_range rows;
     if (!scan(channel, face, m, rows))
         return;
     const int32_t w = render_size.width;
+    const int32_t *left = r3d_edge_buffers.left[channel];
+    const int32_t *right = r3d_edge_buffers.right[channel];
     for (int32_t y = rows.first; y <= rows.last; ++y) {
         int32_t first, last;
-        if (!tri_row_span(channel, y, &first, &last))
-            continue;
-        uint32_t *row = dst + static_cast<int64_t>(y) * w;
+        if (row_span(left, right, y, w, first, last))
+            put_span(dst + static_cast<int64_t>(y) * w, first, last, y);
+    }
+}
+
+// Adapts a per-pixel rule put(pixel, x, y) to a span.
+template <typename Put>
+auto per_pixel(Put put)
+{
+    return [put](uint32_t *row, int32_t first, int32_t last, int32_t y) {
         for (int32_t x = first; x <= last; ++x)
             put(row[x], x, y);
-    }
+    };
 }
 
 uint32_t packed_colour(const uint8_t rgb[3])
@@ -124,20 +146,15 @@ bool tri_row_span(int channel, int y, int32_t *first, int32_t *last)
 {
     if (!r3d_channel_valid(channel) || !frame_fits_tables() || y < 0 || y >= render_size.height)
         return false;
-    const int32_t l = r3d_edge_buffers.left[channel][y];
-    const int32_t r = r3d_edge_buffers.right[channel][y];
-    const int32_t w = render_size.width;
-    if (l == r3d_edge_empty_left || r == r3d_edge_empty_right || l > r || r < 0 || l >= w)
-        return false;
-    *first = std::max(l, 0);
-    *last = std::min(r, w - 1);
-    return true;
+    return row_span(r3d_edge_buffers.left[channel], r3d_edge_buffers.right[channel], y, render_size.width, *first,
+                    *last);
 }
 
 void tri_fill(uint32_t *dst, int channel, const obj3d_face *face, const uint8_t rgb[3])
 {
     const uint32_t c = packed_colour(rgb);
-    fill_spans(dst, channel, face, 2, [c](uint32_t &p, int32_t, int32_t) { p = c; });
+    fill_spans(dst, channel, face, 2,
+               [c](uint32_t *row, int32_t first, int32_t last, int32_t) { std::fill(row + first, row + last + 1, c); });
 }
 
 void tri_fill_alpha(uint32_t *dst, int channel, const obj3d_face *face, const uint8_t rgb[3], int alpha)
@@ -145,12 +162,12 @@ void tri_fill_alpha(uint32_t *dst, int channel, const obj3d_face *face, const ui
     const int k = (alpha & 255) >> 1;
     const uint8_t *keep = coltab[127 - k];
     const uint32_t cb = coltab[k][rgb[2]], cg = coltab[k][rgb[1]], cr = coltab[k][rgb[0]];
-    fill_spans(dst, channel, face, 2, [=](uint32_t &p, int32_t, int32_t) {
+    fill_spans(dst, channel, face, 2, per_pixel([=](uint32_t &p, int32_t, int32_t) {
         uint32_t b = (keep[p & 255] + cb) & 255;
         uint32_t g = (keep[(p >> 8) & 255] + cg) & 255;
         uint32_t r = (keep[(p >> 16) & 255] + cr) & 255;
         p = 0xFF000000u | r << 16 | g << 8 | b;
-    });
+    }));
 }
 
 void tri_fill_blend_image(uint32_t *dst, int channel, const obj3d_face *face, const uint32_t *src, int alpha)
@@ -159,13 +176,13 @@ void tri_fill_blend_image(uint32_t *dst, int channel, const obj3d_face *face, co
     const uint8_t *take = coltab[k];
     const uint8_t *keep = coltab[127 - k];
     const int64_t w = render_size.width;
-    fill_spans(dst, channel, face, 2, [=](uint32_t &p, int32_t x, int32_t y) {
+    fill_spans(dst, channel, face, 2, per_pixel([=](uint32_t &p, int32_t x, int32_t y) {
         const uint32_t s = src[y * w + x];
         uint32_t b = (take[s & 255] + keep[p & 255]) & 255;
         uint32_t g = (take[(s >> 8) & 255] + keep[(p >> 8) & 255]) & 255;
         uint32_t r = (take[(s >> 16) & 255] + keep[(p >> 16) & 255]) & 255;
         p = 0xFF000000u | r << 16 | g << 8 | b;
-    });
+    }));
 }
 
 void tri_fill_tint(uint32_t *dst, int channel, const obj3d_face *face, const uint8_t rgb[3])
@@ -173,8 +190,8 @@ void tri_fill_tint(uint32_t *dst, int channel, const obj3d_face *face, const uin
     const uint8_t *tb = coltab[rgb[2] >> 1];
     const uint8_t *tg = coltab[rgb[1] >> 1];
     const uint8_t *tr = coltab[rgb[0] >> 1];
-    fill_spans(dst, channel, face, 8, [=](uint32_t &p, int32_t, int32_t) {
+    fill_spans(dst, channel, face, 8, per_pixel([=](uint32_t &p, int32_t, int32_t) {
         p = static_cast<uint32_t>(tr[(p >> 16) & 255]) << 16 | static_cast<uint32_t>(tg[(p >> 8) & 255]) << 8 |
             tb[p & 255];
-    });
+    }));
 }
