@@ -85,9 +85,12 @@ void pix_crossfade_mask(uint32_t *dst, const uint32_t *src, const uint8_t *mask,
     const int64_t n = frame_pixels();
     int64_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        const int16_t f0 = table[mask[i]], f1 = table[mask[i + 1]], f2 = table[mask[i + 2]], f3 = table[mask[i + 3]];
-        const __m128i flo = _mm_setr_epi16(f0, f0, f0, f0, f1, f1, f1, f1);
-        const __m128i fhi = _mm_setr_epi16(f2, f2, f2, f2, f3, f3, f3, f3);
+        // The four factors as bytes, widened to four 16-bit lanes per pixel.
+        const uint32_t fs = uint32_t{table[mask[i]]} | uint32_t{table[mask[i + 1]]} << 8 |
+                            uint32_t{table[mask[i + 2]]} << 16 | uint32_t{table[mask[i + 3]]} << 24;
+        const __m128i f16 = lo16(_mm_cvtsi32_si128(static_cast<int32_t>(fs)));
+        const __m128i pairs = _mm_unpacklo_epi16(f16, f16);
+        const __m128i flo = _mm_unpacklo_epi32(pairs, pairs), fhi = _mm_unpackhi_epi32(pairs, pairs);
         const __m128i d = load(dst + i), s = load(src + i);
         store(dst + i, _mm_packus_epi16(fade16(lo16(d), lo16(s), flo), fade16(hi16(d), hi16(s), fhi)));
     }
