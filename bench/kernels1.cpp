@@ -161,6 +161,8 @@ KERNEL_BENCH(vertical3d_bars_rgb_1280, vertical3d_bars_rgb(&f.frame, &f.work, 12
 KERNEL_BENCH(vertical3d_points_1280, vertical3d_points(&f.frame, &f.work, 128));
 KERNEL_BENCH(vertical3d_points_rgb_1280, vertical3d_points_rgb(&f.frame, &f.work, 128));
 KERNEL_BENCH(vertical3d_bars_fade_1280, vertical3d_bars_fade(&f.frame, &f.work, 128));
+KERNEL_BENCH(emboss_lightmap_normal_1280, emboss_lightmap(f.frame, f.work, f.light_map.data(), 0, 100));
+KERNEL_BENCH(emboss_lightmap_light_1280, emboss_lightmap(f.frame, f.work, f.light_map.data(), 1, 100));
 KERNEL_BENCH(emboss_light_map_build_1280, emboss_light_map_build(f.light_map.data(), 5, -7, 100));
 
 // The grey emboss works at 640 x 480 only; its x_memcpy is still against the 1280 x 720 copy.

@@ -1,6 +1,8 @@
 // Emboss light maps: curves, map building, border refill and the grey variant.
 #include "kernels/emboss.h"
 
+#include "engine/picture_load.h"
+#include "gfx/pixelops.h"
 #include "gfx/tables.h"
 
 #include <algorithm>
@@ -66,6 +68,45 @@ void emboss_light_map_build(uint8_t *map, int x, int y, int level)
         for (int c = 0; c < 256; ++c)
             row[c] = curve[from[c]];
     }
+}
+
+void emboss_light_load()
+{
+    if (emboss_light_picture.pixels) {
+        picture_free(&emboss_light_picture);
+        emboss_light_picture.pixels = nullptr;
+    }
+    if (picture_load("wendarolith\\posteffects\\emboss_light.tga", &emboss_light_picture, -1, -1) != 0)
+        emboss_light_picture.pixels = nullptr;
+}
+
+void emboss_lightmap(uint32_t *frame, uint32_t *work, const uint8_t *map, int type, int level)
+{
+    const int32_t w = render_size.width;
+    const int32_t h = render_size.height;
+    if (w < 3 || h < 3)
+        return;
+    level = std::clamp(level, 0, 127);
+    std::memset(work, 0, static_cast<size_t>(w) * h * 4);
+    const auto *src = reinterpret_cast<const uint8_t *>(frame);
+    auto *dst = reinterpret_cast<uint8_t *>(work);
+    const size_t stride = 4 * static_cast<size_t>(w);
+    for (int32_t y = 1; y < h - 1; ++y)
+        for (int32_t x = 1; x < w - 1; ++x) {
+            const size_t at = 4 * (static_cast<size_t>(y) * w + x);
+            for (int c = 0; c < 3; ++c) {
+                const int dx = src[at - 4 + c] - src[at + 4 + c];
+                const int dy = src[at - stride + c] - src[at + stride + c];
+                dst[at + c] = map[(dy + 255) * 512 + dx + 255];
+            }
+        }
+    switch (type) {
+    case 0: pix_crossfade(frame, work, level * 255 / 127, -1); break;
+    case 1: pix_add_sat(frame, work); break;
+    case 2: pix_sub_sat(frame, work); break;
+    default: break;
+    }
+    frame_border_copy1(frame);
 }
 
 void frame_border_copy1(uint32_t *frame)

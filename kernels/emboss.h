@@ -20,6 +20,11 @@ extern picture emboss_light_picture;
 extern const uint8_t emboss_curve_bright[256];
 extern const uint8_t emboss_curve_dark[256];
 
+// Loads the light picture into emboss_light_picture at its own size (a picture it held is
+// released first). When loading fails picture_load has logged it and the picture is left
+// without pixels, so maps stay black.
+void emboss_light_load();
+
 // Size of one channel's light map in bytes (512 x 512, zeroed when allocated).
 constexpr int emboss_light_map_bytes = 512 * 512;
 
@@ -29,6 +34,15 @@ constexpr int emboss_light_map_bytes = 512 * 512;
 // identity). Entries outside the window keep what they held. x and y are taken in
 // -32..32 and level in 0..127.
 void emboss_light_map_build(uint8_t *map, int x, int y, int level);
+
+// Lights the render-size frame in place: clears work, writes into each interior pixel's B, G
+// and R of work the map entry (up - down + 255) * 512 + (left - right + 255) of that byte's
+// neighbours (alpha 0), then by type: 0 cross-fades the frame towards work by
+// level * 255 / 127 / 256 (alpha included), 1 adds work saturating, 2 subtracts it
+// saturating, another type leaves the frame; last the frame's outer ring is refilled
+// (frame_border_copy1). work is the channel's work frame and keeps the emboss image; no
+// pointers are exchanged. level is taken in 0..127. Frames below 3 x 3 are left alone.
+void emboss_lightmap(uint32_t *frame, uint32_t *work, const uint8_t *map, int type, int level);
 
 // Refills the outermost ring of a render-size frame from the ring inside it (rows first,
 // then the side columns, so corners take the pixel diagonally inside). Frames below 3 x 3

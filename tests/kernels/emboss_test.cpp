@@ -1,9 +1,14 @@
 #include "gfx/tables.h"
+#include "gfx/tga.h"
 #include "kernels/emboss.h"
 #include "tests/support/kernel_fixture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -184,4 +189,123 @@ TEST(EmbossGrey640, OtherSizesChangeNothing)
         EXPECT_EQ(fx.snapshot(fx.frame), frame);
         EXPECT_EQ(fx.snapshot(fx.work[0]), work);
     }
+}
+
+namespace {
+
+// Map entry for slopes (dy, dx) in -255..255, distinct enough to tell entries apart.
+std::vector<uint8_t> patterned_map()
+{
+    std::vector<uint8_t> map(emboss_light_map_bytes);
+    for (size_t i = 0; i < map.size(); ++i)
+        map[i] = static_cast<uint8_t>((i * 2654435761u) >> 24);
+    return map;
+}
+
+} // namespace
+
+TEST(EmbossLightmap, WorkFrameHoldsTheMapEntriesOfEachBytesSlopes)
+{
+    kernel_fixture fx(12, 9);
+    fx.fill_random(fx.frame, 31);
+    fx.fill(fx.work[1], 0xFFFFFFFFu);
+    auto in = fx.snapshot(fx.frame);
+    auto map = patterned_map();
+    emboss_lightmap(fx.frame, fx.work[1], map.data(), 7, 100); // type 7: frame kept but for its ring
+    auto byte = [&](int x, int y, int c) { return pixel_byte(in[y * 12 + x], c); };
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x) {
+            uint32_t e = fx.at(fx.work[1], x, y);
+            if (x == 0 || y == 0 || x == 11 || y == 8) {
+                ASSERT_EQ(e, 0u);
+                continue;
+            }
+            for (int c = 0; c < 3; ++c) {
+                int dy = byte(x, y - 1, c) - byte(x, y + 1, c), dx = byte(x - 1, y, c) - byte(x + 1, y, c);
+                ASSERT_EQ(pixel_byte(e, c), map[(dy + 255) * 512 + dx + 255]) << x << "," << y;
+            }
+            ASSERT_EQ(pixel_byte(e, 3), 0);
+            ASSERT_EQ(fx.at(fx.frame, x, y), in[y * 12 + x]);
+        }
+    EXPECT_EQ(fx.at(fx.frame, 0, 0), in[1 * 12 + 1]);
+    EXPECT_EQ(fx.at(fx.frame, 11, 5), in[5 * 12 + 10]);
+    EXPECT_TRUE(fx.spare_row_intact(fx.work[1]));
+}
+
+TEST(EmbossLightmap, CombineByType)
+{
+    auto map = patterned_map();
+    const int flat = map[255 * 512 + 255];
+    // A uniform frame reads map row 255, column 255 everywhere inside.
+    struct { int type, level; } cases[] = {{0, 0}, {0, 127}, {0, 64}, {1, 50}, {2, 50}, {3, 50}};
+    for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << "/" << c.level);
+        kernel_fixture fx(10, 8);
+        const uint32_t v = make_pixel(200, 30, 128, 250);
+        fx.fill(fx.frame, v);
+        emboss_lightmap(fx.frame, fx.work[0], map.data(), c.type, c.level);
+        int f = c.level * 255 / 127;
+        uint32_t want = 0;
+        for (int b = 0; b < 4; ++b) {
+            int d = pixel_byte(v, b), e = b == 3 ? 0 : flat, r = d;
+            if (c.type == 0) {
+                int diff = (e - d) * f;
+                r = d + (diff >= 0 ? diff / 256 : -((-diff + 255) / 256));
+            } else if (c.type == 1) {
+                r = std::min(255, d + e);
+            } else if (c.type == 2) {
+                r = std::max(0, d - e);
+            }
+            want |= static_cast<uint32_t>(r) << 8 * b;
+        }
+        // The whole frame, border included (refilled from the inner ring), is the combined value.
+        for (int i = 0; i < 80; ++i)
+            ASSERT_EQ(fx.frame[i], want) << i;
+    }
+}
+
+TEST(EmbossLightmap, TinyFramesAreLeftAlone)
+{
+    auto map = patterned_map();
+    kernel_fixture fx(2, 7);
+    fx.fill_random(fx.frame, 1);
+    fx.fill(fx.work[0], 0x01020304u);
+    auto frame = fx.snapshot(fx.frame);
+    emboss_lightmap(fx.frame, fx.work[0], map.data(), 0, 127);
+    EXPECT_EQ(fx.snapshot(fx.frame), frame);
+    EXPECT_EQ(fx.work[0][0], 0x01020304u);
+}
+
+TEST(EmbossLightLoad, ReadsTheGreyPictureFromTheDataFolder)
+{
+    picture saved = emboss_light_picture;
+    emboss_light_picture = picture{};
+    {
+        temp_folder tmp;
+        std::vector<uint8_t> grey(256 * 256);
+        for (int i = 0; i < 256 * 256; ++i)
+            grey[i] = static_cast<uint8_t>(i % 251);
+        std::filesystem::create_directories("dat/wendarolith/posteffects");
+        ASSERT_EQ(tga_save("dat/wendarolith/posteffects/emboss_light.tga", grey.data(), 256, 256, 1, 0), 0);
+        emboss_light_load();
+        ASSERT_NE(emboss_light_picture.pixels, nullptr);
+        EXPECT_EQ(emboss_light_picture.type, 1);
+        EXPECT_EQ(emboss_light_picture.width, 256);
+        EXPECT_EQ(emboss_light_picture.height, 256);
+        EXPECT_EQ(emboss_light_picture.pixels[300], 300 % 251);
+        auto map = fresh_map();
+        emboss_light_map_build(map.data(), 0, 0, 64);
+        EXPECT_EQ(map[(128 + 1) * 512 + 128 + 44], 300 % 251);
+    }
+    {
+        temp_folder empty;
+        log_capture cap;
+        emboss_light_load(); // the earlier picture is released; the missing file leaves none
+        EXPECT_EQ(emboss_light_picture.pixels, nullptr);
+        EXPECT_TRUE(cap.contains("emboss_light.tga"));
+        auto map = fresh_map();
+        emboss_light_map_build(map.data(), 0, 0, 64);
+        EXPECT_EQ(map, fresh_map());
+    }
+    emboss_light_picture = saved;
 }
