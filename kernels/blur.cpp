@@ -1,12 +1,15 @@
-// Fixed-tap blurs: each pixel's four bytes are widened into four 16-bit lanes of one 64-bit
-// word (B, R, G, A), the taps are summed lane by lane (at most 32 x 255, no lane overflows),
-// shifted and narrowed back.
+// Fixed-tap blurs: each pixel's four bytes are widened into 16-bit lanes, the taps are summed
+// lane by lane (at most 32 x 255, no lane overflows), shifted and narrowed back. Four pixels
+// a step in SSE2 registers; the last pixels of a row one at a time in the four 16-bit lanes of
+// a 64-bit word (B, R, G, A), with the same sums.
 #include "kernels/blur.h"
 
 #include "gfx/picture.h"
 #include "kernels/channel_frames.h"
 
 #include <cstddef>
+
+#include <emmintrin.h>
 
 namespace {
 
@@ -66,18 +69,32 @@ void blur_taps(const uint32_t *src, uint32_t *dst, const tap_list &t)
     if (w <= 2 * m || h <= 2 * m)
         return;
     ptrdiff_t offset[22];
-    int weight[22];
+    __m128i weight[22];
     for (int i = 0; i < t.count; ++i) {
         offset[i] = static_cast<ptrdiff_t>(t.taps[i].dy) * w + t.taps[i].dx;
-        weight[i] = t.taps[i].weight;
+        weight[i] = _mm_set1_epi16(static_cast<int16_t>(t.taps[i].weight));
     }
+    const __m128i shift = _mm_cvtsi32_si128(t.shift);
+    const __m128i zero = _mm_setzero_si128();
     for (int32_t y = m; y < h - m; ++y) {
         const uint32_t *s = src + static_cast<size_t>(y) * w;
         uint32_t *d = dst + static_cast<size_t>(y) * w;
-        for (int32_t x = m; x < w - m; ++x) {
+        int32_t x = m;
+        // Four pixels a step: their 16 bytes widened into two registers of 16-bit lanes.
+        for (; x + 4 <= w - m; x += 4) {
+            __m128i lo = zero, hi = zero;
+            for (int i = 0; i < t.count; ++i) {
+                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + x + offset[i]));
+                lo = _mm_add_epi16(lo, _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), weight[i]));
+                hi = _mm_add_epi16(hi, _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), weight[i]));
+            }
+            const __m128i out = _mm_packus_epi16(_mm_srl_epi16(lo, shift), _mm_srl_epi16(hi, shift));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + x), out);
+        }
+        for (; x < w - m; ++x) {
             uint64_t sum = 0;
             for (int i = 0; i < t.count; ++i)
-                sum += widen(s[x + offset[i]]) * static_cast<uint64_t>(weight[i]);
+                sum += widen(s[x + offset[i]]) * static_cast<uint64_t>(t.taps[i].weight);
             d[x] = narrow((sum >> t.shift) & lane_mask);
         }
     }
