@@ -126,6 +126,31 @@ TEST(TriFill, TouchesOnlyItsChannelsRowsOfTheFrame)
     EXPECT_FALSE(tri_row_span(3, 0, &first, &last));
 }
 
+TEST(TriEdge, WalkScanAndRowRule)
+{
+    test_frame f(16, 12, background);
+    std::vector<int32_t> left(12, r3d_edge_empty_left), right(12, r3d_edge_empty_right);
+    EXPECT_EQ(tri_edge_walk(-5, 3, -1, 9, left.data(), right.data()), 1); // wholly left
+    EXPECT_EQ(left, std::vector<int32_t>(12, r3d_edge_empty_left));
+    // x-major edge from (1, 2) to (9, 5): starts and ends exactly on its corners.
+    EXPECT_EQ(tri_edge_walk(1, 2, 9, 5, left.data(), right.data()), 0);
+    EXPECT_EQ(left[2], 1);
+    EXPECT_EQ(right[5], 9);
+    EXPECT_EQ(left[6], r3d_edge_empty_left);
+    // A y-major edge clipped at the bottom records rows up to h - 1 only.
+    EXPECT_EQ(tri_edge_walk(3, 8, 4, 40, left.data(), right.data()), 0);
+    EXPECT_EQ(left[8], 3);
+    EXPECT_NE(left[11], r3d_edge_empty_left);
+
+    screen_triangle far_off(2, 1, 12, 4, 5, 24); // y = 2h
+    EXPECT_FALSE(tri_edge_scan(0, &far_off.face, 2));
+    EXPECT_TRUE(tri_edge_scan(0, &far_off.face, 8));
+    int32_t first = -1, last = -1;
+    EXPECT_TRUE(tri_row_span(0, 11, &first, &last));
+    EXPECT_FALSE(tri_row_span(0, 12, &first, &last)); // below the frame
+    EXPECT_FALSE(tri_row_span(0, 0, &first, &last));  // empty row
+}
+
 TEST(TriFill, RefusesFramesTallerThanTheTablesAndUnknownChannels)
 {
     screen_triangle t(0, 0, 3, 0, 0, 3000);

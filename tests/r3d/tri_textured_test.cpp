@@ -175,6 +175,31 @@ TEST(TriTextured, ChannelsKeepTheirOwnTextureRows)
     EXPECT_EQ(r3d_texture_rows[1][2], b.px.data() + 16);
 }
 
+TEST(TriTextured, ChannelsDrawAtTheSameTimeOnDifferentThreads)
+{
+    test_texture a(64, 64), b(32, 128);
+    test_frame size(160, 120, background);
+    auto draw_many = [](uint32_t *dst, int channel, picture *tex) {
+        for (int i = 0; i < 200; ++i) {
+            const textured_corner c[3] = {{(i * 37) % 200 - 20, (i * 53) % 150 - 15, 0, 0, static_cast<float>(1 + i % 3)},
+                                          {(i * 71) % 200 - 20, (i * 29) % 150 - 15, 1, 0.5f, 2},
+                                          {(i * 13) % 200 - 20, (i * 91) % 150 - 15, 0.25f, 1, 1}};
+            screen_triangle t = make(c, tex);
+            tri_textured(dst, channel, &t.face);
+        }
+    };
+    std::vector<uint32_t> expect_a(size.px.size(), background), expect_b = expect_a;
+    draw_many(expect_a.data(), 0, &a.pic);
+    draw_many(expect_b.data(), 1, &b.pic);
+    std::vector<uint32_t> got_a(size.px.size(), background), got_b = got_a;
+    std::thread ta(draw_many, got_a.data(), 2, &a.pic);
+    std::thread tb(draw_many, got_b.data(), 3, &b.pic);
+    ta.join();
+    tb.join();
+    EXPECT_EQ(got_a, expect_a);
+    EXPECT_EQ(got_b, expect_b);
+}
+
 TEST(TriFaceShrink, MovesCornersTowardTheCentroid)
 {
     screen_triangle t(0, 0, 30, 0, 0, 30);
