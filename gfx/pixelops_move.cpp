@@ -54,11 +54,46 @@ void pix_displace_luma(uint32_t *dst, const uint32_t *src, const uint32_t *displ
 {
     const int32_t w = render_size.width, h = render_size.height;
     const uint32_t a = static_cast<uint32_t>(amount) & 0xFF;
+    const auto a16 = static_cast<int16_t>(a);
+    // Four fetch offsets at a time: the offsets from the displacement bytes, then the
+    // position held to the frame and turned into sy * w + sx by one multiply-add of the
+    // 16-bit pair (sx, sy) with (1, w), which needs w and h below 32768.
+    const bool vector_offsets = w < 32768 && h < 32768;
+    const __m128i for_dx = _mm_setr_epi16(a16, a16, 0, 0, a16, a16, 0, 0);
+    const __m128i for_dy = _mm_setr_epi16(0, a16, a16, 0, 0, a16, a16, 0);
+    const __m128i low16 = _mm_set1_epi32(0xFFFF);
+    const __m128i last_x = _mm_set1_epi32(w - 1), last_y = _mm_set1_epi32(h - 1);
+    const __m128i row_weights = _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(w) << 16) | 1u));
+    auto held = [](__m128i v, __m128i last) {
+        __m128i over = _mm_cmpgt_epi32(v, last);
+        return _mm_or_si128(_mm_and_si128(over, last), _mm_andnot_si128(over, v));
+    };
     for (int32_t y = 0; y < h; ++y) {
         const int64_t at = int64_t{y} * w;
         const uint32_t *p = displacement + at;
         uint32_t *out = dst + at;
-        for (int32_t x = 0; x < w; ++x) {
+        int32_t x = 0;
+        if (vector_offsets) {
+            const __m128i yv = _mm_set1_epi32(y);
+            for (; x + 4 <= w; x += 4) {
+                const __m128i px = load(p + x);
+                __m128i bg, unused, g, r;
+                pixel_sums(px, for_dx, bg, unused);
+                pixel_sums(px, for_dy, g, r);
+                const __m128i dx = _mm_srli_epi32(_mm_and_si128(bg, low16), 9);
+                const __m128i dy = _mm_srli_epi32(_mm_and_si128(_mm_add_epi32(g, r), low16), 9);
+                const __m128i sx = held(_mm_add_epi32(dx, _mm_setr_epi32(x, x + 1, x + 2, x + 3)), last_x);
+                const __m128i sy = held(_mm_add_epi32(dy, yv), last_y);
+                alignas(16) int32_t offset[4];
+                _mm_store_si128(reinterpret_cast<__m128i *>(offset),
+                                _mm_madd_epi16(_mm_or_si128(sx, _mm_slli_epi32(sy, 16)), row_weights));
+                out[x] = src[offset[0]];
+                out[x + 1] = src[offset[1]];
+                out[x + 2] = src[offset[2]];
+                out[x + 3] = src[offset[3]];
+            }
+        }
+        for (; x < w; ++x) {
             const uint32_t v = p[x];
             const uint32_t b = v & 0xFF, g = (v >> 8) & 0xFF, r = (v >> 16) & 0xFF;
             const int32_t dx = static_cast<int32_t>((((b + g) * a) & 0xFFFF) >> 9);
