@@ -106,15 +106,22 @@ void run_op(benchmark::State &state, const op *o)
     state.SetBytesProcessed(int64_t(state.iterations()) * N * 4);
 }
 
-// Keeps each run's time per iteration, to print the ratios after all runs.
+// Keeps each loop's best time per iteration over its repetitions (the least disturbed by
+// other work on the machine), to print the ratios after all runs.
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ns;
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const auto &r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const auto &r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.iterations == 0)
+                continue;
+            const std::string name = r.run_name.function_name;
+            const double t = r.GetAdjustedRealTime();
+            auto it = ns.find(name);
+            if (it == ns.end() || t < it->second)
+                ns[name] = t;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -127,13 +134,23 @@ int main(int argc, char **argv)
     data();
     for (const auto &o : ops())
         benchmark::RegisterBenchmark(o.name, run_op, &o)->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
+    // Three repetitions unless asked otherwise; the ratios take the best of them.
+    std::vector<char *> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=3";
+    bool asked = false;
+    for (char *a : args)
+        asked = asked || std::string(a).rfind("--benchmark_repetitions", 0) == 0;
+    if (!asked)
+        args.push_back(repetitions.data());
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto base = reporter.ns.find("memcpy");
     if (base == reporter.ns.end() || base->second <= 0)
         return 0;
-    std::printf("\nTime per 1280x720 frame as a multiple of memcpy (%.1f us):\n", base->second);
+    std::printf("\nBest time per 1280x720 frame as a multiple of memcpy (%.1f us):\n", base->second);
     for (const auto &o : ops()) {
         auto it = reporter.ns.find(o.name);
         if (it == reporter.ns.end() || std::string(o.name) == "memcpy")

@@ -54,19 +54,20 @@ void pix_displace_luma(uint32_t *dst, const uint32_t *src, const uint32_t *displ
 {
     const int32_t w = render_size.width, h = render_size.height;
     const uint32_t a = static_cast<uint32_t>(amount) & 0xFF;
-    const auto a16 = static_cast<int16_t>(a);
-    // Four fetch offsets at a time: the offsets from the displacement bytes, then the
-    // position held to the frame and turned into sy * w + sx by one multiply-add of the
-    // 16-bit pair (sx, sy) with (1, w), which needs w and h below 32768.
-    const bool vector_offsets = w < 32768 && h < 32768;
-    const __m128i for_dx = _mm_setr_epi16(a16, a16, 0, 0, a16, a16, 0, 0);
-    const __m128i for_dy = _mm_setr_epi16(0, a16, a16, 0, 0, a16, a16, 0);
-    const __m128i low16 = _mm_set1_epi32(0xFFFF);
-    const __m128i last_x = _mm_set1_epi32(w - 1), last_y = _mm_set1_epi32(h - 1);
-    const __m128i row_weights = _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(w) << 16) | 1u));
-    auto held = [](__m128i v, __m128i last) {
-        __m128i over = _mm_cmpgt_epi32(v, last);
-        return _mm_or_si128(_mm_and_si128(over, last), _mm_andnot_si128(over, v));
+    // Four fetch offsets at a time in 16-bit lanes. A pixel widened to lanes B G R A plus
+    // the same lanes moved down by one gives B + G and G + R side by side; their low 16-bit
+    // products with the amount, shifted by 9, are dx and dy. The position is held to the
+    // frame and becomes sy * w + sx in one multiply-add with (1, w), which needs sizes
+    // below 32640 (x + dx stays a signed 16-bit value).
+    const bool vector_offsets = w < 32640 && h < 32640;
+    const __m128i av = _mm_set1_epi16(static_cast<int16_t>(a));
+    const __m128i last = _mm_setr_epi16(int16_t(w - 1), int16_t(h - 1), 0, 0, int16_t(w - 1), int16_t(h - 1), 0, 0);
+    const __m128i weights = _mm_setr_epi16(1, int16_t(w), 0, 0, 1, int16_t(w), 0, 0);
+    const __m128i step = _mm_setr_epi16(4, 0, 0, 0, 4, 0, 0, 0);
+    auto offsets2 = [&](__m128i px16, __m128i pos) {
+        __m128i sums = _mm_add_epi16(px16, _mm_srli_si128(px16, 2));
+        __m128i d = _mm_srli_epi16(_mm_mullo_epi16(sums, av), 9);
+        return _mm_madd_epi16(_mm_min_epi16(_mm_add_epi16(d, pos), last), weights);
     };
     for (int32_t y = 0; y < h; ++y) {
         const int64_t at = int64_t{y} * w;
@@ -74,23 +75,22 @@ void pix_displace_luma(uint32_t *dst, const uint32_t *src, const uint32_t *displ
         uint32_t *out = dst + at;
         int32_t x = 0;
         if (vector_offsets) {
-            const __m128i yv = _mm_set1_epi32(y);
+            const auto y16 = static_cast<int16_t>(y);
+            __m128i pos_lo = _mm_setr_epi16(0, y16, 0, 0, 1, y16, 0, 0);
+            __m128i pos_hi = _mm_setr_epi16(2, y16, 0, 0, 3, y16, 0, 0);
             for (; x + 4 <= w; x += 4) {
                 const __m128i px = load(p + x);
-                __m128i bg, unused, g, r;
-                pixel_sums(px, for_dx, bg, unused);
-                pixel_sums(px, for_dy, g, r);
-                const __m128i dx = _mm_srli_epi32(_mm_and_si128(bg, low16), 9);
-                const __m128i dy = _mm_srli_epi32(_mm_and_si128(_mm_add_epi32(g, r), low16), 9);
-                const __m128i sx = held(_mm_add_epi32(dx, _mm_setr_epi32(x, x + 1, x + 2, x + 3)), last_x);
-                const __m128i sy = held(_mm_add_epi32(dy, yv), last_y);
+                const __m128 lo = _mm_castsi128_ps(offsets2(lo16(px), pos_lo));
+                const __m128 hi = _mm_castsi128_ps(offsets2(hi16(px), pos_hi));
                 alignas(16) int32_t offset[4];
                 _mm_store_si128(reinterpret_cast<__m128i *>(offset),
-                                _mm_madd_epi16(_mm_or_si128(sx, _mm_slli_epi32(sy, 16)), row_weights));
+                                _mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))));
                 out[x] = src[offset[0]];
                 out[x + 1] = src[offset[1]];
                 out[x + 2] = src[offset[2]];
                 out[x + 3] = src[offset[3]];
+                pos_lo = _mm_add_epi16(pos_lo, step);
+                pos_hi = _mm_add_epi16(pos_hi, step);
             }
         }
         for (; x < w; ++x) {
