@@ -24,6 +24,8 @@ struct heights {
     int of(uint32_t p) const { return luma[(p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF)]; }
 };
 
+constexpr int32_t strip = 64;
+
 void clear_frame(uint32_t *f)
 {
     std::memset(f, 0, static_cast<size_t>(render_size.width) * render_size.height * 4);
@@ -41,13 +43,18 @@ void vertical3d_bars(uint32_t **frame_ref, uint32_t **work_ref, int size)
     const heights ht(s);
     const uint32_t *src = *frame_ref;
     uint32_t *dst = *work_ref;
-    for (int32_t x = 0; x < w; ++x) {
-        int32_t fill = h - 1;
-        for (int32_t y = h - 1; y >= 0 && fill >= 0; --y) {
-            const uint32_t p = src[static_cast<size_t>(y) * w + x];
-            const int32_t top = std::max(y - ht.of(p), 0);
-            for (; fill >= top; --fill)
-                dst[static_cast<size_t>(fill) * w + x] = p;
+    // Each column is swept on its own; strips of columns go row by row to stay in the cache.
+    int32_t fill[strip];
+    for (int32_t x0 = 0; x0 < w; x0 += strip) {
+        const int32_t n = std::min(strip, w - x0);
+        std::fill(fill, fill + n, h - 1);
+        for (int32_t y = h - 1; y >= 0; --y) {
+            const uint32_t *row = src + static_cast<size_t>(y) * w + x0;
+            for (int32_t i = 0; i < n; ++i) {
+                const int32_t top = std::max(y - ht.of(row[i]), 0);
+                for (int32_t &f = fill[i]; f >= top; --f)
+                    dst[static_cast<size_t>(f) * w + x0 + i] = row[i];
+            }
         }
     }
     kernel_exchange_frames(frame_ref, work_ref);
@@ -63,16 +70,21 @@ void vertical3d_bars_rgb(uint32_t **frame_ref, uint32_t **work_ref, int size)
     const heights ht(s);
     const auto *src = reinterpret_cast<const uint8_t *>(*frame_ref);
     auto *dst = reinterpret_cast<uint8_t *>(*work_ref);
-    for (int32_t x = 0; x < w; ++x)
-        for (int c = 0; c < 3; ++c) {
-            int32_t fill = h - 1;
-            for (int32_t y = h - 1; y >= 0 && fill >= 0; --y) {
-                const uint8_t v = src[4 * (static_cast<size_t>(y) * w + x) + c];
+    int32_t fill[strip * 3];
+    for (int32_t x0 = 0; x0 < w; x0 += strip) {
+        const int32_t n = std::min(strip, w - x0);
+        std::fill(fill, fill + 3 * n, h - 1);
+        for (int32_t y = h - 1; y >= 0; --y) {
+            const uint8_t *row = src + 4 * (static_cast<size_t>(y) * w + x0);
+            for (int32_t i = 0; i < 3 * n; ++i) {
+                const int32_t px = i / 3, c = i % 3;
+                const uint8_t v = row[4 * px + c];
                 const int32_t top = std::max(y - ht.byte[v], 0);
-                for (; fill >= top; --fill)
-                    dst[4 * (static_cast<size_t>(fill) * w + x) + c] = v;
+                for (int32_t &f = fill[i]; f >= top; --f)
+                    dst[4 * (static_cast<size_t>(f) * w + x0 + px) + c] = v;
             }
         }
+    }
     kernel_exchange_frames(frame_ref, work_ref);
 }
 
@@ -130,9 +142,11 @@ void vertical3d_bars_fade(uint32_t **frame_ref, uint32_t **work_ref, int size)
     const uint32_t *src = *frame_ref;
     uint32_t *dst = *work_ref;
     clear_frame(dst);
-    for (int32_t x = 0; x < w; ++x)
-        for (int32_t k = 0; k < h; ++k) {
-            const uint32_t p = src[static_cast<size_t>(h - 1 - k) * w + x];
+    // Columns are independent: going row by row over all of them keeps each column's order.
+    for (int32_t k = 0; k < h; ++k) {
+        const uint32_t *row = src + static_cast<size_t>(h - 1 - k) * w;
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t p = row[x];
             const int n = ht.of(p) + 1;
             const int step = 127 / n;
             for (int j = 0; j <= n && k - j >= 0; ++j) {
@@ -145,6 +159,7 @@ void vertical3d_bars_fade(uint32_t **frame_ref, uint32_t **work_ref, int size)
                 out = v;
             }
         }
+    }
     kernel_exchange_frames(frame_ref, work_ref);
 }
 

@@ -141,3 +141,32 @@ TEST(BlockSwap, OutOfRangeArgumentsStayInside)
     auto huge = shuffle(40, 30, 0, 512, 100000, 0, 1); // one partial block: nothing moves
     EXPECT_EQ(huge.dst[0], position(0, 0));
 }
+
+// Whole arrangements computed independently from the generator's rules: each entry is
+// the (column, row) of the source block drawn at that destination block, row-major.
+TEST(BlockSwap, ArrangementsFollowTheGenerator)
+{
+    struct arrangement {
+        int w, h, type, size, amount, rand_type;
+        uint32_t seed;
+        int columns;
+        std::vector<std::pair<int, int>> source;
+    };
+    const arrangement cases[] = {
+        {64, 48, 0, 16, 200, 0, 5, 4,
+         {{2, 1}, {1, 0}, {2, 0}, {0, 0}, {3, 2}, {1, 1}, {3, 0}, {3, 1}, {0, 1}, {0, 2}, {2, 2}, {1, 2}}},
+        {70, 40, 0, 16, 256, 0, 0, 5,
+         {{3, 0}, {2, 1}, {0, 0}, {1, 0}, {4, 0}, {0, 1}, {1, 1}, {2, 0}, {3, 1}, {4, 1}, {1, 2}, {3, 2}, {2, 2}, {0, 2}, {4, 2}}},
+        {40, 3, 1, 16, 128, 0, 9, 3, {{0, 2}, {1, 0}, {2, 0}, {0, 0}, {1, 1}, {2, 1}, {1, 2}, {0, 1}, {2, 2}}},
+    };
+    for (const arrangement &a : cases) {
+        SCOPED_TRACE(testing::Message() << a.w << "x" << a.h << " seed " << a.seed);
+        auto r = shuffle(a.w, a.h, a.type, a.size, a.amount, a.rand_type, a.seed);
+        int bw = a.size, bh = a.type == 1 ? 1 : a.size;
+        for (size_t i = 0; i < a.source.size(); ++i) {
+            int x0 = static_cast<int>(i % a.columns) * bw, y0 = static_cast<int>(i / a.columns) * bh;
+            EXPECT_EQ(r.x_of(x0, y0), a.source[i].first * bw) << "block " << i;
+            EXPECT_EQ(r.y_of(x0, y0), a.source[i].second * bh) << "block " << i;
+        }
+    }
+}

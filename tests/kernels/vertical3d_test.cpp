@@ -156,3 +156,34 @@ TEST(Vertical3d, FadingBarOfASingleWhitePixel)
     }
     EXPECT_EQ(frame[29 - 12], 0u);
 }
+
+// Solid bars: out(x, r) is the input pixel with the largest y >= r whose bar reaches row r
+// (y - height <= r); per byte the same with each byte's own height. Checked on a frame wider
+// than the kernels' column strips.
+TEST(Vertical3d, BarsShowTheNearestBarReachingEachRow)
+{
+    kernel_fixture fx(150, 40);
+    fx.fill_random(fx.frame, 17);
+    fx.fill(fx.work[0], 0x5D000000u);
+    fx.fill(fx.work[1], 0x5D000000u);
+    const int size = 30;
+    uint32_t *in = fx.frame;
+    uint32_t *luma = in, *rgb = in;
+    vertical3d_bars(&luma, &fx.work[0], size);
+    vertical3d_bars_rgb(&rgb, &fx.work[1], size);
+    auto luma_height = [&](uint32_t p) { return ((pixel_byte(p, 0) + pixel_byte(p, 1) + pixel_byte(p, 2)) / 3) * size / 255; };
+    for (int x = 0; x < 150; ++x)
+        for (int r = 0; r < 40; ++r) {
+            int y = 39;
+            while (y - luma_height(fx.at(in, x, y)) > r)
+                --y;
+            ASSERT_EQ(fx.at(luma, x, r), fx.at(in, x, y)) << x << "," << r;
+            for (int c = 0; c < 3; ++c) {
+                int yc = 39;
+                while (yc - pixel_byte(fx.at(in, x, yc), c) * size / 255 > r)
+                    --yc;
+                ASSERT_EQ(pixel_byte(fx.at(rgb, x, r), c), pixel_byte(fx.at(in, x, yc), c)) << x << "," << r;
+            }
+            ASSERT_EQ(pixel_byte(fx.at(rgb, x, r), 3), 0x5D);
+        }
+}
