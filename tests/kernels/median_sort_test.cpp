@@ -1,0 +1,161 @@
+#include "kernels/median_sort.h"
+#include "tests/support/kernel_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The filter written out: per byte, the median of the window in the band (zeros outside),
+// then the mirrored margins.
+std::vector<uint32_t> median_rows_reference(const std::vector<uint32_t> &src, int w, int h, int r)
+{
+    std::vector<uint32_t> out(src.size(), 0);
+    const int lo = r, hi = w - r - 2; // band columns
+    for (int y = 0; y < h; ++y)
+        for (int x = lo; x <= hi; ++x) {
+            uint32_t px = 0;
+            for (int c = 0; c < 4; ++c) {
+                std::vector<int> win;
+                for (int k = x - r; k <= x + r; ++k)
+                    win.push_back(k >= lo && k <= hi ? pixel_byte(src[y * w + k], c) : 0);
+                std::nth_element(win.begin(), win.begin() + r, win.end());
+                px |= static_cast<uint32_t>(win[r]) << (8 * c);
+            }
+            out[y * w + x] = px;
+        }
+    for (int y = 0; y < h; ++y) {
+        for (int k = 0; k < r; ++k)
+            out[y * w + r - 1 - k] = out[y * w + r + k];
+        for (int k = 0; k <= r; ++k)
+            out[y * w + w - r - 1 + k] = out[y * w + w - r - 2 - k];
+    }
+    return out;
+}
+
+std::vector<uint32_t> transposed(const std::vector<uint32_t> &f, int w, int h)
+{
+    std::vector<uint32_t> t(f.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            t[x * h + y] = f[y * w + x];
+    return t;
+}
+
+} // namespace
+
+TEST(Median, RowsMatchTheBandMedianAtEveryRadius)
+{
+    const int w = 41, h = 7;
+    for (int r : {1, 2, 3, 7, 19}) {
+        SCOPED_TRACE(r);
+        kernel_fixture f(w, h);
+        f.fill_random(f.frame, 100u + r);
+        // Few distinct values make ties common.
+        for (int i = 0; i < w * h; ++i)
+            f.frame[i] &= 0x0F0F0F0Fu;
+        auto src = f.snapshot(f.frame);
+        src.resize(w * h);
+        median_filter_1d(f.work[0], f.frame, r, 0);
+        auto got = f.snapshot(f.work[0]);
+        got.resize(w * h);
+        ASSERT_EQ(got, median_rows_reference(src, w, h, r));
+        EXPECT_TRUE(f.spare_row_intact(f.work[0]));
+    }
+}
+
+TEST(Median, ColumnsAreRowsOfTheTransposedFrame)
+{
+    const int w = 9, h = 30;
+    for (int r : {1, 2, 5}) {
+        SCOPED_TRACE(r);
+        kernel_fixture f(w, h);
+        f.fill_random(f.frame, 7u + r);
+        auto src = f.snapshot(f.frame);
+        src.resize(w * h);
+        median_filter_1d(f.work[0], f.frame, r, 1);
+        auto got = f.snapshot(f.work[0]);
+        got.resize(w * h);
+        // Filtering columns is filtering the rows of the transposed frame, but the margins
+        // refill as rows: r rows above mirrored, r + 1 below.
+        auto t = median_rows_reference(transposed(src, w, h), h, w, r);
+        auto expect = transposed(t, h, w);
+        for (int y = r; y <= h - r - 2; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(got[y * w + x], expect[y * w + x]) << x << "," << y;
+        for (int i = 0; i < r; ++i)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(got[i * w + x], got[(2 * r - i) * w + x]);
+    }
+}
+
+TEST(Median, ThreeWindowNearTheBandEdge)
+{
+    kernel_fixture f(8, 1);
+    const int v[8] = {50, 40, 30, 60, 20, 10, 70, 80};
+    for (int x = 0; x < 8; ++x)
+        f.frame[x] = make_pixel(v[x], v[x], v[x], v[x]);
+    median_filter_1d(f.work[0], f.frame, 1, 0);
+    // Band columns 1..5; column 1 sees a 0 for column 0: min(40, 30) = 30.
+    EXPECT_EQ(pixel_byte(f.work[0][1], 0), 30);
+    EXPECT_EQ(pixel_byte(f.work[0][2], 0), 40);
+    EXPECT_EQ(pixel_byte(f.work[0][5], 0), 10); // min(10, 20), column 6 outside the band
+    EXPECT_EQ(f.work[0][0], f.work[0][1]);
+}
+
+TEST(PixelSort, WholePixelsAndBytes)
+{
+    kernel_fixture f(4, 2);
+    f.frame[0] = make_pixel(1, 2, 3, 255);
+    f.frame[1] = make_pixel(9, 9, 1, 255);
+    f.frame[2] = make_pixel(0, 0, 0, 0);
+    f.frame[3] = make_pixel(5, 0, 3, 255);
+    auto row = [&] { return std::vector<uint32_t>(f.frame, f.frame + 4); };
+    pixel_sort_rows(f.frame, 0);
+    // Alpha 255 sorts by R, then G, then B; alpha 0 (a positive value) after them all.
+    EXPECT_EQ(row(), (std::vector<uint32_t>{make_pixel(9, 9, 1, 255), make_pixel(5, 0, 3, 255),
+                                            make_pixel(1, 2, 3, 255), make_pixel(0, 0, 0, 0)}));
+    pixel_sort_rows(f.frame, 1);
+    EXPECT_EQ(row()[0], make_pixel(0, 0, 0, 0));
+    auto before = f.snapshot(f.frame);
+    pixel_sort_rows(f.frame, 4);
+    EXPECT_EQ(f.snapshot(f.frame), before);
+    pixel_sort_rows(f.frame, 2);
+    for (int i = 1; i < 16; ++i)
+        ASSERT_LE(reinterpret_cast<uint8_t *>(f.frame)[i - 1], reinterpret_cast<uint8_t *>(f.frame)[i]);
+    pixel_sort_rows(f.frame, 3);
+    for (int i = 1; i < 16; ++i)
+        ASSERT_GE(reinterpret_cast<uint8_t *>(f.frame)[i - 1], reinterpret_cast<uint8_t *>(f.frame)[i]);
+    EXPECT_TRUE(f.spare_row_intact(f.frame));
+}
+
+TEST(ZoomLanczos, FlatStaysFlatAndTheCropFillsTheFrame)
+{
+    kernel_fixture f(200, 120);
+    f.fill(f.frame, make_pixel(10, 200, 77, 255));
+    median_filter_1d(f.work[0], f.frame, 1, 0); // any content in dst first
+    zoom_crop_lanczos(f.work[0], f.frame, 20);
+    for (int i = 0; i < 200 * 120; ++i)
+        ASSERT_EQ(f.work[0][i], make_pixel(10, 200, 77, 255));
+    EXPECT_TRUE(f.spare_row_intact(f.work[0]));
+
+    // A horizontal ramp: the margin is cut away, the rest stretched over the frame, every
+    // row the same and the ramp still rising.
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+            f.at(f.frame, x, y) = make_pixel(x, x, x, 0);
+    zoom_crop_lanczos(f.work[0], f.frame, 20);
+    for (int x = 0; x < 200; ++x) {
+        const double expect = 20 + (x + 0.5) * 160.0 / 200.0 - 0.5;
+        EXPECT_NEAR(pixel_byte(f.at(f.work[0], x, 60), 0), expect, 1.5) << x;
+        EXPECT_EQ(f.at(f.work[0], x, 0), f.at(f.work[0], x, 119));
+    }
+    // Margins past the middle are cut to width / 2 - 5; no margin does nothing.
+    zoom_crop_lanczos(f.work[0], f.frame, 5000);
+    f.fill(f.work[0], 3);
+    zoom_crop_lanczos(f.work[0], f.frame, 0);
+    EXPECT_EQ(f.work[0][0], 3u);
+}
