@@ -250,3 +250,18 @@ TEST(DiscClipping, EdgeDrawingEqualsTheWindowOfALargerFrame)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DiscAa, CoverageKeepsTheLowEightBitsOfItsProduct)
+{
+    // Alpha 256 at f = 0 gives c0 = 256 & 255 = 0: the axis pixel (cx + 5, cy), blended by
+    // octants 1 and 4 at step 0, only loses one step twice; alpha 255 paints it.
+    test_frame wrapped(20, 20, grey(100)), opaque(20, 20, grey(100));
+    draw_disc_aa(wrapped.data(), 8, 8, 5, white, 256);
+    draw_disc_aa(opaque.data(), 8, 8, 5, white, 255);
+    EXPECT_EQ(wrapped.at(13, 8), grey(98));
+    EXPECT_EQ(opaque.at(13, 8), grey(254));
+}
+
+} // namespace
