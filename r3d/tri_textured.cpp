@@ -4,6 +4,7 @@
 #include "gfx/picture.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 #include <cmath>
 #include <utility>
 
@@ -81,16 +82,6 @@ void step_rows(edge_state &s, const edge_state &g, int64_t count)
         s = s + g;
 }
 
-// trunc(value), held to 0..top (negative values and NaN give 0).
-int32_t texel_index(double value, int32_t top)
-{
-    if (!(value > 0.0))
-        return 0;
-    if (value >= top)
-        return top;
-    return static_cast<int32_t>(value);
-}
-
 struct span_drawer {
     uint32_t *dst;
     int32_t width;
@@ -116,12 +107,22 @@ struct span_drawer {
         }
         const int32_t stop = static_cast<int32_t>(end);
         uint32_t *out = dst + y * width;
+        // u and v travel together in one SSE2 register: one division instruction gives
+        // both quotients, each correctly rounded as two scalar divisions would be.
+        __m128d uv = _mm_set_pd(v, u);
+        const __m128d duv = _mm_set_pd(dv, du);
+        const __m128d limit = _mm_set_pd(r3d_texture_table_rows - 1, last_column);
+        const __m128d zero = _mm_setzero_pd();
         for (; x < stop; ++x) {
-            const int32_t tu = texel_index(u / z, last_column);
-            const int32_t tv = texel_index(v / z, r3d_texture_table_rows - 1);
+            __m128d q = _mm_div_pd(uv, _mm_set1_pd(z));
+            // Held to 0..limit; NaN and negative quotients give 0 (max/min pick the second
+            // operand when one is NaN).
+            q = _mm_min_pd(_mm_max_pd(q, zero), limit);
+            const __m128i t = _mm_cvttpd_epi32(q);
+            const int32_t tu = _mm_cvtsi128_si32(t);
+            const int32_t tv = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1));
             out[x] = rows[tv][tu];
-            u += du;
-            v += dv;
+            uv = _mm_add_pd(uv, duv);
             z += dz;
         }
     }
