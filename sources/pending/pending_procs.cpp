@@ -1,0 +1,57 @@
+// The modules that are not part of this build yet: each answers that it cannot work, so the
+// engine skips it at load. A module's own folder replaces its line here when it is built.
+#include "engine/modules.h"
+#include "sources/module_procs.h"
+
+void black_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void kormel_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void starfield_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void rotozoom_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void alfapic_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void mk3d_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void colors_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void launchpad_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void painter_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void gifmaker_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void browser_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void clipboard_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void shifter_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void render_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void capture_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void picblur_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void aviplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void picliner_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void picblock_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void picslicer_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void picwave_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void picmaze_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void picplasma_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void mkscheme_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void copper_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void banner_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void slider_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void mtadist_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void spectrum_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void msdos_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void typer_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void plasma_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void curves_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void poemviz_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void nocturn_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void pins400_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void strings_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void vectvid_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void extra3d_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void scratch_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void moxalogo_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void lumatron_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void genetron_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void crypto_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void geoplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void btcriver_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void tomel_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void izocube_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void noise_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void gridconnect_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void q42_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
+void q42intro_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
