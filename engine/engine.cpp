@@ -12,6 +12,7 @@
 #include "engine/modules.h"
 #include "engine/overlays.h"
 #include "faders/faders.h"
+#include "gfx/tables.h"
 #include "midi/midi.h"
 #include "mixer/mixer.h"
 #include "platform/platform.h"
@@ -277,6 +278,8 @@ void engine_init()
     s.fps_nolimit = key_switch("fps_nolimit");
     s.fps_max = key_int("fps_max", 1, 99, 50);
 
+    gfxlib_init(s.gui_shown != 0);
+    sys_sleep_ms(1);
     faders_init();
     sys_sleep_ms(1);
     mixer_init();
