@@ -44,3 +44,25 @@ TEST(Picture, GreyToRgba)
     EXPECT_EQ(pic.type, 2);
     picture_free(&pic);
 }
+
+TEST(Picture, FailedAllocationLeavesTheRequestedKindAndSizeWithoutPixels)
+{
+    picture pic{};
+    uint8_t palette[768] = {};
+    pic.palette_planes = pic.palette_rgb = palette;
+    pic.alpha_kind = 2;
+    ASSERT_EQ(img_alloc_grey(&pic, 4, 4), 1);
+    io_error_flag.store(0);
+    const int64_t before = mem_usage.load();
+    // 40000 x 40000 x 4 bytes is past any 32-bit byte count: the heap is not even asked.
+    EXPECT_EQ(img_alloc_rgba(&pic, 40000, 40000), 0);
+    EXPECT_EQ(pic.pixels, nullptr);
+    EXPECT_EQ(pic.type, 2);
+    EXPECT_EQ(pic.width, 40000);
+    EXPECT_EQ(pic.height, 40000);
+    EXPECT_EQ(pic.palette_planes, palette);
+    EXPECT_EQ(pic.alpha_kind, 2);
+    EXPECT_EQ(io_error_flag.load(), 1);
+    EXPECT_EQ(mem_usage.load(), before - 16); // only the old grey block left the total
+    io_error_flag.store(0);
+}
