@@ -4,6 +4,7 @@
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/picture_load.h"
 #include "engine/memory.h"
 #include "gfx/scale.h"
 #include "kernels/resample.h"
@@ -171,6 +172,13 @@ void gfxlib_init(bool gui_shown)
         thumb_sample_grid_build();
     gfxlib_bilinear_weights_fill();
     std::memcpy(factorial_table, factorials, sizeof factorial_table);
+    if (dot_colour_picture.pixels)
+        picture_free(&dot_colour_picture);
+    dot_colour_picture = picture{};
+    if (picture_load("wendarolith\\dotcol.tga", &dot_colour_picture, -1, -1) != 0) {
+        std::free(dot_colour_picture.pixels); // nothing usable: the built-in colours serve
+        dot_colour_picture.pixels = nullptr;
+    }
     dot_sprites_build();
     bilinear_weights_init();
 }

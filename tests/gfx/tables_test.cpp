@@ -78,6 +78,68 @@ TEST(StartupTables, ShortBlendTableFileKeepsTheBuiltInRest)
     close_pack();
 }
 
+// An uncompressed TGA file of w x h pixels, stored bottom row first: 24-bit true colour
+// from 0xRRGGBB values, or 8-bit grey (type 3) from their low bytes.
+std::vector<uint8_t> tga_file(int w, int h, bool grey, const std::vector<uint32_t> &top_down)
+{
+    std::vector<uint8_t> f(18, 0);
+    f[2] = grey ? 3 : 2;
+    f[12] = static_cast<uint8_t>(w);
+    f[14] = static_cast<uint8_t>(h);
+    f[16] = grey ? 8 : 24;
+    for (int r = h - 1; r >= 0; --r)
+        for (int c = 0; c < w; ++c) {
+            const uint32_t v = top_down[r * w + c];
+            f.push_back(static_cast<uint8_t>(v));
+            if (!grey) {
+                f.push_back(static_cast<uint8_t>(v >> 8));
+                f.push_back(static_cast<uint8_t>(v >> 16));
+            }
+        }
+    return f;
+}
+
+uint32_t sprite_colour(int j, int k)
+{
+    return reinterpret_cast<const uint32_t *>(dot_sprites[j * dot_size_count + k].pixels)[0] & 0xFFFFFF;
+}
+
+TEST(StartupTables, DotColoursComeFromTheFirst32PixelsOfTheColourPicture)
+{
+    temp_folder folder;
+    // 20 x 2: the first 32 pixels are the top row and the start of the second.
+    std::vector<uint32_t> colours(40);
+    for (int i = 0; i < 40; ++i)
+        colours[i] = 0x010203u * uint32_t(i + 1);
+    ASSERT_EQ(open_separate_pack({{"wendarolith\\dotcol.tga", tga_file(20, 2, false, colours)}}), 0);
+    gfxlib_init(false);
+    for (int j = 0; j < dot_colour_count; ++j)
+        for (int k : {0, 39})
+            EXPECT_EQ(sprite_colour(j, k), colours[j]) << j;
+    close_pack();
+}
+
+TEST(StartupTables, UnusableColourPicturesGiveTheBuiltInColours)
+{
+    const struct {
+        const char *what;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        {"fewer than 32 pixels", tga_file(4, 4, false, std::vector<uint32_t>(16, 0x123456))},
+        {"8-bit picture", tga_file(32, 2, true, std::vector<uint32_t>(64, 0x77))},
+        {"truncated file", std::vector<uint8_t>(10, 0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_folder folder;
+        ASSERT_EQ(open_separate_pack({{"wendarolith\\dotcol.tga", c.file}}), 0);
+        gfxlib_init(false);
+        for (int j = 0; j < dot_colour_count; ++j)
+            EXPECT_EQ(sprite_colour(j, 3), dot_colour_default(j)) << j;
+        close_pack();
+    }
+}
+
 TEST(StartupTables, WithoutTheDataFilesEverythingIsStillDefined)
 {
     temp_folder folder;
