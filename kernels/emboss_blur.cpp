@@ -27,6 +27,10 @@ void emboss_blur(uint32_t **frame_ref, uint32_t **work_ref, int level)
                 int dh = src[at - 4 + c] - src[at + 4 + c];
                 int dv = src[at - stride + c] - src[at + stride + c];
                 int32_t r = (contrast[dh + 256] >> 1) + (contrast[dv + 256] >> 1);
+                if (r == 0) { // all eight samples are the pixel itself
+                    dst[at + c] = static_cast<uint8_t>(src[at + c] & 0xF8);
+                    continue;
+                }
                 int32_t left = x - r >= 0 ? r : 0;
                 int32_t right = x + r < w ? r : 0;
                 int32_t up = y - r >= 0 ? r : 0;

@@ -21,6 +21,24 @@ void byte_table(int *table, int mode, int level, int plus)
         table[v] = (mode == 0 ? (255 - v) * level : v * level) / 255 + plus;
 }
 
+// x - (x mod b) for cell sizes b = 1..256 without a division per pixel: with
+// magic[b] = ceil(2^24 / b), (x * magic[b]) >> 24 is exactly x / b for every x below 2^16.
+struct cell_floor {
+    uint32_t magic[257];
+    cell_floor()
+    {
+        for (uint32_t b = 1; b <= 256; ++b)
+            magic[b] = ((1u << 24) + b - 1) / b;
+    }
+    int32_t operator()(int32_t x, int b) const
+    {
+        return static_cast<int32_t>((static_cast<uint64_t>(x) * magic[b]) >> 24) * b;
+    }
+};
+
+// Frames up to this size take the multiplications; larger ones (never a render size) divide.
+constexpr int32_t cell_floor_limit = 1 << 16;
+
 inline int luma_sum(uint32_t p)
 {
     return (p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF);
@@ -64,12 +82,15 @@ void luma_pixelate(uint32_t **frame_ref, uint32_t **work_ref, int mode, int leve
     const int32_t h = render_size.height;
     int cell[768];
     luma_table(cell, mode, level & 0xFF, 1);
+    const cell_floor down;
+    const bool fast = w < cell_floor_limit && h < cell_floor_limit;
     const uint32_t *src = *frame_ref;
     uint32_t *dst = *work_ref;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
-            int b = cell[luma_sum(src[static_cast<size_t>(y) * w + x])];
-            dst[static_cast<size_t>(y) * w + x] = src[static_cast<size_t>(y - y % b) * w + (x - x % b)];
+            const int b = cell[luma_sum(src[static_cast<size_t>(y) * w + x])];
+            const int32_t cx = fast ? down(x, b) : x - x % b, cy = fast ? down(y, b) : y - y % b;
+            dst[static_cast<size_t>(y) * w + x] = src[static_cast<size_t>(cy) * w + cx];
         }
     kernel_exchange_frames(frame_ref, work_ref);
 }
@@ -80,14 +101,17 @@ void luma_pixelate_rgb(uint32_t **frame_ref, uint32_t **work_ref, int mode, int 
     const int32_t h = render_size.height;
     int cell[256];
     byte_table(cell, mode, level & 0xFF, 1);
+    const cell_floor down;
+    const bool fast = w < cell_floor_limit && h < cell_floor_limit;
     const auto *src = reinterpret_cast<const uint8_t *>(*frame_ref);
     auto *dst = reinterpret_cast<uint8_t *>(*work_ref);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
-            size_t at = 4 * (static_cast<size_t>(y) * w + x);
+            const size_t at = 4 * (static_cast<size_t>(y) * w + x);
             for (int c = 0; c < 3; ++c) {
-                int b = cell[src[at + c]];
-                dst[at + c] = src[4 * (static_cast<size_t>(y - y % b) * w + (x - x % b)) + c];
+                const int b = cell[src[at + c]];
+                const int32_t cx = fast ? down(x, b) : x - x % b, cy = fast ? down(y, b) : y - y % b;
+                dst[at + c] = src[4 * (static_cast<size_t>(cy) * w + cx) + c];
             }
         }
     kernel_exchange_frames(frame_ref, work_ref);
@@ -103,8 +127,14 @@ void luma_blur(uint32_t **frame_ref, uint32_t **work_ref, int mode, int level)
     auto *dst = reinterpret_cast<uint8_t *>(*work_ref);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
-            size_t at = static_cast<size_t>(y) * w + x;
-            ring g(x, y, radius[luma_sum((*frame_ref)[at])], w, h);
+            const size_t at = static_cast<size_t>(y) * w + x;
+            const int r = radius[luma_sum((*frame_ref)[at])];
+            if (r == 0) { // all eight samples are the pixel itself
+                for (int c = 0; c < 3; ++c)
+                    dst[4 * at + c] = static_cast<uint8_t>(src[4 * at + c] & 0xF8);
+                continue;
+            }
+            const ring g(x, y, r, w, h);
             for (int c = 0; c < 3; ++c)
                 dst[4 * at + c] = static_cast<uint8_t>(ring_byte_sum(src, g, c));
         }
@@ -123,7 +153,12 @@ void luma_blur_rgb(uint32_t **frame_ref, uint32_t **work_ref, int mode, int leve
         for (int32_t x = 0; x < w; ++x) {
             size_t at = static_cast<size_t>(y) * w + x;
             for (int c = 0; c < 3; ++c) {
-                ring g(x, y, radius[src[4 * at + c]], w, h);
+                const int r = radius[src[4 * at + c]];
+                if (r == 0) {
+                    dst[4 * at + c] = static_cast<uint8_t>(src[4 * at + c] & 0xF8);
+                    continue;
+                }
+                const ring g(x, y, r, w, h);
                 dst[4 * at + c] = static_cast<uint8_t>(ring_byte_sum(src, g, c));
             }
         }

@@ -111,3 +111,34 @@ TEST(PixelateInterpolate, WideShallowFramesAndTinyFramesStayInside)
     EXPECT_EQ(pixel_byte(fx.at(fx.frame, 0, 0), 2), 250);
     EXPECT_EQ(pixel_byte(fx.at(fx.frame, 2, 0), 2), 7);
 }
+
+// The frame-wide pass handles B, G and R together; it must equal the one-byte block step run
+// on every tile and byte alone.
+TEST(PixelateInterpolate, EqualsTheOneByteBlockStepOnEveryTile)
+{
+    struct { int w, h, level; } cases[] = {{64, 48, 20}, {90, 50, 40}, {37, 29, 8}, {160, 120, 0}, {128, 72, 100}};
+    for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " level " << c.level);
+        kernel_fixture fx(c.w, c.h);
+        // Flat patches with small noise, and a few wide steps, so blocks fill, split and keep.
+        uint32_t s = 99;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                s = s * 1664525u + 1013904223u;
+                int n = static_cast<int>(s >> 28);
+                int base = ((x / 11) * 53 + (y / 7) * 91) & 0xFF;
+                fx.at(fx.frame, x, y) = make_pixel((base + n) & 0xFF, (x * 4 + n) & 0xFF, (y % 13 < 6 ? 10 : 240) + n % 4, 77);
+            }
+        uint32_t *expected = fx.new_frame();
+        for (int i = 0; i < c.w * c.h; ++i)
+            expected[i] = fx.frame[i];
+        int tw = c.w >> 2, th = c.h >> 2;
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                for (int b = 0; b < 3; ++b)
+                    pixelate_quad_block(reinterpret_cast<uint8_t *>(expected + j * th * c.w + i * tw) + b, tw, th, c.level);
+        pixelate_interpolate(fx.frame, c.level);
+        for (int i = 0; i < c.w * c.h; ++i)
+            ASSERT_EQ(fx.frame[i], expected[i]) << i;
+    }
+}
