@@ -265,3 +265,30 @@ TEST(DiscAa, CoverageKeepsTheLowEightBitsOfItsProduct)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DiscClipping, FilledDiscsStayInsideTheFrame)
+{
+    // Discs of spans and disc blends around and beyond every edge: the spare row below the
+    // frame is never written (and AddressSanitizer watches the buffer's ends).
+    const int32_t W = 11, H = 7;
+    std::vector<uint32_t> src((W + 1) * (H + 1), grey(200, 1));
+    for (int32_t cx : {-20, -3, 0, 5, 10, 13, 40})
+        for (int32_t cy : {-20, -2, 0, 3, 6, 9, 40})
+            for (int32_t r : {0, 2, 5, 9, 30}) {
+                test_frame fr(W, H, grey(7, 3));
+                draw_disc(fr.data(), cx, cy, r, white, 200);
+                draw_disc_blend_image(fr.data(), cx, cy, r, src.data(), 128);
+                draw_circle_aa_gaps(fr.data(), cx, cy, r, 128, white, 90);
+                draw_circle_solid_gaps(fr.data(), cx, cy, r, 128, white);
+                for (int32_t x = 0; x < W; ++x)
+                    ASSERT_EQ(fr.at(x, H), grey(7, 3)) << cx << "," << cy << " r " << r;
+                bool far = cx + r + 1 < 0 || cy + r + 1 < 0 || cx - r - 1 >= W || cy - r - 1 >= H;
+                if (far) {
+                    ASSERT_TRUE(fr.changed(grey(7, 3)).empty()) << cx << "," << cy << " r " << r;
+                }
+            }
+}
+
+} // namespace
