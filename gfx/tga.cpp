@@ -86,14 +86,14 @@ struct block {
 
 // How many bytes a picture of this header needs from byte 0 of the file, or -1 for a
 // header the readers do not take.
-int64_t bytes_needed(const tga_header &h, bool colour_mapped_allowed)
+int64_t bytes_needed(const tga_header &h)
 {
     if (h.width == 0 || h.height == 0)
         return -1;
     const int64_t count = int64_t(h.width) * h.height;
     switch (h.image_type) {
     case 1:
-        return colour_mapped_allowed ? header_size + colour_map_size + count : -1;
+        return header_size + colour_map_size + count;
     case 2:
         if (h.depth == 24 || h.depth == 32)
             return header_size + count * (h.depth / 8);
@@ -250,7 +250,7 @@ int tga_load(const char *path, int32_t distance, picture *pic)
         return -1;
     }
     const tga_header h = header_of(raw);
-    const int64_t needed = bytes_needed(h, true);
+    const int64_t needed = bytes_needed(h);
     if (needed < 0 || needed > available) {
         log_unreadable(path, h);
         return -1;
@@ -299,7 +299,7 @@ int tga_load_datapack(const char *pack_path, int32_t distance, int32_t size, pic
         return -1;
     }
     const tga_header h = header_of(bytes.p);
-    const int64_t needed = bytes_needed(h, false);
+    const int64_t needed = bytes_needed(h);
     if (needed < 0 || needed > int64_t(length)) {
         log_unreadable(pack_path, h);
         return -1;

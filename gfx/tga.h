@@ -1,7 +1,7 @@
 // tga.h: reading and writing TGA pictures.
 //
 // Readers take uncompressed files only: image type 2 (true colour, 24 or 32 bits), 3 (grey,
-// 8 bits) and, from disk, 1 (colour-mapped, 256 entries of 24 bits). They honour the image
+// 8 bits) and 1 (colour-mapped, 256 entries of 24 bits). They honour the image
 // type, width, height and depth of the 18-byte header and nothing else: the identification
 // field and the origin bits are not interpreted, pixel data start at byte 18 (byte 786 after
 // the colour map of type 1) and rows are taken as stored bottom-up. Pictures come out top
@@ -31,9 +31,9 @@ int tga_read_header(const char *path, int32_t distance, picture *pic);
 int tga_load(const char *path, int32_t distance, picture *pic);
 
 // Loads a picture entry of the data pack in the file pack_path: the entry starts distance
-// bytes before the end and holds size bytes with its 4-byte size word. Colour-mapped
-// pictures are not read from the pack, and alpha_kind is 0. 0, or -1 when the pack cannot be
-// read, the entry does not unpack or the picture inside is not one the readers take.
+// bytes before the end and holds size bytes with its 4-byte size word. The same kinds as on
+// disk, but alpha_kind is always 0. 0, or -1 when the pack cannot be read, the entry does
+// not unpack or the picture inside is not one the readers take.
 int tga_load_datapack(const char *pack_path, int32_t distance, int32_t size, picture *pic);
 
 // Saves pixels as a TGA file replacing any file of that name: kind 2 takes 32-bit pixels

@@ -226,3 +226,16 @@ TEST_F(PictureLoad, HeaderOnly)
     EXPECT_TRUE(log.has("FILEREAD PIC HEADER ERROR: h.bmp"));
     EXPECT_EQ(io_error_flag.load(), 0);
 }
+
+TEST_F(PictureLoad, FullPathsAreReadAsTheyStand)
+{
+    // Capital letters stay: a full path is neither lowercased nor put below the data folder.
+    temp_folder::write("Shots/Big.TGA", coded_tga(3, 3));
+    const std::string full = (tmp.path() / "Shots" / "Big.TGA").string();
+    picture p{};
+    log_capture log;
+    ASSERT_EQ(picture_load(full.c_str(), &p, -1, -1), 0);
+    EXPECT_EQ(p.width, 3);
+    EXPECT_TRUE(log.contains("Datapack picture not found: "));
+    picture_free(&p);
+}

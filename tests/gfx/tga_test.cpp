@@ -312,7 +312,7 @@ TEST(TgaWrite, PalettisedFile)
     EXPECT_EQ(tga_save_palettised("/dev/full", pixels, 2, 2, palette), -1);
 }
 
-TEST(TgaPack, EntriesLoadLikeFilesWithoutAlphaKind)
+TEST(TgaPack, EntriesLoadLikeFilesButWithoutAlphaKind)
 {
     temp_folder tmp;
     bytes map_body(768, 0);
@@ -343,7 +343,14 @@ TEST(TgaPack, EntriesLoadLikeFilesWithoutAlphaKind)
     EXPECT_EQ(p.type, 1);
     EXPECT_EQ(p.pixels[0], 2);
     release(p);
-    for (const char *name : {"pics\\map.tga", "pics\\short.tga", "pics\\rle.tga"}) {
+    // Colour-mapped entries load like colour-mapped files.
+    ASSERT_EQ(load("pics\\map.tga", &p), 0);
+    EXPECT_EQ(p.type, 1);
+    EXPECT_EQ(p.pixels[0], 255 - 3);
+    ASSERT_NE(p.palette_rgb, nullptr);
+    EXPECT_EQ(p.alpha_kind, 0);
+    release(p);
+    for (const char *name : {"pics\\short.tga", "pics\\rle.tga"}) {
         SCOPED_TRACE(name);
         log_capture log;
         EXPECT_EQ(load(name, &p), -1);
