@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     // Half-vector highlight towards a viewer straight above.
     const double hx = lx, hy = ly, hz = lz + 1.0;
     const double hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-    const double spec_flat = std::pow(hz / hl, 24.0);
+    const double highlight_flat = std::pow(hz / hl, 24.0);
     std::vector<uint8_t> pixels(256 * 256);
     for (int r = 0; r < 256; ++r)
         for (int c = 0; c < 256; ++c) {
@@ -33,9 +33,9 @@ int main(int argc, char **argv)
             const double len = std::sqrt(sx * sx + sy * sy + depth * depth);
             const double nx = sx / len, ny = sy / len, nz = depth / len;
             const double diffuse = nx * lx + ny * ly + nz * lz;
-            const double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 24.0);
+            const double highlight = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 24.0);
             // Measured from what a flat surface reflects, so flat areas read mid grey.
-            double v = 128.0 + 150.0 * (diffuse - lz) + 90.0 * (spec - spec_flat);
+            double v = 128.0 + 150.0 * (diffuse - lz) + 90.0 * (highlight - highlight_flat);
             const double edge = std::min(std::min(c, 255 - c), std::min(r, 255 - r));
             if (edge < 12.0)
                 v *= edge / 12.0;
