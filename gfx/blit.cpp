@@ -103,13 +103,27 @@ void img_blit(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h, const p
     });
 }
 
+namespace {
+
+// min(d + s, 255) in each of B, G and R, d's A kept: four byte lanes in one word, with no
+// carry between them, so the compiler can run the loop on whole vectors.
+inline uint32_t add_saturated_bgr(uint32_t d, uint32_t s)
+{
+    s &= 0x00FFFFFFu;
+    uint32_t sum = (d & 0x7F7F7F7Fu) + (s & 0x7F7F7F7Fu);           // bit 7: carry of the low bits
+    const uint32_t over = ((d & s) | ((d | s) & sum)) & 0x80808080u; // lanes whose sum passes 255
+    sum ^= (d ^ s) & 0x80808080u;                                    // the lane sums mod 256
+    return sum | (over >> 7) * 0xFFu;
+}
+
+} // namespace
+
 void img_blit_add(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h, const picture *pic,
                   int32_t sx, int32_t sy)
 {
-    const saturation_table sat;
-    for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
+    for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [](uint32_t *d, const uint32_t *s, int n) {
         for (int i = 0; i < n; ++i)
-            d[i] = mix_bgr(d[i], s[i], [&](uint8_t a, uint8_t b) { return sat.v[a + b]; });
+            d[i] = add_saturated_bgr(d[i], s[i]);
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -326,6 +327,55 @@ TEST(BlitPixel, RuleTable)
         EXPECT_EQ(frame, c.want) << std::hex << frame;
         picture_free(&pic);
     }
+}
+
+// Every pair of channel values (s, d) through the saturating and folding additions: a
+// 256 x 256 picture whose B, G and R run through all values along a row in different orders,
+// over a frame whose channels run through all values down a column.
+TEST(BlitPixel, AdditionsOverEveryPairOfValues)
+{
+    render_size_scope size(256, 256);
+    picture pic{};
+    img_alloc_rgba(&pic, 256, 256);
+    auto *px = reinterpret_cast<uint32_t *>(pic.pixels);
+    std::vector<uint32_t> base(256 * 256);
+    for (uint32_t r = 0; r < 256; ++r)
+        for (uint32_t c = 0; c < 256; ++c) {
+            px[r * 256 + c] = 0xAB000000u | ((c * 7) & 255) << 16 | (255 - c) << 8 | c;
+            base[r * 256 + c] = 0x5C000000u | (255 - r) << 16 | r << 8 | r;
+        }
+    auto lanes = [](uint32_t d, uint32_t s, auto rule) {
+        uint32_t out = d & 0xFF000000u;
+        for (int k = 0; k < 3; ++k)
+            out |= uint32_t(rule((s >> (8 * k)) & 255, (d >> (8 * k)) & 255)) << (8 * k);
+        return out;
+    };
+    struct {
+        const char *what;
+        std::function<void(uint32_t *)> call;
+        std::function<uint32_t(uint32_t, uint32_t)> rule; // (s, d) -> byte
+    } members[] = {
+        {"add", [&](uint32_t *f) { img_blit_add(f, 0, 0, -1, -1, &pic, 0, 0); },
+         [](uint32_t s, uint32_t d) { return std::min(s + d, 255u); }},
+        {"add_scaled 77", [&](uint32_t *f) { img_blit_add_scaled(f, 0, 0, -1, -1, &pic, 0, 0, 77); },
+         [](uint32_t s, uint32_t d) { return std::min(((s * 77) >> 8) + d, 255u); }},
+        {"add_fold",
+         [&](uint32_t *f) {
+             uint32_t *saved = work_frame;
+             work_frame = f;
+             img_blit_add_fold(0, 0, -1, -1, &pic, 0, 0);
+             work_frame = saved;
+         },
+         [](uint32_t s, uint32_t d) { return s + d <= 255 ? s + d : 511 - (s + d); }},
+    };
+    for (const auto &m : members) {
+        SCOPED_TRACE(m.what);
+        std::vector<uint32_t> frame = base;
+        m.call(frame.data());
+        for (int i = 0; i < 256 * 256; ++i)
+            ASSERT_EQ(frame[i], lanes(base[i], px[i], m.rule)) << std::hex << base[i] << " + " << px[i];
+    }
+    picture_free(&pic);
 }
 
 // A picture drawn over its own pixels, shifted right: the copy runs forward pixel by
