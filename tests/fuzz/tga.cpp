@@ -1,13 +1,17 @@
-// Feeds arbitrary bytes to the TGA readers as a file on disk, whole and at a distance from
-// the end of the file.
+// Feeds arbitrary bytes to the TGA readers: as a file on disk, whole and at a distance from
+// the end of the file, and packed into a data pack entry the way the pack builder stores it.
 #include "engine/log.h"
+#include "engine/pack_format.h"
 #include "gfx/tga.h"
+
+#include <zlib.h>
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,6 +46,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         picture q{};
         if (tga_load(path.c_str(), static_cast<int32_t>(size - data[0] % (size + 1)), &q) == 0)
             release(q);
+    }
+    // The same bytes as a pack entry: masked size word, then the scrambled zlib stream.
+    std::vector<uint8_t> packed(compressBound(static_cast<uLong>(size)) + 4);
+    uLongf packed_size = packed.size() - 4;
+    if (compress(packed.data() + 4, &packed_size, data, static_cast<uLong>(size)) == Z_OK) {
+        const uint32_t word = static_cast<uint32_t>(size) ^ pack_unpacked_size_mask;
+        for (int i = 0; i < 4; ++i)
+            packed[i] = static_cast<uint8_t>(word >> (8 * i));
+        pack_scramble(packed.data() + 4, static_cast<int32_t>(packed_size));
+        f = std::fopen(path.c_str(), "wb");
+        if (f) {
+            std::fwrite(packed.data(), 1, packed_size + 4, f);
+            std::fclose(f);
+            picture e{};
+            const auto entry = static_cast<int32_t>(packed_size + 4);
+            if (tga_load_datapack(path.c_str(), entry, entry, &e) == 0)
+                release(e);
+        }
     }
     std::remove(path.c_str());
     return 0;
