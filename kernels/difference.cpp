@@ -11,8 +11,8 @@ uint8_t *sat_sub_table = nullptr;
 
 void sat_sub_table_init()
 {
-    uint8_t *table = nullptr;
-    if (!alloc_mem(&table, 65536, 1))
+    uint8_t *table = sat_sub_table; // a repeated start fills the same table again
+    if (!table && !alloc_mem(&table, 65536, 1))
         return;
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b)

@@ -9,8 +9,9 @@
 // 65536 bytes, entry a * 256 + b = max(a - b, 0); null until sat_sub_table_init succeeds.
 extern uint8_t *sat_sub_table;
 
-// Allocates (counted) and fills sat_sub_table. On failure alloc_mem has logged it and the
-// table stays null; the kernels then compute the same values without it.
+// Allocates (counted) and fills sat_sub_table; a later call refills the same table. On
+// failure alloc_mem has logged it and the table stays null; the kernels then compute the
+// same values without it.
 void sat_sub_table_init();
 
 // Every byte of the frame (alpha included), with d = max(c - h, 0) against the history byte:

@@ -5,22 +5,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
-TEST(SatSubTable, HoldsClampedDifferencesAndIsCounted)
+TEST(SatSubTable, HoldsClampedDifferencesAndIsCountedOnce)
 {
-    uint8_t *before = sat_sub_table;
-    int64_t usage = mem_usage.load();
+    const bool fresh = sat_sub_table == nullptr;
+    const int64_t before = mem_usage.load();
     sat_sub_table_init();
     ASSERT_NE(sat_sub_table, nullptr);
-    EXPECT_EQ(mem_usage.load(), usage + 65536);
+    if (fresh) {
+        EXPECT_EQ(mem_usage.load(), before + 65536);
+    }
+    uint8_t *first = sat_sub_table;
+    int64_t usage = mem_usage.load();
+    sat_sub_table_init(); // a second start keeps the table and its count
+    EXPECT_EQ(sat_sub_table, first);
+    EXPECT_EQ(mem_usage.load(), usage);
     struct { int a, b, v; } cases[] = {{0, 0, 0}, {255, 0, 255}, {0, 255, 0}, {200, 55, 145}, {55, 200, 0}, {7, 7, 0}};
     for (auto c : cases)
         EXPECT_EQ(sat_sub_table[c.a * 256 + c.b], c.v);
-    if (before) { // a second build replaces the first table
-        std::free(before);
-        mem_usage.fetch_sub(65536);
-    }
 }
 
 TEST(FrameDifference, ModesOnRisingFallingAndEqualBytes)
