@@ -135,10 +135,11 @@ int gif_read_block(gif_input *in, gif_block *block);
 // when its rows could not be allocated (nothing of the image data is read then), else 1.
 int gif_read_picture(gif_input *in, gif_picture *picture);
 
-// The largest picture the reader allocates rows for, in pixels, and the most index bytes one
-// tree may hold; a picture beyond either ends the reading (the tree before it is kept).
-constexpr int64_t gif_max_picture_pixels = int64_t(1) << 26;
-constexpr int64_t gif_max_tree_pixels = int64_t(1) << 29;
+// The largest picture the reader allocates rows for (16M pixels, 4096 x 4096) and the most
+// index bytes one tree may hold (128M); a picture beyond either ends the reading, and the
+// tree read before it is kept. A few bytes of a file could otherwise ask for gigabytes.
+constexpr int64_t gif_max_picture_pixels = int64_t(1) << 24;
+constexpr int64_t gif_max_tree_pixels = int64_t(1) << 27;
 
 // ---- Writing -------------------------------------------------------------------------------
 

@@ -8,7 +8,6 @@
 #include "platform/platform.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -93,11 +92,9 @@ void gif_write_block(gif_output *out, const gif_block *block)
 
 int gif_write_stream(gif_output *out, const gif_file *gif)
 {
-    // Always six bytes: the text of the signature, then zero bytes where it is shorter.
-    // Written as a shorter text it would shift every byte after it.
-    uint8_t signature[6] = {};
-    std::memcpy(signature, gif->signature, strnlen(gif->signature, 6));
-    gif_put_bytes(out, signature, 6);
+    // Always the six signature bytes as they stand: cut at a zero byte as a text, the
+    // signature would shift every byte after it.
+    gif_put_bytes(out, reinterpret_cast<const uint8_t *>(gif->signature), 6);
 
     static const gif_screen blank{};
     const gif_screen *screen = gif->screen ? gif->screen : &blank;

@@ -165,6 +165,14 @@ TEST(GifWrite, ExtensionsAndSignature)
     EXPECT_EQ(e->data[0]->length, 255);
     EXPECT_EQ(e->data[1]->length, 45);
     EXPECT_EQ(e->data[1]->bytes[44], 7);
+
+    // A zero byte among the version bytes: the six bytes are written as they stand, so the
+    // screen after them stays in place.
+    std::memcpy(gif->signature, "GIF8\0\6", 6);
+    gif->screen->width = 300;
+    tree_ptr zero = round_trip(gif.gif);
+    EXPECT_EQ(std::memcmp(zero->signature, "GIF8\0\6\0\0", 8), 0);
+    EXPECT_EQ(zero->screen->width, 300);
 }
 
 TEST(GifWrite, TreesReadBackIdentical)

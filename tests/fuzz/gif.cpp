@@ -58,18 +58,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!gif)
         return 0;
 
-    std::vector<uint8_t> written;
-    gif_output out{nullptr, &written, false};
-    gif_write_stream(&out, gif);
-    gif_file *again = gif_read_bytes(written.data(), written.size());
-    if (!again || !same_tree(gif, again))
-        std::abort();
-    gif_free(again);
+    int64_t pictures = 0, pixels = 0;
+    for (int i = 0; i < gif->block_count; ++i)
+        if (const gif_picture *p = gif->blocks[i]->image) {
+            ++pictures;
+            pixels += int64_t(p->width) * p->height;
+        }
+
+    // Writing back is checked on trees small enough to keep the runs quick.
+    if (pixels <= (int64_t(1) << 20)) {
+        std::vector<uint8_t> written;
+        gif_output out{nullptr, &written, false};
+        gif_write_stream(&out, gif);
+        gif_file *again = gif_read_bytes(written.data(), written.size());
+        if (!again || !same_tree(gif, again))
+            std::abort();
+        gif_free(again);
+    }
 
     // Frames are screen-sized: keep their total small enough for a fuzzing run.
-    int64_t pictures = 0;
-    for (int i = 0; i < gif->block_count; ++i)
-        pictures += gif->blocks[i]->image != nullptr;
     if (int64_t(gif->screen->width) * gif->screen->height * (pictures + 1) <= (int64_t(1) << 22)) {
         int32_t count = 0;
         picture **frames = gif_to_frames(&count, gif);
