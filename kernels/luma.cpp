@@ -123,20 +123,26 @@ void luma_blur(uint32_t **frame_ref, uint32_t **work_ref, int mode, int level)
     const int32_t h = render_size.height;
     int radius[768];
     luma_table(radius, mode, level & 0xFF, 0);
-    const auto *src = reinterpret_cast<const uint8_t *>(*frame_ref);
-    auto *dst = reinterpret_cast<uint8_t *>(*work_ref);
+    const uint32_t *src = *frame_ref;
+    uint32_t *dst = *work_ref;
+    // B, G and R of a sample shifted right by 3 are at most 31 each: eight of them add up
+    // bytewise in one word without carrying into the next byte.
+    constexpr uint32_t low5 = 0x001F1F1Fu;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const size_t at = static_cast<size_t>(y) * w + x;
-            const int r = radius[luma_sum((*frame_ref)[at])];
+            const uint32_t p = src[at];
+            const int r = radius[luma_sum(p)];
+            uint32_t sum;
             if (r == 0) { // all eight samples are the pixel itself
-                for (int c = 0; c < 3; ++c)
-                    dst[4 * at + c] = static_cast<uint8_t>(src[4 * at + c] & 0xF8);
-                continue;
+                sum = (p & 0x00F8F8F8u);
+            } else {
+                const ring g(x, y, r, w, h);
+                sum = 0;
+                for (size_t i : g.at)
+                    sum += (src[i] >> 3) & low5;
             }
-            const ring g(x, y, r, w, h);
-            for (int c = 0; c < 3; ++c)
-                dst[4 * at + c] = static_cast<uint8_t>(ring_byte_sum(src, g, c));
+            dst[at] = (dst[at] & 0xFF000000u) | sum;
         }
     kernel_exchange_frames(frame_ref, work_ref);
 }
