@@ -22,6 +22,15 @@ inline uint32_t half_sum_rgb(uint32_t a, uint32_t b, uint32_t keep)
     return (keep & 0xFF000000u) + ((a >> 1) & 0x7F7F7Fu) + ((b >> 1) & 0x7F7F7Fu);
 }
 
+// The weighted sum >> 8 of bytes 0 and 2 of four pixels, both at once: each 16-bit lane holds
+// at most 255 x 255, so neither lane carries into the other. The result has the two bytes
+// in bits 0..7 and 16..23 (bits above them in each lane are cleared by the caller's mask).
+inline uint32_t mix_bytes02(uint32_t a, uint32_t b, uint32_t c, uint32_t d, const uint8_t *w)
+{
+    constexpr uint32_t lanes = 0x00FF00FFu;
+    return ((a & lanes) * w[0] + (b & lanes) * w[1] + (c & lanes) * w[2] + (d & lanes) * w[3]) >> 8;
+}
+
 // The bilinear loop of the three img_scale_bilinear forms. Pixel is uint32_t (channels bytes
 // 0 .. channels-1 written, others kept) or uint8_t (one byte).
 template <typename Pixel, int channels>
@@ -49,14 +58,13 @@ void scale_bilinear(Pixel *dst, int32_t dw, int32_t dh, const Pixel *src, int32_
             if constexpr (sizeof(Pixel) == 1) {
                 *dst = static_cast<uint8_t>((p[0] * w[0] + p[right] * w[1] + p[down] * w[2] + p[down + right] * w[3]) >> 8);
             } else {
-                uint32_t out = channels == 4 ? 0 : (*dst & 0xFF000000u);
-                for (int c = 0; c < channels; ++c) {
-                    const int s = 8 * c;
-                    uint32_t v = ((p[0] >> s) & 0xFF) * w[0] + ((p[right] >> s) & 0xFF) * w[1] +
-                                 ((p[down] >> s) & 0xFF) * w[2] + ((p[down + right] >> s) & 0xFF) * w[3];
-                    out |= (v >> 8) << s;
-                }
-                *dst = out;
+                const uint32_t a = p[0], b = p[right], c = p[down], d = p[down + right];
+                const uint32_t blue_red = mix_bytes02(a, b, c, d, w) & 0x00FF00FFu;
+                const uint32_t green_alpha = mix_bytes02(a >> 8, b >> 8, c >> 8, d >> 8, w);
+                if constexpr (channels == 4)
+                    *dst = blue_red | ((green_alpha & 0x00FF00FFu) << 8);
+                else
+                    *dst = (*dst & 0xFF000000u) | blue_red | ((green_alpha & 0xFFu) << 8);
             }
             ++dst;
         }

@@ -14,6 +14,15 @@ inline uint32_t channel(uint32_t p, int k)
     return (p >> (8 * k)) & 0xFFu;
 }
 
+// The weighted sum >> 8 of bytes 0 and 2 of four pixels, both at once: each 16-bit lane holds
+// at most 255 x 255, so neither lane carries into the other. The result has the two bytes
+// in bits 0..7 and 16..23 (bits above them in each lane are cleared by the caller's mask).
+inline uint32_t mix_bytes02(uint32_t a, uint32_t b, uint32_t c, uint32_t d, const uint8_t *w)
+{
+    constexpr uint32_t lanes = 0x00FF00FFu;
+    return ((a & lanes) * w[0] + (b & lanes) * w[1] + (c & lanes) * w[2] + (d & lanes) * w[3]) >> 8;
+}
+
 inline const uint32_t *row_at(const uint32_t *src, int32_t stride, fixed r)
 {
     return src + r * stride;
@@ -124,14 +133,8 @@ void resample_bilinear32(uint32_t *dst, int32_t dw, int32_t dh, const uint32_t *
         for (int32_t x = 0; x < dw; ++x, fx += sx) {
             const uint32_t *p = row + (fx >> 16);
             const uint8_t *w = bilinear_weights + (jy * 16 + ((fx >> 12) & 15)) * 4;
-            const uint32_t p00 = p[0], p10 = p[right], p01 = p[down], p11 = p[down + right];
-            uint32_t out = 0xFF000000u;
-            for (int k = 0; k < 3; ++k) {
-                uint32_t s = channel(p00, k) * w[0] + channel(p10, k) * w[1] + channel(p01, k) * w[2] +
-                             channel(p11, k) * w[3];
-                out |= (s >> 8) << (8 * k);
-            }
-            *dst++ = out;
+            *dst++ = 0xFF000000u | (mix_bytes02(p[0], p[right], p[down], p[down + right], w) & 0x00FF00FFu) |
+                     ((mix_bytes02(p[0] >> 8, p[right] >> 8, p[down] >> 8, p[down + right] >> 8, w) & 0xFFu) << 8);
         }
     }
 }

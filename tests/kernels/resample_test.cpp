@@ -91,7 +91,7 @@ TEST_F(WeightsReady, StepsOfALargeReduction)
     std::vector<uint32_t> src(static_cast<size_t>(sw) * sh);
     for (int r = 0; r < sh; ++r)
         for (int c = 0; c < sw; ++c)
-            src[static_cast<size_t>(r) * sw + c] = bgr(c & 255, r & 255, 0);
+            src[static_cast<size_t>(r) * sw + c] = bgr(c & 255, r & 255, (c * 3 + r) & 255);
     std::vector<uint32_t> dst(30 * 17);
     resample_bilinear32(dst.data(), 30, 17, src.data(), sw, sh, 0);
     const int64_t sx = 1919LL * 65536 / 30, sy = 1079LL * 65536 / 17;
@@ -102,7 +102,9 @@ TEST_F(WeightsReady, StepsOfALargeReduction)
             int c = static_cast<int>(fx >> 16), r = static_cast<int>(fy >> 16);
             uint32_t b = ((c & 255) * w[0] + ((c + 1) & 255) * w[1] + (c & 255) * w[2] + ((c + 1) & 255) * w[3]) >> 8;
             uint32_t g = ((r & 255) * w[0] + (r & 255) * w[1] + ((r + 1) & 255) * w[2] + ((r + 1) & 255) * w[3]) >> 8;
-            EXPECT_EQ(dst[y * 30 + x], bgr(b, g, 0, 255)) << x << "," << y;
+            auto red = [](int cc, int rr) { return static_cast<uint32_t>((cc * 3 + rr) & 255); };
+            uint32_t rd = (red(c, r) * w[0] + red(c + 1, r) * w[1] + red(c, r + 1) * w[2] + red(c + 1, r + 1) * w[3]) >> 8;
+            EXPECT_EQ(dst[y * 30 + x], bgr(b, g, rd, 255)) << x << "," << y;
         }
 }
 
