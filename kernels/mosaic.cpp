@@ -4,7 +4,10 @@
 #include "gfx/picture.h"
 #include "kernels/channel_frames.h"
 
+#include <algorithm>
 #include <cstddef>
+
+#include <emmintrin.h>
 
 mosaic_weights mosaic_weight_tables;
 
@@ -34,8 +37,13 @@ void mosaic_repeat(uint32_t **frame_ref, int type, int n)
     for (int32_t y = 0; y < h; ++y) {
         const uint32_t *from = f + static_cast<size_t>(y - y % step_y) * w;
         uint32_t *row = f + static_cast<size_t>(y) * w;
-        for (int32_t x = 0; x < w; ++x)
-            row[x] = from[x - x % step_x];
+        // Run by run: the run's first pixel is read before any pixel of the run is written.
+        for (int32_t x0 = 0; x0 < w; x0 += step_x) {
+            const uint32_t v = from[x0];
+            const int32_t end = std::min(w, x0 + step_x);
+            for (int32_t x = x0; x < end; ++x)
+                row[x] = v;
+        }
     }
 }
 
@@ -56,22 +64,43 @@ void mosaic_plain(uint32_t *f, int s)
         }
 }
 
-// Fills one s x s cell of dst from four corner colours (B, G, R; alpha left as it was).
-void fill_cell(uint32_t *dst, int32_t w, int s, uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br)
+// Weights of every position of an s x s cell, as 16-bit pairs (TL, TR) and (BL, BR)
+// repeated over the four bytes, ready for multiply-and-add of interleaved corner bytes.
+struct cell_weights {
+    __m128i top[256], bottom[256];
+    explicit cell_weights(int s)
+    {
+        const mosaic_weights &t = mosaic_weight_tables;
+        const int step = 16 / s; // 8x8 cells use the even positions of the 16x16 table
+        for (int r = 0; r < s; ++r)
+            for (int c = 0; c < s; ++c) {
+                const int at = (r * step) * 16 + c * step;
+                top[r * s + c] = _mm_set1_epi32(t.tr[at] << 16 | t.tl[at]);
+                bottom[r * s + c] = _mm_set1_epi32(t.br[at] << 16 | t.bl[at]);
+            }
+    }
+};
+
+// Fills one s x s cell of dst from four corner colours: each of B, G and R becomes
+// (TL w_TL + TR w_TR + BL w_BL + BR w_BR) >> 8; the alpha bytes are left as they were.
+void fill_cell(uint32_t *dst, int32_t w, int s, const cell_weights &cw, uint32_t tl, uint32_t tr, uint32_t bl,
+               uint32_t br)
 {
-    const mosaic_weights &t = mosaic_weight_tables;
-    const int step = 16 / s; // 8x8 cells use the even positions of the 16x16 table
+    const __m128i zero = _mm_setzero_si128();
+    // 16-bit lanes TL.B, TR.B, TL.G, TR.G, TL.R, TR.R, TL.A, TR.A (and the same below).
+    const __m128i top =
+        _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(tl)), _mm_cvtsi32_si128(static_cast<int>(tr))), zero);
+    const __m128i bottom =
+        _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bl)), _mm_cvtsi32_si128(static_cast<int>(br))), zero);
     for (int r = 0; r < s; ++r) {
         uint32_t *row = dst + static_cast<size_t>(r) * w;
         for (int c = 0; c < s; ++c) {
-            const int at = (r * step) * 16 + c * step;
-            uint32_t out = row[c] & 0xFF000000u;
-            for (int sh = 0; sh < 24; sh += 8) {
-                uint32_t v = ((tl >> sh & 0xFF) * t.tl[at] + (tr >> sh & 0xFF) * t.tr[at] + (bl >> sh & 0xFF) * t.bl[at] +
-                              (br >> sh & 0xFF) * t.br[at]) >> 8;
-                out |= v << sh;
-            }
-            row[c] = out;
+            const int at = r * s + c;
+            __m128i sum = _mm_add_epi32(_mm_madd_epi16(top, cw.top[at]), _mm_madd_epi16(bottom, cw.bottom[at]));
+            sum = _mm_srli_epi32(sum, 8); // every sum is below 65536: the bytes fit
+            const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(sum, sum), zero);
+            const uint32_t v = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+            row[c] = (row[c] & 0xFF000000u) | (v & 0x00FFFFFFu);
         }
     }
 }
@@ -100,9 +129,10 @@ void mosaic_bilinear(uint32_t **frame_ref, uint32_t **work_ref, int s)
             size_t at = static_cast<size_t>(y) * w + x;
             return src[at > last ? last : at];
         };
+        const cell_weights cw(s);
         for (int32_t y0 = 0; y0 + s <= h; y0 += s)
             for (int32_t x0 = 0; x0 + s <= w; x0 += s)
-                fill_cell(dst + static_cast<size_t>(y0) * w + x0, w, s, sample(x0, y0), sample(x0 + s, y0),
+                fill_cell(dst + static_cast<size_t>(y0) * w + x0, w, s, cw, sample(x0, y0), sample(x0 + s, y0),
                           sample(x0, y0 + s), sample(x0 + s, y0 + s));
         copy_partial_cells(src, dst, s);
     }
@@ -132,11 +162,12 @@ void mosaic_bilinear_avg(uint32_t **frame_ref, uint32_t **work_ref, int s)
     uint32_t *dst = *work_ref;
     const int q = s / 2;
     if (w > 0 && h > 0) {
+        const cell_weights cw(s);
         for (int32_t y0 = 0; y0 + s <= h; y0 += s)
             for (int32_t x0 = 0; x0 + s <= w; x0 += s) {
                 const uint32_t *cell = src + static_cast<size_t>(y0) * w + x0;
                 const uint32_t *lower = cell + static_cast<size_t>(q) * w;
-                fill_cell(dst + static_cast<size_t>(y0) * w + x0, w, s, block_mean(cell, w, q),
+                fill_cell(dst + static_cast<size_t>(y0) * w + x0, w, s, cw, block_mean(cell, w, q),
                           block_mean(cell + q, w, q), block_mean(lower, w, q), block_mean(lower + q, w, q));
             }
         copy_partial_cells(src, dst, s);
