@@ -21,4 +21,4 @@ struct input_block {
 
 // The current input state. Each thread has its own: the render workers select their deck's
 // mouse layer into theirs without disturbing the core thread's or each other's.
-extern thread_local input_block input_state;
+extern thread_local constinit input_block input_state;

@@ -1,7 +1,7 @@
 #include "app/input.h"
 #include "app/shell.h"
 
-thread_local input_block input_state = {};
+thread_local constinit input_block input_state = {};
 shell_values shell_state = {};
 uint32_t last_key_codes[2] = {};
 uint8_t control_off_flag = 0;

@@ -1,0 +1,302 @@
+#include "engine/clock.h"
+#include "engine/config.h"
+#include "engine/engine.h"
+#include "engine/frames.h"
+#include "engine/memory.h"
+#include "engine/modules.h"
+#include "engine/overlays.h"
+#include "app/input.h"
+#include "mixer/mixer.h"
+#include "tests/engine/module_fakes.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/render_size_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs engine_init at a 64 x 48 render size with the given configuration lines.
+class EngineStart : public testing::Test {
+protected:
+    render_size_scope size{64, 48};
+    config_store saved = config_table;
+
+    void TearDown() override
+    {
+        config_table = saved;
+        engine_settings = {};
+        frame_requests_clear();
+        engine_clock = {0, 0, 0, clock_base_unset, 0.0, 0.0f, 0};
+    }
+
+    static void init(const std::vector<const char *> &lines)
+    {
+        config_table = config_store{};
+        for (const char *line : lines)
+            config_add_line(line);
+        engine_init();
+    }
+};
+
+TEST_F(EngineStart, DefaultsWithoutKeys)
+{
+    log_capture cap;
+    init({});
+    const engine_settings_block &s = engine_settings;
+    EXPECT_TRUE(cap.has("> engine < init 64x48"));
+    EXPECT_EQ(s.display_primary, 1);
+    EXPECT_EQ(s.display_secondary, 0);
+    EXPECT_EQ(s.gui_shown, 1);
+    EXPECT_EQ(s.gui_single_display, 0);
+    EXPECT_EQ(s.output_width, 64);
+    EXPECT_EQ(s.output_height, 48);
+    EXPECT_EQ(s.scanline_start, 0);
+    EXPECT_EQ(s.scanline_end, 47);
+    EXPECT_EQ(s.fps_max, 50);
+    EXPECT_EQ(s.fps25, 0);
+    EXPECT_EQ(s.video_fps, 25);
+    EXPECT_EQ(s.split_seconds, 60);
+    EXPECT_EQ(s.render_cores, 4);
+    EXPECT_STREQ(s.snap_dir, "snap");
+    EXPECT_STREQ(s.state_dir, "state");
+    EXPECT_STREQ(s.avi_dir, "avi\\");
+    EXPECT_EQ(s.avi_drive, s.program_dir[0]);
+    EXPECT_EQ(s.saveavi_state, 0);
+    EXPECT_EQ(s.avi_width, 64);
+    EXPECT_EQ(s.avi_height, 48);
+    EXPECT_EQ(s.avi_offset, 0);
+    EXPECT_EQ(s.pal_x, 40);
+    EXPECT_EQ(s.pal_y, 48);
+    EXPECT_EQ(s.fast_kernels, 1);
+    EXPECT_EQ(snap_period, 4);
+    EXPECT_EQ(mixer_mode, 0);
+    EXPECT_EQ(overcontrol_module, 0);
+    // The mouse of the input state and of every layer starts at the frame centre.
+    EXPECT_EQ(input_state.mouse_x, 32);
+    EXPECT_EQ(input_state.mouse_y, 24);
+    for (const mouse_layer &layer : mouse_layers) {
+        EXPECT_EQ(layer.x, 32);
+        EXPECT_EQ(layer.y, 24);
+    }
+}
+
+TEST_F(EngineStart, KeyTable)
+{
+    struct scenario {
+        std::vector<const char *> lines;
+        void (*check)(const engine_settings_block &);
+    };
+    const scenario cases[] = {
+        {{"render_cores=0"}, [](const engine_settings_block &s) { EXPECT_EQ(s.render_cores, 0); }},
+        {{"render_cores=1"}, [](const engine_settings_block &s) { EXPECT_EQ(s.render_cores, 0); }},
+        {{"render_cores=3"}, [](const engine_settings_block &s) { EXPECT_EQ(s.render_cores, 2); }},
+        {{"render_cores=7"}, [](const engine_settings_block &s) { EXPECT_EQ(s.render_cores, 4); }},
+        {{"render_cores=99"}, [](const engine_settings_block &s) { EXPECT_EQ(s.render_cores, 4); }},
+        {{"render_cores=auto"}, [](const engine_settings_block &s) { EXPECT_EQ(s.render_cores, 255); }},
+        {{"render_mth=2"}, [](const engine_settings_block &s) { EXPECT_EQ(s.render_cores, 2); }},
+        {{"render_cores=8", "render_mth=1"}, [](const engine_settings_block &s) { EXPECT_EQ(s.render_cores, 4); }},
+        {{"output_scanline_start=20", "output_scanline_end=10"},
+         [](const engine_settings_block &s) {
+             EXPECT_EQ(s.scanline_start, 0);
+             EXPECT_EQ(s.scanline_end, 10);
+         }},
+        {{"output_scanline_start=5", "output_scanline_end=500"},
+         [](const engine_settings_block &s) {
+             EXPECT_EQ(s.scanline_start, 5);
+             EXPECT_EQ(s.scanline_end, 47);
+         }},
+        {{"saveavi_x=10", "saveavi_wid=64"},
+         [](const engine_settings_block &s) {
+             EXPECT_EQ(s.avi_width, 54);
+             EXPECT_EQ(s.avi_offset, 10);
+         }},
+        {{"saveavi_x=3", "saveavi_y=2", "saveavi_wid=20", "saveavi_hei=100"},
+         [](const engine_settings_block &s) {
+             EXPECT_EQ(s.avi_width, 20);
+             EXPECT_EQ(s.avi_height, 46);
+             EXPECT_EQ(s.avi_offset, 2 * 64 + 3);
+         }},
+        {{"avi_dir=D:\\Video"},
+         [](const engine_settings_block &s) {
+             EXPECT_STREQ(s.avi_dir, "d:\\video\\");
+             EXPECT_EQ(s.avi_drive, 'd');
+         }},
+        {{"avi_dir=clips\\"},
+         [](const engine_settings_block &s) {
+             EXPECT_STREQ(s.avi_dir, "clips\\");
+             EXPECT_EQ(s.avi_drive, s.program_dir[0]);
+         }},
+        {{"snap_dir=shots", "state_dir=states"},
+         [](const engine_settings_block &s) {
+             EXPECT_STREQ(s.snap_dir, "shots");
+             EXPECT_STREQ(s.state_dir, "states");
+         }},
+        {{"output_mode=1280x720"},
+         [](const engine_settings_block &s) {
+             EXPECT_EQ(s.output_width, 1280);
+             EXPECT_EQ(s.output_height, 720);
+         }},
+        {{"output_mode=3", "output_mode_width=1000"},
+         [](const engine_settings_block &s) {
+             EXPECT_EQ(s.output_width, 800);
+             EXPECT_EQ(s.output_height, 600);
+         }},
+        {{"output_mode=1000x1000", "output_mode_width=5000", "output_mode_height=300"},
+         [](const engine_settings_block &s) {
+             EXPECT_EQ(s.output_width, 2560);
+             EXPECT_EQ(s.output_height, 300);
+         }},
+        {{"output_mode=1280x720", "output_mode_keep_aspect"},
+         [](const engine_settings_block &s) {
+             EXPECT_EQ(s.output_keep_aspect, 1);
+             EXPECT_EQ(s.keep_aspect_left, (64 - 48 * 1280 / 720) >> 1); // -10
+         }},
+        {{"fps_video=30", "saveavi_fps=50"}, [](const engine_settings_block &s) { EXPECT_EQ(s.video_fps, 30); }},
+        {{"saveavi_fps=5000"}, [](const engine_settings_block &s) { EXPECT_EQ(s.video_fps, 1000); }},
+        {{"fps_max=0", "fps25", "saveavi_split_seconds=0"},
+         [](const engine_settings_block &s) {
+             EXPECT_EQ(s.fps_max, 1);
+             EXPECT_EQ(s.fps25, 1);
+             EXPECT_EQ(s.split_seconds, 1);
+         }},
+        {{"display_primary=output"},
+         [](const engine_settings_block &s) {
+             EXPECT_EQ(s.display_primary, 0);
+             EXPECT_EQ(s.display_secondary, -1);
+             EXPECT_EQ(s.gui_shown, 0);
+         }},
+        {{"display_primary=gui", "display_secondary=<none>"},
+         [](const engine_settings_block &s) {
+             EXPECT_EQ(s.gui_shown, 1);
+             EXPECT_EQ(s.gui_single_display, 1);
+         }},
+        {{"display_primary=output", "gui_windowed"},
+         [](const engine_settings_block &s) {
+             EXPECT_EQ(s.display_primary, 1);
+             EXPECT_EQ(s.display_secondary, -1);
+             EXPECT_EQ(s.gui_windowed, 1);
+             EXPECT_EQ(s.gui_shown, 0);
+         }},
+        {{"saveavi", "saveavi_pal", "saveavi_pal_x=100", "master_with_fx", "info_show", "norecord"},
+         [](const engine_settings_block &s) {
+             EXPECT_EQ(s.saveavi_state, 1);
+             EXPECT_EQ(s.saveavi_pal, 1);
+             EXPECT_EQ(s.pal_x, 79);
+             EXPECT_EQ(s.pal_y, 0);
+             EXPECT_EQ(s.master_with_fx, 1);
+             EXPECT_EQ(s.info_show, 1);
+             EXPECT_EQ(s.norecord, 1);
+         }},
+    };
+    for (const scenario &c : cases) {
+        SCOPED_TRACE(c.lines[0]);
+        init(c.lines);
+        c.check(engine_settings);
+    }
+}
+
+TEST_F(EngineStart, FramesAreAllocatedZeroedAndCounted)
+{
+    init({});
+    const int64_t before = mem_usage.load();
+    engine_start(); // a second start replaces the frames of the first
+    EXPECT_EQ(mem_usage.load(), before);
+    std::vector<uint32_t *> expected;
+    for (int i = 0; i < engine_frame_count; ++i) {
+        uint32_t *f = engine_frame_buffer(i);
+        ASSERT_NE(f, nullptr) << i;
+        for (int p = 0; p < 64 * 49; ++p)
+            ASSERT_EQ(f[p], 0u) << i;
+        expected.push_back(f);
+    }
+    EXPECT_EQ(engine_frame_buffer(27), nullptr);
+    EXPECT_EQ(work_frame, expected[0]);
+    EXPECT_EQ(output_frame, expected[1]);
+    EXPECT_EQ(scene_fade_frame, expected[2]);
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(channel_work_frames[row], expected[3 + row]);
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(channel_work_frames_b[row], expected[9 + 2 * row]);
+        EXPECT_EQ(channel_work_frames_c[row], expected[10 + 2 * row]);
+    }
+    EXPECT_EQ(scene_fade_start_frame, expected[17]);
+    EXPECT_EQ(work_frame_copy, expected[18]);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(frame_store[i], expected[19 + i]);
+}
+
+TEST_F(EngineStart, FrameAllocationFailureLeavesNullFramesAndGoesOn)
+{
+    {
+        render_size_scope huge(40000, 40000);
+        io_error_flag.store(0);
+        log_capture cap;
+        engine_start();
+        int failures = 0;
+        for (const std::string &line : cap.lines())
+            failures += line.rfind("ALLOC_MEM ERROR", 0) == 0;
+        EXPECT_EQ(failures, engine_frame_count);
+        for (int i = 0; i < engine_frame_count; ++i)
+            EXPECT_EQ(engine_frame_buffer(i), nullptr);
+        EXPECT_EQ(work_frame, nullptr);
+        EXPECT_EQ(io_error_flag.load(), 1);
+        EXPECT_STREQ(engine_settings.snap_dir, "snap"); // the start went on
+    }
+    io_error_flag.store(0);
+    engine_start(); // frames again at 64 x 48 for the other tests
+    EXPECT_NE(work_frame, nullptr);
+}
+
+TEST_F(EngineStart, ReplayAndRestartKeys)
+{
+    {
+        log_capture cap;
+        init({"replay=timeline.ctl", "restart"});
+        EXPECT_TRUE(cap.has("> REPLAY < timeline.ctl"));
+        EXPECT_TRUE(cap.has("!! NO_RESTART_TIME !!"));
+        // No "start" event: the clock starts at -1 with offset 0.
+        EXPECT_EQ(engine_clock.now_ms, -1);
+        EXPECT_EQ(engine_clock.offset_ms, 0);
+    }
+    {
+        log_capture cap;
+        init({"replay=timeline.ctl", "restart", "restart_time=7000"});
+        EXPECT_TRUE(cap.has(">> RESTART = 7000"));
+        EXPECT_EQ(engine_clock.offset_ms, 7000);
+    }
+    {
+        engine_clock = {0, 0, 0, clock_base_unset, 0.0, 0.0f, 0};
+        log_capture cap;
+        init({"restart", "restart_time=7000"}); // without "replay" nothing of this happens
+        EXPECT_FALSE(cap.contains("RESTART"));
+        EXPECT_EQ(engine_clock.offset_ms, 0);
+    }
+}
+
+TEST_F(EngineStart, InitClearsRequestsAndTheFrameRateHistory)
+{
+    snap_request = 1;
+    paste_pending = 1;
+    pending_deck_ops.slots[1].operation = deck_op_swap;
+    fps_history[5] = 60;
+    init({});
+    EXPECT_EQ(snap_request, 0);
+    EXPECT_EQ(paste_pending, 0);
+    EXPECT_EQ(pending_deck_ops.slots[1].operation, deck_op_none);
+    EXPECT_EQ(fps_history[5], 0);
+}
+
+TEST(EngineStop, ShutsTheModulesDown)
+{
+    fake_modules fx;
+    fake_modules::config("source_black");
+    fake_modules::load_quietly();
+    engine_stop();
+    EXPECT_EQ(fakes::sequence(), (std::vector<std::pair<int, uint32_t>>{{0, module_msg_shutdown},
+                                                                        {fakes::pfx, module_msg_shutdown}}));
+}
+
+} // namespace
