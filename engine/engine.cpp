@@ -11,6 +11,7 @@
 #include "engine/memory.h"
 #include "engine/modules.h"
 #include "engine/overlays.h"
+#include "engine/picture_load.h"
 #include "faders/faders.h"
 #include "gfx/tables.h"
 #include "midi/midi.h"
@@ -262,6 +263,8 @@ void engine_start()
 void engine_init()
 {
     engine_settings_block &s = engine_settings;
+    if (s.output_shader.pixels)
+        picture_free(&s.output_shader);
     s = {};
     std::error_code error;
     copy_text(s.program_dir, std::filesystem::current_path(error).string().c_str());
@@ -291,6 +294,17 @@ void engine_init()
     sys_sleep_ms(1);
     timeline_init();
     sys_sleep_ms(1);
+
+    if (config_has("output_shader")) {
+        picture &shader = s.output_shader;
+        if (picture_load(config_get("output_shader"), &shader, -1, -1) == 0 &&
+            (shader.type != 2 || shader.width != render_size.width || shader.height != render_size.height)) {
+            log_printf("! output_shader in wrong format, needed in RGB and render resolution (%dx%d)!",
+                       render_size.width, render_size.height);
+            picture_free(&shader);
+            shader.pixels = nullptr;
+        }
+    }
 
     s.output_shift_x = key_int("output_shift_x", 0, render_size.width - 1, 0);
     s.output_shift_y = key_int("output_shift_y", 0, render_size.height - 1, 0);

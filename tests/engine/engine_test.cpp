@@ -10,9 +10,12 @@
 #include "tests/engine/module_fakes.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/render_size_scope.h"
+#include "tests/support/temp_folder.h"
+#include "gfx/tga.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -287,6 +290,30 @@ TEST_F(EngineStart, InitClearsRequestsAndTheFrameRateHistory)
     EXPECT_EQ(paste_pending, 0);
     EXPECT_EQ(pending_deck_ops.slots[1].operation, deck_op_none);
     EXPECT_EQ(fps_history[5], 0);
+}
+
+TEST_F(EngineStart, OutputShaderMustBeA32BitPictureOfTheRenderSize)
+{
+    temp_folder folder;
+    std::filesystem::create_directory("dat");
+    std::vector<uint32_t> pixels(64 * 48, 0x00405060);
+    ASSERT_EQ(tga_save("right.tga", reinterpret_cast<const uint8_t *>(pixels.data()), 64, 48, 2, 1), 0);
+    ASSERT_EQ(tga_save("small.tga", reinterpret_cast<const uint8_t *>(pixels.data()), 32, 24, 2, 1), 0);
+    ASSERT_EQ(tga_save("grey.tga", reinterpret_cast<const uint8_t *>(pixels.data()), 64, 48, 1, 1), 0);
+    const std::string wrong = "! output_shader in wrong format, needed in RGB and render resolution (64x48)!";
+    struct scenario {
+        const char *line;
+        bool kept;
+    } cases[] = {{"output_shader=right.tga", true}, {"output_shader=small.tga", false}, {"output_shader=grey.tga", false}};
+    for (const scenario &c : cases) {
+        SCOPED_TRACE(c.line);
+        log_capture cap;
+        init({c.line});
+        EXPECT_EQ(cap.has(wrong), !c.kept);
+        EXPECT_EQ(engine_settings.output_shader.pixels != nullptr, c.kept);
+    }
+    init({});
+    EXPECT_EQ(engine_settings.output_shader.pixels, nullptr);
 }
 
 TEST(EngineStop, ShutsTheModulesDown)
