@@ -167,7 +167,10 @@ void gif_write_picture(gif_output *out, const gif_picture *picture);
 // Turns the tree into one screen-sized 32-bit picture per GIF picture: each frame starts as
 // a copy of the one before and gets the picture painted at its place, the graphic-control
 // transparent index left unpainted. Writes the number of frames to *count. Null (count 0)
-// for a null tree or no memory. The caller owns the array, each record and its pixels
+// for a null tree or no memory. A frame beyond the memory (or a screen of more than
+// gif_max_picture_pixels, or frames of more than gif_max_tree_pixels in all) ends the list,
+// logged as "gif alloc error %d %d"; a picture with no colour table ends it silently.
+// Pixels outside the screen are dropped and indices without a palette entry paint black. The caller owns the array, each record and its pixels
 // (all from std::malloc; release pixels, then records, then the array with std::free).
 picture **gif_to_frames(int32_t *count, const gif_file *gif);
 // Builds one frame; extension decides the transparent index and previous may be null.

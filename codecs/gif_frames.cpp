@@ -44,7 +44,10 @@ picture *gif_picture_to_frame(const gif_picture *pic, const gif_extension *exten
     frame->width = screen->width;
     frame->height = screen->height;
     size_t bytes = size_t(screen->width) * size_t(screen->height) * 4;
-    frame->pixels = static_cast<uint8_t *>(std::malloc(bytes ? bytes : 1));
+    // The screen size comes from the file; one beyond what a picture may hold is treated
+    // as memory that cannot be had.
+    bool too_large = int64_t(screen->width) * screen->height > gif_max_picture_pixels;
+    frame->pixels = too_large ? nullptr : static_cast<uint8_t *>(std::malloc(bytes ? bytes : 1));
     if (!frame->pixels) {
         log_printf("gif alloc error %d %d", screen->width, screen->height);
         std::free(frame);
@@ -107,6 +110,9 @@ picture **gif_to_frames(int32_t *count, const gif_file *gif)
     const gif_extension *last_extension = nullptr;
     const picture *previous = nullptr;
     int32_t made = 0;
+    // All frames together stay within what one tree may hold in indices, four bytes each.
+    const int64_t frame_pixels = int64_t(gif->screen->width) * gif->screen->height;
+    int64_t total_pixels = 0;
     for (int32_t i = 0; i < gif->block_count; ++i) {
         const gif_block *block = gif->blocks[i];
         if (!block)
@@ -115,7 +121,12 @@ picture **gif_to_frames(int32_t *count, const gif_file *gif)
             last_extension = block->extension;
         if (!block->image)
             continue;
-        picture *frame = gif_picture_to_frame(block->image, last_extension, gif->screen, previous);
+        total_pixels += frame_pixels;
+        picture *frame = nullptr;
+        if (total_pixels <= gif_max_tree_pixels)
+            frame = gif_picture_to_frame(block->image, last_extension, gif->screen, previous);
+        else
+            log_printf("gif alloc error %d %d", gif->screen->width, gif->screen->height);
         frames[made] = frame;
         if (!frame) {
             *count = made;

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -255,6 +257,17 @@ inline std::string python_with_pil()
             return python;
     }
     return "";
+}
+
+// A new folder for one test's files, unique to this run: the tests of several builds may
+// run at the same time on one machine.
+inline std::filesystem::path scratch_folder()
+{
+    std::string name = std::string("wl_gif_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                       "_" + std::to_string(std::random_device{}());
+    auto dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::create_directories(dir);
+    return dir;
 }
 
 // Frees frames made by gif_to_frames.

@@ -183,3 +183,27 @@ TEST(GifFrames, DecodedFileGivesFramesInByteOrderBGRA)
     EXPECT_EQ(bytes(p, p + 8), (bytes{3, 2, 1, 255, 0, 0, 0, 255}));
     gif_free(gif);
 }
+
+TEST(GifFrames, ScreensBeyondTheLimitsEndTheList)
+{
+    struct limit_case {
+        int width, height, pictures, frames;
+    } cases[] = {
+        {65535, 65535, 1, 0}, // sixteen gigabytes a frame
+        {4097, 4096, 2, 0},   // just past the largest frame
+    };
+    for (const auto &c : cases) {
+        log_capture cap;
+        gif_file *gif = gif_new();
+        gif->screen->width = c.width;
+        gif->screen->height = c.height;
+        set_global_table(gif, 1);
+        for (int i = 0; i < c.pictures; ++i)
+            add_picture(gif, make_picture({{1}}, 0));
+        frames_result r;
+        r.frames = gif_to_frames(&r.count, gif);
+        EXPECT_EQ(r.count, c.frames) << c.width;
+        EXPECT_TRUE(cap.has("gif alloc error " + std::to_string(c.width) + " " + std::to_string(c.height)));
+        gif_free(gif);
+    }
+}

@@ -252,6 +252,39 @@ TEST(GifRead, EveryCutGivesAPartialTree)
     EXPECT_EQ(bytes(e, e + 16), (bytes{255, 0, 0, 0, 255, 1, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0}));
 }
 
+TEST(GifRead, ChangedBytesNeverFault)
+{
+    // Each byte of a small animated file replaced by a few values: the reader, the frames
+    // and the writer run on every variant (the sanitizer build reports any fault), and what
+    // is written reads back as the same tree.
+    bytes b = header(5, 4, 0xF1);
+    bytes gce = {0x21, 0xF9, 4, 1, 10, 0, 2, 0};
+    b.insert(b.end(), gce.begin(), gce.end());
+    image(b, 1, 1, 3, 2, 0x80);
+    literal_data(b, 1, {1, 0, 1, 1, 0, 0});
+    image(b, 0, 0, 5, 4, 0x40);
+    bytes many;
+    for (int i = 0; i < 20; ++i)
+        many.push_back(uint8_t(i % 4));
+    literal_data(b, 2, many);
+    b.push_back(0x3B);
+    for (size_t at = 0; at < b.size(); ++at) {
+        for (uint8_t value : {uint8_t(0x00), uint8_t(0xFF), uint8_t(b[at] ^ 0x01), uint8_t(b[at] ^ 0x80)}) {
+            bytes v = b;
+            v[at] = value;
+            tree_ptr gif = read(v);
+            if (!gif)
+                continue;
+            int32_t count = 0;
+            picture **frames = gif_to_frames(&count, gif.gif);
+            free_frames(frames, count);
+            bytes written = write_bytes(gif.gif);
+            tree_ptr again = read(written);
+            ASSERT_TRUE(same_tree(gif.gif, again.gif)) << "byte " << at << " = " << int(value);
+        }
+    }
+}
+
 TEST(GifRead, OversizedPicturesEndTheReading)
 {
     log_capture cap;
@@ -268,8 +301,7 @@ TEST(GifRead, OversizedPicturesEndTheReading)
 
 TEST(GifRead, FilesOnDisk)
 {
-    auto dir = std::filesystem::temp_directory_path() / "wl_gif_read_test";
-    std::filesystem::create_directories(dir);
+    auto dir = scratch_folder();
     auto path = (dir / "static.gif").string();
     bytes b = static_file();
     std::FILE *f = std::fopen(path.c_str(), "wb");
@@ -290,8 +322,7 @@ TEST(GifRead, FilesFromAnIndependentEncoder)
     std::string python = python_with_pil();
     if (python.empty())
         GTEST_SKIP() << "no Python with PIL: files from another encoder are not checked";
-    auto dir = std::filesystem::temp_directory_path() / "wl_gif_read_independent";
-    std::filesystem::create_directories(dir);
+    auto dir = scratch_folder();
     for (bool interlace : {false, true}) {
         auto path = (dir / "pil.gif").string();
         auto raw = (dir / "pil.bin").string();

@@ -26,15 +26,6 @@ bytes file_bytes(const std::string &path)
     return bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A folder of its own per test: the tests of this program may run at the same time.
-std::filesystem::path scratch_dir()
-{
-    auto dir = std::filesystem::temp_directory_path() /
-               (std::string("wl_gif_write_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 // Writes and reads back; the tree that comes back.
 tree_ptr round_trip(const gif_file *gif)
 {
@@ -199,7 +190,7 @@ TEST(GifWrite, NewTreeIsAValidFile)
 
 TEST(GifWrite, FilesAndFailures)
 {
-    auto dir = scratch_dir();
+    auto dir = scratch_folder();
     tree_ptr gif(varied_tree());
     auto path = (dir / "tree.gif").string();
     EXPECT_EQ(gif_write_file(path.c_str(), gif.gif), 1);
@@ -224,7 +215,7 @@ TEST(GifWrite, AnIndependentDecoderReadsWhatWasWritten)
     std::string python = python_with_pil();
     if (python.empty())
         GTEST_SKIP() << "no Python with PIL: the independent decoder check is skipped";
-    auto dir = scratch_dir();
+    auto dir = scratch_folder();
     std::mt19937 rng(5);
     struct picture_case {
         const char *what;

@@ -13,14 +13,6 @@ using namespace gif_fixture;
 
 namespace {
 
-std::filesystem::path scratch_dir()
-{
-    auto dir = std::filesystem::temp_directory_path() /
-               (std::string("wl_gifmaker_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 bytes file_bytes(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -50,7 +42,7 @@ bool contains(const bytes &haystack, const bytes &needle)
 TEST(GifMaker, AnimationLayoutAndFrames)
 {
     log_capture cap;
-    auto dir = scratch_dir();
+    auto dir = scratch_folder();
     const int w = 6, h = 5;
     gifmaker_reset_palette();
     gifmaker_begin(w, h, 0);
@@ -93,7 +85,7 @@ TEST(GifMaker, AnimationLayoutAndFrames)
 TEST(GifMaker, LoopCountAndANewBegin)
 {
     log_capture cap;
-    auto dir = scratch_dir();
+    auto dir = scratch_folder();
     bytes f = frame(3, 2, 0);
     gifmaker_begin(3, 2, 65535);
     gifmaker_add_frame(f.data(), 7);
@@ -132,7 +124,7 @@ TEST(GifMaker, AnIndependentDecoderPlaysTheAnimation)
     if (python.empty())
         GTEST_SKIP() << "no Python with PIL: the independent decoder check is skipped";
     log_capture cap;
-    auto dir = scratch_dir();
+    auto dir = scratch_folder();
     const int w = 40, h = 24;
     gifmaker_begin(w, h, 3);
     bytes pixels;
