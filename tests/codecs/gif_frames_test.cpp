@@ -207,3 +207,76 @@ TEST(GifFrames, ScreensBeyondTheLimitsEndTheList)
         gif_free(gif);
     }
 }
+
+TEST(GifFrames, AnimationFromAnIndependentEncoder)
+{
+    std::string python = python_with_pil();
+    if (python.empty())
+        GTEST_SKIP() << "no Python with PIL: files from another encoder are not checked";
+    log_capture cap;
+    auto dir = scratch_folder();
+    auto path = (dir / "anim.gif").string();
+    auto rgb = (dir / "anim.rgb").string();
+    // Three 10 x 7 frames, each with its own palette, delays 40, 100, 70 ms, index 5 transparent;
+    // PIL then writes the colours of every frame it decodes.
+    std::string cmd = python + " -c \"from PIL import Image\n"
+                               "frames = []\n"
+                               "for k in range(3):\n"
+                               "    f = Image.new('P', (10, 7))\n"
+                               "    f.putpalette([(i * 37 + k * 11) % 256 for i in range(768)])\n"
+                               "    f.putdata([(x + y * 3 + k * 7) % 40 for y in range(7) for x in range(10)])\n"
+                               "    frames.append(f)\n"
+                               "frames[0].save('" + path + "', save_all=True, append_images=frames[1:], loop=0, "
+                               "duration=[40, 100, 70], transparency=5, disposal=2, optimize=False)\n"
+                               "im = Image.open('" + path + "')\n"
+                               "out = b''\n"
+                               "for k in range(3):\n"
+                               "    im.seek(k)\n"
+                               "    out += im.convert('RGB').tobytes()\n"
+                               "open('" + rgb + "', 'wb').write(out)\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+
+    gif_file *gif = gif_read_file(path.c_str());
+    ASSERT_NE(gif, nullptr);
+    std::vector<const gif_picture *> pictures;
+    std::vector<int> delays;
+    for (int i = 0; i < gif->block_count; ++i) {
+        const gif_block *b = gif->blocks[i];
+        if (b->image)
+            pictures.push_back(b->image);
+        if (b->extension && b->extension->label == 0xF9) {
+            ASSERT_EQ(b->extension->data_count, 1);
+            const uint8_t *d = b->extension->data[0]->bytes;
+            EXPECT_EQ(d[0] & 1, 1);
+            EXPECT_EQ(d[3], 5);
+            delays.push_back(d[1] | d[2] << 8);
+        }
+    }
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(delays, (std::vector<int>{4, 10, 7}));
+    for (int k = 0; k < 3; ++k)
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 10; ++x)
+                ASSERT_EQ(pictures[size_t(k)]->rows[y][x], (x + y * 3 + k * 7) % 40) << k;
+
+    frames_result r;
+    r.frames = gif_to_frames(&r.count, gif);
+    ASSERT_EQ(r.count, 3);
+    std::FILE *f = std::fopen(rgb.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    bytes colours(3 * 70 * 3);
+    ASSERT_EQ(std::fread(colours.data(), 1, colours.size(), f), colours.size());
+    std::fclose(f);
+    // Where a picture paints (every index but the transparent one) both decoders agree.
+    for (int k = 0; k < 3; ++k)
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 10; ++x) {
+                if (pictures[size_t(k)]->rows[y][x] == 5)
+                    continue;
+                const uint8_t *c = &colours[size_t(k * 70 + y * 10 + x) * 3];
+                uint32_t expected = c[2] | uint32_t(c[1]) << 8 | uint32_t(c[0]) << 16 | 0xFF000000u;
+                ASSERT_EQ(r.at(k, x, y), expected) << k << ": " << x << "," << y;
+            }
+    gif_free(gif);
+    std::filesystem::remove_all(dir);
+}
