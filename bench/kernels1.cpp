@@ -1,8 +1,6 @@
 // Kernels on a 1280 x 720 frame, each beside memcpy of that frame in the same run. Every
 // kernel benchmark reports x_memcpy: its time per call divided by the time of one memcpy of
-// the frame (measured once at start, the median of many copies). Kernels that change their
-// frame in place in a way that changes their own cost (the adaptive pixelate) refill the
-// frame first; their time includes that one memcpy.
+// the frame (measured once at start, the median of many copies).
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 #include "kernels/blur.h"
@@ -88,18 +86,25 @@ double memcpy_ns()
     return ns;
 }
 
+// Times body per call. Before every call (untimed) the frame the kernel will read is
+// refilled from the same picture, so that kernels whose cost depends on the content (heights,
+// radii, block splits) are measured on the picture and not on their own earlier output.
 void run(benchmark::State &state, const std::function<void(bench_frames &)> &body)
 {
     bench_frames &f = frames();
     double base = memcpy_ns();
-    auto t0 = std::chrono::steady_clock::now();
+    double total = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(f.frame, f.pristine.data(), frame_bytes);
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
         body(f);
         benchmark::ClobberMemory();
+        auto t1 = std::chrono::steady_clock::now();
+        total += std::chrono::duration<double, std::nano>(t1 - t0).count();
     }
-    auto t1 = std::chrono::steady_clock::now();
-    double per_call = std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(state.iterations());
-    state.counters["x_memcpy"] = per_call / base;
+    state.counters["x_memcpy"] = total / static_cast<double>(state.iterations()) / base;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(frame_bytes));
 }
 
@@ -152,15 +157,15 @@ KERNEL_BENCH(mosaic8_bilinear_avg_1280, mosaic8_bilinear_avg(&f.frame, &f.work))
 KERNEL_BENCH(mosaic16_bilinear_avg_1280, mosaic16_bilinear_avg(&f.frame, &f.work));
 KERNEL_BENCH(block_swap_sqr16_1280, block_swap_shuffle(f.work, f.frame, f.c.data(), 0, 16, 256, 0, 77));
 KERNEL_BENCH(block_swap_hor64_1280, block_swap_shuffle(f.work, f.frame, f.c.data(), 1, 64, 256, 0, 77));
-KERNEL_BENCH(pixelate_interpolate_refill_1280, {
-    std::memcpy(f.frame, f.pristine.data(), frame_bytes);
-    pixelate_interpolate(f.frame, 24);
-});
-KERNEL_BENCH(vertical3d_bars_1280, vertical3d_bars(&f.frame, &f.work, 128));
-KERNEL_BENCH(vertical3d_bars_rgb_1280, vertical3d_bars_rgb(&f.frame, &f.work, 128));
-KERNEL_BENCH(vertical3d_points_1280, vertical3d_points(&f.frame, &f.work, 128));
-KERNEL_BENCH(vertical3d_points_rgb_1280, vertical3d_points_rgb(&f.frame, &f.work, 128));
-KERNEL_BENCH(vertical3d_bars_fade_1280, vertical3d_bars_fade(&f.frame, &f.work, 128));
+KERNEL_BENCH(pixelate_interpolate_1280, pixelate_interpolate(f.frame, 24));
+// Vertical 3D at size 32; the fading bars also at 128, where each pixel blends over about
+// 65 rows on this picture (their cost grows with the heights).
+KERNEL_BENCH(vertical3d_bars_1280, vertical3d_bars(&f.frame, &f.work, 32));
+KERNEL_BENCH(vertical3d_bars_rgb_1280, vertical3d_bars_rgb(&f.frame, &f.work, 32));
+KERNEL_BENCH(vertical3d_points_1280, vertical3d_points(&f.frame, &f.work, 32));
+KERNEL_BENCH(vertical3d_points_rgb_1280, vertical3d_points_rgb(&f.frame, &f.work, 32));
+KERNEL_BENCH(vertical3d_bars_fade_1280, vertical3d_bars_fade(&f.frame, &f.work, 32));
+KERNEL_BENCH(vertical3d_bars_fade_size128_1280, vertical3d_bars_fade(&f.frame, &f.work, 128));
 KERNEL_BENCH(emboss_lightmap_normal_1280, emboss_lightmap(f.frame, f.work, f.light_map.data(), 0, 100));
 KERNEL_BENCH(emboss_lightmap_light_1280, emboss_lightmap(f.frame, f.work, f.light_map.data(), 1, 100));
 KERNEL_BENCH(emboss_light_map_build_1280, emboss_light_map_build(f.light_map.data(), 5, -7, 100));

@@ -27,10 +27,6 @@ inline int sat_sub(int a, int b)
     return sat_sub_table ? sat_sub_table[a * 256 + b] : (a > b ? a - b : 0);
 }
 
-} // namespace
-
-namespace {
-
 // Byte by byte over n bytes; the mode is a template argument so each loop stays branch-free.
 template <int mode>
 void difference_bytes(uint8_t *history, uint8_t *frame, size_t n)

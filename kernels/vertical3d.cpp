@@ -76,12 +76,15 @@ void vertical3d_bars_rgb(uint32_t **frame_ref, uint32_t **work_ref, int size)
         std::fill(fill, fill + 3 * n, h - 1);
         for (int32_t y = h - 1; y >= 0; --y) {
             const uint8_t *row = src + 4 * (static_cast<size_t>(y) * w + x0);
-            for (int32_t i = 0; i < 3 * n; ++i) {
-                const int32_t px = i / 3, c = i % 3;
-                const uint8_t v = row[4 * px + c];
-                const int32_t top = std::max(y - ht.byte[v], 0);
-                for (int32_t &f = fill[i]; f >= top; --f)
-                    dst[4 * (static_cast<size_t>(f) * w + x0 + px) + c] = v;
+            for (int c = 0; c < 3; ++c) {
+                int32_t *fill_c = fill + c * n;
+                uint8_t *out = dst + 4 * static_cast<size_t>(x0) + c;
+                for (int32_t i = 0; i < n; ++i) {
+                    const uint8_t v = row[4 * i + c];
+                    const int32_t top = std::max(y - ht.byte[v], 0);
+                    for (int32_t &f = fill_c[i]; f >= top; --f)
+                        out[4 * (static_cast<size_t>(f) * w + i)] = v;
+                }
             }
         }
     }
