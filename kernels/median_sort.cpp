@@ -5,6 +5,8 @@
 #include "gfx/pixelops.h"
 #include "kernels/box_blur.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,7 +18,6 @@ namespace {
 // ---- Lanczos ------------------------------------------------------------------------------
 
 constexpr int lobes = 3;
-constexpr int weight_bits = 14;
 
 double lanczos(double x)
 {
@@ -29,23 +30,22 @@ double lanczos(double x)
 }
 
 // Taps of every output position: source indices (already clamped to the edge, which
-// replicates it) and weights in fixed point that sum to 1 << weight_bits.
+// replicates it) and normalised weights.
 struct tap_table {
     int per_output = 0;
     std::vector<int> index;
-    std::vector<int> weight;
+    std::vector<float> weight;
 };
 
-// Output o of out_size samples source position (o + 0.5) * in / out - 0.5 of an in-long
-// line; when shrinking, the kernel widens so that every source pixel contributes.
+// Output o of out samples source position (o + 0.5) * in / out - 0.5 of an in-long line;
+// when shrinking, the kernel widens so that every source pixel contributes.
 void build_taps(tap_table &t, int in, int out)
 {
     const double ratio = static_cast<double>(in) / out;
-    const double support = lobes * std::max(1.0, ratio);
     const double stretch = std::max(1.0, ratio);
-    t.per_output = static_cast<int>(std::ceil(support)) * 2 + 1;
+    t.per_output = static_cast<int>(std::ceil(lobes * stretch)) * 2 + 1;
     t.index.assign(static_cast<size_t>(out) * t.per_output, 0);
-    t.weight.assign(t.index.size(), 0);
+    t.weight.assign(t.index.size(), 0.0f);
     std::vector<double> w(static_cast<size_t>(t.per_output));
     for (int o = 0; o < out; ++o) {
         const double centre = (o + 0.5) * ratio - 0.5;
@@ -55,23 +55,17 @@ void build_taps(tap_table &t, int in, int out)
             w[k] = lanczos((start + k - centre) / stretch);
             total += w[k];
         }
-        int sum = 0, biggest = 0;
         for (int k = 0; k < t.per_output; ++k) {
             const size_t at = static_cast<size_t>(o) * t.per_output + k;
             t.index[at] = std::clamp(start + k, 0, in - 1);
-            t.weight[at] = static_cast<int>(std::lround(w[k] / total * (1 << weight_bits)));
-            sum += t.weight[at];
-            if (t.weight[at] > t.weight[static_cast<size_t>(o) * t.per_output + biggest])
-                biggest = k;
+            t.weight[at] = static_cast<float>(w[k] / total);
         }
-        // Rounding leftovers go to the largest tap so a flat picture stays flat.
-        t.weight[static_cast<size_t>(o) * t.per_output + biggest] += (1 << weight_bits) - sum;
     }
 }
 
-inline uint8_t clamp_byte(int v)
+inline uint8_t to_byte(float v)
 {
-    return static_cast<uint8_t>(std::clamp(v, 0, 255));
+    return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
 }
 
 // ---- Median -------------------------------------------------------------------------------
@@ -126,23 +120,56 @@ inline uint8_t med5(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e)
     return med3(f, g, e);
 }
 
+// Median of 2r + 1 for r = 1 or 2 over n positions whose neighbours lie `step` bytes apart
+// (4 along a row, a whole row down a column), lanes bytes each, zeros outside the band.
+// Positions whose window lies inside the band run the plain network, which vectorises; the
+// r positions at each end see zeros.
+void median_small(uint8_t *out, const uint8_t *in, int n, int r, size_t step, size_t lanes)
+{
+    auto at = [&](int pos, size_t lane) -> uint8_t { return pos >= 0 && pos < n ? in[pos * step + lane] : 0; };
+    auto edge = [&](int pos) {
+        for (size_t lane = 0; lane < lanes; ++lane) {
+            uint8_t *o = out + pos * step + lane;
+            *o = r == 1 ? med3(at(pos - 1, lane), at(pos, lane), at(pos + 1, lane))
+                        : med5(at(pos - 2, lane), at(pos - 1, lane), at(pos, lane), at(pos + 1, lane), at(pos + 2, lane));
+        }
+    };
+    for (int pos = 0; pos < std::min(r, n); ++pos)
+        edge(pos);
+    if (n > 2 * r) {
+        if (step == 4) {
+            // Along a row the whole run of inner positions is one stretch of bytes.
+            const uint8_t *p = in + r * step;
+            uint8_t *o = out + r * step;
+            const size_t bytes = static_cast<size_t>(n - 2 * r) * 4;
+            if (r == 1)
+                for (size_t i = 0; i < bytes; ++i)
+                    o[i] = med3(p[i - 4], p[i], p[i + 4]);
+            else
+                for (size_t i = 0; i < bytes; ++i)
+                    o[i] = med5(p[i - 8], p[i - 4], p[i], p[i + 4], p[i + 8]);
+        } else {
+            for (int pos = r; pos < n - r; ++pos) {
+                const uint8_t *p = in + pos * step;
+                uint8_t *o = out + pos * step;
+                if (r == 1)
+                    for (size_t i = 0; i < lanes; ++i)
+                        o[i] = med3(p[i - step], p[i], p[i + step]);
+                else
+                    for (size_t i = 0; i < lanes; ++i)
+                        o[i] = med5(p[i - 2 * step], p[i - step], p[i], p[i + step], p[i + 2 * step]);
+            }
+        }
+    }
+    for (int pos = std::max(r, n - r); pos < n; ++pos)
+        edge(pos);
+}
+
 // Filters one band of n pixels (4 lanes each) from in to out, zeros outside the band.
 void median_band(uint8_t *out, const uint8_t *in, int n, int r)
 {
-    if (r == 1 || r == 2) {
-        // Pad the band with r zero pixels on each side, then run the small network.
-        thread_local std::vector<uint8_t> padded;
-        padded.assign(static_cast<size_t>(n + 2 * r) * 4, 0);
-        std::memcpy(padded.data() + 4 * r, in, static_cast<size_t>(n) * 4);
-        const uint8_t *p = padded.data() + 4 * r;
-        const int bytes = 4 * n;
-        if (r == 1) {
-            for (int i = 0; i < bytes; ++i)
-                out[i] = med3(p[i - 4], p[i], p[i + 4]);
-        } else {
-            for (int i = 0; i < bytes; ++i)
-                out[i] = med5(p[i - 8], p[i - 4], p[i], p[i + 4], p[i + 8]);
-        }
+    if (r <= 2) {
+        median_small(out, in, n, r, 4, 4);
         return;
     }
     for (int lane = 0; lane < 4; ++lane)
@@ -170,6 +197,29 @@ void median_rows(uint32_t *out, const uint32_t *in, int width, int rows, int r)
     }
 }
 
+// Sorts n pixels as signed 32-bit values by four byte-wise counting passes (the sign bit
+// flipped so that negative values come first); descending reverses the ascending order,
+// which for equal values is the same order.
+void sort_signed_pixels(uint32_t *row, int n, bool descending)
+{
+    thread_local std::vector<uint32_t> scratch;
+    scratch.resize(static_cast<size_t>(n));
+    uint32_t *from = row, *to = scratch.data();
+    for (int shift = 0; shift < 32; shift += 8) {
+        int count[257] = {};
+        for (int i = 0; i < n; ++i)
+            ++count[((from[i] ^ 0x80000000u) >> shift & 0xFF) + 1];
+        for (int b = 0; b < 256; ++b)
+            count[b + 1] += count[b];
+        for (int i = 0; i < n; ++i)
+            to[count[(from[i] ^ 0x80000000u) >> shift & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    // Four passes leave the result back in row.
+    if (descending)
+        std::reverse(row, row + n);
+}
+
 } // namespace
 
 void zoom_crop_lanczos(uint32_t *dst, const uint32_t *src, int32_t m)
@@ -186,35 +236,46 @@ void zoom_crop_lanczos(uint32_t *dst, const uint32_t *src, int32_t m)
     tap_table across, down;
     build_taps(across, cw, w);
     build_taps(down, ch, h);
+    const size_t lanes = static_cast<size_t>(w) * 4;
 
-    // Across first, into a buffer of the crop's rows at full width, in 16-bit fixed point.
-    thread_local std::vector<int32_t> middle;
-    middle.resize(static_cast<size_t>(ch) * w * 4);
+    // Across first, into rows of the crop at full width.
+    thread_local std::vector<float> middle;
+    middle.resize(static_cast<size_t>(ch) * lanes);
     for (int y = 0; y < ch; ++y) {
         const uint8_t *row = reinterpret_cast<const uint8_t *>(src + static_cast<size_t>(top + y) * w + margin);
-        int32_t *out = middle.data() + static_cast<size_t>(y) * w * 4;
+        float *out = middle.data() + static_cast<size_t>(y) * lanes;
         for (int x = 0; x < w; ++x) {
             const int *idx = &across.index[static_cast<size_t>(x) * across.per_output];
-            const int *wt = &across.weight[static_cast<size_t>(x) * across.per_output];
-            int32_t acc[4] = {0, 0, 0, 0};
-            for (int k = 0; k < across.per_output; ++k)
-                for (int c = 0; c < 4; ++c)
-                    acc[c] += row[4 * idx[k] + c] * wt[k];
-            for (int c = 0; c < 4; ++c)
-                out[4 * x + c] = acc[c];
+            const float *wt = &across.weight[static_cast<size_t>(x) * across.per_output];
+            // The four bytes of a pixel as four float lanes.
+            __m128 acc = _mm_setzero_ps();
+            const __m128i zero = _mm_setzero_si128();
+            for (int k = 0; k < across.per_output; ++k) {
+                int32_t bytes;
+                std::memcpy(&bytes, row + 4 * idx[k], 4);
+                const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
+                acc = _mm_add_ps(acc, _mm_mul_ps(_mm_set1_ps(wt[k]), _mm_cvtepi32_ps(wide)));
+            }
+            _mm_storeu_ps(out + 4 * x, acc);
         }
     }
+    // Then down, a whole row of lanes per tap.
+    thread_local std::vector<float> acc;
+    acc.resize(lanes);
     uint8_t *out = reinterpret_cast<uint8_t *>(dst);
-    const int64_t round = int64_t{1} << (2 * weight_bits - 1);
     for (int y = 0; y < h; ++y) {
         const int *idx = &down.index[static_cast<size_t>(y) * down.per_output];
-        const int *wt = &down.weight[static_cast<size_t>(y) * down.per_output];
-        for (int x4 = 0; x4 < w * 4; ++x4) {
-            int64_t acc = 0;
-            for (int k = 0; k < down.per_output; ++k)
-                acc += static_cast<int64_t>(middle[static_cast<size_t>(idx[k]) * w * 4 + x4]) * wt[k];
-            out[static_cast<size_t>(y) * w * 4 + x4] = clamp_byte(static_cast<int>((acc + round) >> (2 * weight_bits)));
+        const float *wt = &down.weight[static_cast<size_t>(y) * down.per_output];
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (int k = 0; k < down.per_output; ++k) {
+            const float *mid = middle.data() + static_cast<size_t>(idx[k]) * lanes;
+            const float weight = wt[k];
+            for (size_t i = 0; i < lanes; ++i)
+                acc[i] += weight * mid[i];
         }
+        uint8_t *row = out + static_cast<size_t>(y) * lanes;
+        for (size_t i = 0; i < lanes; ++i)
+            row[i] = to_byte(acc[i]);
     }
 }
 
@@ -233,9 +294,15 @@ void median_filter_1d(uint32_t *dst, uint32_t *src, int32_t r, int32_t vertical)
         margin_mirror_h(dst, window);
         return;
     }
-    // Down the columns: transpose into dst (h wide, w high; a frame buffer holds it), filter
-    // its rows into src, transpose back.
-    if (h > window) {
+    if (h > window && r <= 2) {
+        // Small windows run down the columns directly, a whole row of bytes at a time.
+        const size_t row_bytes = static_cast<size_t>(w) * 4;
+        median_small(reinterpret_cast<uint8_t *>(dst + static_cast<size_t>(r) * w),
+                     reinterpret_cast<const uint8_t *>(src + static_cast<size_t>(r) * w), h - window, r, row_bytes,
+                     row_bytes);
+    } else if (h > window) {
+        // Down the columns: transpose into dst (h wide, w high; a frame buffer holds it),
+        // filter its rows into src, transpose back.
         transpose(dst, src, w, h);
         median_rows(src, dst, h, w, r);
         transpose(dst, src, h, w);
@@ -255,11 +322,7 @@ void pixel_sort_rows(uint32_t *frame, int32_t type)
     for (int y = 0; y < h; ++y) {
         uint32_t *row = frame + static_cast<size_t>(y) * w;
         if (type < 2) {
-            int32_t *values = reinterpret_cast<int32_t *>(row);
-            if (type == 0)
-                std::sort(values, values + w);
-            else
-                std::sort(values, values + w, std::greater<int32_t>());
+            sort_signed_pixels(row, w, type == 1);
             continue;
         }
         // Bytes of the row by counting: 256 buckets, written back in order.
