@@ -416,7 +416,7 @@ void engine_pfx_init()
         deck_pfx_channels.channels[channel] = nullptr;
         if (msg.state_size > 0) {
             void *block = nullptr;
-            if (alloc_mem(&block, msg.state_size, 1)) {
+            if (alloc_mem(&block, msg.state_size, 0)) {
                 copy_bytes(block, msg.state, msg.state_size);
                 deck_pfx_channels.channels[channel] = block;
             }
