@@ -1,0 +1,210 @@
+// Face walks, path drawing, face setters, adjacency, statistics and the wire edge set.
+#include "r3d/face_walk.h"
+
+#include "engine/log.h"
+#include "engine/memory.h"
+#include "platform/platform.h"
+#include "r3d/geometry.h"
+#include "r3d/line.h"
+
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+wire_edge_table wire_edge_set{};
+
+namespace {
+
+constexpr int walk_face_choices = 8;
+
+// The next face and vertex of a walk, or false when the drawn face offers no other corner.
+bool walk_step(const obj3d *object, const obj3d_vertex *&vertex, const obj3d_face *&face)
+{
+    const obj3d_face *found[walk_face_choices];
+    int count = 0;
+    for (int32_t k = 0; k < object->face_count && count < walk_face_choices; ++k) {
+        const obj3d_face &f = object->faces[k];
+        if (f.corner[0] == vertex || f.corner[1] == vertex || f.corner[2] == vertex)
+            found[count++] = &f;
+    }
+    if (count == 0)
+        return false;
+    const obj3d_face *drawn = found[sys_rand() % count];
+    for (int again = 0; again < 7 && drawn == face; ++again)
+        drawn = found[sys_rand() % count];
+    if (drawn->corner[0] == vertex && drawn->corner[1] == vertex && drawn->corner[2] == vertex)
+        return false;
+    const obj3d_vertex *next = vertex;
+    while (next == vertex)
+        next = drawn->corner[sys_rand() % 3];
+    vertex = next;
+    face = drawn;
+    return true;
+}
+
+// A float screen position as a pixel coordinate, held within +-2^30.
+int32_t pixel(float v)
+{
+    constexpr float limit = 1073741824.0f;
+    if (!(v > -limit))
+        return -static_cast<int32_t>(limit);
+    if (v > limit)
+        return static_cast<int32_t>(limit);
+    return static_cast<int32_t>(v);
+}
+
+struct point3 {
+    float x, y, z;
+};
+
+std::mutex wire_edge_lock;
+
+} // namespace
+
+void obj3d_face_walks(int32_t *out, obj3d *object, int32_t steps)
+{
+    const int32_t length = steps > 1 ? steps : 1;
+    for (int32_t k = 0; k < object->face_count; ++k)
+        for (int c = 0; c < 3; ++c) {
+            const obj3d_face *face = &object->faces[k];
+            const obj3d_vertex *vertex = face->corner[c];
+            int32_t held = 0;
+            out[held++] = vertex->index;
+            while (held < length) {
+                walk_step(object, vertex, face);
+                out[held++] = vertex->index;
+            }
+            out += length;
+        }
+}
+
+void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int32_t m, int32_t level, float time,
+                          int32_t n)
+{
+    if (int64_t{n} * 2 > obj3d_path_points - 1 || m < 1)
+        return;
+    const int32_t file_vertices = object->record_count - object->face_count;
+    auto vertex_at = [&](int32_t i) -> const obj3d_vertex * {
+        const int32_t index = walk[i];
+        return index >= 0 && index < file_vertices ? &object->vertices[index] : nullptr;
+    };
+    const obj3d_vertex *first = vertex_at(0);
+    if (!first)
+        return;
+    point3 points[obj3d_path_points];
+    int count = 0;
+    points[count++] = {first->cam_x, first->cam_y, first->cam_z};
+    for (int32_t i = 1; i < m - 1 && count < 2 * n; ++i) {
+        const obj3d_vertex *v = vertex_at(i);
+        const obj3d_vertex *after = vertex_at(i + 1);
+        if (!v || !after || v->clipped)
+            break;
+        points[count++] = {v->cam_x, v->cam_y, v->cam_z};
+        points[count++] = {(v->cam_x + after->cam_x) * 0.5f, (v->cam_y + after->cam_y) * 0.5f,
+                           (v->cam_z + after->cam_z) * 0.5f};
+    }
+
+    float depth_sum = 0.0f;
+    for (int k = 0; k < count; ++k)
+        depth_sum += points[k].z;
+    const float depth = depth_sum / static_cast<float>(count + 1);
+
+    const point3 origin = points[0];
+    float f = 1.0f;
+    for (int k = 0; k < count; ++k) {
+        point3 &p = points[k];
+        p.x = origin.x + (p.x - origin.x) * f;
+        p.y = origin.y + (p.y - origin.y) * f;
+        p.z = origin.z + (p.z - origin.z) * f;
+        f = static_cast<float>(f + (k >> 3) * static_cast<double>(time) * 0.001);
+        f = static_cast<float>(f + (k >> 4) * static_cast<double>(time) * 0.005);
+    }
+
+    const float step = depth < 1000.0f ? 0.05f : depth < 5000.0f ? 0.1f : 0.2f;
+    const int segments = (count - 2) / 2;
+    if (segments <= 0)
+        return;
+    const uint8_t white[3] = {255, 255, 255};
+    const uint8_t alpha = static_cast<uint8_t>((level * 128) >> 8);
+    bool have_previous = false;
+    float prev_x = 0, prev_y = 0, prev_z = 0;
+    for (float u = 0.0f; u < static_cast<float>(segments); u += step) {
+        const int j = static_cast<int>(u);
+        const float t = u - std::floor(u);
+        const point3 &a = points[2 * j], &b = points[2 * j + 1], &c = points[2 * j + 2];
+        float x = bezier_quad(a.x, b.x, c.x, t);
+        float y = bezier_quad(a.y, b.y, c.y, t);
+        float z = bezier_quad(a.z, b.z, c.z, t);
+        project_point(&x, &y, &z, 4096.0f);
+        if (have_previous && z > 40.0f && prev_z > 40.0f)
+            line_aa(dst, pixel(prev_x), pixel(prev_y), pixel(x), pixel(y), white, alpha, 1);
+        prev_x = x;
+        prev_y = y;
+        prev_z = z;
+        have_previous = true;
+    }
+}
+
+void obj3d_set_face_colour(obj3d *object, const uint8_t rgb[3])
+{
+    for (int32_t k = 0; k < object->face_count; ++k)
+        for (int i = 0; i < 3; ++i)
+            object->faces[k].colour[i] = rgb[i];
+}
+
+void obj3d_set_face_value(obj3d *object, int32_t value)
+{
+    for (int32_t k = 0; k < object->face_count; ++k)
+        object->faces[k].value = value;
+}
+
+void obj3d_build_vertex_faces(obj3d *object)
+{
+    const int32_t records = object->record_count;
+    for (int32_t i = 0; i < records; ++i) {
+        object->vertices[i].face_list = nullptr;
+        object->vertices[i].face_list_count = 0;
+    }
+    std::vector<obj3d_face_node *> tails(static_cast<size_t>(records > 0 ? records : 0), nullptr);
+    for (int32_t k = 0; k < object->face_count; ++k) {
+        obj3d_face &face = object->faces[k];
+        for (obj3d_vertex *corner : face.corner) {
+            const ptrdiff_t at = corner - object->vertices;
+            if (at < 0 || at >= records)
+                continue;
+            obj3d_face_node *node = nullptr;
+            if (!alloc_mem(&node, static_cast<int32_t>(sizeof(obj3d_face_node)), 1))
+                continue;
+            node->face = &face;
+            node->next = nullptr;
+            obj3d_face_node *&tail = tails[static_cast<size_t>(at)];
+            if (tail)
+                tail->next = node;
+            else
+                corner->face_list = node;
+            tail = node;
+            ++corner->face_list_count;
+        }
+    }
+}
+
+void obj3d_print_stats(const obj3d *object)
+{
+    int32_t partly = 0;
+    for (int32_t k = 0; k < object->face_count; ++k)
+        partly += object->faces[k].visibility == 2;
+    log_printf("face_num: %d vertex_num: %d\n", object->face_count, object->record_count);
+    log_printf("face_paint: %d face_clip: %d vertex_rot: %d\n", object->inside_face_count, partly,
+               object->listed_vertex_count + object->listed_normal_count);
+}
+
+void wire_edge_add(int32_t first, int32_t second)
+{
+    std::lock_guard<std::mutex> hold(wire_edge_lock);
+    for (int32_t i = 0; i < wire_edge_set.count; ++i)
+        if (wire_edge_set.pairs[i].first == first && wire_edge_set.pairs[i].second == second)
+            return;
+    if (wire_edge_set.count >= wire_edge_capacity)
+        return;
+    wire_edge_set.pairs[wire_edge_set.count++] = {first, second};
+}

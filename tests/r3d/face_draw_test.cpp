@@ -1,0 +1,361 @@
+#include "r3d/face_draw.h"
+
+#include "gfx/picture.h"
+#include "r3d/geometry.h"
+#include "r3d/triangle.h"
+#include "tests/r3d/object_fixture.h"
+#include "tests/support/render_size_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// What a renderer was handed, in call order.
+struct seen_face {
+    int channel;
+    float depth;
+    int32_t index;
+    std::array<std::array<float, 3>, 3> cam;
+    std::array<std::array<int32_t, 2>, 3> screen;
+};
+std::vector<seen_face> seen;
+
+void record(void *, int channel, obj3d_face *face)
+{
+    seen_face s{channel, face->depth, face->index, {}, {}};
+    for (int i = 0; i < 3; ++i) {
+        s.cam[static_cast<size_t>(i)] = {face->corner[i]->cam_x, face->corner[i]->cam_y, face->corner[i]->cam_z};
+        s.screen[static_cast<size_t>(i)] = {face->corner[i]->screen_x, face->corner[i]->screen_y};
+    }
+    seen.push_back(s);
+}
+
+// A clip list of one triangle with the given camera positions and texture coordinates u.
+struct one_triangle {
+    obj3d_vertex v[3]{};
+    obj3d_face face{};
+    obj3d_clip_list list;
+
+    one_triangle(std::array<std::array<float, 3>, 3> cam, std::array<float, 3> u = {0, 0, 0})
+    {
+        for (int i = 0; i < 3; ++i) {
+            v[i].cam_x = cam[static_cast<size_t>(i)][0];
+            v[i].cam_y = cam[static_cast<size_t>(i)][1];
+            v[i].cam_z = cam[static_cast<size_t>(i)][2];
+            v[i].u = u[static_cast<size_t>(i)];
+            v[i].x = 9;
+            v[i].index = 5 + i;
+            face.corner[i] = &v[i];
+        }
+        face.index = 42;
+        face.visibility = 2;
+        obj3d_clip_list_append(&list, &face);
+    }
+    ~one_triangle() { obj3d_clip_list_free(&list); }
+    std::vector<std::array<std::array<float, 3>, 3>> result() const
+    {
+        std::vector<std::array<std::array<float, 3>, 3>> out;
+        for (const obj3d_clip_triangle *t = list.first; t; t = t->next) {
+            std::array<std::array<float, 3>, 3> tri;
+            for (int i = 0; i < 3; ++i)
+                tri[static_cast<size_t>(i)] = {t->face.corner[i]->cam_x, t->face.corner[i]->cam_y,
+                                               t->face.corner[i]->cam_z};
+            out.push_back(tri);
+        }
+        return out;
+    }
+};
+
+using tri = std::array<std::array<float, 3>, 3>;
+
+} // namespace
+
+TEST(ClipListPlane, SplitsShrinksOrRemovesTrianglesInCornerOrder)
+{
+    const float near500[4] = {0, 0, 1, -500};
+    // Corners at depth 1000 are inside, at 0 outside; crossings lie at depth 500, half way.
+    const std::array<float, 3> A{0, 0, 1000}, B{100, 0, 1000}, C{0, 100, 1000};
+    const std::array<float, 3> a{0, 0, 0}, b{100, 0, 0}, c{0, 100, 0};
+    auto mid = [](std::array<float, 3> p, std::array<float, 3> q) {
+        return std::array<float, 3>{(p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (p[2] + q[2]) / 2};
+    };
+    struct row {
+        tri in;
+        std::vector<tri> out;
+        const char *what;
+    };
+    const row rows[] = {
+        {{A, B, C}, {{A, B, C}}, "inside: kept"},
+        {{a, b, c}, {}, "outside: removed"},
+        // One corner outside: the triangle and a new one after it.
+        {{a, B, C}, {{mid(C, a), B, C}, {mid(C, a), mid(a, B), B}}, "corner 0 outside"},
+        {{A, b, C}, {{A, mid(b, C), C}, {mid(A, b), mid(b, C), A}}, "corner 1 outside"},
+        {{A, B, c}, {{A, B, mid(c, A)}, {B, mid(B, c), mid(c, A)}}, "corner 2 outside"},
+        // One corner inside: it keeps its place, the crossings take the others.
+        {{A, b, c}, {{A, mid(A, b), mid(c, A)}}, "only corner 0 inside"},
+        {{a, B, c}, {{mid(a, B), B, mid(B, c)}}, "only corner 1 inside"},
+        {{a, b, C}, {{mid(b, C), mid(C, a), C}}, "only corner 2 inside"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        one_triangle t(r.in);
+        obj3d_clip_list_plane(&t.list, near500);
+        EXPECT_EQ(t.result(), r.out);
+        EXPECT_EQ(t.list.count, static_cast<int32_t>(r.out.size()));
+        for (const obj3d_clip_triangle *p = t.list.first; p; p = p->next)
+            EXPECT_EQ(p->face.index, 42) << "pieces keep the face record";
+    }
+}
+
+TEST(ClipListPlane, NewCornersInterpolateTextureAndZeroTheRest)
+{
+    const float near500[4] = {0, 0, 1, -500};
+    one_triangle t({{{0, 0, 0}, {100, 0, 1000}, {0, 100, 1000}}}, {0.0f, 0.5f, 1.0f});
+    obj3d_clip_list_plane(&t.list, near500);
+    ASSERT_EQ(t.list.count, 2);
+    const obj3d_vertex &q = *t.list.first->face.corner[0]; // on edge 2 -> 0
+    EXPECT_FLOAT_EQ(q.u, 0.5f);
+    EXPECT_EQ(q.index, 0);
+    EXPECT_EQ(q.x, 0.0f);
+    EXPECT_EQ(q.kind, 0);
+    const obj3d_vertex &kept = *t.list.first->face.corner[1];
+    EXPECT_EQ(kept.index, 6);
+    EXPECT_EQ(kept.x, 9.0f);
+    // Every triangle owns its corner records.
+    const obj3d_clip_triangle *second = t.list.first->next;
+    EXPECT_EQ(second->face.corner[0], &second->corners[0]);
+    EXPECT_NE(second->face.corner[0], t.list.first->face.corner[0]);
+}
+
+TEST(FaceDepthCompare, OrdersFarFirst)
+{
+    obj3d_face a{}, b{};
+    a.depth = 5;
+    b.depth = 3;
+    EXPECT_EQ(face_depth_compare(&a, &b), -1);
+    EXPECT_EQ(face_depth_compare(&b, &a), 1);
+    EXPECT_EQ(face_depth_compare(&a, &a), 0);
+    b.depth = NAN;
+    EXPECT_EQ(face_depth_compare(&a, &b), 1);
+    EXPECT_EQ(face_depth_compare(&b, &a), 1);
+}
+
+namespace {
+
+// Ten small triangles at depths 1000, 1100, ... 1900, in shuffled order, all inside.
+struct ten_faces : object_fixture {
+    ten_faces() : object_fixture(points(), faces_of()) {}
+    static std::vector<std::array<float, 3>> points()
+    {
+        std::vector<std::array<float, 3>> p;
+        const int order[10] = {3, 7, 0, 9, 5, 1, 8, 2, 6, 4};
+        for (int k : order) {
+            const float z = 1000.0f + 100.0f * static_cast<float>(k);
+            p.push_back({0, 0, z});
+            p.push_back({10, 0, z});
+            p.push_back({0, 10, z});
+        }
+        return p;
+    }
+    static std::vector<std::array<int, 3>> faces_of()
+    {
+        std::vector<std::array<int, 3>> f;
+        for (int k = 0; k < 10; ++k)
+            f.push_back({3 * k, 3 * k + 1, 3 * k + 2});
+        return f;
+    }
+};
+
+void run_clipping_pipeline(int channel, obj3d *obj, int mode, int permyriad)
+{
+    obj3d_cull(channel, obj, identity);
+    obj3d_transform_lists(obj, identity);
+    obj3d_project_lists(obj);
+    obj3d_draw_clipped(nullptr, channel, obj, mode, permyriad);
+}
+
+} // namespace
+
+TEST(DrawClipped, ModesRenderTheFarthestPart)
+{
+    render_size_scope size(640, 480);
+    r3d_set_near_clip(2, 100);
+    r3d_set_far_clip(2, 5000);
+    r3d_set_face_renderer(2, record);
+    struct row {
+        int mode, permyriad;
+        size_t calls;
+    };
+    const row rows[] = {{0, 0, 10}, {1, 5000, 5}, {1, 0, 0}, {1, 10000, 10}, {1, 99999, 10},
+                        {1, -5, 0},  {1, 2147483647, 10}, {2, 10000, 0}};
+    for (const row &r : rows) {
+        SCOPED_TRACE(testing::Message() << "mode " << r.mode << " permyriad " << r.permyriad);
+        ten_faces f;
+        seen.clear();
+        run_clipping_pipeline(2, &f.obj, r.mode, r.permyriad);
+        ASSERT_EQ(seen.size(), r.calls);
+        for (size_t i = 0; i < seen.size(); ++i)
+            EXPECT_FLOAT_EQ(seen[i].depth, 1900.0f - 100.0f * static_cast<float>(i)) << "far to near";
+    }
+    r3d_set_face_renderer(2, nullptr);
+}
+
+TEST(DrawClipped, SplitsAFaceThatCrossesTheNearPlaneAndDrawsBothPieces)
+{
+    render_size_scope size(640, 480);
+    r3d_set_near_clip(2, 500);
+    r3d_set_far_clip(2, 5000);
+    r3d_set_face_renderer(2, record);
+    // Corner 0 stands before the near plane; the other two lie inside.
+    object_fixture f({{0, -20, 400}, {40, -20, 1000}, {0, 20, 1000}}, {{0, 1, 2}});
+    seen.clear();
+    run_clipping_pipeline(2, &f.obj, 0, 0);
+    EXPECT_EQ(f.faces[0].visibility, 2);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const seen_face &s : seen) {
+        EXPECT_FLOAT_EQ(s.depth, 1000.0f);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(s.cam[static_cast<size_t>(i)][2], 500.0f - 0.01f);
+            // Re-projected from the clipped camera position.
+            const auto &c = s.cam[static_cast<size_t>(i)];
+            EXPECT_EQ(s.screen[static_cast<size_t>(i)][0], static_cast<int32_t>(c[0] * 4096.0f / c[2] + 320.0));
+        }
+    }
+    // The clipped pieces were temporary: the model's face is unchanged.
+    EXPECT_EQ(f.faces[0].corner[0], &f.records[0]);
+    r3d_set_face_renderer(2, nullptr);
+}
+
+TEST(DrawClipped, ChannelsWithoutRenderersStillSortButCallNothing)
+{
+    render_size_scope size(640, 480);
+    seen.clear();
+    r3d_set_face_renderer(4, record);
+    EXPECT_EQ(r3d_channels[4].face_renderer, nullptr);
+    r3d_set_near_clip(4, 100);
+    r3d_set_far_clip(4, 5000);
+    ten_faces f;
+    run_clipping_pipeline(4, &f.obj, 0, 0);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_FLOAT_EQ(f.faces[0].depth, 1300.0f) << "depths are written";
+    // A null renderer draws nothing either; a channel outside 0..9 does nothing at all.
+    r3d_set_face_renderer(3, nullptr);
+    r3d_set_near_clip(3, 100);
+    r3d_set_far_clip(3, 5000);
+    run_clipping_pipeline(3, &f.obj, 0, 0);
+    obj3d_draw_clipped(nullptr, 12, &f.obj, 0, 0);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST(DrawSorted, KeepsCornersWithinEightScreensAndSortsFarToNear)
+{
+    render_size_scope size(640, 480);
+    r3d_set_face_renderer(1, record);
+    struct row {
+        int32_t x, y;
+        bool drawn;
+    };
+    const row rows[] = {{5120, 100, false}, {5119, 100, true}, {-5120, 100, true}, {-5121, 100, false},
+                        {100, 3840, false}, {100, -3840, true}};
+    for (const row &r : rows) {
+        SCOPED_TRACE(testing::Message() << r.x << ", " << r.y);
+        object_fixture f({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {{0, 1, 2}});
+        f.faces[0].visibility = 1;
+        f.records[0].screen_x = 10;
+        f.records[1].screen_x = 20;
+        f.records[1].screen_y = 20;
+        f.records[2].screen_x = r.x;
+        f.records[2].screen_y = r.y;
+        seen.clear();
+        obj3d_draw_sorted(nullptr, 1, &f.obj);
+        EXPECT_EQ(seen.size(), r.drawn ? 1u : 0u);
+    }
+
+    ten_faces f;
+    for (obj3d_face &face : f.faces)
+        face.visibility = 1;
+    f.faces[4].visibility = 2; // only wholly inside faces are drawn
+    obj3d_transform_deform(&f.obj, identity, nullptr);
+    obj3d_project_all(&f.obj);
+    seen.clear();
+    obj3d_draw_sorted(nullptr, 1, &f.obj);
+    ASSERT_EQ(seen.size(), 9u);
+    for (size_t i = 1; i < seen.size(); ++i)
+        EXPECT_GT(seen[i - 1].depth, seen[i].depth);
+    r3d_set_face_renderer(1, nullptr);
+}
+
+TEST(DrawSorted, DepthsThatAreNotNumbersGoLastAndEqualDepthsAreAllDrawn)
+{
+    render_size_scope size(640, 480);
+    r3d_set_face_renderer(1, record);
+    object_fixture f({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                     {{0, 1, 2}, {3, 4, 5}, {0, 1, 2}, {3, 4, 5}});
+    for (obj3d_face &face : f.faces)
+        face.visibility = 1;
+    for (int i = 0; i < 3; ++i) {
+        f.records[static_cast<size_t>(i)].cam_z = NAN;
+        f.records[static_cast<size_t>(3 + i)].cam_z = 700;
+    }
+    seen.clear();
+    obj3d_draw_sorted(nullptr, 1, &f.obj);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].depth, 700.0f);
+    EXPECT_EQ(seen[1].depth, 700.0f);
+    EXPECT_TRUE(std::isnan(seen[2].depth));
+    r3d_set_face_renderer(1, nullptr);
+}
+
+namespace {
+
+// Fills each face with a colour from its index, into the frame given as user pointer.
+void fill_by_index(void *user, int channel, obj3d_face *face)
+{
+    const uint8_t rgb[3] = {static_cast<uint8_t>(40 + 17 * face->index), static_cast<uint8_t>(200 - 9 * face->index),
+                            static_cast<uint8_t>(channel * 60)};
+    tri_fill(static_cast<uint32_t *>(user), channel, face, rgb);
+}
+
+// Renders a turning cube on the channel through the clipping pipeline.
+std::vector<uint32_t> render_cube(int channel, float angle)
+{
+    std::vector<uint32_t> frame(static_cast<size_t>(render_size.width * render_size.height), 0);
+    object_fixture f(cube_points(0, 0, 0, 60), cube_faces());
+    matrix_translate(f.obj.matrix, 0, 0, 900);
+    matrix_rotate_x(f.obj.matrix, angle * 0.5f);
+    matrix_rotate_y(f.obj.matrix, angle);
+    r3d_set_near_clip(channel, 100);
+    r3d_set_far_clip(channel, 3000);
+    r3d_set_face_renderer(channel, fill_by_index);
+    for (int step = 0; step < 20; ++step) {
+        obj3d_cull(channel, &f.obj, identity);
+        obj3d_transform_lists(&f.obj, identity);
+        obj3d_project_lists(&f.obj);
+        obj3d_draw_clipped(frame.data(), channel, &f.obj, 0, 0);
+    }
+    r3d_set_face_renderer(channel, nullptr);
+    return frame;
+}
+
+} // namespace
+
+TEST(RenderChannels, DecksOnTwoThreadsDrawAsTheyDoAlone)
+{
+    render_size_scope size(320, 240);
+    const std::vector<uint32_t> alone1 = render_cube(1, 0.4f);
+    const std::vector<uint32_t> alone2 = render_cube(2, 1.1f);
+    EXPECT_NE(alone1, alone2);
+    std::vector<uint32_t> together1, together2;
+    std::thread a([&] { together1 = render_cube(1, 0.4f); });
+    std::thread b([&] { together2 = render_cube(2, 1.1f); });
+    a.join();
+    b.join();
+    EXPECT_EQ(together1, alone1);
+    EXPECT_EQ(together2, alone2);
+}

@@ -1,0 +1,227 @@
+#include "r3d/face_walk.h"
+
+#include "platform/platform.h"
+#include "tests/r3d/object_fixture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/render_size_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+TEST(FaceWalks, OneStepGivesTheCornersInFaceOrder)
+{
+    object_fixture f(cube_points(0, 0, 0, 1), cube_faces());
+    std::vector<int32_t> out(36, -1);
+    obj3d_face_walks(out.data(), &f.obj, 1);
+    std::vector<int32_t> corners;
+    for (const auto &face : cube_faces())
+        corners.insert(corners.end(), face.begin(), face.end());
+    EXPECT_EQ(out, corners);
+    // steps 0 and below write one index per walk as well.
+    std::fill(out.begin(), out.end(), -1);
+    obj3d_face_walks(out.data(), &f.obj, -3);
+    EXPECT_EQ(out, corners);
+}
+
+TEST(FaceWalks, StepsMoveAlongEdgesAndRepeatForASeed)
+{
+    object_fixture f(cube_points(0, 0, 0, 1), cube_faces());
+    const int steps = 4;
+    std::vector<int32_t> out(36 * steps + 1, -1);
+    sys_srand(622);
+    obj3d_face_walks(out.data(), &f.obj, steps);
+    EXPECT_EQ(out.back(), -1) << "writes exactly 3 * faces * steps entries";
+    for (size_t w = 0; w < 36; ++w) {
+        const int32_t *walk = &out[w * steps];
+        EXPECT_EQ(walk[0], cube_faces()[w / 3][w % 3]);
+        for (int i = 1; i < steps; ++i) {
+            ASSERT_NE(walk[i], walk[i - 1]);
+            // Neighbours of a walk share a face.
+            bool shared = false;
+            for (const auto &face : cube_faces())
+                shared |= std::count(face.begin(), face.end(), walk[i]) && std::count(face.begin(), face.end(), walk[i - 1]);
+            EXPECT_TRUE(shared);
+        }
+    }
+    std::vector<int32_t> again(out.size(), -1);
+    sys_srand(622);
+    obj3d_face_walks(again.data(), &f.obj, steps);
+    EXPECT_EQ(again, out);
+}
+
+TEST(FaceWalks, NoFacesWriteNothingAndADegenerateFaceRepeatsItsVertex)
+{
+    object_fixture empty(cube_points(0, 0, 0, 1), {});
+    int32_t marker = -7;
+    obj3d_face_walks(&marker, &empty.obj, 5);
+    EXPECT_EQ(marker, -7);
+
+    object_fixture point({{0, 0, 0}}, {{0, 0, 0}});
+    std::vector<int32_t> out(9, -1);
+    obj3d_face_walks(out.data(), &point.obj, 3);
+    EXPECT_EQ(out, std::vector<int32_t>(9, 0));
+}
+
+namespace {
+
+// A straight row of vertices across the screen at the given depth, in camera space.
+struct path_row : object_fixture {
+    explicit path_row(float depth) : object_fixture(points(), {})
+    {
+        for (size_t i = 0; i < records.size(); ++i) {
+            records[i].cam_x = -60.0f + 12.0f * static_cast<float>(i) * depth / 400.0f;
+            records[i].cam_y = (i % 2 ? 5.0f : -5.0f) * depth / 400.0f;
+            records[i].cam_z = depth;
+        }
+    }
+    static std::vector<std::array<float, 3>> points() { return std::vector<std::array<float, 3>>(12, {0, 0, 0}); }
+};
+
+int changed(const std::vector<uint32_t> &frame)
+{
+    return static_cast<int>(std::count_if(frame.begin(), frame.end(), [](uint32_t p) { return p != 0; }));
+}
+
+} // namespace
+
+TEST(WalkPathDraw, DrawsAWhiteCurveOnlyWhenThePathFits)
+{
+    render_size_scope size(320, 240);
+    const int32_t walk[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    struct row {
+        const char *what;
+        int32_t m, n;
+        int clip;
+        bool drawn;
+    };
+    const row rows[] = {
+        {"a long path", 12, 8, -1, true},
+        {"n = 256", 12, 256, -1, true},
+        {"n = 257", 12, 257, -1, false},
+        {"second vertex clipped", 12, 8, 1, false},
+        {"three vertices: two segments are needed", 3, 8, -1, false},
+        {"index beyond the vertices", 12, 8, 99, false},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        path_row p(400);
+        std::vector<int32_t> w(walk, walk + 12);
+        if (r.clip == 1)
+            p.records[1].clipped = 1;
+        if (r.clip == 99)
+            w[1] = 99;
+        std::vector<uint32_t> frame(320 * 240, 0);
+        obj3d_walk_path_draw(frame.data(), &p.obj, w.data(), r.m, 255, 0.0f, r.n);
+        EXPECT_EQ(changed(frame) > 0, r.drawn);
+        if (r.drawn) {
+            const uint32_t brightest = *std::max_element(frame.begin(), frame.end());
+            EXPECT_EQ(brightest & 0xFF, (brightest >> 8) & 0xFF) << "white";
+        }
+    }
+}
+
+TEST(WalkPathDraw, TimeSpreadsThePathAndLevelSetsItsAlpha)
+{
+    render_size_scope size(320, 240);
+    const int32_t walk[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    path_row p(400);
+    std::vector<uint32_t> still(320 * 240, 0), spread(320 * 240, 0), faint(320 * 240, 0);
+    obj3d_walk_path_draw(still.data(), &p.obj, walk, 12, 255, 0.0f, 8);
+    obj3d_walk_path_draw(spread.data(), &p.obj, walk, 12, 255, 500.0f, 8);
+    obj3d_walk_path_draw(faint.data(), &p.obj, walk, 12, 64, 0.0f, 8);
+    EXPECT_NE(still, spread);
+    EXPECT_LT(*std::max_element(faint.begin(), faint.end()) & 0xFF, *std::max_element(still.begin(), still.end()) & 0xFF);
+    // Samples at a depth of 40 or less are never joined.
+    path_row near(30);
+    std::vector<uint32_t> none(320 * 240, 0);
+    obj3d_walk_path_draw(none.data(), &near.obj, walk, 12, 255, 0.0f, 8);
+    EXPECT_EQ(changed(none), 0);
+}
+
+TEST(FaceSetters, StampEveryFace)
+{
+    object_fixture f(cube_points(0, 0, 0, 1), cube_faces());
+    const uint8_t rgb[3] = {1, 2, 3};
+    obj3d_set_face_colour(&f.obj, rgb);
+    obj3d_set_face_value(&f.obj, -9);
+    for (const obj3d_face &face : f.faces) {
+        EXPECT_EQ(face.colour[0], 1);
+        EXPECT_EQ(face.colour[2], 3);
+        EXPECT_EQ(face.value, -9);
+    }
+}
+
+namespace {
+
+// The engine keeps face lists for the whole run; the tests hand them back.
+void free_vertex_faces(object_fixture &f)
+{
+    for (obj3d_vertex &v : f.records)
+        for (obj3d_face_node *n = v.face_list; n;) {
+            obj3d_face_node *next = n->next;
+            std::free(n);
+            n = next;
+        }
+}
+
+} // namespace
+
+TEST(VertexFaces, ListsTheFacesOfEachVertexInFaceOrder)
+{
+    object_fixture tri({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    obj3d_build_vertex_faces(&tri.obj);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tri.records[static_cast<size_t>(i)].face_list_count, 1);
+        ASSERT_NE(tri.records[static_cast<size_t>(i)].face_list, nullptr);
+        EXPECT_EQ(tri.records[static_cast<size_t>(i)].face_list->face, &tri.faces[0]);
+        EXPECT_EQ(tri.records[static_cast<size_t>(i)].face_list->next, nullptr);
+    }
+    EXPECT_EQ(tri.records[3].face_list_count, 0) << "the normal record holds no face";
+    free_vertex_faces(tri);
+
+    // A face that names one vertex twice appears twice in its list.
+    object_fixture f({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {1, 1, 2}, {2, 0, 1}});
+    obj3d_build_vertex_faces(&f.obj);
+    free_vertex_faces(f);
+    obj3d_build_vertex_faces(&f.obj); // a second build starts the lists afresh
+    std::vector<const obj3d_face *> of1;
+    for (const obj3d_face_node *n = f.records[1].face_list; n; n = n->next)
+        of1.push_back(n->face);
+    EXPECT_EQ(of1, (std::vector<const obj3d_face *>{&f.faces[0], &f.faces[1], &f.faces[1], &f.faces[2]}));
+    EXPECT_EQ(f.records[1].face_list_count, 4);
+    free_vertex_faces(f);
+}
+
+TEST(ObjectStats, LogsCountsOfTheLastCull)
+{
+    object_fixture f(cube_points(0, 0, 0, 1), cube_faces());
+    f.obj.inside_face_count = 5;
+    f.faces[3].visibility = 2;
+    f.faces[4].visibility = 2;
+    f.obj.listed_vertex_count = 6;
+    f.obj.listed_normal_count = 7;
+    log_capture cap;
+    obj3d_print_stats(&f.obj);
+    EXPECT_TRUE(cap.contains("face_num: 12 vertex_num: 20"));
+    EXPECT_TRUE(cap.contains("face_paint: 5 face_clip: 2 vertex_rot: 13"));
+}
+
+TEST(WireEdges, KeepsOrderedPairsOnceUpToTheCapacity)
+{
+    const int32_t start = wire_edge_set.count;
+    wire_edge_add(3, 7);
+    wire_edge_add(3, 7);
+    wire_edge_add(7, 3);
+    ASSERT_EQ(wire_edge_set.count, start + 2);
+    EXPECT_EQ(wire_edge_set.pairs[start].first, 3);
+    EXPECT_EQ(wire_edge_set.pairs[start + 1].first, 7);
+    // Nearly full (the slots below are taken as they are): one more fits, then none.
+    wire_edge_set.count = wire_edge_capacity - 1;
+    wire_edge_add(-2, -2);
+    wire_edge_add(-1, -1);
+    EXPECT_EQ(wire_edge_set.count, wire_edge_capacity);
+    EXPECT_EQ(wire_edge_set.pairs[wire_edge_capacity - 1].first, -2);
+}
