@@ -461,7 +461,8 @@ void decks_time_advance(int32_t ms)
 
     if (tools_loaded) {
         deck_send(4, module_msg_time, &msg);
-        if (mixer_mode == 8)
+        // The faders allocate the tool deck's frame; until they have, there is none to fill.
+        if (mixer_mode == 8 && fader_tool_deck_frame)
             deck_render(4, &fader_tool_deck_frame);
     }
 

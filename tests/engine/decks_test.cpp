@@ -2,6 +2,7 @@
 #include "engine/engine.h"
 #include "engine/frames.h"
 #include "engine/modules.h"
+#include "faders/faders.h"
 #include "gui/gui.h"
 #include "mixer/mixer.h"
 #include "tests/engine/module_fakes.h"
@@ -457,12 +458,17 @@ TEST_F(Decks, ToolDeckRendersWhileTheOutputShowsIt)
 {
     put(4, 6, 1);
     mixer_mode = 8;
+    decks_time_advance(20); // no tool deck frame yet: nothing to render into
+    EXPECT_TRUE(fakes::with_code(module_msg_render).empty());
+    fader_tool_deck_frame = frame.data();
     decks_time_advance(20);
+    fader_tool_deck_frame = nullptr;
     mixer_mode = 0;
     const auto renders = fakes::with_code(module_msg_render);
     ASSERT_EQ(renders.size(), 1u);
     EXPECT_EQ(renders[0].module, 6);
     EXPECT_EQ(renders[0].layer, 8);
+    EXPECT_EQ(renders[0].frame, &fader_tool_deck_frame);
 }
 
 TEST_F(Decks, PosteffectsSetUpOrderAndChannelStates)
