@@ -56,7 +56,7 @@ bool datapack_build(const std::vector<datapack_source> &files, std::vector<uint8
     if (files.size() > static_cast<size_t>(pack_max_entries))
         return fail(error, "more than 1024 files");
 
-    pack.insert(pack.end(), pack_banner, pack_banner + pack_banner_size);
+    pack.assign(pack_banner, pack_banner + pack_banner_size);
     std::vector<int32_t> sizes;
     std::vector<uint8_t> flags;
     for (const datapack_source &f : files) {
@@ -101,6 +101,6 @@ bool datapack_build(const std::vector<datapack_source> &files, std::vector<uint8
     put_le32(pack, static_cast<uint32_t>(files.size()) ^ pack_count_mask);
     put_le32(pack, head_distance ^ pack_head_mask);
     pack.push_back(pack_version);
-    pack.insert(pack.end(), pack_banner, pack_banner + pack_banner_size);
+    pack.assign(pack_banner, pack_banner + pack_banner_size);
     return true;
 }

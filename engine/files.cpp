@@ -527,7 +527,8 @@ int path_has_ext(const char *path, const char *ext)
 {
     if (!path || !ext)
         return 0;
-    std::string tail = "." + lowered(ext);
+    std::string tail(1, '.');
+    tail += lowered(ext);
     std::string p = lowered(path);
     return p.size() >= tail.size() && p.compare(p.size() - tail.size(), tail.size(), tail) == 0 ? 1 : 0;
 }
