@@ -125,7 +125,7 @@ void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int
     if (segments <= 0)
         return;
     const uint8_t white[3] = {255, 255, 255};
-    const uint8_t alpha = static_cast<uint8_t>((level * 128) >> 8);
+    const uint8_t alpha = static_cast<uint8_t>((int64_t{level} * 128) >> 8);
     bool have_previous = false;
     float prev_x = 0, prev_y = 0, prev_z = 0;
     for (float u = 0.0f; u < static_cast<float>(segments); u += step) {
