@@ -101,6 +101,6 @@ bool datapack_build(const std::vector<datapack_source> &files, std::vector<uint8
     put_le32(pack, static_cast<uint32_t>(files.size()) ^ pack_count_mask);
     put_le32(pack, head_distance ^ pack_head_mask);
     pack.push_back(pack_version);
-    pack.assign(pack_banner, pack_banner + pack_banner_size);
+    pack.insert(pack.end(), pack_banner, pack_banner + pack_banner_size);
     return true;
 }
