@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,7 +50,12 @@ TEST_F(EngineStart, DefaultsWithoutKeys)
     log_capture cap;
     init({});
     const engine_settings_block &s = engine_settings;
-    EXPECT_TRUE(cap.has("> engine < init 64x48"));
+    // The engine's own line comes after the frames, before the graphics tables.
+    const std::vector<std::string> &lines = cap.lines();
+    const auto at = [&](const std::string &line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+    ASSERT_TRUE(cap.has("> engine < init 64x48"));
+    ASSERT_TRUE(cap.has("> gfxlib < init"));
+    EXPECT_LT(at("> engine < init 64x48"), at("> gfxlib < init"));
     EXPECT_EQ(s.display_primary, 1);
     EXPECT_EQ(s.display_secondary, 0);
     EXPECT_EQ(s.gui_shown, 1);
