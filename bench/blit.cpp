@@ -1,6 +1,7 @@
 // Blits and alpha drawing of a whole 1280 x 720 picture onto a 1280 x 720 frame, timed
 // beside a memcpy of the same frame in the same run. After the usual table it prints each
 // operation's time as a multiple of the memcpy's.
+#include "bench/support/ratio_reporter.h"
 #include "gfx/alpha.h"
 #include "gfx/blit.h"
 #include "gfx/picture.h"
@@ -9,7 +10,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -117,30 +117,6 @@ BENCHMARK(draw_alpha_own_scaled);
 BENCHMARK(draw_alpha_tinted);
 BENCHMARK(composite_coverage);
 
-// Shows the usual table and keeps each run's seconds per iteration for the ratios.
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-    }
-    void print_ratios() const
-    {
-        auto base = times_.find("memcpy_frame");
-        if (base == times_.end() || base->second <= 0)
-            return;
-        std::printf("\nTime per 1280x720 frame as a multiple of memcpy (%.3f ms):\n", base->second * 1e3);
-        for (const auto &[name, t] : times_)
-            std::printf("  %-24s %6.2f x\n", name.c_str(), t / base->second);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -148,7 +124,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratios();
+    reporter.print_all_against("memcpy_frame", "Time per 1280x720 frame as a multiple of memcpy");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Times every full-frame pixel loop on a 1280 x 720 frame beside a memcpy of that frame in
 // the same run, and prints each loop's time as a multiple of the memcpy time. Goal: loops
 // reading one frame within 2x, loops reading two frames within 3x.
+#include "bench/support/ratio_reporter.h"
 #include "gfx/picture.h"
 #include "gfx/pixelops.h"
 
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -106,26 +106,6 @@ void run_op(benchmark::State &state, const op *o)
     state.SetBytesProcessed(int64_t(state.iterations()) * N * 4);
 }
 
-// Keeps each loop's best time per iteration over its repetitions (the least disturbed by
-// other work on the machine), to print the ratios after all runs.
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const auto &r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0)
-                continue;
-            const std::string name = r.run_name.function_name;
-            const double t = r.GetAdjustedRealTime();
-            auto it = ns.find(name);
-            if (it == ns.end() || t < it->second)
-                ns[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -147,15 +127,15 @@ int main(int argc, char **argv)
     benchmark::Initialize(&count, args.data());
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto base = reporter.ns.find("memcpy");
-    if (base == reporter.ns.end() || base->second <= 0)
+    const double base = reporter.best("memcpy");
+    if (base <= 0)
         return 0;
-    std::printf("\nBest time per 1280x720 frame as a multiple of memcpy (%.1f us):\n", base->second);
+    std::printf("\nBest time per 1280x720 frame as a multiple of memcpy (%.1f us):\n", base * 1e6);
     for (const auto &o : ops()) {
-        auto it = reporter.ns.find(o.name);
-        if (it == reporter.ns.end() || std::string(o.name) == "memcpy")
+        const double t = reporter.best(o.name);
+        if (t <= 0 || std::string(o.name) == "memcpy")
             continue;
-        const double ratio = it->second / base->second, goal = o.inputs == 1 ? 2.0 : 3.0;
+        const double ratio = t / base, goal = o.inputs == 1 ? 2.0 : 3.0;
         std::printf("  %-26s %6.2fx  (goal %.0fx%s)\n", o.name, ratio, goal, ratio <= goal ? "" : ", over");
     }
     benchmark::Shutdown();
