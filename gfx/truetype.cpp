@@ -253,6 +253,10 @@ int32_t text_truetype_draw(const void *text, uint8_t wide, int32_t length, const
         alloc_mem(&pixels, static_cast<int32_t>(block), 1);
     }
     if (!pixels) {
+        // A new block that cannot be had leaves the record without pixels (its type and
+        // size stay); a reused block that is too small stays as it was.
+        if (!reuse)
+            pic->pixels = nullptr;
         log_printf("!! freetype: no memory for allocing image (%d x %d)", static_cast<int>(cols),
                    static_cast<int>(rows));
         return 1;

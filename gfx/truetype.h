@@ -34,10 +34,11 @@ void font_truetype_init();
 // - Without reuse a zeroed block of R*C counted bytes is allocated (what pic held before is
 //   not freed: its owner keeps it); with reuse the text is drawn over the block pic holds,
 //   which must hold R*C bytes by its own type and size, else the call fails.
-// Glyph coverage outside the R x C picture is dropped. Failures leave pic as it was and log:
-// "!! freetype uninitialised !!", "!! freetype: can't load %s font !!" (a font that does
-// not open, or a 33rd distinct font), "!! freetype: no memory for allocing image (%d x %d)"
-// (C and R: the block cannot be allocated, or a reused block is too small).
+// Glyph coverage outside the R x C picture is dropped. Failures return 1 and log:
+// "!! freetype uninitialised !!" or "!! freetype: can't load %s font !!" (a font that does
+// not open, or a 33rd distinct font) with pic as it was; "!! freetype: no memory for
+// allocing image (%d x %d)" with C and R when a new block cannot be allocated (pic's pixels
+// become null, its type and size stay) or a reused block is too small (pic as it was).
 int32_t text_truetype_draw(const void *text, uint8_t wide, int32_t length, const char *font, uint8_t size,
                            float xscale, float linescale, picture *pic, int32_t mx, int32_t my, uint8_t reuse);
 

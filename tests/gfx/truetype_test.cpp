@@ -298,6 +298,24 @@ TEST_F(TrueType, NewBlocksAreCountedAndTheOldOneIsKept)
     EXPECT_NE(q.pixels, first) << "a new block; the caller still owns the old one";
 }
 
+TEST_F(TrueType, ABlockThatCannotBeHadLeavesNoPixels)
+{
+    // Margins so wide that R x C passes 2^31 bytes: no block is allocated.
+    log_capture log;
+    picture &p = draw("x", 10, 1.0f);
+    uint8_t *held = p.pixels;
+    const picture before = p;
+    EXPECT_EQ(text_truetype_draw("x", 0, 1, "fonts\\sans.ttf", 10, 1.0f, 1.0f, &p, 400000000, 0, 0), 1);
+    const long g = (advance_26_6('x', 10) + 63) / 64;
+    const long cols = (g + 800000000) / 4 * 4 + 4;
+    EXPECT_TRUE(log.has("!! freetype: no memory for allocing image (" + std::to_string(cols) + " x 21)"));
+    EXPECT_EQ(p.pixels, nullptr);
+    EXPECT_EQ(p.width, before.width);
+    EXPECT_EQ(p.height, before.height);
+    EXPECT_EQ(p.type, 1);
+    std::free(held);
+}
+
 TEST_F(TrueType, FacesAreCachedOnceAndAtMost32)
 {
     log_capture log;
