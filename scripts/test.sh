@@ -6,7 +6,6 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 build="$here/build/test"
 jobs=$(nproc)
-export CCACHE_DIR="${CCACHE_DIR:-$here/build/.ccache}"
 cmake -S "$here" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DWL_SANITIZE=ON \
