@@ -14,6 +14,7 @@
 #include "engine/picture_load.h"
 #include "faders/faders.h"
 #include "gfx/tables.h"
+#include "gfx/truetype.h"
 #include "midi/midi.h"
 #include "mixer/mixer.h"
 #include "platform/platform.h"
@@ -282,6 +283,8 @@ void engine_init()
     s.fps_max = key_int("fps_max", 1, 99, 50);
 
     gfxlib_init(s.gui_shown != 0);
+    sys_sleep_ms(1);
+    font_truetype_init();
     sys_sleep_ms(1);
     faders_init();
     sys_sleep_ms(1);
