@@ -359,3 +359,44 @@ TEST(RenderChannels, DecksOnTwoThreadsDrawAsTheyDoAlone)
     EXPECT_EQ(together1, alone1);
     EXPECT_EQ(together2, alone2);
 }
+
+namespace {
+
+// Red for face 0, green for face 1.
+void fill_red_green(void *user, int channel, obj3d_face *face)
+{
+    const uint8_t rgb[3] = {static_cast<uint8_t>(face->index == 0 ? 255 : 0),
+                            static_cast<uint8_t>(face->index == 1 ? 255 : 0), 0};
+    tri_fill(static_cast<uint32_t *>(user), channel, face, rgb);
+}
+
+} // namespace
+
+TEST(DrawClipped, TheNearerOfTwoOverlappingFacesEndsOnTop)
+{
+    render_size_scope size(160, 120);
+    r3d_set_near_clip(3, 100);
+    r3d_set_far_clip(3, 5000);
+    r3d_set_face_renderer(3, fill_red_green);
+    for (const float first_depth : {800.0f, 1200.0f}) {
+        SCOPED_TRACE(first_depth);
+        const float second_depth = 2000.0f - first_depth;
+        // Two triangles that both cover the screen centre, scaled so they look alike.
+        auto corners = [](float z) {
+            const float s = z / 1000.0f;
+            return std::vector<std::array<float, 3>>{{-10 * s, -8 * s, z}, {10 * s, -8 * s, z}, {0, 10 * s, z}};
+        };
+        std::vector<std::array<float, 3>> points = corners(first_depth);
+        for (const auto &p : corners(second_depth))
+            points.push_back(p);
+        object_fixture f(points, {{0, 1, 2}, {3, 4, 5}});
+        std::vector<uint32_t> frame(160 * 120, 0);
+        obj3d_cull(3, &f.obj, identity);
+        obj3d_transform_lists(&f.obj, identity);
+        obj3d_project_lists(&f.obj);
+        obj3d_draw_clipped(frame.data(), 3, &f.obj, 0, 0);
+        const uint32_t nearer = first_depth < second_depth ? 0xFF0000u : 0x00FF00u;
+        EXPECT_EQ(frame[60 * 160 + 80], nearer);
+    }
+    r3d_set_face_renderer(3, nullptr);
+}
