@@ -353,6 +353,12 @@ TEST_F(Decks, RenderFollowsALinkedChannelOnce)
     EXPECT_EQ(runs[2].instance, deck_pfx_channels.channels[2]);
     EXPECT_EQ(decks[0].fx_active, 1);
     EXPECT_EQ(decks[2].fx_active, 1);
+
+    // A channel number that does not exist is not followed.
+    fakes::calls.clear();
+    fakes::pfx_behaviour.extra_row = 9;
+    deck_render(0, &target);
+    EXPECT_EQ(fakes::with_code(module_msg_render).size(), 2u);
 }
 
 TEST_F(Decks, ModuleClosingDuringRenderIsClosedAndTheChannelStillRuns)
