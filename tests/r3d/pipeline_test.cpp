@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -263,4 +264,53 @@ TEST(ObjectTexture, SetsEveryFace)
         EXPECT_EQ(face.texture, &p);
     obj3d_set_texture(&f.obj, nullptr);
     EXPECT_EQ(f.faces[11].texture, nullptr);
+}
+
+TEST(ObjectCull, AgreesWithTheCameraSpaceFrustumForTurnedObjectsAndCameras)
+{
+    render_size_scope size(640, 480);
+    r3d_set_near_clip(2, 300);
+    r3d_set_far_clip(2, 1500);
+    std::vector<std::array<float, 3>> points;
+    for (int i = -6; i <= 6; ++i)
+        for (int j = -6; j <= 6; ++j)
+            for (int k = -6; k <= 6; ++k)
+                points.push_back({45.0f * static_cast<float>(i) + 3, 41.0f * static_cast<float>(j) + 1,
+                                  130.0f * static_cast<float>(k) + 7});
+    object_fixture f(points, {});
+    matrix_translate(f.obj.matrix, 40, -30, 900);
+    matrix_rotate_y(f.obj.matrix, 0.7f);
+    matrix_rotate_x(f.obj.matrix, -0.3f);
+    float camera[16];
+    matrix_identity(camera);
+    matrix_translate(camera, 60, 20, -100);
+    matrix_rotate_z(camera, 0.2f);
+    matrix_rotate_y(camera, -0.15f);
+    obj3d_cull(2, &f.obj, camera);
+    std::vector<uint8_t> flags;
+    for (size_t i = 0; i < points.size(); ++i)
+        flags.push_back(f.records[i].clipped);
+    for (obj3d_vertex &v : f.records)
+        v.clipped = 0;
+    obj3d_transform_deform(&f.obj, camera, nullptr);
+    r3d_build_frustum(2, nullptr);
+    const auto &planes = r3d_channels[2].frustum;
+    int inside = 0, compared = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const obj3d_vertex &v = f.records[i];
+        float nearest = 1e30f;
+        bool out = false;
+        for (const auto &p : planes) {
+            const float d = p[0] * v.cam_x + p[1] * v.cam_y + p[2] * v.cam_z + p[3];
+            nearest = std::min(nearest, std::fabs(d));
+            out |= d < 0;
+        }
+        if (nearest < 0.5f)
+            continue; // too close to a plane for rounding to settle it
+        ++compared;
+        inside += !out;
+        EXPECT_EQ(flags[i], out ? 1 : 0) << v.cam_x << ", " << v.cam_y << ", " << v.cam_z;
+    }
+    EXPECT_GT(inside, 20);
+    EXPECT_GT(compared - inside, 50);
 }
