@@ -206,7 +206,7 @@ int read_mappings(reader_state &s)
     mesh *m = s.current_mesh();
     int32_t next = 0;
     for (uint32_t i = 0; i < n; ++i) {
-        float u, v;
+        float u = 0.0f, v = 0.0f; // the size was checked above: both reads succeed
         s.f32(u);
         s.f32(v);
         constexpr float limit = 1048576.0f;
