@@ -145,6 +145,7 @@ TEST(StartupTables, WithoutTheDataFilesEverythingIsStillDefined)
     temp_folder folder;
     close_pack();
     log_capture cap;
+    const auto *grid_before = thumb_sample_grid; // another test in this process may have built it
     gfxlib_init(false);
     EXPECT_TRUE(cap.has("> gfxlib < init"));
     EXPECT_TRUE(cap.has("Datapack file not found: wendarolith\\coltab.dat"));
@@ -166,7 +167,7 @@ TEST(StartupTables, WithoutTheDataFilesEverythingIsStillDefined)
     // The weight tables of the scalers and the kernels are built.
     EXPECT_EQ(gfxlib_bilinear_weights[0], 255);
     EXPECT_EQ(bilinear_weights[0], 255);
-    EXPECT_EQ(thumb_sample_grid, nullptr); // no GUI shown
+    EXPECT_EQ(thumb_sample_grid, grid_before); // no GUI shown: the grid is not built
 
     // No dot colour picture: the sprites take the built-in colours.
     for (int j = 0; j < dot_colour_count; ++j) {
