@@ -63,9 +63,10 @@ void build_taps(tap_table &t, int in, int out)
     }
 }
 
+// Rounded to nearest (ties to even, as the vector conversion does) and held to 0..255.
 inline uint8_t to_byte(float v)
 {
-    return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+    return static_cast<uint8_t>(std::clamp(std::lrint(v), 0L, 255L));
 }
 
 // ---- Median -------------------------------------------------------------------------------
@@ -238,24 +239,22 @@ void zoom_crop_lanczos(uint32_t *dst, const uint32_t *src, int32_t m)
     build_taps(down, ch, h);
     const size_t lanes = static_cast<size_t>(w) * 4;
 
-    // Across first, into rows of the crop at full width.
-    thread_local std::vector<float> middle;
+    // Across first, into rows of the crop at full width. Each crop row is widened to floats
+    // once, so every tap is one load, one multiply and one add of a pixel's four lanes.
+    thread_local std::vector<float> middle, wide;
     middle.resize(static_cast<size_t>(ch) * lanes);
+    wide.resize(static_cast<size_t>(cw) * 4);
     for (int y = 0; y < ch; ++y) {
         const uint8_t *row = reinterpret_cast<const uint8_t *>(src + static_cast<size_t>(top + y) * w + margin);
+        for (int i = 0; i < cw * 4; ++i)
+            wide[i] = static_cast<float>(row[i]);
         float *out = middle.data() + static_cast<size_t>(y) * lanes;
         for (int x = 0; x < w; ++x) {
             const int *idx = &across.index[static_cast<size_t>(x) * across.per_output];
             const float *wt = &across.weight[static_cast<size_t>(x) * across.per_output];
-            // The four bytes of a pixel as four float lanes.
             __m128 acc = _mm_setzero_ps();
-            const __m128i zero = _mm_setzero_si128();
-            for (int k = 0; k < across.per_output; ++k) {
-                int32_t bytes;
-                std::memcpy(&bytes, row + 4 * idx[k], 4);
-                const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
-                acc = _mm_add_ps(acc, _mm_mul_ps(_mm_set1_ps(wt[k]), _mm_cvtepi32_ps(wide)));
-            }
+            for (int k = 0; k < across.per_output; ++k)
+                acc = _mm_add_ps(acc, _mm_mul_ps(_mm_set1_ps(wt[k]), _mm_loadu_ps(wide.data() + 4 * idx[k])));
             _mm_storeu_ps(out + 4 * x, acc);
         }
     }
@@ -273,8 +272,19 @@ void zoom_crop_lanczos(uint32_t *dst, const uint32_t *src, int32_t m)
             for (size_t i = 0; i < lanes; ++i)
                 acc[i] += weight * mid[i];
         }
+        // To bytes, rounded to nearest; the packs saturate to 0..255. Four pixels a step
+        // (lanes is a multiple of 16 whenever w is a multiple of 4), the rest one by one.
         uint8_t *row = out + static_cast<size_t>(y) * lanes;
-        for (size_t i = 0; i < lanes; ++i)
+        size_t i = 0;
+        for (; i + 16 <= lanes; i += 16) {
+            const __m128i a = _mm_cvtps_epi32(_mm_loadu_ps(acc.data() + i));
+            const __m128i b = _mm_cvtps_epi32(_mm_loadu_ps(acc.data() + i + 4));
+            const __m128i c = _mm_cvtps_epi32(_mm_loadu_ps(acc.data() + i + 8));
+            const __m128i d = _mm_cvtps_epi32(_mm_loadu_ps(acc.data() + i + 12));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(row + i),
+                             _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+        }
+        for (; i < lanes; ++i)
             row[i] = to_byte(acc[i]);
     }
 }
