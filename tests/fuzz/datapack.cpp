@@ -2,42 +2,14 @@
 // Each input is written as "wendarolith.dat" in a private folder and opened as the pack.
 #include "engine/datapack.h"
 #include "engine/files.h"
-#include "engine/log.h"
+#include "tests/fuzz/private_folder.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-namespace {
-void quiet(const char *, void *) {}
-
-std::filesystem::path private_folder;
-
-void remove_private_folder()
-{
-    std::error_code ec;
-    std::filesystem::current_path("/", ec);
-    std::filesystem::remove_all(private_folder, ec);
-}
-
-bool enter_private_folder()
-{
-    std::string templ = (std::filesystem::temp_directory_path() / "wl-fuzz-XXXXXX").string();
-    if (!mkdtemp(templ.data()))
-        return false;
-    private_folder = templ;
-    std::filesystem::current_path(private_folder);
-    std::atexit(remove_private_folder);
-    log_set_sink(quiet, nullptr);
-    return true;
-}
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static bool ready = enter_private_folder();
+    static bool ready = fuzz_private_folder::enter();
     if (!ready)
         return 0;
     if (FILE *f = std::fopen("wendarolith.dat", "wb")) {

@@ -3,9 +3,9 @@
 // Input: size, flags (bit 0 wide, bit 1 reuse, bit 2 length -1, bit 3 a large reused
 // block), mx and my (signed, kept small), xscale and
 // linescale (signed, in sixteenths), then the text bytes.
-#include "engine/log.h"
 #include "gfx/picture.h"
 #include "gfx/truetype.h"
+#include "tests/fuzz/private_folder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,31 +15,15 @@
 #include <vector>
 
 namespace {
-void quiet(const char *, void *) {}
-
-std::filesystem::path private_folder;
-
-void remove_private_folder()
-{
-    std::error_code ec;
-    std::filesystem::current_path("/", ec);
-    std::filesystem::remove_all(private_folder, ec);
-}
-
 bool enter_private_folder()
 {
-    std::string templ = (std::filesystem::temp_directory_path() / "wl-fuzz-XXXXXX").string();
-    if (!mkdtemp(templ.data()))
+    if (!fuzz_private_folder::enter())
         return false;
-    private_folder = templ;
-    std::filesystem::current_path(private_folder);
-    std::atexit(remove_private_folder);
     std::error_code ec;
     std::filesystem::create_directories("dat", ec);
     std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "dat/f.ttf", ec);
     if (ec)
         return false;
-    log_set_sink(quiet, nullptr);
     font_truetype_init();
     return true;
 }

@@ -1,0 +1,42 @@
+// private_folder.h: for fuzz targets that read and write files. Moves the process into a
+// fresh folder of its own under the temporary folder (removed again at exit), so that runs
+// of several targets at once never meet, and silences the log.
+#pragma once
+
+#include "engine/log.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fuzz_private_folder {
+
+inline void quiet(const char *, void *) {}
+
+inline std::filesystem::path &folder()
+{
+    static std::filesystem::path path;
+    return path;
+}
+
+inline void remove_folder()
+{
+    std::error_code ec;
+    std::filesystem::current_path("/", ec);
+    std::filesystem::remove_all(folder(), ec);
+}
+
+// False when no folder could be made.
+inline bool enter()
+{
+    std::string templ = (std::filesystem::temp_directory_path() / "wl-fuzz-XXXXXX").string();
+    if (!mkdtemp(templ.data()))
+        return false;
+    folder() = templ;
+    std::filesystem::current_path(folder());
+    std::atexit(remove_folder);
+    log_set_sink(quiet, nullptr);
+    return true;
+}
+
+} // namespace fuzz_private_folder
