@@ -1,6 +1,6 @@
 // quillevante: the demo's program. The display shell is still to come: for now the program
 // only reports its switches and that it cannot show the demo yet.
-#include "engine/log.h"
+#include "core/log.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // same bytes, with the ratio of our decoding time to giflib's.
 #include "codecs/gif.h"
 #include "codecs/quantize.h"
-#include "engine/log.h"
+#include "core/log.h"
 
 #include <benchmark/benchmark.h>
 

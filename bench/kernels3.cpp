@@ -1,5 +1,5 @@
 // Box blurs at growing radii and the vectoriser, beside a memcpy of the same 1280x720 frame.
-#include "engine/frames.h"
+#include "core/frames.h"
 #include "gfx/picture.h"
 #include "kernels/box_blur.h"
 #include "kernels/vectorize.h"

@@ -1,8 +1,8 @@
 // The scalers and resamplers on frame-sized buffers: a 1920 x 1080 source reduced to
 // 1280 x 720 and to a 36 x 27 thumbnail, a 640 x 480 picture enlarged to 1280 x 720, and the
 // four-sample average halving a 1280 x 720 frame.
+#include "gfx/resample.h"
 #include "gfx/scale.h"
-#include "kernels/resample.h"
 
 #include <benchmark/benchmark.h>
 

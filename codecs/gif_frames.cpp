@@ -1,7 +1,7 @@
 // GIF tree to 32-bit frames: each frame is the whole logical screen, a copy of the frame
 // before with the next picture painted over it.
 #include "codecs/gif.h"
-#include "engine/log.h"
+#include "core/log.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 // at stake (a picture's rows).
 #include "codecs/gif_io.h"
 #include "codecs/gif_lzw.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "platform/platform.h"
 
 #include <cstdlib>

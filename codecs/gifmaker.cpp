@@ -2,7 +2,7 @@
 #include "codecs/gifmaker.h"
 #include "codecs/gif.h"
 #include "codecs/quantize.h"
-#include "engine/log.h"
+#include "core/log.h"
 
 #include <cstdlib>
 #include <cstring>

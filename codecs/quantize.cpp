@@ -3,7 +3,7 @@
 // floating-point operations is fixed: the same frame always gives the same palette.
 #include "codecs/quantize.h"
 #include "codecs/gif.h"
-#include "engine/log.h"
+#include "core/log.h"
 
 #include <algorithm>
 #include <cstdlib>

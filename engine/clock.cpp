@@ -1,15 +1,14 @@
 // The engine clock and the frame step.
 #include "engine/clock.h"
 
-#include "app/avi_writer.h"
-#include "app/input.h"
-#include "app/shell.h"
-#include "engine/decks.h"
+#include "core/decks.h"
+#include "core/fields.h"
+#include "core/frames.h"
+#include "core/input.h"
+#include "core/log.h"
+#include "core/memory.h"
+#include "core/shell.h"
 #include "engine/engine.h"
-#include "engine/fields.h"
-#include "engine/frames.h"
-#include "engine/log.h"
-#include "engine/memory.h"
 #include "gfx/tga.h"
 #include "gui/gui.h"
 #include "midi/midi.h"
@@ -216,7 +215,7 @@ void screenshot_step()
 
 } // namespace
 
-avi_recorder engine_avi = {avi_open, avi_write_frame, avi_close, avi_folder_free_mb};
+avi_recorder engine_avi = {nullptr, nullptr, nullptr, avi_folder_free_mb};
 
 void frame_requests_clear()
 {

@@ -1,18 +1,18 @@
 // Engine start and stop, and the settings they read.
 #include "engine/engine.h"
 
-#include "app/input.h"
-#include "app/shell.h"
+#include "core/config.h"
+#include "core/fields.h"
+#include "core/frames.h"
+#include "core/input.h"
+#include "core/log.h"
+#include "core/memory.h"
+#include "core/modules.h"
+#include "core/shell.h"
 #include "engine/clock.h"
-#include "engine/config.h"
-#include "engine/fields.h"
-#include "engine/frames.h"
-#include "engine/log.h"
-#include "engine/memory.h"
-#include "engine/modules.h"
 #include "engine/overlays.h"
-#include "engine/picture_load.h"
 #include "faders/faders.h"
+#include "gfx/picture_load.h"
 #include "gfx/tables.h"
 #include "gfx/truetype.h"
 #include "midi/midi.h"
@@ -25,8 +25,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-
-engine_settings_block engine_settings = {};
 
 namespace {
 
@@ -264,8 +262,9 @@ void engine_start()
 void engine_init()
 {
     engine_settings_block &s = engine_settings;
-    if (s.output_shader.pixels)
-        picture_free(&s.output_shader);
+    if (output_shader.pixels)
+        picture_free(&output_shader);
+    output_shader = {};
     s = {};
     std::error_code error;
     copy_text(s.program_dir, std::filesystem::current_path(error).string().c_str());
@@ -299,7 +298,7 @@ void engine_init()
     sys_sleep_ms(1);
 
     if (config_has("output_shader")) {
-        picture &shader = s.output_shader;
+        picture &shader = output_shader;
         if (picture_load(config_get("output_shader"), &shader, -1, -1) == 0 &&
             (shader.type != 2 || shader.width != render_size.width || shader.height != render_size.height)) {
             log_printf("! output_shader in wrong format, needed in RGB and render resolution (%dx%d)!",

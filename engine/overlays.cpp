@@ -1,18 +1,18 @@
 // The debug overlays.
 #include "engine/overlays.h"
 
-#include "app/input.h"
-#include "app/shell.h"
+#include "core/decks.h"
+#include "core/frames.h"
+#include "core/input.h"
+#include "core/log.h"
+#include "core/modules.h"
+#include "core/shell.h"
 #include "engine/clock.h"
-#include "engine/decks.h"
 #include "engine/engine.h"
-#include "engine/frames.h"
-#include "engine/log.h"
-#include "engine/modules.h"
 #include "gfx/blit.h"
+#include "gfx/line.h"
 #include "gfx/text.h"
 #include "mixer/mixer.h"
-#include "r3d/line.h"
 #include "records/records.h"
 
 #include <cmath>

@@ -3,10 +3,7 @@
 
 #include <cstdint>
 
-// Reads the fader map list and the maps and allocates the faders' deck frames. Called once by
-// engine_init after the graphics tables.
+// Reads the fader map list and the maps and allocates the faders' deck frames (among them
+// fader_tool_deck_frame, core/frames.h). Called once by engine_init after the graphics
+// tables.
 void faders_init();
-
-// The frame the tool deck renders into while the output shows that deck (null until
-// faders_init allocates it).
-extern uint32_t *fader_tool_deck_frame;

@@ -1,7 +1,7 @@
 // The clipped blits: one clipping rule, one row walk, a per-pixel rule per member.
 #include "gfx/blit.h"
 
-#include "engine/frames.h"
+#include "core/frames.h"
 #include "gfx/blit_rows.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"

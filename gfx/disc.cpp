@@ -1,10 +1,10 @@
 // Antialiased rings and midpoint circles and discs.
 #include "gfx/disc.h"
 
+#include "gfx/line.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 #include "platform/platform.h"
-#include "r3d/line.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // Whole-frame fills, rectangles, pixels, inversion, planes and warps.
 #include "gfx/fill.h"
 
-#include "engine/frames.h"
+#include "core/frames.h"
+#include "gfx/line.h"
 #include "gfx/picture.h"
-#include "r3d/line.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -59,15 +59,6 @@ void warp(uint32_t *dst, int64_t n, const uint8_t *mapu, const uint8_t *mapv, co
 void frame_fill(uint32_t *frame, const uint8_t *rgb)
 {
     std::fill_n(frame, frame_pixel_count(), packed(rgb));
-}
-
-void frame_clear(uint32_t *frame)
-{
-    if (frame == nullptr)
-        frame = work_frame;
-    if (frame == nullptr)
-        return;
-    std::memset(frame, 0, static_cast<size_t>(frame_pixel_count()) * 4);
 }
 
 void draw_rect_outline(uint32_t *frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t *rgb)

@@ -7,9 +7,11 @@
 // inclusive corners and are cut to the frame; points outside the frame are ignored.
 //
 // The operations without a frame argument (and frame_clear given null) work on the frame
-// that work_frame (engine/frames.h) points to: callers use them only where no other thread
+// that work_frame (core/frames.h) points to: callers use them only where no other thread
 // uses that frame at the same moment.
 #pragma once
+
+#include "core/frames.h"
 
 #include <cstdint>
 
@@ -18,8 +20,7 @@ struct picture;
 // Every pixel becomes the packed colour (A = 0).
 void frame_fill(uint32_t *frame, const uint8_t *rgb);
 
-// Every pixel becomes 0; a null frame means the work frame.
-void frame_clear(uint32_t *frame);
+// frame_clear (every pixel 0) comes with core/frames.h.
 
 // Opaque outline: the four sides (x1,y1)-(x2,y1), (x2,y1)-(x2,y2), (x2,y2)-(x1,y2),
 // (x1,y2)-(x1,y1), each drawn and clipped by line_solid.

@@ -1,7 +1,7 @@
 // glyph_cells.cpp: 8 x 8 glyphs into character cells.
 #include "gfx/glyph_cells.h"
 
-#include "engine/frames.h"
+#include "core/frames.h"
 #include "gfx/picture.h"
 
 #include <cstring>

@@ -1,10 +1,10 @@
 // The picture registry: a fixed table of entries that only grows.
 #include "gfx/imgcache.h"
 
-#include "engine/log.h"
-#include "engine/memory.h"
+#include "core/log.h"
+#include "core/memory.h"
 #include "gfx/picture.h"
-#include "kernels/resample.h"
+#include "gfx/resample.h"
 #include "platform/platform.h"
 
 #include <atomic>

@@ -1,11 +1,9 @@
 // Allocation, conversion and release of pictures.
 #include "gfx/picture.h"
 
-#include "engine/memory.h"
+#include "core/memory.h"
 
 #include <cstdlib>
-
-frame_size render_size = {640, 480};
 
 namespace {
 

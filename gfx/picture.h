@@ -6,6 +6,8 @@
 // spare row below. No operation checks a picture's type: callers pass the right kind.
 #pragma once
 
+#include "core/frames.h" // render_size
+
 #include <cstdint>
 
 struct picture {
@@ -17,15 +19,6 @@ struct picture {
     uint8_t *palette_rgb;    // 768 bytes of R, G, B triples, present with palette_planes
     int32_t alpha_kind;      // 2 when a 32-bit picture keeps its file's alpha, else 0
 };
-
-// The width and height of every frame (bounds and row stride of the frame primitives).
-// Set by the shell before the engine starts; a caller drawing into a buffer of another
-// size sets it around its calls and restores it.
-struct frame_size {
-    int32_t width;
-    int32_t height;
-};
-extern frame_size render_size;
 
 // Makes pic a zeroed 32-bit picture of w x h (an old block is freed first). 1 on success,
 // 0 when memory ran out (pic then has the new type and size and null pixels).

@@ -1,9 +1,9 @@
 // Thumbnails, resamplers and refitting of pictures to the frame size.
 #include "gfx/scale.h"
 
-#include "engine/log.h"
-#include "engine/memory.h"
-#include "kernels/resample.h"
+#include "core/log.h"
+#include "core/memory.h"
+#include "gfx/resample.h"
 
 #include <algorithm>
 #include <cstdlib>

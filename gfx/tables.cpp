@@ -2,12 +2,12 @@
 // gfxlib_init, which builds them together with the scalers' and kernels' weight tables.
 #include "gfx/tables.h"
 
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/picture_load.h"
-#include "engine/memory.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "core/memory.h"
+#include "gfx/picture_load.h"
+#include "gfx/resample.h"
 #include "gfx/scale.h"
-#include "kernels/resample.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -40,5 +40,5 @@ extern picture dot_sprites[dot_colour_count * dot_size_count];
 // Builds every table above in order: logs "> gfxlib < init"; reads coltab.dat from the data
 // pack only and mirrors its rows; builds thumb_sample_grid when gui_shown (a display shows
 // the operator GUI); fills gfxlib_bilinear_weights and factorial_table; loads the dot colour
-// picture and makes the 1280 dot sprites; last has the kernels build bilinear_weights.
+// picture and makes the 1280 dot sprites; last builds bilinear_weights (gfx/resample.h).
 void gfxlib_init(bool gui_shown);

@@ -1,9 +1,9 @@
 // TGA reading (disk and data pack) and writing.
 #include "gfx/tga.h"
 
-#include "engine/datapack.h"
-#include "engine/log.h"
-#include "engine/memory.h"
+#include "core/datapack.h"
+#include "core/log.h"
+#include "core/memory.h"
 #include "platform/platform.h"
 
 #include <zlib.h>

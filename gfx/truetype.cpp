@@ -1,11 +1,11 @@
 // truetype.cpp: the TrueType layer over FreeType 2.
 #include "gfx/truetype.h"
 
-#include "engine/datapack.h"
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/memory.h"
-#include "engine/pack_format.h"
+#include "core/datapack.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "core/memory.h"
+#include "core/pack_format.h"
 #include "gfx/picture.h"
 #include "platform/platform.h"
 

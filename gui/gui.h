@@ -7,5 +7,5 @@
 // while the GUI is shown).
 extern uint8_t gui_snap_icon_flash;
 
-// The deck rows that the GUI's two source panels edit (-1: none).
-extern int32_t gui_source_panel_rows[2];
+// The deck rows that the GUI's two source panels edit are gui_source_panel_rows
+// (core/decks.h), which the deck renders read.

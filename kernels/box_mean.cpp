@@ -1,7 +1,7 @@
 // Square box means by running sums, with division tables for half sides up to 16.
 #include "kernels/box_mean.h"
 
-#include "engine/memory.h"
+#include "core/memory.h"
 #include "gfx/picture.h"
 #include "kernels/channel_frames.h"
 

@@ -1,7 +1,7 @@
 // Saturating frame differences against a per-channel history frame.
 #include "kernels/difference.h"
 
-#include "engine/memory.h"
+#include "core/memory.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 

@@ -1,7 +1,7 @@
 // Emboss light maps: curves, map building, border refill and the grey variant.
 #include "kernels/emboss.h"
 
-#include "engine/picture_load.h"
+#include "gfx/picture_load.h"
 #include "gfx/pixelops.h"
 #include "gfx/tables.h"
 

@@ -1,8 +1,8 @@
 #include "kernels/luma_grid.h"
 
 #include "gfx/fill.h"
+#include "gfx/line.h"
 #include "gfx/picture.h"
-#include "r3d/line.h"
 
 namespace {
 

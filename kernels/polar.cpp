@@ -1,7 +1,7 @@
 // Polar tables and the sphere mapping.
 #include "kernels/polar.h"
 
-#include "engine/memory.h"
+#include "core/memory.h"
 #include "gfx/picture.h"
 #include "kernels/channel_frames.h"
 

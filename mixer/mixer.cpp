@@ -2,8 +2,7 @@
 
 // The mixer is not part of this build yet: its set-up, frame and generators do nothing, and
 // its state holds zeros.
-mouse_layer mouse_layers[8] = {};
-uint8_t mixer_mode = 0;
+picture output_shader = {};
 mixer_state_block mixer_state = {};
 int32_t master_volume_percent = 0;
 uint8_t info_display = 0;
@@ -15,4 +14,3 @@ void mixer_state_reset() {}
 void mixer_frame(int32_t) {}
 void mixer_generators_step() {}
 void mixer_values_mark_recorded() {}
-void mouse_layer_select(int32_t) {}

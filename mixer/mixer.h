@@ -1,6 +1,8 @@
 // mixer.h: what the engine needs of the per-frame mixer.
 #pragma once
 
+#include "gfx/picture.h"
+
 #include <cstdint>
 
 // Allocates the mixer's buffers and tables; then mixer_state_reset sets the defaults.
@@ -20,21 +22,6 @@ void mixer_generators_step();
 // records no change. Called once by engine_init.
 void mixer_values_mark_recorded();
 
-// One saved mouse state; the eight layers are selected by mouse_layer_select.
-struct mouse_layer {
-    int32_t x, y;
-    int32_t wheel;
-    uint8_t button1, button2, wheel_button;
-};
-extern mouse_layer mouse_layers[8];
-
-// Copies mouse layer 0..7 (-1: the layer of the current mixer mode) into the calling
-// thread's input_state.
-void mouse_layer_select(int32_t layer);
-
-// What the output shows; 8 is the tool deck.
-extern uint8_t mixer_mode;
-
 // One fader's type and parameter texts as the debug overlay shows them.
 struct mixer_fader_text {
     char type_name[30];
@@ -45,6 +32,10 @@ struct mixer_fader_info {
     mixer_fader_text sequence[8];
     int32_t sequence_next; // the index of the next sequence step, 0..7
 };
+
+// The picture of the mixer's output pass, loaded by engine_init from the file that
+// "output_shader" names: no pixels unless a 32-bit picture of the render size loaded.
+extern picture output_shader;
 
 // The parts of the mixer state that the engine reads.
 struct mixer_state_block {

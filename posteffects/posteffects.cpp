@@ -1,6 +1,6 @@
 #include "posteffects/posteffects.h"
 
-#include "engine/modules.h"
+#include "core/modules.h"
 
 // The effect chains are not part of this build yet: no channel state, every answer 0.
 void posteffects_proc(uint32_t, module_msg *msg)

@@ -1,6 +1,6 @@
 // posteffects.h: the posteffects module, which runs a chain of effects over a deck's frame.
 //
-// It is called like a module procedure (engine/modules.h) but outside the registry, once per
+// It is called like a module procedure (core/modules.h) but outside the registry, once per
 // channel: channels 0 to 3 belong to decks 0 to 3.
 #pragma once
 

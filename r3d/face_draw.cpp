@@ -1,7 +1,7 @@
 // Clipping of partly visible faces, the depth sort and the calls of the face renderers.
 #include "r3d/face_draw.h"
 
-#include "engine/memory.h"
+#include "core/memory.h"
 #include "gfx/picture.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 // Face walks, path drawing, face setters, adjacency, statistics and the wire edge set.
 #include "r3d/face_walk.h"
 
-#include "engine/log.h"
-#include "engine/memory.h"
+#include "core/log.h"
+#include "core/memory.h"
+#include "gfx/line.h"
 #include "platform/platform.h"
 #include "r3d/geometry.h"
-#include "r3d/line.h"
 
 #include <cmath>
 #include <mutex>

@@ -1,7 +1,7 @@
 // Matrices, projection, rotations and Bezier curves of the software 3D engine.
 #include "r3d/geometry.h"
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 

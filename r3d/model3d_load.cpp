@@ -1,6 +1,6 @@
 // model3d_load: reads a .3d file through the file layer and parses it.
-#include "engine/files.h"
-#include "engine/log.h"
+#include "core/files.h"
+#include "core/log.h"
 #include "r3d/model3d.h"
 #include "r3d/model3d_read.h"
 

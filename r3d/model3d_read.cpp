@@ -1,7 +1,7 @@
 // The .3d parser and the face normals.
 #include "r3d/model3d_read.h"
 
-#include "engine/memory.h"
+#include "core/memory.h"
 #include "r3d/geometry.h"
 
 #include <bit>

@@ -1,7 +1,7 @@
 // model3ds_load: finds a .3ds file in the data pack or the data folder and parses it.
-#include "engine/datapack.h"
-#include "engine/files.h"
-#include "engine/log.h"
+#include "core/datapack.h"
+#include "core/files.h"
+#include "core/log.h"
 #include "platform/platform.h"
 #include "r3d/model3ds.h"
 #include "r3d/model3ds_read.h"

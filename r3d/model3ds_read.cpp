@@ -1,8 +1,8 @@
 // The .3ds chunk parser: chunk table, chunk readers and the building of the model.
 #include "r3d/model3ds_read.h"
 
-#include "engine/log.h"
-#include "engine/memory.h"
+#include "core/log.h"
+#include "core/memory.h"
 #include "r3d/geometry.h"
 #include "r3d/model3d_read.h"
 

@@ -1,9 +1,9 @@
 // Triangle scan conversion through the per-channel edge tables, and the flat fillers.
 #include "r3d/triangle.h"
 
+#include "gfx/line.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"
-#include "r3d/line.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "records/records.h"
 
-#include "engine/fields.h"
+#include "core/fields.h"
 
 int time_format(char *dest, int dest_size, int32_t ms)
 {

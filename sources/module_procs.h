@@ -1,6 +1,6 @@
 // module_procs.h: the message procedures of the source and tool modules in sources/.
 //
-// Each follows the module protocol of engine/modules.h. The engine's module registry names
+// Each follows the module protocol of core/modules.h. The engine's module registry names
 // them; a module whose folder is not part of this build answers with module_cannot_work.
 #pragma once
 

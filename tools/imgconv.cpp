@@ -7,7 +7,7 @@
 // grey indices, 32-bit files lose their alpha); with a size, the picture is first resampled
 // by the engine's bilinear scaler. 32-bit pictures are written as 24-bit true colour, 8-bit
 // ones as grey.
-#include "codecs/jpeg.h"
+#include "gfx/jpeg.h"
 #include "gfx/scale.h"
 #include "gfx/tga.h"
 

@@ -9,7 +9,7 @@
 // the folders. Entries are ordered by name. --exclude leaves files of that bare name out
 // (e.g. the folder's CMakeLists.txt). --output writes a new pack file (replacing it whole);
 // --append adds the pack to the end of an existing executable.
-#include "engine/datapack_writer.h"
+#include "core/datapack_writer.h"
 
 #include <algorithm>
 #include <cstdio>

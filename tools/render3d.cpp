@@ -7,17 +7,18 @@
 // edges through the clipping pipeline (shaded faces with antialiased outlines), and a
 // small copy through the flag pipeline. A white walk path across the small copy shows the
 // face walks. With a second argument the .3ds image is also written to that file.
-#include "engine/log.h"
+#include "core/log.h"
+#include "gfx/line.h"
 #include "gfx/picture.h"
 #include "gfx/tga.h"
 #include "platform/platform.h"
 #include "r3d/face_draw.h"
 #include "r3d/face_walk.h"
 #include "r3d/geometry.h"
-#include "r3d/line.h"
 #include "r3d/model3d_read.h"
 #include "r3d/model3ds_read.h"
 #include "r3d/pipeline.h"
+#include "r3d/tri_outline.h"
 #include "r3d/triangle.h"
 
 #include <algorithm>

@@ -5,5 +5,5 @@
 
 struct module_msg;
 
-// The module procedure of the "nuv" registry row (engine/modules.h protocol).
+// The module procedure of the "nuv" registry row (core/modules.h protocol).
 void nuv_proc(uint32_t code, module_msg *msg);

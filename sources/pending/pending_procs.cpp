@@ -1,6 +1,6 @@
 // The modules that are not part of this build yet: each answers that it cannot work, so the
 // engine skips it at load. A module's own folder replaces its line here when it is built.
-#include "engine/modules.h"
+#include "core/modules.h"
 #include "sources/module_procs.h"
 
 void black_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }

@@ -1,17 +1,17 @@
+#include "core/config.h"
+#include "core/frames.h"
+#include "core/input.h"
+#include "core/memory.h"
+#include "core/modules.h"
 #include "engine/clock.h"
-#include "engine/config.h"
 #include "engine/engine.h"
-#include "engine/frames.h"
-#include "engine/memory.h"
-#include "engine/modules.h"
 #include "engine/overlays.h"
-#include "app/input.h"
+#include "gfx/tga.h"
 #include "mixer/mixer.h"
-#include "tests/engine/module_fakes.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/module_fakes.h"
 #include "tests/support/render_size_scope.h"
 #include "tests/support/temp_folder.h"
-#include "gfx/tga.h"
 
 #include <gtest/gtest.h>
 
@@ -316,10 +316,10 @@ TEST_F(EngineStart, OutputShaderMustBeA32BitPictureOfTheRenderSize)
         log_capture cap;
         init({c.line});
         EXPECT_EQ(cap.has(wrong), !c.kept);
-        EXPECT_EQ(engine_settings.output_shader.pixels != nullptr, c.kept);
+        EXPECT_EQ(output_shader.pixels != nullptr, c.kept);
     }
     init({});
-    EXPECT_EQ(engine_settings.output_shader.pixels, nullptr);
+    EXPECT_EQ(output_shader.pixels, nullptr);
 }
 
 TEST(EngineStop, ShutsTheModulesDown)

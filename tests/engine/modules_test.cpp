@@ -1,9 +1,10 @@
-#include "engine/decks.h"
-#include "engine/modules.h"
+#include "core/decks.h"
+#include "core/modules.h"
+#include "engine/module_start.h"
 #include "gfx/imgcache.h"
 #include "gfx/picture.h"
-#include "tests/engine/module_fakes.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/module_fakes.h"
 
 #include <gtest/gtest.h>
 

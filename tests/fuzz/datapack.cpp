@@ -1,7 +1,7 @@
 // Fuzz target: the data pack reader and whole-file loads from the pack it accepted.
 // Each input is written as "wendarolith.dat" in a private folder and opened as the pack.
-#include "engine/datapack.h"
-#include "engine/files.h"
+#include "core/datapack.h"
+#include "core/files.h"
 #include "tests/fuzz/private_folder.h"
 
 #include <cstdint>

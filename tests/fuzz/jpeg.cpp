@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the JPEG loader as a file on disk, whole and as the tail of a
 // larger file. Pictures whose header claims more than a million pixels are skipped: the
 // library would spend its time inventing rows for them, which says nothing about the loader.
-#include "codecs/jpeg.h"
-#include "engine/log.h"
+#include "core/log.h"
+#include "gfx/jpeg.h"
 
 #include <unistd.h>
 

@@ -3,7 +3,7 @@
 // of several targets at once never meet, and silences the log.
 #pragma once
 
-#include "engine/log.h"
+#include "core/log.h"
 
 #include <cstdlib>
 #include <filesystem>

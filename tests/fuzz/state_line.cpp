@@ -1,9 +1,9 @@
 // Fuzz target: text lines from outside (record scripts, state lines, clip lists,
 // configuration lines) through the field helpers and the configuration table. Every
 // destination is a heap block of exactly its stated size, so a write past it is caught.
-#include "engine/config.h"
-#include "engine/fields.h"
-#include "engine/log.h"
+#include "core/config.h"
+#include "core/fields.h"
+#include "core/log.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the TGA readers: as a file on disk, whole and at a distance from
 // the end of the file, and packed into a data pack entry the way the pack builder stores it.
-#include "engine/log.h"
-#include "engine/pack_format.h"
+#include "core/log.h"
+#include "core/pack_format.h"
 #include "gfx/tga.h"
 
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "engine/memory.h"
+#include "core/memory.h"
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"

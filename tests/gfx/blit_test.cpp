@@ -1,4 +1,4 @@
-#include "engine/frames.h"
+#include "core/frames.h"
 #include "gfx/alpha.h"
 #include "gfx/blit.h"
 #include "gfx/picture.h"

@@ -1,4 +1,4 @@
-#include "engine/frames.h"
+#include "core/frames.h"
 #include "gfx/fill.h"
 #include "gfx/picture.h"
 #include "tests/support/frame_fixture.h"

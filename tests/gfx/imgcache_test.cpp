@@ -1,4 +1,4 @@
-#include "engine/memory.h"
+#include "core/memory.h"
 #include "gfx/imgcache.h"
 #include "gfx/picture.h"
 #include "tests/support/log_capture.h"

@@ -1,6 +1,6 @@
-#include "engine/memory.h"
+#include "core/memory.h"
+#include "gfx/resample.h"
 #include "gfx/scale.h"
-#include "kernels/resample.h"
 
 #include "tests/support/log_capture.h"
 

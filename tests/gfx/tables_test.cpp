@@ -1,8 +1,8 @@
+#include "gfx/resample.h"
 #include "gfx/scale.h"
 #include "gfx/tables.h"
-#include "kernels/resample.h"
-#include "tests/engine/pack_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/pack_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "engine/datapack.h"
-#include "engine/memory.h"
+#include "core/datapack.h"
+#include "core/memory.h"
 #include "gfx/tga.h"
 
-#include "tests/engine/pack_fixture.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/tga_fixture.h"
+#include "tests/support/pack_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tga_fixture.h"
 
 #include <gtest/gtest.h>
 

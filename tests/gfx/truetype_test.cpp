@@ -1,8 +1,8 @@
-#include "engine/memory.h"
+#include "core/memory.h"
 #include "gfx/picture.h"
 #include "gfx/truetype.h"
-#include "tests/engine/pack_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/pack_fixture.h"
 #include "tests/support/temp_folder.h"
 
 #include <ft2build.h>

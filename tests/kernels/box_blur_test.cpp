@@ -1,4 +1,4 @@
-#include "engine/frames.h"
+#include "core/frames.h"
 #include "gfx/picture.h"
 #include "kernels/box_blur.h"
 #include "kernels/box_mean.h"

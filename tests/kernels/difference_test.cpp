@@ -1,4 +1,4 @@
-#include "engine/memory.h"
+#include "core/memory.h"
 #include "gfx/tables.h"
 #include "kernels/difference.h"
 #include "tests/support/kernel_fixture.h"

@@ -1,5 +1,5 @@
-#include "engine/frames.h"
-#include "engine/memory.h"
+#include "core/frames.h"
+#include "core/memory.h"
 #include "gfx/picture.h"
 #include "kernels/polar.h"
 

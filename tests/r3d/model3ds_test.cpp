@@ -2,9 +2,9 @@
 
 #include "r3d/model3d_read.h"
 #include "r3d/model3ds_read.h"
-#include "tests/engine/pack_fixture.h"
 #include "tests/r3d/chunk3ds.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/pack_fixture.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>

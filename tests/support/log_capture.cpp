@@ -1,6 +1,6 @@
 #include "tests/support/log_capture.h"
 
-#include "engine/log.h"
+#include "core/log.h"
 
 log_capture::log_capture()
 {

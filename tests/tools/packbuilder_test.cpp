@@ -1,5 +1,5 @@
-#include "engine/datapack.h"
-#include "engine/files.h"
+#include "core/datapack.h"
+#include "core/files.h"
 #include "platform/platform.h"
 #include "tests/support/temp_folder.h"
 

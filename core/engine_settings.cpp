@@ -1,0 +1,3 @@
+#include "core/engine_settings.h"
+
+engine_settings_block engine_settings = {};

@@ -1,0 +1,288 @@
+// Line walks, the antialiased pixel pair and the segment clipper.
+#include "gfx/line.h"
+
+#include "gfx/picture.h"
+#include "gfx/tables.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+int region_code(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    int code = 0;
+    if (x < 0)
+        code += 8;
+    if (x >= w)
+        code += 4;
+    if (y < 0)
+        code += 1;
+    if (y >= h)
+        code += 2;
+    return code;
+}
+
+// other + distance / delta_set * delta_other in single precision, truncated toward zero and
+// held to 0..last. Clamping before the conversion keeps huge or non-finite values defined.
+int32_t edge_cut(int64_t distance, float delta_set, float delta_other, int32_t other, int32_t last)
+{
+    float t = static_cast<float>(distance) / delta_set * delta_other + static_cast<float>(other);
+    if (!(t >= 0.0f))
+        return 0;
+    if (t > static_cast<float>(last))
+        return last;
+    int32_t v = static_cast<int32_t>(t);
+    return v > last ? last : v;
+}
+
+// Moves a point onto the frame, once for each bit of its code in the order right, left,
+// top, bottom, each move starting from where the previous one left the point.
+void move_point(int code, int32_t &x, int32_t &y, float dx, float dy, int32_t w, int32_t h)
+{
+    if (code & 4) {
+        y = edge_cut(int64_t{w} - 1 - x, dx, dy, y, h - 1);
+        x = w - 1;
+    }
+    if (code & 8) {
+        y = edge_cut(-int64_t{x}, dx, dy, y, h - 1);
+        x = 0;
+    }
+    if (code & 1) {
+        x = edge_cut(-int64_t{y}, dy, dx, x, w - 1);
+        y = 0;
+    }
+    if (code & 2) {
+        x = edge_cut(int64_t{h} - 1 - y, dy, dx, x, w - 1);
+        y = h - 1;
+    }
+}
+
+// The walk along the major axis: position p (0..d) lies at major0 + p with the minor
+// coordinate (m0 + p * step) >> 16.
+struct line_walk {
+    bool x_major;
+    int32_t major0;
+    int32_t d;
+    int64_t m0;
+    int64_t step;
+};
+
+line_walk walk_of(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    int32_t dx = x1 - x0;
+    int32_t dy = y1 - y0;
+    line_walk wk{};
+    wk.x_major = std::abs(dx) > std::abs(dy);
+    int32_t a0 = wk.x_major ? x0 : y0, a1 = wk.x_major ? x1 : y1; // major coordinates
+    int32_t b0 = wk.x_major ? y0 : x0, b1 = wk.x_major ? y1 : x1; // minor coordinates
+    if (a0 > a1) {
+        std::swap(a0, a1);
+        std::swap(b0, b1);
+    }
+    wk.major0 = a0;
+    wk.d = a1 - a0;
+    wk.m0 = int64_t{b0} * 65536;
+    wk.step = wk.d == 0 ? 0 : (int64_t{b1} * 65536 - wk.m0) / wk.d;
+    return wk;
+}
+
+struct position {
+    int32_t x, y;    // the pixel on the minor coordinate
+    uint32_t f;      // fraction of the minor coordinate, 0..0xFFFF
+};
+
+position position_at(const line_walk &wk, int32_t p)
+{
+    int64_t m = wk.m0 + p * wk.step;
+    int32_t minor = static_cast<int32_t>(m >> 16);
+    int32_t major = wk.major0 + p;
+    position pos{};
+    pos.x = wk.x_major ? major : minor;
+    pos.y = wk.x_major ? minor : major;
+    pos.f = static_cast<uint32_t>(m & 0xFFFF);
+    return pos;
+}
+
+uint32_t packed(const uint8_t *rgb)
+{
+    return (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
+}
+
+// Blends B, G, R of px with the colour (cb, cg, cr) at colour weight cw and keep weight q
+// (both out of 0x10000); byte 3 stays.
+inline uint32_t blend_weighted(uint32_t px, uint32_t cb, uint32_t cg, uint32_t cr, uint32_t cw, uint32_t q)
+{
+    uint32_t b = ((cb * cw) >> 16) + (((px & 0xFF) * q) >> 16);
+    uint32_t g = ((cg * cw) >> 16) + ((((px >> 8) & 0xFF) * q) >> 16);
+    uint32_t r = ((cr * cw) >> 16) + ((((px >> 16) & 0xFF) * q) >> 16);
+    return (px & 0xFF000000u) | (r << 16) | (g << 8) | b;
+}
+
+// Clips copies of the end points; false when nothing is left.
+bool clipped(int32_t &x0, int32_t &y0, int32_t &x1, int32_t &y1)
+{
+    return line_clip(&x0, &y0, &x1, &y1) == 0;
+}
+
+// The antialiased lines keep both pixels of a pair inside: no coordinate beyond W-2 or H-2.
+bool limit_for_pairs(int32_t &x0, int32_t &y0, int32_t &x1, int32_t &y1)
+{
+    int32_t w = render_size.width, h = render_size.height;
+    if (w < 2 || h < 2)
+        return false;
+    auto lim = [](int32_t &v, int32_t m) {
+        if (v > m)
+            v = m;
+    };
+    lim(x0, w - 2);
+    lim(x1, w - 2);
+    lim(y0, h - 2);
+    lim(y1, h - 2);
+    return true;
+}
+
+// Draws the antialiased pairs of positions first, first + n, ... up to d.
+void aa_positions(uint32_t *dst, const line_walk &wk, int32_t first, int32_t n, const uint8_t *rgb,
+                  uint8_t alpha)
+{
+    const int32_t w = render_size.width;
+    const uint32_t a = 255u - alpha;
+    const uint32_t cb = rgb[2], cg = rgb[1], cr = rgb[0];
+    const int64_t next = wk.x_major ? w : 1; // the second pixel lies one step along the minor axis
+    for (int32_t p = first; p <= wk.d; p += n) {
+        position pos = position_at(wk, p);
+        uint32_t g = 0xFFFFu - pos.f;
+        uint32_t k1 = pos.f + ((a * g) >> 8);
+        uint32_t k2 = g + ((a * pos.f) >> 8);
+        uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
+        px[0] = blend_weighted(px[0], cb, cg, cr, 0xFFFFu - k1, k1);
+        px[next] = blend_weighted(px[next], cb, cg, cr, 0xFFFFu - k2, k2);
+        if (p > wk.d - n)
+            break; // the next position would pass d (and p + n could overflow)
+    }
+}
+
+} // namespace
+
+int line_clip(int32_t *x0, int32_t *y0, int32_t *x1, int32_t *y1)
+{
+    const int32_t w = render_size.width, h = render_size.height;
+    if (w < 1 || h < 1)
+        return -1;
+    int32_t ax = *x0, ay = *y0, bx = *x1, by = *y1;
+    const float dx = static_cast<float>(int64_t{bx} - ax);
+    const float dy = static_cast<float>(int64_t{by} - ay);
+    for (int pass = 0; pass < 3; ++pass) {
+        int c0 = region_code(ax, ay, w, h), c1 = region_code(bx, by, w, h);
+        if ((c0 | c1) == 0)
+            break;
+        if (c0 & c1)
+            return -1;
+        if (c0 != 0)
+            move_point(c0, ax, ay, dx, dy, w, h);
+        c0 = region_code(ax, ay, w, h);
+        c1 = region_code(bx, by, w, h);
+        if ((c0 | c1) == 0)
+            break;
+        if (c0 & c1)
+            return -1;
+        if (c1 != 0)
+            move_point(c1, bx, by, dx, dy, w, h);
+        if (pass == 2)
+            return -1;
+    }
+    *x0 = ax;
+    *y0 = ay;
+    *x1 = bx;
+    *y1 = by;
+    return 0;
+}
+
+void line_solid(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t *rgb)
+{
+    line_solid_dotted(dst, x0, y0, x1, y1, 1, rgb);
+}
+
+void line_solid_dotted(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n,
+                       const uint8_t *rgb)
+{
+    if (n < 1 || !clipped(x0, y0, x1, y1))
+        return;
+    const line_walk wk = walk_of(x0, y0, x1, y1);
+    const uint32_t c = packed(rgb);
+    const int32_t w = render_size.width;
+    for (int32_t p = 0; p <= wk.d; p += n) {
+        position pos = position_at(wk, p);
+        dst[int64_t{pos.y} * w + pos.x] = c;
+        if (p > wk.d - n)
+            break;
+    }
+}
+
+void line_aa(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t *rgb,
+             uint8_t alpha, uint8_t skip_first)
+{
+    line_aa_dotted(dst, x0, y0, x1, y1, 1, rgb, alpha, skip_first);
+}
+
+void line_aa_dotted(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n,
+                    const uint8_t *rgb, uint8_t alpha, uint8_t skip_first)
+{
+    if (n < 1 || !clipped(x0, y0, x1, y1) || !limit_for_pairs(x0, y0, x1, y1))
+        return;
+    aa_positions(dst, walk_of(x0, y0, x1, y1), skip_first ? 1 : 0, n, rgb, alpha);
+}
+
+void line_aa_callback(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, line_colour_fn fn,
+                      void *user, uint8_t user_byte, uint8_t skip_first)
+{
+    if (!clipped(x0, y0, x1, y1))
+        return;
+    const line_walk wk = walk_of(x0, y0, x1, y1);
+    const int32_t w = render_size.width;
+    const int64_t last = int64_t{w} * render_size.height; // pixels of the frame
+    const int64_t next = wk.x_major ? w : 1;
+    for (int32_t p = skip_first ? 1 : 0; p <= wk.d; ++p) {
+        position pos = position_at(wk, p);
+        const int64_t at = int64_t{pos.y} * w + pos.x;
+        const uint32_t colour = fn(static_cast<int32_t>(at * 4), pos.x, pos.y, user, user_byte);
+        const uint32_t ca = colour >> 24, a = 255u - ca;
+        const uint32_t cb = colour & 0xFF, cg = (colour >> 8) & 0xFF, cr = (colour >> 16) & 0xFF;
+        const uint32_t g = 0xFFFFu - pos.f;
+        const uint32_t k1 = pos.f + ((a * g) >> 8);
+        const uint32_t k2 = g + ((a * pos.f) >> 8);
+        // The x-major first pixel takes its colour weight with the product rounded up.
+        const uint32_t w1 = wk.x_major ? g - ((a * g + 255) >> 8) : 0xFFFFu - k1;
+        const uint32_t w2 = 0xFFFFu - k2;
+        auto put = [&](uint32_t &px, uint32_t cw, uint32_t q) {
+            uint32_t v = blend_weighted(px, cb, cg, cr, cw, q);
+            uint32_t alpha = (px >> 24) + ((cw * ca) >> 16);
+            if (alpha > 255)
+                alpha = 255;
+            px = (v & 0x00FFFFFFu) | (alpha << 24);
+        };
+        put(dst[at], w1, k1);
+        if (at + next < last)
+            put(dst[at + next], w2, k2);
+    }
+}
+
+void line_coltab(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t *rgb,
+                 uint8_t k)
+{
+    if (k > 127 || !clipped(x0, y0, x1, y1))
+        return;
+    const line_walk wk = walk_of(x0, y0, x1, y1);
+    const uint8_t *keep = coltab[127 - k];
+    const uint32_t tb = coltab[k][rgb[2]], tg = coltab[k][rgb[1]], tr = coltab[k][rgb[0]];
+    const int32_t w = render_size.width;
+    for (int32_t p = 0; p <= wk.d; ++p) {
+        position pos = position_at(wk, p);
+        uint32_t &px = dst[int64_t{pos.y} * w + pos.x];
+        uint32_t b = (keep[px & 0xFF] + tb) & 0xFF;
+        uint32_t g = (keep[(px >> 8) & 0xFF] + tg) & 0xFF;
+        uint32_t r = (keep[(px >> 16) & 0xFF] + tr) & 0xFF;
+        px = (px & 0xFF000000u) | (r << 16) | (g << 8) | b;
+    }
+}

@@ -1,0 +1,124 @@
+// Picture loading by name: finding the file, decoding it, resampling it to a wanted size.
+#include "gfx/picture_load.h"
+
+#include "core/datapack.h"
+#include "core/log.h"
+#include "core/memory.h"
+#include "gfx/jpeg.h"
+#include "gfx/scale.h"
+#include "gfx/tga.h"
+#include "platform/platform.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+enum class picture_kind { tga, jpeg, other };
+
+// Where a picture's bytes are: a pack entry (distance and stored size in the pack file) or
+// a file on disk (distance 0).
+struct picture_source {
+    std::string path;
+    int32_t distance = 0;
+    int32_t size = 0;
+    picture_kind kind = picture_kind::other;
+    bool in_pack() const { return distance != 0; }
+};
+
+picture_source find_picture(const char *name)
+{
+    std::string lowered(name);
+    for (char &c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+
+    picture_source src;
+    const std::string entry = sys_pack_entry_name(lowered);
+    const int32_t distance = sys_is_full_path(name) ? 0 : datapack_entry_offset(entry.c_str());
+    if (distance != 0) {
+        src.path = datapack.path;
+        src.distance = distance;
+        src.size = datapack_entry_size(entry.c_str());
+    } else {
+        log_format("Datapack picture not found: %s", lowered.c_str());
+        src.path = sys_is_full_path(name) ? sys_native_path(name) : sys_data_file_path(lowered);
+    }
+    const std::string tail = lowered.size() >= 3 ? lowered.substr(lowered.size() - 3) : lowered;
+    src.kind = tail == "tga" ? picture_kind::tga : (tail == "jpg" || tail == "peg") ? picture_kind::jpeg : picture_kind::other;
+    return src;
+}
+
+// Runs the decoder that fits the source. True when it succeeded and left pixels.
+bool decode(const picture_source &src, picture *pic)
+{
+    bool ok = false;
+    if (src.kind == picture_kind::tga)
+        ok = src.in_pack() ? tga_load_datapack(src.path.c_str(), src.distance, src.size, pic) == 0
+                           : tga_load(src.path.c_str(), 0, pic) == 0;
+    else if (src.kind == picture_kind::jpeg)
+        ok = jpeg_load_file(src.path.c_str(), src.distance, pic) == 1;
+    return ok && pic->pixels != nullptr;
+}
+
+int64_t pixel_bytes(const picture &pic)
+{
+    const int64_t count = int64_t(pic.width) * pic.height;
+    return pic.type == 2 ? count * 4 : count;
+}
+
+int load_failed(const char *format, const char *name)
+{
+    log_printf(format, name);
+    io_error_flag.store(0);
+    return 1;
+}
+
+} // namespace
+
+int picture_load(const char *name, picture *pic, int32_t width, int32_t height)
+{
+    const picture_source src = find_picture(name);
+    if (!decode(src, pic) || io_error_flag.load())
+        return load_failed("FILEREAD ERROR: %s", name);
+
+    bool resampled_ok = true;
+    if (height != -1 && (pic->width != width || pic->height != height)) {
+        const bool wide = pic->type == 2;
+        const int64_t bytes = int64_t(width) * height * (wide ? 4 : 1);
+        uint8_t *block = nullptr;
+        if (width >= 0 && height >= 0 && bytes <= INT32_MAX && alloc_mem(&block, static_cast<int32_t>(bytes), 1)) {
+            if (wide)
+                img_scale_bilinear(reinterpret_cast<uint32_t *>(block), width, height,
+                                   reinterpret_cast<const uint32_t *>(pic->pixels), pic->width, pic->height, 0, 0);
+            else
+                img_scale_bilinear_grey(block, width, height, pic->pixels, pic->width, pic->height, 0, 0);
+            std::free(pic->pixels);
+            pic->pixels = block;
+            pic->width = width;
+            pic->height = height;
+        } else {
+            resampled_ok = false;
+        }
+    }
+    mem_usage.fetch_add(pixel_bytes(*pic));
+    if (!resampled_ok)
+        return load_failed("FILEREAD ERROR: %s", name);
+    return 0;
+}
+
+int picture_read_header(const char *name, picture *pic)
+{
+    const picture_source src = find_picture(name);
+    bool ok = false;
+    if (src.kind == picture_kind::tga && !src.in_pack()) {
+        ok = tga_read_header(src.path.c_str(), 0, pic) == 0;
+    } else if (decode(src, pic)) {
+        std::free(pic->pixels);
+        pic->pixels = nullptr;
+        ok = true;
+    }
+    if (!ok || io_error_flag.load())
+        return load_failed("FILEREAD PIC HEADER ERROR: %s", name);
+    return 0;
+}

@@ -1,0 +1,277 @@
+#include "gfx/line.h"
+#include "gfx/tables.h"
+#include "tests/support/frame_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using xy = std::pair<int32_t, int32_t>;
+using xy_list = std::vector<xy>;
+
+const uint8_t white[3] = {255, 255, 255};
+const uint8_t some_colour[3] = {200, 100, 50}; // R, G, B
+
+uint32_t bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a)
+{
+    return b | (g << 8) | (r << 16) | (a << 24);
+}
+
+struct clip_case {
+    const char *name;
+    int32_t x0, y0, x1, y1;
+    int result;
+    int32_t ex0, ey0, ex1, ey1;
+};
+
+TEST(LineClip, CutsSegmentsToTheFrameEdges)
+{
+    test_frame fr(64, 48);
+    const clip_case cases[] = {
+        {"inside stays", 3, 4, 60, 40, 0, 3, 4, 60, 40},
+        {"corner to corner stays", 0, 0, 63, 47, 0, 0, 0, 63, 47},
+        {"one past each side", -1, 0, 64, 0, 0, 0, 0, 63, 0},
+        {"below the bottom", 5, 3, 5, 100, 0, 5, 3, 5, 47},
+        {"wholly left", -9, 2, -1, 30, -1, -9, 2, -1, 30},
+        {"wholly below", 0, 48, 63, 90, -1, 0, 48, 63, 90},
+        {"past the top-left corner", -10, 5, 5, -10, 0, 0, 0, 0, 0},
+        {"right edge then top", 84, -10, 44, 30, 0, 63, 0, 44, 30},
+        {"whole int range", INT_MIN, 7, INT_MAX, 7, 0, 0, 7, 63, 7},
+        {"steep through both rows", 10, -48, 20, 96, 0, 13, 0, 16, 47},
+    };
+    for (const auto &c : cases) {
+        int32_t x0 = c.x0, y0 = c.y0, x1 = c.x1, y1 = c.y1;
+        EXPECT_EQ(line_clip(&x0, &y0, &x1, &y1), c.result) << c.name;
+        EXPECT_EQ(x0, c.ex0) << c.name;
+        EXPECT_EQ(y0, c.ey0) << c.name;
+        EXPECT_EQ(x1, c.ex1) << c.name;
+        EXPECT_EQ(y1, c.ey1) << c.name;
+    }
+}
+
+TEST(LineClip, ClippedPointsAlwaysLieInTheFrame)
+{
+    test_frame fr(37, 23);
+    for (int32_t a = -60; a <= 100; a += 7)
+        for (int32_t b = -50; b <= 80; b += 9) {
+            int32_t x0 = a, y0 = b, x1 = 100 - a, y1 = 30 - b / 2;
+            if (line_clip(&x0, &y0, &x1, &y1) != 0)
+                continue;
+            for (int32_t v : {x0, x1})
+                ASSERT_TRUE(v >= 0 && v < 37) << a << "," << b;
+            for (int32_t v : {y0, y1})
+                ASSERT_TRUE(v >= 0 && v < 23) << a << "," << b;
+        }
+}
+
+TEST(LineSolid, WalksTheMajorAxisWithTruncatedSteps)
+{
+    struct walk_case {
+        const char *name;
+        int32_t x0, y0, x1, y1;
+        xy_list pixels; // in memory order
+    } cases[] = {
+        {"x-major", 0, 0, 4, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
+        {"x-major reversed", 4, 2, 0, 0, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
+        {"y-major step truncates short of the end", 0, 0, 1, 3, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}},
+        {"diagonal is y-major", 3, 3, 1, 1, {{1, 1}, {2, 2}, {3, 3}}},
+        {"single point", 5, 6, 5, 6, {{5, 6}}},
+        {"clipped at the right", 6, 1, 12, 1, {{6, 1}, {7, 1}}},
+    };
+    for (const auto &c : cases) {
+        test_frame fr(8, 8, 0xFFFFFFFFu);
+        line_solid(fr.data(), c.x0, c.y0, c.x1, c.y1, some_colour);
+        EXPECT_EQ(fr.changed(0xFFFFFFFFu), c.pixels) << c.name;
+        for (auto [x, y] : c.pixels)
+            EXPECT_EQ(fr.at(x, y), 0x00C86432u) << c.name; // A byte becomes 0
+    }
+}
+
+TEST(LineDotted, DrawsEveryNthPosition)
+{
+    auto columns = [](test_frame &fr, int32_t y) {
+        std::vector<int32_t> xs;
+        for (auto [x, yy] : fr.changed(0))
+            if (yy == y)
+                xs.push_back(x);
+        return xs;
+    };
+    {
+        test_frame fr(16, 8);
+        line_solid_dotted(fr.data(), 1, 2, 8, 2, 3, white);
+        EXPECT_EQ(columns(fr, 2), (std::vector<int32_t>{1, 4, 7}));
+    }
+    {
+        test_frame fr(16, 8, 0x00808080u);
+        line_aa_dotted(fr.data(), 0, 3, 10, 3, 2, white, 255, 0);
+        std::vector<int32_t> xs;
+        for (auto [x, y] : fr.changed(0x00808080u))
+            if (y == 3)
+                xs.push_back(x);
+        EXPECT_EQ(xs, (std::vector<int32_t>{0, 2, 4, 6, 8, 10}));
+    }
+    {
+        test_frame fr(16, 8, 0x00808080u);
+        line_aa_dotted(fr.data(), 10, 3, 0, 3, 2, white, 255, 1);
+        std::vector<int32_t> xs;
+        for (auto [x, y] : fr.changed(0x00808080u))
+            if (y == 3)
+                xs.push_back(x);
+        EXPECT_EQ(xs, (std::vector<int32_t>{1, 3, 5, 7, 9}));
+    }
+    {
+        // A spacing below 1 draws nothing (and returns).
+        test_frame fr(16, 8);
+        line_solid_dotted(fr.data(), 1, 2, 8, 2, 0, white);
+        line_aa_dotted(fr.data(), 1, 2, 8, 2, -3, white, 255, 0);
+        EXPECT_TRUE(fr.changed(0).empty());
+    }
+}
+
+TEST(LineAa, SinglePointBlendsItsPair)
+{
+    test_frame fr(8, 8, bgra(30, 20, 10, 0x77));
+    line_aa(fr.data(), 3, 3, 3, 3, some_colour, 255, 0);
+    // A single point is y-major: the pair is (3, 3) and (4, 3). Opaque colour bytes come out
+    // one short; the second pixel keeps 0xFFFF/0x10000 of itself and so loses one step.
+    EXPECT_EQ(fr.at(3, 3), bgra(49, 99, 199, 0x77));
+    EXPECT_EQ(fr.at(4, 3), bgra(29, 19, 9, 0x77));
+    EXPECT_EQ(fr.changed(bgra(30, 20, 10, 0x77)), (xy_list{{3, 3}, {4, 3}}));
+
+    test_frame skipped(8, 8, 5);
+    line_aa(skipped.data(), 3, 3, 3, 3, some_colour, 255, 1);
+    EXPECT_TRUE(skipped.changed(5).empty());
+}
+
+TEST(LineAa, SplitsCoverageBetweenThePair)
+{
+    test_frame fr(8, 8);
+    line_aa(fr.data(), 0, 0, 2, 1, white, 255, 0);
+    // Position 1 lies half way between rows 0 and 1.
+    EXPECT_EQ(fr.at(1, 0), bgra(127, 127, 127, 0));
+    EXPECT_EQ(fr.at(1, 1), bgra(127, 127, 127, 0));
+    EXPECT_EQ(fr.at(0, 0), bgra(254, 254, 254, 0));
+    EXPECT_EQ(fr.at(0, 1), 0u);
+    EXPECT_EQ(fr.at(2, 1), bgra(254, 254, 254, 0));
+
+    // Alpha 0 adds no colour but each touched byte drops by about one.
+    test_frame faint(8, 8, bgra(100, 100, 100, 9));
+    line_aa(faint.data(), 1, 1, 5, 1, white, 0, 0);
+    EXPECT_EQ(faint.at(3, 1), bgra(99, 99, 99, 9));
+    EXPECT_EQ(faint.at(3, 2), bgra(99, 99, 99, 9));
+}
+
+TEST(LineAa, KeepsPairsInsideAtTheLastRowAndColumn)
+{
+    // The second pixel of a pair at weight 0 still loses one step, so it shows as changed.
+    const uint32_t bg = 0x00101010u;
+    test_frame fr(8, 6, bg);
+    line_aa(fr.data(), 2, 5, 4, 5, white, 255, 0);
+    EXPECT_EQ(fr.changed(bg), (xy_list{{2, 4}, {3, 4}, {4, 4}, {2, 5}, {3, 5}, {4, 5}}));
+
+    test_frame col(8, 6, bg);
+    line_aa(col.data(), 7, 1, 7, 2, white, 255, 0);
+    EXPECT_EQ(col.changed(bg), (xy_list{{6, 1}, {7, 1}, {6, 2}, {7, 2}}));
+}
+
+TEST(LineAa, SkipFirstSkipsTheSmallerMajorEnd)
+{
+    test_frame fr(16, 16);
+    line_aa(fr.data(), 10, 10, 2, 10, white, 255, 1);
+    std::set<int32_t> xs;
+    for (auto [x, y] : fr.changed(0))
+        xs.insert(x);
+    EXPECT_EQ(xs, (std::set<int32_t>{3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+TEST(LineColtab, MixesThroughTheBlendTable)
+{
+    coltab_fill_default();
+    const uint32_t bg = bgra(127, 254, 0, 0xAB);
+    struct coltab_case {
+        uint8_t k;
+        uint32_t expected;
+    } cases[] = {
+        {127, bgra(50, 100, 200, 0xAB)}, // row 127 is the identity, row 0 maps to 0
+        {0, bg},
+        {64, bgra(63 + 25, 126 + 50, 0 + 100, 0xAB)},
+    };
+    for (const auto &c : cases) {
+        test_frame fr(8, 4, bg);
+        line_coltab(fr.data(), 1, 2, 3, 2, some_colour, c.k);
+        for (int32_t x = 1; x <= 3; ++x)
+            EXPECT_EQ(fr.at(x, 2), c.expected) << int(c.k);
+        EXPECT_EQ(fr.at(4, 2), bg);
+    }
+    test_frame fr(8, 4, bg);
+    line_coltab(fr.data(), 1, 2, 3, 2, some_colour, 128); // outside the table's rows
+    EXPECT_TRUE(fr.changed(bg).empty());
+}
+
+struct callback_call {
+    int32_t offset, x, y;
+    void *user;
+    int32_t user_byte;
+};
+
+struct callback_record {
+    uint32_t colour;
+    std::vector<callback_call> calls;
+};
+
+uint32_t record_colour(int32_t offset, int32_t x, int32_t y, void *user, int32_t user_byte)
+{
+    auto *rec = static_cast<callback_record *>(user);
+    rec->calls.push_back({offset, x, y, user, user_byte});
+    return rec->colour;
+}
+
+TEST(LineAaCallback, AsksTheColourOfEveryPositionAndAccumulatesAlpha)
+{
+    test_frame fr(8, 6, bgra(10, 10, 10, 100));
+    callback_record rec{0xFF0000FFu, {}}; // blue, A = 255
+    line_aa_callback(fr.data(), 1, 2, 3, 2, record_colour, &rec, 42, 0);
+    ASSERT_EQ(rec.calls.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rec.calls[i].x, 1 + i);
+        EXPECT_EQ(rec.calls[i].y, 2);
+        EXPECT_EQ(rec.calls[i].offset, 4 * (2 * 8 + 1 + i));
+        EXPECT_EQ(rec.calls[i].user, &rec);
+        EXPECT_EQ(rec.calls[i].user_byte, 42);
+    }
+    // Full weight on row 2: colour less one, alpha 100 + 254 saturates. Row 3: weight 0.
+    EXPECT_EQ(fr.at(2, 2), bgra(254, 0, 0, 255));
+    EXPECT_EQ(fr.at(2, 3), bgra(9, 9, 9, 100));
+
+    // Half alpha: the x-major first pixel's colour weight has its product rounded up.
+    test_frame half(8, 6, bgra(0, 0, 0, 0));
+    callback_record rec2{0x80FFFFFFu, {}};
+    line_aa_callback(half.data(), 2, 1, 2 + 4, 1, record_colour, &rec2, 0, 1);
+    EXPECT_EQ(rec2.calls.size(), 4u);
+    // a = 127: keep weight 32511, colour weight 65535 - 32512 = 33023.
+    const uint32_t c = (255u * 33023u) >> 16;
+    EXPECT_EQ(half.at(3, 1), bgra(c, c, c, (33023u * 128u) >> 16));
+    EXPECT_EQ(half.at(2, 1), 0u); // skipped first position
+}
+
+TEST(LineAaCallback, StaysInsideTheFrameAtItsEdges)
+{
+    // Along the last row the second pixels would lie in the spare row: they are left alone.
+    test_frame fr(8, 6);
+    callback_record rec{0xFFFFFFFFu, {}};
+    line_aa_callback(fr.data(), 0, 5, 7, 5, record_colour, &rec, 0, 0);
+    EXPECT_EQ(rec.calls.size(), 8u);
+    for (auto [x, y] : fr.changed(0))
+        EXPECT_EQ(y, 5);
+    // In the last column a y-major pair's second pixel is the next row's first pixel.
+    test_frame col(8, 6, 0x00101010u);
+    line_aa_callback(col.data(), 7, 1, 7, 1, record_colour, &rec, 0, 0);
+    EXPECT_EQ(col.changed(0x00101010u), (xy_list{{7, 1}, {0, 2}}));
+}
+
+} // namespace
