@@ -1,16 +1,13 @@
-// Blits and alpha drawing of a whole 1280 x 720 picture onto a 1280 x 720 frame, timed
-// beside a memcpy of the same frame in the same run. After the usual table it prints each
-// operation's time as a multiple of the memcpy's.
-#include "bench/support/ratio_reporter.h"
+// Blits and alpha drawing of a whole 1280 x 720 picture onto a 1280 x 720 frame, each timed
+// beside a memcpy of the frame (paired.h).
+#include "bench/support/paired.h"
 #include "gfx/alpha.h"
 #include "gfx/blit.h"
 #include "gfx/picture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
@@ -47,18 +44,12 @@ template <typename Op>
 void run(benchmark::State &state, Op &&op)
 {
     scene &s = the_scene();
-    for (auto _ : state) {
+    paired::run(state, [&] {
         op(s);
         benchmark::DoNotOptimize(s.frame.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * W * H * 4);
+    });
 }
 
-void memcpy_frame(benchmark::State &st)
-{
-    run(st, [](scene &s) { std::memcpy(s.copy.data(), s.frame.data(), W * H * 4); });
-}
 void blit(benchmark::State &st)
 {
     run(st, [](scene &s) { img_blit(s.frame.data(), 0, 0, -1, -1, &s.colour, 0, 0); });
@@ -104,27 +95,16 @@ void composite_coverage(benchmark::State &st)
     run(st, [](scene &s) { img_composite(s.frame.data(), 0, 0, -1, -1, &s.colour, 0, 0, 1, 0, 255); });
 }
 
-BENCHMARK(memcpy_frame);
-BENCHMARK(blit);
-BENCHMARK(blit_add);
-BENCHMARK(blit_coltab);
-BENCHMARK(blit_keyed);
-BENCHMARK(blit_grey);
-BENCHMARK(blit_grey_alpha);
-BENCHMARK(draw_alpha_constant);
-BENCHMARK(draw_alpha_own);
-BENCHMARK(draw_alpha_own_scaled);
-BENCHMARK(draw_alpha_tinted);
-BENCHMARK(composite_coverage);
+PAIRED_BENCHMARK(blit);
+PAIRED_BENCHMARK(blit_add);
+PAIRED_BENCHMARK(blit_coltab);
+PAIRED_BENCHMARK(blit_keyed);
+PAIRED_BENCHMARK(blit_grey);
+PAIRED_BENCHMARK(blit_grey_alpha);
+PAIRED_BENCHMARK(draw_alpha_constant);
+PAIRED_BENCHMARK(draw_alpha_own);
+PAIRED_BENCHMARK(draw_alpha_own_scaled);
+PAIRED_BENCHMARK(draw_alpha_tinted);
+PAIRED_BENCHMARK(composite_coverage);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    benchmark::Initialize(&argc, argv);
-    ratio_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_all_against("memcpy_frame", "Time per 1280x720 frame as a multiple of memcpy");
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,15 +1,13 @@
 // GIF coding speed on a 1280x720 frame sequence: quantizing a frame, writing the sequence
-// as an animated GIF, reading it back, and (when giflib is installed) giflib reading the
-// same bytes, with the ratio of our decoding time to giflib's.
+// as an animated GIF and reading it back (beside giflib reading the same bytes, when giflib
+// is installed), each timed beside a memcpy of one frame (paired.h).
+#include "bench/support/paired.h"
 #include "codecs/gif.h"
 #include "codecs/quantize.h"
 #include "core/log.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -92,57 +90,34 @@ fixture &shared()
     return f;
 }
 
-void BM_gif_quantize_frame(benchmark::State &state)
+void gif_quantize_frame(benchmark::State &state)
 {
     log_set_sink(quiet_log, nullptr);
     std::vector<uint8_t> px = make_frame(3);
     std::vector<uint8_t> indices(size_t(width) * height);
     gif_palette palette{256, static_cast<uint8_t *>(std::calloc(256, 4))};
-    for (auto _ : state) {
+    paired::run(state, [&] {
         gif_quantize(px.data(), width * height, indices.data(), &palette);
         benchmark::DoNotOptimize(indices.data());
-    }
+    });
     std::free(palette.entries);
-    state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_gif_quantize_frame)->Unit(benchmark::kMillisecond);
+PAIRED_BENCHMARK(gif_quantize_frame);
 
-void BM_gif_encode_sequence(benchmark::State &state)
+void gif_encode_sequence(benchmark::State &state)
 {
     fixture &f = shared();
     std::vector<uint8_t> out_bytes;
     out_bytes.reserve(f.bytes.size());
-    for (auto _ : state) {
+    paired::run(state, [&] {
         out_bytes.clear();
         gif_output out{nullptr, &out_bytes, false};
         gif_write_stream(&out, f.tree);
         benchmark::DoNotOptimize(out_bytes.data());
-    }
-    state.SetItemsProcessed(state.iterations() * frame_count);
+    });
     state.counters["file_kB"] = double(f.bytes.size()) / 1024.0;
 }
-BENCHMARK(BM_gif_encode_sequence)->Unit(benchmark::kMillisecond);
-
-double decode_ours(const std::vector<uint8_t> &bytes)
-{
-    auto t0 = std::chrono::steady_clock::now();
-    gif_file *gif = gif_read_bytes(bytes.data(), bytes.size());
-    benchmark::DoNotOptimize(gif);
-    gif_free(gif);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-void BM_gif_decode_sequence(benchmark::State &state)
-{
-    fixture &f = shared();
-    for (auto _ : state) {
-        gif_file *gif = gif_read_bytes(f.bytes.data(), f.bytes.size());
-        benchmark::DoNotOptimize(gif);
-        gif_free(gif);
-    }
-    state.SetItemsProcessed(state.iterations() * frame_count);
-}
-BENCHMARK(BM_gif_decode_sequence)->Unit(benchmark::kMillisecond);
+PAIRED_BENCHMARK(gif_encode_sequence);
 
 #ifdef WL_HAVE_GIFLIB
 struct memory_source {
@@ -160,35 +135,32 @@ int read_memory(GifFileType *file, GifByteType *dest, int n)
     return int(take);
 }
 
-double decode_giflib(const std::vector<uint8_t> &bytes)
+void decode_giflib(const std::vector<uint8_t> &bytes)
 {
-    auto t0 = std::chrono::steady_clock::now();
     memory_source src{&bytes, 0};
     int error = 0;
     GifFileType *file = DGifOpen(&src, read_memory, &error);
     if (!file || DGifSlurp(file) != GIF_OK || file->ImageCount != frame_count)
         std::abort();
     DGifCloseFile(file, &error);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
+#endif
 
-void BM_gif_decode_sequence_giflib(benchmark::State &state)
+void gif_decode_sequence(benchmark::State &state)
 {
     fixture &f = shared();
-    double theirs = 0, ours = 0;
-    for (auto _ : state) {
-        theirs += decode_giflib(f.bytes);
-        state.PauseTiming();
-        ours += decode_ours(f.bytes);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * frame_count);
-    state.counters["ours_over_giflib"] = ours / theirs;
-    std::printf("GIF decoding, 8 frames of 1280x720: ours %.2f ms, giflib %.2f ms, ratio %.2f\n",
-                1000.0 * ours / double(state.iterations()), 1000.0 * theirs / double(state.iterations()),
-                ours / theirs);
-}
-BENCHMARK(BM_gif_decode_sequence_giflib)->Unit(benchmark::kMillisecond);
+    auto ours = [&] {
+        gif_file *gif = gif_read_bytes(f.bytes.data(), f.bytes.size());
+        benchmark::DoNotOptimize(gif);
+        gif_free(gif);
+    };
+#ifdef WL_HAVE_GIFLIB
+    paired::run(
+        state, [] {}, ours, [&] { decode_giflib(f.bytes); }, "giflib DGifSlurp");
+#else
+    paired::run(state, ours);
 #endif
+}
+PAIRED_BENCHMARK(gif_decode_sequence);
 
 } // namespace

@@ -1,6 +1,5 @@
-// Kernels on a 1280 x 720 frame, each beside memcpy of that frame in the same run. Every
-// kernel benchmark reports x_memcpy: its time per call divided by the time of one memcpy of
-// the frame (measured once at start, the median of many copies).
+// Kernels on a 1280 x 720 frame, each timed beside a memcpy of that frame (paired.h).
+#include "bench/support/paired.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 #include "kernels/blur.h"
@@ -17,8 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -68,55 +65,20 @@ bench_frames &frames()
     return f;
 }
 
-double memcpy_ns()
-{
-    static const double ns = [] {
-        bench_frames &f = frames();
-        std::vector<double> runs;
-        for (int i = 0; i < 201; ++i) {
-            auto t0 = std::chrono::steady_clock::now();
-            std::memcpy(f.c.data(), f.pristine.data(), frame_bytes);
-            benchmark::ClobberMemory();
-            auto t1 = std::chrono::steady_clock::now();
-            runs.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
-        }
-        std::nth_element(runs.begin(), runs.begin() + 100, runs.end());
-        return runs[100];
-    }();
-    return ns;
-}
-
-// Times body per call. Before every call (untimed) the frame the kernel will read is
-// refilled from the same picture, so that kernels whose cost depends on the content (heights,
-// radii, block splits) are measured on the picture and not on their own earlier output.
+// Times body per call beside a frame memcpy. Before every call (untimed) the frame the
+// kernel will read is refilled from the same picture, so that kernels whose cost depends on
+// the content (heights, radii, block splits) are measured on the picture and not on their
+// own earlier output.
 void run(benchmark::State &state, const std::function<void(bench_frames &)> &body)
 {
     bench_frames &f = frames();
-    double base = memcpy_ns();
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::memcpy(f.frame, f.pristine.data(), frame_bytes);
-        state.ResumeTiming();
-        auto t0 = std::chrono::steady_clock::now();
-        body(f);
-        benchmark::ClobberMemory();
-        auto t1 = std::chrono::steady_clock::now();
-        total += std::chrono::duration<double, std::nano>(t1 - t0).count();
-    }
-    state.counters["x_memcpy"] = total / static_cast<double>(state.iterations()) / base;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(frame_bytes));
+    paired::run(
+        state, [&] { std::memcpy(f.frame, f.pristine.data(), frame_bytes); }, [&] { body(f); });
 }
 
 #define KERNEL_BENCH(name, ...)                                                                                       \
     void name(benchmark::State &state) { run(state, [&](bench_frames &f) { (void)f; __VA_ARGS__; }); }           \
-    BENCHMARK(name)->Unit(benchmark::kMicrosecond)
-
-void memcpy_frame(benchmark::State &state)
-{
-    run(state, [](bench_frames &f) { std::memcpy(f.c.data(), f.frame, frame_bytes); });
-}
-BENCHMARK(memcpy_frame)->Unit(benchmark::kMicrosecond);
+    PAIRED_BENCHMARK(name)
 
 KERNEL_BENCH(blur_cross4_1280, blur_cross4(&f.frame, &f.work));
 KERNEL_BENCH(blur_ring8_1280, blur_ring8(&f.frame, &f.work));
@@ -179,6 +141,6 @@ void emboss_lightmap_grey640_at_640(benchmark::State &state)
         render_size = {W, H};
     });
 }
-BENCHMARK(emboss_lightmap_grey640_at_640)->Unit(benchmark::kMicrosecond);
+PAIRED_BENCHMARK(emboss_lightmap_grey640_at_640);
 
 } // namespace

@@ -1,4 +1,6 @@
-// Box blurs at growing radii and the vectoriser, beside a memcpy of the same 1280x720 frame.
+// Box blurs at growing radii and the vectoriser, each beside a memcpy of a 1280x720 frame
+// (paired.h).
+#include "bench/support/paired.h"
 #include "core/frames.h"
 #include "gfx/picture.h"
 #include "kernels/box_blur.h"
@@ -28,34 +30,21 @@ struct frames {
     }
 };
 
-void memcpy_frame(benchmark::State &state)
-{
-    frames f;
-    for (auto _ : state) {
-        std::memcpy(f.work, f.frame, static_cast<size_t>(W) * H * 4);
-        benchmark::DoNotOptimize(f.work);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(memcpy_frame);
-
 void box_blur_h_radius(benchmark::State &state)
 {
     frames f;
     const int n = static_cast<int>(2 * state.range(0) + 1);
-    for (auto _ : state)
-        box_blur_h(&f.frame, &f.work, n);
+    paired::run(state, [&] { box_blur_h(&f.frame, &f.work, n); });
 }
-BENCHMARK(box_blur_h_radius)->Arg(1)->Arg(8)->Arg(32);
+PAIRED_BENCHMARK(box_blur_h_radius)->Arg(1)->Arg(8)->Arg(32);
 
 void box_blur_v_radius(benchmark::State &state)
 {
     frames f;
     const int n = static_cast<int>(2 * state.range(0) + 1);
-    for (auto _ : state)
-        box_blur_v(&f.frame, &f.work, n);
+    paired::run(state, [&] { box_blur_v(&f.frame, &f.work, n); });
 }
-BENCHMARK(box_blur_v_radius)->Arg(1)->Arg(8)->Arg(32);
+PAIRED_BENCHMARK(box_blur_v_radius)->Arg(1)->Arg(8)->Arg(32);
 
 void vectorize_frame(benchmark::State &state)
 {
@@ -65,14 +54,14 @@ void vectorize_frame(benchmark::State &state)
     vectorize_triangle *tris;
     vectorize_point *points;
     int tri_count = 0, point_count = 0;
-    for (auto _ : state) {
+    paired::run(state, [&] {
         delaunay_triangulate(&pool, f.frame, W, &tris, &tri_count, &points, &point_count,
                              static_cast<int>(state.range(0)));
         benchmark::DoNotOptimize(tris);
-    }
+    });
     state.counters["triangles"] = tri_count;
     pfx_vectorize_points_free(&pool);
 }
-BENCHMARK(vectorize_frame)->Arg(200)->Arg(1000);
+PAIRED_BENCHMARK(vectorize_frame)->Arg(200)->Arg(1000);
 
 } // namespace

@@ -1,11 +1,13 @@
-// The band median, row sorts and Lanczos zoom on a 1280x720 frame, beside memcpy of the
-// frame and, when OpenCV is installed, OpenCV's medianBlur of the same frame (a yardstick
-// only: nothing else links OpenCV).
-#include "bench/support/ratio_reporter.h"
+// The band median, row sorts and Lanczos zoom on a 1280x720 frame, each beside a memcpy of
+// the frame (paired.h). OpenCV's medianBlur, when installed, is a 2-D median (a k x k
+// square): it is the peer of our 2-D pass, the median along the rows followed by the median
+// down the columns (a separable median, not the same values), never of a 1-D median.
+#include "bench/support/paired.h"
 #include "gfx/picture.h"
 #include "kernels/median_sort.h"
 
 #ifdef WL_HAVE_OPENCV
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #endif
 
@@ -14,11 +16,11 @@
 
 namespace {
 
-constexpr int W = 1280, H = 720;
+constexpr int W = paired::frame_width, H = paired::frame_height;
 
 struct frames {
-    std::vector<uint32_t> a, b;
-    frames() : a(static_cast<size_t>(W) * (H + 1)), b(a.size())
+    std::vector<uint32_t> a, b, c;
+    frames() : a(static_cast<size_t>(W) * (H + 1)), b(a.size()), c(a.size())
     {
         render_size = {W, H};
         uint32_t seed = 7;
@@ -27,76 +29,64 @@ struct frames {
     }
 };
 
-void memcpy_frame(benchmark::State &state)
+frames &shared()
 {
-    frames f;
-    for (auto _ : state) {
-        std::memcpy(f.b.data(), f.a.data(), static_cast<size_t>(W) * H * 4);
-        benchmark::ClobberMemory();
-    }
+    static frames f;
+    return f;
 }
-BENCHMARK(memcpy_frame)->Repetitions(3);
 
 void median_rows(benchmark::State &state)
 {
-    frames f;
-    for (auto _ : state)
-        median_filter_1d(f.b.data(), f.a.data(), static_cast<int32_t>(state.range(0)), 0);
+    frames &f = shared();
+    paired::run(state, [&] { median_filter_1d(f.b.data(), f.a.data(), static_cast<int32_t>(state.range(0)), 0); });
 }
-BENCHMARK(median_rows)->Arg(1)->Arg(2)->Arg(8)->Arg(64)->Repetitions(3);
+PAIRED_BENCHMARK(median_rows)->Arg(1)->Arg(2)->Arg(8)->Arg(64);
 
 void median_columns(benchmark::State &state)
 {
-    frames f;
-    for (auto _ : state)
-        median_filter_1d(f.b.data(), f.a.data(), static_cast<int32_t>(state.range(0)), 1);
+    frames &f = shared();
+    // The vertical median may use its source frame as scratch: every call starts afresh.
+    paired::run(
+        state, [&] { std::memcpy(f.c.data(), f.a.data(), paired::frame_bytes); },
+        [&] { median_filter_1d(f.b.data(), f.c.data(), static_cast<int32_t>(state.range(0)), 1); });
 }
-BENCHMARK(median_columns)->Arg(1)->Arg(2)->Arg(8)->Repetitions(3);
+PAIRED_BENCHMARK(median_columns)->Arg(1)->Arg(2)->Arg(8);
+
+// Rows, then columns, with r = 1 and 2 (3 x 3 and 5 x 5 windows).
+void median_2d_separable(benchmark::State &state)
+{
+    frames &f = shared();
+    const auto r = static_cast<int32_t>(state.range(0));
+    auto ours = [&] {
+        median_filter_1d(f.b.data(), f.a.data(), r, 0);
+        median_filter_1d(f.c.data(), f.b.data(), r, 1);
+    };
+#ifdef WL_HAVE_OPENCV
+    cv::setNumThreads(1); // like for like: ours runs on one thread
+    cv::Mat src(H, W, CV_8UC4, f.a.data()), dst(H, W, CV_8UC4, f.c.data());
+    const int k = 2 * static_cast<int>(r) + 1;
+    paired::run(
+        state, [] {}, ours, [&] { cv::medianBlur(src, dst, k); }, "OpenCV medianBlur (2-D square)");
+#else
+    paired::run(state, ours);
+#endif
+}
+PAIRED_BENCHMARK(median_2d_separable)->Arg(1)->Arg(2);
 
 void pixel_sort(benchmark::State &state)
 {
-    frames f;
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.b = f.a;
-        state.ResumeTiming();
-        pixel_sort_rows(f.b.data(), static_cast<int32_t>(state.range(0)));
-    }
+    frames &f = shared();
+    paired::run(
+        state, [&] { std::memcpy(f.b.data(), f.a.data(), paired::frame_bytes); },
+        [&] { pixel_sort_rows(f.b.data(), static_cast<int32_t>(state.range(0))); });
 }
-BENCHMARK(pixel_sort)->Arg(0)->Arg(2)->Repetitions(3);
+PAIRED_BENCHMARK(pixel_sort)->Arg(0)->Arg(2);
 
 void zoom_lanczos(benchmark::State &state)
 {
-    frames f;
-    for (auto _ : state)
-        zoom_crop_lanczos(f.b.data(), f.a.data(), 100);
+    frames &f = shared();
+    paired::run(state, [&] { zoom_crop_lanczos(f.b.data(), f.a.data(), 100); });
 }
-BENCHMARK(zoom_lanczos)->Repetitions(3);
-
-#ifdef WL_HAVE_OPENCV
-void opencv_median_blur(benchmark::State &state)
-{
-    frames f;
-    cv::Mat src(H, W, CV_8UC4, f.a.data()), dst(H, W, CV_8UC4, f.b.data());
-    for (auto _ : state)
-        cv::medianBlur(src, dst, static_cast<int>(state.range(0)));
-}
-BENCHMARK(opencv_median_blur)->Arg(3)->Arg(5)->Repetitions(3);
-#endif
+PAIRED_BENCHMARK(zoom_lanczos);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    benchmark::Initialize(&argc, argv);
-    ratio_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_all_against("memcpy_frame", "Best time per 1280x720 frame as a multiple of memcpy");
-    std::printf("\nMedian against OpenCV's medianBlur of the same frame:\n");
-    reporter.print_pair("median_rows/1", "opencv_median_blur/3");
-    reporter.print_pair("median_columns/1", "opencv_median_blur/3");
-    reporter.print_pair("median_rows/2", "opencv_median_blur/5");
-    reporter.print_pair("median_columns/2", "opencv_median_blur/5");
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,17 +1,15 @@
-// Times every full-frame pixel loop on a 1280 x 720 frame beside a memcpy of that frame in
-// the same run, and prints each loop's time as a multiple of the memcpy time. Goal: loops
-// reading one frame within 2x, loops reading two frames within 3x.
-#include "bench/support/ratio_reporter.h"
+// Times every full-frame pixel loop on a 1280 x 720 frame beside a memcpy of that frame
+// (paired.h). Goal: loops reading one frame within 2x the copy, loops reading two frames
+// within 3x; each benchmark's label says which.
+#include "bench/support/paired.h"
 #include "gfx/picture.h"
 #include "gfx/pixelops.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <random>
-#include <string>
 #include <vector>
 
 namespace {
@@ -63,7 +61,6 @@ struct op {
 const std::vector<op> &ops()
 {
     static const std::vector<op> list = {
-        {"memcpy", 1, [](frames &f) { std::memcpy(f.a.data(), f.b.data(), size_t(N) * 4); }},
         {"pix_crossfade", 2, [](frames &f) { pix_crossfade(f.a.data(), f.b.data(), 100, -1); }},
         {"pix_crossfade_pitch", 2, [](frames &f) { pix_crossfade_pitch(f.a.data(), f.wide.data(), 100, 256); }},
         {"pix_crossfade_mask", 2, [](frames &f) { pix_crossfade_mask(f.a.data(), f.b.data(), f.plane_a.data(), f.table.data()); }},
@@ -97,13 +94,12 @@ const std::vector<op> &ops()
 void run_op(benchmark::State &state, const op *o)
 {
     frames &f = data();
-    for (auto _ : state) {
+    paired::run(state, [&] {
         o->run(f);
         benchmark::DoNotOptimize(f.a.data());
         benchmark::DoNotOptimize(f.plane_a.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * N * 4);
+    });
+    state.SetLabel(o->inputs == 1 ? "goal 2x memcpy" : "goal 3x memcpy");
 }
 
 } // namespace
@@ -113,31 +109,9 @@ int main(int argc, char **argv)
     render_size = {W, H};
     data();
     for (const auto &o : ops())
-        benchmark::RegisterBenchmark(o.name, run_op, &o)->Unit(benchmark::kMicrosecond);
-    // Three repetitions unless asked otherwise; the ratios take the best of them.
-    std::vector<char *> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=3";
-    bool asked = false;
-    for (char *a : args)
-        asked = asked || std::string(a).rfind("--benchmark_repetitions", 0) == 0;
-    if (!asked)
-        args.push_back(repetitions.data());
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
-    ratio_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double base = reporter.best("memcpy");
-    if (base <= 0)
-        return 0;
-    std::printf("\nBest time per 1280x720 frame as a multiple of memcpy (%.1f us):\n", base * 1e6);
-    for (const auto &o : ops()) {
-        const double t = reporter.best(o.name);
-        if (t <= 0 || std::string(o.name) == "memcpy")
-            continue;
-        const double ratio = t / base, goal = o.inputs == 1 ? 2.0 : 3.0;
-        std::printf("  %-26s %6.2fx  (goal %.0fx%s)\n", o.name, ratio, goal, ratio <= goal ? "" : ", over");
-    }
+        benchmark::RegisterBenchmark(o.name, run_op, &o)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

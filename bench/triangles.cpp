@@ -1,8 +1,9 @@
-// Triangles per second of the software rasteriser on a 1280 x 720 frame: opaque, blended
-// and perspective-textured fills, for small (edges up to 16 pixels), medium (up to 100),
-// large (up to 600) triangles and a mix of 70 % small, 25 % medium and 5 % large. The
-// items/s column is triangles per second. Triangles lie mostly inside the frame; about
-// one in ten crosses its border.
+// The software rasteriser on a 1280 x 720 frame: opaque, blended and perspective-textured
+// fills of 256 triangles a time, small (edges up to 16 pixels), medium (up to 100), large
+// (up to 600) and a mix of 70 % small, 25 % medium and 5 % large. Triangles lie mostly
+// inside the frame; about one in ten crosses its border. Each batch is timed beside a memcpy
+// of the frame (paired.h).
+#include "bench/support/paired.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 #include "r3d/triangle.h"
@@ -79,12 +80,12 @@ void run(benchmark::State &state, Draw draw)
     const int kind = static_cast<int>(state.range(0));
     const std::vector<corner_set> &set = s.sets[kind];
     size_t i = 0;
-    for (auto _ : state) {
-        draw(s.frame.data(), &set[i].face);
-        i = (i + 1) % set.size();
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    paired::run(state, [&] {
+        for (int k = 0; k < 256; ++k) {
+            draw(s.frame.data(), &set[i].face);
+            i = (i + 1) % set.size();
+        }
+    });
     state.SetLabel(kind_names[kind]);
 }
 
@@ -105,8 +106,8 @@ void tri_fill_textured(benchmark::State &state)
     run(state, [](uint32_t *dst, const obj3d_face *f) { tri_textured(dst, 0, f); });
 }
 
-BENCHMARK(tri_fill_opaque)->DenseRange(0, 3);
-BENCHMARK(tri_fill_blended)->DenseRange(0, 3);
-BENCHMARK(tri_fill_textured)->DenseRange(0, 3);
+PAIRED_BENCHMARK(tri_fill_opaque)->DenseRange(0, 3);
+PAIRED_BENCHMARK(tri_fill_blended)->DenseRange(0, 3);
+PAIRED_BENCHMARK(tri_fill_textured)->DenseRange(0, 3);
 
 } // namespace

@@ -1,0 +1,82 @@
+// paired.h: times an operation and a memcpy of one 1280x720 frame side by side, iteration
+// by iteration, so that both see the same load on the machine (other work on the machine
+// moves a copy's time by a third from one run to the next: a yardstick timed once at start
+// would move every ratio with it). Where a peer library is installed, its version of the
+// same operation is timed in the same loop too.
+//
+// Counters reported: x_memcpy, the operation's time over the copy's; x_peer, its time over
+// the peer's (the label names the peer). The time reported is the operation's alone
+// (manual time: register with PAIRED_BENCHMARK or ->UseManualTime()).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace paired {
+
+constexpr int frame_width = 1280, frame_height = 720;
+constexpr size_t frame_bytes = static_cast<size_t>(frame_width) * frame_height * 4;
+
+template <typename Fn>
+double seconds_of(Fn &&fn)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    fn();
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The yardstick: one frame copied between two buffers of its own.
+inline double memcpy_frame_seconds()
+{
+    static std::vector<uint8_t> from(frame_bytes, 0x5A), to(frame_bytes);
+    return seconds_of([] {
+        std::memcpy(to.data(), from.data(), frame_bytes);
+        benchmark::DoNotOptimize(to.data());
+    });
+}
+
+struct no_peer {
+    void operator()() const {}
+};
+
+// Per iteration: setup (not timed), the operation, the memcpy and, when given, setup again
+// and the peer.
+template <typename Setup, typename Op, typename Peer = no_peer>
+void run(benchmark::State &state, Setup &&setup, Op &&op, Peer &&peer = no_peer{}, const char *peer_name = nullptr)
+{
+    double op_total = 0, copy_total = 0, peer_total = 0;
+    for (auto _ : state) {
+        setup();
+        const double t = seconds_of(op);
+        op_total += t;
+        copy_total += memcpy_frame_seconds();
+        if (peer_name) {
+            setup();
+            peer_total += seconds_of(peer);
+        }
+        state.SetIterationTime(t);
+    }
+    if (copy_total > 0)
+        state.counters["x_memcpy"] = op_total / copy_total;
+    if (peer_name && peer_total > 0) {
+        state.counters["x_peer"] = op_total / peer_total;
+        state.SetLabel(std::string("peer: ") + peer_name);
+    }
+}
+
+// The same without a setup step.
+template <typename Op>
+void run(benchmark::State &state, Op &&op)
+{
+    run(state, [] {}, op);
+}
+
+} // namespace paired
+
+#define PAIRED_BENCHMARK(fn) BENCHMARK(fn)->UseManualTime()->Unit(benchmark::kMillisecond)
