@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -31,6 +32,24 @@ void clear_frame(uint32_t *f)
     std::memset(f, 0, static_cast<size_t>(render_size.width) * render_size.height * 4);
 }
 
+// One pixel of a column sweep: paints rows top .. f of the column (pixel or byte stride
+// `down`) with v, rows not yet painted, and moves the fill row f up. Every row at or above
+// the fill row is painted again later (at the latest by the input pixel of that row), so
+// rows f and f - 1 take v at once whether or not the bar reaches them; only bars that
+// reach higher take the loop, which keeps the sweep free of branches that depend on the
+// picture.
+template <typename T>
+inline void paint_bar(T *column, size_t down, int32_t &f, int32_t top, T v)
+{
+    if (f < 0)
+        return; // the column is complete
+    column[static_cast<size_t>(f) * down] = v;
+    column[static_cast<size_t>(std::max(f - 1, 0)) * down] = v;
+    for (int32_t r = f - 2; r >= top; --r)
+        column[static_cast<size_t>(r) * down] = v;
+    f = std::min(f, top - 1);
+}
+
 } // namespace
 
 void vertical3d_bars(uint32_t **frame_ref, uint32_t **work_ref, int size)
@@ -50,11 +69,8 @@ void vertical3d_bars(uint32_t **frame_ref, uint32_t **work_ref, int size)
         std::fill(fill, fill + n, h - 1);
         for (int32_t y = h - 1; y >= 0; --y) {
             const uint32_t *row = src + static_cast<size_t>(y) * w + x0;
-            for (int32_t i = 0; i < n; ++i) {
-                const int32_t top = std::max(y - ht.of(row[i]), 0);
-                for (int32_t &f = fill[i]; f >= top; --f)
-                    dst[static_cast<size_t>(f) * w + x0 + i] = row[i];
-            }
+            for (int32_t i = 0; i < n; ++i)
+                paint_bar(dst + x0 + i, static_cast<size_t>(w), fill[i], std::max(y - ht.of(row[i]), 0), row[i]);
         }
     }
     kernel_exchange_frames(frame_ref, work_ref);
@@ -76,16 +92,12 @@ void vertical3d_bars_rgb(uint32_t **frame_ref, uint32_t **work_ref, int size)
         std::fill(fill, fill + 3 * n, h - 1);
         for (int32_t y = h - 1; y >= 0; --y) {
             const uint8_t *row = src + 4 * (static_cast<size_t>(y) * w + x0);
-            for (int c = 0; c < 3; ++c) {
-                int32_t *fill_c = fill + c * n;
-                uint8_t *out = dst + 4 * static_cast<size_t>(x0) + c;
-                for (int32_t i = 0; i < n; ++i) {
+            uint8_t *out = dst + 4 * static_cast<size_t>(x0);
+            for (int32_t i = 0; i < n; ++i)
+                for (int c = 0; c < 3; ++c) {
                     const uint8_t v = row[4 * i + c];
-                    const int32_t top = std::max(y - ht.byte[v], 0);
-                    for (int32_t &f = fill_c[i]; f >= top; --f)
-                        out[4 * (static_cast<size_t>(f) * w + i)] = v;
+                    paint_bar(out + 4 * i + c, 4 * static_cast<size_t>(w), fill[3 * i + c], std::max(y - ht.byte[v], 0), v);
                 }
-            }
         }
     }
     kernel_exchange_frames(frame_ref, work_ref);
@@ -134,17 +146,11 @@ void vertical3d_points_rgb(uint32_t **frame_ref, uint32_t **work_ref, int size)
     kernel_exchange_frames(frame_ref, work_ref);
 }
 
-void vertical3d_bars_fade(uint32_t **frame_ref, uint32_t **work_ref, int size)
+namespace {
+
+// Bars that fade, through coltab as it stands: one pixel and one blend at a time.
+void bars_fade_by_table(const uint32_t *src, uint32_t *dst, int32_t w, int32_t h, const heights &ht)
 {
-    const int s = size & 0xFF;
-    if (s == 0)
-        return;
-    const int32_t w = render_size.width;
-    const int32_t h = render_size.height;
-    const heights ht(s);
-    const uint32_t *src = *frame_ref;
-    uint32_t *dst = *work_ref;
-    clear_frame(dst);
     // Columns are independent: going row by row over all of them keeps each column's order.
     for (int32_t k = 0; k < h; ++k) {
         const uint32_t *row = src + static_cast<size_t>(h - 1 - k) * w;
@@ -162,6 +168,132 @@ void vertical3d_bars_fade(uint32_t **frame_ref, uint32_t **work_ref, int size)
                 out = v;
             }
         }
+    }
+}
+
+// True while coltab rows 0..127 hold the built-in blend floor(r x / 127).
+bool blend_rows_are_built_in()
+{
+    static const auto built_in = [] {
+        std::vector<uint8_t> t(128 * 256);
+        for (int r = 0; r < 128; ++r)
+            for (int x = 0; x < 256; ++x)
+                t[static_cast<size_t>(r) * 256 + x] = static_cast<uint8_t>(r * x / 127);
+        return t;
+    }();
+    return std::memcmp(coltab, built_in.data(), built_in.size()) == 0;
+}
+
+typedef uint16_t u16x16 __attribute__((vector_size(32)));
+typedef int16_t i16x16 __attribute__((vector_size(32)));
+typedef uint8_t u8x16 __attribute__((vector_size(16)));
+
+// floor(v / 127) for v = 0 .. 127 * 255, in 16-bit adds and shifts.
+// (Vectors pass by reference: 32-byte vectors by value would change the calling convention
+// between the AVX2 build of the caller and the plain one.)
+inline void div127(u16x16 &v)
+{
+    const u16x16 u = v + 1;
+    v = (u + (u >> 7) + (u >> 14)) >> 7;
+}
+
+inline void load16(u16x16 &v, const uint8_t *p)
+{
+    u8x16 b;
+    std::memcpy(&b, p, 16);
+    v = __builtin_convertvector(b, u16x16);
+}
+
+// One plane's sixteen bytes at out become floor(a p / 127) + floor(b out / 127).
+inline void blend16(uint8_t *out, const u16x16 &p, const u16x16 &a, const u16x16 &b)
+{
+    u16x16 o, ap = a * p;
+    load16(o, out);
+    o *= b;
+    div127(o);
+    div127(ap);
+    const u8x16 r = __builtin_convertvector(ap + o, u8x16);
+    std::memcpy(out, &r, 16);
+}
+
+// The same bars with the built-in blend worked out as floor(a v / 127), sixteen columns at a
+// time in byte planes B, G, R of stride pw (a multiple of 16). A column whose bar is shorter
+// than its neighbours' blends at weight 0 on its own value (row 127 of the blend, which
+// leaves it as it is) while they go on.
+__attribute__((target_clones("avx2", "default")))
+void bars_fade_planes(uint8_t *planes, int32_t pw, const uint32_t *src, int32_t w, int32_t h, const heights &ht,
+                      int16_t *row_n, int16_t *row_step, uint8_t *row_p)
+{
+    const size_t plane = static_cast<size_t>(pw) * h;
+    for (int32_t k = 0; k < h; ++k) {
+        const uint32_t *row = src + static_cast<size_t>(h - 1 - k) * w;
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t p = row[x];
+            const int n = ht.of(p) + 1;
+            row_n[x] = static_cast<int16_t>(n);
+            row_step[x] = static_cast<int16_t>(127 / n);
+            row_p[x] = static_cast<uint8_t>(p);
+            row_p[pw + x] = static_cast<uint8_t>(p >> 8);
+            row_p[2 * pw + x] = static_cast<uint8_t>(p >> 16);
+        }
+        for (int32_t x0 = 0; x0 < pw; x0 += 16) {
+            i16x16 n, step;
+            std::memcpy(&n, row_n + x0, sizeof n);
+            std::memcpy(&step, row_step + x0, sizeof step);
+            int longest = 0;
+            for (int i = 0; i < 16; ++i)
+                longest = std::max<int>(longest, n[i]);
+            const int last = std::min(longest, k);
+            u16x16 pb, pg, pr;
+            load16(pb, row_p + x0);
+            load16(pg, row_p + pw + x0);
+            load16(pr, row_p + 2 * pw + x0);
+            i16x16 b_run = {};
+            for (int j = 0; j <= last; ++j) {
+                const u16x16 b = (u16x16)(n < static_cast<int16_t>(j) ? 127 : b_run);
+                const u16x16 a = 127 - b;
+                uint8_t *out = planes + static_cast<size_t>(k - j) * pw + x0;
+                blend16(out, pb, a, b);
+                blend16(out + plane, pg, a, b);
+                blend16(out + 2 * plane, pr, a, b);
+                b_run += step;
+            }
+        }
+    }
+}
+
+} // namespace
+
+void vertical3d_bars_fade(uint32_t **frame_ref, uint32_t **work_ref, int size)
+{
+    const int s = size & 0xFF;
+    if (s == 0)
+        return;
+    const int32_t w = render_size.width;
+    const int32_t h = render_size.height;
+    const heights ht(s);
+    const uint32_t *src = *frame_ref;
+    uint32_t *dst = *work_ref;
+    if (!blend_rows_are_built_in()) {
+        clear_frame(dst);
+        bars_fade_by_table(src, dst, w, h, ht);
+        kernel_exchange_frames(frame_ref, work_ref);
+        return;
+    }
+    const int32_t pw = (w + 15) & ~15;
+    thread_local std::vector<uint8_t> planes, row_p;
+    thread_local std::vector<int16_t> row_n, row_step;
+    planes.assign(static_cast<size_t>(pw) * h * 3, 0);
+    row_p.assign(static_cast<size_t>(pw) * 3, 0);
+    row_n.assign(static_cast<size_t>(pw), 1);
+    row_step.assign(static_cast<size_t>(pw), 0);
+    bars_fade_planes(planes.data(), pw, src, w, h, ht, row_n.data(), row_step.data(), row_p.data());
+    const size_t plane = static_cast<size_t>(pw) * h;
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t *b = planes.data() + static_cast<size_t>(y) * pw;
+        uint32_t *out = dst + static_cast<size_t>(y) * w;
+        for (int32_t x = 0; x < w; ++x)
+            out[x] = b[x] | static_cast<uint32_t>(b[plane + x]) << 8 | static_cast<uint32_t>(b[2 * plane + x]) << 16;
     }
     kernel_exchange_frames(frame_ref, work_ref);
 }

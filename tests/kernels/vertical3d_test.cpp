@@ -187,3 +187,52 @@ TEST(Vertical3d, BarsShowTheNearestBarReachingEachRow)
             ASSERT_EQ(pixel_byte(fx.at(rgb, x, r), 3), 0x5D);
         }
 }
+
+// Fading bars against the blend rule worked byte by byte through coltab: each input pixel p
+// at row H - 1 - k blends into rows k - j, j = 0..n (n = luma height + 1, step 127 / n),
+// as coltab[127 - j step][p] + coltab[j step][old], alpha 0. Checked with the built-in
+// table and with a loaded table that differs from it, on widths that are not a multiple of
+// the kernel's column groups, at sizes from the shortest to the tallest bars.
+TEST(Vertical3d, FadingBarsFollowTheBlendRule)
+{
+    struct {
+        int w, h, size;
+        bool own_table;
+    } cases[] = {{37, 50, 1, false}, {37, 50, 40, false}, {21, 300, 200, false}, {5, 20, 255, false},
+                 {37, 50, 40, true}, {21, 300, 200, true}};
+    for (auto c : cases) {
+        kernel_fixture fx(c.w, c.h);
+        if (c.own_table) // a loaded table: every entry a little off the built-in one
+            for (int r = 0; r < 256; ++r)
+                for (int x = 0; x < 256; ++x)
+                    coltab[r][x] = static_cast<uint8_t>(coltab[r][x] + (r + x) % 3);
+        // Half noise, half smooth rows, so bars of neighbouring columns differ a lot and a little.
+        fx.fill_random(fx.frame, 99);
+        for (int y = c.h / 2; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                fx.at(fx.frame, x, y) = make_pixel(4 * x + y, 200 - y, x * y, 9);
+        fx.fill(fx.work[0], 0x77777777u);
+        std::vector<uint32_t> want(static_cast<size_t>(c.w) * c.h, 0);
+        for (int k = 0; k < c.h; ++k)
+            for (int x = 0; x < c.w; ++x) {
+                const uint32_t p = fx.at(fx.frame, x, c.h - 1 - k);
+                const int n = ((pixel_byte(p, 0) + pixel_byte(p, 1) + pixel_byte(p, 2)) / 3) * c.size / 255 + 1;
+                const int step = 127 / n;
+                for (int j = 0; j <= n && k - j >= 0; ++j) {
+                    uint32_t &o = want[static_cast<size_t>(k - j) * c.w + x];
+                    int bytes[3];
+                    for (int b = 0; b < 3; ++b)
+                        bytes[b] = (coltab[127 - j * step][pixel_byte(p, b)] + coltab[j * step][pixel_byte(o, b)]) & 0xFF;
+                    o = make_pixel(bytes[0], bytes[1], bytes[2], 0);
+                }
+            }
+        uint32_t *frame = fx.frame;
+        vertical3d_bars_fade(&frame, &fx.work[0], c.size);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                ASSERT_EQ(fx.at(frame, x, y), want[static_cast<size_t>(y) * c.w + x])
+                    << c.w << "x" << c.h << " size " << c.size << (c.own_table ? " own table" : "") << " at " << x << "," << y;
+        EXPECT_TRUE(fx.spare_row_intact(frame));
+        coltab_fill_default();
+    }
+}
