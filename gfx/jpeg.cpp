@@ -50,7 +50,6 @@ int decode(FILE *file, uint8_t **out_pixels, int32_t *out_w, int32_t *out_h, uin
     jpeg_error_jump err;
     // Written after the setjmp and read after a jump: volatile keeps their latest values.
     uint8_t *volatile pixels = nullptr;
-    uint8_t *volatile row = nullptr;
 
     cinfo.err = jpeg_std_error(&err.manager);
     err.manager.error_exit = jpeg_error_exit;
@@ -58,7 +57,6 @@ int decode(FILE *file, uint8_t **out_pixels, int32_t *out_w, int32_t *out_h, uin
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         std::free(pixels);
-        std::free(row);
         return 0;
     }
     jpeg_create_decompress(&cinfo);
@@ -66,13 +64,17 @@ int decode(FILE *file, uint8_t **out_pixels, int32_t *out_w, int32_t *out_h, uin
     jpeg_read_header(&cinfo, TRUE);
     cinfo.do_fancy_upsampling = FALSE;
     cinfo.quantize_colors = FALSE;
+    // Colour pictures come out of the library as B, G, R, 255 directly.
+    const bool colour = cinfo.out_color_space == JCS_RGB;
+    if (colour)
+        cinfo.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&cinfo);
 
     const uint64_t w = cinfo.output_width, h = cinfo.output_height;
-    const int bytes_per_pixel = cinfo.out_color_space == JCS_RGB ? 4 : cinfo.out_color_space == JCS_GRAYSCALE ? 1 : 0;
+    const int bytes_per_pixel = colour ? 4 : cinfo.out_color_space == JCS_GRAYSCALE ? 1 : 0;
     const uint64_t block_bytes = w * h * static_cast<uint64_t>(bytes_per_pixel);
     if (bytes_per_pixel == 0 || block_bytes == 0 || block_bytes > max_block_bytes ||
-        cinfo.output_components != (bytes_per_pixel == 4 ? 3 : 1)) {
+        cinfo.output_components != bytes_per_pixel) {
         if (bytes_per_pixel != 0)
             log_printf("ERROR (jpeg_load_file) >> picture of %llux%llu not taken", static_cast<unsigned long long>(w),
                        static_cast<unsigned long long>(h));
@@ -80,35 +82,21 @@ int decode(FILE *file, uint8_t **out_pixels, int32_t *out_w, int32_t *out_h, uin
         return 0;
     }
     pixels = static_cast<uint8_t *>(std::malloc(block_bytes));
-    row = static_cast<uint8_t *>(std::malloc(w * cinfo.output_components));
-    if (!pixels || !row) {
+    if (!pixels) {
         log_printf("ERROR (jpeg_load_file) >> out of memory");
         jpeg_destroy_decompress(&cinfo);
-        std::free(pixels);
-        std::free(row);
         return 0;
     }
 
-    uint8_t *out = pixels;
+    // Rows go straight to their place in the picture.
+    const size_t stride = static_cast<size_t>(w) * bytes_per_pixel;
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW rows[1] = {row};
+        JSAMPROW rows[1] = {pixels + cinfo.output_scanline * stride};
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1)
             break; // only a suspending source returns 0; finishing then reports the short picture
-        if (bytes_per_pixel == 4) {
-            for (uint64_t x = 0; x < w; ++x, out += 4) {
-                out[0] = row[3 * x + 2];
-                out[1] = row[3 * x + 1];
-                out[2] = row[3 * x];
-                out[3] = 255;
-            }
-        } else {
-            for (uint64_t x = 0; x < w; ++x)
-                *out++ = row[x];
-        }
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    std::free(row);
 
     *out_pixels = pixels;
     *out_w = static_cast<int32_t>(w);

@@ -9,8 +9,10 @@
 #include "gfx/resample.h"
 #include "gfx/scale.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 uint8_t coltab[384][256];
 double factorial_table[33];
@@ -29,10 +31,12 @@ void coltab_mirror()
         std::memcpy(coltab[256 + i], coltab[127 - i], 256);
 }
 
-// The largest v with v * v <= n.
+// The largest v with v * v <= n (the floating root, corrected by at most a step).
 int isqrt(int n)
 {
-    int v = 0;
+    int v = static_cast<int>(std::sqrt(static_cast<double>(n)));
+    while (v * v > n)
+        --v;
     while ((v + 1) * (v + 1) <= n)
         ++v;
     return v;
@@ -64,16 +68,25 @@ void dot_sprites_build()
     const picture &pal = dot_colour_picture;
     const bool usable = pal.pixels && pal.type == 2 &&
                         int64_t(pal.width) * pal.height >= dot_colour_count && pal.width > 0;
+    uint32_t colours[dot_colour_count];
     for (int j = 0; j < dot_colour_count; ++j) {
-        uint32_t colour = dot_colour_default(j);
+        colours[j] = dot_colour_default(j);
         if (usable)
-            std::memcpy(&colour, pal.pixels + 4 * j, 4);
-        colour &= 0x00FFFFFFu;
-        for (int k = 0; k < dot_size_count; ++k) {
+            std::memcpy(&colours[j], pal.pixels + 4 * j, 4);
+        colours[j] &= 0x00FFFFFFu;
+    }
+    // Each size's alpha profile is worked out once and shared by the 32 colours.
+    std::vector<uint32_t> alpha;
+    for (int k = 0; k < dot_size_count; ++k) {
+        const int d = 3 * k + 8;
+        alpha.resize(static_cast<size_t>(d) * d);
+        for (int r = 0; r < d; ++r)
+            for (int c = 0; c < d; ++c)
+                alpha[static_cast<size_t>(r) * d + c] = uint32_t(dot_alpha(d, r, c)) << 24;
+        for (int j = 0; j < dot_colour_count; ++j) {
             picture &s = dot_sprites[j * dot_size_count + k];
             if (s.pixels)
                 picture_free(&s);
-            const int d = 3 * k + 8;
             s = picture{};
             alloc_mem(&s.pixels, d * d * 4, 1);
             s.type = 2;
@@ -82,9 +95,8 @@ void dot_sprites_build()
             if (!s.pixels)
                 continue;
             auto *px = reinterpret_cast<uint32_t *>(s.pixels);
-            for (int r = 0; r < d; ++r)
-                for (int c = 0; c < d; ++c)
-                    px[r * d + c] = uint32_t(dot_alpha(d, r, c)) << 24 | colour;
+            for (size_t i = 0; i < alpha.size(); ++i)
+                px[i] = alpha[i] | colours[j];
         }
     }
 }
