@@ -316,6 +316,7 @@ void decks_rotate(uint8_t four, uint8_t with_pfx)
 
 void deck_render(uint32_t row, uint32_t **holder)
 {
+    input_render_copy own_input;
     if (!holder)
         holder = &work_frame;
     if (row > 4) {
@@ -337,6 +338,7 @@ void deck_render(uint32_t row, uint32_t **holder)
 
 void deck_render_source(uint32_t row, uint32_t **holder)
 {
+    input_render_copy own_input;
     if (!holder)
         holder = &work_frame;
     if (row > 3) {

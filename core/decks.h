@@ -6,11 +6,12 @@
 // deck's frame after the module has rendered.
 //
 // Every message about a deck row or channel first selects the row's mouse layer
-// (deck_mouse_layer) into the calling thread's input state.
+// (deck_mouse_layer) into input_current() (core/input.h).
 //
 // Threads: deck_render runs on the core thread and the render workers at once, each on a
 // different deck: it writes only its own deck's row (and, atomically, the fx_active byte
-// of a linked channel's deck). Everything else runs on the core thread.
+// of a linked channel's deck). Each render reads its own copy of the input state, so its
+// mouse layer selection reaches no other render. Everything else runs on the core thread.
 #pragma once
 
 #include "core/modules.h"

@@ -1,5 +1,5 @@
-// input.h: the current input state that the shell fills every frame, and the saved mouse
-// state of the eight mouse layers.
+// input.h: the input state that the frame thread fills every frame, the copies that deck
+// renders read, and the saved mouse state of the eight mouse layers.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,30 @@ struct input_block {
     uint8_t input_enter;
 };
 
-// The current input state. Each thread has its own: the render workers select their deck's
-// mouse layer into theirs without disturbing the core thread's or each other's.
-extern thread_local constinit input_block input_state;
+// The one input state. The frame thread fills it from the shell's queues at the start of
+// every frame, while no deck renders; code on the frame thread reads and writes it directly
+// (key tests, the debug overlay, messages 2 and 3). Render workers never write it.
+extern input_block input_state;
+
+// The input state the calling code sees: inside a deck render (input_render_copy) the
+// render's own copy, elsewhere input_state itself.
+input_block &input_current();
+
+// While it lives, input_current() on the constructing thread is a copy of input_state taken
+// at construction. Every deck render holds one, and selects its deck's mouse layer into it:
+// renders on different threads see the same keys and mouse and never write each other's
+// state or the frame thread's. Copies nest; each restores the view it found.
+class input_render_copy {
+public:
+    input_render_copy();
+    ~input_render_copy();
+    input_render_copy(const input_render_copy &) = delete;
+    input_render_copy &operator=(const input_render_copy &) = delete;
+
+private:
+    input_block copy_;
+    input_block *previous_;
+};
 
 // One saved mouse state; the eight layers are selected by mouse_layer_select.
 struct mouse_layer {
@@ -32,8 +53,10 @@ struct mouse_layer {
 };
 extern mouse_layer mouse_layers[8];
 
-// Copies mouse layer 0..7 (-1: the layer of the current mixer mode) into the calling
-// thread's input_state.
+// Copies mouse layer 0..7 (x, y, wheel and the three button bytes) into input_current(),
+// changing no other field and not the layer. -1 stands for the layer of the current mixer
+// mode: modes 0..8 use layers 0, 3, 4, 5, 6, 1, 2, none, 7, a mode above 8 layer 1; mode 7
+// has no single layer and loads nothing. Any other layer number loads nothing.
 void mouse_layer_select(int32_t layer);
 
 // What the output shows (the mixer's view); 8 is the tool deck.

@@ -57,6 +57,7 @@ enum : uint32_t {
 struct module_msg {
     uint8_t time;          // message 2: elapsed ms scaled by the deck's speed, or 20-ms steps (low 8 bits)
     void *input;           // messages 2, 3: the current input_state; message 4: int holding the deck's layer
+                           // (a render reads keys and mouse through input_current(), core/input.h)
     uint8_t focus;         // message 4: 1 when the deck has the keyboard focus
     uint8_t row;           // the deck row or posteffects channel concerned
     uint8_t result;        // answer of the posteffects module; kept in the deck's fx_active

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -221,6 +222,20 @@ TEST_F(Clock, PrintScreenWithCtrlKeys)
     engine_frame();
     EXPECT_EQ(print_request, 0);
     EXPECT_TRUE(cap.contains("> SCREENSHOT <"));
+}
+
+TEST_F(Clock, PrintScreenSeesTheCtrlKeysTheInputThreadHeld)
+{
+    // The keys reach the frame step whichever thread filled the input state.
+    std::thread input([] {
+        input_state.input_ctrl = 1;
+        input_state.input_lctrl = 1;
+    });
+    input.join();
+    print_request = 1;
+    engine_frame();
+    EXPECT_EQ(engine_settings.saveavi_state, 1);
+    EXPECT_EQ(count("open"), 1);
 }
 
 TEST_F(Clock, RightCtrlTogglesTheFixedStep)
