@@ -4,11 +4,13 @@
 
 #include "gfx/blit_rows.h"
 #include "gfx/picture.h"
+#include "gfx/pixelops_lanes.h"
 #include "gfx/tables.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 using gfx_detail::channel;
 using gfx_detail::for_each_row;
@@ -50,29 +52,66 @@ inline uint32_t blend_tinted(uint32_t d, unsigned h, uint32_t s, const tint_tabl
     return blend(d, h, t.b[channel(s, 0)], t.g[channel(s, 8)], t.r[channel(s, 16)]);
 }
 
-// The modes that weight each pixel by its own alpha, shared by both operations.
-template <typename After>
-void draw_own_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
-                    const picture *pic, int32_t sx, int32_t sy, uint32_t tint, uint8_t alpha,
-                    After &&after)
+// The blend of two widened pixels with the built-in table: each colour lane becomes
+// floor(h s / 127) + floor((127 - h) d / 127) with its pixel's row h (0..127) in all four
+// of that pixel's lanes of h16; the alpha lanes keep d.
+inline __m128i blend_built_in(__m128i d16, __m128i s16, __m128i h16)
 {
+    using namespace pixel_lanes;
+    const __m128i mixed = _mm_add_epi16(div127(_mm_mullo_epi16(s16, h16)),
+                                        div127(_mm_mullo_epi16(d16, _mm_sub_epi16(_mm_set1_epi16(127), h16))));
+    return _mm_or_si128(_mm_andnot_si128(alpha_mask16(), mixed), _mm_and_si128(alpha_mask16(), d16));
+}
+
+// The modes that weight each pixel by its own alpha, shared by both operations; coverage
+// (compositing without a tint) also adds each pixel's (A x alpha) >> 8 to the layer's alpha,
+// saturating at 255.
+void draw_own_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h, const picture *pic, int32_t sx,
+                    int32_t sy, uint32_t tint, uint8_t alpha, bool coverage)
+{
+    using namespace pixel_lanes;
     if (tint) {
         const tint_tables t(tint);
         for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
             for (int i = 0; i < n; ++i)
                 d[i] = blend_tinted(d[i], channel(s[i], 24) >> 1, s[i], t);
         });
-    } else if (alpha == 255) {
-        for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
-            for (int i = 0; i < n; ++i)
-                d[i] = after(blend(d[i], channel(s[i], 24) >> 1, s[i]), s[i]);
-        });
-    } else {
-        for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
-            for (int i = 0; i < n; ++i)
-                d[i] = after(blend(d[i], (channel(s[i], 24) * alpha) >> 9, s[i]), s[i]);
-        });
+        return;
     }
+    auto row_of = [alpha](uint32_t s) { return alpha == 255 ? channel(s, 24) >> 1 : (channel(s, 24) * alpha) >> 9; };
+    auto px = [&](uint32_t d, uint32_t s) {
+        const uint32_t out = blend(d, row_of(s), s);
+        if (!coverage)
+            return out;
+        const uint32_t a = std::min<uint32_t>(255, channel(out, 24) + ((channel(s, 24) * alpha) >> 8));
+        return (out & 0x00FFFFFFu) | (a << 24);
+    };
+    const __m128i alpha16 = _mm_set1_epi16(alpha);
+    // The lanes for each combination of full alpha and coverage, chosen once per call.
+    auto rows = [&](auto full, auto with_coverage) {
+        auto lanes = [&](__m128i d16, __m128i s16) {
+            const __m128i a16 = alpha_spread16(s16);
+            const __m128i h16 = full ? _mm_srli_epi16(a16, 1) : _mm_srli_epi16(_mm_mullo_epi16(a16, alpha16), 9);
+            __m128i out = blend_built_in(d16, s16, h16);
+            if (with_coverage) // the pack to bytes saturates the sum at 255
+                out = _mm_add_epi16(out, _mm_and_si128(alpha_mask16(), _mm_srli_epi16(_mm_mullo_epi16(a16, alpha16), 8)));
+            return out;
+        };
+        built_in_rows built_in{128};
+        for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
+            if (built_in(n))
+                run2(d, s, n, [&](__m128i dv, __m128i sv) { return per_lane(dv, sv, lanes); }, px);
+            else
+                for (int i = 0; i < n; ++i)
+                    d[i] = px(d[i], s[i]);
+        });
+    };
+    using yes = std::true_type;
+    using no = std::false_type;
+    if (alpha == 255)
+        coverage ? rows(yes{}, yes{}) : rows(yes{}, no{});
+    else
+        coverage ? rows(no{}, yes{}) : rows(no{}, no{});
 }
 
 } // namespace
@@ -82,8 +121,7 @@ void img_draw_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
                     uint32_t tint, uint8_t alpha)
 {
     if (use_alpha) {
-        draw_own_alpha(dst, x, y, w, h, pic, sx, sy, tint, alpha,
-                       [](uint32_t d, uint32_t) { return d; });
+        draw_own_alpha(dst, x, y, w, h, pic, sx, sy, tint, alpha, false);
     } else if (tint) {
         const tint_tables t(tint);
         for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
@@ -92,9 +130,19 @@ void img_draw_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
         });
     } else {
         const unsigned row = (alpha * 255u) >> 9;
+        const __m128i h16 = _mm_set1_epi16(static_cast<int16_t>(row));
+        pixel_lanes::built_in_rows built_in{128};
         for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
-            for (int i = 0; i < n; ++i)
-                d[i] = blend(d[i], row, s[i]);
+            if (built_in(n))
+                pixel_lanes::run2(
+                    d, s, n,
+                    [&](__m128i dv, __m128i sv) {
+                        return pixel_lanes::per_lane(dv, sv, [&](__m128i d16, __m128i s16) { return blend_built_in(d16, s16, h16); });
+                    },
+                    [&](uint32_t dp, uint32_t sp) { return blend(dp, row, sp); });
+            else
+                for (int i = 0; i < n; ++i)
+                    d[i] = blend(d[i], row, s[i]);
         });
     }
 }
@@ -111,15 +159,9 @@ void img_composite(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
                 for (int i = 0; i < n; ++i)
                     d[i] = s[i];
         });
-    } else if (tint) {
-        draw_own_alpha(dst, x, y, w, h, pic, sx, sy, tint, alpha,
-                       [](uint32_t d, uint32_t) { return d; });
     } else {
-        // The layer's alpha collects each pixel's coverage, saturating at 255.
-        draw_own_alpha(dst, x, y, w, h, pic, sx, sy, 0, alpha, [alpha](uint32_t d, uint32_t s) {
-            const uint32_t a = std::min<uint32_t>(255, channel(d, 24) + ((channel(s, 24) * alpha) >> 8));
-            return (d & 0x00FFFFFFu) | (a << 24);
-        });
+        // Without a tint the layer's alpha collects each pixel's coverage.
+        draw_own_alpha(dst, x, y, w, h, pic, sx, sy, tint, alpha, tint == 0);
     }
 }
 

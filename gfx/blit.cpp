@@ -4,6 +4,7 @@
 #include "core/frames.h"
 #include "gfx/blit_rows.h"
 #include "gfx/picture.h"
+#include "gfx/pixelops_lanes.h"
 #include "gfx/tables.h"
 
 #include <cstring>
@@ -144,9 +145,22 @@ void img_blit_add_scaled(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t
 void img_blit_coltab(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
                      const picture *pic, int32_t sx, int32_t sy)
 {
-    for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [](uint32_t *d, const uint32_t *s, int n) {
-        for (int i = 0; i < n; ++i)
-            d[i] = mix_bgr(d[i], s[i], [](uint8_t a, uint8_t b) { return coltab[a][b]; });
+    using namespace pixel_lanes;
+    auto px = [](uint32_t d, uint32_t s) { return mix_bgr(d, s, [](uint8_t a, uint8_t b) { return coltab[a][b]; }); };
+    // With the built-in table each colour byte becomes min(255, floor(s d / 127)): the
+    // product held to 127 x 255 first gives the same floor.
+    auto lanes = [](__m128i d16, __m128i s16) {
+        const __m128i product = _mm_mullo_epi16(d16, s16);
+        const __m128i held = _mm_sub_epi16(product, _mm_subs_epu16(product, _mm_set1_epi16(127 * 255)));
+        return _mm_or_si128(_mm_andnot_si128(alpha_mask16(), div127(held)), _mm_and_si128(alpha_mask16(), d16));
+    };
+    built_in_rows built_in{256};
+    for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
+        if (built_in(n))
+            run2(d, s, n, [&](__m128i dv, __m128i sv) { return per_lane(dv, sv, lanes); }, px);
+        else
+            for (int i = 0; i < n; ++i)
+                d[i] = px(d[i], s[i]);
     });
 }
 

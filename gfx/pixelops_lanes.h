@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gfx/picture.h"
+#include "gfx/tables.h"
 
 #include <emmintrin.h>
 
@@ -160,5 +161,41 @@ inline void spread16(__m128i per_pixel, __m128i &lo, __m128i &hi)
     lo = _mm_unpacklo_epi32(pairs, pairs);
     hi = _mm_unpackhi_epi32(pairs, pairs);
 }
+
+// floor(v / 127) in 16-bit lanes for v = 0 .. 127 x 255 (the products of the built-in blend
+// table's rows 0..127): the high half of v x 33027, shifted by 6, is exact over that range.
+inline __m128i div127(__m128i v)
+{
+    return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(static_cast<int16_t>(33027))), 6);
+}
+
+// Each pixel's alpha lane copied into its four 16-bit lanes (two pixels widened).
+inline __m128i alpha_spread16(__m128i px16)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
+}
+
+// The alpha lanes (3 and 7) of two widened pixels.
+inline __m128i alpha_mask16()
+{
+    return _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+}
+
+// Whether the rows of one drawing call may work the blend table's entries out instead of
+// looking them up (rows 0 .. table_rows - 1 are the built-in ones). Comparing the table
+// costs about as much as blending a few thousand pixels, so it is done once per call, on
+// the first row long enough to pay for it; shorter rows look the table up.
+struct built_in_rows {
+    int table_rows;
+    int known = -1;
+    bool operator()(int n)
+    {
+        if (n < 256)
+            return false;
+        if (known < 0)
+            known = coltab_rows_built_in(table_rows) ? 1 : 0;
+        return known == 1;
+    }
+};
 
 } // namespace pixel_lanes

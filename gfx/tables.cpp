@@ -140,14 +140,32 @@ constexpr double factorials[33] = {
 
 } // namespace
 
-void coltab_fill_default()
+namespace {
+
+void fill_built_in(uint8_t (*table)[256])
 {
     for (int r = 0; r < 256; ++r)
         for (int x = 0; x < 256; ++x) {
             int v = r * x / 127;
-            coltab[r][x] = static_cast<uint8_t>(v > 255 ? 255 : v);
+            table[r][x] = static_cast<uint8_t>(v > 255 ? 255 : v);
         }
+}
+
+} // namespace
+
+void coltab_fill_default()
+{
+    fill_built_in(coltab);
     coltab_mirror();
+}
+
+bool coltab_rows_built_in(int rows)
+{
+    static const struct built_in {
+        uint8_t rows[256][256];
+        built_in() { fill_built_in(rows); }
+    } table;
+    return std::memcmp(coltab, table.rows, static_cast<size_t>(rows) * 256) == 0;
 }
 
 uint32_t dot_colour_default(int j)

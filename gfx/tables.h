@@ -20,6 +20,11 @@ extern uint8_t coltab[384][256];
 // table the data generator writes into coltab.dat.
 void coltab_fill_default();
 
+// True while rows 0 .. rows - 1 (1..256) of coltab hold the built-in table, so that a loop
+// may work their entries out as min(255, floor(r x / 127)) instead of looking them up.
+// Compares rows x 256 bytes: worth it before a loop over a few thousand pixels, not per pixel.
+bool coltab_rows_built_in(int rows);
+
 // n! for n = 0..32 as the nearest doubles.
 extern double factorial_table[33];
 

@@ -171,19 +171,6 @@ void bars_fade_by_table(const uint32_t *src, uint32_t *dst, int32_t w, int32_t h
     }
 }
 
-// True while coltab rows 0..127 hold the built-in blend floor(r x / 127).
-bool blend_rows_are_built_in()
-{
-    static const auto built_in = [] {
-        std::vector<uint8_t> t(128 * 256);
-        for (int r = 0; r < 128; ++r)
-            for (int x = 0; x < 256; ++x)
-                t[static_cast<size_t>(r) * 256 + x] = static_cast<uint8_t>(r * x / 127);
-        return t;
-    }();
-    return std::memcmp(coltab, built_in.data(), built_in.size()) == 0;
-}
-
 typedef uint16_t u16x16 __attribute__((vector_size(32)));
 typedef int16_t i16x16 __attribute__((vector_size(32)));
 typedef uint8_t u8x16 __attribute__((vector_size(16)));
@@ -274,7 +261,7 @@ void vertical3d_bars_fade(uint32_t **frame_ref, uint32_t **work_ref, int size)
     const heights ht(s);
     const uint32_t *src = *frame_ref;
     uint32_t *dst = *work_ref;
-    if (!blend_rows_are_built_in()) {
+    if (!coltab_rows_built_in(128)) {
         clear_frame(dst);
         bars_fade_by_table(src, dst, w, h, ht);
         kernel_exchange_frames(frame_ref, work_ref);

@@ -201,3 +201,50 @@ TEST(AlphaChannel, AlphaFromGrey)
 }
 
 } // namespace
+
+// Rows long enough for the built-in table's worked-out blend (floor(h v / 127) per term)
+// against the rule looked up in that table, every mode, every alpha of the source, a frame
+// width that leaves a tail after the groups of four pixels. With another table loaded the
+// same rows look it up.
+TEST(DrawAlpha, LongRowsFollowTheTable)
+{
+    constexpr int w = 301, h = 3;
+    render_size_scope size(w, h);
+    struct mode {
+        const char *what;
+        bool composite;
+        uint8_t use_alpha, alpha;
+    } modes[] = {{"constant", false, 0, 200},       {"own alpha", false, 1, 255},   {"own alpha scaled", false, 1, 77},
+                 {"coverage", true, 1, 255},        {"coverage scaled", true, 1, 140}};
+    for (bool loaded : {false, true}) {
+        coltab_fill_default();
+        if (loaded)
+            coltab[100][50] ^= 1;
+        for (const mode &m : modes) {
+            picture pic{};
+            img_alloc_rgba(&pic, w, h);
+            std::vector<uint32_t> frame(w * h), want(w * h);
+            auto *src = reinterpret_cast<uint32_t *>(pic.pixels);
+            for (int i = 0; i < w * h; ++i) {
+                src[i] = uint32_t(i) * 2654435761u;
+                frame[i] = uint32_t(i) * 40503u * 40503u + 12345u;
+                const uint32_t s = src[i], d = frame[i], sa = s >> 24;
+                const int row = m.use_alpha ? (m.alpha == 255 ? int(sa >> 1) : int((sa * m.alpha) >> 9)) : (m.alpha * 255) >> 9;
+                const uint8_t u[3] = {byte_of(s, 0), byte_of(s, 1), byte_of(s, 2)};
+                want[i] = expected_blend(d, row, u);
+                if (m.composite) {
+                    const uint32_t a = std::min<uint32_t>(255, (d >> 24) + ((sa * m.alpha) >> 8));
+                    want[i] = (want[i] & 0x00FFFFFFu) | a << 24;
+                }
+            }
+            if (m.composite)
+                img_composite(frame.data(), 0, 0, -1, -1, &pic, 0, 0, m.use_alpha, 0, m.alpha);
+            else
+                img_draw_alpha(frame.data(), 0, 0, -1, -1, &pic, 0, 0, m.use_alpha, 0, m.alpha);
+            for (int i = 0; i < w * h; ++i)
+                ASSERT_EQ(frame[i], want[i]) << m.what << (loaded ? " (loaded table)" : "") << " pixel " << i;
+            picture_free(&pic);
+        }
+    }
+    coltab_fill_default();
+}

@@ -398,3 +398,32 @@ TEST(BlitPixel, CopyOntoItsOwnPixels)
 }
 
 } // namespace
+
+// A long row through the built-in table (worked out as min(255, floor(s d / 127))) and
+// through a loaded table that differs, against the table looked up byte by byte; every
+// pair of bytes (s, d) occurs, and the width leaves a tail after the groups of four.
+TEST(BlitColtab, LongRowsFollowTheTable)
+{
+    constexpr int w = 257 * 4 + 3, h = 64;
+    render_size_scope size(w, h);
+    for (bool loaded : {false, true}) {
+        coltab_fill_default();
+        if (loaded)
+            coltab[200][3] ^= 1;
+        picture pic{};
+        img_alloc_rgba(&pic, w, h);
+        auto *src = reinterpret_cast<uint32_t *>(pic.pixels);
+        std::vector<uint32_t> frame(size_t(w) * h), want(frame.size());
+        for (size_t i = 0; i < frame.size(); ++i) {
+            const uint32_t s = uint32_t(i) & 0xFF, d = uint32_t(i >> 8) & 0xFF;
+            src[i] = 0x12000000u | s << 16 | (255 - s) << 8 | s;
+            frame[i] = 0xAB000000u | d << 16 | d << 8 | (255 - d);
+            want[i] = 0xAB000000u | uint32_t(coltab[s][d]) << 16 | uint32_t(coltab[255 - s][d]) << 8 | coltab[s][255 - d];
+        }
+        img_blit_coltab(frame.data(), 0, 0, -1, -1, &pic, 0, 0);
+        for (size_t i = 0; i < frame.size(); ++i)
+            ASSERT_EQ(frame[i], want[i]) << (loaded ? "loaded table, " : "") << "pixel " << i;
+        picture_free(&pic);
+    }
+    coltab_fill_default();
+}
