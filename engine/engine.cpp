@@ -251,6 +251,7 @@ uint32_t *engine_frame_buffer(int index)
 void engine_start()
 {
     sys_srand(sys_milliseconds());
+    records_srand(sys_milliseconds());
     allocate_frames();
     if (config_has("replay"))
         start_replay();
@@ -347,7 +348,7 @@ void engine_init()
     sys_sleep_ms(1);
 
     s.fast_kernels = 1;
-    record_time_base = -1;
+    insert_time_offset = -1;
 }
 
 void engine_stop()

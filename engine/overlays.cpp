@@ -212,13 +212,13 @@ void debug_overlay_records(uint32_t *frame)
 {
     text_printf(frame, 0, 416, 0, "^^^ record");
     const int32_t now = engine_clock.now_ms;
-    record_event *node = event_list_tail;
-    while (node != &event_list_first && node->prev && now < node->prev->time_ms)
+    record_event *node = event_list.end;
+    while (node != &event_list.first && now < node->prev->time)
         node = node->prev;
-    for (int i = 0; i < 32 && node != &event_list_first && node->prev; ++i) {
+    for (int i = 0; i < 32 && node != &event_list.first; ++i) {
         node = node->prev;
         char time_text[32];
-        time_format(time_text, sizeof time_text, node->time_ms);
+        time_format(time_text, sizeof time_text, node->time);
         const char *name = node->name ? node->name : "";
         if (node->value)
             text_printf(frame, 0, 400 - 8 * i, 1, "%s,%s,%s\r\n", time_text, name, node->value);

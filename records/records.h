@@ -1,33 +1,173 @@
-// records.h: what the engine needs of the event list, record playback, triggers, snapshots
-// and the timeline.
+// records.h: the event list and everything that fills and plays it.
+//
+// The engine keeps one schedule of script events, the event list: live actions recorded as
+// they happen and scripted commands waiting for their time. Record scripts (.crs) and
+// timeline scripts (.ctl) load into it; each frame the playback step fires the events whose
+// time has come through the pre-callback and the event executor; at engine stop the list can
+// be written back as a record script.
+//
+// Sections: event list; script times and $define constants; record script files; playback
+// step and executor; parts of the subsystem that are not built yet.
+//
+// Everything here runs on the core thread and takes no lock.
 #pragma once
 
 #include <cstdint>
 
-// One event of the time-ordered event list. The list starts at the static first node
-// event_list_first; event_list_tail points to the empty node that awaits the next event,
-// so the list is empty while the tail is the first node. Nodes are in ascending time order.
-struct record_event {
-    record_event *prev;
-    record_event *next;
-    int32_t time_ms;
-    const char *name;
-    const char *value; // null when the event has none
-    uint8_t fired;
-};
-extern record_event event_list_first;
-extern record_event *event_list_tail;
+// ---- Event list ----------------------------------------------------------------------------
+//
+// A doubly linked list in ascending time order. The first slot lives inside event_list and
+// is never allocated or released; the list always ends with an empty end node that the next
+// insertion fills, so the list is empty exactly when end is &first. A walk starts at first
+// and stops on reaching end (end is never visited, its next never followed).
+//
+// The fired convention: live actions that have already taken effect enter fired (1), so
+// playback skips them until a jump back in time unmarks them; scheduled events (script lines,
+// "cmd" and "insert" lines, triggers, timeline entries, repeat blocks) enter unfired (0).
 
-// Replaces the event list by the events of a record script.
-void records_load(const char *name);
-// Writes the event list as a record script.
-void records_save(const char *name);
-// The time of the first event with that name, or -1.
-int32_t event_time_by_name(const char *name);
-// Inserts an event in time order (nothing while recording is off).
+struct record_event {
+    int32_t time;       // ms of the engine clock
+    char *name;         // the command name: an owned copy
+    char *value;        // the command's argument text: an owned copy, or null
+    uint8_t fired;      // 0 still to be played; 1 played or not to be played
+    record_event *prev; // null for the first slot
+    record_event *next;
+};
+
+struct event_list_block {
+    record_event first;   // the first event slot
+    record_event *end;    // the empty end node; &first while the list is empty
+    uint8_t recording_on; // 1 at start; 0 for good once an insertion ran out of memory
+};
+extern event_list_block event_list;
+
+// Inserts copies of name and value (null: none) with the fired byte, after every event whose
+// time is at most time_ms: equal times keep the order of insertion. Searches from the end,
+// so inserting at or after the latest time takes constant time. An event earlier than every
+// other takes the first slot, whose former event moves into a new node. Does nothing while
+// recording is off or the "norecord" switch (engine_settings.norecord) is set. When a copy
+// or node cannot be allocated, the list stays as it was, recording goes off for good and
+// "Record ALLOC ERROR - stopping event recording" is logged.
 void event_insert(int32_t time_ms, const char *name, const char *value, uint8_t fired);
-// Marks every event up to time_ms as fired.
+
+// The time of the first event, in list order, named exactly name (case-sensitive); -1 when
+// there is none.
+int32_t event_time_by_name(const char *name);
+
+// Every unfired event at or before time_ms becomes fired.
 void events_mark_fired(int32_t time_ms);
+
+// Every fired event at or after time_ms becomes unfired.
+void events_unmark_from(int32_t time_ms);
+
+// Walks from the first event to the first one later than time_ms and removes it and every
+// event after it in list order. Events at time_ms stay.
+void events_delete_after(int32_t time_ms);
+
+// Removes every event.
+void events_clear();
+
+// ---- Script times and $define constants ----------------------------------------------------
+//
+// The clock text "HH:MM:SS.mmm" (12 characters; more may follow in a line) and the table of
+// $define constants, which only grows: a constant stays defined until the program ends.
+
+// 1 when text has at least 12 characters with ':' at positions 2 and 5 and '.' at 8 (digits
+// are not tested), else 0.
+int time_string_check(const char *text);
+
+// The milliseconds of a text of the clock shape, each of its nine digit positions taken as
+// its distance from '0' (minutes and seconds above 59 simply add). Callers test the shape
+// first; other texts give a meaningless number.
+int32_t time_parse(const char *text);
+
+// Writes "%02d:%02d:%02d.%03d" of hours (not wrapped), minutes, seconds and milliseconds of
+// ms into dest (dest_size bytes; 18 hold every time) and returns the length written. The
+// divisions truncate toward zero, so -1 gives "00:00:00.-01".
+int time_format(char *dest, int dest_size, int32_t ms);
+
+constexpr int define_capacity = 128;
+struct define_entry {
+    char name[64]; // '$' and the constant's name (at most 62 characters; longer ones are cut)
+    int32_t value;
+};
+static_assert(sizeof(define_entry) == 68);
+extern define_entry define_table[define_capacity];
+extern int32_t define_count; // rows in use
+
+// Appends the constant "$" + name; a further definition of a name adds a row that lookups
+// never reach (the first stays in force). Nothing happens once the table holds 128 rows.
+void define_add(const char *name, int32_t value);
+
+// The value of a constant reference or a decimal number: an optional '+' or '-' sign, then a
+// text compared byte for byte with the rows' names ("$speed", "-$speed"); with no row of that
+// name the whole text is read as a decimal integer (0 without digits; the range's nearest
+// limit beyond it).
+int32_t number_or_define(const char *text);
+
+// number_or_define clamped to minimum..maximum; the minimum is tested first.
+int32_t number_or_define_clamped(const char *text, int32_t minimum, int32_t maximum);
+
+// ---- Record script files -------------------------------------------------------------------
+//
+// A script is 8-bit text, one event a line; lines are read at most 127 characters at a time,
+// stripped of blanks and lowercased; empty lines and lines beginning with '#' or ';' are
+// comments. A line is "HH:MM:SS.mmm,event", "+offset,event" (offset in ms or a $define name)
+// or "event" (at the running time); an event is a name, optionally a comma and its value.
+
+// Replaces the event list by the events of the script, read from the data pack or, when the
+// pack has no entry of that name, from the data folder. Events keep the order of the file,
+// unfired, except "$define" lines, which define their constant while the file is read and
+// enter fired. 1 when the file was read; 0 when it cannot be read (the list is then empty).
+int records_load(const char *name);
+
+// Writes every event as "time,name,value" or "time,name" lines ending in CR LF, then "EOF"
+// without a line end, into the data folder. A file of that name that exists already is
+// kept: the list goes to the next numbered name ("rec.crs" -> "rec001.crs"). Logs "error
+// saving records to %s" when the file cannot be created or written.
+void records_save(const char *name);
+
+// The insert base (-1: none). While it is set, clock lines given to record_line_parse count
+// from it. Engine initialisation sets it to -1.
+extern int32_t insert_time_offset;
+
+// Turns one line (split 0), or a list of lines separated by ';' (split not 0; the first empty
+// one ends the list), into events inserted unfired at the running time *time_ms, which clock
+// and relative lines set and which is left in *time_ms. Strips and lowercases line in place.
+// Returns 1.
+int record_line_parse(int32_t *time_ms, char *line, uint8_t split);
+
+// ---- Playback step and executor ------------------------------------------------------------
+
+// The pre-callback: non-zero when it takes the event, which then goes no further.
+using event_pre_fn = int (*)(record_event *event);
+// The executor: carries out one event.
+using event_exec_fn = void (*)(record_event *event);
+
+// One walk over the whole list: every unfired event whose time is not after now_ms is marked
+// fired and offered to pre; when pre does not take it, the first brace block of its value is
+// expanded ("rnd", "str", the repeat blocks "for" and "f0r", which add events) and execute
+// carries it out. Both callbacks get the list's own node and may change the list:
+// - events added or unmarked after the current one fire in the same walk when due; events
+//   added before it wait for the next walk;
+// - an event inserted earlier than every other while the current event is the first slot
+//   takes that slot: the node the callback holds then holds the new event;
+// - removing the current event (events_delete_after, events_clear) keeps its node and
+//   copies readable until the callback returns, and ends the walk there.
+void records_play(int32_t now_ms, event_pre_fn pre, event_exec_fn execute);
+
+// Seeds the generator that "rnd" and "f0r" blocks draw from (engine start; tests). It is the
+// records' own, apart from the generators other parts of the engine reseed.
+void records_srand(uint32_t seed);
+
+// The event executor: carries out the command that an event names.
+void event_execute(record_event *event);
+
+// ---- Not built yet ---------------------------------------------------------------------------
+// Until they are built, these do nothing: the pre-callback takes no event, nothing records
+// mixer changes, there are no triggers, snapshots, preset banks or timeline.
+
+int event_pre_execute(record_event *event);
 
 // Records a "mixer" event for each mixer value that changed since its last recording.
 void mixer_changes_record();
@@ -37,12 +177,6 @@ struct trigger_row;
 using trigger_test_fn = int (*)(trigger_row *trigger);
 void triggers_fire(int32_t type, trigger_test_fn test);
 int trigger_check(trigger_row *trigger);
-
-// Fires every due, unfired event through the two callbacks.
-using event_fn = int (*)(record_event *event);
-void records_play(int32_t now_ms, event_fn pre, event_fn execute);
-int event_pre_execute(record_event *event);
-int event_execute(record_event *event);
 
 // Saves the whole engine state (path null: a time-stamped name in the state folder), or one
 // deck source, with a thumbnail of frame.
@@ -58,10 +192,5 @@ void launcher_presets_clear();
 // Opens the timeline music and loads the timeline list.
 void timeline_init();
 
-// The record time base (-1: none) and the two values position triggers compare with.
-extern int32_t record_time_base;
+// The two values position triggers compare with.
 extern int32_t trigger_positions[2];
-
-// Writes "%02d:%02d:%02d.%03d" of whole hours (not wrapped at 24), minutes, seconds and
-// milliseconds of ms into dest; returns the length written.
-int time_format(char *dest, int dest_size, int32_t ms);

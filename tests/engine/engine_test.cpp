@@ -8,6 +8,7 @@
 #include "engine/overlays.h"
 #include "gfx/tga.h"
 #include "mixer/mixer.h"
+#include "records/records.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/module_fakes.h"
 #include "tests/support/render_size_scope.h"
@@ -285,6 +286,28 @@ TEST_F(EngineStart, ReplayAndRestartKeys)
     }
 }
 
+TEST_F(EngineStart, ReplayPlaysASavedScriptFromItsStartEvent)
+{
+    temp_folder folder;
+    temp_folder::write("dat/show.ctl", std::string("00:00:01.000,log,a\r\n00:00:05.000,start\r\n"
+                                                   "00:00:06.000,log,b\r\nEOF"));
+    const auto fired = [] {
+        std::vector<int> marks;
+        for (record_event *e = &event_list.first; e != event_list.end; e = e->next)
+            marks.push_back(e->fired);
+        return marks;
+    };
+    init({"replay=show.ctl"});
+    EXPECT_EQ(engine_clock.now_ms, 5000);
+    EXPECT_EQ(engine_clock.offset_ms, 5000);
+    EXPECT_EQ(fired(), (std::vector<int>{1, 0, 0, 0})); // the events before the start are played
+
+    init({"replay=show.ctl", "restart", "restart_time=5500"});
+    EXPECT_EQ(event_time_by_name("restart"), 5500);
+    EXPECT_EQ(fired(), (std::vector<int>{1, 1, 1, 0, 0})); // the restart marker enters played
+    events_clear();
+}
+
 TEST_F(EngineStart, InitClearsRequestsAndTheFrameRateHistory)
 {
     snap_request = 1;
@@ -330,6 +353,24 @@ TEST(EngineStop, ShutsTheModulesDown)
     engine_stop();
     EXPECT_EQ(fakes::sequence(), (std::vector<std::pair<int, uint32_t>>{{0, module_msg_shutdown},
                                                                         {fakes::pfx, module_msg_shutdown}}));
+}
+
+TEST(EngineStop, SavesTheEventsUnlessNorecord)
+{
+    temp_folder folder;
+    fake_modules fx;
+    fake_modules::config("record=out.crs");
+    event_insert(1000, "log", "x", 1);
+    engine_stop();
+    const std::vector<uint8_t> bytes = temp_folder::read("dat/out.crs");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "00:00:01.000,log,x\r\nEOF");
+
+    config_table = config_store{};
+    config_add_line("record=other.crs");
+    config_add_line("norecord");
+    engine_stop();
+    EXPECT_FALSE(std::filesystem::exists("dat/other.crs"));
+    events_clear();
 }
 
 } // namespace

@@ -28,9 +28,6 @@ protected:
     test_frame frame{640, 480};
     test_frame *icons = nullptr;
     uint32_t *saved_work = work_frame;
-    std::vector<record_event> nodes;
-    std::vector<std::string> names;
-
     void SetUp() override
     {
         work_frame = frame.data();
@@ -43,14 +40,12 @@ protected:
         input_state = {};
         focus_layer = 0;
         shell_state = {};
-        event_list_first = {};
-        event_list_tail = &event_list_first;
+        events_clear();
     }
     void TearDown() override
     {
         work_frame = saved_work;
-        event_list_first = {};
-        event_list_tail = &event_list_first;
+        events_clear();
         info_display = 0;
         cursor_display = 0;
         master_volume_percent = 0;
@@ -59,24 +54,12 @@ protected:
     }
 
     // Builds the event list: events at the given times, named "e<time>", with a value when
-    // with_value is set. The first event lives in the static first node.
-    void events(const std::vector<int32_t> &times, bool with_value)
+    // with_value is set.
+    static void events(const std::vector<int32_t> &times, bool with_value)
     {
-        nodes.assign(times.size(), record_event{});
-        names.clear();
+        events_clear();
         for (int32_t t : times)
-            names.push_back("e" + std::to_string(t));
-        record_event *node = &event_list_first;
-        for (size_t i = 0; i < times.size(); ++i) {
-            record_event *next = &nodes[i]; // nodes[i] becomes the node after this one
-            node->time_ms = times[i];
-            node->name = names[i].c_str();
-            node->value = with_value ? "v" : nullptr;
-            node->next = next;
-            next->prev = node;
-            node = next;
-        }
-        event_list_tail = node;
+            event_insert(t, ("e" + std::to_string(t)).c_str(), with_value ? "v" : nullptr, 0);
     }
 
     // The pixels of a rectangle of a frame.

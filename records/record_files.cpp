@@ -1,0 +1,138 @@
+// Reading a record script into the event list and writing the list out as one.
+#include "records/records_internal.h"
+
+#include "core/fields.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "platform/platform.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int line_size = 128; // 127 characters and the terminator
+
+// A clock line: the clock text and a comma at position 12.
+bool is_clock_line(const char *line)
+{
+    return std::strlen(line) >= 13 && line[2] == ':' && line[5] == ':' && line[8] == '.' && line[12] == ',';
+}
+
+// The offset of a relative line's text between its '+' and its first comma (cut there): a
+// constant's name after the '+', else the decimal value of the text with its '+'.
+int32_t relative_offset(const char *text)
+{
+    for (int32_t i = 0; i < define_count; ++i)
+        if (std::strcmp(define_table[i].name, text + 1) == 0)
+            return define_table[i].value;
+    return str_to_int(text);
+}
+
+// Writes the event into the end node and appends a fresh end node. false when memory ran
+// out (the list is then as it was).
+bool append_event(int32_t time_ms, const char *name, const char *value)
+{
+    char *name_copy = records_copy_text(name);
+    char *value_copy = value ? records_copy_text(value) : nullptr;
+    auto *fresh = static_cast<record_event *>(records_alloc(sizeof(record_event)));
+    if (!name_copy || (value && !value_copy) || !fresh) {
+        std::free(name_copy);
+        std::free(value_copy);
+        std::free(fresh);
+        return false;
+    }
+    record_event *e = event_list.end;
+    e->time = time_ms;
+    e->name = name_copy;
+    e->value = value_copy;
+    e->fired = 0;
+    if (std::strcmp(name_copy, "$define") == 0) {
+        if (value_copy) {
+            char constant[line_size];
+            char number[line_size];
+            field_first(value_copy, constant);
+            field_second(value_copy, number);
+            define_add(constant, str_to_int(number));
+        }
+        e->fired = 1; // defined while reading: playback must not run it again
+    }
+    *fresh = record_event{};
+    fresh->prev = e;
+    fresh->next = fresh;
+    e->next = fresh;
+    event_list.end = fresh;
+    return true;
+}
+
+// Writes all of text to the handle; false on a failed or short write.
+bool write_text(int handle, const char *text)
+{
+    const int64_t size = static_cast<int64_t>(std::strlen(text));
+    return sys_file_write(handle, text, size) == size;
+}
+
+} // namespace
+
+int records_load(const char *name)
+{
+    events_clear();
+    uint8_t *data = nullptr;
+    const int32_t size = name ? file_load(name, &data, 0) : -1;
+    if (size < 0)
+        return 0;
+
+    int result = 1;
+    int32_t running = 0;
+    int32_t cursor = 0;
+    char line[line_size];
+    while (buffer_read_line(data, &size, &cursor, line, line_size, 1)) {
+        if (line[0] == 0 || line[0] == '#' || line[0] == ';')
+            continue;
+        char *text = line;
+        if (is_clock_line(line)) {
+            running = time_parse(line);
+            text = line + 13;
+        } else if (line[0] == '+') {
+            char *comma = std::strchr(line, ',');
+            if (!comma)
+                continue; // a time step without an event
+            *comma = 0;
+            running = time_add(running, relative_offset(line));
+            text = comma + 1;
+        }
+        char *comma = std::strchr(text, ',');
+        if (comma)
+            *comma = 0;
+        if (!append_event(running, text, comma ? comma + 1 : nullptr)) {
+            records_stop_recording();
+            result = 0;
+            break;
+        }
+    }
+    std::free(data);
+    return result;
+}
+
+void records_save(const char *name)
+{
+    const int handle = name ? file_create(name, 0, 1) : -1;
+    if (handle < 0) {
+        log_format("error saving records to %s", name ? name : "");
+        return;
+    }
+    bool ok = true;
+    for (record_event *e = &event_list.first; ok && e != event_list.end; e = e->next) {
+        char clock[32];
+        time_format(clock, sizeof clock, e->time);
+        ok = write_text(handle, clock) && write_text(handle, ",") && write_text(handle, e->name);
+        if (ok && e->value)
+            ok = write_text(handle, ",") && write_text(handle, e->value);
+        ok = ok && write_text(handle, "\r\n");
+    }
+    ok = ok && write_text(handle, "EOF");
+    ok = sys_file_close(handle) == 0 && ok;
+    file_chmod(name, 0600);
+    if (!ok)
+        log_format("error saving records to %s", name);
+}
