@@ -5,9 +5,12 @@
 #include "core/memory.h"
 #include "gfx/resample.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 uint8_t gfxlib_bilinear_weights[1024];
 int32_t *thumb_sample_grid = nullptr;
@@ -31,6 +34,43 @@ inline uint32_t mix_bytes02(uint32_t a, uint32_t b, uint32_t c, uint32_t d, cons
     return ((a & lanes) * w[0] + (b & lanes) * w[1] + (c & lanes) * w[2] + (d & lanes) * w[3]) >> 8;
 }
 
+// One row of the 32-bit bilinear loop, four pixels a step in 16-bit lanes: the two upper
+// source pixels of an output pixel are one 8-byte load, the two lower ones another; their
+// lanes times the weights (w0 w0 w0 w0 w1 w1 w1 w1 and w2 .. w3 ..) summed give
+// a w0 + b w1 + c w2 + d w3 per byte (at most 255 x 255, no carry), shifted by 8 as the
+// scalar loop does. column[k] is the source column of output pixel k, frac[k] its weight
+// column (0..15) in the row's 16 pairs of weight lanes. The A bytes of dst are kept for
+// three channels.
+template <int channels>
+void bilinear_row_lanes(uint32_t *dst, const uint32_t *row, size_t down, int32_t dw, const int32_t *column,
+                        const uint8_t *frac, const __m128i *weights)
+{
+    const __m128i zero = _mm_setzero_si128();
+    auto one = [&](int32_t k) {
+        const uint32_t *p = row + column[k];
+        const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)), zero);
+        const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + down)), zero);
+        const __m128i *w = weights + 2 * frac[k];
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, w[0]), _mm_mullo_epi16(bottom, w[1]));
+        return _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_si128(sum, 8)), 8); // the pixel in lanes 0..3
+    };
+    const __m128i keep = _mm_set1_epi32(channels == 4 ? 0 : static_cast<int>(0xFF000000u));
+    int32_t k = 0;
+    for (; k + 4 <= dw; k += 4) {
+        const __m128i pair0 = _mm_unpacklo_epi64(one(k), one(k + 1));
+        const __m128i pair1 = _mm_unpacklo_epi64(one(k + 2), one(k + 3));
+        __m128i out = _mm_packus_epi16(pair0, pair1);
+        if constexpr (channels == 3)
+            out = _mm_or_si128(_mm_andnot_si128(keep, out),
+                               _mm_and_si128(keep, _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + k))));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), out);
+    }
+    for (; k < dw; ++k) {
+        const uint32_t v = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(one(k), zero)));
+        dst[k] = channels == 4 ? v : (dst[k] & 0xFF000000u) | (v & 0x00FFFFFFu);
+    }
+}
+
 // The bilinear loop of the three img_scale_bilinear forms. Pixel is uint32_t (channels bytes
 // 0 .. channels-1 written, others kept) or uint8_t (one byte).
 template <typename Pixel, int channels>
@@ -47,6 +87,35 @@ void scale_bilinear(Pixel *dst, int32_t dw, int32_t dh, const Pixel *src, int32_
     const fixed ystep = std::max<fixed>(0, ((static_cast<fixed>(sh) << 16) - 131072) / dh);
     const fixed right = sw > 1 ? 1 : 0;
     const fixed down = sh > 1 ? stride : 0;
+    if constexpr (sizeof(Pixel) == 4) {
+        if (right == 1 && down != 0) {
+            // Source columns, weight columns and the 256 weight lane pairs once per call
+            // instead of per pixel.
+            thread_local std::vector<int32_t> column;
+            thread_local std::vector<uint8_t> frac;
+            column.resize(static_cast<size_t>(dw));
+            frac.resize(static_cast<size_t>(dw));
+            fixed x = 0;
+            for (int32_t k = 0; k < dw; ++k, x += xstep) {
+                column[k] = static_cast<int32_t>(x >> 16);
+                frac[k] = static_cast<uint8_t>((x >> 12) & 15);
+            }
+            __m128i weights[512];
+            for (int n = 0; n < 256; ++n) {
+                const uint8_t *w = gfxlib_bilinear_weights + n * 4;
+                weights[2 * n] = _mm_setr_epi16(w[0], w[0], w[0], w[0], w[1], w[1], w[1], w[1]);
+                weights[2 * n + 1] = _mm_setr_epi16(w[2], w[2], w[2], w[2], w[3], w[3], w[3], w[3]);
+            }
+            fixed y = 0;
+            for (int32_t i = 0; i < dh; ++i, y += ystep) {
+                const int j = static_cast<int>((y >> 12) & 15);
+                bilinear_row_lanes<channels>(dst, src + (y >> 16) * stride, static_cast<size_t>(down), dw, column.data(),
+                                             frac.data(), weights + 2 * 16 * j);
+                dst += dw + skip;
+            }
+            return;
+        }
+    }
     fixed y = 0;
     for (int32_t i = 0; i < dh; ++i, y += ystep) {
         const Pixel *row = src + (y >> 16) * stride;
