@@ -42,7 +42,7 @@ struct engine_settings_block {
     char snap_dir[256];
     char state_dir[256];
     char avi_dir[256];
-    char program_dir[256];
+    char program_dir[256]; // the folder of the program's executable
 
     // Switches read elsewhere.
     uint8_t info_show;

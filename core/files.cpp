@@ -6,6 +6,7 @@
 #include "core/fields.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "core/pack_format.h"
 #include "platform/platform.h"
 
 #include <zlib.h>
@@ -14,11 +15,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -63,8 +61,9 @@ bool read_whole(int handle, uint8_t **data, int32_t *size)
 
 enum class load_result { ok, failed };
 
-// Reads and unpacks one packed entry of the pack.
-load_result load_pack_entry(const datapack_dir_entry &entry, uint8_t **data, int32_t *size)
+// Reads and unpacks one packed entry of the pack, its blocks counted in mem_usage when
+// count is 1.
+load_result load_pack_entry(const datapack_dir_entry &entry, uint8_t **data, int32_t *size, int count)
 {
     handle_guard file(sys_file_open_read(sys_native_path(datapack.path)));
     if (file.handle < 0) {
@@ -88,7 +87,7 @@ load_result load_pack_entry(const datapack_dir_entry &entry, uint8_t **data, int
         return load_result::failed;
 
     uint8_t *packed = nullptr;
-    if (!alloc_mem(&packed, packed_size, 1))
+    if (!alloc_mem(&packed, packed_size, count))
         return load_result::failed;
     if (sys_file_read(file.handle, packed, packed_size) != packed_size) {
         std::free(packed);
@@ -98,7 +97,7 @@ load_result load_pack_entry(const datapack_dir_entry &entry, uint8_t **data, int
     sys_file_close(file.handle);
     file.handle = -1;
 
-    if (!alloc_mem(data, static_cast<int32_t>(unpacked + 1), 1)) {
+    if (!alloc_mem(data, static_cast<int32_t>(unpacked + 1), count)) {
         std::free(packed);
         return load_result::failed;
     }
@@ -139,6 +138,34 @@ const datapack_dir_entry *pack_entry(const std::string &pack_name)
     return nullptr;
 }
 
+// The pack file positioned at the entry's first stored byte, or -1.
+int open_pack_at(const datapack_dir_entry &entry)
+{
+    int handle = sys_file_open_read(sys_native_path(datapack.path));
+    if (handle < 0) {
+        io_error_flag.store(1);
+        return -1;
+    }
+    int64_t end = sys_file_seek(handle, 0, sys_seek_end);
+    if (end < entry.distance || sys_file_seek(handle, end - entry.distance, sys_seek_start) < 0) {
+        sys_file_close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+// A handle that reads a packed entry's unpacked bytes, or -1.
+int open_unpacked(const datapack_dir_entry &entry)
+{
+    uint8_t *data = nullptr;
+    int32_t size = 0;
+    if (load_pack_entry(entry, &data, &size, 0) != load_result::ok)
+        return -1;
+    int handle = sys_file_open_memory(data, size);
+    std::free(data);
+    return handle;
+}
+
 } // namespace
 
 int32_t file_load(const char *name, uint8_t **data, uint8_t disk)
@@ -158,7 +185,7 @@ int32_t file_load(const char *name, uint8_t **data, uint8_t disk)
         if (!read_whole(file.handle, data, &size))
             return load_failed(name);
     } else if (const datapack_dir_entry *entry = pack_entry(sys_pack_entry_name(lower))) {
-        if (load_pack_entry(*entry, data, &size) != load_result::ok)
+        if (load_pack_entry(*entry, data, &size, 1) != load_result::ok)
             return load_failed(name);
     } else {
         log_format("Datapack file not found: %s", lower.c_str());
@@ -180,25 +207,18 @@ int file_open_read(const char *name)
     if (sys_is_full_path(name))
         return sys_file_open_read(sys_native_path(name));
     io_error_flag.store(0);
-    if (const datapack_dir_entry *entry = pack_entry(sys_pack_entry_name(name))) {
-        int handle = sys_file_open_read(sys_native_path(datapack.path));
-        if (handle < 0) {
-            io_error_flag.store(1);
-            return -1;
-        }
-        int64_t end = sys_file_seek(handle, 0, sys_seek_end);
-        if (end < entry->distance || sys_file_seek(handle, end - entry->distance, sys_seek_start) < 0) {
-            sys_file_close(handle);
-            return -1;
-        }
-        return handle;
-    }
+    if (const datapack_dir_entry *entry = pack_entry(sys_pack_entry_name(name)))
+        return entry->flag == pack_flag_raw ? open_pack_at(*entry) : open_unpacked(*entry);
     return sys_file_open_read(sys_data_file_path(name));
 }
 
 int file_exists(const char *name)
 {
-    int handle = file_open_read(name);
+    if (!name)
+        return 0;
+    // A pack entry exists when the pack can be opened at it; it need not be unpacked.
+    const datapack_dir_entry *entry = sys_is_full_path(name) ? nullptr : pack_entry(sys_pack_entry_name(name));
+    int handle = entry ? open_pack_at(*entry) : file_open_read(name);
     if (handle < 0)
         return 0;
     sys_file_close(handle);
@@ -215,16 +235,15 @@ int32_t file_size(const char *name)
             if (pack_name == datapack.directory[i].name)
                 return datapack.directory[i].stored_size;
     }
-    std::error_code ec;
-    auto length = fs::file_size(sys_data_file_path(name), ec);
-    if (ec || length > INT32_MAX)
+    int64_t length = sys_file_length(sys_data_file_path(name));
+    if (length < 0 || length > INT32_MAX)
         return -1;
     return static_cast<int32_t>(length);
 }
 
 int file_delete(const char *name)
 {
-    if (!name)
+    if (!name || !sys_name_stays_inside(name))
         return -1;
     std::string path = sys_data_file_path(name);
     sys_file_chmod(path, 0600);
@@ -233,12 +252,12 @@ int file_delete(const char *name)
 
 int file_chmod(const char *name, int mode)
 {
-    return name ? sys_file_chmod(sys_data_file_path(name), mode) : -1;
+    return name && sys_name_stays_inside(name) ? sys_file_chmod(sys_data_file_path(name), mode) : -1;
 }
 
 int file_create(const char *name, uint8_t overwrite, uint8_t under_dat)
 {
-    if (!name)
+    if (!name || !sys_name_stays_inside(name))
         return -1;
     auto disk_path = [&](const std::string &n) { return under_dat ? sys_data_file_path(n) : bare_disk_path(n.c_str()); };
     std::string chosen = name;
@@ -267,10 +286,9 @@ int file_create(const char *name, uint8_t overwrite, uint8_t under_dat)
     std::string path = disk_path(chosen);
     if (under_dat) {
         // The data folder (and a folder below it) may not exist yet where the program runs.
-        std::error_code ec;
-        fs::path parent = fs::path(path).parent_path();
-        if (!parent.empty())
-            fs::create_directories(parent, ec);
+        size_t slash = path.find_last_of('/');
+        if (slash != std::string::npos && slash > 0)
+            sys_make_folders(path.substr(0, slash));
     }
     return sys_file_create(path);
 }
@@ -389,23 +407,18 @@ std::vector<match> search(const char *pattern, uint8_t absolute)
     if (mask.empty())
         return found;
 
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec))
+    std::vector<sys_folder_entry> entries;
+    if (!sys_folder_entries(folder, &entries))
         return found;
-    bool root = fs::equivalent(folder, "/", ec);
-    if (!root) {
+    if (!sys_is_root_folder(folder)) {
         for (const char *dots : {".", ".."})
             if (mask_matches(mask.c_str(), dots))
                 found.push_back({dots, true});
     }
     std::vector<match> names;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (mask_matches(mask.c_str(), name.c_str())) {
-            std::error_code dir_ec;
-            names.push_back({name, it->is_directory(dir_ec)});
-        }
-    }
+    for (const sys_folder_entry &entry : entries)
+        if (mask_matches(mask.c_str(), entry.name.c_str()))
+            names.push_back({entry.name, entry.folder});
     std::sort(names.begin(), names.end(), [](const match &a, const match &b) { return a.name < b.name; });
     found.insert(found.end(), names.begin(), names.end());
     return found;
@@ -477,9 +490,8 @@ uint32_t file_drives_mask()
 
 int file_current_dir(char *dest, int size)
 {
-    std::error_code ec;
-    std::string here = fs::current_path(ec).string();
-    if (ec || !dest || size < 1 || here.size() >= static_cast<size_t>(size))
+    std::string here = sys_current_folder();
+    if (here.empty() || !dest || size < 1 || here.size() >= static_cast<size_t>(size))
         return 0;
     std::memcpy(dest, here.c_str(), here.size() + 1);
     return static_cast<int>(here.size());

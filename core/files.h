@@ -37,11 +37,13 @@ inline int32_t file_load(const char *name, char **data, uint8_t disk)
     return file_load(name, reinterpret_cast<uint8_t **>(data), disk);
 }
 
-// A handle open for reading, or -1. For a pack entry it is the pack file positioned at the
-// entry's first stored byte; else the data folder's file (or the full path).
+// A handle open for reading, or -1. For a packed pack entry it reads the entry's unpacked
+// bytes, so that line readers see the file's text; for an entry stored unchanged (JPEG
+// pictures, TrueType fonts) it is the pack file positioned at the entry's first byte; else
+// the data folder's file (or the full path).
 int file_open_read(const char *name);
 
-// 1 when file_open_read would give a handle, else 0.
+// 1 when file_open_read would give a handle (a pack entry counts when the pack opens), else 0.
 int file_exists(const char *name);
 
 // 1 when a search for the name (which may hold the wildcards * and ?) finds a file or folder
@@ -51,6 +53,9 @@ int file_exists_disk(const char *name, uint8_t under_dat);
 // A pack entry's stored size, else the data folder file's length, else -1.
 int32_t file_size(const char *name);
 
+// The writers below take only names that stay inside their folder (sys_name_stays_inside):
+// a full path or a name with a ".." part fails (-1) and touches nothing.
+
 // Gives the data folder's file read-write permission (0600) and deletes it: 0 or -1.
 int file_delete(const char *name);
 
@@ -59,10 +64,9 @@ int file_chmod(const char *name, int mode);
 
 // Creates a file for writing (and reading) and returns its handle, or -1. The file lies
 // below the data folder with under_dat (missing folders there are made), else at the name
-// as it stands. With overwrite an
-// existing file is replaced. Without it, a name that exists already (in the pack or the
-// data folder) is numbered: "shot.tga" becomes "shot001.tga", "shot002.tga", ... the first
-// that is free.
+// relative to the current folder. With overwrite an existing file is replaced. Without
+// it, a name that exists already (in the pack or the data folder) is numbered: "shot.tga"
+// becomes "shot001.tga", "shot002.tga", ... the first that is free.
 int file_create(const char *name, uint8_t overwrite, uint8_t under_dat);
 
 // ---- Lines ----------------------------------------------------------------------------------

@@ -23,10 +23,20 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <string>
 
 namespace {
+
+// The folder that holds the program's executable; the current folder when the system cannot
+// tell where the executable lies.
+std::string program_folder()
+{
+    const std::string exe = sys_executable_path();
+    const size_t slash = exe.find_last_of('/');
+    if (slash == std::string::npos)
+        return sys_current_folder();
+    return slash == 0 ? std::string("/") : exe.substr(0, slash);
+}
 
 const char output_mode_list[] =
     "640x480|768x576|800x480|800x600|1024x576|1024x600|1024x768|1152x768|1152x864|1280x720|"
@@ -267,8 +277,7 @@ void engine_init()
         picture_free(&output_shader);
     output_shader = {};
     s = {};
-    std::error_code error;
-    copy_text(s.program_dir, std::filesystem::current_path(error).string().c_str());
+    copy_text(s.program_dir, program_folder().c_str());
     s.display_primary = -1;
     s.display_secondary = -1;
     frame_requests_clear();

@@ -318,7 +318,7 @@ int tga_save(const char *name, const uint8_t *pixels, int32_t width, int32_t hei
     if (!buffer.p)
         return -1;
     const std::string engine_name = prefix ? std::string("dat\\") + name : std::string(name);
-    if (engine_name.size() > max_name_length) {
+    if (engine_name.size() > max_name_length || !sys_name_stays_inside(name)) {
         log_format("error saving %s", name);
         return -1;
     }
@@ -352,7 +352,7 @@ int tga_save(const char *name, const uint8_t *pixels, int32_t width, int32_t hei
 int tga_save_palettised(const char *path, const uint8_t *pixels, int32_t width, int32_t height,
                         const uint8_t *palette)
 {
-    if (!size_fits_header(width, height))
+    if (!size_fits_header(width, height) || !sys_name_stays_inside(path))
         return -1;
     const int64_t count = int64_t(width) * height;
     block buffer(header_size + colour_map_size + count);

@@ -39,13 +39,16 @@ int tga_load_datapack(const char *pack_path, int32_t distance, int32_t size, pic
 // Saves pixels as a TGA file replacing any file of that name: kind 2 takes 32-bit pixels
 // (B, G, R, A, top down) and writes a 24-bit true-colour file, kind 1 takes 8-bit pixels
 // and writes a grey file. A nonzero prefix puts the file below the data folder ("dat\" +
-// name). 0 when the whole file was written; -1 otherwise, with "error saving %s" (the name
-// as given) logged when the file cannot be created, is cut short, or its name is too long.
+// name). The name must stay inside its folder (sys_name_stays_inside): no full path, no
+// ".." part. 0 when the whole file was written; -1 otherwise, with "error saving %s" (the
+// name as given) logged when the file cannot be created, is cut short, or its name is too
+// long or leaves its folder.
 int tga_save(const char *name, const uint8_t *pixels, int32_t width, int32_t height, int32_t kind,
              uint8_t prefix);
 
 // Saves an 8-bit picture as a colour-mapped file replacing any file of that name; palette
-// holds 256 R, G, B triples of 6-bit components (0..63), written as B*4, G*4, R*4.
-// 0 when the whole file was written, else -1.
+// holds 256 R, G, B triples of 6-bit components (0..63), written as B*4, G*4, R*4. The
+// path must stay inside its folder, as for tga_save. 0 when the whole file was written,
+// else -1.
 int tga_save_palettised(const char *path, const uint8_t *pixels, int32_t width, int32_t height,
                         const uint8_t *palette);

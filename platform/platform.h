@@ -12,6 +12,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 // ---- Time --------------------------------------------------------------------------------
 
@@ -98,8 +99,16 @@ std::string sys_data_file_path(std::string_view name);
 // spells its names ("wendarolith\coltab.dat").
 std::string sys_pack_entry_name(std::string_view name);
 
+// True for a name that stays inside the folder it is taken relative to: not a full path,
+// and no ".." among its parts (separated by '\' or '/'). Writers take only such names, so
+// that a name from a script cannot place a file beside or above the data folder.
+bool sys_name_stays_inside(std::string_view name);
+
 // The path of the running program's executable file, or "" when it cannot be told.
 std::string sys_executable_path();
+
+// The current folder's full path, or "" when it cannot be told.
+std::string sys_current_folder();
 
 // Free bytes on the file system that holds path, or -1 when it cannot be told.
 int64_t sys_free_disk_bytes(std::string_view path);
@@ -138,3 +147,32 @@ int sys_file_chmod(const std::string &path, int mode);
 
 // Deletes a file; 0 or -1.
 int sys_file_delete(const std::string &path);
+
+// A handle open for reading (and seeking) that delivers the size bytes at data, as a file
+// holding them would; the bytes are copied, data may go at once. Closed with sys_file_close.
+// -1 when no such handle can be made.
+int sys_file_open_memory(const void *data, int64_t size);
+
+// The length in bytes of the file at path, or -1 when there is none (or it is a folder).
+int64_t sys_file_length(const std::string &path);
+
+// ---- Folders -----------------------------------------------------------------------------
+
+// One entry of a folder: its name (without folder) and whether it is a folder itself.
+struct sys_folder_entry {
+    std::string name;
+    bool folder;
+};
+
+// The entries of the folder at path, without "." and "..", in no particular order. False
+// (and no entries) when path is not a folder that can be read.
+bool sys_folder_entries(const std::string &path, std::vector<sys_folder_entry> *entries);
+
+// True when path is a folder.
+bool sys_is_folder(const std::string &path);
+
+// True when path is the file system's root folder.
+bool sys_is_root_folder(const std::string &path);
+
+// Makes the folder at path and every missing folder above it; true when it exists afterwards.
+bool sys_make_folders(const std::string &path);

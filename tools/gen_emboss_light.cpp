@@ -8,6 +8,7 @@
 // towards a specular highlight, slopes facing away darken; the outermost band fades to black
 // so that slopes steeper than the picture covers meet the map's zero entries without a step.
 #include "gfx/tga.h"
+#include "tools/tga_output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,7 @@ int main(int argc, char **argv)
                 v *= edge / 12.0;
             pixels[r * 256 + c] = static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
         }
-    if (tga_save(argv[1], pixels.data(), 256, 256, 1, 0) != 0) {
+    if (tga_save_at(argv[1], pixels.data(), 256, 256, 1) != 0) {
         std::fprintf(stderr, "gen_emboss_light: cannot write %s\n", argv[1]);
         return 1;
     }

@@ -10,6 +10,7 @@
 #include "gfx/jpeg.h"
 #include "gfx/scale.h"
 #include "gfx/tga.h"
+#include "tools/tga_output.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,7 +74,7 @@ int main(int argc, char **argv)
         pic.width = w;
         pic.height = h;
     }
-    const int result = tga_save(argv[2], pic.pixels, pic.width, pic.height, pic.type == 2 ? 2 : 1, 0);
+    const int result = tga_save_at(argv[2], pic.pixels, pic.width, pic.height, pic.type == 2 ? 2 : 1);
     std::free(pic.pixels);
     if (result != 0) {
         std::fprintf(stderr, "imgconv: cannot write %s\n", argv[2]);

@@ -11,6 +11,7 @@
 #include "gfx/line.h"
 #include "gfx/picture.h"
 #include "gfx/tga.h"
+#include "tools/tga_output.h"
 #include "platform/platform.h"
 #include "r3d/face_draw.h"
 #include "r3d/face_walk.h"
@@ -194,7 +195,7 @@ int main(int argc, char **argv)
     for (int walk = 0; walk < 6; ++walk)
         obj3d_walk_path_draw(frame.data(), &small, &walks[static_cast<size_t>(walk * 97 * 40)], 40, 511, 0.0f, 20);
 
-    const int saved = tga_save(argv[1], reinterpret_cast<const uint8_t *>(frame.data()), 640, 480, 2, 0);
+    const int saved = tga_save_at(argv[1], reinterpret_cast<const uint8_t *>(frame.data()), 640, 480, 2);
     model3d_release(&near_model);
     model3d_release(&far_model);
     return saved == 0 ? 0 : 1;

@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,4 +78,19 @@ int sys_file_chmod(const std::string &path, int mode)
 int sys_file_delete(const std::string &path)
 {
     return ::unlink(path.c_str());
+}
+
+int sys_file_open_memory(const void *data, int64_t size)
+{
+    if (size < 0 || (size > 0 && !data))
+        return -1;
+    // An anonymous file in memory: it behaves like any other file and vanishes when closed.
+    const int handle = ::memfd_create("wl-memory", MFD_CLOEXEC);
+    if (handle < 0)
+        return -1;
+    if (sys_file_write(handle, data, size) != size || ::lseek(handle, 0, SEEK_SET) != 0) {
+        ::close(handle);
+        return -1;
+    }
+    return handle;
 }

@@ -47,3 +47,19 @@ std::string sys_pack_entry_name(std::string_view name)
         c = (c == '/') ? '\\' : lower_ascii(c);
     return out;
 }
+
+bool sys_name_stays_inside(std::string_view name)
+{
+    if (sys_is_full_path(name))
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("\\/", start);
+        if (end == std::string_view::npos)
+            end = name.size();
+        if (name.substr(start, end - start) == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}

@@ -186,6 +186,73 @@ TEST(FileOpenRead, ResolvesFullPathsThenThePackThenTheDataFolder)
     close_pack();
 }
 
+TEST(FileOpenRead, LinesOfAPackedEntryAreItsUnpackedText)
+{
+    temp_folder dir;
+    const std::string text = "first line\r\nSecond Line \n\nlast";
+    ASSERT_EQ(open_separate_pack({{"lists\\launch.txt", bytes_of(text)}, {"other.txt", bytes_of("x")}}), 0);
+    const int64_t usage = mem_usage.load();
+    int h = file_open_read("Lists\\Launch.txt");
+    ASSERT_GE(h, 0);
+    char line[64];
+    std::vector<std::pair<int, std::string>> got;
+    for (int i = 0; i < 5; ++i) {
+        const int result = file_read_line(h, line, sizeof line, i == 1);
+        got.emplace_back(result, line);
+    }
+    sys_file_close(h);
+    EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{
+                       {1, "first line"}, {1, "second line"}, {1, ""}, {1, "last"}, {0, ""}}));
+    EXPECT_EQ(mem_usage.load(), usage) << "the unpacked copy is not counted as kept";
+
+    // Its bytes from the start, and a seek, as a file of that text would give them.
+    h = file_open_read("lists\\launch.txt");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(sys_file_seek(h, 0, sys_seek_end), static_cast<int64_t>(text.size()));
+    EXPECT_EQ(sys_file_seek(h, 6, sys_seek_start), 6);
+    EXPECT_EQ(read_from(h, 4), "line");
+    sys_file_close(h);
+    EXPECT_EQ(file_exists("lists\\launch.txt"), 1);
+    close_pack();
+}
+
+TEST(FileWriters, NamesThatLeaveTheirFolderAreRefused)
+{
+    temp_folder dir;
+    temp_folder::write("dat/keep.txt", "k");
+    temp_folder::write("keep.txt", "beside the data folder");
+    const std::string full = (dir.path() / "full.txt").string();
+    const char *refused[] = {"..\\escaped.txt", "../escaped.txt", "a\\..\\..\\escaped.txt", "lists\\..",
+                             full.c_str(), "c:\\escaped.txt", "\\escaped.txt"};
+    for (const char *name : refused) {
+        SCOPED_TRACE(name);
+        for (uint8_t under_dat : {0, 1})
+            for (uint8_t overwrite : {0, 1})
+                EXPECT_EQ(file_create(name, overwrite, under_dat), -1);
+    }
+    EXPECT_FALSE(fs::exists("escaped.txt"));
+    EXPECT_FALSE(fs::exists("../escaped.txt"));
+    fs::remove("../escaped.txt"); // should the refusal fail, leave nothing beside the folder
+    EXPECT_FALSE(fs::exists(full));
+    EXPECT_EQ(file_delete("..\\keep.txt"), -1);
+    EXPECT_EQ(file_chmod("..\\keep.txt", 0), -1);
+    EXPECT_EQ(file_delete((dir.path() / "keep.txt").string().c_str()), -1);
+    EXPECT_EQ(temp_folder::read("keep.txt").size(), 22u);
+    EXPECT_TRUE(fs::exists("dat/keep.txt"));
+
+    // Dots that are not a ".." part stay where they are.
+    for (const char *name : {"..x.txt", "a..b\\c.txt", "x..\\y.txt", ".\\dot.txt"}) {
+        SCOPED_TRACE(name);
+        int h = file_create(name, 1, 1);
+        EXPECT_GE(h, 0);
+        sys_file_close(h);
+    }
+    EXPECT_TRUE(fs::exists("dat/..x.txt"));
+    EXPECT_TRUE(fs::exists("dat/a..b/c.txt"));
+    EXPECT_TRUE(fs::exists("dat/dot.txt"));
+    EXPECT_EQ(file_delete("keep.txt"), 0);
+}
+
 TEST(FileCreate, NumbersTakenNamesAndReplacesWithOverwrite)
 {
     temp_folder dir;

@@ -74,6 +74,8 @@ TEST_F(EngineStart, DefaultsWithoutKeys)
     EXPECT_STREQ(s.state_dir, "state");
     EXPECT_STREQ(s.avi_dir, "avi\\");
     EXPECT_EQ(s.avi_drive, s.program_dir[0]);
+    // The program folder is the executable's, wherever the program was started from.
+    EXPECT_EQ(std::string(s.program_dir), std::filesystem::canonical("/proc/self/exe").parent_path().string());
     EXPECT_EQ(s.saveavi_state, 0);
     EXPECT_EQ(s.avi_width, 64);
     EXPECT_EQ(s.avi_height, 48);

@@ -236,6 +236,9 @@ TEST(TgaWrite, SavingOverALargerFileReplacesIt)
 TEST(TgaWrite, FailuresAreReportedAndLogged)
 {
     temp_folder tmp;
+    // A name inside the folder whose every write fails, as on a full disk.
+    std::filesystem::create_symlink("/dev/full", "full.tga");
+    const std::string full_path = (tmp.path() / "x.tga").string();
     const uint32_t colour[4] = {};
     struct fail_case {
         const char *name;
@@ -247,7 +250,9 @@ TEST(TgaWrite, FailuresAreReportedAndLogged)
     const fail_case cases[] = {
         {"no_folder.tga", 1, 2, 2, 2, "error saving no_folder.tga"},  // no "dat" folder yet
         {"missing/x.tga", 0, 2, 2, 2, "error saving missing/x.tga"},
-        {"/dev/full", 0, 2, 2, 2, "error saving /dev/full"},          // every write fails
+        {"full.tga", 0, 2, 2, 2, "error saving full.tga"},            // every write fails
+        {"..\\x.tga", 0, 2, 2, 2, "error saving ..\\x.tga"},          // beside the folder
+        {full_path.c_str(), 0, 2, 2, 2, nullptr},                      // full paths are for reading
         {long_name.c_str(), 0, 2, 2, 2, nullptr},
         {"k.tga", 0, 2, 2, 3, nullptr},                                // no such kind
         {"z.tga", 0, 0, 2, 2, nullptr},
@@ -264,6 +269,9 @@ TEST(TgaWrite, FailuresAreReportedAndLogged)
     log_capture log;
     EXPECT_EQ(tga_save(long_name.c_str(), reinterpret_cast<const uint8_t *>(colour), 1, 1, 2, 0), -1);
     EXPECT_FALSE(log.lines().empty());
+    EXPECT_FALSE(std::filesystem::exists("x.tga"));
+    EXPECT_FALSE(std::filesystem::exists("../x.tga"));
+    std::filesystem::remove("../x.tga"); // should the refusal fail, leave nothing beside the folder
 }
 
 TEST(TgaWrite, PrefixedSaveGoesBelowTheDataFolder)
@@ -273,6 +281,11 @@ TEST(TgaWrite, PrefixedSaveGoesBelowTheDataFolder)
     const uint8_t grey[1] = {7};
     ASSERT_EQ(tga_save("one.tga", grey, 1, 1, 1, 1), 0);
     EXPECT_EQ(temp_folder::read("dat/one.tga").size(), 19u);
+    // A name that would leave the data folder is refused.
+    log_capture log;
+    EXPECT_EQ(tga_save("..\\beside.tga", grey, 1, 1, 1, 1), -1);
+    EXPECT_TRUE(log.has("error saving ..\\beside.tga"));
+    EXPECT_FALSE(std::filesystem::exists("beside.tga"));
 }
 
 TEST(TgaWrite, PalettisedFile)
@@ -309,7 +322,11 @@ TEST(TgaWrite, PalettisedFile)
     release(p);
 
     EXPECT_EQ(tga_save_palettised("missing/p.tga", pixels, 2, 2, palette), -1);
-    EXPECT_EQ(tga_save_palettised("/dev/full", pixels, 2, 2, palette), -1);
+    std::filesystem::create_symlink("/dev/full", "full.tga");
+    EXPECT_EQ(tga_save_palettised("full.tga", pixels, 2, 2, palette), -1);
+    EXPECT_EQ(tga_save_palettised("..\\p.tga", pixels, 2, 2, palette), -1);
+    EXPECT_FALSE(std::filesystem::exists("../p.tga"));
+    std::filesystem::remove("../p.tga");
 }
 
 TEST(TgaPack, EntriesLoadLikeFilesButWithoutAlphaKind)
