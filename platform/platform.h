@@ -53,6 +53,10 @@ void sys_srand(uint32_t seed);
 // The calling thread's generator state (for tests and for saving a sequence).
 uint32_t sys_rand_state();
 
+// One draw by the same rule from a generator of the caller's own: advances *state. For a
+// sequence that nothing else reseeds.
+int sys_rand_next(uint32_t *state);
+
 // ---- Threads and locks -------------------------------------------------------------------
 
 // Critical sections are std::mutex, held with std::lock_guard; threads are std::thread.

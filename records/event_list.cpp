@@ -10,12 +10,13 @@ event_list_block event_list = {{}, &event_list.first, 1};
 
 namespace {
 
-record_event *new_empty_node()
+// Gives node the event and its copies; the links stay.
+void set_event(record_event *node, int32_t time_ms, const event_parts &parts, uint8_t fired)
 {
-    auto *node = static_cast<record_event *>(records_alloc(sizeof(record_event)));
-    if (node)
-        *node = record_event{};
-    return node;
+    node->time = time_ms;
+    node->name = parts.name;
+    node->value = parts.value;
+    node->fired = fired;
 }
 
 // Removes node and every node after it up to the end node, which stays.
@@ -31,19 +32,41 @@ void release_from(record_event *node)
 
 } // namespace
 
+bool event_parts_take(const char *name, const char *value, event_parts *parts)
+{
+    parts->name = records_copy_text(name ? name : "");
+    parts->value = value ? records_copy_text(value) : nullptr;
+    parts->node = static_cast<record_event *>(records_alloc(sizeof(record_event)));
+    if (parts->name && (!value || parts->value) && parts->node) {
+        *parts->node = record_event{};
+        return true;
+    }
+    std::free(parts->name);
+    std::free(parts->value);
+    std::free(parts->node);
+    *parts = event_parts{};
+    return false;
+}
+
+record_event *event_append(int32_t time_ms, const event_parts &parts, uint8_t fired)
+{
+    record_event *e = event_list.end;
+    set_event(e, time_ms, parts, fired);
+    e->next = parts.node;
+    parts.node->prev = e;
+    parts.node->next = parts.node;
+    event_list.end = parts.node;
+    return e;
+}
+
 void event_insert(int32_t time_ms, const char *name, const char *value, uint8_t fired)
 {
     if (!event_list.recording_on || engine_settings.norecord)
         return;
 
     // Every placement needs one node and the copies; take them all before the list changes.
-    char *name_copy = records_copy_text(name ? name : "");
-    char *value_copy = value ? records_copy_text(value) : nullptr;
-    record_event *node = new_empty_node();
-    if (!name_copy || (value && !value_copy) || !node) {
-        std::free(name_copy);
-        std::free(value_copy);
-        std::free(node);
+    event_parts parts;
+    if (!event_parts_take(name, value, &parts)) {
         records_stop_recording();
         return;
     }
@@ -53,32 +76,18 @@ void event_insert(int32_t time_ms, const char *name, const char *value, uint8_t 
     while (c != first && c->prev->time > time_ms)
         c = c->prev;
 
+    record_event *node = parts.node;
     if (c == event_list.end) {
-        // The end node takes the event; the fresh node becomes the end.
-        c->time = time_ms;
-        c->name = name_copy;
-        c->value = value_copy;
-        c->fired = fired;
-        c->next = node;
-        node->prev = c;
-        node->next = node;
-        event_list.end = node;
+        event_append(time_ms, parts, fired);
     } else if (c == first) {
         // Every event is later: the first slot's event moves into the fresh node.
         *node = *first;
         node->prev = first;
         node->next->prev = node;
-        first->time = time_ms;
-        first->name = name_copy;
-        first->value = value_copy;
-        first->fired = fired;
-        first->prev = nullptr;
+        set_event(first, time_ms, parts, fired);
         first->next = node;
     } else {
-        node->time = time_ms;
-        node->name = name_copy;
-        node->value = value_copy;
-        node->fired = fired;
+        set_event(node, time_ms, parts, fired);
         node->prev = c->prev;
         node->next = c;
         c->prev->next = node;

@@ -29,39 +29,23 @@ int32_t relative_offset(const char *text)
     return str_to_int(text);
 }
 
-// Writes the event into the end node and appends a fresh end node. false when memory ran
-// out (the list is then as it was).
+// Appends the event at the end, unsorted; a "$define" defines its constant now and enters
+// fired, so that playback does not run it again. false when memory ran out (the list is then
+// as it was).
 bool append_event(int32_t time_ms, const char *name, const char *value)
 {
-    char *name_copy = records_copy_text(name);
-    char *value_copy = value ? records_copy_text(value) : nullptr;
-    auto *fresh = static_cast<record_event *>(records_alloc(sizeof(record_event)));
-    if (!name_copy || (value && !value_copy) || !fresh) {
-        std::free(name_copy);
-        std::free(value_copy);
-        std::free(fresh);
+    event_parts parts;
+    if (!event_parts_take(name, value, &parts))
         return false;
+    const bool define = std::strcmp(name, "$define") == 0;
+    record_event *e = event_append(time_ms, parts, define ? 1 : 0);
+    if (define && e->value) {
+        char constant[line_size];
+        char number[line_size];
+        field_first(e->value, constant);
+        field_second(e->value, number);
+        define_add(constant, str_to_int(number));
     }
-    record_event *e = event_list.end;
-    e->time = time_ms;
-    e->name = name_copy;
-    e->value = value_copy;
-    e->fired = 0;
-    if (std::strcmp(name_copy, "$define") == 0) {
-        if (value_copy) {
-            char constant[line_size];
-            char number[line_size];
-            field_first(value_copy, constant);
-            field_second(value_copy, number);
-            define_add(constant, str_to_int(number));
-        }
-        e->fired = 1; // defined while reading: playback must not run it again
-    }
-    *fresh = record_event{};
-    fresh->prev = e;
-    fresh->next = fresh;
-    e->next = fresh;
-    event_list.end = fresh;
     return true;
 }
 

@@ -16,6 +16,21 @@ extern void *(*records_alloc)(size_t size);
 // A copy of text from records_alloc, or null when it cannot be allocated.
 char *records_copy_text(const char *text);
 
+// One event's copies and the node it needs, taken before the list changes.
+struct event_parts {
+    char *name;
+    char *value; // null for an event without value
+    record_event *node;
+};
+
+// Takes copies of name ("" for null) and value (none for null) and a zeroed node: true, or
+// false with nothing taken.
+bool event_parts_take(const char *name, const char *value, event_parts *parts);
+
+// Writes the event into the end node and makes the part's node the new end; returns the
+// node that took the event.
+record_event *event_append(int32_t time_ms, const event_parts &parts, uint8_t fired);
+
 // Logs the shortage once and switches recording off for good.
 void records_stop_recording();
 

@@ -5,10 +5,15 @@ namespace {
 thread_local uint32_t rand_state = 1;
 }
 
+int sys_rand_next(uint32_t *state)
+{
+    *state = *state * 214013u + 2531011u;
+    return static_cast<int>((*state >> 16) & 32767u);
+}
+
 int sys_rand()
 {
-    rand_state = rand_state * 214013u + 2531011u;
-    return static_cast<int>((rand_state >> 16) & 32767u);
+    return sys_rand_next(&rand_state);
 }
 
 void sys_srand(uint32_t seed)

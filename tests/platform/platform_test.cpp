@@ -32,6 +32,16 @@ TEST(Random, FirstDrawsFromSeedOne)
     EXPECT_EQ(sys_rand(), 6334);
 }
 
+TEST(Random, OwnStateFollowsTheSameRuleApart)
+{
+    sys_srand(7);
+    uint32_t own = 1;
+    EXPECT_EQ(sys_rand_next(&own), 41);
+    EXPECT_EQ(sys_rand_next(&own), 18467);
+    EXPECT_EQ(own, 1u * 214013u * 214013u + 2531011u * 214013u + 2531011u);
+    EXPECT_EQ(sys_rand_state(), 7u);
+}
+
 TEST(Random, EachThreadStartsAtOneAndKeepsItsOwnState)
 {
     sys_srand(12345);

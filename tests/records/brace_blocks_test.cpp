@@ -1,5 +1,6 @@
 // Brace blocks. The random draws come from the records' generator seeded with 1, whose
 // first numbers are 41, 18467, 6334 and 26500 (state * 214013 + 2531011, bits 16..30).
+#include "platform/platform.h"
 #include "tests/records/records_fixture.h"
 
 #include <climits>
@@ -59,6 +60,16 @@ TEST_F(BraceBlocks, RandomNumbersAndVariables)
     };
     for (const auto &c : cases)
         EXPECT_EQ(expanded(c.value), c.expected) << c.value;
+}
+
+TEST_F(BraceBlocks, DrawsComeFromAGeneratorNothingElseReseeds)
+{
+    records_srand(1);
+    event_insert(0, "ev", "{rnd,0,512}", 0);
+    sys_srand(622); // as a scene reseeds the engine's per-thread generator every frame
+    sys_rand();
+    brace_block_expand(&event_list.first);
+    EXPECT_STREQ(event_list.first.value, "41");
 }
 
 TEST_F(BraceBlocks, NoValueStaysNone)
