@@ -127,7 +127,9 @@ void box_blur_hv(uint32_t **frame_ref, uint32_t **work_ref, int size)
 void margin_mirror_h(uint32_t *frame, int n)
 {
     const int w = render_size.width, h = render_size.height, half = n / 2;
-    if (!fits_across(n))
+    // The right refill reads down to column w - 2 * half - 2: every column it touches must
+    // exist. An odd window of w - 1 (a median band of one column) still fits.
+    if (n < 1 || 2 * half + 2 > w)
         return;
     for (int y = 0; y < h; ++y) {
         uint32_t *row = frame + static_cast<size_t>(y) * w;

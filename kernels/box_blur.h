@@ -20,9 +20,10 @@ void box_blur_hv(uint32_t **frame_ref, uint32_t **work_ref, int size);
 // Refills the left h and right h + 1 columns of every row (h = n / 2) that a horizontal
 // window of n pixels left unwritten: left column h-1-k takes column h+k, right column
 // W-h-1+k takes column W-h-2-k.
+// Does nothing when the frame is narrower than 2h + 2 columns.
 void margin_mirror_h(uint32_t *frame, int n);
 
 // Refills the top h and bottom h + 1 rows (h = n / 2) that a vertical window of n rows left
 // unwritten: row i takes row n-1-i, then row H-1-j takes row H-n-1+j.
-// Both refills do nothing for a window that does not fit the frame, as the blurs.
+// Does nothing for a window that does not fit the frame (n > H - 1), as the blurs.
 void margin_mirror_v(uint32_t *frame, int n);

@@ -27,7 +27,8 @@ void mosaic_div_tables_init()
 void box_mean_square(uint32_t **frame_ref, uint32_t **work_ref, int r)
 {
     const int w = render_size.width, h = render_size.height, n = 2 * r;
-    if (r < 1 || n >= h - 1 || n >= w)
+    // With h - n = 1 no row fits and nothing is written, but the frames are still exchanged.
+    if (r < 1 || n > h - 1 || n >= w)
         return;
     const uint8_t *table = r <= 16 ? mosaic_div_tables[r] : nullptr;
     const int area = n * n;

@@ -166,6 +166,25 @@ TEST(BoxBlur, WindowsThatDoNotFitLeaveTheFrame)
     }
 }
 
+TEST(BoxMean, NoRowToWriteStillExchangesTheFrames)
+{
+    // H - 2r = 1: the square fits no output row, so nothing is written, but the caller's
+    // work frame and the channel's work frame still change places.
+    mosaic_div_tables_init();
+    small_frames f(8, 5);
+    f.fill_random(work_frame, 3u);
+    f.fill_random(channel_work_frames[1], 4u);
+    uint32_t *old_work = work_frame, *old_channel = channel_work_frames[1];
+    const std::vector<uint32_t> before(old_channel, old_channel + 8 * 5);
+    box_mean_square(&work_frame, &channel_work_frames[1], 2);
+    EXPECT_EQ(work_frame, old_channel);
+    EXPECT_EQ(channel_work_frames[1], old_work);
+    EXPECT_EQ(std::vector<uint32_t>(work_frame, work_frame + 8 * 5), before);
+    // A square taller than the frame is outside what the kernel takes: nothing moves.
+    box_mean_square(&work_frame, &channel_work_frames[1], 3);
+    EXPECT_EQ(work_frame, old_channel);
+}
+
 TEST(BoxMean, SquareMeansThroughTablesAndDivisionAgree)
 {
     mosaic_div_tables_init();

@@ -106,6 +106,20 @@ TEST(Median, ThreeWindowNearTheBandEdge)
     EXPECT_EQ(f.work[0][0], f.work[0][1]);
 }
 
+TEST(Median, BandOfOneColumnStillRefillsTheMargins)
+{
+    // W = 4, r = 1: the band is column 1 alone, its window two zeros and itself, so it becomes
+    // 0; the refill then copies it into column 0 and columns 2 and 3.
+    kernel_fixture f(4, 3);
+    for (int i = 0; i < 12; ++i)
+        f.frame[i] = make_pixel(200, 150, 100, 50);
+    f.fill(f.work[0], 0xDEADBEEFu);
+    median_filter_1d(f.work[0], f.frame, 1, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(f.at(f.work[0], x, y), 0u) << x << "," << y;
+}
+
 TEST(PixelSort, WholePixelsAndBytes)
 {
     kernel_fixture f(4, 2);
