@@ -10,7 +10,7 @@
 
 #include "core/fields.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
