@@ -177,15 +177,104 @@ void median_band(uint8_t *out, const uint8_t *in, int n, int r)
         median_lane(out + lane, in + lane, n, r);
 }
 
+// dst[x * dst_stride + y] = src[y * src_stride + x] for the w x h pixels of src. Blocks of
+// 4 x 4 pixels turn in SSE2 registers, tiles of 32 x 32 keep both sides in the cache; the
+// last w % 4 columns and h % 4 rows go pixel by pixel.
+void transpose(uint32_t *dst, size_t dst_stride, const uint32_t *src, size_t src_stride, int w, int h)
+{
+    constexpr int tile = 32;
+    const int w4 = w & ~3, h4 = h & ~3;
+    auto at = [](auto *p, int x, int y, size_t stride) { return p + static_cast<size_t>(y) * stride + x; };
+    for (int y0 = 0; y0 < h4; y0 += tile)
+        for (int x0 = 0; x0 < w4; x0 += tile)
+            for (int y = y0; y < std::min(y0 + tile, h4); y += 4)
+                for (int x = x0; x < std::min(x0 + tile, w4); x += 4) {
+                    const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at(src, x, y, src_stride)));
+                    const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at(src, x, y + 1, src_stride)));
+                    const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at(src, x, y + 2, src_stride)));
+                    const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at(src, x, y + 3, src_stride)));
+                    const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpackhi_epi32(r0, r1);
+                    const __m128i t2 = _mm_unpacklo_epi32(r2, r3), t3 = _mm_unpackhi_epi32(r2, r3);
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(at(dst, y, x, dst_stride)), _mm_unpacklo_epi64(t0, t2));
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(at(dst, y, x + 1, dst_stride)), _mm_unpackhi_epi64(t0, t2));
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(at(dst, y, x + 2, dst_stride)), _mm_unpacklo_epi64(t1, t3));
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(at(dst, y, x + 3, dst_stride)), _mm_unpackhi_epi64(t1, t3));
+                }
+    for (int y = 0; y < h; ++y)
+        for (int x = y < h4 ? w4 : 0; x < w; ++x)
+            dst[static_cast<size_t>(x) * dst_stride + y] = src[static_cast<size_t>(y) * src_stride + x];
+}
+
+// A whole w x h frame into an h x w one.
 void transpose(uint32_t *dst, const uint32_t *src, int w, int h)
 {
-    // dst is h wide and w high: dst[x * h + y] = src[y * w + x], in tiles to stay in cache.
-    constexpr int tile = 32;
-    for (int y0 = 0; y0 < h; y0 += tile)
-        for (int x0 = 0; x0 < w; x0 += tile)
-            for (int y = y0; y < std::min(y0 + tile, h); ++y)
-                for (int x = x0; x < std::min(x0 + tile, w); ++x)
-                    dst[static_cast<size_t>(x) * h + y] = src[static_cast<size_t>(y) * w + x];
+    transpose(dst, static_cast<size_t>(h), src, static_cast<size_t>(w), w, h);
+}
+
+// ---- Median by sliding sorted windows -------------------------------------------------------
+
+typedef uint8_t u8x32 __attribute__((vector_size(32)));
+
+// Windows up to this radius keep a sorted copy of the window per byte lane; wider ones keep
+// a histogram (median_lane), whose work per position does not grow with the window.
+constexpr int sorted_window_radius = 32;
+
+// The median of 2r + 1 along n positions that lie step bytes apart, for `lanes` (at least
+// 32) independent byte lanes side by side at each position, zeros outside the n positions.
+// Thirty-two lanes at a time keep their window sorted (sorted: 2r + 2 vectors of scratch);
+// each step removes the value that leaves and inserts the one that enters, both without
+// branches: after removing a, entry i is s[i] below a, else s[i + 1]; inserting b into that
+// gives max(r[i - 1], min(r[i], b)). The last group of lanes may overlap the one before it.
+__attribute__((target_clones("avx2", "default")))
+void median_sorted(uint8_t *out, const uint8_t *in, int n, int r, size_t step, size_t lanes, u8x32 *sorted)
+{
+    const int len = 2 * r + 1;
+    const u8x32 zero = {};
+    for (size_t group = 0; group < lanes; group += 32) {
+        const size_t lane = std::min(group, lanes - 32);
+        for (int i = 0; i < len; ++i)
+            sorted[i] = zero;
+        sorted[len] = zero + 255; // above every value: the removal's last entry
+        // The window starts all zeros, outside the positions, and slides in from the left.
+        for (int p = -r; p < n; ++p) {
+            u8x32 a = zero, b = zero;
+            if (p - r - 1 >= 0)
+                std::memcpy(&a, in + static_cast<size_t>(p - r - 1) * step + lane, 32);
+            if (p + r < n)
+                std::memcpy(&b, in + static_cast<size_t>(p + r) * step + lane, 32);
+            u8x32 below = zero, s = sorted[0];
+            for (int i = 0; i < len; ++i) {
+                const u8x32 next = sorted[i + 1];
+                const u8x32 removed = s < a ? s : next;
+                const u8x32 low = removed < b ? removed : b;
+                sorted[i] = below > low ? below : low;
+                below = removed;
+                s = next;
+            }
+            if (p >= 0)
+                std::memcpy(out + static_cast<size_t>(p) * step + lane, &sorted[r], 32);
+        }
+    }
+}
+
+// The same for fewer than 32 lanes (frames a few pixels wide or high), through a copy of
+// the lanes padded to 32.
+void median_sorted_any(uint8_t *out, const uint8_t *in, int n, int r, size_t step, size_t lanes)
+{
+    // The sorted vectors on a 32-byte boundary (a vector of them is not aligned that far).
+    thread_local std::vector<uint8_t> scratch;
+    scratch.resize(static_cast<size_t>(2 * r + 3) * 32);
+    auto *sorted = reinterpret_cast<u8x32 *>((reinterpret_cast<uintptr_t>(scratch.data()) + 31) & ~uintptr_t{31});
+    if (lanes >= 32) {
+        median_sorted(out, in, n, r, step, lanes, sorted);
+        return;
+    }
+    std::vector<uint8_t> padded_in(static_cast<size_t>(n) * 32, 0), padded_out(padded_in.size());
+    for (int p = 0; p < n; ++p)
+        std::memcpy(&padded_in[static_cast<size_t>(p) * 32], in + static_cast<size_t>(p) * step, lanes);
+    median_sorted(padded_out.data(), padded_in.data(), n, r, 32, 32, sorted);
+    for (int p = 0; p < n; ++p)
+        std::memcpy(out + static_cast<size_t>(p) * step, &padded_out[static_cast<size_t>(p) * 32], lanes);
 }
 
 // Filters every row of an image rows x width from in to out, band r .. width - r - 2.
@@ -297,19 +386,35 @@ void median_filter_1d(uint32_t *dst, uint32_t *src, int32_t r, int32_t vertical)
         return;
     const size_t pixels = static_cast<size_t>(w) * h;
     if (!vertical) {
-        if (w > window)
+        if (w > window && r > 2 && r <= sorted_window_radius) {
+            // Along the rows by way of the columns: transpose into scratch (h wide, w high),
+            // filter its columns, and turn the filtered band back into dst's band columns;
+            // src and the rest of dst stay as they are.
+            thread_local std::vector<uint32_t> turned, filtered;
+            turned.resize(pixels);
+            filtered.resize(pixels);
+            transpose(turned.data(), src, w, h);
+            const size_t band_at = static_cast<size_t>(r) * h, row_bytes = static_cast<size_t>(h) * 4;
+            median_sorted_any(reinterpret_cast<uint8_t *>(filtered.data() + band_at),
+                              reinterpret_cast<const uint8_t *>(turned.data() + band_at), w - window, r, row_bytes,
+                              row_bytes);
+            transpose(dst + r, static_cast<size_t>(w), filtered.data() + band_at, static_cast<size_t>(h), h, w - window);
+        } else if (w > window) {
             median_rows(dst, src, w, h, r);
-        else
+        } else {
             std::memcpy(dst, src, pixels * 4);
+        }
         margin_mirror_h(dst, window);
         return;
     }
+    const size_t row_bytes = static_cast<size_t>(w) * 4;
+    auto *band_out = reinterpret_cast<uint8_t *>(dst + static_cast<size_t>(r) * w);
+    const auto *band_in = reinterpret_cast<const uint8_t *>(src + static_cast<size_t>(r) * w);
     if (h > window && r <= 2) {
         // Small windows run down the columns directly, a whole row of bytes at a time.
-        const size_t row_bytes = static_cast<size_t>(w) * 4;
-        median_small(reinterpret_cast<uint8_t *>(dst + static_cast<size_t>(r) * w),
-                     reinterpret_cast<const uint8_t *>(src + static_cast<size_t>(r) * w), h - window, r, row_bytes,
-                     row_bytes);
+        median_small(band_out, band_in, h - window, r, row_bytes, row_bytes);
+    } else if (h > window && r <= sorted_window_radius) {
+        median_sorted_any(band_out, band_in, h - window, r, row_bytes, row_bytes);
     } else if (h > window) {
         // Down the columns: transpose into dst (h wide, w high; a frame buffer holds it),
         // filter its rows into src, transpose back.

@@ -173,3 +173,35 @@ TEST(ZoomLanczos, FlatStaysFlatAndTheCropFillsTheFrame)
     zoom_crop_lanczos(f.work[0], f.frame, 0);
     EXPECT_EQ(f.work[0][0], 3u);
 }
+
+// Windows from 7 to 67 pixels along rows and columns of frames wide and high enough for the
+// kernel's groups of 32 byte lanes, and frames narrower than one group, against the band
+// median written out; ties are common (few distinct values).
+TEST(Median, WideWindowsMatchTheBandMedian)
+{
+    struct {
+        int w, h, r, vertical;
+    } cases[] = {{70, 13, 3, 0}, {70, 13, 8, 0}, {90, 9, 20, 0}, {100, 5, 33, 0}, {60, 7, 5, 0},
+                 {11, 80, 3, 1}, {11, 80, 8, 1}, {3, 70, 30, 1},  {40, 75, 33, 1}};
+    for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " r " << c.r << (c.vertical ? " columns" : " rows"));
+        kernel_fixture f(c.w, c.h);
+        f.fill_random(f.frame, 31u * c.r + c.w);
+        for (int i = 0; i < c.w * c.h; ++i)
+            f.frame[i] &= 0x1F1F1F1Fu;
+        auto src = f.snapshot(f.frame);
+        src.resize(c.w * c.h);
+        median_filter_1d(f.work[0], f.frame, c.r, c.vertical);
+        auto got = f.snapshot(f.work[0]);
+        got.resize(c.w * c.h);
+        EXPECT_TRUE(f.spare_row_intact(f.work[0]));
+        if (!c.vertical) {
+            ASSERT_EQ(got, median_rows_reference(src, c.w, c.h, c.r));
+            continue;
+        }
+        auto expect = transposed(median_rows_reference(transposed(src, c.w, c.h), c.h, c.w, c.r), c.h, c.w);
+        for (int y = c.r; y <= c.h - c.r - 2; ++y)
+            for (int x = 0; x < c.w; ++x)
+                ASSERT_EQ(got[y * c.w + x], expect[y * c.w + x]) << x << "," << y;
+    }
+}
