@@ -204,9 +204,16 @@ void confman_save(confman *list, const confman_field *fields, int record_count, 
                 if (f.storage && f.max_length > 0) {
                     const char *text = static_cast<const char *>(f.storage);
                     std::string s(text, strnlen(text, static_cast<size_t>(f.max_length)));
-                    // A text holding blanks is written quoted, so that it reads back whole.
-                    bool quote = f.type == confman_quoted_text && s.find(' ') != std::string::npos;
-                    line += quote ? "\"" + s + "\"" : s;
+                    const bool blank = s.find(' ') != std::string::npos;
+                    if (j == 0 && blank) {
+                        // The first field is read without quotes, up to its first blank: only
+                        // that part can come back, and the later fields keep their places.
+                        s.resize(s.find(' '));
+                    } else if (f.type == confman_quoted_text && blank) {
+                        // A later text holding blanks is written quoted and reads back whole.
+                        s = "\"" + s + "\"";
+                    }
+                    line += s;
                 }
                 break;
             case confman_skip:

@@ -80,8 +80,10 @@ int confman_parse_line(const char *line, const confman_field *fields);
 using confman_bind_fn = void (*)(int index);
 
 // Writes the list to "dat\" + folder + default file, replacing it: one line per record,
-// fields in table order separated by one blank, ended by CR LF. bind is called with each
-// record's index before its line is built. Logs
+// fields in table order separated by one blank, ended by CR LF. A quoted-text field after
+// the first that holds blanks is written between double quotes; the first field is read
+// without quotes, so a blank ends it there and only its text up to the blank is written.
+// bind is called with each record's index before its line is built. Logs
 // "confman: error saving config %s to file %s" when the file cannot be created or written.
 void confman_save(confman *list, const confman_field *fields, int record_count, confman_bind_fn bind);
 

@@ -144,6 +144,7 @@ void modules_load()
 
         msg.name = row.name;
         msg.load_error = 0;
+        msg.tool_flag = 0;
         const int64_t mem_before = mem_usage.load();
         row.proc(module_msg_load, &msg);
 

@@ -238,6 +238,49 @@ TEST(Confman, ASavedTimelineListLoadsAgain)
     close_pack();
 }
 
+namespace {
+char offset_files[2][260];
+confman_field offset_fields[] = {
+    {confman_quoted_text, "file1", offset_files[0], 0, 0, 260},
+    {confman_quoted_text, "file2", offset_files[1], 0, 0, 260},
+    {confman_end, nullptr, nullptr, 0, 0, 0},
+};
+void bind_offsets(int) {}
+} // namespace
+
+TEST(Confman, QuotedTextsAreSavedSoThatTheyReadBack)
+{
+    temp_folder dir;
+    ASSERT_EQ(open_separate_pack({{"other.txt", bytes_of("x")}}), 0);
+    confman offsets{"POSTEFFECTS-OFFSET", "", "offsets.txt", nullptr, 32, 0, nullptr, 0, {}};
+    struct save_case {
+        const char *file1, *file2;
+        const char *line;              // as written
+        const char *read1, *read2;     // as read back
+    } cases[] = {
+        {"a.tga", "my font.ttf", "a.tga \"my font.ttf\"\r\n", "a.tga", "my font.ttf"},
+        // The first field is read without quotes: its text up to the first blank is what
+        // can come back, and the second field keeps its place.
+        {"glow pass.tga", "b.tga", "glow b.tga\r\n", "glow", "b.tga"},
+    };
+    for (const save_case &c : cases) {
+        SCOPED_TRACE(c.file1);
+        std::strcpy(offset_files[0], c.file1);
+        std::strcpy(offset_files[1], c.file2);
+        confman_save(&offsets, offset_fields, 1, bind_offsets);
+        std::vector<uint8_t> written = temp_folder::read("dat/offsets.txt");
+        EXPECT_EQ(std::string(written.begin(), written.end()), c.line);
+        std::strcpy(offset_files[0], "-");
+        std::strcpy(offset_files[1], "-");
+        ASSERT_EQ(confman_open(&offsets), 1);
+        EXPECT_EQ(confman_read_record(&offsets, offset_fields), 1);
+        confman_close(&offsets);
+        EXPECT_STREQ(offset_files[0], c.read1);
+        EXPECT_STREQ(offset_files[1], c.read2);
+    }
+    close_pack();
+}
+
 TEST(Confman, SaveReportsAFileItCannotCreate)
 {
     temp_folder dir;

@@ -170,6 +170,23 @@ TEST(ModuleRegistry, LoadAnswersSizeDecksAndMarkTools)
     EXPECT_EQ(imgcache_count(), 1);
 }
 
+TEST(ModuleRegistry, EachToolAnswersItsOwnToolFlag)
+{
+    // The block serves all rows in turn: a tool that does not set the flag must not inherit
+    // the answer of the tool loaded before it.
+    fake_modules fx;
+    const int gifmaker = row_of("gifmaker", module_kind_tool);
+    const int browser = row_of("browser", module_kind_tool);
+    ASSERT_LT(gifmaker, browser);
+    fake_modules::config("tool_gifmaker");
+    fake_modules::config("tool_browser");
+    fakes::modules[gifmaker].tool_flag = true;
+    fake_modules::load_quietly();
+    EXPECT_EQ(module_registry[gifmaker].kind, module_kind_tool | module_kind_tool_answer);
+    EXPECT_EQ(module_registry[browser].kind, module_kind_tool);
+    EXPECT_EQ(tools_loaded, 2);
+}
+
 TEST(ModuleRegistry, OvercontrolKeyIsAlwaysSourceAndTheLaterRowWins)
 {
     {
