@@ -251,6 +251,12 @@ void read_render_cores()
     engine_settings.render_cores = cores;
 }
 
+// A fader parameter changed by hand becomes an event of the recording, already carried out.
+void record_fader_param(const char *event_name, const char *param)
+{
+    event_insert(engine_clock.now_ms, event_name, param, 1);
+}
+
 } // namespace
 
 uint32_t *engine_frame_buffer(int index)
@@ -295,6 +301,7 @@ void engine_init()
     sys_sleep_ms(1);
     font_truetype_init();
     sys_sleep_ms(1);
+    fader_param_recorder = record_fader_param;
     faders_init();
     sys_sleep_ms(1);
     mixer_init();

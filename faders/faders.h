@@ -1,9 +1,8 @@
-// faders.h: the fader types and maps that cross between two deck frames.
+// faders.h: the fader layer: the fader types and their protocol (faders/protocol.h), the
+// fader maps and deck image buffers with the faders' start-up (faders/maps.h), and the
+// luma-key tables and routines (faders/luma_key.h).
 #pragma once
 
-#include <cstdint>
-
-// Reads the fader map list and the maps and allocates the faders' deck frames (among them
-// fader_tool_deck_frame, core/frames.h). Called once by engine_init after the graphics
-// tables.
-void faders_init();
+#include "faders/luma_key.h"
+#include "faders/maps.h"
+#include "faders/protocol.h"
