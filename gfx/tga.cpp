@@ -84,8 +84,19 @@ struct block {
     }
 };
 
+// Where the pixel data (for type 1 the colour map) start: after the header and the
+// identification field; types 2 and 3 also skip a colour map that the file carries.
+int64_t data_offset(const tga_header &h)
+{
+    int64_t offset = header_size + h.id_length;
+    if (h.image_type != 1 && h.colour_map_type == 1)
+        offset += int64_t(h.colour_map_length) * ((h.colour_map_entry_bits + 7) / 8);
+    return offset;
+}
+
 // How many bytes a picture of this header needs from byte 0 of the file, or -1 for a
-// header the readers do not take.
+// header the readers do not take: types 1 and 3 need 8-bit pixels, type 1 a colour map of
+// 256 entries of 24 bits from entry 0, type 2 pixels of 24 or 32 bits.
 int64_t bytes_needed(const tga_header &h)
 {
     if (h.width == 0 || h.height == 0)
@@ -93,13 +104,16 @@ int64_t bytes_needed(const tga_header &h)
     const int64_t count = int64_t(h.width) * h.height;
     switch (h.image_type) {
     case 1:
-        return header_size + colour_map_size + count;
+        if (h.depth != 8 || h.colour_map_type != 1 || h.colour_map_first != 0 || h.colour_map_length != 256 ||
+            h.colour_map_entry_bits != 24)
+            return -1;
+        return data_offset(h) + colour_map_size + count;
     case 2:
         if (h.depth == 24 || h.depth == 32)
-            return header_size + count * (h.depth / 8);
+            return data_offset(h) + count * (h.depth / 8);
         return -1;
     case 3:
-        return header_size + count;
+        return h.depth == 8 ? data_offset(h) + count : -1;
     default:
         return -1;
     }
@@ -117,7 +131,7 @@ int decode(const uint8_t *file, const tga_header &h, bool keep_alpha, picture *p
 {
     const int32_t w = h.width, ht = h.height;
     const int64_t count = int64_t(w) * ht;
-    const uint8_t *body = file + header_size;
+    const uint8_t *body = file + data_offset(h);
     if (h.image_type == 3) {
         block px(count);
         if (!px.p)

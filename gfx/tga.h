@@ -1,18 +1,19 @@
 // tga.h: reading and writing TGA pictures.
 //
 // Readers take uncompressed files only: image type 2 (true colour, 24 or 32 bits), 3 (grey,
-// 8 bits) and 1 (colour-mapped, 256 entries of 24 bits). They honour the image
-// type, width, height and depth of the 18-byte header and nothing else: the identification
-// field and the origin bits are not interpreted, pixel data start at byte 18 (byte 786 after
-// the colour map of type 1) and rows are taken as stored bottom-up. Pictures come out top
-// down: 24-bit as B, G, R, 255; 32-bit as B, G, R, A; grey as one byte a pixel (type 1 of the
-// record). A colour-mapped file keeps each index i as the byte 255 - i and both palettes of
-// the record in the same reversed order (entry k is the colour of stored value k).
+// 8 bits) and 1 (colour-mapped, 8 bits, a map of 256 entries of 24 bits from entry 0). The
+// pixel data (for type 1 the colour map) follow the header and its identification field; a
+// colour map that a type 2 or 3 file carries is skipped. The origin bits are not
+// interpreted: rows are taken as stored bottom-up. Pictures come out top down: 24-bit as
+// B, G, R, 255; 32-bit as B, G, R, A; grey as one byte a pixel (type 1 of the record). A
+// colour-mapped file keeps each index i as the byte 255 - i and both palettes of the record
+// in the same reversed order (entry k is the colour of stored value k).
 //
-// A file of another type or depth, one with a zero width or height, or one shorter than its
-// header says fails (-1) with an "ERROR (tga_load) >> ..." log line and leaves the record as
-// it was. Readers install new, uncounted blocks without releasing what the record held:
-// callers pass a record without pixels and count what they keep (picture loading does).
+// A file of another type, depth or colour map, one with a zero width or height, or one
+// shorter than its header says fails (-1) with an "ERROR (tga_load) >> ..." log line and
+// leaves the record as it was. Readers install new, uncounted blocks without releasing what
+// the record held: callers pass a record without pixels and count what they keep (picture
+// loading does).
 //
 // Paths are engine names ('\' separators allowed). A distance from end of 0 means the
 // picture is the whole file; otherwise it starts that many bytes before the file's end.

@@ -1,12 +1,11 @@
-// Feeds arbitrary bytes to the TGA readers: as a file on disk, whole and at a distance from
-// the end of the file, and packed into a data pack entry the way the pack builder stores it.
-#include "core/log.h"
+// Feeds arbitrary bytes to the TGA readers: as a file on disk (in a private folder), whole
+// and at a distance from the end of the file, and packed into a data pack entry the way the
+// pack builder stores it.
 #include "core/pack_format.h"
 #include "gfx/tga.h"
+#include "tests/fuzz/private_folder.h"
 
 #include <zlib.h>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-void quiet(const char *, void *) {}
 
 void release(picture &p)
 {
@@ -28,8 +25,10 @@ void release(picture &p)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    log_set_sink(quiet, nullptr);
-    static const std::string path = "/tmp/wl-fuzz-tga-" + std::to_string(getpid()) + ".tga";
+    static bool ready = fuzz_private_folder::enter();
+    if (!ready)
+        return 0;
+    static const std::string path = "input.tga";
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f)
         return 0;

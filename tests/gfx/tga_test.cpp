@@ -100,17 +100,49 @@ TEST(TgaRead, ColourMappedIndicesAndPalettesAreReversed)
     release(p);
 }
 
-TEST(TgaRead, HeaderFieldsTheReaderDoesNotInterpret)
+TEST(TgaRead, IdentificationFieldAndColourMapsBeforeThePixelsAreSkipped)
 {
-    // A nonzero id length and the top-left origin bit change nothing: pixels still start at
-    // byte 18 and rows are still taken bottom-up.
+    // Pixels follow the identification field (and a colour map that a true-colour file
+    // carries); the top-left origin bit changes nothing: rows are still taken bottom-up.
     temp_folder tmp;
-    temp_folder::write("odd.tga", tga_file(2, 24, 2, 2, two_by_two_24, 3, 0x20));
+    temp_folder::write("id.tga", tga_file(2, 24, 2, 2, two_by_two_24, 3, 0x20));
+    bytes with_map = tga_file(2, 24, 2, 2, two_by_two_24);
+    with_map[1] = 1; // two map entries of 24 bits before the pixels
+    with_map[5] = 2;
+    with_map[7] = 24;
+    with_map.insert(with_map.begin() + 18, {90, 91, 92, 93, 94, 95});
+    temp_folder::write("map.tga", with_map);
+    bytes grey_id = tga_file(3, 8, 1, 2, {1, 2}, 255);
+    temp_folder::write("grey.tga", grey_id);
+    bytes mapped_body(768, 0);
+    mapped_body[3 * 7 + 2] = 200; // entry 7: red 200
+    mapped_body.push_back(7);
+    temp_folder::write("mapped.tga", tga_file(1, 8, 1, 1, mapped_body, 5));
+
+    for (const char *name : {"id.tga", "map.tga"}) {
+        SCOPED_TRACE(name);
+        picture p{};
+        ASSERT_EQ(tga_load(name, 0, &p), 0);
+        EXPECT_EQ(px(p, 0), 0xFF090807u);
+        EXPECT_EQ(px(p, 2), 0xFF030201u);
+        release(p);
+    }
     picture p{};
-    ASSERT_EQ(tga_load("odd.tga", 0, &p), 0);
-    EXPECT_EQ(px(p, 0), 0xFF090807u);
-    EXPECT_EQ(px(p, 2), 0xFF030201u);
+    ASSERT_EQ(tga_load("grey.tga", 0, &p), 0);
+    EXPECT_EQ(p.pixels[0], 2);
+    EXPECT_EQ(p.pixels[1], 1);
     release(p);
+    ASSERT_EQ(tga_load("mapped.tga", 0, &p), 0);
+    EXPECT_EQ(p.pixels[0], 255 - 7);
+    EXPECT_EQ(p.palette_rgb[3 * (255 - 7)], 200);
+    release(p);
+
+    // The same from the data pack.
+    ASSERT_EQ(open_separate_pack({{"id.tga", tga_file(2, 24, 2, 2, two_by_two_24, 3)}}), 0);
+    ASSERT_EQ(tga_load_datapack(datapack.path, datapack_entry_offset("id.tga"), datapack_entry_size("id.tga"), &p), 0);
+    EXPECT_EQ(px(p, 0), 0xFF090807u);
+    release(p);
+    close_pack();
 }
 
 TEST(TgaRead, PictureAtADistanceFromTheEnd)
@@ -140,10 +172,22 @@ TEST(TgaRead, UnsupportedAndDamagedFilesFailWithoutPixels)
         bytes file;
     };
     bytes full24 = tga_file(2, 24, 2, 2, two_by_two_24);
+    // A colour-mapped 2 x 2 file with the map and index size given, long enough for any of them.
+    auto map_file = [](uint16_t entries, uint8_t entry_bits, uint8_t depth) {
+        bytes f = tga_file(1, depth, 2, 2, bytes(4 * 256 + 8, 1));
+        f[5] = entries & 255;
+        f[6] = entries >> 8;
+        f[7] = entry_bits;
+        return f;
+    };
     const bad_case cases[] = {
         {"run-length true colour", tga_file(10, 24, 2, 2, two_by_two_24)},
         {"no image", tga_file(0, 0, 2, 2, {})},
         {"16-bit true colour", tga_file(2, 16, 2, 2, bytes(8, 1))},
+        {"16-bit grey (grey and alpha)", tga_file(3, 16, 2, 2, bytes(8, 1))},
+        {"colour map of 32-bit entries", map_file(256, 32, 8)},
+        {"colour map of 16 entries", map_file(16, 24, 8)},
+        {"colour-mapped 16-bit indices", map_file(256, 24, 16)},
         {"zero width", tga_file(2, 24, 0, 2, {})},
         {"zero height", tga_file(3, 8, 2, 0, {})},
         {"pixels cut short", bytes(full24.begin(), full24.end() - 1)},

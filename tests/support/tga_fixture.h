@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-// An 18-byte header of the given image type, depth and size, followed by body. Type 1 files
-// get a colour map of 256 entries of 24 bits in their header (the body then starts with it).
+// An 18-byte header of the given image type, depth and size, then id_length identification
+// bytes ('#'), then body. Type 1 files get a colour map of 256 entries of 24 bits in their
+// header (the body then starts with it).
 inline std::vector<uint8_t> tga_file(uint8_t type, uint8_t depth, uint16_t w, uint16_t h,
                                      const std::vector<uint8_t> &body, uint8_t id_length = 0,
                                      uint8_t descriptor = 0)
@@ -24,6 +25,7 @@ inline std::vector<uint8_t> tga_file(uint8_t type, uint8_t depth, uint16_t w, ui
     f[15] = h >> 8;
     f[16] = depth;
     f[17] = descriptor;
+    f.insert(f.end(), id_length, '#');
     f.insert(f.end(), body.begin(), body.end());
     return f;
 }
