@@ -3,8 +3,11 @@
 
 #include "gfx/picture.h"
 #include "kernels/channel_frames.h"
+#include "kernels/ring_samples.h"
 
 #include <cstddef>
+
+using kernel_detail::ring;
 
 void emboss_blur(uint32_t **frame_ref, uint32_t **work_ref, int level)
 {
@@ -26,21 +29,9 @@ void emboss_blur(uint32_t **frame_ref, uint32_t **work_ref, int level)
             for (int c = 0; c < 3; ++c) {
                 int dh = src[at - 4 + c] - src[at + 4 + c];
                 int dv = src[at - stride + c] - src[at + stride + c];
-                int32_t r = (contrast[dh + 256] >> 1) + (contrast[dv + 256] >> 1);
-                if (r == 0) { // all eight samples are the pixel itself
-                    dst[at + c] = static_cast<uint8_t>(src[at + c] & 0xF8);
-                    continue;
-                }
-                int32_t left = x - r >= 0 ? r : 0;
-                int32_t right = x + r < w ? r : 0;
-                int32_t up = y - r >= 0 ? r : 0;
-                int32_t down = y + r < h ? r : 0;
-                const uint8_t *row = src + at + c;
-                const uint8_t *above = row - up * stride;
-                const uint8_t *below = row + down * stride;
-                int sum = (row[-4 * left] >> 3) + (row[4 * right] >> 3) + (above[0] >> 3) + (below[0] >> 3) +
-                          (above[-4 * left] >> 3) + (above[4 * right] >> 3) + (below[-4 * left] >> 3) +
-                          (below[4 * right] >> 3);
+                const int32_t r = (contrast[dh + 256] >> 1) + (contrast[dv + 256] >> 1);
+                const ring g(x, y, r, w, h, static_cast<ptrdiff_t>(stride), 4);
+                const int sum = g.sum(src + at + c, [](uint8_t v) { return v >> 3; });
                 dst[at + c] = static_cast<uint8_t>(sum);
             }
         }

@@ -3,8 +3,11 @@
 
 #include "gfx/picture.h"
 #include "kernels/channel_frames.h"
+#include "kernels/ring_samples.h"
 
 #include <cstddef>
+
+using kernel_detail::ring;
 
 namespace {
 
@@ -42,36 +45,6 @@ constexpr int32_t cell_floor_limit = 1 << 16;
 inline int luma_sum(uint32_t p)
 {
     return (p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF);
-}
-
-// The eight ring samples' pixel indices around (x, y) for radius r.
-struct ring {
-    size_t at[8];
-    ring(int32_t x, int32_t y, int32_t r, int32_t w, int32_t h)
-    {
-        int32_t left = x - r >= 0 ? r : 0;
-        int32_t right = x + r < w ? r : 0;
-        int32_t up = y - r >= 0 ? r : 0;
-        int32_t down = y + r < h ? r : 0;
-        size_t row = static_cast<size_t>(y) * w, above = static_cast<size_t>(y - up) * w,
-               below = static_cast<size_t>(y + down) * w;
-        at[0] = row + x - left;
-        at[1] = row + x + right;
-        at[2] = above + x;
-        at[3] = below + x;
-        at[4] = above + x - left;
-        at[5] = above + x + right;
-        at[6] = below + x - left;
-        at[7] = below + x + right;
-    }
-};
-
-inline int ring_byte_sum(const uint8_t *src, const ring &g, int c)
-{
-    int sum = 0;
-    for (size_t i : g.at)
-        sum += src[4 * i + c] >> 3;
-    return sum;
 }
 
 } // namespace
@@ -131,17 +104,8 @@ void luma_blur(uint32_t **frame_ref, uint32_t **work_ref, int mode, int level)
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const size_t at = static_cast<size_t>(y) * w + x;
-            const uint32_t p = src[at];
-            const int r = radius[luma_sum(p)];
-            uint32_t sum;
-            if (r == 0) { // all eight samples are the pixel itself
-                sum = (p & 0x00F8F8F8u);
-            } else {
-                const ring g(x, y, r, w, h);
-                sum = 0;
-                for (size_t i : g.at)
-                    sum += (src[i] >> 3) & low5;
-            }
+            const ring g(x, y, radius[luma_sum(src[at])], w, h, w, 1);
+            const uint32_t sum = g.sum(src + at, [](uint32_t v) { return (v >> 3) & low5; });
             dst[at] = (dst[at] & 0xFF000000u) | sum;
         }
     kernel_exchange_frames(frame_ref, work_ref);
@@ -155,17 +119,13 @@ void luma_blur_rgb(uint32_t **frame_ref, uint32_t **work_ref, int mode, int leve
     byte_table(radius, mode, level & 0xFF, 0);
     const auto *src = reinterpret_cast<const uint8_t *>(*frame_ref);
     auto *dst = reinterpret_cast<uint8_t *>(*work_ref);
+    const ptrdiff_t row_bytes = 4 * static_cast<ptrdiff_t>(w);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
-            size_t at = static_cast<size_t>(y) * w + x;
+            const size_t at = 4 * (static_cast<size_t>(y) * w + x);
             for (int c = 0; c < 3; ++c) {
-                const int r = radius[src[4 * at + c]];
-                if (r == 0) {
-                    dst[4 * at + c] = static_cast<uint8_t>(src[4 * at + c] & 0xF8);
-                    continue;
-                }
-                const ring g(x, y, r, w, h);
-                dst[4 * at + c] = static_cast<uint8_t>(ring_byte_sum(src, g, c));
+                const ring g(x, y, radius[src[at + c]], w, h, row_bytes, 4);
+                dst[at + c] = static_cast<uint8_t>(g.sum(src + at + c, [](uint8_t v) { return v >> 3; }));
             }
         }
     kernel_exchange_frames(frame_ref, work_ref);
