@@ -180,3 +180,169 @@ bool sys_is_root_folder(const std::string &path);
 
 // Makes the folder at path and every missing folder above it; true when it exists afterwards.
 bool sys_make_folders(const std::string &path);
+
+// ---- Process -----------------------------------------------------------------------------
+
+// Takes the lock that keeps a second copy of the program from running: a lock file named
+// after name in $XDG_RUNTIME_DIR (else /tmp), held until sys_single_instance_release or the
+// end of the process. False only when another process holds it; when the lock file cannot
+// be made at all the program runs unguarded (true). Main thread, at start.
+bool sys_single_instance_acquire(std::string_view name);
+
+// Lets the lock go (a new copy may start from now on). Nothing when none is held.
+void sys_single_instance_release();
+
+// Ends the process at once with the exit code, from any thread: no destructors, no
+// handlers, other threads stop where they are.
+[[noreturn]] void sys_exit_now(int code);
+
+// Shows a message with an OK button and waits for it; writes "caption: text" to standard
+// error instead when no window can be shown. Main thread.
+void sys_message_box(const char *caption, const char *text);
+
+// ---- Windows -----------------------------------------------------------------------------
+//
+// Windows are created, changed and read for events on one thread, the main thread: the one
+// that called sys_video_init. Called on another thread, the window calls below hand their
+// work to the main thread, which does it during its next sys_events_pump or
+// sys_main_thread_serve: sys_window_create waits for it (the caller must hold no lock the
+// main thread may take meanwhile); the others return at once and take effect in call order.
+
+// A window, by number; 0 is no window.
+using sys_window = uint32_t;
+
+// Starts the window system on the calling thread, which becomes the main thread. SDL's
+// video driver is chosen the usual way (SDL_VIDEODRIVER; tests use "dummy"). False when no
+// driver works; sys_video_error tells why. Calling it again while started does nothing.
+bool sys_video_init();
+
+// The reason of the last failed sys_video_init or sys_window_create.
+const char *sys_video_error();
+
+// Closes every window and stops the window system. Main thread.
+void sys_video_quit();
+
+// True on the thread that called sys_video_init.
+bool sys_on_main_thread();
+
+// Runs the window work other threads handed over. Main thread; a main thread that waits for
+// another thread calls it every few milliseconds so that the other thread cannot stall.
+void sys_main_thread_serve();
+
+enum : uint32_t {
+    sys_window_hidden = 1,     // created hidden
+    sys_window_borderless = 2, // no frame, no title bar
+    sys_window_fullscreen = 4, // covers its display
+    sys_window_topmost = 8,    // above other windows
+    sys_window_opengl = 16,    // can hold an OpenGL context
+};
+
+// Creates a window with the title and a client area of width x height pixels (at least 1
+// each) at (x, y) of the desktop; flags are sys_window_* bits. 0 on failure.
+sys_window sys_window_create(const char *title, int x, int y, int width, int height,
+                             uint32_t flags);
+
+// Closes a window; nothing for 0 or a window already closed.
+void sys_window_destroy(sys_window window);
+
+void sys_window_set_title(sys_window window, const char *title);
+void sys_window_show(sys_window window, bool shown);
+
+// Moves the window's client area to (x, y) of the desktop and gives it width x height.
+void sys_window_place(sys_window window, int x, int y, int width, int height);
+
+// Keeps the window above the others (or not).
+void sys_window_set_topmost(sys_window window, bool topmost);
+
+// Brings the window to the front and gives it the keyboard.
+void sys_window_raise(sys_window window);
+
+// The window that holds the keyboard focus as the events read so far tell, 0 when none of
+// the program's windows holds it. Main thread.
+sys_window sys_window_focused();
+
+// Width and height of the first display's desktop. Main thread, after sys_video_init.
+void sys_desktop_size(int *width, int *height);
+
+// Shows or hides the mouse cursor over the program's windows.
+void sys_cursor_show(bool shown);
+
+// Keeps mouse events coming to the program's windows while a button is held outside them
+// (or lets them go).
+void sys_mouse_capture(bool captured);
+
+// ---- Input events ------------------------------------------------------------------------
+//
+// sys_events_pump reads the window system's events on the main thread and hands them over
+// in the shapes the engine was designed for: keys as the records of a low-level keyboard
+// hook (Windows virtual-key codes, set-1 scan codes and hook flags), and the rest as the
+// window events the engine's window procedures handle.
+
+// A key as a low-level keyboard hook saw it.
+struct sys_key_record {
+    uint32_t vk;    // Windows virtual-key code (VK_LCONTROL, 'A', VK_NUMPAD1, ...)
+    uint32_t scan;  // set-1 scan code without its E0 prefix
+    uint32_t flags; // sys_key_* bits
+};
+enum : uint32_t {
+    sys_key_extended = 0x01, // the key's scan code carries the E0 prefix
+    sys_key_alt_down = 0x20, // an Alt key was held
+    sys_key_up = 0x80,       // a release (a press otherwise)
+};
+
+enum class sys_event_kind : uint8_t {
+    key,          // key: the record (also for keys that become app_command)
+    mouse_move,   // x, y, buttons
+    mouse_button, // x, y, buttons, button, down, double_click
+    mouse_wheel,  // x, y, buttons, wheel_delta
+    focus_gained, // the window got the keyboard
+    focus_lost,   // the window lost the keyboard
+    moved,        // the window moved
+    exposed,      // the window must be drawn again
+    restored,     // the window came back from being minimised
+    close,        // the user asked to close the window
+    drop_file,    // a file was dropped on the window: path
+    app_command,  // an application key (media, browser keys): app_command
+};
+
+// Mouse button bits of sys_event::buttons, as the Windows MK_ bits.
+enum : uint32_t { sys_mouse_left = 0x01, sys_mouse_right = 0x02, sys_mouse_middle = 0x10 };
+
+struct sys_event {
+    sys_event_kind kind;
+    sys_window window;      // the window concerned, 0 when none
+    sys_key_record key;
+    int32_t x, y;           // mouse position in the window's client pixels
+    uint32_t buttons;       // sys_mouse_* bits held after the event
+    int32_t button;         // mouse_button: 1 left, 2 right, 3 middle
+    uint8_t down;           // mouse_button: 1 pressed, 0 released
+    uint8_t double_click;   // mouse_button: a press that is the second of a double click
+    int32_t wheel_delta;    // mouse_wheel: 120 a notch, positive away from the user
+    int32_t app_command;    // app_command: the Windows APPCOMMAND_ number
+    const char *path;       // drop_file: valid during the call
+};
+
+// Where sys_events_pump hands the events: keys to on_key, everything else to on_window.
+// Before each window event it asks has_room; false drops that event and ends the pump pass
+// (the rest stay waiting). Keys are never held back.
+struct sys_event_sink {
+    void (*on_key)(const sys_event &event, void *context);
+    void (*on_window)(const sys_event &event, void *context);
+    bool (*has_room)(void *context);
+    void *context;
+};
+
+// Runs the handed-over window work, then reads every waiting event in order into the sink.
+// Main thread.
+void sys_events_pump(const sys_event_sink &sink);
+
+// Tests only: puts events into the window system's queue as a keyboard, a mouse or the
+// window manager would, for sys_events_pump to read. The key is a USB HID keyboard usage
+// (0x04 'A' .. 0xE7 right GUI; the window system numbers its keys the same way); numlock
+// and alt give the state of Num Lock and of the Alt keys. Main thread.
+void sys_test_push_key(uint32_t usb_usage, bool down, bool numlock, bool alt, sys_window window);
+void sys_test_push_mouse_move(sys_window window, int x, int y);
+void sys_test_push_mouse_button(sys_window window, int button, bool down, int clicks, int x, int y);
+void sys_test_push_mouse_wheel(sys_window window, int notches);
+void sys_test_push_window_event(sys_window window, sys_event_kind kind);
+void sys_test_push_drop(sys_window window, const char *path);

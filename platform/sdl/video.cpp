@@ -1,0 +1,181 @@
+// Starting the window system, windows, the desktop, the cursor and message boxes over SDL2.
+#include "platform/sdl/video.h"
+
+#include "platform/sdl/main_thread.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+
+std::atomic<bool> video_started{false};
+sys_window focused_window = 0;
+
+namespace {
+
+std::string last_error;
+
+SDL_Window *window_of(sys_window window)
+{
+    return window ? SDL_GetWindowFromID(window) : nullptr;
+}
+
+// Runs work on the main thread without waiting; nothing before the window system runs.
+void on_main(std::function<void()> work)
+{
+    if (video_started)
+        main_thread_run(std::move(work), false);
+}
+
+} // namespace
+
+bool sys_video_init()
+{
+    if (video_started)
+        return true;
+    // The program's own handlers stay: SDL would turn SIGINT and SIGTERM into a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        last_error = SDL_GetError();
+        return false;
+    }
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    main_thread_mark();
+    focused_window = 0;
+    video_started = true;
+    return true;
+}
+
+const char *sys_video_error()
+{
+    return last_error.c_str();
+}
+
+void sys_video_quit()
+{
+    if (!video_started)
+        return;
+    main_thread_serve_queue();
+    video_started = false;
+    focused_window = 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+sys_window sys_window_create(const char *title, int x, int y, int width, int height, uint32_t flags)
+{
+    if (!video_started)
+        return 0;
+    sys_window made = 0;
+    std::string text = title ? title : "";
+    main_thread_run(
+        [&] {
+            uint32_t sdl_flags = (flags & sys_window_hidden) ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+            if (flags & sys_window_borderless)
+                sdl_flags |= SDL_WINDOW_BORDERLESS;
+            if (flags & sys_window_fullscreen)
+                sdl_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            if (flags & sys_window_topmost)
+                sdl_flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+            if (flags & sys_window_opengl)
+                sdl_flags |= SDL_WINDOW_OPENGL;
+            SDL_Window *w = SDL_CreateWindow(text.c_str(), x, y, width < 1 ? 1 : width,
+                                             height < 1 ? 1 : height, sdl_flags);
+            if (!w) {
+                last_error = SDL_GetError();
+                return;
+            }
+            made = SDL_GetWindowID(w);
+        },
+        true);
+    return made;
+}
+
+void sys_window_destroy(sys_window window)
+{
+    on_main([window] {
+        if (SDL_Window *w = window_of(window)) {
+            SDL_DestroyWindow(w);
+            if (focused_window == window)
+                focused_window = 0;
+        }
+    });
+}
+
+void sys_window_set_title(sys_window window, const char *title)
+{
+    on_main([window, text = std::string(title ? title : "")] {
+        if (SDL_Window *w = window_of(window))
+            SDL_SetWindowTitle(w, text.c_str());
+    });
+}
+
+void sys_window_show(sys_window window, bool shown)
+{
+    on_main([window, shown] {
+        if (SDL_Window *w = window_of(window)) {
+            if (shown)
+                SDL_ShowWindow(w);
+            else
+                SDL_HideWindow(w);
+        }
+    });
+}
+
+void sys_window_place(sys_window window, int x, int y, int width, int height)
+{
+    on_main([=] {
+        if (SDL_Window *w = window_of(window)) {
+            SDL_SetWindowSize(w, width < 1 ? 1 : width, height < 1 ? 1 : height);
+            SDL_SetWindowPosition(w, x, y);
+        }
+    });
+}
+
+void sys_window_set_topmost(sys_window window, bool topmost)
+{
+    on_main([=] {
+        if (SDL_Window *w = window_of(window))
+            SDL_SetWindowAlwaysOnTop(w, topmost ? SDL_TRUE : SDL_FALSE);
+    });
+}
+
+void sys_window_raise(sys_window window)
+{
+    on_main([=] {
+        if (SDL_Window *w = window_of(window))
+            SDL_RaiseWindow(w);
+    });
+}
+
+sys_window sys_window_focused()
+{
+    return focused_window;
+}
+
+void sys_desktop_size(int *width, int *height)
+{
+    SDL_DisplayMode mode{};
+    if (!video_started || SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        mode.w = 0;
+        mode.h = 0;
+    }
+    *width = mode.w;
+    *height = mode.h;
+}
+
+void sys_cursor_show(bool shown)
+{
+    on_main([shown] { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); });
+}
+
+void sys_mouse_capture(bool captured)
+{
+    on_main([captured] { SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE); });
+}
+
+void sys_message_box(const char *caption, const char *text)
+{
+    // SDL can show a box before the window system is started; it fails without a display.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, nullptr) != 0)
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+}
