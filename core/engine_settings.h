@@ -54,5 +54,8 @@ struct engine_settings_block {
     uint8_t master_last;
     int32_t render_cores; // 0, 2, 4, or 255 for "auto"
     uint8_t fast_kernels;
+
+    // Set by the core thread just before its first frame, never cleared afterwards.
+    uint8_t frame_loop;
 };
 extern engine_settings_block engine_settings;

@@ -1,6 +1,7 @@
 #include "core/input.h"
 
 input_block input_state = {};
+int32_t input_key_flags = 0;
 mouse_layer mouse_layers[8] = {};
 uint8_t mixer_mode = 0;
 

@@ -18,6 +18,9 @@ struct input_block {
     uint8_t input_shift;                          // either Shift held
     uint8_t input_win;
     uint8_t input_enter;
+    uint8_t modifier_mask; // 0x01 Shift, 0x02 Ctrl, 0x04 left Ctrl, 0x08 right Ctrl, 0x10 Alt,
+                           // 0x20 left Alt, 0x40 right Alt, 0x80 left Windows key
+    uint8_t caps_toggle;   // flips on each Caps Lock press
 };
 
 // The one input state. The frame thread fills it from the shell's queues at the start of
@@ -44,6 +47,10 @@ private:
     input_block copy_;
     input_block *previous_;
 };
+
+// The hook flags of the current key (the extended flag is bit 0), kept by the shell's
+// per-frame keyboard handling.
+extern int32_t input_key_flags;
 
 // One saved mouse state; the eight layers are selected by mouse_layer_select.
 struct mouse_layer {

@@ -2,3 +2,5 @@
 
 // The operator screens are not part of this build yet.
 uint8_t gui_snap_icon_flash = 0;
+gui_event_block gui_event = {};
+gui_state_block gui_state = {};

@@ -58,7 +58,7 @@ void sys_video_quit()
     main_thread_serve_queue();
     video_started = false;
     focused_window = 0;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_Quit();
 }
 
 sys_window sys_window_create(const char *title, int x, int y, int width, int height, uint32_t flags)

@@ -68,7 +68,7 @@ protected:
         fake_now = 0;
         frame_requests_clear();
         input_state = {};
-        shell_state = {};
+        shell_state_reset();
         output_frame = out.data();
         avi = avi_log{};
         avi_frame_base = reinterpret_cast<const uint8_t *>(out.data());

@@ -39,7 +39,7 @@ protected:
         typed_line = {};
         input_state = {};
         focus_layer = 0;
-        shell_state = {};
+        shell_state_reset();
         events_clear();
     }
     void TearDown() override

@@ -1,0 +1,23 @@
+#include "app/shell_links.h"
+
+#include "records/records.h"
+
+shell_links_block shell_links;
+
+namespace {
+void key_triggers_fire()
+{
+    triggers_fire(3, trigger_check);
+}
+
+struct start_links {
+    start_links() { shell_links_reset(); }
+} at_start;
+} // namespace
+
+void shell_links_reset()
+{
+    shell_links = {};
+    shell_links.event_insert = event_insert;
+    shell_links.key_triggers_fire = key_triggers_fire;
+}
