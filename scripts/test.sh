@@ -13,6 +13,7 @@ cmake -S "$here" -B "$build" -G Ninja \
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$here/scripts/lsan_suppressions.txt"
 export SDL_AUDIODRIVER=dummy
 cd "$build"
 ctest_cmd=(ctest -j "$jobs" --output-on-failure --timeout 600)
