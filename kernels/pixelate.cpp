@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include <emmintrin.h>
 
@@ -51,13 +52,17 @@ struct byte_stats {
     uint32_t sum[3];
 };
 
-// Minimum, maximum and sum of B, G and R over a w x h block, four pixels a step in SSE2
-// registers and the rest of each row one pixel at a time; both give the same numbers.
+// Minimum, maximum and sum of B, G and R over a w x h block, in SSE2 registers: four pixels a
+// step, then the rest of each row one pixel at a time (spread over the four slots for the
+// minimum and maximum, alone in the first slot for the sum).
 byte_stats block_stats(const uint32_t *block, int32_t w, int32_t h, int32_t stride)
 {
     const __m128i zero = _mm_setzero_si128();
     __m128i lo = _mm_set1_epi8(static_cast<char>(0xFF)), hi = zero, sum = zero;
-    byte_stats st = {{255, 255, 255}, {0, 0, 0}, {0, 0, 0}};
+    auto add = [&](__m128i v) {
+        const __m128i pairs = _mm_add_epi16(_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero));
+        sum = _mm_add_epi32(sum, _mm_add_epi32(_mm_unpacklo_epi16(pairs, zero), _mm_unpackhi_epi16(pairs, zero)));
+    };
     for (int32_t y = 0; y < h; ++y) {
         const uint32_t *row = block + static_cast<size_t>(y) * stride;
         int32_t x = 0;
@@ -65,43 +70,145 @@ byte_stats block_stats(const uint32_t *block, int32_t w, int32_t h, int32_t stri
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x));
             lo = _mm_min_epu8(lo, v);
             hi = _mm_max_epu8(hi, v);
-            const __m128i pairs = _mm_add_epi16(_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero));
-            sum = _mm_add_epi32(sum, _mm_add_epi32(_mm_unpacklo_epi16(pairs, zero), _mm_unpackhi_epi16(pairs, zero)));
+            add(v);
         }
-        for (; x < w; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const int v = row[x] >> (8 * c) & 0xFF;
-                st.lo[c] = std::min(st.lo[c], v);
-                st.hi[c] = std::max(st.hi[c], v);
-                st.sum[c] += static_cast<uint32_t>(v);
-            }
+        for (; x < w; ++x) {
+            const __m128i v = _mm_set1_epi32(static_cast<int>(row[x]));
+            lo = _mm_min_epu8(lo, v);
+            hi = _mm_max_epu8(hi, v);
+            add(_mm_cvtsi32_si128(static_cast<int>(row[x])));
+        }
     }
-    if (w < 4)
-        return st; // no step went through the registers
-    alignas(16) uint8_t lo_bytes[16], hi_bytes[16];
+    // Fold the four pixel slots into the first.
+    lo = _mm_min_epu8(lo, _mm_srli_si128(lo, 8));
+    lo = _mm_min_epu8(lo, _mm_srli_si128(lo, 4));
+    hi = _mm_max_epu8(hi, _mm_srli_si128(hi, 8));
+    hi = _mm_max_epu8(hi, _mm_srli_si128(hi, 4));
+    const auto lo_bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(lo)), hi_bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(hi));
     alignas(16) uint32_t sums[4];
-    _mm_store_si128(reinterpret_cast<__m128i *>(lo_bytes), lo);
-    _mm_store_si128(reinterpret_cast<__m128i *>(hi_bytes), hi);
     _mm_store_si128(reinterpret_cast<__m128i *>(sums), sum);
+    byte_stats st;
     for (int c = 0; c < 3; ++c) {
-        for (int k = c; k < 16; k += 4) {
-            st.lo[c] = std::min<int>(st.lo[c], lo_bytes[k]);
-            st.hi[c] = std::max<int>(st.hi[c], hi_bytes[k]);
-        }
-        st.sum[c] += sums[c];
+        st.lo[c] = lo_bytes >> (8 * c) & 0xFF;
+        st.hi[c] = hi_bytes >> (8 * c) & 0xFF;
+        st.sum[c] = sums[c];
     }
     return st;
 }
 
-// The block step for the colour bytes in mask (bit c = byte c) at once: one pass of
-// statistics, fills for the bytes that are flat enough, and the quadrants for the others.
-// The bytes are independent, so this equals pixelate_quad_block run on each byte alone.
-void quad_block_bytes(uint32_t *block, int32_t w, int32_t h, int level, unsigned mask)
+void merge(byte_stats &into, const byte_stats &from)
+{
+    for (int c = 0; c < 3; ++c) {
+        into.lo[c] = std::min(into.lo[c], from.lo[c]);
+        into.hi[c] = std::max(into.hi[c], from.hi[c]);
+        into.sum[c] += from.sum[c];
+    }
+}
+
+// The statistics of every block of the quadtree whose quadrants can split again (w >= 6),
+// and of their quadrants, numbered as a four-way heap (the children of block k are
+// 4k + 1 .. 4k + 4, in the order top-left, top-right, bottom-left, bottom-right), worked out
+// bottom up: such a block merges its four quadrants' statistics and those of the column and
+// row its quadrants leave out when w or h is odd; smaller blocks read their pixels. Every
+// pixel is read about once, instead of once per level as a top-down walk would. Blocks
+// narrower than 3 pixels never split: their parent handles them (leaf_block).
+struct block_tree {
+    std::vector<byte_stats> stats;
+
+    void build(const uint32_t *block, int32_t w, int32_t h, int32_t stride)
+    {
+        size_t nodes = 1, level = 1;
+        for (int32_t bw = w; bw >= 6; bw >>= 1)
+            nodes += level *= 4;
+        stats.resize(nodes);
+        build_node(0, block, w, h, stride);
+    }
+
+    void build_node(size_t k, const uint32_t *block, int32_t w, int32_t h, int32_t stride)
+    {
+        if (w < 6 || h <= 0) {
+            stats[k] = block_stats(block, w, h, stride);
+            return;
+        }
+        const int32_t qw = w >> 1, qh = h >> 1;
+        build_node(4 * k + 1, block, qw, qh, stride);
+        build_node(4 * k + 2, block + qw, qw, qh, stride);
+        build_node(4 * k + 3, block + static_cast<size_t>(qh) * stride, qw, qh, stride);
+        build_node(4 * k + 4, block + static_cast<size_t>(qh) * stride + qw, qw, qh, stride);
+        byte_stats st = {{255, 255, 255}, {0, 0, 0}, {0, 0, 0}};
+        if (qh > 0)
+            for (size_t child = 4 * k + 1; child <= 4 * k + 4; ++child)
+                merge(st, stats[child]);
+        if (w & 1) // the column right of the quadrants, all rows
+            merge(st, block_stats(block + 2 * qw, 1, h, stride));
+        if (h & 1) // the row below the quadrants, their columns
+            merge(st, block_stats(block + static_cast<size_t>(2 * qh) * stride, 2 * qw, 1, stride));
+        stats[k] = st;
+    }
+};
+
+// A block narrower than 3 pixels for the colour bytes in mask: a byte is filled with its mean
+// when the block is 1 pixel wide or its range is at most 64, else kept.
+void leaf_block(uint32_t *block, int32_t w, int32_t h, unsigned mask, int32_t stride)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    if (w == 2 && h == 1) {
+        // The common leaf, two pixels side by side, in one register: per byte the range
+        // (max - min) and the truncated mean (a & b) + ((a ^ b) >> 1).
+        const uint32_t a = block[0], b = block[1];
+        const __m128i va = _mm_cvtsi32_si128(static_cast<int>(a)), vb = _mm_cvtsi32_si128(static_cast<int>(b));
+        const __m128i range = _mm_subs_epu8(_mm_max_epu8(va, vb), _mm_min_epu8(va, vb));
+        const __m128i narrow_bytes = _mm_cmpeq_epi8(_mm_subs_epu8(range, _mm_set1_epi8(64)), _mm_setzero_si128());
+        const auto narrow = static_cast<uint32_t>(_mm_cvtsi128_si32(narrow_bytes)); // bytes whose range is at most 64
+        uint32_t fill = 0;
+        for (int c = 0; c < 3; ++c)
+            if (mask & 1u << c)
+                fill |= 0xFFu << 8 * c;
+        fill &= narrow;
+        const uint32_t mean = (a & b) + (((a ^ b) >> 1) & 0x7F7F7F7Fu);
+        block[0] = (a & ~fill) | (mean & fill);
+        block[1] = (b & ~fill) | (mean & fill);
+        return;
+    }
+    int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+    uint32_t sum[3] = {0, 0, 0};
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t p = block[static_cast<size_t>(y) * stride + x];
+            for (int c = 0; c < 3; ++c) {
+                const int v = p >> (8 * c) & 0xFF;
+                lo[c] = std::min(lo[c], v);
+                hi[c] = std::max(hi[c], v);
+                sum[c] += static_cast<uint32_t>(v);
+            }
+        }
+    uint32_t keep = 0xFFFFFFFFu, put = 0;
+    for (int c = 0; c < 3; ++c)
+        if ((mask & 1u << c) && (w == 1 || hi[c] - lo[c] <= 64)) {
+            keep &= ~(0xFFu << 8 * c);
+            put |= sum[c] / (static_cast<uint32_t>(w) * static_cast<uint32_t>(h)) << 8 * c;
+        }
+    if (keep == 0xFFFFFFFFu)
+        return;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            uint32_t &p = block[static_cast<size_t>(y) * stride + x];
+            p = (p & keep) | put;
+        }
+}
+
+// The block step for the colour bytes in mask (bit c = byte c) at once: fills for the bytes
+// that are flat enough, and the quadrants for the others, with each block's statistics from
+// the tree (the pixels of a byte that a block splits are still the picture's when its
+// quadrants are visited). The bytes are independent, so this equals pixelate_quad_block run
+// on each byte alone.
+void quad_block_bytes(uint32_t *block, int32_t w, int32_t h, int level, unsigned mask, const block_tree &tree, size_t k)
 {
     if (w <= 0 || h <= 0 || mask == 0)
         return;
     const int32_t stride = render_size.width;
-    const byte_stats st = block_stats(block, w, h, stride);
+    const byte_stats &st = tree.stats[k];
     uint32_t keep = 0xFFFFFFFFu, put = 0;
     unsigned split = 0;
     for (int c = 0; c < 3; ++c) {
@@ -124,10 +231,17 @@ void quad_block_bytes(uint32_t *block, int32_t w, int32_t h, int level, unsigned
     if (split == 0)
         return;
     const int32_t qw = w >> 1, qh = h >> 1;
-    quad_block_bytes(block, qw, qh, level, split);
-    quad_block_bytes(block + qw, qw, qh, level, split);
-    quad_block_bytes(block + static_cast<size_t>(qh) * stride, qw, qh, level, split);
-    quad_block_bytes(block + static_cast<size_t>(qh) * stride + qw, qw, qh, level, split);
+    if (qw < 3) {
+        leaf_block(block, qw, qh, split, stride);
+        leaf_block(block + qw, qw, qh, split, stride);
+        leaf_block(block + static_cast<size_t>(qh) * stride, qw, qh, split, stride);
+        leaf_block(block + static_cast<size_t>(qh) * stride + qw, qw, qh, split, stride);
+        return;
+    }
+    quad_block_bytes(block, qw, qh, level, split, tree, 4 * k + 1);
+    quad_block_bytes(block + qw, qw, qh, level, split, tree, 4 * k + 2);
+    quad_block_bytes(block + static_cast<size_t>(qh) * stride, qw, qh, level, split, tree, 4 * k + 3);
+    quad_block_bytes(block + static_cast<size_t>(qh) * stride + qw, qw, qh, level, split, tree, 4 * k + 4);
 }
 
 } // namespace
@@ -139,8 +253,11 @@ void pixelate_interpolate(uint32_t *pixels, int level)
     if (w <= 0 || h <= 0)
         return;
     const int32_t tw = w >> 2, th = h >> 2;
+    thread_local block_tree tree;
     for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i)
-            quad_block_bytes(pixels + static_cast<size_t>(j * th) * w + static_cast<size_t>(i) * tw, tw, th, level & 0xFF,
-                             0x7);
+        for (int i = 0; i < 4; ++i) {
+            uint32_t *tile = pixels + static_cast<size_t>(j * th) * w + static_cast<size_t>(i) * tw;
+            tree.build(tile, tw, th, w);
+            quad_block_bytes(tile, tw, th, level & 0xFF, 0x7, tree, 0);
+        }
 }
