@@ -283,6 +283,8 @@ void deck_swap(uint32_t a, uint32_t b, uint8_t with_pfx)
 
     if (with_pfx && a <= 3 && b <= 3) {
         module_msg msg{};
+        msg.rows[0] = static_cast<uint8_t>(a);
+        msg.rows[1] = static_cast<uint8_t>(b);
         deck_pfx_send(a, module_msg_swapped, &msg);
         sys_swap_pointers(deck_pfx_channels.channels[a], deck_pfx_channels.channels[b]);
     }

@@ -4,14 +4,16 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 constexpr int pool_size = 2048;
 constexpr int pool_copy = 1024;
-// Redraws allowed for one point before a repeated place is accepted: only a rectangle with
-// fewer places than the pool needs them, and they keep the scatter from looping for ever.
+// Redraws allowed for one point before a repeated place is accepted, so that the scatter
+// never loops for ever.
 constexpr int max_redraws = 4096;
 
 struct triangulation {
@@ -167,6 +169,16 @@ int pfx_vectorize_points_init(vectorize_pool *pool, int capacity, int xmin, int 
     pool->xmax = xmax;
     pool->ymax = ymax;
 
+    // Places a draw can land on: the rectangle, and column or row 0, where a draw left of
+    // xmin or above ymin is put. A map of the places taken answers "taken?" at once, and
+    // once every place is taken no redraw can help: the draw is kept as it is.
+    const int map_x0 = std::min(0, xmin), map_y0 = std::min(0, ymin);
+    const int map_w = std::max(1, xmax - map_x0 + 1), map_h = std::max(1, ymax - map_y0 + 1);
+    const int64_t places = int64_t{std::max(1, xmax - xmin + 1 + (xmin > 0 ? 1 : 0))} *
+                           std::max(1, ymax - ymin + 1 + (ymin > 0 ? 1 : 0));
+    std::vector<uint8_t> taken(static_cast<size_t>(map_w) * static_cast<size_t>(map_h), 0);
+    int64_t places_taken = 0;
+
     const int span_x = xmax - xmin + 80, span_y = ymax - ymin + 80;
     for (int i = 0; i < pool_size; ++i) {
         for (int attempt = 0;; ++attempt) {
@@ -180,11 +192,14 @@ int pfx_vectorize_points_init(vectorize_pool *pool, int capacity, int xmin, int 
                 y = 0;
             if (y > ymax)
                 y = ymax;
-            const vectorize_point p{static_cast<float>(x), static_cast<float>(y)};
-            const bool taken = std::any_of(pool->pool_points, pool->pool_points + i,
-                                           [&](const vectorize_point &q) { return q.x == p.x && q.y == p.y; });
-            if (!taken || attempt >= max_redraws) {
-                pool->pool_points[i] = p;
+            uint8_t &place = taken[static_cast<size_t>(std::clamp(y - map_y0, 0, map_h - 1)) * map_w +
+                                   std::clamp(x - map_x0, 0, map_w - 1)];
+            if (!place || places_taken >= places || attempt >= max_redraws) {
+                pool->pool_points[i] = {static_cast<float>(x), static_cast<float>(y)};
+                if (!place) {
+                    place = 1;
+                    ++places_taken;
+                }
                 break;
             }
         }

@@ -1,16 +1,74 @@
 // posteffects.h: the posteffects module, which runs a chain of effects over a deck's frame.
 //
-// It is called like a module procedure (core/modules.h) but outside the registry, once per
-// channel: channels 0 to 3 belong to decks 0 to 3.
+// It is called like a module procedure (core/modules.h) but outside the registry, by the
+// deck glue (core/decks.h), once per channel: channels 0 to 3 belong to decks 0 to 3. Each
+// channel's state (pfx_state, state.h) says which of the 60 effects of the effect table
+// (effect_table.h) run, with which parameters, in which order. Message 4 runs the chain:
+// the effect order is sorted by pipeline position, then every enabled effect is applied to
+// the frame slot of the message. What the module builds at start is in module_data.h.
+//
+// How effects plug in:
+// - An effect group lives in its own files, posteffects/effects/<group>.cpp and .h, whose
+//   header declares one apply function per effect: void pfx_apply_<keyword>(module_msg *).
+// - The effect joins the chain when effect_table.cpp names that function in its row (in
+//   place of nullptr). Nothing else changes: the row's enabled test and names are there.
+// - A row without an apply function is passed over; the chain logs
+//   "Posteffects: effect %s is not part of this build" once per effect.
+// - An apply function takes its channel, state and frame slot from the message and uses
+//   the helpers of effect_support.h (work and scratch frames, parameter resolution).
+//   It works in place, or writes the channel's work frame and exchanges it with the frame
+//   slot; it never allocates, and reads and writes only its own channel's buffers.
+//
+// Threads: chains of different channels run on the render threads at the same time. A
+// channel's chain holds that channel's lock while it runs, so a linked (plus) chain run
+// from another deck's render waits for the channel's own. Every other message arrives on
+// the core thread while no deck renders.
 #pragma once
+
+#include "posteffects/effect_table.h"
+#include "posteffects/module_data.h"
+#include "posteffects/state.h"
 
 #include <cstdint>
 
 struct module_msg;
 
-// The posteffects module's message handler. It answers every message with its working state
-// (a channel's parameter state), the state's size and its answer flag in result.
+// The module's message handler (messages as in core/modules.h): 0 builds the buffers and
+// tables, 1 resets the working state and channel row's record and buffers, 2 steps channel
+// row by time ticks (SHIFT scroll, combo fade or automatic change, generators), 4 runs the
+// chain of instance on the frame slot, 8, 10 and 15 move per-channel buffers after a deck
+// copy, swap or rotation, 9 frees the point pools, 16 and the others as told in
+// posteffects.cpp. After every message: state = the working state, state_size = its size,
+// result = the working state's screenshot_hold.
 void posteffects_proc(uint32_t code, module_msg *msg);
+
+// Message 1's work, also run by the commands "init" and "reset": the working state gets
+// its defaults; for channel 0..3 also the channel's record and its offset table, feedback
+// and merge frames are cleared.
+void pfx_reset(int channel);
+
+// The number of the 60 effects of channel 0..3's state that test enabled (every test is
+// called, GAPPER's with its side effect).
+int pfx_active_count(int channel);
+
+// The display names of the first four enabled effects of channel 0..3 in effect order,
+// each followed by "\n", written into out (out_size bytes, cut to fit). All 60 tests run.
+void pfx_active_names(int channel, char *out, int out_size);
 
 // Loads every combo file into the combo slots through the posteffects working state.
 void combos_load_all();
+
+// ---- Hooks set from layers above --------------------------------------------------------
+
+// The operator screen's label layout, called by a reset: when the screen is active it
+// writes the working state's pipeline positions and refreshes its pipeline view. Null: no
+// operator screen.
+extern void (*pfx_gui_reset_layout)(pfx_state *working_state);
+
+// The touchpad (MIDI and control input): for the selector codes 'L' and 'M' returns 1 and,
+// while the touchpad page of the channel is held, stores lo + t x (hi - lo) / 127 into
+// *value; other selectors return 0. Null: no touchpad.
+extern int (*pfx_touchpad_param)(int channel, int32_t *value, uint8_t selector, int32_t lo, int32_t hi);
+
+// The table the chain runs from: pfx_effect_table; tests point it at a copy.
+extern const pfx_effect *pfx_chain_table;

@@ -207,6 +207,8 @@ TEST_F(Decks, SwapExchangesDecksAndChannels)
     EXPECT_EQ(fakes::sequence(), (seq{{2, module_msg_swapped}, {3, module_msg_swapped}, {fakes::pfx, module_msg_swapped}}));
     EXPECT_EQ(fakes::calls[2].row, 0);
     EXPECT_EQ(fakes::calls[2].instance, channel0);
+    EXPECT_EQ(fakes::calls[2].rows[0], 0); // the posteffects learn both channels
+    EXPECT_EQ(fakes::calls[2].rows[1], 1);
     EXPECT_EQ(decks[0].module, 3);
     EXPECT_EQ(decks[1].module, 2);
     EXPECT_EQ(first_byte(0), 0xB2);

@@ -32,6 +32,7 @@ struct call {
     int32_t extra_pfx_row;
     uint8_t other_row;
     uint8_t rotate_four;
+    uint8_t rows[2];
     uint32_t **frame;
     int32_t layer; // message 4: the int input points to
     uint8_t focus;
@@ -71,6 +72,8 @@ inline void record(int module, uint32_t code, module_msg *msg, const behaviour &
     c.extra_pfx_row = msg->extra_pfx_row;
     c.other_row = msg->other_row;
     c.rotate_four = msg->rotate_four;
+    c.rows[0] = msg->rows[0];
+    c.rows[1] = msg->rows[1];
     c.frame = msg->frame;
     c.layer = (code == module_msg_render && msg->input) ? *static_cast<int32_t *>(msg->input) : 0;
     c.focus = msg->focus;

@@ -1,0 +1,157 @@
+// The effect table: names, apply operations and enabled tests of the 60 posteffects.
+//
+// An effect lands by writing its apply function in its group's file under
+// posteffects/effects/ and naming it in its row below (in place of nullptr).
+#include "posteffects/effect_table.h"
+
+namespace {
+
+uint8_t on(uint8_t b) { return b ? 1 : 0; }
+
+// The on byte and (the level or its generator non-zero).
+uint8_t on_with_level(uint8_t on_byte, int32_t level, uint8_t gen)
+{
+    return on_byte && (level != 0 || gen != 0) ? 1 : 0;
+}
+
+uint8_t is_rotate_90(pfx_state *s) { return on(s->rotate_90_on); }
+uint8_t is_screenshot(pfx_state *s) { return on(s->screenshot_hold || s->screenshot_request); }
+uint8_t is_merge_in(pfx_state *s) { return on(s->merge_on); }
+uint8_t is_median(pfx_state *s) { return on(s->median_on); }
+uint8_t is_feedback_out(pfx_state *s) { return on_with_level(s->feedback_on, s->feedback_level, s->feedback_level_gen); }
+uint8_t is_raster(pfx_state *s) { return on(s->raster_on); }
+uint8_t is_lens_twirl(pfx_state *s) { return on(s->lens_twirl_on); }
+uint8_t is_flip(pfx_state *s) { return on(s->flip_hor || s->flip_ver); }
+uint8_t is_mirror(pfx_state *s) { return on(s->mirror_hor || s->mirror_ver); }
+uint8_t is_mirror_smooth(pfx_state *s) { return on(s->mirror_hor_cross || s->mirror_ver_cross); }
+uint8_t is_zoom2x(pfx_state *s) { return on(s->zoom2x_on || s->zoom2x_fade); }
+uint8_t is_zoom(pfx_state *s) { return on_with_level(s->zoom_on, s->zoom_size, s->zoom_size_gen); }
+uint8_t is_mosaic(pfx_state *s) { return on_with_level(s->mosaic_on, s->mosaic_size, s->mosaic_size_gen); }
+uint8_t is_mosaic816(pfx_state *s) { return on(s->mosaic816_on); }
+uint8_t is_vectorize(pfx_state *s) { return on(s->vectorize_on); }
+uint8_t is_blur(pfx_state *s) { return on(s->blur_on); }
+uint8_t is_gausian(pfx_state *s) { return on_with_level(s->gausian_on, s->gausian_size, s->gausian_size_gen); }
+uint8_t is_gray(pfx_state *s) { return on(s->gray_on); }
+uint8_t is_emboss(pfx_state *s) { return on(s->emboss_on); }
+uint8_t is_nega(pfx_state *s) { return on(s->nega_on); }
+uint8_t is_strobo(pfx_state *s) { return on(s->strobo_on || s->strobo_fade_step); }
+uint8_t is_merge_swap(pfx_state *s) { return on(s->merge_swap_on); }
+uint8_t is_threshold(pfx_state *s) { return on(s->trashhold_on); }
+uint8_t is_posterize(pfx_state *s) { return on_with_level(s->posterize_on, s->posterize_level, s->posterize_level_gen); }
+uint8_t is_dither(pfx_state *s) { return on(s->dither_on); }
+uint8_t is_font(pfx_state *s) { return on(s->font_on); }
+uint8_t is_modulo(pfx_state *s) { return on(s->modulo_on); }
+uint8_t is_vertical3d(pfx_state *s) { return on_with_level(s->vertical3d_on, s->vertical3d_size, s->vertical3d_size_gen); }
+uint8_t is_luma_pixel(pfx_state *s) { return on_with_level(s->luma_pixel_on, s->luma_pixel_size, s->luma_pixel_size_gen); }
+uint8_t is_luma_blur(pfx_state *s) { return on_with_level(s->luma_blur_on, s->luma_blur_size, s->luma_blur_size_gen); }
+uint8_t is_emboss_blur(pfx_state *s) { return on_with_level(s->emboss_blur_on, s->emboss_blur_size, s->emboss_blur_size_gen); }
+uint8_t is_pixelate_interpol(pfx_state *s)
+{
+    return on_with_level(s->pixelate_interpol_on, s->pixelate_interpol_size, s->pixelate_interpol_size_gen);
+}
+uint8_t is_offset(pfx_state *s) { return on_with_level(s->offset_on, s->offset_level, s->offset_level_gen); }
+uint8_t is_tile(pfx_state *s) { return on_with_level(s->tile_on, s->tile_size, s->tile_size_gen); }
+uint8_t is_shift(pfx_state *s) { return on(s->pos_x || s->pos_y || s->pos_gen); }
+uint8_t is_difference(pfx_state *s) { return on(s->difference_on); }
+uint8_t is_hue(pfx_state *s) { return on_with_level(s->hue_on, s->hue_level, s->hue_level_gen); }
+uint8_t is_saturation(pfx_state *s) { return on(s->saturation_on && (s->saturation_level != 64 || s->saturation_level_gen)); }
+uint8_t is_levels(pfx_state *s)
+{
+    return on(s->red_level < 255 || s->green_level < 255 || s->blue_level < 255 || s->red_level_gen ||
+              s->green_level_gen || s->blue_level_gen);
+}
+uint8_t is_sphere3d(pfx_state *s) { return on_with_level(s->sphere3d_on, s->sphere3d_size, s->sphere3d_size_gen); }
+uint8_t is_plane3d(pfx_state *s) { return on(s->plane3d_on); }
+uint8_t is_stretch(pfx_state *s) { return on(s->stretch_on && (s->stretch_level != 128 || s->stretch_level_gen)); }
+uint8_t is_countour(pfx_state *s) { return on_with_level(s->countour_on, s->countour_step, s->countour_step_gen); }
+uint8_t is_histo_dist(pfx_state *s)
+{
+    return on_with_level(s->histodistort_on, s->histodistort_level, s->histodistort_level_gen);
+}
+uint8_t is_feedback_in(pfx_state *s) { return on(s->feedback_on); }
+// While GAPPER is off its frame count follows the setting, so it restarts cleanly.
+uint8_t is_gapper(pfx_state *s)
+{
+    if (!s->gapper_on)
+        s->gapper_pending = s->gapper_frames;
+    return on(s->gapper_on);
+}
+uint8_t is_anaglyph(pfx_state *s) { return on(s->anaglyph_on); }
+uint8_t is_gamma(pfx_state *s) { return on(s->gamma_on && s->gamma_level != 128); }
+uint8_t is_kaleido(pfx_state *s) { return on(s->kaleido_on); }
+uint8_t is_copper(pfx_state *s) { return on_with_level(s->copper_on, s->copper_level, s->copper_level_gen); }
+uint8_t is_crt(pfx_state *s) { return on(s->crt_on); }
+uint8_t is_rgb_split(pfx_state *s) { return on(s->rgb_split_on); }
+uint8_t is_block_swap(pfx_state *s) { return on(s->block_swap_on); }
+uint8_t is_pixel_sort(pfx_state *s) { return on(s->pixel_sort_on); }
+uint8_t is_merge_out(pfx_state *s) { return on_with_level(s->merge_on, s->merge_level, s->merge_level_gen); }
+uint8_t is_fader_snap(pfx_state *s) { return on(s->fader_snap); }
+uint8_t is_sharpen(pfx_state *s) { return on(s->sharpen_on); }
+uint8_t is_grad_map(pfx_state *s) { return on(s->grad_map_on); }
+uint8_t is_overlay(pfx_state *s) { return on(s->overlay_on); }
+uint8_t is_hologram(pfx_state *s) { return on(s->hologram_on); }
+
+} // namespace
+
+const pfx_effect pfx_effect_table[pfx_effect_count] = {
+    {"ROTATE 90", "rotate_90", nullptr, is_rotate_90},
+    {"SCREENSHOT", "screenshot", nullptr, is_screenshot},
+    {"MERGE IN", "merge_in", nullptr, is_merge_in},
+    {"MEDIAN", "median", nullptr, is_median},
+    {"FEEDBACK OUT", "feedback_out", nullptr, is_feedback_out},
+    {"RASTER", "raster", nullptr, is_raster},
+    {"LENS/TWIRL", "lens_twirl", nullptr, is_lens_twirl},
+    {"FLIP", "flip", nullptr, is_flip},
+    {"MIRROR", "mirror", nullptr, is_mirror},
+    {"MIRROR SMOOTH", "mirror_smooth", nullptr, is_mirror_smooth},
+    {"ZOOM2X", "zoom2x", nullptr, is_zoom2x},
+    {"ZOOM", "zoom", nullptr, is_zoom},
+    {"MOSAIC", "mosaic", nullptr, is_mosaic},
+    {"MOSAIC 8/16", "mosaic_8/16", nullptr, is_mosaic816},
+    {"VECTORIZE", "vectorize", nullptr, is_vectorize},
+    {"BLUR", "blur", nullptr, is_blur},
+    {"GAUSIAN", "gausian", nullptr, is_gausian},
+    {"GRAY", "gray", nullptr, is_gray},
+    {"EMBOSS", "emboss", nullptr, is_emboss},
+    {"NEGA", "nega", nullptr, is_nega},
+    {"STROBO", "strobo", nullptr, is_strobo},
+    {"MERGE SWAP", "merge_swap", nullptr, is_merge_swap},
+    {"THRESHOLD", "threshold", nullptr, is_threshold},
+    {"POSTERIZE", "posterize", nullptr, is_posterize},
+    {"DITHER", "dither", nullptr, is_dither},
+    {"FONT", "font", nullptr, is_font},
+    {"MODULO", "modulo", nullptr, is_modulo},
+    {"VERTICAL 3D", "vertical3d", nullptr, is_vertical3d},
+    {"LUMA PIXEL", "luma_pixel", nullptr, is_luma_pixel},
+    {"LUMA BLUR", "luma_blur", nullptr, is_luma_blur},
+    {"EMBOSS BLUR", "emboss_blur", nullptr, is_emboss_blur},
+    {"PIX. INTERPOL", "pixelate_interpol", nullptr, is_pixelate_interpol},
+    {"OFFSET", "offset", nullptr, is_offset},
+    {"TILE", "tile", nullptr, is_tile},
+    {"SHIFT", "shift", nullptr, is_shift},
+    {"DIFFERENCE", "difference", nullptr, is_difference},
+    {"HUE", "hue", nullptr, is_hue},
+    {"SATURATION", "saturation", nullptr, is_saturation},
+    {"LEVELS", "levels", nullptr, is_levels},
+    {"3D SPHERE", "3dsphere", nullptr, is_sphere3d},
+    {"3D PLANE", "3dplane", nullptr, is_plane3d},
+    {"STRETCH", "stretch", nullptr, is_stretch},
+    {"COUNTOUR", "countour", nullptr, is_countour},
+    {"HISTO DIST", "histo_dist", nullptr, is_histo_dist},
+    {"FEEDBACK IN", "feedback_in", nullptr, is_feedback_in},
+    {"GAPPER", "gapper", nullptr, is_gapper},
+    {"ANAGLYPH", "anaglyph", nullptr, is_anaglyph},
+    {"GAMMA", "gamma", nullptr, is_gamma},
+    {"KALEIDO", "kaleido", nullptr, is_kaleido},
+    {"COPPER", "copper", nullptr, is_copper},
+    {"CRT", "crt", nullptr, is_crt},
+    {"RGB SPLIT", "rgb_split", nullptr, is_rgb_split},
+    {"BLOCK SWAP", "block_swap", nullptr, is_block_swap},
+    {"PIXEL SORT", "pixel_sort", nullptr, is_pixel_sort},
+    {"MERGE OUT", "merge_out", nullptr, is_merge_out},
+    {"FADER SNAP", "fader_snap", nullptr, is_fader_snap},
+    {"SHARPEN", "sharpen", nullptr, is_sharpen},
+    {"GRAP MAP", "grad_map", nullptr, is_grad_map},
+    {"OVERLAY", "overlay", nullptr, is_overlay},
+    {"hologram", "hologram", nullptr, is_hologram},
+};

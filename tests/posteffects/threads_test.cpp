@@ -1,0 +1,118 @@
+// Four decks render with their posteffects chains on four threads at once, each chain
+// linked to the next channel's (the plus chain), so every channel's chain also runs from
+// another deck's thread. Run under ThreadSanitizer to see races.
+#include "core/decks.h"
+#include "core/engine_settings.h"
+#include "core/frames.h"
+#include "core/modules.h"
+#include "platform/platform.h"
+#include "posteffects/posteffects.h"
+#include "tests/posteffects/pfx_fixture.h"
+#include "tests/support/module_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int W = 48, H = 32;
+constexpr int renders_per_thread = 200;
+constexpr int NEGA = 19, FLIP = 7;
+
+void painting_proc(uint32_t code, module_msg *msg)
+{
+    if (code == module_msg_render) {
+        const uint32_t colour = 0x01010101u * (msg->row + 1u);
+        std::fill_n(*msg->frame, W * H, colour);
+    }
+    msg->state = nullptr;
+    msg->state_size = 4;
+}
+
+// In place: blue + 1, and a step counter in the channel's state.
+void add_blue(module_msg *msg)
+{
+    uint32_t *frame = *msg->frame;
+    for (int i = 0; i < W * H; ++i)
+        frame[i] += 1;
+    ++static_cast<pfx_state *>(msg->instance)->strobo_delay;
+}
+
+// Through the channel's work frame: green + 1 into it, then the frames change places.
+void add_green_through_work_frame(module_msg *msg)
+{
+    uint32_t *frame = *msg->frame;
+    uint32_t *work = channel_work_frames[msg->row];
+    for (int i = 0; i < W * H; ++i)
+        work[i] = frame[i] + 0x100;
+    sys_swap_pointers(*msg->frame, channel_work_frames[msg->row]);
+}
+
+TEST(PfxThreads, FourLinkedChainsRenderOnFourThreadsAtOnce)
+{
+    fake_modules fx;
+    pfx_world world(W, H);
+    fake_modules::config("source_black");
+    fake_modules::load_quietly();
+    pfx_module_proc = posteffects_proc;
+    const uint8_t saved_master = engine_settings.master_with_fx;
+    engine_settings.master_with_fx = 1; // deck 3 runs its chain too
+    module_registry[0].proc = painting_proc;
+    for (int row = 0; row < 4; ++row)
+        decks[row].module = 0;
+
+    std::array<pfx_effect, pfx_effect_count> table{};
+    std::copy(pfx_effect_table, pfx_effect_table + pfx_effect_count, table.begin());
+    table[NEGA].apply = add_blue;
+    table[FLIP].apply = add_green_through_work_frame;
+    pfx_chain_table = table.data();
+    for (int c = 0; c < 4; ++c) {
+        pfx_state &s = world.states[c];
+        s = quiet_state(W, H);
+        s.nega_on = s.flip_hor = 1;
+        s.plusfx_on = 1;
+        s.plusfx_pos = static_cast<uint8_t>((c + 1) % 4);
+    }
+
+    std::array<uint32_t *, 4> targets{};
+    for (uint32_t *&t : targets)
+        t = world.new_frame();
+    std::atomic<int> ready{0};
+    std::vector<std::thread> workers;
+    for (uint32_t row = 0; row < 4; ++row) {
+        workers.emplace_back([&, row] {
+            ++ready;
+            while (ready.load() < 4) {
+            }
+            for (int i = 0; i < renders_per_thread; ++i)
+                deck_render(row, &targets[row]);
+        });
+    }
+    for (std::thread &t : workers)
+        t.join();
+    pfx_chain_table = pfx_effect_table;
+    engine_settings.master_with_fx = saved_master;
+
+    std::set<uint32_t *> distinct(targets.begin(), targets.end());
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        distinct.insert(channel_work_frames[c]);
+        // Own chain and the linked one: blue + 2, green + 2.
+        const uint32_t want = 0x01010101u * (c + 1) + 0x0202;
+        EXPECT_EQ(targets[c][0], want);
+        EXPECT_EQ(targets[c][W * H - 1], want);
+        // Each channel ran from its own deck and from the deck linked to it.
+        EXPECT_EQ(world.states[c].strobo_delay, 2 * renders_per_thread);
+        EXPECT_EQ(decks[c].fx_active, 0);
+    }
+    EXPECT_EQ(distinct.size(), 8u); // no buffer ended up in two places
+}
+
+} // namespace
