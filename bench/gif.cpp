@@ -79,7 +79,7 @@ struct fixture {
     {
         log_set_sink(quiet_log, nullptr);
         tree = make_tree();
-        gif_output out{nullptr, &bytes, false};
+        gif_output out{&bytes, false};
         gif_write_stream(&out, tree);
     }
 };
@@ -111,7 +111,7 @@ void gif_encode_sequence(benchmark::State &state)
     out_bytes.reserve(f.bytes.size());
     paired::run(state, [&] {
         out_bytes.clear();
-        gif_output out{nullptr, &out_bytes, false};
+        gif_output out{&out_bytes, false};
         gif_write_stream(&out, f.tree);
         benchmark::DoNotOptimize(out_bytes.data());
     });

@@ -143,16 +143,16 @@ constexpr int64_t gif_max_tree_pixels = int64_t(1) << 27;
 
 // ---- Writing -------------------------------------------------------------------------------
 
-// Where written bytes go: a file or a byte vector. failed becomes true at the first write
-// that did not complete.
+// Where written bytes go: a byte vector. failed becomes true when there is none.
 struct gif_output {
-    std::FILE *file;
     std::vector<uint8_t> *buffer;
     bool failed;
 };
 
-// Writes the tree to a new file at path (replaced if it exists). 1 when the file was opened
-// and every byte written and closed, else 0. A null tree leaves an empty file and gives 1.
+// Writes the tree to a new file at path (replaced if it exists). The path must stay inside
+// its folder (sys_name_stays_inside): no full path, no ".." part. 1 when the file was
+// opened and every byte written and closed, else 0. A null tree leaves an empty file and
+// gives 1.
 int gif_write_file(const char *path, const gif_file *gif);
 // Writes the whole tree; returns 0x3B (the trailer) when every write succeeded, else EOF.
 int gif_write_stream(gif_output *out, const gif_file *gif);

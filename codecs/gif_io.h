@@ -1,8 +1,7 @@
 // gif_io.h (internal to the GIF code): byte input and output primitives.
 //
 // Input: a byte past the end reads as 0, as a cut file must decode as far as it goes.
-// Output: the first write that does not complete marks the output failed; later writes are
-// still attempted on a vector but skipped on a file.
+// Output: bytes are appended to the output's vector; without one the output is failed.
 #pragma once
 
 #include "codecs/gif.h"
@@ -41,16 +40,11 @@ inline void gif_put_bytes(gif_output *out, const uint8_t *bytes, size_t n)
 {
     if (n == 0)
         return;
-    if (out->buffer) {
-        out->buffer->insert(out->buffer->end(), bytes, bytes + n);
-        return;
-    }
-    if (!out->file || out->failed) {
+    if (!out->buffer) {
         out->failed = true;
         return;
     }
-    if (std::fwrite(bytes, 1, n, out->file) != n)
-        out->failed = true;
+    out->buffer->insert(out->buffer->end(), bytes, bytes + n);
 }
 
 inline void gif_put_byte(gif_output *out, int value)

@@ -215,17 +215,16 @@ gif_file *gif_read_file(const char *path)
 {
     if (!path)
         return nullptr;
-    std::FILE *file = std::fopen(sys_native_path(path).c_str(), "rb");
-    if (!file)
+    const int handle = sys_file_open_read(sys_native_path(path));
+    if (handle < 0)
         return nullptr;
     std::vector<uint8_t> bytes;
     uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    int64_t got;
+    while ((got = sys_file_read(handle, chunk, sizeof chunk)) > 0)
         bytes.insert(bytes.end(), chunk, chunk + got);
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
+    sys_file_close(handle);
+    if (got < 0)
         return nullptr;
     return gif_read_bytes(bytes.data(), bytes.size());
 }

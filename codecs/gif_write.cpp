@@ -126,17 +126,18 @@ int gif_write_stream(gif_output *out, const gif_file *gif)
 
 int gif_write_file(const char *path, const gif_file *gif)
 {
-    if (!path)
+    if (!path || !sys_name_stays_inside(path))
         return 0;
-    std::FILE *file = std::fopen(sys_native_path(path).c_str(), "wb");
-    if (!file)
-        return 0;
-    gif_output out{file, nullptr, false};
+    std::vector<uint8_t> bytes;
+    gif_output out{&bytes, false};
     if (gif)
         gif_write_stream(&out, gif);
-    if (std::fflush(file) != 0)
+    const int handle = sys_file_create(sys_native_path(path));
+    if (handle < 0)
+        return 0;
+    if (sys_file_write(handle, bytes.data(), static_cast<int64_t>(bytes.size())) != static_cast<int64_t>(bytes.size()))
         out.failed = true;
-    if (std::fclose(file) != 0)
+    if (sys_file_close(handle) != 0)
         out.failed = true;
     return out.failed ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "codecs/gif.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +187,7 @@ inline void set_global_table(gif_file *gif, int depth)
 inline bytes write_bytes(const gif_file *gif)
 {
     bytes out;
-    gif_output o{nullptr, &out, false};
+    gif_output o{&out, false};
     gif_write_stream(&o, gif);
     return out;
 }
@@ -259,16 +260,14 @@ inline std::string python_with_pil()
     return "";
 }
 
-// A new folder for one test's files, unique to this run: the tests of several builds may
-// run at the same time on one machine.
-inline std::filesystem::path scratch_folder()
-{
-    std::string name = std::string("wl_gif_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                       "_" + std::to_string(std::random_device{}());
-    auto dir = std::filesystem::temp_directory_path() / name;
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+// A new folder for one test's files, unique to this run (the tests of several builds may run
+// at the same time on one machine). It is the current folder while it lives, and it is
+// removed with its contents when it goes, also when a failed assertion ends the test early.
+// Files in it are named relative to it: dir / "x.gif" is "x.gif".
+struct scratch_folder : temp_folder {
+    std::filesystem::path operator/(const std::string &name) const { return name; }
+    std::string string() const { return "."; }
+};
 
 // Frees frames made by gif_to_frames.
 inline void free_frames(picture **frames, int32_t count)

@@ -278,5 +278,4 @@ TEST(GifFrames, AnimationFromAnIndependentEncoder)
                 ASSERT_EQ(r.at(k, x, y), expected) << k << ": " << x << "," << y;
             }
     gif_free(gif);
-    std::filesystem::remove_all(dir);
 }

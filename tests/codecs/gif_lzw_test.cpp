@@ -59,7 +59,7 @@ bytes encode_picture(const std::vector<bytes> &rows, int depth, bool interlaced 
     gif_picture *pic = make_picture(rows, depth);
     pic->interlaced = interlaced;
     bytes out;
-    gif_output o{nullptr, &out, false};
+    gif_output o{&out, false};
     gif_lzw_encode(&o, pic);
     gif_picture_free(pic);
     return out;
@@ -90,7 +90,7 @@ TEST(GifLzwEncoder, SubBlocksAreFullBeforeTheLastAndNeverEmpty)
     // Depth 7 gives 8-bit codes while the table stays untouched: each code is one byte.
     for (int codes : {254, 255}) {
         bytes out;
-        gif_output o{nullptr, &out, false};
+        gif_output o{&out, false};
         gif_lzw_encoder enc{};
         gif_lzw_encoder_init(&o, &enc, 7);
         for (int i = 0; i < codes; ++i)

@@ -314,7 +314,6 @@ TEST(GifRead, FilesOnDisk)
     EXPECT_EQ(gif->blocks[0]->image->rows[1][0], 3);
     EXPECT_EQ(gif_read_file((dir / "missing.gif").string().c_str()), nullptr);
     EXPECT_EQ(gif_read_file(dir.string().c_str()), nullptr) << "a folder is no file";
-    std::filesystem::remove_all(dir);
 }
 
 TEST(GifRead, FilesFromAnIndependentEncoder)
@@ -353,5 +352,4 @@ TEST(GifRead, FilesFromAnIndependentEncoder)
             got.insert(got.end(), pic->rows[y], pic->rows[y] + pic->width);
         EXPECT_EQ(got, expected) << (interlace ? "interlaced" : "progressive");
     }
-    std::filesystem::remove_all(dir);
 }

@@ -203,11 +203,16 @@ TEST(GifWrite, FilesAndFailures)
 
     EXPECT_EQ(gif_write_file((dir / "no" / "such" / "folder.gif").string().c_str(), gif.gif), 0);
     EXPECT_EQ(gif_write_file(dir.string().c_str(), gif.gif), 0) << "a folder cannot be written";
-    if (std::filesystem::exists("/dev/full")) {
-        EXPECT_EQ(gif_write_file("/dev/full", gif.gif), 0) << "a full disk is reported";
-    }
+    std::filesystem::create_symlink("/dev/full", "full.gif");
+    EXPECT_EQ(gif_write_file("full.gif", gif.gif), 0) << "a full disk is reported";
+    // Full paths and names with a ".." part are refused: nothing lands outside the folder.
+    const std::string outside = (dir.path() / "outside.gif").string();
+    EXPECT_EQ(gif_write_file(outside.c_str(), gif.gif), 0);
+    EXPECT_EQ(gif_write_file("..\\beside.gif", gif.gif), 0);
+    EXPECT_FALSE(std::filesystem::exists("outside.gif"));
+    EXPECT_FALSE(std::filesystem::exists("../beside.gif"));
+    std::filesystem::remove("../beside.gif"); // should the refusal fail, leave nothing beside the folder
 
-    std::filesystem::remove_all(dir);
 }
 
 TEST(GifWrite, AnIndependentDecoderReadsWhatWasWritten)
@@ -252,5 +257,21 @@ TEST(GifWrite, AnIndependentDecoderReadsWhatWasWritten)
             expected.insert(expected.end(), r.begin(), r.end());
         EXPECT_EQ(got, expected) << c.what;
     }
-    std::filesystem::remove_all(dir);
+}
+
+TEST(ScratchFolder, GoesAwayWhenATestEndsEarly)
+{
+    // An assertion that fails returns from the test function at once: the folder and its
+    // files must go all the same.
+    std::filesystem::path where;
+    const std::filesystem::path before = std::filesystem::current_path();
+    [&] {
+        scratch_folder dir;
+        where = dir.path();
+        temp_folder::write("left.gif", std::string("x"));
+        EXPECT_TRUE(std::filesystem::exists(where / "left.gif"));
+        return; // where a failed ASSERT would leave
+    }();
+    EXPECT_FALSE(std::filesystem::exists(where));
+    EXPECT_EQ(std::filesystem::current_path(), before);
 }

@@ -79,7 +79,6 @@ TEST(GifMaker, AnimationLayoutAndFrames)
     }
     free_frames(frames, count);
     gif_free(gif);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(GifMaker, LoopCountAndANewBegin)
@@ -115,7 +114,6 @@ TEST(GifMaker, LoopCountAndANewBegin)
     gif_free(gif);
 
     EXPECT_EQ(gifmaker_save((dir / "missing" / "x.gif").string().c_str()), 0) << "a save that cannot write fails";
-    std::filesystem::remove_all(dir);
 }
 
 TEST(GifMaker, AnIndependentDecoderPlaysTheAnimation)
@@ -149,5 +147,4 @@ TEST(GifMaker, AnIndependentDecoderPlaysTheAnimation)
     std::ifstream in(out);
     std::string info((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(info, "3 3 50,100,150 2880 40x24");
-    std::filesystem::remove_all(dir);
 }

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Writing back is checked on trees small enough to keep the runs quick.
     if (pixels <= (int64_t(1) << 20)) {
         std::vector<uint8_t> written;
-        gif_output out{nullptr, &written, false};
+        gif_output out{&written, false};
         gif_write_stream(&out, gif);
         gif_file *again = gif_read_bytes(written.data(), written.size());
         if (!again || !same_tree(gif, again))
