@@ -146,6 +146,18 @@ int64_t sys_file_seek(int handle, int64_t offset, sys_seek_from from);
 // Closes the handle; 0 or -1.
 int sys_file_close(int handle);
 
+// What the system tells of an open file: its size in bytes and its last access,
+// modification and status-change times in seconds since 1970 (UTC).
+struct sys_file_status {
+    int64_t size;
+    int64_t accessed;
+    int64_t modified;
+    int64_t changed;
+};
+
+// Fills *status for an open handle; 0, or -1 (and *status untouched) on failure.
+int sys_file_stat(int handle, sys_file_status *status);
+
 // Sets the permission bits of a file (e.g. 0600); 0 or -1.
 int sys_file_chmod(const std::string &path, int mode);
 

@@ -70,6 +70,18 @@ int sys_file_close(int handle)
     return handle < 0 ? -1 : ::close(handle);
 }
 
+int sys_file_stat(int handle, sys_file_status *status)
+{
+    struct stat st;
+    if (handle < 0 || ::fstat(handle, &st) != 0)
+        return -1;
+    status->size = static_cast<int64_t>(st.st_size);
+    status->accessed = static_cast<int64_t>(st.st_atime);
+    status->modified = static_cast<int64_t>(st.st_mtime);
+    status->changed = static_cast<int64_t>(st.st_ctime);
+    return 0;
+}
+
 int sys_file_chmod(const std::string &path, int mode)
 {
     return ::chmod(path.c_str(), static_cast<mode_t>(mode));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -32,4 +34,25 @@ TEST(FileHandles, CreateWriteSeekReadCloseDelete)
     EXPECT_EQ(sys_file_delete("f.bin"), 0);
     EXPECT_EQ(sys_file_delete("f.bin"), -1);
     EXPECT_EQ(sys_file_chmod("f.bin", 0600), -1);
+}
+
+TEST(FileHandles, StatusOfAnOpenFile)
+{
+    temp_folder dir;
+    temp_folder::write("s.bin", std::string(1234, 'x'));
+    std::filesystem::last_write_time("s.bin", std::filesystem::file_time_type::clock::now());
+    int h = sys_file_open_read("s.bin");
+    ASSERT_GE(h, 0);
+    sys_file_status st{-1, -1, -1, -1};
+    ASSERT_EQ(sys_file_stat(h, &st), 0);
+    EXPECT_EQ(st.size, 1234);
+    int64_t now = static_cast<int64_t>(std::time(nullptr));
+    EXPECT_LE(std::abs(st.modified - now), 60); // written just now
+    EXPECT_GT(st.accessed, 0);
+    EXPECT_GT(st.changed, 0);
+    EXPECT_EQ(sys_file_close(h), 0);
+
+    sys_file_status untouched{7, 7, 7, 7};
+    EXPECT_EQ(sys_file_stat(-1, &untouched), -1);
+    EXPECT_EQ(untouched.size, 7);
 }
