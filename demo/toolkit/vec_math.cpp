@@ -90,13 +90,38 @@ void mat3_rotate(mat3 *m, axis which, sine_cosine sc)
     std::memcpy(m->m, product, sizeof product);
 }
 
+// Element-wise operations on mat4 and mat3 alike.
 template <typename M, typename F>
-M elementwise(F f)
+M elementwise(const M &a, F f)
 {
     M out;
     for (size_t i = 0; i < sizeof out.m / sizeof out.m[0]; ++i)
-        out.m[i] = f(i);
+        out.m[i] = f(a.m[i], i);
     return out;
+}
+
+template <typename M>
+M sum(const M &a, const M &b)
+{
+    return elementwise(a, [&](float x, size_t i) { return x + b.m[i]; });
+}
+
+template <typename M>
+M difference(const M &a, const M &b)
+{
+    return elementwise(a, [&](float x, size_t i) { return x - b.m[i]; });
+}
+
+template <typename M>
+M times(const M &a, float s)
+{
+    return elementwise(a, [&](float x, size_t) { return x * s; });
+}
+
+template <typename M>
+M divided(const M &a, float s)
+{
+    return elementwise(a, [&](float x, size_t) { return x / s; });
 }
 
 template <typename M>
@@ -134,22 +159,22 @@ vec3 vec3_div_scalar(vec3 a, float s)
 
 mat4 mat4_add(const mat4 &a, const mat4 &b)
 {
-    return elementwise<mat4>([&](size_t i) { return a.m[i] + b.m[i]; });
+    return sum(a, b);
 }
 
 mat4 mat4_sub(const mat4 &a, const mat4 &b)
 {
-    return elementwise<mat4>([&](size_t i) { return a.m[i] - b.m[i]; });
+    return difference(a, b);
 }
 
 mat4 mat4_mul_scalar(const mat4 &a, float s)
 {
-    return elementwise<mat4>([&](size_t i) { return a.m[i] * s; });
+    return times(a, s);
 }
 
 mat4 mat4_div_scalar(const mat4 &a, float s)
 {
-    return elementwise<mat4>([&](size_t i) { return a.m[i] / s; });
+    return divided(a, s);
 }
 
 mat4 mat4_add_translation(const mat4 &m, vec3 t)
@@ -184,22 +209,22 @@ mat4 mat4_multiply(const mat4 &a, const mat4 &b)
 
 mat3 mat3_add(const mat3 &a, const mat3 &b)
 {
-    return elementwise<mat3>([&](size_t i) { return a.m[i] + b.m[i]; });
+    return sum(a, b);
 }
 
 mat3 mat3_sub(const mat3 &a, const mat3 &b)
 {
-    return elementwise<mat3>([&](size_t i) { return a.m[i] - b.m[i]; });
+    return difference(a, b);
 }
 
 mat3 mat3_mul_scalar(const mat3 &a, float s)
 {
-    return elementwise<mat3>([&](size_t i) { return a.m[i] * s; });
+    return times(a, s);
 }
 
 mat3 mat3_div_scalar(const mat3 &a, float s)
 {
-    return elementwise<mat3>([&](size_t i) { return a.m[i] / s; });
+    return divided(a, s);
 }
 
 int mat3_equals(const mat3 &a, const mat3 &b)

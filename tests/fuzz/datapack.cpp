@@ -12,10 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static bool ready = fuzz_private_folder::enter();
     if (!ready)
         return 0;
-    if (FILE *f = std::fopen("wendarolith.dat", "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    fuzz_private_folder::write_input("wendarolith.dat", data, size);
     char start[] = "no-such-program";
     if (datapack_open(start) != 0)
         return 0;

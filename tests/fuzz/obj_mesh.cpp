@@ -5,18 +5,13 @@
 #include "tests/fuzz/private_folder.h"
 
 #include <cstdint>
-#include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static bool ready = fuzz_private_folder::enter();
     if (!ready)
         return 0;
-    if (FILE *f = std::fopen("m.obj", "wb")) {
-        if (size > 0)
-            std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    fuzz_private_folder::write_input("m.obj", data, size);
     mesh_model m;
     mesh_model_construct(&m);
     if (!mesh_model_load(&m, "m.obj", size % 2 == 1))

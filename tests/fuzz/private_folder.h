@@ -5,6 +5,8 @@
 
 #include "core/log.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -37,6 +39,16 @@ inline bool enter()
     std::atexit(remove_folder);
     log_set_sink(quiet, nullptr);
     return true;
+}
+
+// Writes the fuzz input as the file name in the private folder (an empty file for no bytes).
+inline void write_input(const char *name, const uint8_t *data, size_t size)
+{
+    if (FILE *f = std::fopen(name, "wb")) {
+        if (size > 0)
+            std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
 }
 
 } // namespace fuzz_private_folder

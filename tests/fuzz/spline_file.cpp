@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
@@ -24,11 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static bool ready = fuzz_private_folder::enter();
     if (!ready)
         return 0;
-    if (FILE *f = std::fopen("path.txt", "wb")) {
-        if (size > 0)
-            std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    fuzz_private_folder::write_input("path.txt", data, size);
     spline_path p;
     spline_path_construct(&p);
     spline_path_load(&p, "path.txt");

@@ -1,11 +1,11 @@
 #include "demo/toolkit/mesh_model.h"
-#include "platform/platform.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,15 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs the mesh generator that was built beside this test program; its exit status.
-int run_generator(const std::string &arguments)
-{
-    fs::path tool = fs::path(sys_executable_path()).parent_path() / "gen_meshes";
-    std::string command = tool.string() + " " + arguments + " >/dev/null 2>&1";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::unique_ptr<mesh_model> load(const std::string &path)
 {
@@ -61,9 +52,9 @@ void group_box(const mesh_model &m, int32_t g, float lo[3], float hi[3])
 TEST(GenMeshes, WritesSixMeshesThatLoadWithOutwardFaces)
 {
     temp_folder dir;
-    EXPECT_NE(run_generator("missing-folder"), 0);
+    EXPECT_NE(run_tool("gen_meshes", "missing-folder"), 0);
     fs::create_directories("dat/newobjects");
-    ASSERT_EQ(run_generator("dat/newobjects"), 0);
+    ASSERT_EQ(run_tool("gen_meshes", "dat/newobjects"), 0);
 
     for (const char *name : {"human4", "d0", "d1", "dintro2", "dfly", "head"}) {
         SCOPED_TRACE(name);
@@ -108,7 +99,7 @@ TEST(GenMeshes, FigureMeshHasTheGroupsTheFigureDraws)
 {
     temp_folder dir;
     fs::create_directories("out");
-    ASSERT_EQ(run_generator("out"), 0);
+    ASSERT_EQ(run_tool("gen_meshes", "out"), 0);
     auto m = load("out/human4.obj");
     ASSERT_EQ(group_count(*m), 19); // groups 0..18 of the figure's part table
 
@@ -136,7 +127,7 @@ TEST(GenMeshes, IntroMeshHasThreeStagesFromFullToOutline)
 {
     temp_folder dir;
     fs::create_directories("out");
-    ASSERT_EQ(run_generator("out"), 0);
+    ASSERT_EQ(run_tool("gen_meshes", "out"), 0);
     auto m = load("out/dintro2.obj");
     ASSERT_GE(group_count(*m), 3);
     EXPECT_GT(group_triangles(*m, 0), group_triangles(*m, 1));

@@ -1,6 +1,7 @@
 #include "core/datapack.h"
 #include "core/files.h"
 #include "platform/platform.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the pack builder that was built beside this test program; its exit status.
 int run_builder(const std::string &arguments)
 {
-    fs::path tool = fs::path(sys_executable_path()).parent_path() / "packbuilder";
-    std::string command = tool.string() + " " + arguments + " >/dev/null 2>&1";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run_tool("packbuilder", arguments);
 }
 
 std::string load_text(const char *name)
