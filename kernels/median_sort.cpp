@@ -63,6 +63,67 @@ void build_taps(tap_table &t, int in, int out)
     }
 }
 
+typedef float f32x4 __attribute__((vector_size(16)));
+typedef float f32x8 __attribute__((vector_size(32)));
+
+// acc[i] = the sum over k of weights[k] x rows[k][i], added in the order of k from 0, for
+// n floats: eight at a time, the rest one by one.
+__attribute__((target_clones("avx2", "default")))
+void weighted_rows(float *acc, const float *const *rows, const float *weights, int taps, size_t n)
+{
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        f32x8 sum = {};
+        for (int k = 0; k < taps; ++k) {
+            f32x8 v;
+            std::memcpy(&v, rows[k] + i, sizeof v);
+            sum += weights[k] * v;
+        }
+        std::memcpy(acc + i, &sum, sizeof sum);
+    }
+    for (; i < n; ++i) {
+        float sum = 0.0f;
+        for (int k = 0; k < taps; ++k)
+            sum += weights[k] * rows[k][i];
+        acc[i] = sum;
+    }
+}
+
+// One crop row (wide: its bytes as floats) resampled across into the w x 4 floats of mid:
+// output pixel x is the sum over its taps k, in order, of weight x source pixel index[x][k],
+// four lanes a pixel. Two output pixels a step: their taps' source pixels side by side in
+// one vector, times paired_weights (per pair and tap, four lanes of each pixel's weight); a
+// last, unpaired pixel takes its weights from weight.
+__attribute__((target_clones("avx2", "default")))
+void across_row(float *mid, const float *wide, const int *index, const float *weight, const float *paired_weights,
+                int taps, int w)
+{
+    int x = 0;
+    for (; x + 1 < w; x += 2) {
+        const int *first = index + static_cast<size_t>(x) * taps, *second = first + taps;
+        const float *weights = paired_weights + static_cast<size_t>(x / 2) * taps * 8;
+        f32x8 sum = {};
+        for (int k = 0; k < taps; ++k) {
+            f32x4 lo, hi;
+            std::memcpy(&lo, wide + 4 * first[k], sizeof lo);
+            std::memcpy(&hi, wide + 4 * second[k], sizeof hi);
+            f32x8 wt;
+            std::memcpy(&wt, weights + 8 * k, sizeof wt);
+            sum += wt * __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+        }
+        std::memcpy(mid + 4 * x, &sum, sizeof sum);
+    }
+    for (; x < w; ++x) {
+        const int *at = index + static_cast<size_t>(x) * taps;
+        for (int lane = 0; lane < 4; ++lane) {
+            float sum = 0.0f;
+            for (int k = 0; k < taps; ++k)
+                sum += weight[static_cast<size_t>(x) * taps + k] * wide[4 * at[k] + lane];
+            mid[4 * x + lane] = sum;
+        }
+    }
+}
+
 // Rounded to nearest (ties to even, as the vector conversion does) and held to 0..255.
 inline uint8_t to_byte(float v)
 {
@@ -328,39 +389,43 @@ void zoom_crop_lanczos(uint32_t *dst, const uint32_t *src, int32_t m)
     build_taps(down, ch, h);
     const size_t lanes = static_cast<size_t>(w) * 4;
 
-    // Across first, into rows of the crop at full width. Each crop row is widened to floats
-    // once, so every tap is one load, one multiply and one add of a pixel's four lanes.
-    thread_local std::vector<float> middle, wide;
-    middle.resize(static_cast<size_t>(ch) * lanes);
+    // Across, into rows of the crop at full width, each crop row once, when the first output
+    // row that reads it comes: a ring of as many rows as the taps keeps every row an output
+    // row reads (its taps span at most that many), so the pass stays in the cache. Each crop
+    // row is widened to floats once, so every tap is one load, one multiply and one add of a
+    // pixel's four lanes.
+    const int ring_rows = down.per_output;
+    thread_local std::vector<float> middle, wide, acc;
+    thread_local std::vector<const float *> tap_rows;
+    middle.resize(static_cast<size_t>(ring_rows) * lanes);
     wide.resize(static_cast<size_t>(cw) * 4);
-    for (int y = 0; y < ch; ++y) {
-        const uint8_t *row = reinterpret_cast<const uint8_t *>(src + static_cast<size_t>(top + y) * w + margin);
-        for (int i = 0; i < cw * 4; ++i)
-            wide[i] = static_cast<float>(row[i]);
-        float *out = middle.data() + static_cast<size_t>(y) * lanes;
-        for (int x = 0; x < w; ++x) {
-            const int *idx = &across.index[static_cast<size_t>(x) * across.per_output];
-            const float *wt = &across.weight[static_cast<size_t>(x) * across.per_output];
-            __m128 acc = _mm_setzero_ps();
-            for (int k = 0; k < across.per_output; ++k)
-                acc = _mm_add_ps(acc, _mm_mul_ps(_mm_set1_ps(wt[k]), _mm_loadu_ps(wide.data() + 4 * idx[k])));
-            _mm_storeu_ps(out + 4 * x, acc);
-        }
-    }
-    // Then down, a whole row of lanes per tap.
-    thread_local std::vector<float> acc;
     acc.resize(lanes);
+    tap_rows.resize(static_cast<size_t>(down.per_output));
+    // The across taps' weights for output pixels 2i and 2i + 1 side by side, four lanes each.
+    thread_local std::vector<float> paired_weights;
+    paired_weights.resize(static_cast<size_t>(w / 2) * across.per_output * 8);
+    for (int x = 0; x + 1 < w; x += 2)
+        for (int k = 0; k < across.per_output; ++k)
+            for (int lane = 0; lane < 8; ++lane)
+                paired_weights[(static_cast<size_t>(x / 2) * across.per_output + k) * 8 + lane] =
+                    across.weight[static_cast<size_t>(x + lane / 4) * across.per_output + k];
+    auto ring_row = [&](int y) { return middle.data() + static_cast<size_t>(y % ring_rows) * lanes; };
+    int made = 0; // crop rows 0 .. made - 1 have been worked out
     uint8_t *out = reinterpret_cast<uint8_t *>(dst);
     for (int y = 0; y < h; ++y) {
         const int *idx = &down.index[static_cast<size_t>(y) * down.per_output];
-        const float *wt = &down.weight[static_cast<size_t>(y) * down.per_output];
-        std::fill(acc.begin(), acc.end(), 0.0f);
-        for (int k = 0; k < down.per_output; ++k) {
-            const float *mid = middle.data() + static_cast<size_t>(idx[k]) * lanes;
-            const float weight = wt[k];
-            for (size_t i = 0; i < lanes; ++i)
-                acc[i] += weight * mid[i];
+        for (; made <= idx[down.per_output - 1]; ++made) {
+            const uint8_t *row = reinterpret_cast<const uint8_t *>(src + static_cast<size_t>(top + made) * w + margin);
+            for (int i = 0; i < cw * 4; ++i)
+                wide[i] = static_cast<float>(row[i]);
+            across_row(ring_row(made), wide.data(), across.index.data(), across.weight.data(), paired_weights.data(),
+                       across.per_output, w);
         }
+        // Then down, a whole row of lanes per tap.
+        for (int k = 0; k < down.per_output; ++k)
+            tap_rows[k] = ring_row(idx[k]);
+        weighted_rows(acc.data(), tap_rows.data(), &down.weight[static_cast<size_t>(y) * down.per_output], down.per_output,
+                      lanes);
         // To bytes, rounded to nearest; the packs saturate to 0..255. Four pixels a step
         // (lanes is a multiple of 16 whenever w is a multiple of 4), the rest one by one.
         uint8_t *row = out + static_cast<size_t>(y) * lanes;
