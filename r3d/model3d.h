@@ -46,7 +46,7 @@ struct obj3d_face {
     int32_t index;              // index in the file
 };
 
-// Room of each per-frame work list.
+// Most entries a per-frame work list takes.
 constexpr int obj3d_list_capacity = 32768;
 
 struct obj3d {
@@ -58,10 +58,17 @@ struct obj3d {
     int32_t listed_vertex_count;
     int32_t listed_normal_count;
     int32_t inside_face_count;
-    obj3d_vertex **vertex_list;      // obj3d_list_capacity entries each
-    obj3d_vertex **normal_list;
-    obj3d_face **inside_face_list;
+    obj3d_vertex **vertex_list;      // obj3d_vertex_list_room entries
+    obj3d_vertex **normal_list;      // obj3d_face_list_room entries
+    obj3d_face **inside_face_list;   // obj3d_face_list_room entries
 };
+
+// The entries an object's work lists can ever receive, and the room the readers give them:
+// the vertex list takes each file vertex and the corners of partly inside faces (three a
+// face), the normal and face lists one entry a face; none more than obj3d_list_capacity.
+// So what a model file can make the readers allocate follows from what the file holds.
+int32_t obj3d_vertex_list_room(const obj3d *object);
+int32_t obj3d_face_list_room(const obj3d *object);
 
 struct model3d {
     int32_t object_count;

@@ -4,6 +4,7 @@
 #include "core/memory.h"
 #include "r3d/geometry.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -114,9 +115,9 @@ bool read_object(obj3d *obj, const uint8_t *block)
         ++obj->record_count;
     }
     obj3d_face_normals(obj);
-    return allocate(obj->vertex_list, obj3d_list_capacity) &&
-           allocate(obj->normal_list, obj3d_list_capacity) &&
-           allocate(obj->inside_face_list, obj3d_list_capacity);
+    return allocate(obj->vertex_list, obj3d_vertex_list_room(obj)) &&
+           allocate(obj->normal_list, obj3d_face_list_room(obj)) &&
+           allocate(obj->inside_face_list, obj3d_face_list_room(obj));
 }
 
 void release_objects(obj3d *objects, int32_t count)
@@ -127,9 +128,9 @@ void release_objects(obj3d *objects, int32_t count)
         obj3d &o = objects[i];
         release(o.vertices, o.record_count);
         release(o.faces, o.face_count);
-        release(o.vertex_list, obj3d_list_capacity);
-        release(o.normal_list, obj3d_list_capacity);
-        release(o.inside_face_list, obj3d_list_capacity);
+        release(o.vertex_list, obj3d_vertex_list_room(&o));
+        release(o.normal_list, obj3d_face_list_room(&o));
+        release(o.inside_face_list, obj3d_face_list_room(&o));
     }
     release(objects, count);
 }
@@ -164,6 +165,18 @@ void model3d_release(model3d *model)
     release_objects(model->objects, model->object_count);
     model->objects = nullptr;
     model->object_count = 0;
+}
+
+int32_t obj3d_vertex_list_room(const obj3d *object)
+{
+    const int64_t file_vertices = int64_t(object->record_count) - object->face_count;
+    return static_cast<int32_t>(std::clamp<int64_t>(file_vertices + 3 * int64_t(object->face_count), 0,
+                                                    obj3d_list_capacity));
+}
+
+int32_t obj3d_face_list_room(const obj3d *object)
+{
+    return std::clamp<int32_t>(object->face_count, 0, obj3d_list_capacity);
 }
 
 void obj3d_face_normals(obj3d *object)

@@ -392,8 +392,9 @@ bool build_object(obj3d &obj, const mesh &m)
         f.index = j;
     }
     obj3d_face_normals(&obj);
-    return allocate(obj.vertex_list, obj3d_list_capacity) && allocate(obj.normal_list, obj3d_list_capacity) &&
-           allocate(obj.inside_face_list, obj3d_list_capacity);
+    return allocate(obj.vertex_list, obj3d_vertex_list_room(&obj)) &&
+           allocate(obj.normal_list, obj3d_face_list_room(&obj)) &&
+           allocate(obj.inside_face_list, obj3d_face_list_room(&obj));
 }
 
 } // namespace

@@ -88,9 +88,9 @@ void hide_all(obj3d *object)
 }
 
 template <typename T>
-void append(T **list, int32_t &count, T *item)
+void append(T **list, int32_t &count, int32_t room, T *item)
 {
-    if (list && count < obj3d_list_capacity)
+    if (list && count < room)
         list[count++] = item;
 }
 
@@ -138,13 +138,14 @@ void obj3d_cull(int channel, obj3d *object, const float camera[16])
     build_model_frustum(channel, object, camera);
     const auto &f = r3d_channels[channel].frustum;
     const int32_t records = object->record_count;
+    const int32_t vertex_room = obj3d_vertex_list_room(object), face_room = obj3d_face_list_room(object);
     for (int32_t i = 0; i < records; ++i) {
         obj3d_vertex &v = object->vertices[i];
         if (v.kind == 1)
             continue;
         v.clipped = outside(f, v.x, v.y, v.z) ? 1 : 0;
         if (!v.clipped)
-            append(object->vertex_list, object->listed_vertex_count, &v);
+            append(object->vertex_list, object->listed_vertex_count, vertex_room, &v);
     }
     for (int32_t k = 0; k < object->face_count; ++k) {
         obj3d_face &face = object->faces[k];
@@ -154,15 +155,15 @@ void obj3d_cull(int channel, obj3d *object, const float camera[16])
             continue;
         }
         if (code == 0) {
-            append(object->inside_face_list, object->inside_face_count, &face);
+            append(object->inside_face_list, object->inside_face_count, face_room, &face);
             face.visibility = 1;
         } else {
             for (obj3d_vertex *corner : face.corner)
                 if (corner->clipped)
-                    append(object->vertex_list, object->listed_vertex_count, corner);
+                    append(object->vertex_list, object->listed_vertex_count, vertex_room, corner);
             face.visibility = 2;
         }
-        append(object->normal_list, object->listed_normal_count, face.normal);
+        append(object->normal_list, object->listed_normal_count, face_room, face.normal);
     }
 }
 

@@ -56,7 +56,7 @@ void r3d_build_frustum(int channel, const float *to_space);
 // lists the inside vertices, the clipped corners of partly inside faces (once per such
 // face), the normal records of faces that may be drawn and the wholly inside faces; face
 // visibility 0 (all corners outside), 1 (all inside) or 2 (partly inside). Full lists
-// (obj3d_list_capacity) take no more entries.
+// (obj3d_vertex_list_room, obj3d_face_list_room) take no more entries.
 void obj3d_cull(int channel, obj3d *object, const float camera[16]);
 
 // Flags the file's vertices like obj3d_cull and makes a face visible (1) only when all its

@@ -1,3 +1,4 @@
+#include "core/memory.h"
 #include "r3d/model3d.h"
 #include "r3d/model3d_read.h"
 #include "tests/r3d/model3d_image.h"
@@ -52,7 +53,42 @@ TEST(Model3dRead, VerticesSwapTheirLastTwoCoordinatesAndKeepAbsoluteTextureCoord
     ASSERT_NE(o.vertex_list, nullptr);
     ASSERT_NE(o.normal_list, nullptr);
     ASSERT_NE(o.inside_face_list, nullptr);
-    EXPECT_EQ(o.vertex_list[obj3d_list_capacity - 1], nullptr);
+    // Room for what the object's lists can receive: its two vertices.
+    ASSERT_EQ(obj3d_vertex_list_room(&o), 2);
+    EXPECT_EQ(o.vertex_list[1], nullptr);
+}
+
+TEST(Model3dRead, WorkListsHoldWhatTheFileCanFillAndNoMore)
+{
+    // Rooms: every file vertex and three corners a face for the vertex list, one entry a face
+    // for the normal and face lists, at most 32768 each.
+    struct room_case {
+        int32_t vertices, faces;
+        int32_t vertex_room, face_room;
+    } cases[] = {{0, 0, 0, 0}, {5, 4, 17, 4}, {3, 1, 6, 1}, {40000, 0, 32768, 0}, {3, 12000, 32768, 12000}};
+    for (const room_case &c : cases) {
+        SCOPED_TRACE(c.vertices);
+        obj3d o{};
+        o.face_count = c.faces;
+        o.record_count = c.vertices + c.faces;
+        EXPECT_EQ(obj3d_vertex_list_room(&o), c.vertex_room);
+        EXPECT_EQ(obj3d_face_list_room(&o), c.face_room);
+    }
+
+    // A file of 2,000 empty objects (8 bytes each) once made the reader allocate three lists
+    // of 256 KB for each: what it allocates now stays within a small multiple of the file.
+    model3d_image img;
+    for (int i = 0; i < 2000; ++i)
+        img.object({}, {});
+    const auto &bytes = img.finish();
+    const int64_t before = mem_usage.load();
+    {
+        loaded_model lm;
+        ASSERT_EQ(model3d_read(&lm.m, bytes.data(), bytes.size()), 1);
+        EXPECT_EQ(lm.m.object_count, 2000);
+        EXPECT_LT(mem_usage.load() - before, int64_t(bytes.size()) * 64);
+    }
+    EXPECT_EQ(mem_usage.load(), before);
 }
 
 TEST(Model3dRead, FacesPointAtTheirCornersAndOwnNormalRecords)
