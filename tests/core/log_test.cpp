@@ -38,16 +38,28 @@ TEST(Log, TitleAnimationCyclesThroughSixTexts)
 
 TEST(Log, FormatAndPrintfAppendOneEntryEach)
 {
+    // Whatever ran before (the list may be full and drop its oldest entry on every call),
+    // each call appends one title text: the text that was newest moves back by two, and the
+    // two new ones follow it in the title cycle.
+    const std::vector<std::string> cycle = {"NUV", "WRL", "QUI", "LLE", "VAN", "TE."};
+    auto after = [&](const std::string &title) {
+        auto at = std::find(cycle.begin(), cycle.end(), title);
+        EXPECT_NE(at, cycle.end()) << title;
+        return at == cycle.end() ? std::string() : cycle[static_cast<size_t>(at - cycle.begin() + 1) % cycle.size()];
+    };
+    log_printf("before");
+    const std::string newest_before = newest_text();
+    const int count_before = log_list_count();
     log_capture capture;
-    int before = log_list_count();
     log_format("Datapack file not found: %s", "x");
     log_printf("> mixer < init");
-    int after = log_list_count();
-    if (before < 4096) {
-        EXPECT_EQ(after, before + 2);
-    }
+    EXPECT_EQ(log_list_count(), std::min(count_before + 2, 4096));
     EXPECT_EQ(capture.lines(), (std::vector<std::string>{"Datapack file not found: x", "> mixer < init"}));
-    EXPECT_EQ(newest_text().size(), 3u);
+    sys_lock_guard guard(log_lock());
+    ASSERT_NE(log_list_text(2), nullptr);
+    EXPECT_EQ(std::string(log_list_text(2)), newest_before);
+    EXPECT_EQ(std::string(log_list_text(1)), after(newest_before));
+    EXPECT_EQ(std::string(log_list_text(0)), after(after(newest_before)));
 }
 
 TEST(Log, FormatCutsLinesAt127Characters)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <vector>
 
 TEST(Clock, MillisecondsAdvanceAcrossASleep)
@@ -21,7 +22,21 @@ TEST(Clock, FixedLocalTimeIsReturnedUntilReleased)
     EXPECT_EQ(t.month, 3);
     EXPECT_EQ(t.second, 9);
     sys_fix_local_time(nullptr);
-    EXPECT_GE(sys_local_time_now().year, 2024);
+    // Released, it is the system's local time again: the C library's reading of the clock,
+    // taken just before and just after (a second may turn in between).
+    const std::time_t before = std::time(nullptr);
+    const sys_local_time now = sys_local_time_now();
+    const std::time_t after = std::time(nullptr);
+    bool matches = false;
+    for (std::time_t t : {before, after}) {
+        std::tm local{};
+        ASSERT_NE(localtime_r(&t, &local), nullptr);
+        matches = matches || (now.year == local.tm_year + 1900 && now.month == local.tm_mon + 1 &&
+                              now.day == local.tm_mday && now.hour == local.tm_hour &&
+                              now.minute == local.tm_min && now.second == local.tm_sec);
+    }
+    EXPECT_TRUE(matches) << now.year << "-" << now.month << "-" << now.day << " " << now.hour << ":" << now.minute
+                         << ":" << now.second;
 }
 
 TEST(Random, FirstDrawsFromSeedOne)
