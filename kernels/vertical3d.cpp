@@ -25,7 +25,7 @@ struct heights {
     int of(uint32_t p) const { return luma[(p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF)]; }
 };
 
-constexpr int32_t strip = 64;
+constexpr int32_t strip = 256;
 
 void clear_frame(uint32_t *f)
 {
@@ -63,14 +63,17 @@ void vertical3d_bars(uint32_t **frame_ref, uint32_t **work_ref, int size)
     const uint32_t *src = *frame_ref;
     uint32_t *dst = *work_ref;
     // Each column is swept on its own; strips of columns go row by row to stay in the cache.
-    int32_t fill[strip];
+    // The bar tops of a row come first, in a loop of their own without dependences.
+    int32_t fill[strip], top[strip];
     for (int32_t x0 = 0; x0 < w; x0 += strip) {
         const int32_t n = std::min(strip, w - x0);
         std::fill(fill, fill + n, h - 1);
         for (int32_t y = h - 1; y >= 0; --y) {
             const uint32_t *row = src + static_cast<size_t>(y) * w + x0;
             for (int32_t i = 0; i < n; ++i)
-                paint_bar(dst + x0 + i, static_cast<size_t>(w), fill[i], std::max(y - ht.of(row[i]), 0), row[i]);
+                top[i] = std::max(y - ht.of(row[i]), 0);
+            for (int32_t i = 0; i < n; ++i)
+                paint_bar(dst + x0 + i, static_cast<size_t>(w), fill[i], top[i], row[i]);
         }
     }
     kernel_exchange_frames(frame_ref, work_ref);
@@ -86,7 +89,7 @@ void vertical3d_bars_rgb(uint32_t **frame_ref, uint32_t **work_ref, int size)
     const heights ht(s);
     const auto *src = reinterpret_cast<const uint8_t *>(*frame_ref);
     auto *dst = reinterpret_cast<uint8_t *>(*work_ref);
-    int32_t fill[strip * 3];
+    int32_t fill[strip * 3], top[strip * 3];
     for (int32_t x0 = 0; x0 < w; x0 += strip) {
         const int32_t n = std::min(strip, w - x0);
         std::fill(fill, fill + 3 * n, h - 1);
@@ -94,10 +97,11 @@ void vertical3d_bars_rgb(uint32_t **frame_ref, uint32_t **work_ref, int size)
             const uint8_t *row = src + 4 * (static_cast<size_t>(y) * w + x0);
             uint8_t *out = dst + 4 * static_cast<size_t>(x0);
             for (int32_t i = 0; i < n; ++i)
-                for (int c = 0; c < 3; ++c) {
-                    const uint8_t v = row[4 * i + c];
-                    paint_bar(out + 4 * i + c, 4 * static_cast<size_t>(w), fill[3 * i + c], std::max(y - ht.byte[v], 0), v);
-                }
+                for (int c = 0; c < 3; ++c)
+                    top[3 * i + c] = std::max(y - ht.byte[row[4 * i + c]], 0);
+            for (int32_t i = 0; i < n; ++i)
+                for (int c = 0; c < 3; ++c)
+                    paint_bar(out + 4 * i + c, 4 * static_cast<size_t>(w), fill[3 * i + c], top[3 * i + c], row[4 * i + c]);
         }
     }
     kernel_exchange_frames(frame_ref, work_ref);
