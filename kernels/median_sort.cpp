@@ -280,9 +280,13 @@ typedef uint8_t u8x32 __attribute__((vector_size(32)));
 // a histogram (median_lane), whose work per position does not grow with the window.
 constexpr int sorted_window_radius = 32;
 
+// Groups of 32 lanes filtered side by side (their windows stay in the first-level cache).
+constexpr size_t sorted_groups = 8;
+
 // The median of 2r + 1 along n positions that lie step bytes apart, for `lanes` (at least
 // 32) independent byte lanes side by side at each position, zeros outside the n positions.
-// Thirty-two lanes at a time keep their window sorted (sorted: 2r + 2 vectors of scratch);
+// Thirty-two lanes at a time keep their window sorted (sorted: 2r + 2 vectors of scratch for
+// each of up to sorted_groups groups);
 // each step removes the value that leaves and inserts the one that enters, both without
 // branches: after removing a, entry i is s[i] below a, else s[i + 1]; inserting b into that
 // gives max(r[i - 1], min(r[i], b)). The last group of lanes may overlap the one before it.
@@ -291,30 +295,39 @@ void median_sorted(uint8_t *out, const uint8_t *in, int n, int r, size_t step, s
 {
     const int len = 2 * r + 1;
     const u8x32 zero = {};
-    for (size_t group = 0; group < lanes; group += 32) {
-        const size_t lane = std::min(group, lanes - 32);
-        for (int i = 0; i < len; ++i)
-            sorted[i] = zero;
-        sorted[len] = zero + 255; // above every value: the removal's last entry
-        // The window starts all zeros, outside the positions, and slides in from the left.
-        for (int p = -r; p < n; ++p) {
-            u8x32 a = zero, b = zero;
-            if (p - r - 1 >= 0)
-                std::memcpy(&a, in + static_cast<size_t>(p - r - 1) * step + lane, 32);
-            if (p + r < n)
-                std::memcpy(&b, in + static_cast<size_t>(p + r) * step + lane, 32);
-            u8x32 below = zero, s = sorted[0];
-            for (int i = 0; i < len; ++i) {
-                const u8x32 next = sorted[i + 1];
-                const u8x32 removed = s < a ? s : next;
-                const u8x32 low = removed < b ? removed : b;
-                sorted[i] = below > low ? below : low;
-                below = removed;
-                s = next;
-            }
-            if (p >= 0)
-                std::memcpy(out + static_cast<size_t>(p) * step + lane, &sorted[r], 32);
+    const size_t groups = (lanes + 31) / 32;
+    // Up to sorted_groups groups side by side, each with its window, so that each position's
+    // bytes are read in one run.
+    for (size_t first = 0; first < groups; first += sorted_groups) {
+        const size_t count = std::min(sorted_groups, groups - first);
+        for (size_t g = 0; g < count; ++g) {
+            u8x32 *window = sorted + g * (len + 1);
+            for (int i = 0; i < len; ++i)
+                window[i] = zero;
+            window[len] = zero + 255; // above every value: the removal's last entry
         }
+        // The windows start all zeros, outside the positions, and slide in from the left.
+        for (int p = -r; p < n; ++p)
+            for (size_t g = 0; g < count; ++g) {
+                const size_t lane = std::min((first + g) * 32, lanes - 32);
+                u8x32 *window = sorted + g * (len + 1);
+                u8x32 a = zero, b = zero;
+                if (p - r - 1 >= 0)
+                    std::memcpy(&a, in + static_cast<size_t>(p - r - 1) * step + lane, 32);
+                if (p + r < n)
+                    std::memcpy(&b, in + static_cast<size_t>(p + r) * step + lane, 32);
+                u8x32 below = zero, s = window[0];
+                for (int i = 0; i < len; ++i) {
+                    const u8x32 next = window[i + 1];
+                    const u8x32 removed = s < a ? s : next;
+                    const u8x32 low = removed < b ? removed : b;
+                    window[i] = below > low ? below : low;
+                    below = removed;
+                    s = next;
+                }
+                if (p >= 0)
+                    std::memcpy(out + static_cast<size_t>(p) * step + lane, &window[r], 32);
+            }
     }
 }
 
@@ -324,7 +337,7 @@ void median_sorted_any(uint8_t *out, const uint8_t *in, int n, int r, size_t ste
 {
     // The sorted vectors on a 32-byte boundary (a vector of them is not aligned that far).
     thread_local std::vector<uint8_t> scratch;
-    scratch.resize(static_cast<size_t>(2 * r + 3) * 32);
+    scratch.resize((sorted_groups * static_cast<size_t>(2 * r + 2) + 1) * 32);
     auto *sorted = reinterpret_cast<u8x32 *>((reinterpret_cast<uintptr_t>(scratch.data()) + 31) & ~uintptr_t{31});
     if (lanes >= 32) {
         median_sorted(out, in, n, r, step, lanes, sorted);
@@ -452,18 +465,22 @@ void median_filter_1d(uint32_t *dst, uint32_t *src, int32_t r, int32_t vertical)
     const size_t pixels = static_cast<size_t>(w) * h;
     if (!vertical) {
         if (w > window && r > 2 && r <= sorted_window_radius) {
-            // Along the rows by way of the columns: transpose into scratch (h wide, w high),
-            // filter its columns, and turn the filtered band back into dst's band columns;
-            // src and the rest of dst stay as they are.
+            // Along the rows by way of columns: eight rows at a time, the band turned so that
+            // each of its columns is 32 bytes (eight pixels), filtered down those columns and
+            // turned back into dst's band; the strips stay in the cache. src and the rest of
+            // dst stay as they are.
+            const int band = w - window;
             thread_local std::vector<uint32_t> turned, filtered;
-            turned.resize(pixels);
-            filtered.resize(pixels);
-            transpose(turned.data(), src, w, h);
-            const size_t band_at = static_cast<size_t>(r) * h, row_bytes = static_cast<size_t>(h) * 4;
-            median_sorted_any(reinterpret_cast<uint8_t *>(filtered.data() + band_at),
-                              reinterpret_cast<const uint8_t *>(turned.data() + band_at), w - window, r, row_bytes,
-                              row_bytes);
-            transpose(dst + r, static_cast<size_t>(w), filtered.data() + band_at, static_cast<size_t>(h), h, w - window);
+            turned.resize(static_cast<size_t>(band) * 8);
+            filtered.resize(turned.size());
+            for (int y0 = 0; y0 < h; y0 += 8) {
+                const int rows = std::min(8, h - y0);
+                const size_t at = static_cast<size_t>(y0) * w + r, bytes = static_cast<size_t>(rows) * 4;
+                transpose(turned.data(), static_cast<size_t>(rows), src + at, static_cast<size_t>(w), band, rows);
+                median_sorted_any(reinterpret_cast<uint8_t *>(filtered.data()),
+                                  reinterpret_cast<const uint8_t *>(turned.data()), band, r, bytes, bytes);
+                transpose(dst + at, static_cast<size_t>(w), filtered.data(), static_cast<size_t>(rows), rows, band);
+            }
         } else if (w > window) {
             median_rows(dst, src, w, h, r);
         } else {
