@@ -18,6 +18,9 @@ struct start_links {
 void shell_links_reset()
 {
     shell_links = {};
+    shell_links.key_down_record = key_down_record;
+    shell_links.key_up_record = key_up_record;
+    shell_links.deck_mouse_input = deck_mouse_input;
     shell_links.event_insert = event_insert;
     shell_links.key_triggers_fire = key_triggers_fire;
 }

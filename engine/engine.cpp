@@ -341,8 +341,8 @@ void engine_init()
     overlay_state_clear();
 
     overcontrol_module = 0;
-    trigger_positions[0] = -1;
-    trigger_positions[1] = -1;
+    module_position_state = {-1, -1};
+    engine_records_links_install();
     mixer_mode = 0;
     snap_period = 4;
 

@@ -20,6 +20,10 @@ void engine_init();
 // script and reads the folder and AVI keys. Called by engine_init only.
 void engine_start();
 
+// Installs the engine's clock, frame requests and about-screen source into records_links
+// (records/records.h). Called by engine_init.
+void engine_records_links_install();
+
 // Saves the events to "record" (unless "norecord") and shuts the modules down.
 void engine_stop();
 

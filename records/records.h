@@ -7,10 +7,13 @@
 // be written back as a record script.
 //
 // Sections: event list; script times and $define constants; record script files; playback
-// step and executor; parts of the subsystem that are not built yet.
+// step; event executor; pre-execute commands and script variables; triggers; live input
+// routing and recording; parts of the subsystem that are not built yet.
 //
 // Everything here runs on the core thread and takes no lock.
 #pragma once
+
+#include "core/modules.h"
 
 #include <cstdint>
 
@@ -137,7 +140,7 @@ extern int32_t insert_time_offset;
 // Returns 1.
 int record_line_parse(int32_t *time_ms, char *line, uint8_t split);
 
-// ---- Playback step and executor ------------------------------------------------------------
+// ---- Playback step -------------------------------------------------------------------------
 
 // The pre-callback: non-zero when it takes the event, which then goes no further.
 using event_pre_fn = int (*)(record_event *event);
@@ -160,20 +163,143 @@ void records_play(int32_t now_ms, event_pre_fn pre, event_exec_fn execute);
 // records' own, apart from the generators other parts of the engine reseed.
 void records_srand(uint32_t seed);
 
-// The event executor: carries out the command that an event names.
+// ---- Event executor ------------------------------------------------------------------------
+//
+// The script language of records, timelines, triggers and state files. event_execute finds
+// the command that the event's name names exactly (case-sensitive, whole word: "Source" and
+// "source " are no commands) and carries it out; a name that is no command is ignored. A
+// value is read as comma fields, each trimmed of blanks and lowercased and cut to 128
+// characters; commands that hand text on to a module or a posteffects channel pass the raw
+// rest after the first comma. Commands that need a value do nothing for an event without
+// one. The executor keeps no state between events.
 void event_execute(record_event *event);
 
-// ---- Not built yet ---------------------------------------------------------------------------
-// Until they are built, these do nothing: the pre-callback takes no event, nothing records
-// mixer changes, there are no triggers, snapshots, preset banks or timeline.
+// The deck code of a deck word (compared after trimming and lowering the field): "down" and
+// "s1" 0, "up" and "s2" 1, "right" and "s3" 2, "master" and "mst" 3, "downup", "updown" and
+// "s1s2" 4 (decks 0 and 1), "all" 32 (decks 0..3); -1 for any other text.
+int32_t deck_word_index(const char *word);
 
+// The music-module state that "module_position" and "module_instrument" write and the
+// module triggers test. Instrument numbers outside 0..32 are refused.
+struct module_position_block {
+    int32_t pos1, pos2; // -1 until the first "module_position"; engine_init sets -1
+};
+extern module_position_block module_position_state;
+
+constexpr int instrument_count = 33;
+struct instrument_state {
+    int32_t on;
+    int32_t volume;
+    int32_t note;
+    uint8_t hit; // set by "module_instrument" with "on"; a module trigger consumes it
+};
+extern instrument_state instrument_states[instrument_count];
+
+// What the executor and the live recorders need of the layers above the records: each is
+// installed by the layer that has it (engine_init for the engine's own, the shell, MIDI and
+// GUI for theirs) and stays null while that part is not in the build; a command whose target
+// is null does nothing more. Tests put recorders here.
+struct records_links_block {
+    // Engine: the clock now, in ms (null: 0); set the clock as engine_clock_set does.
+    int32_t (*clock_now_ms)();
+    void (*clock_set)(int32_t time_ms);
+    // Engine frame requests: a screenshot of this frame's output; a state snapshot; clear
+    // the screenshot key's pending press; start the GUI's screenshot indicator.
+    void (*screenshot_request)();
+    void (*state_snap_request)();
+    void (*shot_key_clear)();
+    void (*gui_shot_flash)();
+    // GUI: have the posteffects view redrawn.
+    void (*gui_pfx_refresh)();
+    // The about-screen source's procedure ("kormel").
+    module_proc about_screen;
+    // Shell: stop playback of a sound slot.
+    void (*sound_slot_stop)(int32_t slot);
+    // MIDI: the controller number of a map name (-1: none); apply a controller value.
+    int32_t (*midi_control_number)(const char *name);
+    void (*midi_controller_event)(int32_t controller, int32_t value);
+    // Mixer keyboard: handle the current key press as a mixer key.
+    void (*mixer_keyboard)();
+    // Combos: run the combo command of msg->line on channel msg->row.
+    void (*combos_command)(module_msg *msg);
+};
+extern records_links_block records_links;
+
+// ---- Pre-execute commands and script variables --------------------------------------------
+
+// The pre-callback of the playback step: takes "set" (stores a script variable when field 1
+// is "str": the name is field 2, the text everything after the value's second comma, raw),
+// "trigger" and "trigger_remove" (type word field 1, data the text after it), and returns 1
+// for them whatever became of them; 0 for every other name. Never changes the event.
 int event_pre_execute(record_event *event);
+
+// Stores copies of name and value (counted allocations), replacing the value of a variable
+// of that name (logged "replac"). Nothing happens once 512 names are in use.
+void variable_set(const char *name, const char *value);
+
+// ---- Triggers ------------------------------------------------------------------------------
+//
+// A trigger pairs a condition with a script event that it inserts when the condition holds.
+// The list has the event list's shape: a first node in static storage and an empty end node.
+
+struct trigger_row {
+    int32_t type;      // 0 time, 1 module_instrument, 2 module_position, 3 key_down, 4 key_up,
+                       // 5 joy_button_down, 6 joy_button_up, 7 joy_analog
+    char *data;        // owned copy of the data text; null only in the end node
+    uint8_t fired;     // 0 armed; a fired trigger is never tested again
+    trigger_row *prev; // null for the first node
+    trigger_row *next; // null for the end node
+};
+struct trigger_list_block {
+    trigger_row first;
+    trigger_row *end; // &first while the list is empty
+};
+extern trigger_list_block trigger_list;
+
+// Appends a trigger of the type word with a copy of data. Logs "!! error insert trigger" for
+// a null word or data (or when memory runs out; the list then stays as it was) and
+// "trigger: unknown type '%s'" for a word that names no type.
+void trigger_insert(const char *type_word, const char *data);
+
+// ---- Live input routing and recording ------------------------------------------------------
+//
+// Keys, mouse and MIDI reach the decks through these; key presses and releases for the focus
+// deck(s) are recorded as fired "key_down" and "key_up" events at the clock's time.
+
+// Message 3 with input_state to the receivers of focus_layer after selecting the current
+// mixer mode's mouse layer: 0..3 that deck and its posteffects channel; 4 deck 0, channel 0,
+// deck 1, channel 1; 8 deck 4 alone; any other value nobody.
+void input_to_focus_deck();
+
+// Message 3 to the deck of mouse layer 3..7 (deck = layer - 3) and, for decks 0..3, to its
+// posteffects channel; other layers send nothing.
+void deck_mouse_input(int32_t layer);
+
+// The current key press (release) of input_state: scan codes 12 and 13 become the keys '-'
+// and '+'; letters, digits, backspace, space, enter, '+', '-' and the full-stop key are
+// recorded for focus 0..4 as "deck,modifiers-key" and delivered (focus 8: delivered only).
+// Any other press goes to the mixer keyboard; any other release is dropped.
+void key_down_record();
+void key_up_record();
+
+// Clears the per-frame parts of input_state: kind -1, key code, scan code, wheel and the
+// Enter flag 0. Held keys, mouse position and buttons stay.
+void input_frame_reset();
+
+// The deck row 0..3 whose name or short name is text (exact, case-sensitive), else -1.
+int32_t deck_index_by_name(const char *text);
+
+// ---- Not built yet ---------------------------------------------------------------------------
+// Until they are built, these do nothing: nothing records mixer changes, no trigger is
+// removed, tested or fired, there are no snapshots, preset banks or timeline.
 
 // Records a "mixer" event for each mixer value that changed since its last recording.
 void mixer_changes_record();
 
+// Removes or disables the triggers that the data designates.
+void trigger_remove(const char *type_word, const char *data);
+
 // Calls test on each unfired trigger of the type and keeps its answer as the fired flag.
-struct trigger_row;
 using trigger_test_fn = int (*)(trigger_row *trigger);
 void triggers_fire(int32_t type, trigger_test_fn test);
 int trigger_check(trigger_row *trigger);
@@ -183,14 +309,11 @@ int trigger_check(trigger_row *trigger);
 void state_snap(const uint32_t *frame, const char *path);
 void state_source_snap(const uint32_t *frame, int32_t deck);
 
-// Clears the per-frame parts of the current input state.
-void input_frame_reset();
-
 // Clears the launcher preset banks.
 void launcher_presets_clear();
 
+// Picks the launcher preset of that name.
+void launcher_preset_pick_by_name(const char *name);
+
 // Opens the timeline music and loads the timeline list.
 void timeline_init();
-
-// The two values position triggers compare with.
-extern int32_t trigger_positions[2];

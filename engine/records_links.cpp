@@ -1,0 +1,47 @@
+// What the engine lends the records: its clock, its frame requests and the about screen.
+#include "engine/engine.h"
+
+#include "engine/clock.h"
+#include "gui/gui.h"
+#include "records/records.h"
+#include "sources/module_procs.h"
+
+namespace {
+
+int32_t clock_now_ms()
+{
+    return engine_clock.now_ms;
+}
+
+void screenshot_request()
+{
+    snap_request = 1;
+}
+
+void state_snapshot_request()
+{
+    state_snap_request = 1;
+}
+
+void shot_key_clear()
+{
+    print_request = 0;
+}
+
+void gui_shot_flash()
+{
+    gui_snap_icon_flash = 1;
+}
+
+} // namespace
+
+void engine_records_links_install()
+{
+    records_links.clock_now_ms = clock_now_ms;
+    records_links.clock_set = engine_clock_set;
+    records_links.screenshot_request = screenshot_request;
+    records_links.state_snap_request = state_snapshot_request;
+    records_links.shot_key_clear = shot_key_clear;
+    records_links.gui_shot_flash = gui_shot_flash;
+    records_links.about_screen = kormel_proc;
+}

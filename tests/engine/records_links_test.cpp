@@ -1,0 +1,90 @@
+// The engine's clock and frame requests as the record executor reaches them.
+#include "core/engine_settings.h"
+#include "engine/clock.h"
+#include "engine/engine.h"
+#include "gui/gui.h"
+#include "platform/platform.h"
+#include "records/records.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+uint32_t fake_now = 0;
+uint32_t fake_clock() { return fake_now; }
+
+class RecordsLinks : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine_clock = {0, 0, 0, clock_base_unset, 0.0, 0.0f, 0};
+        engine_clock_source = fake_clock;
+        fake_now = 1000;
+        frame_requests_clear();
+        engine_settings = {};
+        gui_snap_icon_flash = 0;
+        engine_records_links_install();
+    }
+    void TearDown() override
+    {
+        records_links = {};
+        engine_clock_source = sys_milliseconds;
+        frame_requests_clear();
+        engine_settings = {};
+        gui_snap_icon_flash = 0;
+        engine_clock = {0, 0, 0, clock_base_unset, 0.0, 0.0f, 0};
+    }
+
+    static void run(const char *name, const char *value, int32_t time_ms = 0)
+    {
+        std::string copy = value ? value : "";
+        record_event e{};
+        e.time = time_ms;
+        e.name = const_cast<char *>(name);
+        e.value = value ? copy.data() : nullptr;
+        event_execute(&e);
+    }
+};
+
+TEST_F(RecordsLinks, Requests)
+{
+    engine_settings.gui_shown = 1;
+    print_request = 1;
+    run("screenshot", nullptr);
+    EXPECT_EQ(print_request, 0);
+    EXPECT_EQ(snap_request, 1);
+    EXPECT_EQ(gui_snap_icon_flash, 1);
+
+    frame_requests_clear();
+    run("screen_snap", nullptr);
+    run("state_snap", nullptr);
+    EXPECT_EQ(snap_request, 1);
+    EXPECT_EQ(state_snap_request, 1);
+    EXPECT_EQ(state_snap_path, nullptr);
+
+    print_request = 1;
+    run("record", nullptr);
+    EXPECT_EQ(print_request, 0);
+    EXPECT_EQ(engine_settings.saveavi_state, 1);
+}
+
+TEST_F(RecordsLinks, ClockForScriptsAndRecording)
+{
+    engine_clock_tick();
+    run("goto", "+4000", 500);
+    EXPECT_EQ(engine_clock.now_ms, 4500);
+    fake_now = 1250;
+    engine_clock_tick();
+    EXPECT_EQ(engine_clock.now_ms, 4750);
+
+    events_clear();
+    run("cmd", "log,x");
+    record_event &first = event_list.first;
+    ASSERT_NE(event_list.end, &first);
+    EXPECT_EQ(first.time, 4750);
+    events_clear();
+}
+
+} // namespace
