@@ -7,8 +7,10 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -144,6 +146,92 @@ TEST(DiscGaps, TakeEightDrawsAndDrawOnlyChosenOctants)
     draw_circle_solid_gaps(solid_all.data(), 7, 8, 6, 256, white);
     draw_circle_solid(solid_plain.data(), 7, 8, 6, white);
     EXPECT_EQ(solid_all.px, solid_plain.px);
+}
+
+// A seed whose draw for octant k (0..7) is the strict minimum of the eight, so probability
+// t_k + 1 draws octant k alone.
+uint32_t seed_for_octant_only(int k, int *probability)
+{
+    for (uint32_t seed = 1;; ++seed) {
+        auto t = octant_draws(seed);
+        bool smallest = true;
+        for (int j = 0; j < 8; ++j)
+            smallest = smallest && (j == k || t[k] < t[j]);
+        if (smallest) {
+            *probability = t[k] + 1;
+            return seed;
+        }
+    }
+}
+
+TEST(DiscGaps, EachDrawDecidesItsOwnOctant)
+{
+    // Radius 5 at (8, 8), white over black. The antialiased walk's steps I = 0..4 cross at
+    // v = 5, 4, 4, 4, 3 with weights (c0, c1) as worked out for octant 1; octant k places
+    // the pair of each step by its row of the pixel table, and a blend at weight c turns
+    // black into grey c - 1.
+    const struct {
+        int32_t v, c0, c1;
+    } steps[] = {{5, 255, 0}, {4, 25, 229}, {4, 106, 148}, {4, 255, 0}, {3, 255, 0}};
+    // Octant k's pixel at distance d (v, or v + 1 for the outer one) of step I.
+    auto aa_pixel = [](int k, int32_t d, int32_t i) -> std::pair<int32_t, int32_t> {
+        switch (k) {
+        case 0: return {8 + d, 8 + i};
+        case 1: return {8 - d, 8 + i};
+        case 2: return {8 - d, 8 - i};
+        case 3: return {8 + d, 8 - i};
+        case 4: return {8 + i, 8 + d};
+        case 5: return {8 - i, 8 + d};
+        case 6: return {8 - i, 8 - d};
+        default: return {8 + i, 8 - d};
+        }
+    };
+    // The midpoint walk of radius 5 visits (0, 5), (1, 5), (2, 5), (3, 4); point k of a
+    // visit (x, y) by its row of the point table.
+    const xy_list visits = {{0, 5}, {1, 5}, {2, 5}, {3, 4}};
+    auto solid_pixel = [](int k, int32_t x, int32_t y) -> std::pair<int32_t, int32_t> {
+        switch (k) {
+        case 0: return {8 + x, 8 + y};
+        case 1: return {8 - x, 8 + y};
+        case 2: return {8 - x, 8 - y};
+        case 3: return {8 + x, 8 - y};
+        case 4: return {8 + y, 8 + x};
+        case 5: return {8 - y, 8 + x};
+        case 6: return {8 - y, 8 - x};
+        default: return {8 + y, 8 - x};
+        }
+    };
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE("octant " + std::to_string(k + 1));
+        int probability = 0;
+        const uint32_t seed = seed_for_octant_only(k, &probability);
+
+        test_frame aa(20, 20);
+        sys_srand(seed);
+        draw_circle_aa_gaps(aa.data(), 8, 8, 5, probability, white, 255);
+        std::map<std::pair<int32_t, int32_t>, uint32_t> expect;
+        for (int32_t i = 0; i < 5; ++i) {
+            if (steps[i].c0 > 0)
+                expect[aa_pixel(k, steps[i].v, i)] = grey(steps[i].c0 - 1);
+            if (steps[i].c1 > 0)
+                expect[aa_pixel(k, steps[i].v + 1, i)] = grey(steps[i].c1 - 1);
+        }
+        std::map<std::pair<int32_t, int32_t>, uint32_t> got;
+        for (auto [x, y] : aa.changed(0))
+            got[{x, y}] = aa.at(x, y);
+        EXPECT_EQ(got, expect);
+
+        test_frame solid(20, 20);
+        sys_srand(seed);
+        draw_circle_solid_gaps(solid.data(), 8, 8, 5, probability, white);
+        xy_set solid_expect;
+        for (auto [x, y] : visits)
+            solid_expect.insert(solid_pixel(k, x, y));
+        auto solid_got = solid.changed(0);
+        EXPECT_EQ(xy_set(solid_got.begin(), solid_got.end()), solid_expect);
+        for (auto [x, y] : solid_got)
+            EXPECT_EQ(solid.at(x, y), 0x00FFFFFFu);
+    }
 }
 
 TEST(Circle, MidpointOutlineVisitsTheEightPoints)

@@ -174,6 +174,55 @@ TEST(ZoomLanczos, FlatStaysFlatAndTheCropFillsTheFrame)
     EXPECT_EQ(f.work[0][0], 3u);
 }
 
+TEST(ZoomLanczos, TheCropStartsWhereTheMarginSaysAndStaysInsideIt)
+{
+    // A 128 x 72 frame: W / 2 = 64. The crop (left m', top m' * 72 / 128 rounded down,
+    // width 128 - 2 m', height (width * 72) / 128 rounded up), worked out by hand:
+    struct crop_case {
+        int m;
+        int left, top, width, height;
+    } cases[] = {
+        {10, 10, 5, 108, 61}, // 10 + 5 < 64; 108 * 72 / 128 = 60.75; 720 / 128 = 5.6
+        {58, 58, 32, 12, 7},  // 63 < 64 still; 12 * 72 / 128 = 6.75; 4176 / 128 = 32.6
+        {60, 59, 33, 10, 6},  // 65 is not below 64: cut to 64 - 5; 5.625 rows; 33.2
+        {400, 59, 33, 10, 6},
+    };
+    kernel_fixture f(128, 72);
+    for (const crop_case &c : cases) {
+        SCOPED_TRACE(c.m);
+        // Outside the crop blue; inside black but for red in its first column, green in its
+        // last row and alpha in its last column. Every output pixel is a weighted sum of
+        // crop pixels only, edges replicated: blue never shows, and each marker shows at its
+        // own edge of the output and nowhere far from it.
+        for (int y = 0; y < 72; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const bool inside = x >= c.left && x < c.left + c.width && y >= c.top && y < c.top + c.height;
+                uint32_t v = inside ? 0u : 0x000000FFu;
+                if (inside && x == c.left)
+                    v |= 0x00C80000u;
+                if (inside && y == c.top + c.height - 1)
+                    v |= 0x0000C800u;
+                if (inside && x == c.left + c.width - 1)
+                    v |= 0xC8000000u;
+                f.at(f.frame, x, y) = v;
+            }
+        zoom_crop_lanczos(f.work[0], f.frame, c.m);
+        for (int y = 0; y < 72; ++y)
+            for (int x = 0; x < 128; ++x)
+                ASSERT_EQ(pixel_byte(f.at(f.work[0], x, y), 0), 0) << "blue at " << x << "," << y;
+        for (int y = 0; y < 60; ++y) {
+            EXPECT_GE(pixel_byte(f.at(f.work[0], 0, y), 2), 150) << "red at the left, row " << y;
+            EXPECT_EQ(pixel_byte(f.at(f.work[0], 127, y), 2), 0) << "red at the right, row " << y;
+            EXPECT_GE(pixel_byte(f.at(f.work[0], 127, y), 3), 150) << "alpha at the right, row " << y;
+            EXPECT_EQ(pixel_byte(f.at(f.work[0], 0, y), 3), 0) << "alpha at the left, row " << y;
+        }
+        for (int x = 0; x < 128; ++x) {
+            EXPECT_GE(pixel_byte(f.at(f.work[0], x, 71), 1), 150) << "green at the bottom, column " << x;
+            EXPECT_EQ(pixel_byte(f.at(f.work[0], x, 0), 1), 0) << "green at the top, column " << x;
+        }
+    }
+}
+
 // Windows from 7 to 67 pixels along rows and columns of frames wide and high enough for the
 // kernel's groups of 32 byte lanes, and frames narrower than one group, against the band
 // median written out; ties are common (few distinct values).
