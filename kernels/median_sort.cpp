@@ -132,39 +132,6 @@ inline uint8_t to_byte(float v)
 
 // ---- Median -------------------------------------------------------------------------------
 
-// Median of the window x - r .. x + r of one byte lane (stride 4 bytes) of a band of n
-// positions, positions outside the band counting as 0. A running histogram keeps the work
-// per position constant.
-void median_lane(uint8_t *out, const uint8_t *in, int n, int r)
-{
-    int hist[256] = {};
-    const int rank = r; // the median is the (r+1)-th smallest of 2r+1
-    hist[0] = r;                           // the window at position 0 starts with r zeros left
-    for (int k = 0; k <= r; ++k)
-        ++hist[k < n ? in[4 * k] : 0];
-    int median = 0, below = 0; // below: values smaller than median in the window
-    auto settle = [&] {
-        while (below + hist[median] <= rank)
-            below += hist[median++];
-        while (below > rank)
-            below -= hist[--median];
-    };
-    settle();
-    for (int x = 0; x < n; ++x) {
-        out[4 * x] = static_cast<uint8_t>(median);
-        const int leaving_at = x - r, entering_at = x + r + 1;
-        const int leaving = leaving_at >= 0 ? in[4 * leaving_at] : 0;
-        const int entering = entering_at < n ? in[4 * entering_at] : 0;
-        --hist[leaving];
-        if (leaving < median)
-            --below;
-        ++hist[entering];
-        if (entering < median)
-            ++below;
-        settle();
-    }
-}
-
 // Median of three and of five per byte, over whole rows of bytes where neighbours sit 4 or
 // more bytes apart: written with min and max so the compiler vectorises them.
 inline uint8_t med3(uint8_t a, uint8_t b, uint8_t c)
@@ -227,17 +194,6 @@ void median_small(uint8_t *out, const uint8_t *in, int n, int r, size_t step, si
         edge(pos);
 }
 
-// Filters one band of n pixels (4 lanes each) from in to out, zeros outside the band.
-void median_band(uint8_t *out, const uint8_t *in, int n, int r)
-{
-    if (r <= 2) {
-        median_small(out, in, n, r, 4, 4);
-        return;
-    }
-    for (int lane = 0; lane < 4; ++lane)
-        median_lane(out + lane, in + lane, n, r);
-}
-
 // dst[x * dst_stride + y] = src[y * src_stride + x] for the w x h pixels of src. Blocks of
 // 4 x 4 pixels turn in SSE2 registers, tiles of 32 x 32 keep both sides in the cache; the
 // last w % 4 columns and h % 4 rows go pixel by pixel.
@@ -266,19 +222,9 @@ void transpose(uint32_t *dst, size_t dst_stride, const uint32_t *src, size_t src
             dst[static_cast<size_t>(x) * dst_stride + y] = src[static_cast<size_t>(y) * src_stride + x];
 }
 
-// A whole w x h frame into an h x w one.
-void transpose(uint32_t *dst, const uint32_t *src, int w, int h)
-{
-    transpose(dst, static_cast<size_t>(h), src, static_cast<size_t>(w), w, h);
-}
-
 // ---- Median by sliding sorted windows -------------------------------------------------------
 
 typedef uint8_t u8x32 __attribute__((vector_size(32)));
-
-// Windows up to this radius keep a sorted copy of the window per byte lane; wider ones keep
-// a histogram (median_lane), whose work per position does not grow with the window.
-constexpr int sorted_window_radius = 32;
 
 // Groups of 32 lanes filtered side by side (their windows stay in the first-level cache).
 constexpr size_t sorted_groups = 8;
@@ -286,10 +232,11 @@ constexpr size_t sorted_groups = 8;
 // The median of 2r + 1 along n positions that lie step bytes apart, for `lanes` (at least
 // 32) independent byte lanes side by side at each position, zeros outside the n positions.
 // Thirty-two lanes at a time keep their window sorted (sorted: 2r + 2 vectors of scratch for
-// each of up to sorted_groups groups);
-// each step removes the value that leaves and inserts the one that enters, both without
-// branches: after removing a, entry i is s[i] below a, else s[i + 1]; inserting b into that
-// gives max(r[i - 1], min(r[i], b)). The last group of lanes may overlap the one before it.
+// each of up to sorted_groups groups); each step removes the value that leaves and inserts
+// the one that enters, both without branches: after removing a, entry i is s[i] below a,
+// else s[i + 1]; inserting b into that gives max(r[i - 1], min(r[i], b)). The work per
+// position grows with the window, but a window of 255 still costs less than a histogram's
+// walk. The last group of lanes may overlap the one before it.
 __attribute__((target_clones("avx2", "default")))
 void median_sorted(uint8_t *out, const uint8_t *in, int n, int r, size_t step, size_t lanes, u8x32 *sorted)
 {
@@ -351,13 +298,14 @@ void median_sorted_any(uint8_t *out, const uint8_t *in, int n, int r, size_t ste
         std::memcpy(out + static_cast<size_t>(p) * step, &padded_out[static_cast<size_t>(p) * 32], lanes);
 }
 
-// Filters every row of an image rows x width from in to out, band r .. width - r - 2.
+// Filters every row of an image rows x width from in to out, band r .. width - r - 2, r = 1
+// or 2.
 void median_rows(uint32_t *out, const uint32_t *in, int width, int rows, int r)
 {
     const int band = width - (2 * r + 1);
     for (int y = 0; y < rows; ++y) {
         const size_t row = static_cast<size_t>(y) * width + r;
-        median_band(reinterpret_cast<uint8_t *>(out + row), reinterpret_cast<const uint8_t *>(in + row), band, r);
+        median_small(reinterpret_cast<uint8_t *>(out + row), reinterpret_cast<const uint8_t *>(in + row), band, r, 4, 4);
     }
 }
 
@@ -464,7 +412,9 @@ void median_filter_1d(uint32_t *dst, uint32_t *src, int32_t r, int32_t vertical)
         return;
     const size_t pixels = static_cast<size_t>(w) * h;
     if (!vertical) {
-        if (w > window && r > 2 && r <= sorted_window_radius) {
+        if (w > window && r <= 2) {
+            median_rows(dst, src, w, h, r);
+        } else if (w > window) {
             // Along the rows by way of columns: eight rows at a time, the band turned so that
             // each of its columns is 32 bytes (eight pixels), filtered down those columns and
             // turned back into dst's band; the strips stay in the cache. src and the rest of
@@ -481,8 +431,6 @@ void median_filter_1d(uint32_t *dst, uint32_t *src, int32_t r, int32_t vertical)
                                   reinterpret_cast<const uint8_t *>(turned.data()), band, r, bytes, bytes);
                 transpose(dst + at, static_cast<size_t>(w), filtered.data(), static_cast<size_t>(rows), rows, band);
             }
-        } else if (w > window) {
-            median_rows(dst, src, w, h, r);
         } else {
             std::memcpy(dst, src, pixels * 4);
         }
@@ -495,14 +443,8 @@ void median_filter_1d(uint32_t *dst, uint32_t *src, int32_t r, int32_t vertical)
     if (h > window && r <= 2) {
         // Small windows run down the columns directly, a whole row of bytes at a time.
         median_small(band_out, band_in, h - window, r, row_bytes, row_bytes);
-    } else if (h > window && r <= sorted_window_radius) {
-        median_sorted_any(band_out, band_in, h - window, r, row_bytes, row_bytes);
     } else if (h > window) {
-        // Down the columns: transpose into dst (h wide, w high; a frame buffer holds it),
-        // filter its rows into src, transpose back.
-        transpose(dst, src, w, h);
-        median_rows(src, dst, h, w, r);
-        transpose(dst, src, h, w);
+        median_sorted_any(band_out, band_in, h - window, r, row_bytes, row_bytes);
     } else {
         std::memcpy(dst, src, pixels * 4);
     }

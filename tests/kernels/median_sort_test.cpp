@@ -223,7 +223,7 @@ TEST(ZoomLanczos, TheCropStartsWhereTheMarginSaysAndStaysInsideIt)
     }
 }
 
-// Windows from 7 to 67 pixels along rows and columns of frames wide and high enough for the
+// Windows from 7 to 255 pixels along rows and columns of frames wide and high enough for the
 // kernel's groups of 32 byte lanes, and frames narrower than one group, against the band
 // median written out; ties are common (few distinct values).
 TEST(Median, WideWindowsMatchTheBandMedian)
@@ -231,7 +231,7 @@ TEST(Median, WideWindowsMatchTheBandMedian)
     struct {
         int w, h, r, vertical;
     } cases[] = {{70, 13, 3, 0}, {70, 13, 8, 0}, {90, 9, 20, 0}, {100, 5, 33, 0}, {60, 7, 5, 0},
-                 {11, 80, 3, 1}, {11, 80, 8, 1}, {3, 70, 30, 1},  {40, 75, 33, 1}};
+                 {300, 3, 127, 0}, {11, 80, 3, 1}, {11, 80, 8, 1}, {3, 70, 30, 1},  {40, 75, 33, 1}, {5, 300, 127, 1}};
     for (auto c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " r " << c.r << (c.vertical ? " columns" : " rows"));
         kernel_fixture f(c.w, c.h);
