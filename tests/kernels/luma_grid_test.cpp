@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 const uint8_t white[3] = {255, 255, 255};
 
@@ -55,4 +57,73 @@ TEST(LumaGrid, StaysInsideSmallFramesAndFarPoints)
         luma_height_grid(f.frame, 0, -5000, 4000, 30000, -30000, 9000, -9000, 30000, 30000, white, 128);
         EXPECT_TRUE(f.spare_row_intact(f.frame));
     }
+}
+
+TEST(LumaGrid, EachPointSamplesItsOwnPixelAndJoinsItsOwnCorners)
+{
+    // 640 x 480: corner (r, c) rests at ((640 c - 1) / 64, (480 r - 1) / 48) = (10 c - 1,
+    // 10 r - 1) and samples pixel (639 c / 64, 479 r / 48); cell (r, c), with the cell origin
+    // at (5, 5), rests at (10 c + 4, 10 r + 4), the middle of its cell, and samples 5 pixels
+    // right of and below its corner's sample. On mid grey (v = 0) nothing moves; one white
+    // sample (v = 19) at scale 68 moves its point by 68 * 19 / 256 = 5 both ways.
+    kernel_fixture f(640, 480);
+    const uint32_t grey = 0x007F7F7Fu; // 381 / 20 - 19 = 0
+    auto run = [&](int white_x, int white_y, int corner_scale, int cell_scale) {
+        f.fill(f.frame, grey);
+        if (white_x >= 0)
+            f.at(f.frame, white_x, white_y) = 0x00FFFFFFu;
+        luma_height_grid(f.frame, 1, 0, 0, corner_scale, corner_scale, 5, 5, cell_scale, cell_scale, white, 255);
+        return f.snapshot(f.frame);
+    };
+    auto lit = [](const std::vector<uint32_t> &frame, int x, int y) { return frame[y * 640 + x] != 0; };
+
+    const auto flat = run(-1, -1, 68, 68);
+    // The flat mesh: cell (5, 5) at (54, 54) is joined to its four corners (49, 49), (59, 49),
+    // (49, 59) and (59, 59) by diagonals; the cells of column 0 (cell (5, 0) at (5, 54)) only
+    // to their right-hand corners.
+    const struct {
+        int x, y;
+        bool lit;
+    } mesh_pixels[] = {{51, 51, true}, {57, 51, true}, {51, 57, true}, {57, 57, true},
+                       {54, 50, false}, {50, 54, false}, {2, 51, false}, {2, 57, false}};
+    for (const auto &p : mesh_pixels)
+        EXPECT_EQ(lit(flat, p.x, p.y), p.lit) << p.x << "," << p.y;
+    // Corner (20, 30) samples (299, 199): white moves it from (299, 199) onto the middle of
+    // cell (20, 30) at (304, 204). Its lines now come from cell (20, 29) at (294, 204) along
+    // row 204, from cell (19, 30) at (304, 194) down column 304 and from cell (19, 29) at
+    // (294, 194) along the diagonal through its old place; its lines to cell (20, 30) and
+    // cell (19, 30)'s line to it along the other diagonals are gone.
+    const auto corner = run(299, 199, 68, 0);
+    const struct {
+        int x, y;
+        bool flat_lit, moved_lit;
+    } corner_pixels[] = {{299, 204, false, true}, {296, 204, false, true}, {304, 199, false, true},
+                         {304, 196, false, true}, {302, 196, true, false}, {297, 201, true, false},
+                         {298, 200, true, false}};
+    for (const auto &p : corner_pixels) {
+        EXPECT_EQ(lit(flat, p.x, p.y), p.flat_lit) << p.x << "," << p.y;
+        EXPECT_EQ(lit(corner, p.x, p.y), p.moved_lit) << p.x << "," << p.y;
+    }
+    // Cell (10, 40) samples (399 + 5, 99 + 5): white moves it from (404, 104) onto corner
+    // (11, 41) at (409, 109). Its corner (10, 40) at (399, 99) now reaches it along the
+    // diagonal, corner (11, 40) at (399, 109) along row 109 and corner (10, 41) at (409, 99)
+    // down column 409; the short diagonals from its old place are gone.
+    const auto cell = run(404, 104, 0, 68);
+    const struct {
+        int x, y;
+        bool flat_lit, moved_lit;
+    } cell_pixels[] = {{404, 109, false, true}, {401, 109, false, true}, {409, 104, false, true},
+                       {409, 101, false, true}, {403, 105, true, false}, {405, 103, true, false}};
+    for (const auto &p : cell_pixels) {
+        EXPECT_EQ(lit(flat, p.x, p.y), p.flat_lit) << p.x << "," << p.y;
+        EXPECT_EQ(lit(cell, p.x, p.y), p.moved_lit) << p.x << "," << p.y;
+    }
+    // Away from the moved points the mesh is the flat one.
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            if (std::abs(x - 350) > 70 || std::abs(y - 150) > 70) {
+                ASSERT_EQ(corner[y * 640 + x], flat[y * 640 + x]) << x << "," << y;
+                ASSERT_EQ(cell[y * 640 + x], flat[y * 640 + x]) << x << "," << y;
+            }
+        }
 }

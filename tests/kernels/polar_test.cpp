@@ -94,6 +94,35 @@ TEST(Polar, WhiteFrameAtFullSizeMagnifiesTwice)
     EXPECT_EQ(heights[0], 0);
 }
 
+TEST(Polar, LiftedHeightsPickTheStepOfTheWorkedExample)
+{
+    // A white frame at size 255, not inverted: steps 0..2 keep their radius and every later
+    // step is lifted by at least 126, so a pixel at distance d >= 6 takes the ray pixel at
+    // step d / 2, pixels at d = 1 and 2 steps 1 and 2, pixels at d = 3..5 step 3, and the
+    // centre itself. Every pixel is white (B + G + R = 765) and names itself in its alpha
+    // byte, so the result shows which pixel each one took.
+    polar_frames f(64, 48);
+    for (size_t i = 0; i < f.a.size(); ++i)
+        f.a[i] = 0x00FFFFFFu | static_cast<uint32_t>((i * 37) & 0xFF) << 24;
+    std::fill(f.b.begin(), f.b.end(), 0x12345678u);
+    const std::vector<uint32_t> src(f.a.begin(), f.a.end());
+    uint32_t *caller = f.frame;
+    sphere3d_polar(&caller, &channel_work_frames[2], 2, 255, 0);
+    const polar_tables_t &t = polar_tables;
+    ASSERT_EQ(t.ray_steps, 512);
+    int checked = 0;
+    for (int i = 0; i < 64 * 48; ++i) {
+        const int a = t.angle_map[i] / 512, d = t.radius_map[i];
+        const int k = d <= 2 ? d : d <= 5 ? 3 : d / 2;
+        if (k >= t.ray_length[a])
+            continue; // the walk never starts: the pixel keeps the work frame's content
+        ASSERT_EQ(caller[i], src[t.ray_map[a * 512 + k]]) << "pixel " << i << ", distance " << d;
+        ++checked;
+    }
+    EXPECT_GT(checked, 64 * 48 * 9 / 10);
+    EXPECT_EQ(caller[24 * 64 + 32], src[24 * 64 + 32]) << "the centre keeps its colour";
+}
+
 TEST(Polar, InvertedBlackAndSizeZero)
 {
     polar_frames f(32, 32);
