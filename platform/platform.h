@@ -40,6 +40,11 @@ sys_local_time sys_local_time_now();
 // NOT thread safe: call it while no other thread reads the time.
 void sys_fix_local_time(const sys_local_time *fixed);
 
+// A counter of high resolution, in ticks of sys_precise_frequency() a second, monotonic
+// (what the performance counter gave). Thread-safe.
+int64_t sys_precise_ticks();
+int64_t sys_precise_frequency();
+
 // ---- Random numbers ----------------------------------------------------------------------
 
 // The engine's pseudo-random generator (what the engine means by rand/srand): one state per
@@ -66,6 +71,14 @@ using sys_thread = std::thread;
 
 // Number of processor cores the program may use (at least 1).
 int sys_cpu_count();
+
+// The processor's identification: the 12-character vendor text of CPUID leaf 0 (EBX, EDX,
+// ECX in that order, terminated in vendor[12]) and the signature that leaf 1 gives in EAX.
+// Thread-safe.
+void sys_cpu_identify(char vendor[13], uint32_t *signature);
+
+// The processor's time-stamp counter. Thread-safe.
+uint64_t sys_cpu_timestamp();
 
 // ---- Memory ------------------------------------------------------------------------------
 
@@ -358,3 +371,39 @@ void sys_test_push_mouse_button(sys_window window, int button, bool down, int cl
 void sys_test_push_mouse_wheel(sys_window window, int notches);
 void sys_test_push_window_event(sys_window window, sys_event_kind kind);
 void sys_test_push_drop(sys_window window, const char *path);
+
+// ---- Music -------------------------------------------------------------------------------
+//
+// Music files play through the sound device: each opened file is a player with its own
+// position, started, stopped and positioned on its own; every running player is heard at
+// once, their samples added. The files are decoded while they play (WAV, FLAC, Ogg, MP3 and
+// what else the decoder reads). The device opens with the first player and closes with the
+// last; SDL's audio driver is chosen the usual way (SDL_AUDIODRIVER; tests use "dummy").
+// All calls are thread-safe; the players are fed on the audio thread.
+
+// A player, by number; 0 is none.
+using sys_music = uint32_t;
+
+// Opens the file at path (a Linux path) as a stopped player at its start. 0 when the file
+// cannot be read as sound or no sound device can be opened; sys_music_error tells why.
+sys_music sys_music_open(const std::string &path);
+
+// The reason of the last failed sys_music_open.
+std::string sys_music_error();
+
+// Starts or resumes playing from the current position; a player at the end of its file stays
+// silent. Nothing for 0 or a closed player.
+void sys_music_play(sys_music music);
+
+// Stops playing and keeps the position. Nothing for 0 or a closed player.
+void sys_music_stop(sys_music music);
+
+// Moves to seconds from the start; a position before the start is the start, one past the
+// end is the end (silence). Nothing for 0 or a closed player.
+void sys_music_set_position(sys_music music, double seconds);
+
+// The position in seconds of what the player plays next; -1 for 0 or a closed player.
+double sys_music_position(sys_music music);
+
+// Stops and frees the player. Nothing for 0 or a closed player.
+void sys_music_close(sys_music music);

@@ -44,3 +44,15 @@ void sys_fix_local_time(const sys_local_time *fixed)
         time_is_fixed.store(false, std::memory_order_release);
     }
 }
+
+int64_t sys_precise_ticks()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+int64_t sys_precise_frequency()
+{
+    return 1000000000;
+}
