@@ -1,12 +1,14 @@
 #include "faders/luma_key.h"
 
-#include "gfx/picture.h"
+#include "faders/pixels.h"
 
 #include <emmintrin.h>
 
 #include <algorithm>
 
 luma_key_set luma_key_tables[luma_key_set_count];
+
+using namespace fader_pixels;
 
 namespace {
 
@@ -15,11 +17,6 @@ void fill_groups(luma_key_set &set, int32_t first, int32_t last, int32_t offset,
     std::fill(set.offsets3 + 3 * first, set.offsets3 + 3 * (last + 1), offset);
     std::fill(set.offsets1 + first, set.offsets1 + last + 1, offset);
     std::fill(set.weights3 + 3 * first, set.weights3 + 3 * (last + 1), weight);
-}
-
-inline uint32_t key_sum(uint32_t p)
-{
-    return (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF);
 }
 
 } // namespace
@@ -49,7 +46,7 @@ void pix_blend_luma_key(int32_t set, uint32_t *dst, const uint32_t *src, int32_t
     if (set < 0 || set >= luma_key_set_count)
         return;
     const int32_t *weights = luma_key_tables[set].weights3 + 6 * std::clamp(level, 0, 255);
-    const int64_t count = n == -1 ? int64_t{render_size.width} * render_size.height : std::max(n, 0);
+    const int64_t count = n == -1 ? frame_pixels() : std::max(n, 0);
     const __m128i zero = _mm_setzero_si128(), low_byte = _mm_set1_epi16(0xFF);
     auto fade = [&](__m128i d, __m128i s, __m128i w) {
         const __m128i t = _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(s, d), w), 8);
@@ -59,11 +56,10 @@ void pix_blend_luma_key(int32_t set, uint32_t *dst, const uint32_t *src, int32_t
     for (; i + 4 <= count; i += 4) {
         const int32_t w0 = weights[key_sum(src[i])], w1 = weights[key_sum(src[i + 1])];
         const int32_t w2 = weights[key_sum(src[i + 2])], w3 = weights[key_sum(src[i + 3])];
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        const __m128i d = load(dst + i), s = load(src + i);
         const __m128i lo = fade(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), _mm_setr_epi32(w0, w0, w1, w1));
         const __m128i hi = fade(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), _mm_setr_epi32(w2, w2, w3, w3));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_packus_epi16(lo, hi));
+        store(dst + i, _mm_packus_epi16(lo, hi));
     }
     for (; i < count; ++i) {
         const int32_t w = weights[key_sum(src[i])] & 0xFFFF;

@@ -3,11 +3,13 @@
 #include "faders/types/types.h"
 
 #include "faders/luma_key.h"
-#include "faders/outline.h"
-#include "gfx/picture.h"
+#include "faders/luma_cut.h"
+#include "faders/pixels.h"
 #include "gfx/tables.h"
 
 #include <cstring>
+
+using namespace fader_pixels;
 
 namespace {
 
@@ -21,21 +23,6 @@ key_mode mode_of(const char *param, bool lumacut_is_luma)
     if (std::strcmp(param, "rgb") == 0)
         return key_mode::rgb;
     return key_mode::none;
-}
-
-int64_t frame_pixels()
-{
-    return int64_t{render_size.width} * render_size.height;
-}
-
-inline int32_t channel(uint32_t p, int c)
-{
-    return (p >> (8 * c)) & 0xFF;
-}
-
-inline int32_t key_sum(uint32_t p)
-{
-    return channel(p, 0) + channel(p, 1) + channel(p, 2);
 }
 
 // A's B, G and R bytes through fn(c, a byte, b byte); A's alpha stays.
@@ -102,27 +89,16 @@ void cut(key_mode mode, uint32_t *a, const uint32_t *b, int32_t p, bool above)
     const bool outline = *fader_current().outline != 0;
     const uint32_t colour = fader_outline_pixel();
     if (mode == key_mode::luma) {
-        if (above) {
-            if (outline)
-                luma_key_outline(a, b, p, colour);
-            luma_key_copy_above(a, b, p);
-        } else {
-            const int32_t t = 3 * p;
-            if (outline)
-                outline_walk([&](int64_t j) { return key_sum(b[j]) < t; }, [&](int64_t i) { a[i] = colour; });
-            luma_key_copy_below(a, b, 255 - p);
-        }
-        return;
+        const int32_t t = above ? 765 - 3 * p : 3 * p;
+        if (outline)
+            luma_cut_outline(a, b, t, above, colour);
+        luma_cut_copy(a, b, t, above);
+    } else {
+        const int32_t t = above ? 255 - p : p;
+        if (outline)
+            channel_cut_outline(a, b, t, above, colour);
+        channel_cut_copy(a, b, t, above);
     }
-    const int32_t t = above ? 255 - p : p;
-    auto passes = [t, above](int32_t v) { return above ? v > t : v < t; };
-    if (outline)
-        for (int c = 0; c < 3; ++c) {
-            const uint32_t mask = 0xFFu << (8 * c);
-            outline_walk([&](int64_t j) { return passes(channel(b[j], c)); },
-                         [&](int64_t i) { a[i] = (a[i] & ~mask) | (colour & mask); });
-        }
-    per_channel(a, b, [&](int, int32_t x, int32_t y) { return passes(y) ? y : x; });
 }
 
 } // namespace

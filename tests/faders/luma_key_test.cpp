@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 namespace {
@@ -174,6 +175,56 @@ TEST_F(luma_key_routines, the_outline_marks_the_four_neighbours_of_a_bright_pixe
             if (mixer.at(dst, x, y))
                 marked.emplace_back(x, y);
     EXPECT_EQ(marked, (std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {1, 2}, {3, 2}, {2, 3}}));
+}
+
+// The routines against the rule written out pixel by pixel, on random frames whose sizes
+// leave every remainder of pixels after whole groups of four.
+TEST(luma_key_routine_rules, hold_on_every_pixel_of_frames_of_any_size)
+{
+    std::mt19937 rng(11);
+    for (auto [w, h] : {std::pair{7, 5}, {9, 4}, {5, 3}, {4, 2}, {13, 6}}) {
+        fake_mixer mixer(w, h);
+        uint32_t *src = mixer.new_frame();
+        uint32_t *dst = mixer.new_frame();
+        for (int32_t level : {0, 1, 90, 128, 200, 254, 255}) {
+            SCOPED_TRACE(::testing::Message() << w << "x" << h << " level " << level);
+            // Pixels of every brightness, some at the threshold itself.
+            const int32_t t = 765 - 3 * level;
+            for (int i = 0; i < w * h; ++i) {
+                const int32_t sum = rng() % 3 == 0 ? std::clamp(t, 0, 765) : int32_t(rng() % 766);
+                const int32_t b = std::min(sum, 255), g = std::min(sum - b, 255), r = sum - b - g;
+                src[i] = bgra(b, g, r, rng() & 0xFF);
+            }
+            const std::vector<uint32_t> before = [&] {
+                std::vector<uint32_t> v(w * h);
+                for (auto &x : v)
+                    x = rng();
+                return v;
+            }();
+            auto sum_of = [&](int i) { return byte_of(src[i], 0) + byte_of(src[i], 1) + byte_of(src[i], 2); };
+            for (int k = 0; k < 3; ++k) {
+                std::copy(before.begin(), before.end(), dst);
+                if (k == 0)
+                    luma_key_copy_above(dst, src, level);
+                else if (k == 1)
+                    luma_key_copy_below(dst, src, level);
+                else
+                    luma_key_outline(dst, src, level, 0x00C0FFEE);
+                for (int i = 0; i < w * h; ++i) {
+                    uint32_t expected = before[i];
+                    if (k == 0 && sum_of(i) > t)
+                        expected = src[i];
+                    if (k == 1 && sum_of(i) < t)
+                        expected = src[i];
+                    if (k == 2 && i >= w + 1 && i <= (h - 1) * w - 2 &&
+                        (sum_of(i - 1) > t || sum_of(i + 1) > t || sum_of(i - w) > t || sum_of(i + w) > t))
+                        expected = 0x00C0FFEE;
+                    ASSERT_EQ(dst[i], expected) << "routine " << k << " pixel " << i;
+                }
+            }
+        }
+        EXPECT_TRUE(mixer.spare_rows_intact());
+    }
 }
 
 // shade: r = offset / 256 from the set's triple table at 6 level + S; B, G, R through row

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,52 @@ TEST_F(luma_fader_types, rgb_cuts_copy_each_channel_past_the_threshold_alone)
     // lumacut at p 200: threshold 55; lumacutinv at p 200: threshold 200. A's alpha stays.
     EXPECT_EQ(render_pair("lumacut", 200, bgra(10, 20, 30, 40), bgra(56, 55, 200, 99), "rgb"), bgra(56, 20, 200, 40));
     EXPECT_EQ(render_pair("lumacutinv", 200, bgra(10, 20, 30, 40), bgra(199, 200, 0, 99), "rgb"), bgra(199, 20, 0, 40));
+}
+
+// The rgb cuts against their rule written out byte by byte, with the outline, on random
+// frames whose sizes leave every remainder of pixels after whole groups of four.
+TEST(luma_cut_rules, rgb_cuts_hold_on_every_byte_of_frames_of_any_size)
+{
+    std::mt19937 rng(5);
+    for (auto [w, h] : {std::pair{7, 5}, {9, 4}, {5, 3}, {13, 6}}) {
+        fake_mixer mixer(w, h);
+        mixer.outline = 1;
+        mixer.outline_rgb[0] = 0x12;
+        mixer.outline_rgb[1] = 0x34;
+        mixer.outline_rgb[2] = 0x56;
+        for (const char *type : {"lumacut", "lumacutinv"})
+            for (int32_t p : {1, 77, 128, 254}) {
+                SCOPED_TRACE(::testing::Message() << type << " " << w << "x" << h << " p " << p);
+                const bool above = std::string(type) == "lumacut";
+                const int t = above ? 255 - p : p;
+                std::vector<uint32_t> a(w * h);
+                for (int i = 0; i < w * h; ++i) {
+                    a[i] = rng();
+                    work_frame[i] = a[i];
+                    // Channels near the threshold, some exactly at it.
+                    uint32_t b = rng() & 0xFF000000u;
+                    for (int c = 0; c < 3; ++c)
+                        b |= uint32_t(rng() % 4 == 0 ? t : (t + int(rng() % 21) - 10) & 0xFF) << (8 * c);
+                    mixer.b[i] = b;
+                }
+                mixer.render(type, p, 1, "rgb");
+                const uint32_t colour = 0x00123456;
+                for (int i = 0; i < w * h; ++i)
+                    for (int c = 0; c < 4; ++c) {
+                        auto passes = [&](int j) {
+                            const int v = byte_of(mixer.b[j], c);
+                            return c < 3 && (above ? v > t : v < t);
+                        };
+                        int expected = byte_of(a[i], c);
+                        if (i >= w + 1 && i <= (h - 1) * w - 2 && (passes(i - 1) || passes(i + 1) || passes(i - w) || passes(i + w)))
+                            expected = byte_of(colour, c);
+                        if (passes(i))
+                            expected = byte_of(mixer.b[i], c);
+                        ASSERT_EQ(byte_of(work_frame[i], c), expected) << "pixel " << i << " byte " << c;
+                    }
+            }
+        EXPECT_TRUE(mixer.spare_rows_intact());
+    }
 }
 
 TEST_F(luma_fader_types, the_outlines_ring_what_is_let_through)

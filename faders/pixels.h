@@ -1,0 +1,78 @@
+// pixels.h: pixel helpers of the luma-key routines and the fader types (internal to
+// faders/): scalar ones, and SSE2 tests over four pixels at a time whose masks hold all ones
+// where a test holds.
+#pragma once
+
+#include "gfx/picture.h"
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+namespace fader_pixels {
+
+// The pixels of a frame of the render size.
+inline int64_t frame_pixels()
+{
+    return int64_t{render_size.width} * render_size.height;
+}
+
+// Byte c (0 B, 1 G, 2 R, 3 A) of a pixel.
+inline int32_t channel(uint32_t p, int c)
+{
+    return (p >> (8 * c)) & 0xFF;
+}
+
+// B + G + R of a pixel.
+inline int32_t key_sum(uint32_t p)
+{
+    return channel(p, 0) + channel(p, 1) + channel(p, 2);
+}
+
+inline __m128i load(const uint32_t *p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+
+inline void store(uint32_t *p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v);
+}
+
+// B + G + R of four pixels, one 32-bit lane each.
+inline __m128i key_sums(__m128i px)
+{
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_setr_epi16(1, 1, 1, 0, 1, 1, 1, 0);
+    const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi8(px, zero), ones); // B+G, R of pixels 0, 1
+    const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi8(px, zero), ones); // of pixels 2, 3
+    const __m128 l = _mm_castsi128_ps(lo), h = _mm_castsi128_ps(hi);
+    return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0))),
+                         _mm_castps_si128(_mm_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1))));
+}
+
+// Per pixel: its key sum above t (above) or below t (not above).
+inline __m128i sum_passes(__m128i px, __m128i t, bool above)
+{
+    const __m128i s = key_sums(px);
+    return above ? _mm_cmpgt_epi32(s, t) : _mm_cmplt_epi32(s, t);
+}
+
+// Per byte: the byte above t (above) or below t (not above); t is given with its top bit
+// flipped in every byte (flipped_bytes), which makes the signed compare an unsigned one.
+inline __m128i flipped_bytes(int32_t t)
+{
+    return _mm_set1_epi8(static_cast<char>(t ^ 0x80));
+}
+inline __m128i byte_passes(__m128i px, __m128i flipped_t, bool above)
+{
+    const __m128i v = _mm_xor_si128(px, _mm_set1_epi8(static_cast<char>(0x80)));
+    return above ? _mm_cmpgt_epi8(v, flipped_t) : _mm_cmplt_epi8(v, flipped_t);
+}
+
+// a where mask is clear, b where it is set.
+inline __m128i select(__m128i mask, __m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_andnot_si128(mask, a), _mm_and_si128(mask, b));
+}
+
+} // namespace fader_pixels
