@@ -30,10 +30,15 @@ input_render_copy::~input_render_copy()
     render_view = previous_;
 }
 
+int32_t mixer_mode_layer()
+{
+    return mixer_mode <= 8 ? mode_layers[mixer_mode] : 1;
+}
+
 void mouse_layer_select(int32_t layer)
 {
     if (layer == -1)
-        layer = mixer_mode <= 8 ? mode_layers[mixer_mode] : 1;
+        layer = mixer_mode_layer();
     if (layer < 0 || layer > 7)
         return;
     const mouse_layer &saved = mouse_layers[layer];

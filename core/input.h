@@ -66,5 +66,10 @@ extern mouse_layer mouse_layers[8];
 // has no single layer and loads nothing. Any other layer number loads nothing.
 void mouse_layer_select(int32_t layer);
 
-// What the output shows (the mixer's view); 8 is the tool deck.
+// What the output shows (the mixer's view): 0 the final mix, 1..4 decks 0..3 alone, 5 the
+// first fader's result, 6 the second fader's, 7 the quad view, 8 the tool deck.
 extern uint8_t mixer_mode;
+
+// The mouse layer of the current view: 0, 3, 4, 5, 6, 1, 2, -1 (none), 7 for modes 0..8,
+// and 1 for any higher mode.
+int32_t mixer_mode_layer();

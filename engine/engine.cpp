@@ -19,6 +19,7 @@
 #include "mixer/mixer.h"
 #include "platform/platform.h"
 #include "records/records.h"
+#include "sources/module_procs.h"
 
 #include <climits>
 #include <cstdlib>
@@ -104,6 +105,11 @@ void allocate_frames()
     work_frame_copy = frame_blocks[n++];
     for (uint32_t *&f : frame_store)
         f = frame_blocks[n++];
+}
+
+int32_t engine_now_ms()
+{
+    return engine_clock.now_ms;
 }
 
 void start_replay()
@@ -304,7 +310,9 @@ void engine_init()
     fader_param_recorder = record_fader_param;
     faders_init();
     sys_sleep_ms(1);
-    mixer_init();
+    mixer_calls = {engine_now_ms, event_insert, nullptr, kormel_proc};
+    if (!mixer_init())
+        return; // the memory error ends the start: io_error_flag is set and logged
     mixer_state_reset();
     sys_sleep_ms(1);
     midi_mapper_init();

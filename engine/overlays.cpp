@@ -115,18 +115,16 @@ void draw_deck_names(uint32_t *frame)
 
 void draw_faders(uint32_t *frame)
 {
-    const mixer_fader_info &f1 = mixer_state.faders[0];
-    const mixer_fader_info &f2 = mixer_state.faders[1];
-    text_printf(frame, 450, 473, 0, "fader 1: %.30s (%.30s) %d", f1.current.type_name, f1.current.param,
-                f1.sequence_next);
-    text_printf(frame, 450, 465, 0, "fader 2: %.30s (%.30s) %d", f2.current.type_name, f2.current.param,
-                f2.sequence_next);
+    const mixer_state_block &m = mixer_state;
+    text_printf(frame, 450, 473, 0, "fader 1: %.30s (%.30s) %d", m.fader_type_name, m.fader_param, m.fader.seq_rec);
+    text_printf(frame, 450, 465, 0, "fader 2: %.30s (%.30s) %d", m.fader2_type_name, m.fader2_param,
+                m.fader2.seq_rec);
     for (int i = 0; i < 8; ++i) {
         const int32_t y = 408 + 8 * i;
-        text_printf(frame, 432, y, 0, "%.30s", f1.sequence[i].type_name);
-        text_printf(frame, 482, y, 0, "%.30s", f1.sequence[i].param);
-        text_printf(frame, 532, y, 0, "%.30s", f2.sequence[i].type_name);
-        text_printf(frame, 582, y, 0, "%.30s", f2.sequence[i].param);
+        text_printf(frame, 432, y, 0, "%.30s", m.fader.seq_type[i]);
+        text_printf(frame, 482, y, 0, "%.30s", m.fader.seq_param[i]);
+        text_printf(frame, 532, y, 0, "%.30s", m.fader2.seq_type[i]);
+        text_printf(frame, 582, y, 0, "%.30s", m.fader2.seq_param[i]);
     }
 }
 

@@ -1,48 +1,120 @@
-// mixer.h: what the engine needs of the per-frame mixer.
+// mixer.h: the mixer, which turns the decks into the picture that is shown.
+//
+// Once per engine frame, on the core thread, mixer_frame builds the output frame: the
+// monoscope card, the about screen or a deck shown alone when one of them is asked for,
+// otherwise the mix of the decks with the frame store feed, the mouse generator, the master
+// posteffects, the scene fade, the overlays and the output finish (shift, output shader
+// picture, master level, scanline blanking). Its settings live in mixer_state
+// (core/mixer_state.h); this header adds the start-up, the defaults, the table of named
+// values that scripts, the change recorder and snapshots use, and the globals of the frame.
+//
+// Frames change roles by exchanging their pointers (work_frame, output_frame, ...), never by
+// copying pixels, so a caller reads a frame pointer again after every call here.
+// Everything runs on the core thread and takes no lock.
 #pragma once
 
+#include "core/mixer_state.h"
+#include "core/modules.h"
 #include "gfx/picture.h"
 
 #include <cstdint>
 
-// Allocates the mixer's buffers and tables; then mixer_state_reset sets the defaults.
-// Called once by engine_init after faders_init.
-void mixer_init();
+// ---- Start-up ---------------------------------------------------------------------------
+
+// Logs "> mixer < init", allocates the mixer's buffers for the render size (counted in
+// mem_usage), fills its tables, reads the function-key sources and asks the effect layer
+// for its mesh and overlay buffers. When a buffer cannot be had it stops there and returns
+// false: alloc_mem has then logged "ALLOC_MEM ERROR [size:%d]" and set io_error_flag, the
+// engine's memory error, and mixer_frame does nothing. Called once by engine_init after
+// faders_init; a second call (tests) replaces the buffers of the first.
+bool mixer_init();
+
+extern uint32_t *blur_frame;              // the blur stage's feedback frame (spare row as every frame)
+extern uint32_t *time_distort_history;    // 17 frames of the render size, back to back
+extern uint8_t *time_distort_map_plane;   // one byte per pixel
+extern uint8_t mixer_sat_table[512];      // [x + y]: the saturating sum of two bytes
+extern uint8_t grey_sum_table[768];       // [R + G + B]: the grey level (R + G + B) / 3
+extern const char *fkey_sources[10];      // values of the keys "f1".."f10", null when absent
+extern const char *ctrl_fkey_sources[10]; // values of the keys "cf1".."cf10", null when absent
+
+// Gives mixer_state its defaults: everything 0 or empty except brightness 64, each
+// fader's rotate_add 32, rotate_dir and outline_fade_dir 1, the three cross-fade
+// generators on, the fader types and their 24 sequence steps "cross", the blur mode and
+// its 8 steps "motion", master_levels 255, and the scanline blanking from the keys
+// "output_scanline_blank", "output_scanline_blank_top_hei" and
+// "output_scanline_blank_bottom_hei" (heights held to 1..H/2, 60 without the key).
 void mixer_state_reset();
 
-// The per-frame mix into output_frame (renders the decks, moves work_frame). Called by
-// engine_frame with the clock's frame delta.
-void mixer_frame(int32_t frame_delta_ms);
+// ---- Named values -----------------------------------------------------------------------
 
-// Steps the mixer's parameter generators by the clock's frame delta. Called by
-// engine_clock_tick before the decks' time advances.
-void mixer_generators_step();
+// One row of mixer_values: a name and the mixer_state integer it stands for, the value the
+// change recorder last saw for it (-1 before engine start) and the range a value set by
+// name is held to.
+struct mixer_value {
+    const char *name;
+    int32_t *value;
+    int32_t last_recorded;
+    int32_t min, max;
+};
 
-// Marks every named mixer value as recorded at its current value, so that the first frame
-// records no change. Called once by engine_init.
+// The 94 named values in their fixed order (the order of recording and of snapshots),
+// then an end row whose name is null.
+constexpr int mixer_value_count = 94;
+extern mixer_value mixer_values[mixer_value_count + 1];
+
+// Sets the value called name (exact match; an unknown name does nothing) from text:
+// - a switch row (0..1): "0" and "off" set 0, "1" and "on" set 1, other texts change
+//   nothing; the first fader's outline direction also takes a negative number as -1;
+// - a direction row (-1..1): "down" and "up", or a number by its sign; 0 and other texts
+//   change nothing, so the row keeps 1 or -1;
+// - "time_distort_type": "norm" 1, "fast" 2, "framemap" 3, else the number held to 0..3;
+// - any other row: the number held to the row's range (a text without digits is 0).
+// The row's last recorded value becomes its value, so a scripted change is not recorded.
+void mixer_value_set(const char *name, const char *text);
+
+// Marks every row as recorded at its current value (engine start, after the defaults).
 void mixer_values_mark_recorded();
 
-// One fader's type and parameter texts as the debug overlay shows them.
-struct mixer_fader_text {
-    char type_name[30];
-    char param[30];
-};
-struct mixer_fader_info {
-    mixer_fader_text current;
-    mixer_fader_text sequence[8];
-    int32_t sequence_next; // the index of the next sequence step, 0..7
-};
+// Once per engine frame: for each row, in order, whose value differs from the last
+// recorded one, records it and inserts a fired "mixer" event "%s,%d" (name, value) at the
+// engine time. Changes made by hand thus become one event per row and frame.
+void mixer_changes_record();
 
-// The picture of the mixer's output pass, loaded by engine_init from the file that
+// ---- The frame --------------------------------------------------------------------------
+
+// Builds the output frame; frame_ms is the engine clock's advance since the last frame.
+// Does nothing while the engine's frames or the mixer's buffers are missing.
+void mixer_frame(int32_t frame_ms);
+
+extern uint8_t monoscope_on;    // show the monoscope test card instead of the mix
+extern uint8_t about_screen_on; // show the about screen instead of the mix
+
+// The picture the output is multiplied by, loaded by engine_init from the file that
 // "output_shader" names: no pixels unless a 32-bit picture of the render size loaded.
 extern picture output_shader;
 
-// The parts of the mixer state that the engine reads.
-struct mixer_state_block {
-    int32_t cross_fade; // 0..255
-    mixer_fader_info faders[2];
+// The frame store's state, which the render source keeps and the mixer feeds: the number
+// of render-source instances, where the store is fed (0 after the faders, 1 at the
+// output) and the slot written last (0..7).
+extern uint8_t render_instance_count;
+extern uint8_t render_store_point;
+extern uint8_t frame_store_index;
+// render_instance_count as the last mixing frame left it; a change refills all 8 slots.
+extern int32_t frame_store_users_seen;
+
+// ---- Calls into the layers above --------------------------------------------------------
+
+// What the mixer needs of the engine, the records and the sources. engine_init installs
+// them; a null entry is not called (nothing is recorded, delivered or drawn).
+struct mixer_upcalls {
+    int32_t (*clock_ms)(); // the engine time in ms
+    void (*event_insert)(int32_t time_ms, const char *name, const char *value, uint8_t fired);
+    void (*input_to_focus_deck)(); // hands the current input event to the focus deck(s)
+    module_proc about_screen;      // the about screen's module procedure
 };
-extern mixer_state_block mixer_state;
+extern mixer_upcalls mixer_calls;
+
+// ---- Switches of the mixer's keyboard and MIDI controls ---------------------------------
 
 extern int32_t master_volume_percent; // 0..100
 extern uint8_t info_display;          // the debug overlay is switched on

@@ -290,11 +290,8 @@ void input_frame_reset();
 int32_t deck_index_by_name(const char *text);
 
 // ---- Not built yet ---------------------------------------------------------------------------
-// Until they are built, these do nothing: nothing records mixer changes, no trigger is
-// removed, tested or fired, there are no snapshots, preset banks or timeline.
-
-// Records a "mixer" event for each mixer value that changed since its last recording.
-void mixer_changes_record();
+// Until they are built, these do nothing: no trigger is removed, tested or fired, there are
+// no snapshots, preset banks or timeline.
 
 // Removes or disables the triggers that the data designates.
 void trigger_remove(const char *type_word, const char *data);

@@ -1,8 +1,7 @@
 #include "records/records.h"
 
-// Mixer change recording, trigger removal, testing and firing, snapshots, preset banks and
-// the timeline are not part of this build yet: each does nothing.
-void mixer_changes_record() {}
+// Trigger removal, testing and firing, snapshots, preset banks and the timeline are not part
+// of this build yet: each does nothing.
 void trigger_remove(const char *, const char *) {}
 void triggers_fire(int32_t, trigger_test_fn) {}
 int trigger_check(trigger_row *) { return 0; }

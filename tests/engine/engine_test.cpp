@@ -95,6 +95,36 @@ TEST_F(EngineStart, DefaultsWithoutKeys)
     }
 }
 
+TEST_F(EngineStart, StartsTheMixerWithItsDefaultsMarkedAsRecorded)
+{
+    log_capture cap;
+    mixer_state = {};
+    init({"output_scanline_blank"});
+    EXPECT_TRUE(cap.has("> mixer < init"));
+    EXPECT_NE(blur_frame, nullptr);
+    EXPECT_EQ(mixer_state.brightness, 64);
+    EXPECT_EQ(mixer_state.master_levels, 255);
+    EXPECT_EQ(mixer_state.scanline_blank, 1);
+    EXPECT_STREQ(mixer_state.fader_type_name, "cross");
+    for (const mixer_value *v = mixer_values; v->name; ++v)
+        EXPECT_EQ(v->last_recorded, *v->value) << v->name;
+    EXPECT_NE(mixer_calls.clock_ms, nullptr);
+    EXPECT_NE(mixer_calls.event_insert, nullptr);
+    EXPECT_NE(mixer_calls.about_screen, nullptr);
+    engine_clock.now_ms = 1234;
+    EXPECT_EQ(mixer_calls.clock_ms(), 1234);
+    // Straight after the start every layer gives the centre, no button and no wheel.
+    for (int32_t layer = 0; layer < 8; ++layer) {
+        input_state = {};
+        mouse_layer_select(layer);
+        EXPECT_EQ(input_state.mouse_x, 32) << layer;
+        EXPECT_EQ(input_state.mouse_y, 24) << layer;
+        EXPECT_EQ(input_state.button1 | input_state.button2 | input_state.wheel_button, 0) << layer;
+        EXPECT_EQ(input_state.wheel, 0) << layer;
+    }
+    mixer_calls = {};
+}
+
 TEST_F(EngineStart, KeyTable)
 {
     struct scenario {

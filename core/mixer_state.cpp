@@ -1,0 +1,3 @@
+#include "core/mixer_state.h"
+
+mixer_state_block mixer_state = {};
