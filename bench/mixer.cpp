@@ -1,25 +1,25 @@
-// Times one mixer frame at 1280 x 720 with two painted decks crossed half way, beside a
-// memcpy of the frame in the same run, and prints the frame's time as a multiple of it: once
-// with a neutral output and once with every output finishing step switched on (shift,
-// output shader picture, master level, scanline blanking).
-#include "bench/support/ratio_reporter.h"
+// One mixer frame at 1280x720 with two painted decks crossed half way, timed beside a memcpy
+// of the frame (paired.h): once with a neutral output, once with every output finishing step
+// switched on (shift, output shader picture, master level, scanline blanking).
+#include "bench/support/paired.h"
 #include "core/decks.h"
 #include "core/engine_settings.h"
 #include "core/frames.h"
+#include "core/log.h"
 #include "core/modules.h"
 #include "mixer/mixer.h"
-
-#include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
 namespace {
 
-constexpr int32_t W = 1280, H = 720;
+constexpr int32_t W = paired::frame_width, H = paired::frame_height;
 constexpr size_t frame_pixels = size_t{W} * (H + 1);
 
-// A deck source that fills its frame with a gradient of its own.
+void quiet_log(const char *, void *) {}
+
+// A deck source that fills its frame with a pattern of its own.
 void painter(uint32_t code, module_msg *msg)
 {
     if (code != module_msg_render)
@@ -31,12 +31,14 @@ void painter(uint32_t code, module_msg *msg)
             frame[size_t(y) * W + x] = 0xFF000000u | (tint & static_cast<uint32_t>((x ^ y) * 0x010101));
 }
 
-struct engine_frames {
+// The engine frames the mixer uses, two decks holding the painter, the cross-fade half way.
+struct mixer_scene {
     std::vector<std::vector<uint32_t>> buffers;
     std::vector<uint32_t> shader;
 
-    engine_frames() : buffers(13, std::vector<uint32_t>(frame_pixels)), shader(size_t{W} * H, 0xFFC0C0C0u)
+    mixer_scene() : buffers(13, std::vector<uint32_t>(frame_pixels)), shader(size_t{W} * H, 0xFFC0C0C0u)
     {
+        log_set_sink(quiet_log, nullptr);
         render_size = {W, H};
         work_frame = buffers[0].data();
         output_frame = buffers[1].data();
@@ -54,66 +56,41 @@ struct engine_frames {
     }
 };
 
-engine_frames &frames()
+mixer_scene &scene()
 {
-    static engine_frames f;
-    return f;
+    static mixer_scene s;
+    return s;
 }
 
-void memcpy_frame(benchmark::State &state)
+void one_frame()
 {
-    engine_frames &f = frames();
-    for (auto _ : state) {
-        std::memcpy(f.buffers[1].data(), f.buffers[0].data(), size_t{W} * H * 4);
-        benchmark::ClobberMemory();
-    }
-}
-
-void run_frames(benchmark::State &state)
-{
-    frames();
-    for (auto _ : state) {
-        std::memset(mixer_state.deck_rendered, 0, sizeof mixer_state.deck_rendered);
-        mixer_frame(20);
-        benchmark::DoNotOptimize(output_frame);
-        benchmark::ClobberMemory();
-    }
+    std::memset(mixer_state.deck_rendered, 0, sizeof mixer_state.deck_rendered);
+    mixer_frame(20);
 }
 
 void mixer_frame_plain(benchmark::State &state)
 {
+    scene();
     engine_settings = {};
     output_shader = {};
     mixer_state.master_levels = 255;
     mixer_state.scanline_blank = 0;
-    run_frames(state);
+    paired::run(state, one_frame);
 }
+PAIRED_BENCHMARK(mixer_frame_plain);
 
 void mixer_frame_finished(benchmark::State &state)
 {
-    engine_frames &f = frames();
+    mixer_scene &s = scene();
     engine_settings = {};
     engine_settings.output_shift_x = 10;
     engine_settings.output_shift_y = 4;
-    output_shader = {2, W, H, reinterpret_cast<uint8_t *>(f.shader.data()), nullptr, nullptr, 0};
+    output_shader = {2, W, H, reinterpret_cast<uint8_t *>(s.shader.data()), nullptr, nullptr, 0};
     mixer_state.master_levels = 200;
     mixer_state.scanline_blank = 1;
-    run_frames(state);
+    paired::run(state, one_frame);
     output_shader = {};
 }
-
-BENCHMARK(memcpy_frame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(mixer_frame_plain)->Unit(benchmark::kMicrosecond);
-BENCHMARK(mixer_frame_finished)->Unit(benchmark::kMicrosecond);
+PAIRED_BENCHMARK(mixer_frame_finished);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    benchmark::Initialize(&argc, argv);
-    ratio_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_all_against("memcpy_frame", "Time per 1280x720 mixer frame as a multiple of memcpy");
-    benchmark::Shutdown();
-    return 0;
-}

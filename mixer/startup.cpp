@@ -6,6 +6,7 @@
 #include "core/fields.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "faders/protocol.h"
 #include "faders/scene_fx.h"
 
 #include <climits>
@@ -57,11 +58,26 @@ void read_fkey_sources()
     }
 }
 
+// Tells the faders where their fields lie in mixer_state: the texts and sequence of each
+// fader, and the first fader's settings, into which the others' are loaded while they run.
+void bind_fader_fields()
+{
+    mixer_state_block &s = mixer_state;
+    fader_mixer_fields fields{};
+    fields.faders[0] = {s.fader_type_name, s.fader_param, s.fader.seq_type, s.fader.seq_param, &s.fader.seq_rec};
+    fields.faders[1] = {s.fader2_type_name, s.fader2_param, s.fader2.seq_type, s.fader2.seq_param, &s.fader2.seq_rec};
+    fields.faders[2] = {s.fader3_type_name, s.fader3_param, s.fader3.seq_type, s.fader3.seq_param, &s.fader3.seq_rec};
+    fields.current = {&s.fader_map,         &s.fader_map_3rd,     &s.fader.outline, s.outline_rgb[0],
+                      &s.fader.rotate_pos,  &s.fader_key_level,   s.deck_rendered,  s.deck_uses};
+    faders_bind_mixer(fields);
+}
+
 } // namespace
 
 bool mixer_init()
 {
     log_printf("> mixer < init");
+    bind_fader_fields();
     release_buffers();
 
     const int64_t w = render_size.width;
