@@ -310,7 +310,7 @@ void engine_init()
     fader_param_recorder = record_fader_param;
     faders_init();
     sys_sleep_ms(1);
-    mixer_calls = {engine_now_ms, event_insert, nullptr, kormel_proc};
+    mixer_calls = {engine_now_ms, event_insert, input_to_focus_deck, kormel_proc};
     if (!mixer_init())
         return; // the memory error ends the start: io_error_flag is set and logged
     mixer_state_reset();

@@ -9,6 +9,7 @@
 #include "gfx/tga.h"
 #include "mixer/mixer.h"
 #include "records/records.h"
+#include "sources/module_procs.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/module_fakes.h"
 #include "tests/support/render_size_scope.h"
@@ -109,8 +110,9 @@ TEST_F(EngineStart, StartsTheMixerWithItsDefaultsMarkedAsRecorded)
     for (const mixer_value *v = mixer_values; v->name; ++v)
         EXPECT_EQ(v->last_recorded, *v->value) << v->name;
     EXPECT_NE(mixer_calls.clock_ms, nullptr);
-    EXPECT_NE(mixer_calls.event_insert, nullptr);
-    EXPECT_NE(mixer_calls.about_screen, nullptr);
+    EXPECT_EQ(mixer_calls.event_insert, event_insert);
+    EXPECT_EQ(mixer_calls.input_to_focus_deck, input_to_focus_deck);
+    EXPECT_EQ(mixer_calls.about_screen, kormel_proc);
     engine_clock.now_ms = 1234;
     EXPECT_EQ(mixer_calls.clock_ms(), 1234);
     // Straight after the start every layer gives the centre, no button and no wheel.

@@ -1,5 +1,6 @@
 #include "core/config.h"
 #include "core/memory.h"
+#include "faders/protocol.h"
 #include "mixer/mixer.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/render_size_scope.h"
@@ -81,6 +82,31 @@ TEST_F(MixerStartup, FunctionKeySourcesPointAtTheConfiguredValues)
             EXPECT_EQ(ctrl_fkey_sources[i], nullptr) << i;
     }
     EXPECT_EQ(fkey_sources[2], config_get("f3")); // into the configuration table, not a copy
+}
+
+TEST_F(MixerStartup, TheFadersWorkOnTheMixerState)
+{
+    render_size_scope size{16, 8};
+    ASSERT_TRUE(mixer_init());
+    mixer_state_reset();
+    const fader_current_fields &current = fader_current();
+    EXPECT_EQ(current.map, &mixer_state.fader_map);
+    EXPECT_EQ(current.map_3rd, &mixer_state.fader_map_3rd);
+    EXPECT_EQ(current.outline, &mixer_state.fader.outline);
+    EXPECT_EQ(current.outline_rgb, mixer_state.outline_rgb[0]);
+    EXPECT_EQ(current.rotate_pos, &mixer_state.fader.rotate_pos);
+    EXPECT_EQ(current.key_level, &mixer_state.fader_key_level);
+    EXPECT_EQ(current.deck_rendered, mixer_state.deck_rendered);
+    EXPECT_EQ(current.deck_uses, mixer_state.deck_uses);
+
+    // Choosing a type for the second fader lands in its fields and its sequence.
+    fader2_set_type("lumakey");
+    EXPECT_STREQ(mixer_state.fader2_type_name, "lumakey");
+    EXPECT_STREQ(mixer_state.fader2.seq_type[0], "lumakey");
+    EXPECT_EQ(mixer_state.fader2.seq_rec, 1);
+    EXPECT_STREQ(mixer_state.fader_type_name, "cross");
+    EXPECT_STREQ(mixer_state.fader3_type_name, "cross");
+    mixer_state = {};
 }
 
 TEST_F(MixerStartup, AllocationFailureEndsTheStartWithTheMemoryError)
