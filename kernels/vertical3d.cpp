@@ -4,6 +4,9 @@
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 #include "kernels/channel_frames.h"
+#include "kernels/transpose.h"
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -25,29 +28,9 @@ struct heights {
     int of(uint32_t p) const { return luma[(p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF)]; }
 };
 
-constexpr int32_t strip = 256;
-
 void clear_frame(uint32_t *f)
 {
     std::memset(f, 0, static_cast<size_t>(render_size.width) * render_size.height * 4);
-}
-
-// One pixel of a column sweep: paints rows top .. f of the column (pixel or byte stride
-// `down`) with v, rows not yet painted, and moves the fill row f up. Every row at or above
-// the fill row is painted again later (at the latest by the input pixel of that row), so
-// rows f and f - 1 take v at once whether or not the bar reaches them; only bars that
-// reach higher take the loop, which keeps the sweep free of branches that depend on the
-// picture.
-template <typename T>
-inline void paint_bar(T *column, size_t down, int32_t &f, int32_t top, T v)
-{
-    if (f < 0)
-        return; // the column is complete
-    column[static_cast<size_t>(f) * down] = v;
-    column[static_cast<size_t>(std::max(f - 1, 0)) * down] = v;
-    for (int32_t r = f - 2; r >= top; --r)
-        column[static_cast<size_t>(r) * down] = v;
-    f = std::min(f, top - 1);
 }
 
 } // namespace
@@ -62,19 +45,37 @@ void vertical3d_bars(uint32_t **frame_ref, uint32_t **work_ref, int size)
     const heights ht(s);
     const uint32_t *src = *frame_ref;
     uint32_t *dst = *work_ref;
-    // Each column is swept on its own; strips of columns go row by row to stay in the cache.
-    // The bar tops of a row come first, in a loop of their own without dependences.
-    int32_t fill[strip], top[strip];
-    for (int32_t x0 = 0; x0 < w; x0 += strip) {
-        const int32_t n = std::min(strip, w - x0);
-        std::fill(fill, fill + n, h - 1);
-        for (int32_t y = h - 1; y >= 0; --y) {
-            const uint32_t *row = src + static_cast<size_t>(y) * w + x0;
-            for (int32_t i = 0; i < n; ++i)
-                top[i] = std::max(y - ht.of(row[i]), 0);
-            for (int32_t i = 0; i < n; ++i)
-                paint_bar(dst + x0 + i, static_cast<size_t>(w), fill[i], top[i], row[i]);
+    // Eight columns at a time, turned into rows so that each column's sweep reads and paints
+    // runs of pixels. Every row at or above the fill row f is painted again later (at the
+    // latest by the input pixel of that row), so rows f - 3 .. f take the pixel in one store
+    // whether or not its bar reaches them; a longer bar takes more stores. The sweep thus
+    // has no branch that depends on the picture's short steps.
+    thread_local std::vector<uint32_t> columns, painted;
+    columns.resize(static_cast<size_t>(h) * 8);
+    painted.resize(columns.size());
+    for (int32_t x0 = 0; x0 < w; x0 += 8) {
+        const int32_t n = std::min<int32_t>(8, w - x0);
+        transpose_pixels(columns.data(), static_cast<size_t>(h), src + x0, static_cast<size_t>(w), n, h);
+        for (int32_t i = 0; i < n; ++i) {
+            const uint32_t *column = columns.data() + static_cast<size_t>(i) * h;
+            uint32_t *out = painted.data() + static_cast<size_t>(i) * h;
+            int32_t f = h - 1;
+            for (int32_t y = h - 1; y >= 0 && f >= 0; --y) {
+                const uint32_t p = column[y];
+                const int32_t top = std::max(y - ht.of(p), 0);
+                if (f >= 3) {
+                    const __m128i v = _mm_set1_epi32(static_cast<int>(p));
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + f - 3), v);
+                    for (int32_t r = f - 4; r >= top; r -= 4) // f >= 4 here: rows 0..3 lie below f
+                        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + std::max(r - 3, 0)), v);
+                } else {
+                    for (int32_t r = f; r >= top; --r)
+                        out[r] = p;
+                }
+                f = std::min(f, top - 1);
+            }
         }
+        transpose_pixels(dst + x0, static_cast<size_t>(w), painted.data(), static_cast<size_t>(h), h, n);
     }
     kernel_exchange_frames(frame_ref, work_ref);
 }
@@ -87,22 +88,49 @@ void vertical3d_bars_rgb(uint32_t **frame_ref, uint32_t **work_ref, int size)
     const int32_t w = render_size.width;
     const int32_t h = render_size.height;
     const heights ht(s);
-    const auto *src = reinterpret_cast<const uint8_t *>(*frame_ref);
-    auto *dst = reinterpret_cast<uint8_t *>(*work_ref);
-    int32_t fill[strip * 3], top[strip * 3];
-    for (int32_t x0 = 0; x0 < w; x0 += strip) {
-        const int32_t n = std::min(strip, w - x0);
-        std::fill(fill, fill + 3 * n, h - 1);
-        for (int32_t y = h - 1; y >= 0; --y) {
-            const uint8_t *row = src + 4 * (static_cast<size_t>(y) * w + x0);
-            uint8_t *out = dst + 4 * static_cast<size_t>(x0);
-            for (int32_t i = 0; i < n; ++i)
-                for (int c = 0; c < 3; ++c)
-                    top[3 * i + c] = std::max(y - ht.byte[row[4 * i + c]], 0);
-            for (int32_t i = 0; i < n; ++i)
-                for (int c = 0; c < 3; ++c)
-                    paint_bar(out + 4 * i + c, 4 * static_cast<size_t>(w), fill[3 * i + c], top[3 * i + c], row[4 * i + c]);
+    const uint32_t *src = *frame_ref;
+    uint32_t *dst = *work_ref;
+    // Eight columns at a time, turned into rows as for vertical3d_bars, each byte swept in a
+    // plane of its own so that a store paints sixteen rows; the work frame's columns are
+    // turned too, to keep their alpha bytes.
+    thread_local std::vector<uint32_t> columns, kept;
+    thread_local std::vector<uint8_t> planes;
+    columns.resize(static_cast<size_t>(h) * 8);
+    kept.resize(columns.size());
+    planes.resize(static_cast<size_t>(h) * 3);
+    for (int32_t x0 = 0; x0 < w; x0 += 8) {
+        const int32_t n = std::min<int32_t>(8, w - x0);
+        transpose_pixels(columns.data(), static_cast<size_t>(h), src + x0, static_cast<size_t>(w), n, h);
+        transpose_pixels(kept.data(), static_cast<size_t>(h), dst + x0, static_cast<size_t>(w), n, h);
+        for (int32_t i = 0; i < n; ++i) {
+            const uint32_t *column = columns.data() + static_cast<size_t>(i) * h;
+            // The three bytes' sweeps side by side: three independent fill rows.
+            int32_t f[3] = {h - 1, h - 1, h - 1};
+            for (int32_t y = h - 1; y >= 0; --y)
+                for (int c = 0; c < 3; ++c) {
+                    if (f[c] < 0)
+                        continue; // this byte's column is complete
+                    uint8_t *out = planes.data() + static_cast<size_t>(c) * h;
+                    const auto v = static_cast<uint8_t>(column[y] >> (8 * c));
+                    const int32_t top = std::max(y - ht.byte[v], 0);
+                    if (f[c] >= 15) {
+                        const __m128i run = _mm_set1_epi8(static_cast<char>(v));
+                        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + f[c] - 15), run);
+                        for (int32_t r = f[c] - 16; r >= top; r -= 16) // f >= 16 here: rows 0..15 lie below f
+                            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + std::max(r - 15, 0)), run);
+                    } else {
+                        for (int32_t r = f[c]; r >= top; --r)
+                            out[r] = v;
+                    }
+                    f[c] = std::min(f[c], top - 1);
+                }
+            uint32_t *merged = kept.data() + static_cast<size_t>(i) * h;
+            const uint8_t *b = planes.data(), *g = b + h, *r = g + h;
+            for (int32_t y = 0; y < h; ++y)
+                merged[y] = (merged[y] & 0xFF000000u) | b[y] | static_cast<uint32_t>(g[y]) << 8 |
+                            static_cast<uint32_t>(r[y]) << 16;
         }
+        transpose_pixels(dst + x0, static_cast<size_t>(w), kept.data(), static_cast<size_t>(h), h, n);
     }
     kernel_exchange_frames(frame_ref, work_ref);
 }
