@@ -222,7 +222,8 @@ void sys_single_instance_release();
 [[noreturn]] void sys_exit_now(int code);
 
 // Shows a message with an OK button and waits for it; writes "caption: text" to standard
-// error instead when no window can be shown. Main thread.
+// error instead when no window can be shown. On another thread than the main thread it
+// hands the box to the main thread (when the window system runs) and waits.
 void sys_message_box(const char *caption, const char *text);
 
 // ---- Windows -----------------------------------------------------------------------------
@@ -254,6 +255,11 @@ bool sys_on_main_thread();
 // another thread calls it every few milliseconds so that the other thread cannot stall.
 void sys_main_thread_serve();
 
+// Waits ms milliseconds on the main thread, running window work that other threads hand
+// over as soon as it arrives (a thread that waits for its work is not held up until the
+// time is over). Main thread.
+void sys_main_thread_idle(uint32_t ms);
+
 enum : uint32_t {
     sys_window_hidden = 1,     // created hidden
     sys_window_borderless = 2, // no frame, no title bar
@@ -269,6 +275,9 @@ sys_window sys_window_create(const char *title, int x, int y, int width, int hei
 
 // Closes a window; nothing for 0 or a window already closed.
 void sys_window_destroy(sys_window window);
+
+// True while the window exists. Waits for the main thread when called on another thread.
+bool sys_window_exists(sys_window window);
 
 void sys_window_set_title(sys_window window, const char *title);
 void sys_window_show(sys_window window, bool shown);
@@ -289,12 +298,61 @@ sys_window sys_window_focused();
 // Width and height of the first display's desktop. Main thread, after sys_video_init.
 void sys_desktop_size(int *width, int *height);
 
+// Number of displays (monitors), -1 when the window system is not started. Any thread.
+int sys_display_count();
+
+// Makes the window cover display number display (0 first) in full screen, the display
+// switched to its mode closest to width x height among those at least that large. False
+// (and the window as it was) when there is no such display or mode. Waits for the main
+// thread when called on another thread.
+bool sys_window_enter_fullscreen(sys_window window, int display, int width, int height);
+
+// Puts a full-screen window back into a window and its display back into the desktop's
+// mode. Waits for the main thread when called on another thread.
+void sys_window_leave_fullscreen(sys_window window);
+
 // Shows or hides the mouse cursor over the program's windows.
 void sys_cursor_show(bool shown);
 
 // Keeps mouse events coming to the program's windows while a button is held outside them
 // (or lets them go).
 void sys_mouse_capture(bool captured);
+
+// ---- Screens -----------------------------------------------------------------------------
+//
+// A screen shows pictures in a window: a picture of a fixed size in 32-bit pixels (bytes B,
+// G, R, A; the fourth byte is not shown) that the caller writes between lock and unlock,
+// and that present stretches over the window's client area and shows. A window holds one
+// screen at most. Every call below runs on the main thread: called on another thread it
+// hands its work over and waits for it (the caller must hold no lock the main thread may
+// take meanwhile).
+
+// A screen, by number; 0 is no screen.
+using sys_screen = uint32_t;
+
+// Makes a screen of width x height pixels for the window. 0 on failure (sys_video_error
+// tells why).
+sys_screen sys_screen_create(sys_window window, int width, int height);
+
+// Gives the picture's memory and its row pitch in bytes until sys_screen_unlock; its former
+// content is not kept. False (and no memory) when the screen is missing or cannot be locked.
+bool sys_screen_lock(sys_screen screen, uint8_t **pixels, int *pitch);
+void sys_screen_unlock(sys_screen screen);
+
+// Shows the picture in the window.
+void sys_screen_present(sys_screen screen);
+
+// True when the window system has lost the screen's picture (its graphics device was reset);
+// sys_screen_restore makes it anew (true when that worked).
+bool sys_screen_lost(sys_screen screen);
+bool sys_screen_restore(sys_screen screen);
+
+// Closes the screen; nothing for 0 or a screen already closed.
+void sys_screen_destroy(sys_screen screen);
+
+// Tests only: reads what the window shows, rows of width x 4 bytes pitch bytes apart, into
+// pixels (at least the window's client size). False when it cannot be read.
+bool sys_test_screen_read(sys_screen screen, uint8_t *pixels, int pitch, int width, int height);
 
 // ---- Input events ------------------------------------------------------------------------
 //
@@ -325,7 +383,8 @@ enum class sys_event_kind : uint8_t {
     moved,        // the window moved
     exposed,      // the window must be drawn again
     restored,     // the window came back from being minimised
-    close,        // the user asked to close the window
+    close,        // the user asked to close the window; window 0: the system asked the
+                  // program to end (an interrupt or termination signal)
     drop_file,    // a file was dropped on the window: path
     app_command,  // an application key (media, browser keys): app_command
 };

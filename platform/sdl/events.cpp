@@ -2,6 +2,7 @@
 // window events; the tests' way of putting events into SDL's queue.
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/main_thread.h"
+#include "platform/sdl/screen.h"
 #include "platform/sdl/video.h"
 
 #include <SDL.h>
@@ -123,6 +124,11 @@ bool translate(const SDL_Event &e, const sys_event_sink &sink)
         default: return true;
         }
     }
+    case SDL_QUIT:
+        return hand_over(sink, blank(sys_event_kind::close, 0));
+    case SDL_RENDER_DEVICE_RESET:
+        screens_mark_lost();
+        return true;
     case SDL_DROPFILE: {
         sys_event ev = blank(sys_event_kind::drop_file, e.drop.windowID);
         ev.path = e.drop.file;

@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -17,6 +18,7 @@ struct work_item {
 
 std::mutex queue_lock;
 std::condition_variable work_done;
+std::condition_variable work_arrived;
 std::deque<std::shared_ptr<work_item>> queue;
 std::thread::id main_id;
 bool main_known = false;
@@ -46,6 +48,7 @@ void main_thread_run(std::function<void()> work, bool wait)
     item->work = std::move(work);
     std::unique_lock<std::mutex> hold(queue_lock);
     queue.push_back(item);
+    work_arrived.notify_one();
     if (wait)
         work_done.wait(hold, [&] { return item->done; });
 }
@@ -73,4 +76,15 @@ void main_thread_serve_queue()
 void sys_main_thread_serve()
 {
     main_thread_serve_queue();
+}
+
+void sys_main_thread_idle(uint32_t ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        main_thread_serve_queue();
+        std::unique_lock<std::mutex> hold(queue_lock);
+        if (!work_arrived.wait_until(hold, until, [] { return !queue.empty(); }))
+            return;
+    }
 }

@@ -2,6 +2,7 @@
 #include "platform/sdl/video.h"
 
 #include "platform/sdl/main_thread.h"
+#include "platform/sdl/screen.h"
 
 #include <SDL.h>
 
@@ -33,8 +34,8 @@ bool sys_video_init()
 {
     if (video_started)
         return true;
-    // The program's own handlers stay: SDL would turn SIGINT and SIGTERM into a quit event.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL turns SIGINT and SIGTERM into its quit event, which the pump hands over as the
+    // close request of no window: the program then ends as when its window is closed.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         last_error = SDL_GetError();
         return false;
@@ -44,6 +45,11 @@ bool sys_video_init()
     focused_window = 0;
     video_started = true;
     return true;
+}
+
+void video_set_error(const char *reason)
+{
+    last_error = reason ? reason : "";
 }
 
 const char *sys_video_error()
@@ -56,6 +62,7 @@ void sys_video_quit()
     if (!video_started)
         return;
     main_thread_serve_queue();
+    screens_close_all();
     video_started = false;
     focused_window = 0;
     SDL_Quit();
@@ -94,11 +101,21 @@ void sys_window_destroy(sys_window window)
 {
     on_main([window] {
         if (SDL_Window *w = window_of(window)) {
+            screens_close_window(window);
             SDL_DestroyWindow(w);
             if (focused_window == window)
                 focused_window = 0;
         }
     });
+}
+
+bool sys_window_exists(sys_window window)
+{
+    if (!video_started || window == 0)
+        return false;
+    bool exists = false;
+    main_thread_run([&] { exists = window_of(window) != nullptr; }, true);
+    return exists;
 }
 
 void sys_window_set_title(sys_window window, const char *title)
@@ -163,6 +180,58 @@ void sys_desktop_size(int *width, int *height)
     *height = mode.h;
 }
 
+int sys_display_count()
+{
+    if (!video_started)
+        return -1;
+    const int n = SDL_GetNumVideoDisplays();
+    return n < 0 ? -1 : n;
+}
+
+bool sys_window_enter_fullscreen(sys_window window, int display, int width, int height)
+{
+    if (!video_started)
+        return false;
+    bool done = false;
+    main_thread_run(
+        [&] {
+            SDL_Window *w = window_of(window);
+            if (!w || display < 0 || display >= SDL_GetNumVideoDisplays())
+                return;
+            SDL_DisplayMode want{};
+            want.w = width;
+            want.h = height;
+            SDL_DisplayMode mode{};
+            if (!SDL_GetClosestDisplayMode(display, &want, &mode)) {
+                last_error = SDL_GetError();
+                return;
+            }
+            SDL_Rect bounds{};
+            SDL_GetDisplayBounds(display, &bounds);
+            SDL_SetWindowPosition(w, bounds.x, bounds.y);
+            if (SDL_SetWindowDisplayMode(w, &mode) != 0 ||
+                SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) != 0) {
+                last_error = SDL_GetError();
+                return;
+            }
+            done = true;
+        },
+        true);
+    return done;
+}
+
+void sys_window_leave_fullscreen(sys_window window)
+{
+    if (!video_started)
+        return;
+    main_thread_run(
+        [&] {
+            if (SDL_Window *w = window_of(window))
+                SDL_SetWindowFullscreen(w, 0);
+        },
+        true);
+}
+
 void sys_cursor_show(bool shown)
 {
     on_main([shown] { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); });
@@ -176,6 +245,12 @@ void sys_mouse_capture(bool captured)
 void sys_message_box(const char *caption, const char *text)
 {
     // SDL can show a box before the window system is started; it fails without a display.
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, nullptr) != 0)
-        std::fprintf(stderr, "%s: %s\n", caption, text);
+    auto show = [&] {
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, nullptr) != 0)
+            std::fprintf(stderr, "%s: %s\n", caption, text);
+    };
+    if (video_started)
+        main_thread_run(show, true);
+    else
+        show();
 }

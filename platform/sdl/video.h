@@ -10,3 +10,6 @@ extern std::atomic<bool> video_started;
 
 // The window that holds the keyboard as the events read so far tell (0: none). Main thread.
 extern sys_window focused_window;
+
+// Keeps the reason of a failure for sys_video_error. Main thread.
+void video_set_error(const char *reason);

@@ -1,0 +1,194 @@
+// Screens: a renderer and a streaming texture per window, over SDL2's 2D renderer.
+#include "platform/sdl/screen.h"
+
+#include "platform/sdl/main_thread.h"
+#include "platform/sdl/video.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+struct screen_record {
+    sys_window window;
+    SDL_Renderer *renderer;
+    SDL_Texture *texture;
+    int width, height;
+    bool lost;
+};
+
+// Main thread only (every call below runs there).
+std::map<sys_screen, screen_record> screens;
+sys_screen next_screen = 1;
+
+screen_record *find(sys_screen screen)
+{
+    auto it = screens.find(screen);
+    return it == screens.end() ? nullptr : &it->second;
+}
+
+// The renderer and its texture for the record's window and size; false when either fails.
+bool make(screen_record &s)
+{
+    SDL_Window *w = SDL_GetWindowFromID(s.window);
+    if (!w)
+        return false;
+    s.renderer = SDL_CreateRenderer(w, -1, 0);
+    if (!s.renderer)
+        return false;
+    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  s.width, s.height);
+    if (!s.texture) {
+        SDL_DestroyRenderer(s.renderer);
+        s.renderer = nullptr;
+        return false;
+    }
+    s.lost = false;
+    return true;
+}
+
+void unmake(screen_record &s)
+{
+    if (s.texture)
+        SDL_DestroyTexture(s.texture);
+    if (s.renderer)
+        SDL_DestroyRenderer(s.renderer);
+    s.texture = nullptr;
+    s.renderer = nullptr;
+}
+
+template <typename Work>
+void on_main(Work &&work)
+{
+    if (video_started)
+        main_thread_run(std::forward<Work>(work), true);
+}
+
+} // namespace
+
+void screens_mark_lost()
+{
+    for (auto &entry : screens)
+        entry.second.lost = true;
+}
+
+void screens_close_all()
+{
+    for (auto &entry : screens)
+        unmake(entry.second);
+    screens.clear();
+}
+
+void screens_close_window(sys_window window)
+{
+    for (auto it = screens.begin(); it != screens.end();) {
+        if (it->second.window == window) {
+            unmake(it->second);
+            it = screens.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+sys_screen sys_screen_create(sys_window window, int width, int height)
+{
+    sys_screen made = 0;
+    on_main([&] {
+        if (width < 1 || height < 1)
+            return;
+        screen_record s{window, nullptr, nullptr, width, height, false};
+        if (!make(s)) {
+            video_set_error(SDL_GetError());
+            return;
+        }
+        made = next_screen++;
+        screens[made] = s;
+    });
+    return made;
+}
+
+bool sys_screen_lock(sys_screen screen, uint8_t **pixels, int *pitch)
+{
+    bool locked = false;
+    *pixels = nullptr;
+    *pitch = 0;
+    on_main([&] {
+        screen_record *s = find(screen);
+        void *memory = nullptr;
+        if (!s || !s->texture || SDL_LockTexture(s->texture, nullptr, &memory, pitch) != 0)
+            return;
+        *pixels = static_cast<uint8_t *>(memory);
+        locked = true;
+    });
+    return locked;
+}
+
+void sys_screen_unlock(sys_screen screen)
+{
+    on_main([&] {
+        if (screen_record *s = find(screen); s && s->texture)
+            SDL_UnlockTexture(s->texture);
+    });
+}
+
+void sys_screen_present(sys_screen screen)
+{
+    on_main([&] {
+        screen_record *s = find(screen);
+        if (!s || !s->renderer)
+            return;
+        SDL_RenderClear(s->renderer);
+        SDL_RenderCopy(s->renderer, s->texture, nullptr, nullptr);
+        SDL_RenderPresent(s->renderer);
+    });
+}
+
+bool sys_screen_lost(sys_screen screen)
+{
+    bool lost = false;
+    on_main([&] {
+        screen_record *s = find(screen);
+        lost = s && s->lost;
+    });
+    return lost;
+}
+
+bool sys_screen_restore(sys_screen screen)
+{
+    bool restored = false;
+    on_main([&] {
+        screen_record *s = find(screen);
+        if (!s)
+            return;
+        unmake(*s);
+        restored = make(*s);
+        s->lost = !restored;
+    });
+    return restored;
+}
+
+void sys_screen_destroy(sys_screen screen)
+{
+    on_main([&] {
+        if (screen_record *s = find(screen)) {
+            unmake(*s);
+            screens.erase(screen);
+        }
+    });
+}
+
+bool sys_test_screen_read(sys_screen screen, uint8_t *pixels, int pitch, int width, int height)
+{
+    bool read = false;
+    on_main([&] {
+        screen_record *s = find(screen);
+        if (!s || !s->renderer)
+            return;
+        SDL_Rect area{0, 0, width, height};
+        read = SDL_RenderReadPixels(s->renderer, &area, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+    });
+    return read;
+}

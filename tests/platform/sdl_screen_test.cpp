@@ -1,0 +1,172 @@
+// Screens, full screen and the main thread's idle wait, under SDL's dummy video driver.
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+class SdlScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_TRUE(sys_video_init()) << sys_video_error();
+        window = sys_window_create("screen", 0, 0, 8, 4, 0);
+        ASSERT_NE(window, 0u);
+    }
+    void TearDown() override { sys_video_quit(); }
+
+    sys_window window = 0;
+};
+
+// Pixel (x, y) of a 4 x 2 test picture: distinct B, G, R bytes.
+uint32_t pattern(int x, int y)
+{
+    return 0xFF000000u | static_cast<uint32_t>(0x10 * (x + 1)) << 16 |
+           static_cast<uint32_t>(0x40 * (y + 1)) << 8 | static_cast<uint32_t>(x * 4 + y);
+}
+
+void write_pattern(uint8_t *pixels, int pitch)
+{
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            reinterpret_cast<uint32_t *>(pixels + y * pitch)[x] = pattern(x, y);
+}
+
+// What the 8 x 4 window shows: the 4 x 2 picture doubled in both directions.
+void expect_doubled(sys_screen screen)
+{
+    std::vector<uint32_t> shown(8 * 4);
+    ASSERT_TRUE(sys_test_screen_read(screen, reinterpret_cast<uint8_t *>(shown.data()), 32, 8, 4));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(shown[y * 8 + x] & 0xFFFFFF, pattern(x / 2, y / 2) & 0xFFFFFF) << x << "," << y;
+}
+
+TEST_F(SdlScreen, APictureIsStretchedOverTheWindow)
+{
+    sys_screen screen = sys_screen_create(window, 4, 2);
+    ASSERT_NE(screen, 0u) << sys_video_error();
+    uint8_t *pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(sys_screen_lock(screen, &pixels, &pitch));
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_GE(pitch, 16);
+    write_pattern(pixels, pitch);
+    sys_screen_unlock(screen);
+    sys_screen_present(screen);
+    expect_doubled(screen);
+    EXPECT_FALSE(sys_screen_lost(screen));
+    sys_screen_destroy(screen);
+}
+
+TEST_F(SdlScreen, AnotherThreadPresentsThroughTheMainThread)
+{
+    sys_screen screen = 0;
+    std::atomic<bool> done{false};
+    sys_thread other([&] {
+        screen = sys_screen_create(window, 4, 2);
+        uint8_t *pixels = nullptr;
+        int pitch = 0;
+        if (sys_screen_lock(screen, &pixels, &pitch)) {
+            write_pattern(pixels, pitch);
+            sys_screen_unlock(screen);
+            sys_screen_present(screen);
+        }
+        done = true;
+    });
+    while (!done)
+        sys_main_thread_idle(5);
+    other.join();
+    ASSERT_NE(screen, 0u);
+    expect_doubled(screen);
+    sys_screen_destroy(screen);
+}
+
+TEST_F(SdlScreen, MissingScreensAndWindowsRefuse)
+{
+    uint8_t *pixels = reinterpret_cast<uint8_t *>(this);
+    int pitch = 7;
+    EXPECT_FALSE(sys_screen_lock(12345, &pixels, &pitch));
+    EXPECT_EQ(pixels, nullptr);
+    EXPECT_EQ(pitch, 0);
+    sys_screen_present(12345); // nothing
+    EXPECT_FALSE(sys_screen_restore(12345));
+    EXPECT_EQ(sys_screen_create(window, 0, 2), 0u);
+    EXPECT_EQ(sys_screen_create(98765, 4, 2), 0u);
+
+    // A screen goes with its window.
+    sys_screen screen = sys_screen_create(window, 4, 2);
+    ASSERT_NE(screen, 0u);
+    EXPECT_TRUE(sys_window_exists(window));
+    sys_window_destroy(window);
+    EXPECT_FALSE(sys_window_exists(window));
+    EXPECT_FALSE(sys_screen_lock(screen, &pixels, &pitch));
+    EXPECT_FALSE(sys_window_exists(0));
+}
+
+TEST_F(SdlScreen, RestoreMakesTheScreenAnew)
+{
+    sys_screen screen = sys_screen_create(window, 4, 2);
+    ASSERT_NE(screen, 0u);
+    EXPECT_TRUE(sys_screen_restore(screen));
+    EXPECT_FALSE(sys_screen_lost(screen));
+    uint8_t *pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(sys_screen_lock(screen, &pixels, &pitch));
+    write_pattern(pixels, pitch);
+    sys_screen_unlock(screen);
+    sys_screen_present(screen);
+    expect_doubled(screen);
+}
+
+TEST_F(SdlScreen, FullScreenOnlyOnDisplaysThatExist)
+{
+    ASSERT_GE(sys_display_count(), 1);
+    EXPECT_TRUE(sys_window_enter_fullscreen(window, 0, 640, 480)) << sys_video_error();
+    sys_window_leave_fullscreen(window);
+    EXPECT_FALSE(sys_window_enter_fullscreen(window, sys_display_count(), 640, 480));
+    EXPECT_FALSE(sys_window_enter_fullscreen(window, -1, 640, 480));
+    EXPECT_FALSE(sys_window_enter_fullscreen(window, 0, 100000, 100000)); // no mode that large
+    EXPECT_FALSE(sys_window_enter_fullscreen(98765, 0, 640, 480));
+}
+
+TEST_F(SdlScreen, IdleReturnsAfterItsTimeWithoutWork)
+{
+    const uint32_t start = sys_milliseconds();
+    sys_main_thread_idle(20);
+    EXPECT_GE(sys_milliseconds() - start, 20u);
+}
+
+void on_window(const sys_event &ev, void *context)
+{
+    static_cast<std::vector<sys_event> *>(context)->push_back(ev);
+}
+
+TEST_F(SdlScreen, ATerminationSignalBecomesTheCloseRequestOfNoWindow)
+{
+    struct sigaction now{};
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &now), 0);
+    ASSERT_NE(now.sa_handler, SIG_DFL) << "the window system did not take SIGTERM";
+    std::raise(SIGTERM);
+    std::vector<sys_event> seen;
+    sys_events_pump({nullptr, on_window, nullptr, &seen});
+    bool closed = false;
+    for (const sys_event &ev : seen)
+        closed = closed || (ev.kind == sys_event_kind::close && ev.window == 0);
+    EXPECT_TRUE(closed);
+}
+
+TEST(SdlStopped, NoDisplaysBeforeTheWindowSystemStarts)
+{
+    EXPECT_EQ(sys_display_count(), -1);
+    EXPECT_FALSE(sys_window_exists(1));
+    EXPECT_EQ(sys_screen_create(1, 4, 2), 0u);
+}
+
+} // namespace
