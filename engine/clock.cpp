@@ -265,6 +265,7 @@ void engine_clock_tick()
         c.now_ms = static_cast<int32_t>(c.now_fixed);
     }
     c.frame_delta = c.now_ms - c.prev_frame_ms;
+    mixer_state.frame_ms = c.frame_delta;
     decks_time_advance(c.frame_delta);
 }
 

@@ -20,10 +20,6 @@ uint8_t render_store_point = 0;
 uint8_t frame_store_index = 0;
 int32_t frame_store_users_seen = 0;
 mixer_upcalls mixer_calls = {};
-int32_t master_volume_percent = 0;
-uint8_t info_display = 0;
-uint8_t cursor_display = 0;
-typed_record_line typed_line = {};
 
 namespace {
 

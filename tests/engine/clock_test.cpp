@@ -1,6 +1,7 @@
 #include "core/decks.h"
 #include "core/frames.h"
 #include "core/input.h"
+#include "core/mixer_state.h"
 #include "core/shell.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
@@ -135,6 +136,7 @@ TEST_F(Clock, RealTimeFollowsTheSourceAcrossItsWrap)
     engine_clock_tick();
     EXPECT_EQ(engine_clock.now_ms, 532);
     EXPECT_EQ(engine_clock.frame_delta, 32);
+    EXPECT_EQ(mixer_state.frame_ms, 32); // the mixer's stages take the frame time from there
     EXPECT_EQ(engine_clock.now_fixed, 532.0);
 }
 
