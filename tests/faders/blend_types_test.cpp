@@ -129,6 +129,11 @@ TEST_F(blend_fader_types, the_ends_fetch_one_input_and_leave_exactly_it)
         mixer.render(type, 255);
         EXPECT_EQ(mixer.fetches, "B");
         EXPECT_EQ(mixer.pixels(work_frame), std::vector<uint32_t>(64, b));
+        // Positions past the ends count as the ends.
+        mixer.fetches.clear();
+        mixer.render(type, -7);
+        mixer.render(type, 300);
+        EXPECT_EQ(mixer.fetches, "AB");
     }
 }
 
