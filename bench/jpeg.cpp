@@ -1,12 +1,13 @@
-// Loading a 1280x720 JPEG (4:2:0 chroma, quality 90) from a file into a 32-bit picture, each
+// Loading a 1280x720 JPEG (4:2:0 chroma) from a file into a 32-bit picture, each
 // load timed beside a memcpy of the frame (paired.h), and beside libjpeg-turbo decoding the
 // same file straight to B, G, R, A rows with the same settings (plain chroma replication),
 // the least any loader over the library can take.
 #include "bench/support/paired.h"
 #include "gfx/jpeg.h"
 #include "gfx/picture.h"
+#include "tests/support/jpeg_fixture.h"
 
-#include <cstdio> // jpeglib.h needs FILE
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -32,29 +33,7 @@ std::vector<uint8_t> encode_frame()
             p[1] = static_cast<uint8_t>((y * 255 / H + n) & 0xFF);
             p[2] = static_cast<uint8_t>((x * 255 / W + n) & 0xFF);
         }
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char *out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = W;
-    c.image_height = H;
-    c.in_color_space = JCS_RGB;
-    c.input_components = 3;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = rgb.data() + static_cast<size_t>(c.next_scanline) * W * 3;
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::vector<uint8_t> file(out, out + size);
-    std::free(out);
-    return file;
+    return jpeg_encode(W, H, JCS_RGB, rgb, 2);
 }
 
 // The encoded frame in a file of its own, removed at exit.

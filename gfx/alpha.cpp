@@ -98,13 +98,8 @@ void draw_own_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h, c
             return out;
         };
         built_in_rows built_in{128};
-        for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
-            if (built_in(n))
-                run2(d, s, n, [&](__m128i dv, __m128i sv) { return per_lane(dv, sv, lanes); }, px);
-            else
-                for (int i = 0; i < n; ++i)
-                    d[i] = px(d[i], s[i]);
-        });
+        for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy,
+                               [&](uint32_t *d, const uint32_t *s, int n) { built_in.row(d, s, n, lanes, px); });
     };
     using yes = std::true_type;
     using no = std::false_type;
@@ -133,16 +128,9 @@ void img_draw_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
         const __m128i h16 = _mm_set1_epi16(static_cast<int16_t>(row));
         pixel_lanes::built_in_rows built_in{128};
         for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
-            if (built_in(n))
-                pixel_lanes::run2(
-                    d, s, n,
-                    [&](__m128i dv, __m128i sv) {
-                        return pixel_lanes::per_lane(dv, sv, [&](__m128i d16, __m128i s16) { return blend_built_in(d16, s16, h16); });
-                    },
-                    [&](uint32_t dp, uint32_t sp) { return blend(dp, row, sp); });
-            else
-                for (int i = 0; i < n; ++i)
-                    d[i] = blend(d[i], row, s[i]);
+            built_in.row(
+                d, s, n, [&](__m128i d16, __m128i s16) { return blend_built_in(d16, s16, h16); },
+                [&](uint32_t dp, uint32_t sp) { return blend(dp, row, sp); });
         });
     }
 }

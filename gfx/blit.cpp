@@ -155,13 +155,8 @@ void img_blit_coltab(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
         return _mm_or_si128(_mm_andnot_si128(alpha_mask16(), div127(held)), _mm_and_si128(alpha_mask16(), d16));
     };
     built_in_rows built_in{256};
-    for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
-        if (built_in(n))
-            run2(d, s, n, [&](__m128i dv, __m128i sv) { return per_lane(dv, sv, lanes); }, px);
-        else
-            for (int i = 0; i < n; ++i)
-                d[i] = px(d[i], s[i]);
-    });
+    for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy,
+                           [&](uint32_t *d, const uint32_t *s, int n) { built_in.row(d, s, n, lanes, px); });
 }
 
 void img_blit_add_fold(int32_t x, int32_t y, int32_t w, int32_t h, const picture *pic,

@@ -196,6 +196,18 @@ struct built_in_rows {
             known = coltab_rows_built_in(table_rows) ? 1 : 0;
         return known == 1;
     }
+
+    // One row of n pixels: lanes over widened pixel pairs where the table allows, else px
+    // pixel by pixel.
+    template <typename Lanes, typename Px>
+    void row(uint32_t *d, const uint32_t *s, int n, Lanes lanes, Px px)
+    {
+        if ((*this)(n))
+            run2(d, s, n, [&](__m128i dv, __m128i sv) { return per_lane(dv, sv, lanes); }, px);
+        else
+            for (int i = 0; i < n; ++i)
+                d[i] = px(d[i], s[i]);
+    }
 };
 
 } // namespace pixel_lanes

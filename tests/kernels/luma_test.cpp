@@ -254,7 +254,7 @@ TEST(LumaBlur, WholeFrameFollowsTheRing)
 {
     const int w = 60, h = 50;
     for (int mode : {0, 1})
-        for (int level : {9, 40}) {
+        for (int level : {0, 9, 40, 255}) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << " level " << level);
             kernel_fixture fx(w, h);
             fx.fill_random(fx.frame, static_cast<uint32_t>(3 * level + mode));
@@ -316,83 +316,5 @@ TEST(EmbossBlur, WholeFrameFollowsTheContrastRing)
                               (b(x + rt, y + d, c) >> 3);
                     ASSERT_EQ(pixel_byte(fx.at(frame, x, y), c), sum) << x << "," << y << " byte " << c;
                 }
-    }
-}
-
-// Random frames against the ring rule written out per byte: radius from the pixel's luma
-// sum (or the byte itself), samples at x - r, x, x + r and y - r, y, y + r, a side that would
-// leave the frame replaced by the pixel's own column or row, sum of sample >> 3; alpha keeps
-// the work frame's. Radius 0 included (every sample the pixel itself).
-TEST(LumaBlur, RandomFramesFollowTheRingRule)
-{
-    const int w = 53, h = 41;
-    for (int mode : {0, 1})
-        for (int level : {0, 9, 60, 255}) {
-            SCOPED_TRACE(testing::Message() << "mode " << mode << " level " << level);
-            kernel_fixture fx(w, h);
-            fx.fill_random(fx.frame, 5u + level);
-            fx.fill(fx.work[0], stale_alpha);
-            fx.fill(fx.work[1], stale_alpha);
-            uint32_t *in = fx.frame;
-            uint32_t *luma = in, *rgb = in;
-            luma_blur(&luma, &fx.work[0], mode, level);
-            luma_blur_rgb(&rgb, &fx.work[1], mode, level);
-            auto ring_sum = [&](int x, int y, int r, int c) {
-                const int l = x - r >= 0 ? x - r : x, rt = x + r < w ? x + r : x;
-                const int u = y - r >= 0 ? y - r : y, d = y + r < h ? y + r : y;
-                const int xs[8] = {l, rt, x, x, l, rt, l, rt}, ys[8] = {y, y, u, d, u, u, d, d};
-                int sum = 0;
-                for (int k = 0; k < 8; ++k)
-                    sum += pixel_byte(fx.at(in, xs[k], ys[k]), c) >> 3;
-                return sum;
-            };
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const uint32_t p = fx.at(in, x, y);
-                    const int s = pixel_byte(p, 0) + pixel_byte(p, 1) + pixel_byte(p, 2);
-                    const int r = (mode == 0 ? (767 - s) * level : s * level) / 767;
-                    for (int c = 0; c < 3; ++c) {
-                        ASSERT_EQ(pixel_byte(fx.at(luma, x, y), c), ring_sum(x, y, r, c)) << x << "," << y;
-                        const int v = pixel_byte(p, c);
-                        const int rc = (mode == 0 ? (255 - v) * level : v * level) / 255;
-                        ASSERT_EQ(pixel_byte(fx.at(rgb, x, y), c), ring_sum(x, y, rc, c)) << x << "," << y << " byte " << c;
-                    }
-                    ASSERT_EQ(pixel_byte(fx.at(luma, x, y), 3), 0x3C);
-                    ASSERT_EQ(pixel_byte(fx.at(rgb, x, y), 3), 0x3C);
-                }
-        }
-}
-
-// A random frame against the rule written out per byte: f(d) = d L / 255, one less for a
-// negative d; r = f(dh) / 2 + f(dv) / 2; the eight ring samples with the same fallback as
-// the luma blurs; the border and alpha keep the work frame's bytes.
-TEST(EmbossBlur, RandomFrameFollowsTheRingRule)
-{
-    const int w = 61, h = 37;
-    for (int level : {1, 90, 255}) {
-        SCOPED_TRACE(level);
-        kernel_fixture fx(w, h);
-        fx.fill_random(fx.frame, 77u + level);
-        fx.fill(fx.work[0], 0x3C123456u);
-        uint32_t *in = fx.frame, *frame = in;
-        emboss_blur(&frame, &fx.work[0], level);
-        auto byte = [&](int x, int y, int c) { return pixel_byte(fx.at(in, x, y), c); };
-        auto f = [&](int d) { return (d >= 0 ? d : -d - 1) * level / 255; };
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
-                    ASSERT_EQ(fx.at(frame, x, y), 0x3C123456u);
-                    continue;
-                }
-                for (int c = 0; c < 3; ++c) {
-                    const int r = (f(byte(x - 1, y, c) - byte(x + 1, y, c)) >> 1) + (f(byte(x, y - 1, c) - byte(x, y + 1, c)) >> 1);
-                    const int l = x - r >= 0 ? x - r : x, rt = x + r < w ? x + r : x;
-                    const int u = y - r >= 0 ? y - r : y, d = y + r < h ? y + r : y;
-                    const int want = (byte(l, y, c) >> 3) + (byte(rt, y, c) >> 3) + (byte(x, u, c) >> 3) + (byte(x, d, c) >> 3) +
-                                     (byte(l, u, c) >> 3) + (byte(rt, u, c) >> 3) + (byte(l, d, c) >> 3) + (byte(rt, d, c) >> 3);
-                    ASSERT_EQ(pixel_byte(fx.at(frame, x, y), c), want) << x << "," << y << " byte " << c;
-                }
-                ASSERT_EQ(pixel_byte(fx.at(frame, x, y), 3), 0x3C);
-            }
     }
 }
