@@ -1,5 +1,6 @@
 // The table of named mixer values, setting a value by name, and recording changes.
 #include "mixer/mixer.h"
+#include "mixer/mixer_internal.h"
 
 #include "core/fields.h"
 
@@ -184,6 +185,6 @@ void mixer_changes_record()
             continue;
         char text[64];
         str_format(text, "%s,%d", v->name, value);
-        mixer_calls.event_insert(mixer_calls.clock_ms ? mixer_calls.clock_ms() : 0, "mixer", text, 1);
+        mixer_calls.event_insert(mixer_clock_ms(), "mixer", text, 1);
     }
 }
