@@ -50,6 +50,28 @@ void linking_pfx_proc(uint32_t code, module_msg *msg)
     msg->state_size = 0;
 }
 
+// Renders decks 0 to 3 renders_per_thread times each, every deck on a thread of its own,
+// all four starting together; returns the four 64 x 48 frames (and their spare rows).
+std::vector<std::vector<uint32_t>> render_decks_on_four_threads()
+{
+    std::vector<std::vector<uint32_t>> frames(4, std::vector<uint32_t>(64 * 49));
+    std::atomic<int> ready{0};
+    std::vector<std::thread> workers;
+    for (uint32_t row = 0; row < 4; ++row) {
+        workers.emplace_back([&, row] {
+            ++ready;
+            while (ready.load() < 4) {
+            }
+            uint32_t *target = frames[row].data();
+            for (int i = 0; i < renders_per_thread; ++i)
+                deck_render(row, &target);
+        });
+    }
+    for (std::thread &t : workers)
+        t.join();
+    return frames;
+}
+
 TEST(DeckThreads, DecksRenderOnFourThreadsAtOnce)
 {
     render_size_scope size(64, 48);
@@ -69,21 +91,7 @@ TEST(DeckThreads, DecksRenderOnFourThreadsAtOnce)
         module_registry[m].proc = painting_proc;
     pfx_module_proc = linking_pfx_proc;
 
-    std::vector<std::vector<uint32_t>> frames(4, std::vector<uint32_t>(64 * 49));
-    std::atomic<int> ready{0};
-    std::vector<std::thread> workers;
-    for (uint32_t row = 0; row < 4; ++row) {
-        workers.emplace_back([&, row] {
-            ++ready;
-            while (ready.load() < 4) {
-            }
-            uint32_t *target = frames[row].data();
-            for (int i = 0; i < renders_per_thread; ++i)
-                deck_render(row, &target);
-        });
-    }
-    for (std::thread &t : workers)
-        t.join();
+    const auto frames = render_decks_on_four_threads();
 
     for (uint32_t row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
@@ -168,21 +176,7 @@ TEST(DeckThreads, RendersOnEveryThreadSeeTheFramesInputWithTheirOwnMouseLayer)
         mouse_layers[layer] = {10 * layer, 20 * layer, layer, static_cast<uint8_t>(layer & 1), 0, 0};
     channel_renders_wrong = 0;
 
-    std::vector<std::vector<uint32_t>> frames(4, std::vector<uint32_t>(64 * 49));
-    std::atomic<int> ready{0};
-    std::vector<std::thread> workers;
-    for (uint32_t row = 0; row < 4; ++row) {
-        workers.emplace_back([&, row] {
-            ++ready;
-            while (ready.load() < 4) {
-            }
-            uint32_t *target = frames[row].data();
-            for (int i = 0; i < renders_per_thread; ++i)
-                deck_render(row, &target);
-        });
-    }
-    for (std::thread &t : workers)
-        t.join();
+    const auto frames = render_decks_on_four_threads();
 
     for (uint32_t row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);

@@ -142,6 +142,15 @@ TEST(Jpeg, StreamsItCannotTakeFailCleanly)
     temp_folder::write("text.jpg", std::string("hello, not a picture"));
     temp_folder::write("empty.jpg", bytes{});
     temp_folder::write("header_only.jpg", bytes(good.begin(), good.begin() + 12));
+    // Streams that end long before the picture they claim.
+    const bytes small = jpeg_encode(8, 8, JCS_RGB, jpeg_flat_rgb(8, 8, 10, 20, 30));
+    bytes tall_samples;
+    for (int k = 0; k < 16 * 256; ++k)
+        tall_samples.insert(tall_samples.end(), {uint8_t(k), uint8_t(k / 16), uint8_t(k * 3)});
+    const bytes tall = jpeg_encode(16, 256, JCS_RGB, tall_samples);
+    temp_folder::write("huge.jpg", with_claimed_size(small, 62768, 33021));
+    temp_folder::write("claims_more.jpg", with_claimed_size(small, 4000, 4000));
+    temp_folder::write("first_tenth.jpg", bytes(tall.begin(), tall.begin() + tall.size() / 10));
     struct fail_case {
         const char *file;
         const char *line_part; // null: nothing logged
@@ -152,6 +161,12 @@ TEST(Jpeg, StreamsItCannotTakeFailCleanly)
         {"empty.jpg", "ERROR (jpeg_load_file) >> "},
         {"header_only.jpg", "ERROR (jpeg_load_file) >> "},
         {"missing.jpg", nullptr},
+        // Beyond the pixel limit: refused from the header alone.
+        {"huge.jpg", "ERROR (jpeg_load_file) >> picture of 62768x33021 not taken"},
+        // Within the limit, but the data end within the first rows: at the end-of-image
+        // marker, or at the end of the file.
+        {"claims_more.jpg", "ERROR (jpeg_load_file) >> Corrupt JPEG data: premature end of data segment"},
+        {"first_tenth.jpg", "ERROR (jpeg_load_file) >> Premature end of JPEG file"},
     };
     for (const fail_case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -200,46 +215,16 @@ TEST(Jpeg, CutOrDamagedDataDecodesAsFarAsItGoes)
     }
 }
 
-TEST(Jpeg, StreamsEndingLongBeforeThePictureTheyClaimAreDamaged)
+TEST(Jpeg, TheLargestPictureTheLimitAllowsIsNotRefusedForItsSize)
 {
     temp_folder tmp;
-    const bytes small = jpeg_encode(8, 8, JCS_RGB, jpeg_flat_rgb(8, 8, 10, 20, 30));
-    bytes tall_samples;
-    for (int k = 0; k < 16 * 256; ++k)
-        tall_samples.insert(tall_samples.end(), {uint8_t(k), uint8_t(k / 16), uint8_t(k * 3)});
-    const bytes tall = jpeg_encode(16, 256, JCS_RGB, tall_samples);
-    temp_folder::write("huge.jpg", with_claimed_size(small, 62768, 33021));
-    temp_folder::write("claims_more.jpg", with_claimed_size(small, 4000, 4000));
-    temp_folder::write("first_tenth.jpg", bytes(tall.begin(), tall.begin() + tall.size() / 10));
-    struct damaged_case {
-        const char *file;
-        const char *line;
-    } cases[] = {
-        // Beyond the pixel limit: refused from the header alone.
-        {"huge.jpg", "ERROR (jpeg_load_file) >> picture of 62768x33021 not taken"},
-        // Within the limit, but the data end within the first rows: at the end-of-image
-        // marker, or at the end of the file.
-        {"claims_more.jpg", "ERROR (jpeg_load_file) >> Corrupt JPEG data: premature end of data segment"},
-        {"first_tenth.jpg", "ERROR (jpeg_load_file) >> Premature end of JPEG file"},
-    };
-    for (const damaged_case &c : cases) {
-        SCOPED_TRACE(c.file);
-        const int fds = open_descriptors();
-        picture p{};
-        log_capture log;
-        EXPECT_EQ(jpeg_load_file(c.file, 0, &p), 0);
-        EXPECT_EQ(p.pixels, nullptr);
-        EXPECT_EQ(p.width, 0);
-        EXPECT_EQ(open_descriptors(), fds);
-        EXPECT_TRUE(log.has(c.line)) << (log.lines().empty() ? "(nothing)" : log.lines()[0]);
-    }
-    // The largest picture the limit allows is still taken.
     EXPECT_LE(4096 * 4096, jpeg_max_picture_pixels);
-    temp_folder::write("limit.jpg", with_claimed_size(small, 4096, 4096));
+    temp_folder::write("limit.jpg", with_claimed_size(jpeg_encode(8, 8, JCS_RGB, jpeg_flat_rgb(8, 8, 10, 20, 30)), 4096, 4096));
     picture p{};
     log_capture log;
     EXPECT_EQ(jpeg_load_file("limit.jpg", 0, &p), 0) << "its data end in its first rows all the same";
     EXPECT_FALSE(log.contains("not taken"));
+    EXPECT_TRUE(log.contains("premature end of data segment"));
 }
 
 TEST(Jpeg, SubsampledChromaIsReplicatedNotSmoothed)

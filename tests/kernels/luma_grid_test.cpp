@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 const uint8_t white[3] = {255, 255, 255};
@@ -94,30 +95,25 @@ TEST(LumaGrid, EachPointSamplesItsOwnPixelAndJoinsItsOwnCorners)
     // (294, 194) along the diagonal through its old place; its lines to cell (20, 30) and
     // cell (19, 30)'s line to it along the other diagonals are gone.
     const auto corner = run(299, 199, 68, 0);
-    const struct {
+    struct change {
         int x, y;
         bool flat_lit, moved_lit;
-    } corner_pixels[] = {{299, 204, false, true}, {296, 204, false, true}, {304, 199, false, true},
-                         {304, 196, false, true}, {302, 196, true, false}, {297, 201, true, false},
-                         {298, 200, true, false}};
-    for (const auto &p : corner_pixels) {
-        EXPECT_EQ(lit(flat, p.x, p.y), p.flat_lit) << p.x << "," << p.y;
-        EXPECT_EQ(lit(corner, p.x, p.y), p.moved_lit) << p.x << "," << p.y;
-    }
+    };
+    auto check = [&](const std::vector<uint32_t> &moved, std::initializer_list<change> pixels) {
+        for (const change &p : pixels) {
+            EXPECT_EQ(lit(flat, p.x, p.y), p.flat_lit) << p.x << "," << p.y;
+            EXPECT_EQ(lit(moved, p.x, p.y), p.moved_lit) << p.x << "," << p.y;
+        }
+    };
+    check(corner, {{299, 204, false, true}, {296, 204, false, true}, {304, 199, false, true}, {304, 196, false, true},
+                   {302, 196, true, false}, {297, 201, true, false}, {298, 200, true, false}});
     // Cell (10, 40) samples (399 + 5, 99 + 5): white moves it from (404, 104) onto corner
     // (11, 41) at (409, 109). Its corner (10, 40) at (399, 99) now reaches it along the
     // diagonal, corner (11, 40) at (399, 109) along row 109 and corner (10, 41) at (409, 99)
     // down column 409; the short diagonals from its old place are gone.
     const auto cell = run(404, 104, 0, 68);
-    const struct {
-        int x, y;
-        bool flat_lit, moved_lit;
-    } cell_pixels[] = {{404, 109, false, true}, {401, 109, false, true}, {409, 104, false, true},
-                       {409, 101, false, true}, {403, 105, true, false}, {405, 103, true, false}};
-    for (const auto &p : cell_pixels) {
-        EXPECT_EQ(lit(flat, p.x, p.y), p.flat_lit) << p.x << "," << p.y;
-        EXPECT_EQ(lit(cell, p.x, p.y), p.moved_lit) << p.x << "," << p.y;
-    }
+    check(cell, {{404, 109, false, true}, {401, 109, false, true}, {409, 104, false, true}, {409, 101, false, true},
+                 {403, 105, true, false}, {405, 103, true, false}});
     // Away from the moved points the mesh is the flat one.
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
