@@ -1,6 +1,7 @@
 // pfx_fixture.h: a small engine world for posteffects tests.
 //
-// pfx_world sets the render size, gives the engine's channel work and scratch frames
+// pfx_world sets the render size, fills the graphics tables the module's start relies on
+// (the bilinear weights that fit pictures to the frame), gives the engine's channel work and scratch frames
 // buffers of that size (spare row included), makes a fresh empty current folder (so the
 // module's lists and pictures come from files a test writes under dat/), installs four
 // channel states in the deck glue, and starts the module as the engine does: message 0,
@@ -11,6 +12,7 @@
 #include "core/decks.h"
 #include "core/frames.h"
 #include "core/modules.h"
+#include "gfx/scale.h"
 #include "posteffects/posteffects.h"
 #include "tests/support/render_size_scope.h"
 #include "tests/support/temp_folder.h"
@@ -25,6 +27,7 @@ class pfx_world {
 public:
     pfx_world(int32_t w, int32_t h, bool start = true) : size_(w, h)
     {
+        gfxlib_bilinear_weights_fill();
         for (int c = 0; c < 4; ++c) {
             saved_channels_[c] = deck_pfx_channels.channels[c];
             saved_work_[c] = channel_work_frames[c];

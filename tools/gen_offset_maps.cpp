@@ -1,0 +1,147 @@
+// gen_offset_maps: writes the OFFSET posteffect's maps and their list.
+//
+//   gen_offset_maps OUTPUT KIND
+//
+// KIND "list" writes the offset-map list (one "x-picture y-picture" line per map); every
+// other kind writes an 8-bit grey 320 x 180 TGA (the engine fits it to its frame). In a
+// map pair each pixel's value v in the X picture names the source column v / 255 of the
+// frame's width, in the Y picture the source row; a plain ramp pair leaves the frame as it
+// is:
+//   ramp_x, ramp_y       the ramps left to right and top to bottom
+//   ripple_x, ripple_y   ramps rippled by sine waves across the other axis
+//   swirl_x, swirl_y     the frame turned about its centre, most in the middle
+//   noise_x, noise_y     ramps shaken by smooth value noise
+//   tiles_x, tiles_y     four by three repeats of the whole frame
+//   mirror_x             left half mirrored into the right (paired with ramp_y)
+#include "tools/tga_output.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int W = 320, H = 180;
+const double pi = 3.14159265358979323846;
+
+// Smooth value noise: a grid of pseudo-random values 0..1, cosine-interpolated.
+double lattice(int x, int y, uint32_t seed)
+{
+    uint32_t s = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^ seed;
+    s ^= s >> 13;
+    s *= 2654435761u;
+    s ^= s >> 16;
+    return (s & 1023) / 1023.0;
+}
+
+double value_noise(double x, double y, uint32_t seed)
+{
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const double fx = (1 - std::cos((x - x0) * pi)) / 2, fy = (1 - std::cos((y - y0) * pi)) / 2;
+    const double top = lattice(x0, y0, seed) * (1 - fx) + lattice(x0 + 1, y0, seed) * fx;
+    const double bottom = lattice(x0, y0 + 1, seed) * (1 - fx) + lattice(x0 + 1, y0 + 1, seed) * fx;
+    return top * (1 - fy) + bottom * fy;
+}
+
+// The point (x, y) (0..1 each, frame aspect 16:9) turned about the centre.
+void swirl(double x, double y, double &sx, double &sy)
+{
+    const double dx = (x - 0.5) * 16 / 9, dy = y - 0.5;
+    const double r = std::sqrt(dx * dx + dy * dy);
+    const double a = 2.5 * std::max(0.0, 1 - r / 0.6);
+    const double c = std::cos(a), s = std::sin(a);
+    sx = 0.5 + (dx * c - dy * s) * 9 / 16;
+    sy = 0.5 + dx * s + dy * c;
+}
+
+struct map_picture {
+    const char *name;
+    std::function<double(double x, double y)> value; // 0..1 for x, y in 0..1
+};
+
+const std::vector<map_picture> &pictures()
+{
+    static const std::vector<map_picture> list = {
+        {"ramp_x", [](double x, double) { return x; }},
+        {"ramp_y", [](double, double y) { return y; }},
+        {"ripple_x", [](double x, double y) { return x + 0.03 * std::sin(y * 6 * pi); }},
+        {"ripple_y", [](double x, double y) { return y + 0.03 * std::sin(x * 8 * pi); }},
+        {"swirl_x",
+         [](double x, double y) {
+             double sx, sy;
+             swirl(x, y, sx, sy);
+             return sx;
+         }},
+        {"swirl_y",
+         [](double x, double y) {
+             double sx, sy;
+             swirl(x, y, sx, sy);
+             return sy;
+         }},
+        {"noise_x", [](double x, double y) { return x + 0.08 * (value_noise(x * 6, y * 4, 11) - 0.5); }},
+        {"noise_y", [](double x, double y) { return y + 0.08 * (value_noise(x * 6, y * 4, 23) - 0.5); }},
+        {"tiles_x", [](double x, double) { return std::fmod(x * 4, 1.0); }},
+        {"tiles_y", [](double, double y) { return std::fmod(y * 3, 1.0); }},
+        {"mirror_x", [](double x, double) { return x < 0.5 ? x : 1 - x; }},
+    };
+    return list;
+}
+
+// The pairs the list names: X picture, Y picture.
+const char *const pairs[][2] = {
+    {"ramp_x", "ramp_y"},   {"ripple_x", "ripple_y"}, {"swirl_x", "swirl_y"},
+    {"noise_x", "noise_y"}, {"tiles_x", "tiles_y"},   {"mirror_x", "ramp_y"},
+};
+
+int write_picture(const char *out, const map_picture &p)
+{
+    std::vector<uint8_t> pixels(W * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const double v = p.value(x / double(W - 1), y / double(H - 1));
+            pixels[y * W + x] = static_cast<uint8_t>(std::clamp(std::lround(v * 255), 0L, 255L));
+        }
+    return tga_save_at(out, pixels.data(), W, H, 1);
+}
+
+// No comment lines: a list ends at its first line that begins with '#' or ';'.
+int write_list(const char *out)
+{
+    FILE *f = std::fopen(out, "wb");
+    if (!f)
+        return -1;
+    for (const auto &pair : pairs)
+        std::fprintf(f, "%s.tga %s.tga\n", pair[0], pair[1]);
+    return std::fclose(f) == 0 ? 0 : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: gen_offset_maps OUTPUT list|<picture name>\n");
+        return 2;
+    }
+    const char *out = argv[1], *kind = argv[2];
+    int result = -1;
+    if (std::strcmp(kind, "list") == 0) {
+        result = write_list(out);
+    } else {
+        auto it = std::find_if(pictures().begin(), pictures().end(),
+                               [&](const map_picture &p) { return std::strcmp(p.name, kind) == 0; });
+        if (it == pictures().end()) {
+            std::fprintf(stderr, "gen_offset_maps: unknown kind %s\n", kind);
+            return 2;
+        }
+        result = write_picture(out, *it);
+    }
+    if (result != 0) {
+        std::fprintf(stderr, "gen_offset_maps: cannot write %s\n", out);
+        return 1;
+    }
+    return 0;
+}
