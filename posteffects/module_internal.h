@@ -16,10 +16,6 @@ void pfx_chain_run(module_msg *msg);
 // per start).
 void pfx_chain_notes_clear();
 
-// Sorts effect_order ascending by each effect's pipeline y; equal keys keep their order.
-// Entries outside 0..59 sort last. Allocates nothing.
-void pfx_order_sort(pfx_state *state);
-
 // Message 2 for channel 0..3 with ticks of 20 ms: the combo fade step while a fade runs,
 // else the SHIFT scroll and the automatic combo change; then the six generators, unless a
 // fade ended on this frame.

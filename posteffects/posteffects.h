@@ -47,6 +47,11 @@ void posteffects_proc(uint32_t code, module_msg *msg);
 // and merge frames are cleared.
 void pfx_reset(int channel);
 
+// Sorts the state's effect_order ascending by each effect's pipeline y, as message 4 does
+// before every run; equal keys keep their order. Entries outside 0..59 sort last.
+// Allocates nothing.
+void pfx_order_sort(pfx_state *state);
+
 // The number of the 60 effects of channel 0..3's state that test enabled (every test is
 // called, GAPPER's with its side effect).
 int pfx_active_count(int channel);
