@@ -36,10 +36,12 @@ struct module_msg;
 // The module's message handler (messages as in core/modules.h): 0 builds the buffers and
 // tables, 1 resets the working state and channel row's record and buffers, 2 steps channel
 // row by time ticks (SHIFT scroll, combo fade or automatic change, generators), 4 runs the
-// chain of instance on the frame slot, 8, 10 and 15 move per-channel buffers after a deck
-// copy, swap or rotation, 9 frees the point pools, 16 and the others as told in
-// posteffects.cpp. After every message: state = the working state, state_size = its size,
-// result = the working state's screenshot_hold.
+// chain of instance on the frame slot, 8 (from other_row), 10 (rows) and 15 move
+// per-channel buffers after a deck copy, swap or rotation and, with 16, make instance's
+// derived tables be rebuilt; 9 frees the point pools. Messages whose handlers are not part
+// of the build (3 input, 5 state lines, 6 commands) are logged once. After every message:
+// state = the working state, state_size = its size, result = the working state's
+// screenshot_hold.
 void posteffects_proc(uint32_t code, module_msg *msg);
 
 // Message 1's work, also run by the commands "init" and "reset": the working state gets
