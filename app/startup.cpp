@@ -2,6 +2,7 @@
 // render size, then run mode or setup mode, and the ending.
 #include "app/shell.h"
 
+#include "app/avi_writer.h"
 #include "core/config.h"
 #include "core/datapack.h"
 #include "core/engine_settings.h"
@@ -137,6 +138,7 @@ int shell_main(int argc, char **argv)
 {
     shell_state_reset();
     shell_queues_clear();
+    avi_writer_install();
 
     // The program's own path as the system gives it: the data pack may be appended to it.
     std::string exe = sys_executable_path();

@@ -112,6 +112,12 @@ void avi_step()
     engine_settings_block &s = engine_settings;
     if (s.saveavi_state == 0)
         return;
+    if (s.saveavi_frame != 0 && engine_avi.room_for_frame && !engine_avi.room_for_frame()) {
+        // The file is full: this frame starts the next one.
+        if (engine_avi.close)
+            engine_avi.close();
+        s.saveavi_frame = 0;
+    }
     if (s.saveavi_frame == 0) {
         if (!avi_space_ok()) {
             log_space_stop();
@@ -215,7 +221,7 @@ void screenshot_step()
 
 } // namespace
 
-avi_recorder engine_avi = {nullptr, nullptr, nullptr, avi_folder_free_mb};
+avi_recorder engine_avi = {nullptr, nullptr, nullptr, avi_folder_free_mb, nullptr};
 
 void frame_requests_clear()
 {

@@ -63,12 +63,15 @@ void sound_spectrum_range(float *minimum, float *maximum, float *range);
 // The AVI writer and the free-space query the frame step records with: the shell's writer
 // (app/avi_writer.h), which the shell installs here before its first frame (until then no
 // AVI file opens and recording ends at once), and the free megabytes of the AVI folder's
-// file system (-1 when they cannot be told). Tests put recorders here.
+// file system (-1 when they cannot be told). room_for_frame tells whether the open file
+// takes another frame (null: always); when it does not, the recording goes on in a new file.
+// Tests put recorders here.
 struct avi_recorder {
     bool (*open)(const char *path, int32_t width, int32_t height, int32_t fps);
     void (*write_frame)(const uint8_t *pixels, int32_t row_stride);
     void (*close)();
     int32_t (*free_mb)();
+    bool (*room_for_frame)();
 };
 extern avi_recorder engine_avi;
 

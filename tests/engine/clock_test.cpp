@@ -30,6 +30,8 @@ struct avi_log {
     std::vector<std::string> events; // "open <path> <w>x<h>@<fps>", "write <offset>", "close"
     int32_t free_mb = -1;
     bool open_ok = true;
+    int32_t frames_a_file = 0; // frames that fit in one file, 0 for no limit
+    int32_t frames_in_file = 0;
 };
 avi_log avi;
 const uint8_t *avi_frame_base = nullptr;
@@ -38,14 +40,17 @@ bool rec_open(const char *path, int32_t w, int32_t h, int32_t fps)
 {
     avi.events.push_back("open " + std::string(path) + " " + std::to_string(w) + "x" + std::to_string(h) +
                          "@" + std::to_string(fps));
+    avi.frames_in_file = 0;
     return avi.open_ok;
 }
 void rec_write(const uint8_t *pixels, int32_t stride)
 {
     avi.events.push_back("write " + std::to_string((pixels - avi_frame_base) / 4) + " " + std::to_string(stride));
+    ++avi.frames_in_file;
 }
 void rec_close() { avi.events.push_back("close"); }
 int32_t rec_free() { return avi.free_mb; }
+bool rec_room() { return avi.frames_a_file == 0 || avi.frames_in_file < avi.frames_a_file; }
 
 class Clock : public testing::Test {
 protected:
@@ -73,7 +78,7 @@ protected:
         output_frame = out.data();
         avi = avi_log{};
         avi_frame_base = reinterpret_cast<const uint8_t *>(out.data());
-        engine_avi = {rec_open, rec_write, rec_close, rec_free};
+        engine_avi = {rec_open, rec_write, rec_close, rec_free, rec_room};
         sys_fix_local_time(&when);
     }
     void TearDown() override
@@ -289,6 +294,23 @@ TEST_F(Clock, AviFilesSplitAndFinish)
     EXPECT_EQ(engine_clock.offset_ms, 3000);
     EXPECT_EQ(engine_clock.prev_frame_ms, 2500);
     EXPECT_EQ(engine_clock.base_ms, clock_base_unset);
+}
+
+TEST_F(Clock, AviFileFullGoesOnInTheNextFile)
+{
+    // Two frames fill a file; the time split (six frames) never comes.
+    engine_settings.video_fps = 2;
+    engine_settings.split_seconds = 3;
+    engine_settings.saveavi_state = 1;
+    avi.frames_a_file = 2;
+    log_capture cap;
+    for (int i = 0; i < 5; ++i)
+        engine_frame();
+    const std::string open = "open avi\\\\velm-050326-070809.avi 16x8@2";
+    EXPECT_EQ(avi.events, (std::vector<std::string>{open, "write 0 64", "write 0 64", "close", open, "write 0 64",
+                                                     "write 0 64", "close", open, "write 0 64"}));
+    EXPECT_EQ(engine_settings.saveavi_frame, 1);
+    EXPECT_EQ(engine_settings.saveavi_state, 1);
 }
 
 TEST_F(Clock, FinishOnTheFrameThatSplitCloses)
