@@ -197,9 +197,6 @@ struct sys_folder_entry {
 // (and no entries) when path is not a folder that can be read.
 bool sys_folder_entries(const std::string &path, std::vector<sys_folder_entry> *entries);
 
-// True when path is a folder.
-bool sys_is_folder(const std::string &path);
-
 // True when path is the file system's root folder.
 bool sys_is_root_folder(const std::string &path);
 

@@ -18,12 +18,6 @@ bool sys_folder_entries(const std::string &path, std::vector<sys_folder_entry> *
     return true;
 }
 
-bool sys_is_folder(const std::string &path)
-{
-    std::error_code ec;
-    return fs::is_directory(path, ec);
-}
-
 bool sys_is_root_folder(const std::string &path)
 {
     std::error_code ec;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <string>
 #include <vector>
 
 TEST(Clock, MillisecondsAdvanceAcrossASleep)
@@ -115,4 +116,41 @@ TEST(System, ExecutablePathAndFreeSpace)
     EXPECT_GT(sys_free_disk_bytes("."), 0);
     EXPECT_EQ(sys_free_disk_bytes("/no/such/folder/anywhere"), -1);
     EXPECT_GE(sys_cpu_count(), 1);
+}
+
+TEST(Paths, NamesThatStayInsideTheirFolder)
+{
+    const struct {
+        const char *name;
+        bool inside;
+    } rows[] = {
+        {"shot.tga", true},          {"lists\\a.txt", true},       {"a/b/c.txt", true},
+        {"..x.txt", true},           {"x..\\y", true},             {".\\here.txt", true},
+        {"..", false},               {"..\\escaped.txt", false},   {"../escaped.txt", false},
+        {"a\\..\\..\\x", false},     {"lists\\..", false},         {"a/../b", false},
+        {"/etc/passwd", false},      {"\\root.txt", false},        {"c:\\x.txt", false},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(sys_name_stays_inside(r.name), r.inside) << r.name;
+}
+
+TEST(Files, MemoryHandlesReadAndSeekLikeFiles)
+{
+    const char text[] = "line one\nline two";
+    const int h = sys_file_open_memory(text, sizeof text - 1);
+    ASSERT_GE(h, 0);
+    char buffer[32] = {};
+    EXPECT_EQ(sys_file_read(h, buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "line");
+    EXPECT_EQ(sys_file_seek(h, 0, sys_seek_end), static_cast<int64_t>(sizeof text - 1));
+    EXPECT_EQ(sys_file_seek(h, 9, sys_seek_start), 9);
+    EXPECT_EQ(sys_file_read(h, buffer, sizeof buffer), 8);
+    EXPECT_EQ(std::string(buffer, 8), "line two");
+    EXPECT_EQ(sys_file_read(h, buffer, 1), 0);
+    EXPECT_EQ(sys_file_close(h), 0);
+    const int empty = sys_file_open_memory(nullptr, 0);
+    ASSERT_GE(empty, 0);
+    EXPECT_EQ(sys_file_read(empty, buffer, 1), 0);
+    sys_file_close(empty);
+    EXPECT_EQ(sys_file_open_memory(nullptr, 5), -1);
 }
