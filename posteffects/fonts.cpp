@@ -1,7 +1,7 @@
 // The posteffects fonts: raw 1-bit glyph files named by a list, each with a table that
 // picks a glyph for a brightness.
-#include "core/confman.h"
 #include "core/files.h"
+#include "posteffects/list_file.h"
 #include "posteffects/module_data.h"
 
 #include <cstdlib>
@@ -83,11 +83,6 @@ void pfx_font_luma_table(const uint8_t *glyphs, int32_t glyph_bytes, int32_t cou
 void pfx_fonts_load()
 {
     pfx_fonts_release();
-    confman list{};
-    list.title = "POSTEFFECTS-FONT";
-    list.folder = font_folder;
-    list.default_file = "list.txt";
-    list.max_records = pfx_font_max;
     char file[260];
     char size[16];
     const confman_field fields[] = {
@@ -95,20 +90,15 @@ void pfx_fonts_load()
         {confman_text, "size", size, 0, 0, sizeof size},
         {confman_end, nullptr, nullptr, 0, 0, 0},
     };
-    if (!confman_open(&list))
-        return;
-    while (pfx_font_count < pfx_font_max) {
-        file[0] = size[0] = '\0';
-        if (!confman_read_record(&list, fields))
-            break;
+    pfx_list_read("POSTEFFECTS-FONT", font_folder, pfx_font_max, fields, [&] {
         int32_t width = 0, height = 0;
-        if (!cell_size(size, width, height))
-            continue;
+        if (pfx_font_count >= pfx_font_max || !cell_size(size, width, height))
+            return;
         const std::string path = std::string(font_folder) + file;
         uint8_t *data = nullptr;
         const int32_t bytes = file_load(path.c_str(), &data, 0);
         if (bytes < 0)
-            continue;
+            return;
         pfx_font &font = pfx_fonts[pfx_font_count];
         font.glyphs = data;
         font.size = bytes;
@@ -119,6 +109,5 @@ void pfx_fonts_load()
         short_name(file, font.name);
         pfx_font_luma_table(data, glyph_bytes, font.glyph_count, font.luma_to_glyph);
         ++pfx_font_count;
-    }
-    confman_close(&list);
+    });
 }

@@ -1,10 +1,10 @@
 // The OFFSET effect's maps: pairs of grey pictures that give each pixel the place it shows,
 // turned into tables of source offsets, with a thumbnail each for the operator screen.
-#include "core/confman.h"
 #include "core/frames.h"
 #include "core/memory.h"
 #include "gfx/picture.h"
 #include "gfx/picture_load.h"
+#include "posteffects/list_file.h"
 #include "posteffects/module_data.h"
 
 #include <algorithm>
@@ -132,11 +132,6 @@ void pfx_offset_maps_release()
 void pfx_offset_maps_load()
 {
     pfx_offset_maps_release();
-    confman list{};
-    list.title = "POSTEFFECTS-OFFSET";
-    list.folder = offset_folder;
-    list.default_file = "list.txt";
-    list.max_records = pfx_offset_map_max;
     char file1[260];
     char file2[260];
     const confman_field fields[] = {
@@ -144,17 +139,13 @@ void pfx_offset_maps_load()
         {confman_quoted_text, "file2", file2, 0, 0, sizeof file2},
         {confman_end, nullptr, nullptr, 0, 0, 0},
     };
-    if (!confman_open(&list))
-        return;
-    while (pfx_offset_map_count < pfx_offset_map_max) {
-        file1[0] = file2[0] = '\0';
-        if (!confman_read_record(&list, fields))
-            break;
+    pfx_list_read("POSTEFFECTS-OFFSET", offset_folder, pfx_offset_map_max, fields, [&] {
+        if (pfx_offset_map_count >= pfx_offset_map_max)
+            return;
         pfx_offset_map &map = pfx_offset_maps[pfx_offset_map_count];
         if (load_map(map, file1, file2))
             ++pfx_offset_map_count;
         else
             free_map(map);
-    }
-    confman_close(&list);
+    });
 }

@@ -13,6 +13,7 @@
 //   noise_x, noise_y     ramps shaken by smooth value noise
 //   tiles_x, tiles_y     four by three repeats of the whole frame
 //   mirror_x             left half mirrored into the right (paired with ramp_y)
+#include "tools/kind_generator.h"
 #include "tools/tga_output.h"
 
 #include <algorithm>
@@ -118,30 +119,19 @@ int write_list(const char *out)
     return std::fclose(f) == 0 ? 0 : -1;
 }
 
+int write_kind(const char *out, const char *kind)
+{
+    if (std::strcmp(kind, "list") == 0)
+        return write_list(out);
+    for (const map_picture &p : pictures())
+        if (std::strcmp(p.name, kind) == 0)
+            return write_picture(out, p);
+    return kind_unknown;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: gen_offset_maps OUTPUT list|<picture name>\n");
-        return 2;
-    }
-    const char *out = argv[1], *kind = argv[2];
-    int result = -1;
-    if (std::strcmp(kind, "list") == 0) {
-        result = write_list(out);
-    } else {
-        auto it = std::find_if(pictures().begin(), pictures().end(),
-                               [&](const map_picture &p) { return std::strcmp(p.name, kind) == 0; });
-        if (it == pictures().end()) {
-            std::fprintf(stderr, "gen_offset_maps: unknown kind %s\n", kind);
-            return 2;
-        }
-        result = write_picture(out, *it);
-    }
-    if (result != 0) {
-        std::fprintf(stderr, "gen_offset_maps: cannot write %s\n", out);
-        return 1;
-    }
-    return 0;
+    return run_kind_generator(argc, argv, "gen_offset_maps", "list|<picture name>", write_kind);
 }

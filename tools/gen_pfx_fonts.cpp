@@ -13,6 +13,7 @@
 //   dots8x8    65 ordered-dither glyphs: glyph k sets k of the 64 pixels
 //   dots16     129 ordered-dither glyphs of 16 x 16: glyph k sets 2k of the 256 pixels
 #include "gfx/font.h"
+#include "tools/kind_generator.h"
 
 #include <cstdio>
 #include <cstring>
@@ -100,32 +101,20 @@ int write_list(const char *out)
     return std::fclose(f) == 0 ? 0 : -1;
 }
 
+int write_kind(const char *out, const char *kind)
+{
+    if (std::strcmp(kind, "list") == 0)
+        return write_list(out);
+    for (const font_kind &k : kinds)
+        if (std::strcmp(k.name, kind) == 0)
+            return write_bytes(out, k.builtin >= 0 ? builtin_font(k) : dither_font(k));
+    return kind_unknown;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: gen_pfx_fonts OUTPUT list|vga8x8|vga8x16|vga16x16|dots8x8|dots16\n");
-        return 2;
-    }
-    const char *out = argv[1], *kind = argv[2];
-    int result = -1;
-    if (std::strcmp(kind, "list") == 0) {
-        result = write_list(out);
-    } else {
-        const font_kind *k = nullptr;
-        for (const font_kind &candidate : kinds)
-            if (std::strcmp(candidate.name, kind) == 0)
-                k = &candidate;
-        if (!k) {
-            std::fprintf(stderr, "gen_pfx_fonts: unknown kind %s\n", kind);
-            return 2;
-        }
-        result = write_bytes(out, k->builtin >= 0 ? builtin_font(*k) : dither_font(*k));
-    }
-    if (result != 0) {
-        std::fprintf(stderr, "gen_pfx_fonts: cannot write %s\n", out);
-        return 1;
-    }
-    return 0;
+    return run_kind_generator(argc, argv, "gen_pfx_fonts", "list|vga8x8|vga8x16|vga16x16|dots8x8|dots16",
+                              write_kind);
 }
