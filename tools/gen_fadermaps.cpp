@@ -65,13 +65,7 @@ const std::vector<map_kind> &kinds()
 
 int write_map(const char *out, const map_kind &kind)
 {
-    std::vector<uint8_t> pixels(W * H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const double v = kind.value(x / double(W - 1), y / double(H - 1));
-            pixels[y * W + x] = static_cast<uint8_t>(std::clamp(std::lround(v * 255), 0L, 255L));
-        }
-    return tga_save_at(out, pixels.data(), W, H, 1);
+    return tga_save_grey_function_at(out, W, H, kind.value);
 }
 
 int write_mask(const char *out)

@@ -99,13 +99,7 @@ const char *const pairs[][2] = {
 
 int write_picture(const char *out, const map_picture &p)
 {
-    std::vector<uint8_t> pixels(W * H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const double v = p.value(x / double(W - 1), y / double(H - 1));
-            pixels[y * W + x] = static_cast<uint8_t>(std::clamp(std::lround(v * 255), 0L, 255L));
-        }
-    return tga_save_at(out, pixels.data(), W, H, 1);
+    return tga_save_grey_function_at(out, W, H, p.value);
 }
 
 // No comment lines: a list ends at its first line that begins with '#' or ';'.
