@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 
 void (*pfx_gui_reset_layout)(pfx_state *working_state) = nullptr;
 
@@ -21,11 +20,8 @@ std::atomic<uint8_t> unhandled_logged[256];
 
 void note_unhandled(uint32_t code)
 {
-    if (!unhandled_logged[code & 0xFF].exchange(1)) {
-        char line[64];
-        std::snprintf(line, sizeof line, "Posteffects: message %u is not part of this build", code & 0xFF);
-        log_printf("%s", line);
-    }
+    if (!unhandled_logged[code & 0xFF].exchange(1))
+        log_printf("Posteffects: message %u is not part of this build", code & 0xFF);
 }
 
 pfx_state *instance_of(module_msg *msg) { return static_cast<pfx_state *>(msg->instance); }
