@@ -1,6 +1,8 @@
 // The music player slots over the platform's music players.
 #include "app/sound_slots.h"
 
+#include "records/records.h"
+
 sound_slot_table sound_slots = {};
 
 namespace {
@@ -73,4 +75,9 @@ void sound_slots_release_all()
     for (sound_slot &s : sound_slots.slots)
         if (s.loaded)
             release(s);
+}
+
+void sound_slots_link()
+{
+    records_links.sound_slot_stop = sound_slot_stop;
 }

@@ -51,3 +51,6 @@ void sound_slot_set_position(int32_t slot, double seconds);
 
 // Stops and releases every loaded slot; the table stays set up.
 void sound_slots_release_all();
+
+// Gives the records the slot operations they call (records_links: "music_stop" stops slot 0).
+void sound_slots_link();

@@ -3,6 +3,7 @@
 #include "app/shell.h"
 
 #include "app/avi_writer.h"
+#include "app/sound_slots.h"
 #include "core/config.h"
 #include "core/datapack.h"
 #include "core/engine_settings.h"
@@ -139,6 +140,7 @@ int shell_main(int argc, char **argv)
     shell_state_reset();
     shell_queues_clear();
     avi_writer_install();
+    sound_slots_link();
 
     // The program's own path as the system gives it: the data pack may be appended to it.
     std::string exe = sys_executable_path();

@@ -1,6 +1,7 @@
 // The music player slots: the table, opening, releasing and the operations on empty slots.
 #include "app/sound_slots.h"
 
+#include "records/records.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -144,6 +145,25 @@ TEST_F(SoundSlots, ReleaseAllEmptiesEveryLoadedSlot)
     EXPECT_EQ(sound_slots.initialised, 1);
     // The slots open again afterwards.
     EXPECT_EQ(sound_slot_open(0, "other.wav"), 0);
+}
+
+TEST_F(SoundSlots, TheRecordsStopSlotsThroughTheirLinks)
+{
+    const records_links_block saved = records_links;
+    records_links.sound_slot_stop = nullptr;
+    sound_slots_link();
+    ASSERT_EQ(records_links.sound_slot_stop, &sound_slot_stop);
+
+    ASSERT_EQ(sound_slot_open(0, "music/tone.wav"), 0);
+    const sys_music player = sound_slots.slots[0].player;
+    sound_slot_play(0);
+    for (int i = 0; i < 500 && sys_music_position(player) == 0.0; ++i)
+        sys_sleep_ms(10);
+    records_links.sound_slot_stop(0);
+    const double held = sys_music_position(player);
+    sys_sleep_ms(100);
+    EXPECT_EQ(sys_music_position(player), held);
+    records_links = saved;
 }
 
 } // namespace
