@@ -2,7 +2,6 @@
 #include "records/executor.h"
 
 #include "core/fields.h"
-#include "core/log.h"
 #include "records/records_internal.h"
 
 #include <cstring>
@@ -31,12 +30,8 @@ void event_execute(record_event *event)
 {
     if (!event)
         return;
-    const executor_command *command = executor_find(event->name);
-    if (!command) {
-        log_format("event_execute >> command not handled: %s", event->name ? event->name : "");
-        return;
-    }
-    command->run(event);
+    if (const executor_command *command = executor_find(event->name))
+        command->run(event);
 }
 
 int32_t deck_word_index(const char *word)

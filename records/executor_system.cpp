@@ -1,5 +1,6 @@
 // Executor commands that act on the rest of the engine: music, the music-module state that
-// module triggers test, the log, the engine frame's requests, quitting and presets.
+// module triggers test, the log, the engine frame's requests, quitting, the about screen,
+// scene fades, overlays and presets.
 #include "records/executor.h"
 
 #include "core/engine_settings.h"
@@ -7,6 +8,8 @@
 #include "core/log.h"
 #include "core/memory.h"
 #include "core/shell.h"
+#include "faders/scene_fx.h"
+#include "mixer/mixer.h"
 
 #include <cstring>
 
@@ -110,6 +113,103 @@ void run_screenshot(record_event *)
         records_links.gui_shot_flash();
 }
 
+// "kormel": the about screen comes or goes; on its way on the about-screen source is reset.
+void run_kormel(record_event *)
+{
+    about_screen_on = about_screen_on ? 0 : 1;
+    if (about_screen_on && records_links.about_screen) {
+        module_msg msg{};
+        records_links.about_screen(module_msg_reset, &msg);
+    }
+}
+
+// "fx_scene_fade": duration, scene-fade name, parameter. A fade that runs restarts.
+void run_scene_fade(record_event *event)
+{
+    if (!event->value)
+        return;
+    value_field duration, name, param;
+    field_first(event->value, duration);
+    field_second(event->value, name);
+    field_third(event->value, param);
+    for (int32_t i = 0; fx_scene_fade_rows[i].name; ++i) {
+        const fx_scene_fade_row &row = fx_scene_fade_rows[i];
+        if (std::strcmp(row.name, name) != 0)
+            continue;
+        fx_scene_fade_block &fade = fx_scene_fade_state;
+        fade.type = static_cast<uint8_t>(i);
+        fade.active = 1;
+        fade.duration = number_or_define(duration);
+        fade.parameter = row.parse ? row.parse(param) : str_to_int(param);
+        return;
+    }
+}
+
+// The running overlay row of that name, or null.
+fx_overlay_row *running_overlay(const char *name)
+{
+    for (fx_overlay_row *row = fx_overlay_rows; row->name; ++row)
+        if (std::strcmp(row->name, name) == 0)
+            return row->enabled ? row : nullptr;
+    return nullptr;
+}
+
+// Part n of a text split at '-', read as a number or constant held to low..high.
+int32_t dash_part(const char *text, int n, int32_t low, int32_t high)
+{
+    value_field part;
+    field_nth(text, part, n, '-', 0);
+    return number_or_define_clamped(part, low, high);
+}
+
+// "fx_overlay": "on", "off" or "end" and an overlay name; or fade-in-hold-fade-out times,
+// start-peak levels, the overlay name and its parameter to start it.
+void run_overlay(record_event *event)
+{
+    if (!event->value)
+        return;
+    value_field first, second, name, param;
+    field_first(event->value, first);
+    field_second(event->value, second);
+    fx_scene_fade_block &state = fx_scene_fade_state;
+    const bool on = std::strcmp(first, "on") == 0;
+    const bool off = std::strcmp(first, "off") == 0;
+    const bool end = std::strcmp(first, "end") == 0;
+    if (on || off || end) {
+        fx_overlay_row *row = running_overlay(second);
+        if (!row)
+            return;
+        if (end) {
+            row->enabled = 0;
+            if (state.overlay_count > 0)
+                --state.overlay_count;
+        } else {
+            row->shown = on ? 1 : 0;
+        }
+        return;
+    }
+    field_third(event->value, name);
+    field_fourth(event->value, param);
+    for (fx_overlay_row *row = fx_overlay_rows; row->name; ++row) {
+        if (std::strcmp(row->name, name) != 0)
+            continue;
+        if (row->enabled)
+            return;
+        row->enabled = 1;
+        ++state.overlay_count;
+        constexpr int32_t longest = 9999999;
+        row->fade_in = dash_part(first, 0, 0, longest);
+        row->hold = dash_part(first, 1, 0, longest);
+        row->fade_out = dash_part(first, 2, 0, longest);
+        row->end = row->fade_in + row->hold + row->fade_out;
+        row->start_level = dash_part(second, 0, 0, 100);
+        row->peak_level = dash_part(second, 1, 0, 100);
+        row->start_time = -1;
+        row->parameter = row->setup ? row->setup(param) : str_to_int(param);
+        return;
+    }
+}
+
 void run_preset(record_event *event)
 {
     if (!event->value)
@@ -134,6 +234,9 @@ constexpr executor_command rows[] = {
     {"end", run_end},
     {"record", run_record},
     {"screenshot", run_screenshot},
+    {"kormel", run_kormel},
+    {"fx_scene_fade", run_scene_fade},
+    {"fx_overlay", run_overlay},
     {"preset", run_preset},
 };
 

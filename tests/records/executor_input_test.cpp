@@ -22,12 +22,14 @@ protected:
 TEST_F(ExecutorInput, NamesAreComparedExactly)
 {
     put(0, "black");
+    log_capture cap;
     for (const char *name : {"Source", "source ", " source", "SOURCE", "sourc", "sources"}) {
         SCOPED_TRACE(name);
         run(name, "down,plasma");
         EXPECT_EQ(decks[0].module, black);
         EXPECT_TRUE(fakes::calls.empty());
     }
+    EXPECT_TRUE(cap.lines().empty()); // names that are no command are ignored silently
     run("source", "down,plasma");
     EXPECT_EQ(decks[0].module, plasma);
 }

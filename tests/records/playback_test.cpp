@@ -191,12 +191,12 @@ TEST_F(Playback, ClearingUnderTheFirstSlotThenRefilling)
     EXPECT_EQ(executed, strings({"100 reset all 1", "150 fresh - 1"}));
 }
 
-TEST_F(Playback, UnhandledCommandsAreLogged)
+TEST_F(Playback, UnknownCommandsAreIgnored)
 {
     event_insert(0, "nothing_here", "x", 0);
     log_capture cap;
     records_play(0, event_pre_execute, event_execute);
-    EXPECT_TRUE(cap.has("event_execute >> command not handled: nothing_here"));
+    EXPECT_TRUE(cap.lines().empty());
     EXPECT_EQ(list_events(), strings({"0 nothing_here x 1"}));
 }
 
