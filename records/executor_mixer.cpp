@@ -67,9 +67,9 @@ void run_fader_type(record_event *event)
         return;
     value_field name;
     field_first(event->value, name);
-    if (N == 1)
+    if constexpr (N == 1)
         fader1_set_type(name);
-    else if (N == 2)
+    else if constexpr (N == 2)
         fader2_set_type(name);
     else
         fader3_set_type(name);
@@ -88,26 +88,27 @@ void run_fader_param(record_event *event)
     copy_text(f.block->seq_param[ring_step(f.block->seq_rec, mixer_seq_steps - 1)], param);
 }
 
+// Step, text: the text goes into that step of a sequence (the step held to 0..7).
+void set_sequence_step(const char *value, char (*steps)[mixer_text_size])
+{
+    if (!value)
+        return;
+    value_field step, text;
+    field_first(value, step);
+    field_second(value, text);
+    copy_text(steps[step_of(step)], text);
+}
+
 template <int N>
 void run_fader_seq(record_event *event)
 {
-    if (!event->value)
-        return;
-    value_field step, name;
-    field_first(event->value, step);
-    field_second(event->value, name);
-    copy_text(fader_of(N).block->seq_type[step_of(step)], name);
+    set_sequence_step(event->value, fader_of(N).block->seq_type);
 }
 
 template <int N>
 void run_fader_param_seq(record_event *event)
 {
-    if (!event->value)
-        return;
-    value_field step, param;
-    field_first(event->value, step);
-    field_second(event->value, param);
-    copy_text(fader_of(N).block->seq_param[step_of(step)], param);
+    set_sequence_step(event->value, fader_of(N).block->seq_param);
 }
 
 // "blur": the blur mode, also written into the sequence step that comes next.
@@ -125,12 +126,7 @@ void run_blur(record_event *event)
 
 void run_blur_seq(record_event *event)
 {
-    if (!event->value)
-        return;
-    value_field step, name;
-    field_first(event->value, step);
-    field_second(event->value, name);
-    copy_text(mixer_state.blur_seq[step_of(step)], name);
+    set_sequence_step(event->value, mixer_state.blur_seq);
 }
 
 // The deck 0..3 of the value's first field, or -1.
