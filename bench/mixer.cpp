@@ -1,6 +1,7 @@
 // One mixer frame at 1280x720 with two painted decks crossed half way, timed beside a memcpy
 // of the frame (paired.h): once with a neutral output, once with every output finishing step
-// switched on (shift, output shader picture, master level, scanline blanking).
+// switched on (shift, output shader picture, master level, scanline blanking). Then the
+// mixer's stages one by one on the same frames.
 #include "bench/support/paired.h"
 #include "core/decks.h"
 #include "core/engine_settings.h"
@@ -8,6 +9,7 @@
 #include "core/log.h"
 #include "core/modules.h"
 #include "mixer/mixer.h"
+#include "mixer/mixer_internal.h"
 
 #include <cstring>
 #include <vector>
@@ -48,13 +50,18 @@ struct mixer_scene {
         for (int i = 0; i < 8; ++i)
             frame_store[i] = buffers[5 + i].data();
         mixer_init();
-        mixer_state_reset();
         module_registry[0].proc = painter;
         decks[0].module = 0;
         decks[1].module = 0;
-        mixer_state.cross_fade = mixer_state.cross_fade_mix = 128;
     }
 };
+
+// The defaults with the first fader half way.
+void half_way_mix()
+{
+    mixer_state_reset();
+    mixer_state.cross_fade = mixer_state.cross_fade_mix = 128;
+}
 
 mixer_scene &scene()
 {
@@ -73,8 +80,7 @@ void mixer_frame_plain(benchmark::State &state)
     scene();
     engine_settings = {};
     output_shader = {};
-    mixer_state.master_levels = 255;
-    mixer_state.scanline_blank = 0;
+    half_way_mix();
     paired::run(state, one_frame);
 }
 PAIRED_BENCHMARK(mixer_frame_plain);
@@ -86,11 +92,37 @@ void mixer_frame_finished(benchmark::State &state)
     engine_settings.output_shift_x = 10;
     engine_settings.output_shift_y = 4;
     output_shader = {2, W, H, reinterpret_cast<uint8_t *>(s.shader.data()), nullptr, nullptr, 0};
+    half_way_mix();
     mixer_state.master_levels = 200;
     mixer_state.scanline_blank = 1;
     paired::run(state, one_frame);
     output_shader = {};
 }
 PAIRED_BENCHMARK(mixer_frame_finished);
+
+// The colour tables with every correction at work (tint, lightening, contrast, key band),
+// then the grey output.
+void colour_stage_colours(benchmark::State &state)
+{
+    scene();
+    mixer_state_reset();
+    mixer_state.colorize = 40;
+    mixer_state.colorize_color = 100;
+    mixer_state.brightness = 90;
+    mixer_state.contrast = 20;
+    mixer_state.key_down = 100;
+    mixer_state.key_up = 120;
+    paired::run(state, colour_stage);
+}
+PAIRED_BENCHMARK(colour_stage_colours);
+
+void colour_stage_grey(benchmark::State &state)
+{
+    scene();
+    mixer_state_reset();
+    mixer_state.gray = 1;
+    paired::run(state, colour_stage);
+}
+PAIRED_BENCHMARK(colour_stage_grey);
 
 } // namespace

@@ -142,6 +142,7 @@ void mixer_frame(int32_t frame_ms)
     mouse_generator_step(frame_ms);
     store_feed(0, work_frame);
     master_posteffects();
+    colour_stage();
     input_state.mouse_x = mouse_x;
     input_state.mouse_y = mouse_y;
     store_feed(1, output_frame);

@@ -3,7 +3,8 @@
 // Once per engine frame, on the core thread, mixer_frame builds the output frame: the
 // monoscope card, the about screen or a deck shown alone when one of them is asked for,
 // otherwise the mix of the decks with the frame store feed, the mouse generator, the master
-// posteffects, the scene fade, the overlays and the output finish (shift, output shader
+// posteffects, the colour tables (which carry the mix from the work frame into the output
+// frame), the scene fade, the overlays and the output finish (shift, output shader
 // picture, master level, scanline blanking). Its settings live in mixer_state
 // (core/mixer_state.h); this header adds the start-up, the defaults, the table of named
 // values that scripts, the change recorder and snapshots use, and the globals of the frame.
@@ -85,6 +86,10 @@ void mixer_changes_record();
 // Builds the output frame; frame_ms is the engine clock's advance since the last frame.
 // Does nothing while the engine's frames or the mixer's buffers are missing.
 void mixer_frame(int32_t frame_ms);
+
+// The hue circle that colorize_color and key_color pick from: 256 fully saturated colours,
+// bytes R, G, B; entry 0 red, 41 yellow, 85 green, 131 cyan, 171 blue, 218 magenta.
+extern const uint8_t hue_palette[256][3];
 
 extern uint8_t monoscope_on;    // show the monoscope test card instead of the mix
 extern uint8_t about_screen_on; // show the about screen instead of the mix

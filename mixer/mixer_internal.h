@@ -33,3 +33,8 @@ void overlay_step();
 
 // The output shift, the output shader picture, the master level and the scanline blanking.
 void output_finish();
+
+// Rebuilds the colour tables from mixer_state (colorize, brightness, contrast, key band)
+// and copies the work frame into the output frame through them, or through the grey table
+// while gray is set. The output's alpha bytes keep their values (grey output: 0).
+void colour_stage();

@@ -266,9 +266,11 @@ TEST_F(MixerFrame, OutputShiftMovesThePictureRightAndUpWithWrapAround)
 {
     engine_settings.output_shift_x = 10;
     engine_settings.output_shift_y = 1;
+    // The mix reaches the output frame through the colour tables, unchanged at their defaults.
     for (int32_t y = 0; y < H; ++y)
         for (int32_t x = 0; x < W; ++x)
-            output_frame[y * W + x] = static_cast<uint32_t>(y * 100 + x);
+            work_frame[y * W + x] = static_cast<uint32_t>(y * 100 + x);
+    fill(output_frame, 0);
     uint32_t *scratch = channel_work_frames[0];
     uint32_t *shown = output_frame;
     mixer_frame(20);
@@ -298,7 +300,8 @@ TEST_F(MixerFrame, OutputShaderAndMasterLevel)
     };
     std::vector<uint32_t> shader_pixels(size_t{W} * H);
     for (const auto &c : cases) {
-        fill(output_frame, c.pixel);
+        fill(work_frame, c.pixel);
+        fill(output_frame, c.pixel & 0xFF000000u); // the colour stage keeps the output's alpha
         output_shader = {};
         if (c.shader) {
             shader_pixels.assign(shader_pixels.size(), c.shader);
@@ -322,8 +325,9 @@ TEST_F(MixerFrame, ScanlineBlankingStaysInsideTheFrame)
         {255, 0, {0, 1, 2, 3, 4, 5}},
         {-4, 2, {4, 5}},
     };
+    fill(work_frame, 0xFF777777u);
     for (const auto &c : cases) {
-        fill(output_frame, 0xFF777777u);
+        fill(output_frame, 0xFF000000u);
         mixer_state.scanline_blank = 1;
         mixer_state.scanline_blank_top = c.top;
         mixer_state.scanline_blank_bottom = c.bottom;
@@ -411,18 +415,20 @@ TEST_F(MixerFrame, StoreFeed)
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE(all(frame_store[i], i == 2 ? 0xFF000033u : 0xFF000011u)) << i;
 
-    // At the output point the output frame is stored; the index wraps from 7 to 0.
+    // At the output point the output frame is stored: the mix after the colour stage, with
+    // the output's alpha. The index wraps from 7 to 0.
     render_store_point = 1;
     frame_store_index = 7;
+    fill(work_frame, 0x00000044u);
     mixer_frame(20);
     EXPECT_EQ(frame_store_index, 0);
-    EXPECT_TRUE(all(frame_store[0], 0xFF000022u));
+    EXPECT_TRUE(all(frame_store[0], 0xFF000044u));
 
     // A second source: all eight again.
     render_instance_count = 2;
     mixer_frame(20);
     for (const uint32_t *slot : frame_store)
-        EXPECT_TRUE(all(slot, 0xFF000022u));
+        EXPECT_TRUE(all(slot, 0xFF000044u));
     EXPECT_TRUE(spare_rows_untouched());
 }
 
