@@ -115,6 +115,8 @@ void input_frame_reset()
     in.input_scan = 0;
     in.wheel = 0;
     in.input_enter = 0;
+    for (int32_t &change : joystick_button_states)
+        change = 0;
 }
 
 int32_t deck_index_by_name(const char *text)

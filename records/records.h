@@ -241,10 +241,35 @@ void variable_set(const char *name, const char *value);
 //
 // A trigger pairs a condition with a script event that it inserts when the condition holds.
 // The list has the event list's shape: a first node in static storage and an empty end node.
+// Its data text is read each time the trigger is tested: condition fields, then the EVENT
+// field (trimmed, lowercased, at most 127 characters each), then VALUE, the raw rest after
+// the comma that ends EVENT (none without such a comma).
+//
+//   type               data                  holds when
+//   time               TIME,EVENT[,VALUE]    the clock has reached TIME (clock text or ms)
+//   module_instrument  N,EVENT[,VALUE]       instrument N's hit flag is set (and consumes it)
+//   module_position    A,B,EVENT[,VALUE]     module_position_state is (A, B)
+//   key_down, key_up   KEY,EVENT[,VALUE]     the current key code, a capital taken as its
+//                                            small letter, is KEY's first character
+//   joy_button_down/up BUTTON,EVENT[,VALUE]  the button (1..32) went down / up
+//   joy_analog         anything              never
+//
+// A time trigger fires once; the others stay armed and release their event each time their
+// condition holds. Everything runs on the core thread.
+
+enum : int32_t {
+    trigger_time = 0,
+    trigger_module_instrument = 1,
+    trigger_module_position = 2,
+    trigger_key_down = 3,
+    trigger_key_up = 4,
+    trigger_joy_button_down = 5,
+    trigger_joy_button_up = 6,
+    trigger_joy_analog = 7,
+};
 
 struct trigger_row {
-    int32_t type;      // 0 time, 1 module_instrument, 2 module_position, 3 key_down, 4 key_up,
-                       // 5 joy_button_down, 6 joy_button_up, 7 joy_analog
+    int32_t type;      // one of the trigger_ numbers
     char *data;        // owned copy of the data text; null only in the end node
     uint8_t fired;     // 0 armed; a fired trigger is never tested again
     trigger_row *prev; // null for the first node
@@ -260,6 +285,34 @@ extern trigger_list_block trigger_list;
 // a null word or data (or when memory runs out; the list then stays as it was) and
 // "trigger: unknown type '%s'" for a word that names no type.
 void trigger_insert(const char *type_word, const char *data);
+
+// Logs "!! error trigger remove" for a null word or data. "module_instrument" disables
+// (fired 1) every armed trigger whose first field equals data's first field as text;
+// "module_position" likewise with the first two fields; "key_down" and "key_up" unlink the
+// first trigger of that type, fired or not, whose KEY starts with the first character of
+// data's first field. Other types have no removal.
+void trigger_remove(const char *type_word, const char *data);
+
+// Calls test on each armed trigger of the type, in list order, and keeps its answer as the
+// trigger's fired flag. Callers pass trigger_check.
+using trigger_test_fn = int (*)(trigger_row *trigger);
+void triggers_fire(int32_t type, trigger_test_fn test);
+
+// Tests the trigger's condition and, when it holds, inserts its event unfired at the clock's
+// time. 1 when the trigger is to count as fired: a time trigger that inserted its event; a
+// key or joystick trigger without an event at its first match; a time, module_instrument or
+// module_position trigger with an empty condition field, after logging "bad trigger data".
+// Else 0.
+int trigger_check(trigger_row *trigger);
+
+// Releases every trigger: the list is empty as at program start.
+void triggers_clear();
+
+// The joystick's buttons 1..32 (entry n - 1 for button n): 1 went down, 2 went up since the
+// previous poll, 0 no change. The joystick poll of the control input writes them (nothing
+// polls a joystick yet), the joystick triggers read them, input_frame_reset clears them.
+constexpr int joystick_button_count = 32;
+extern int32_t joystick_button_states[joystick_button_count];
 
 // ---- Live input routing and recording ------------------------------------------------------
 //
@@ -283,23 +336,14 @@ void key_down_record();
 void key_up_record();
 
 // Clears the per-frame parts of input_state: kind -1, key code, scan code, wheel and the
-// Enter flag 0. Held keys, mouse position and buttons stay.
+// Enter flag 0; and the joystick button changes. Held keys, mouse position and buttons stay.
 void input_frame_reset();
 
 // The deck row 0..3 whose name or short name is text (exact, case-sensitive), else -1.
 int32_t deck_index_by_name(const char *text);
 
 // ---- Not built yet ---------------------------------------------------------------------------
-// Until they are built, these do nothing: no trigger is removed, tested or fired, there are
-// no snapshots, preset banks or timeline.
-
-// Removes or disables the triggers that the data designates.
-void trigger_remove(const char *type_word, const char *data);
-
-// Calls test on each unfired trigger of the type and keeps its answer as the fired flag.
-using trigger_test_fn = int (*)(trigger_row *trigger);
-void triggers_fire(int32_t type, trigger_test_fn test);
-int trigger_check(trigger_row *trigger);
+// Until they are built, these do nothing: there are no snapshots, preset banks or timeline.
 
 // Saves the whole engine state (path null: a time-stamped name in the state folder), or one
 // deck source, with a thumbnail of frame.

@@ -1,10 +1,6 @@
 #include "records/records.h"
 
-// Trigger removal, testing and firing, snapshots, preset banks and the timeline are not part
-// of this build yet: each does nothing.
-void trigger_remove(const char *, const char *) {}
-void triggers_fire(int32_t, trigger_test_fn) {}
-int trigger_check(trigger_row *) { return 0; }
+// Snapshots, preset banks and the timeline are not part of this build yet: each does nothing.
 void state_snap(const uint32_t *, const char *) {}
 void state_source_snap(const uint32_t *, int32_t) {}
 void launcher_presets_clear() {}
