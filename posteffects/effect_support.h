@@ -15,6 +15,15 @@
 inline int pfx_msg_channel(const module_msg *msg) { return msg->row; }
 inline pfx_state *pfx_msg_state(module_msg *msg) { return static_cast<pfx_state *>(msg->instance); }
 
+// The frame in the message's slot; null when the message carries none or the render size
+// is empty, and the effect then does nothing.
+inline uint32_t *pfx_msg_frame(const module_msg *msg)
+{
+    if (!msg->frame || render_size.width <= 0 || render_size.height <= 0)
+        return nullptr;
+    return *msg->frame;
+}
+
 // The channel's work frame, for two-buffer kernels: write it, then exchange it with the
 // frame slot (kernel_exchange_frames), so the slot holds the result.
 inline uint32_t **pfx_work_frame_ref(int channel) { return &channel_work_frames[channel]; }

@@ -4,6 +4,8 @@
 // posteffects/effects/ and naming it in its row below (in place of nullptr).
 #include "posteffects/effect_table.h"
 
+#include "posteffects/effects/geometric.h"
+
 namespace {
 
 uint8_t on(uint8_t b) { return b ? 1 : 0; }
@@ -100,12 +102,12 @@ const pfx_effect pfx_effect_table[pfx_effect_count] = {
     {"MEDIAN", "median", nullptr, is_median},
     {"FEEDBACK OUT", "feedback_out", nullptr, is_feedback_out},
     {"RASTER", "raster", nullptr, is_raster},
-    {"LENS/TWIRL", "lens_twirl", nullptr, is_lens_twirl},
-    {"FLIP", "flip", nullptr, is_flip},
-    {"MIRROR", "mirror", nullptr, is_mirror},
-    {"MIRROR SMOOTH", "mirror_smooth", nullptr, is_mirror_smooth},
-    {"ZOOM2X", "zoom2x", nullptr, is_zoom2x},
-    {"ZOOM", "zoom", nullptr, is_zoom},
+    {"LENS/TWIRL", "lens_twirl", pfx_apply_lens_twirl, is_lens_twirl},
+    {"FLIP", "flip", pfx_apply_flip, is_flip},
+    {"MIRROR", "mirror", pfx_apply_mirror, is_mirror},
+    {"MIRROR SMOOTH", "mirror_smooth", pfx_apply_mirror_smooth, is_mirror_smooth},
+    {"ZOOM2X", "zoom2x", pfx_apply_zoom2x, is_zoom2x},
+    {"ZOOM", "zoom", pfx_apply_zoom, is_zoom},
     {"MOSAIC", "mosaic", nullptr, is_mosaic},
     {"MOSAIC 8/16", "mosaic_8/16", nullptr, is_mosaic816},
     {"VECTORIZE", "vectorize", nullptr, is_vectorize},

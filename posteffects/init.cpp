@@ -23,6 +23,8 @@ int32_t pfx_gens_all = 0;
 
 int32_t *pfx_twirl_maps[pfx_channel_count] = {};
 int32_t *pfx_lens_maps[pfx_channel_count] = {};
+int32_t pfx_twirl_map_levels[pfx_channel_count] = {64, 64, 64, 64};
+int32_t pfx_lens_map_levels[pfx_channel_count] = {64, 64, 64, 64};
 vectorize_pool pfx_vectorize_pools[pfx_channel_count];
 uint8_t rgb_sum_mean_table[768] = {};
 int32_t *pfx_row_byte_offsets = nullptr;
@@ -44,6 +46,7 @@ void build_lens_maps()
             pfx_twirl_map_build(pfx_twirl_maps[c]);
         if (alloc_mem(&pfx_lens_maps[c], lens_map_bytes, 1))
             pfx_lens_map_build(pfx_lens_maps[c]);
+        pfx_twirl_map_levels[c] = pfx_lens_map_levels[c] = 64;
     }
 }
 

@@ -49,10 +49,14 @@ extern vectorize_pool pfx_vectorize_pools[pfx_channel_count]; // VECTORIZE point
 constexpr int32_t pfx_emboss_map_bytes = 262144;
 
 // LENS and TWIRL source indices over a 440 x 440 square (entry v * 440 + x), one pair of
-// maps per channel. Message 0 builds them for level 64 (identical for every channel).
+// maps per channel, with the level each was built for. Message 0 builds them for level 64
+// (identical for every channel); LENS/TWIRL rebuilds a channel's map when lens_level or
+// twirl_level differs from the level noted for it.
 constexpr int32_t pfx_lens_size = 440;
 extern int32_t *pfx_twirl_maps[pfx_channel_count];
 extern int32_t *pfx_lens_maps[pfx_channel_count];
+extern int32_t pfx_twirl_map_levels[pfx_channel_count];
+extern int32_t pfx_lens_map_levels[pfx_channel_count];
 
 // ---- Shared tables ----------------------------------------------------------------------
 
@@ -118,9 +122,9 @@ void pfx_fonts_release();
 void pfx_offset_maps_load();
 void pfx_offset_maps_release();
 
-// The twirl and lens maps for level 64 into map (440 x 440 entries).
-void pfx_twirl_map_build(int32_t *map);
-void pfx_lens_map_build(int32_t *map);
+// The twirl and lens maps for a level (0..255, held to it) into map (440 x 440 entries).
+void pfx_twirl_map_build(int32_t *map, int32_t level = 64);
+void pfx_lens_map_build(int32_t *map, int32_t level = 64);
 
 // luma_to_glyph of a font from its glyphs (glyph_bytes each, count glyphs).
 void pfx_font_luma_table(const uint8_t *glyphs, int32_t glyph_bytes, int32_t count, uint8_t *luma_to_glyph);
