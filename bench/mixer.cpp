@@ -8,6 +8,7 @@
 #include "core/frames.h"
 #include "core/log.h"
 #include "core/modules.h"
+#include "faders/maps.h"
 #include "mixer/mixer.h"
 #include "mixer/mixer_internal.h"
 
@@ -38,7 +39,7 @@ struct mixer_scene {
     std::vector<std::vector<uint32_t>> buffers;
     std::vector<uint32_t> shader;
 
-    mixer_scene() : buffers(13, std::vector<uint32_t>(frame_pixels)), shader(size_t{W} * H, 0xFFC0C0C0u)
+    mixer_scene() : buffers(17, std::vector<uint32_t>(frame_pixels)), shader(size_t{W} * H, 0xFFC0C0C0u)
     {
         log_set_sink(quiet_log, nullptr);
         render_size = {W, H};
@@ -49,6 +50,8 @@ struct mixer_scene {
         scene_fade_start_frame = buffers[4].data();
         for (int i = 0; i < 8; ++i)
             frame_store[i] = buffers[5 + i].data();
+        for (int i = 0; i < 4; ++i)
+            deck_image_buffers[i] = buffers[13 + i].data();
         mixer_init();
         module_registry[0].proc = painter;
         decks[0].module = 0;
@@ -99,6 +102,19 @@ void mixer_frame_finished(benchmark::State &state)
     output_shader = {};
 }
 PAIRED_BENCHMARK(mixer_frame_finished);
+
+// The three faders crossing four decks half way, the decks rendered beforehand by render
+// workers (deck 0 into the work frame, which each run mixes into).
+void fader_stage_three_faders(benchmark::State &state)
+{
+    scene();
+    engine_settings = {};
+    engine_settings.render_cores = 4;
+    half_way_mix();
+    mixer_state.cross_fade2_mix = mixer_state.cross_fade3_mix = 128;
+    paired::run(state, faders_run);
+}
+PAIRED_BENCHMARK(fader_stage_three_faders);
 
 // The colour tables with every correction at work (tint, lightening, contrast, key band),
 // then the grey output.

@@ -272,6 +272,7 @@ void engine_clock_tick()
     }
     c.frame_delta = c.now_ms - c.prev_frame_ms;
     mixer_state.frame_ms = c.frame_delta;
+    mixer_generators_step();
     decks_time_advance(c.frame_delta);
 }
 

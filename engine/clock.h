@@ -75,7 +75,8 @@ struct avi_recorder {
 };
 extern avi_recorder engine_avi;
 
-// Advances the clock and every deck's time.
+// Advances the clock, stores the frame's time step in the mixer state, steps the mixer's
+// cross-fade generators and advances every deck's time.
 void engine_clock_tick();
 
 // Moves the clock to t ms; the next frame delta stays one frame's time, not the jump.

@@ -8,6 +8,7 @@
 #include "core/fields.h"
 #include "core/frames.h"
 #include "core/input.h"
+#include "faders/maps.h"
 #include "platform/platform.h"
 
 #include <cstring>
@@ -30,6 +31,9 @@ bool frames_ready()
         return false;
     for (const uint32_t *slot : frame_store)
         if (!slot)
+            return false;
+    for (int deck = 0; deck < 4; ++deck)
+        if (!deck_image_buffers[deck])
             return false;
     return mixer_buffers_ready();
 }
@@ -139,13 +143,19 @@ void mixer_frame(int32_t frame_ms)
         return;
     }
 
+    fader_rotation_step(frame_ms);
     mouse_generator_step(frame_ms);
+    fader_maps_invert();
+    fader_sequences_step();
+    fader_outline_colours();
+    faders_run();
     store_feed(0, work_frame);
     master_posteffects();
     colour_stage();
     input_state.mouse_x = mouse_x;
     input_state.mouse_y = mouse_y;
     store_feed(1, output_frame);
+    fader3_run_late();
     frame_store_users_seen = render_instance_count;
     scene_fade_step();
     overlay_step();

@@ -91,6 +91,31 @@ void mixer_frame(int32_t frame_ms);
 // bytes R, G, B; entry 0 red, 41 yellow, 85 green, 131 cyan, 171 blue, 218 magenta.
 extern const uint8_t hue_palette[256][3];
 
+// ---- The fader stage --------------------------------------------------------------------
+
+// At every engine clock tick, after frame_ms is stored: the mix slots take the set
+// cross-fades, the shared generator moves by frame_ms, and each cross-fade generator that
+// is on moves by frame_ms / 20 and adds its first output to its set cross-fade (held to
+// 0..255). Until mixer_crossfade_swap the set slots hold the modulated values, which the
+// choice of decks to render reads.
+void mixer_generators_step();
+
+// After the decks of the frame are rendered and before the engine frame step: the set and
+// the mix slots of the three cross-fades change places, so the named values, the recorder
+// and the controls see the values set by hand and the faders mix at the modulated ones.
+void mixer_crossfade_swap();
+
+// The parameter edit of the fader whose mouse layer this is: 0 the third fader, 1 the
+// first, 2 the second; other layers do nothing.
+void fader_param_edit_by_layer(int32_t layer);
+
+// The second fader's input B, deck 2's picture; also the map source of the first fader's
+// types while fader_map_3rd is set. Renders deck 2 on demand (once a frame) without render
+// workers.
+uint32_t *mixer_deck2_image();
+
+// ---- The special outputs ----------------------------------------------------------------
+
 extern uint8_t monoscope_on;    // show the monoscope test card instead of the mix
 extern uint8_t about_screen_on; // show the about screen instead of the mix
 

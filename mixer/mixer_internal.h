@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/frames.h"
+#include "faders/maps.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,3 +39,47 @@ void output_finish();
 // and copies the work frame into the output frame through them, or through the grey table
 // while gray is set. The output's alpha bytes keep their values (grey output: 0).
 void colour_stage();
+
+// ---- The fader stage (the steps in the order the mixer frame runs them) -------------------
+
+// Turns each fader's pattern whose rotation is on by rotate_add x frame_ms / rotate_dir
+// (the first two faders also x 1/256), within 0..255, and sets rotate_pos.
+void fader_rotation_step(int32_t frame_ms);
+
+// Carries out the one-shot inversion requests of the first two faders' maps (picture and
+// thumbnail, in place) and clears them.
+void fader_maps_invert();
+
+// Chooses each fader's type and parameter for the frame: its own, or while its sequence
+// plays the step at seq_pos, which then advances.
+void fader_sequences_step();
+
+// Each fader's outline colour of this frame into outline_rgb, faded with its cross-fade
+// while outline_fade is set.
+void fader_outline_colours();
+
+// The first fader over decks 0 and 1, the second over that mix and deck 2, the previews of
+// the deck the operator looks at, and the third fader over the mix and deck 3 (unless it
+// runs late). Each leaves its mix in the work frame.
+void faders_run();
+
+// With "master_last": the third fader over the output frame and deck 3.
+void fader3_run_late();
+
+// The fader map row an index stands for, held to the loaded rows (an index past them takes
+// the last row, "missing-fader"); null while no map is loaded.
+fader_map_row *fader_map_held(int32_t index);
+
+// The fader input getters (see fader_inputs.cpp).
+uint32_t *mixer_deck0_image();
+uint32_t *mixer_deck1_image();
+uint32_t *mixer_fader1_image();
+uint32_t *mixer_deck3_image();
+uint32_t *mixer_work_image();
+uint32_t *mixer_output_image();
+
+// The decks are rendered by render workers before the engine frame step.
+bool mixer_with_render_workers();
+
+// Renders deck 0..3 with its posteffects into its deck image.
+void mixer_preview_render(int deck);

@@ -138,10 +138,18 @@ TEST_F(Clock, RealTimeFollowsTheSourceAcrossItsWrap)
     EXPECT_EQ(engine_clock.now_ms, 500);
     engine_frame();
     fake_now = 0x10; // 32 ms later, past the wrap
+    mixer_state.cross_fade = 77;
+    mixer_state.shared_gen.freq = 9;
+    mixer_state.shared_gen.phase = 0.0f;
     engine_clock_tick();
     EXPECT_EQ(engine_clock.now_ms, 532);
     EXPECT_EQ(engine_clock.frame_delta, 32);
     EXPECT_EQ(mixer_state.frame_ms, 32); // the mixer's stages take the frame time from there
+    // The cross-fade generators stepped with it: the set value went to the mix slot, and the
+    // shared generator turned by (9 + 1) / 1000 x 32.
+    EXPECT_EQ(mixer_state.cross_fade_mix, 77);
+    EXPECT_NEAR(mixer_state.shared_gen.phase, 0.32, 1e-5);
+    mixer_state = {};
     EXPECT_EQ(engine_clock.now_fixed, 532.0);
 }
 
