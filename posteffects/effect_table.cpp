@@ -5,6 +5,7 @@
 #include "posteffects/effect_table.h"
 
 #include "posteffects/effects/geometric.h"
+#include "posteffects/effects/mosaic.h"
 
 namespace {
 
@@ -108,9 +109,9 @@ const pfx_effect pfx_effect_table[pfx_effect_count] = {
     {"MIRROR SMOOTH", "mirror_smooth", pfx_apply_mirror_smooth, is_mirror_smooth},
     {"ZOOM2X", "zoom2x", pfx_apply_zoom2x, is_zoom2x},
     {"ZOOM", "zoom", pfx_apply_zoom, is_zoom},
-    {"MOSAIC", "mosaic", nullptr, is_mosaic},
-    {"MOSAIC 8/16", "mosaic_8/16", nullptr, is_mosaic816},
-    {"VECTORIZE", "vectorize", nullptr, is_vectorize},
+    {"MOSAIC", "mosaic", pfx_apply_mosaic, is_mosaic},
+    {"MOSAIC 8/16", "mosaic_8/16", pfx_apply_mosaic816, is_mosaic816},
+    {"VECTORIZE", "vectorize", pfx_apply_vectorize, is_vectorize},
     {"BLUR", "blur", nullptr, is_blur},
     {"GAUSIAN", "gausian", nullptr, is_gausian},
     {"GRAY", "gray", nullptr, is_gray},
