@@ -23,4 +23,5 @@ void shell_links_reset()
     shell_links.deck_mouse_input = deck_mouse_input;
     shell_links.event_insert = event_insert;
     shell_links.key_triggers_fire = key_triggers_fire;
+    shell_links.preset_drop_file = preset_drop_file;
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "core/modules.h"
+#include "gfx/picture.h"
 
 #include <cstdint>
 
@@ -314,6 +315,69 @@ void triggers_clear();
 constexpr int joystick_button_count = 32;
 extern int32_t joystick_button_states[joystick_button_count];
 
+// ---- Launcher presets ------------------------------------------------------------------------
+//
+// The state files written during the run (state snapshots), held for the operator in 8 banks
+// of 64 slots: the file's name, its whole text and its 40 x 40 thumbnail. The banks start
+// empty at engine start and fill in snapshot order from bank 0, slot 0; slots are never
+// emptied, and a slot's name and thumbnail record keep their addresses for the whole run
+// (the timeline list points at them). A preset's name is its state file's name below the data
+// folder ("state\velm-010224-183005.crs"), the name by which "insert" plays it.
+//
+// Names are compared byte for byte; "first" means in bank order, then slot order. Banks
+// 0..7 and slots 0..63; other numbers give null, 0 or nothing. Everything but the drop runs
+// on the core thread.
+
+constexpr int launcher_bank_count = 8;
+constexpr int launcher_slot_count = 64;
+
+struct launcher_preset {
+    uint8_t used;      // 1 when the slot holds a preset
+    uint8_t flag;      // the operator's mark, drawn over the thumbnail by the presets grid
+    char *name;        // counted copy of the state file's name; never changed once set
+    char *data;        // the file's whole text, zero-terminated
+    int32_t data_size; // its size in bytes
+    picture thumb;     // the thumbnail; all zero when it could not be read
+};
+struct launcher_bank {
+    launcher_preset slots[launcher_slot_count];
+};
+extern launcher_bank launcher_banks[launcher_bank_count];
+
+// Releases every preset: the banks are empty and there is no current preset.
+void launcher_presets_clear();
+
+// Reads the state file name (below the data folder) and its thumbnail (the same name with
+// ".tga" for its last extension). Without update it fills the first free slot; with update
+// it replaces the text and thumbnail of the first slot of that name (place, name and flag
+// stay). 0 when stored; 1 when the file cannot be read (after "launcher add preset: error
+// loading %s"), the banks are full, or no slot has the name to update.
+int launcher_preset_add(const char *name, uint8_t update);
+
+// 0 and the bank and slot of the first used slot of that name; 1 when there is none.
+int launcher_preset_find(const char *name, int32_t *bank, int32_t *slot);
+
+// A used slot's text becomes the current preset; a free slot changes nothing.
+void launcher_preset_pick(int32_t bank, int32_t slot);
+// The first used slot of that name is picked; nothing when there is none.
+void launcher_preset_pick_by_name(const char *name);
+
+const char *launcher_preset_name(int32_t bank, int32_t slot);     // null for a free slot
+uint8_t launcher_preset_used(int32_t bank, int32_t slot);
+picture *launcher_preset_thumb(int32_t bank, int32_t slot);       // the record, used or not
+const char *launcher_preset_name_raw(int32_t bank, int32_t slot); // without looking at used
+uint8_t launcher_preset_flag(int32_t bank, int32_t slot);
+void launcher_preset_set_flag(int32_t bank, int32_t slot, uint8_t value);
+
+// The text of the preset last picked or dropped, or null. Nothing plays it yet.
+const char *launcher_current_preset();
+
+// A dropped file whose name ends in ".crs" (any case) is read from disk and becomes the
+// current preset (null when it cannot be read), logged "PRESET DROP %s"; other files are
+// ignored. Runs on the thread of the window dropped on; touches only the current preset and
+// the dropped text, which it keeps until the next drop.
+void preset_drop_file(const char *path);
+
 // ---- Live input routing and recording ------------------------------------------------------
 //
 // Keys, mouse and MIDI reach the decks through these; key presses and releases for the focus
@@ -349,12 +413,6 @@ int32_t deck_index_by_name(const char *text);
 // deck source, with a thumbnail of frame.
 void state_snap(const uint32_t *frame, const char *path);
 void state_source_snap(const uint32_t *frame, int32_t deck);
-
-// Clears the launcher preset banks.
-void launcher_presets_clear();
-
-// Picks the launcher preset of that name.
-void launcher_preset_pick_by_name(const char *name);
 
 // Opens the timeline music and loads the timeline list.
 void timeline_init();
