@@ -308,6 +308,7 @@ void engine_init()
     font_truetype_init();
     sys_sleep_ms(1);
     fader_param_recorder = record_fader_param;
+    fx_sound_spectrum = sound_spectrum_get;
     faders_init();
     sys_sleep_ms(1);
     mixer_calls = {engine_now_ms, event_insert, input_to_focus_deck, kormel_proc};

@@ -49,12 +49,26 @@ struct fx_overlay_row {
     int32_t start_level, peak_level; // percent
 };
 
-// The two tables (tests point them at tables of their own).
+// The two tables (tests point them at tables of their own). Scene fades: "cross", "adds",
+// "blow", "stripe_shift" (parameter "hor" or "ver"), "block_move" (parameter: the blocks'
+// travel in pixels), "motion", "adds_blur"; every one but "motion" freezes the frame shown
+// last. Overlays: "fade", "rgb_split" (mode 0..2, "rnd" adds a random shift), "fft_osci"
+// ("x-y[-line][-velm]"), "fft_hex" ("x-y"), "fft_lines" ("x-y"), "flash", "pic" (a
+// registered picture's name, optionally "+col:" and a hex tint colour). faders/fx/fx.h
+// describes each picture.
 extern const fx_scene_fade_row *fx_scene_fade_rows;
 extern fx_overlay_row *fx_overlay_rows;
 
-// The mesh of the "blow" scene fade for the render size (once, at mixer start).
+// Lays the mesh of the "blow" scene fade over the render size (a 40 x 30 grid of cells,
+// 32 x 24 pixels each at 1280 x 720) and allocates the frame the "motion" fade holds. Once,
+// at mixer start; a second call (tests) lays the mesh again for the render size of then.
+// While the render size differs from the mesh's, "blow" shows the new mix alone.
 void fx_blow_mesh_init();
 
-// A frame buffer for every overlay row that wants one (once, at mixer start).
+// A frame buffer of the render size for every overlay row that wants one (once, at mixer
+// start; a second call replaces them). No row of the table wants one.
 void fx_overlay_buffers_alloc();
+
+// The engine's sound spectrum, which the spectrum overlays draw: at least 512 values. The
+// engine registers its getter at start; while it is null those overlays draw nothing.
+extern float *(*fx_sound_spectrum)();

@@ -91,6 +91,8 @@ protected:
     config_store saved_config = config_table;
     std::array<std::vector<uint32_t>, 17> buffers;
     std::array<fx_overlay_row, 3> overlays{};
+    const fx_scene_fade_row *saved_fades = fx_scene_fade_rows;
+    fx_overlay_row *saved_overlays = fx_overlay_rows;
 
     void SetUp() override
     {
@@ -150,6 +152,8 @@ protected:
         frame_store_users_seen = 0;
         output_shader = {};
         fx_scene_fade_state = {};
+        fx_scene_fade_rows = saved_fades;
+        fx_overlay_rows = saved_overlays; // the rows above end with this fixture
     }
 
     static void fill(uint32_t *frame, uint32_t colour)

@@ -51,10 +51,12 @@ TEST_F(MixerStartup, BuffersAreZeroedAndCountedForTheRenderSize)
     const int64_t ring = 62'668'800;                // 17 frames of 3,686,400 bytes
     const int64_t plane = 921'600;                  // a byte per pixel
     const int64_t blur = int64_t{1280} * 4 * 721;   // a frame with its spare row
+    const int64_t motion = 3'686'400;               // the frame the "motion" scene fade holds
     EXPECT_EQ(mem_usage.load() - before, 0);        // replaced, not added twice
     render_size_scope small{16, 8};
     ASSERT_TRUE(mixer_init());
-    EXPECT_EQ(before - mem_usage.load(), ring + plane + blur - (17 * 16 * 8 * 4 + 16 * 8 + 16 * 4 * 9));
+    EXPECT_EQ(before - mem_usage.load(),
+              ring + plane + blur + motion - (17 * 16 * 8 * 4 + 16 * 8 + 16 * 4 * 9 + 16 * 8 * 4));
     for (int i = 0; i < 16 * 9; ++i)
         ASSERT_EQ(blur_frame[i], 0u);
     for (int i = 0; i < 17 * 16 * 8; ++i)
