@@ -1,5 +1,6 @@
 // The program's start: command-line words, single instance, data pack, configuration and
 // render size, then run mode or setup mode, and the ending.
+#include "app/gl_window.h"
 #include "app/shell.h"
 
 #include "app/avi_writer.h"
@@ -49,6 +50,7 @@ int run_mode_run()
         return 1;
     }
     sys_desktop_size(&shell_state.desktop_width, &shell_state.desktop_height);
+    shell_gl_setup();
     // The main window: a borderless point at the desktop's corner that holds the keyboard
     // until the output window appears.
     shell_state.main_window = sys_window_create(shell_title, 0, 0, 1, 1, sys_window_borderless);

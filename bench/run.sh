@@ -16,10 +16,15 @@ cmake --build "$build" -j4 --target benchmarks >/dev/null
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+# The OpenGL benchmarks need an X display; a virtual one serves.
+display=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  display=(xvfb-run -a -s "-screen 0 1920x1080x24")
+fi
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for program in "$build"/bin/bench_*; do
   name=$(basename "$program")
-  "$program" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+  "${display[@]}" "$program" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/$name.json" --benchmark_out_format=json "$@" >"$out/$name.log" 2>&1 ||
     { cat "$out/$name.log"; exit 1; }
 done

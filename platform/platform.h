@@ -4,6 +4,7 @@
 // Win32/WinMM calls it made, over POSIX and the C++ library on Linux. No other folder
 // includes an OS or SDL header: what it needs from the system comes through here.
 // The implementations live below this folder (posix/ now; SDL, ALSA, FFmpeg, V4L2 beside it).
+// The OpenGL API is the one exception: folders that draw with it include platform/gl.h.
 #pragma once
 
 #include <cstdint>
@@ -350,6 +351,42 @@ void sys_screen_destroy(sys_screen screen);
 // Tests only: reads what the window shows, rows of width x 4 bytes pitch bytes apart, into
 // pixels (at least the window's client size). False when it cannot be read.
 bool sys_test_screen_read(sys_screen screen, uint8_t *pixels, int pitch, int width, int height);
+
+// ---- OpenGL ------------------------------------------------------------------------------
+//
+// An OpenGL context draws into a window made with sys_window_opengl (which gets 8 bits of
+// red, green, blue and alpha, at least 24 depth bits and a back buffer). Contexts are of the
+// compatibility profile, so the fixed-function calls of OpenGL 1.x work beside GLSL. A
+// context is current on at most one thread; every OpenGL call of a thread goes to the
+// context current on it. The OpenGL API itself (every entry point of the context, and GLU)
+// comes from platform/gl.h, the one other header of this folder that other folders may
+// include; it names no window-system call.
+
+// A context, by handle; null is none. It draws into the window it was made for, which must
+// outlive it.
+struct sys_gl_context_record;
+using sys_gl_context = sys_gl_context_record *;
+
+// Makes a context for the window and makes it current on the calling thread (any thread; the
+// window is looked up on the main thread), then loads the entry points of its driver for
+// platform/gl.h. Null on failure (sys_video_error tells why); no context is then current.
+sys_gl_context sys_gl_context_create(sys_window window);
+
+// Makes the context current on the calling thread; null leaves the thread without one. False
+// on failure (sys_video_error tells why).
+bool sys_gl_make_current(sys_gl_context context);
+
+// Shows the back buffer of the context's window. The context is current on the calling thread.
+void sys_gl_swap(sys_gl_context context);
+
+// Deletes a context (first leaving it when it is current on the calling thread), and on a
+// thread other than the main thread, once none is current there, what the window system
+// kept for that thread. Nothing for null.
+void sys_gl_context_destroy(sys_gl_context context);
+
+// The address of the named OpenGL entry point of the current context's driver, or null when
+// the driver does not name it.
+void *sys_gl_proc_address(const char *name);
 
 // ---- Input events ------------------------------------------------------------------------
 //

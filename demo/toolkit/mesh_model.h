@@ -18,7 +18,7 @@
 //
 // The loader reads plain files relative to the current folder (not the data pack) and writes
 // "Obj Load: <path>" to the standard output. It runs on one thread and reseeds that thread's
-// generator (sys_srand 123456). Drawing is elsewhere; this is the model on the CPU side.
+// generator (sys_srand 123456). mesh_model_draw hands a loaded model to OpenGL.
 #pragma once
 
 #include "demo/toolkit/euler.h"
@@ -171,3 +171,12 @@ void mesh_model_flip_faces(mesh_model *m);
 // The mean of the centres ((a + b) + c)*0.33333 of the group's triangles, flag 1. An unbuilt
 // model, an empty group or a group that does not exist gives (1, 0, 0, 0).
 vec4f mesh_model_group_centroid(const mesh_model *m, int32_t group);
+
+// Draws group `group` of a built model, or every group in order when group is negative, as
+// indexed triangles from client memory (no buffer object may be bound to the array or
+// element-array targets): around each group's draw the vertex, texture-coordinate and
+// normal arrays that the model has are enabled and pointed at vertices (stride 60), then
+// disabled; an array the model lacks keeps the caller's state. The texture coordinates go to
+// the current client texture unit. An unbuilt model, or a group of n or more with n groups,
+// draws nothing and makes no OpenGL call. Thread of the OpenGL context.
+void mesh_model_draw(const mesh_model *m, int32_t group);

@@ -1,6 +1,7 @@
 // Starting the window system, windows, the desktop, the cursor and message boxes over SDL2.
 #include "platform/sdl/video.h"
 
+#include "platform/sdl/gl_context.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/screen.h"
 
@@ -83,10 +84,20 @@ sys_window sys_window_create(const char *title, int x, int y, int width, int hei
                 sdl_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
             if (flags & sys_window_topmost)
                 sdl_flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-            if (flags & sys_window_opengl)
+            if (flags & sys_window_opengl) {
                 sdl_flags |= SDL_WINDOW_OPENGL;
-            SDL_Window *w = SDL_CreateWindow(text.c_str(), x, y, width < 1 ? 1 : width,
-                                             height < 1 ? 1 : height, sdl_flags);
+                gl_window_attributes(true);
+            }
+            auto create = [&] {
+                return SDL_CreateWindow(text.c_str(), x, y, width < 1 ? 1 : width,
+                                        height < 1 ? 1 : height, sdl_flags);
+            };
+            SDL_Window *w = create();
+            if (!w && (flags & sys_window_opengl)) {
+                // As a pixel-format choice would, take the closest format: one without alpha.
+                gl_window_attributes(false);
+                w = create();
+            }
             if (!w) {
                 last_error = SDL_GetError();
                 return;

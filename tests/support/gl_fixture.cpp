@@ -1,0 +1,103 @@
+#include "tests/support/gl_fixture.h"
+
+#include <cstdlib>
+
+bool gl_window_system_start(std::string *reason)
+{
+    if (!std::getenv("DISPLAY")) {
+        *reason = "no X display is named (DISPLAY is not set)";
+        return false;
+    }
+    if (!sys_video_init()) {
+        *reason = std::string("the window system does not start: ") + sys_video_error();
+        return false;
+    }
+    return true;
+}
+
+gl_test_context::gl_test_context()
+{
+    if (!gl_window_system_start(&reason_))
+        return;
+    window_ = sys_window_create("test", 0, 0, 64, 64, sys_window_hidden | sys_window_opengl);
+    if (window_ == 0) {
+        reason_ = std::string("no OpenGL window: ") + sys_video_error();
+        return;
+    }
+    context_ = sys_gl_context_create(window_);
+    if (!context_)
+        reason_ = std::string("no OpenGL context: ") + sys_video_error();
+}
+
+gl_test_context::~gl_test_context()
+{
+    sys_gl_context_destroy(context_);
+    sys_window_destroy(window_);
+}
+
+gl_test_target::gl_test_target(int width, int height) : width_(width), height_(height)
+{
+    glGenRenderbuffers(1, &colour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    glViewport(0, 0, width, height);
+}
+
+gl_test_target::~gl_test_target()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(1, &colour_);
+    glDeleteRenderbuffers(1, &depth_);
+}
+
+std::vector<uint32_t> gl_test_target::pixels() const
+{
+    std::vector<uint32_t> out(static_cast<size_t>(width_) * height_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, out.data());
+    return out;
+}
+
+uint32_t gl_test_target::pixel(int x, int y) const
+{
+    uint32_t p = 0;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glReadPixels(x, y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &p);
+    return p;
+}
+
+GLuint gl_test_program(const char *vertex, const char *fragment, std::string *log)
+{
+    auto stage = [&](GLenum type, const char *text) {
+        GLuint s = glCreateShader(type);
+        glShaderSource(s, 1, &text, nullptr);
+        glCompileShader(s);
+        return s;
+    };
+    GLuint v = stage(GL_VERTEX_SHADER, vertex), f = stage(GL_FRAGMENT_SHADER, fragment);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    GLint linked = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char text[2048] = {};
+        glGetProgramInfoLog(p, sizeof text, nullptr, text);
+        if (log)
+            *log = text;
+        glDeleteProgram(p);
+        p = 0;
+    }
+    glDeleteShader(v);
+    glDeleteShader(f);
+    return p;
+}
