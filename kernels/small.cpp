@@ -24,25 +24,32 @@ void frame_negate(uint32_t *frame)
         frame[i] ^= 0x00FFFFFFu;
 }
 
-void pixel_shuffle_4x4(uint32_t *dst, const uint32_t *src)
+void pixel_shuffle_blocks(uint32_t *dst, const uint32_t *src, int edge)
 {
     const int w = render_size.width, h = render_size.height;
-    int32_t perm[16];
-    int stored = 0;
-    while (stored < 16) {
-        const int b = sys_rand() % 16;
-        const int32_t candidate = (b % 4) + (b / 4) * w;
-        if (std::find(perm, perm + stored, candidate) == perm + stored)
-            perm[stored++] = candidate;
+    constexpr int max_edge = 16;
+    if (edge < 1 || edge > max_edge || w < edge || h < edge)
+        return;
+    const int cells = edge * edge;
+    int32_t offsets[max_edge * max_edge];
+    bool drawn[max_edge * max_edge] = {};
+    for (int stored = 0; stored < cells;) {
+        const int c = sys_rand() % cells;
+        if (drawn[c])
+            continue;
+        drawn[c] = true;
+        offsets[stored++] = (c % edge) + (c / edge) * w;
     }
-    for (int by = 0; by < h / 4; ++by)
-        for (int bx = 0; bx < w / 4; ++bx) {
-            const size_t o = static_cast<size_t>(4 * by) * w + 4 * bx;
-            for (int r = 0; r < 4; ++r)
-                for (int c = 0; c < 4; ++c)
-                    dst[o + static_cast<size_t>(r) * w + c] = src[o + perm[4 * r + c]];
+    for (int by = 0; by < h / edge; ++by)
+        for (int bx = 0; bx < w / edge; ++bx) {
+            const size_t o = static_cast<size_t>(edge * by) * w + static_cast<size_t>(edge * bx);
+            for (int r = 0; r < edge; ++r)
+                for (int c = 0; c < edge; ++c)
+                    dst[o + static_cast<size_t>(r) * w + c] = src[o + offsets[edge * r + c]];
         }
 }
+
+void pixel_shuffle_4x4(uint32_t *dst, const uint32_t *src) { pixel_shuffle_blocks(dst, src, 4); }
 
 void page_flip_row(uint32_t *dst_row, const uint32_t *first_row, const uint32_t *second_row, int32_t inset)
 {

@@ -11,9 +11,15 @@ float cos_f(float x);
 // themselves; alpha is kept.
 void frame_negate(uint32_t *frame);
 
-// Copies src to dst with the 16 pixels of every whole 4 x 4 block rearranged by one random
-// permutation (drawn anew each call from the calling thread's generator). Columns and rows
-// beyond the last whole block of dst are not written. dst and src must differ.
+// Copies src to dst with the edge x edge pixels of every whole block rearranged by one
+// random permutation, the same for every block and drawn anew each call: cell after cell,
+// c = sys_rand() mod edge^2 until every cell has been drawn once (draws of a cell drawn
+// before are repeated), the k-th cell drawn feeding output cell k (row-major). Columns and
+// rows beyond the last whole block of dst are not written, and a frame without a whole
+// block draws nothing. edge is 1..16; dst and src must differ.
+void pixel_shuffle_blocks(uint32_t *dst, const uint32_t *src, int edge);
+
+// pixel_shuffle_blocks with 4 x 4 blocks.
 void pixel_shuffle_4x4(uint32_t *dst, const uint32_t *src);
 
 // A page-turn row: below half the width (inset < width / 2) first_row squeezed to

@@ -5,7 +5,9 @@
 #include "posteffects/effect_table.h"
 
 #include "posteffects/effects/geometric.h"
+#include "posteffects/effects/median_sort.h"
 #include "posteffects/effects/mosaic.h"
+#include "posteffects/effects/raster.h"
 
 namespace {
 
@@ -100,9 +102,9 @@ const pfx_effect pfx_effect_table[pfx_effect_count] = {
     {"ROTATE 90", "rotate_90", nullptr, is_rotate_90},
     {"SCREENSHOT", "screenshot", nullptr, is_screenshot},
     {"MERGE IN", "merge_in", nullptr, is_merge_in},
-    {"MEDIAN", "median", nullptr, is_median},
+    {"MEDIAN", "median", pfx_apply_median, is_median},
     {"FEEDBACK OUT", "feedback_out", nullptr, is_feedback_out},
-    {"RASTER", "raster", nullptr, is_raster},
+    {"RASTER", "raster", pfx_apply_raster, is_raster},
     {"LENS/TWIRL", "lens_twirl", pfx_apply_lens_twirl, is_lens_twirl},
     {"FLIP", "flip", pfx_apply_flip, is_flip},
     {"MIRROR", "mirror", pfx_apply_mirror, is_mirror},
@@ -150,7 +152,7 @@ const pfx_effect pfx_effect_table[pfx_effect_count] = {
     {"CRT", "crt", nullptr, is_crt},
     {"RGB SPLIT", "rgb_split", nullptr, is_rgb_split},
     {"BLOCK SWAP", "block_swap", nullptr, is_block_swap},
-    {"PIXEL SORT", "pixel_sort", nullptr, is_pixel_sort},
+    {"PIXEL SORT", "pixel_sort", pfx_apply_pixel_sort, is_pixel_sort},
     {"MERGE OUT", "merge_out", nullptr, is_merge_out},
     {"FADER SNAP", "fader_snap", nullptr, is_fader_snap},
     {"SHARPEN", "sharpen", nullptr, is_sharpen},

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 TEST(ModuloRamps, RampShapesAndRemainders)
 {
@@ -120,6 +121,51 @@ TEST(SmallKernels, NegateShufflePageFlip)
     }
     EXPECT_EQ(f.at(dst, 640, 2), 0xABCDEFu);
     EXPECT_EQ(f.at(dst, 641, 7), 0xABCDEFu);
+}
+
+TEST(SmallKernels, ShuffleBlocksOfOtherEdgesAndFramesWithoutAWholeBlock)
+{
+    struct shuffle_case {
+        int w, h, edge;
+        bool shuffles;
+    };
+    const shuffle_case cases[] = {
+        {17, 9, 8, true},
+        {8, 8, 1, false}, // one cell a block: the only permutation keeps every pixel
+        {3, 9, 4, false}, // narrower than a block
+        {9, 7, 8, false}, // lower than a block
+        {8, 8, 17, false},
+    };
+    for (const shuffle_case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " edge " + std::to_string(c.edge));
+        kernel_fixture f(c.w, c.h);
+        f.fill_random(f.frame, 11);
+        uint32_t *dst = f.new_frame();
+        f.fill(dst, 0xABCDEFu);
+        sys_srand(3);
+        pixel_shuffle_blocks(dst, f.frame, c.edge);
+        if (!c.shuffles) {
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    if (c.edge == 1)
+                        ASSERT_EQ(f.at(dst, x, y), f.at(f.frame, x, y));
+                    else
+                        ASSERT_EQ(f.at(dst, x, y), 0xABCDEFu);
+            continue;
+        }
+        // Both 8 x 8 blocks hold their own 64 pixels; column 16 and row 8 are not written.
+        for (int bx : {0, 1}) {
+            std::multiset<uint32_t> in, out;
+            for (int r = 0; r < 8; ++r)
+                for (int k = 0; k < 8; ++k) {
+                    in.insert(f.at(f.frame, 8 * bx + k, r));
+                    out.insert(f.at(dst, 8 * bx + k, r));
+                }
+            EXPECT_EQ(in, out);
+        }
+        EXPECT_EQ(f.at(dst, 16, 3), 0xABCDEFu);
+        EXPECT_EQ(f.at(dst, 5, 8), 0xABCDEFu);
+    }
 }
 
 TEST(SmallKernels, PageFlipRows)
