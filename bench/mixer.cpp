@@ -116,6 +116,40 @@ void fader_stage_three_faders(benchmark::State &state)
 }
 PAIRED_BENCHMARK(fader_stage_three_faders);
 
+// The blur stage in each mode at amount 20, with its closing exchange.
+template <int Row>
+void blur_stage_mode(benchmark::State &state)
+{
+    scene();
+    mixer_state_reset();
+    mixer_state.blur = 20;
+    blur_stage(blur_modes[Row].name);
+    blur_stage_close();
+    state.SetLabel(blur_modes[Row].name);
+    paired::run(state, [] {
+        blur_stage(blur_modes[Row].name);
+        blur_stage_close();
+    });
+}
+PAIRED_BENCHMARK(blur_stage_mode<0>);
+PAIRED_BENCHMARK(blur_stage_mode<1>);
+PAIRED_BENCHMARK(blur_stage_mode<2>);
+PAIRED_BENCHMARK(blur_stage_mode<3>);
+PAIRED_BENCHMARK(blur_stage_mode<4>);
+PAIRED_BENCHMARK(blur_stage_mode<5>);
+
+// The row offset moving the picture on and shearing it.
+void row_offset(benchmark::State &state)
+{
+    scene();
+    mixer_state_reset();
+    mixer_state.effect_row_pos_add = 3;
+    mixer_state.effect_row_start_add = 1;
+    mixer_state.effect_row_size = 2;
+    paired::run(state, [] { row_offset_stage(20); });
+}
+PAIRED_BENCHMARK(row_offset);
+
 // The colour tables with every correction at work (tint, lightening, contrast, key band),
 // then the grey output.
 void colour_stage_colours(benchmark::State &state)

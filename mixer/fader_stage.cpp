@@ -293,7 +293,7 @@ void fader_sequences_step()
             continue;
         }
         const float d = static_cast<float>(clamp_int(b.seq_delay, 0, 127)) / 127.0f;
-        const int step = clamp_int(static_cast<int>(std::isfinite(b.seq_pos) ? b.seq_pos : 0.0f), 0, 7);
+        const int step = sequence_step(b.seq_pos);
         frame_texts[n] = {b.seq_type[step], b.seq_param[step]};
         b.seq_pos = (1.0f - d) + b.seq_pos;
         if (b.seq_pos > 7.0f)

@@ -147,11 +147,15 @@ void mixer_frame(int32_t frame_ms)
     mouse_generator_step(frame_ms);
     fader_maps_invert();
     fader_sequences_step();
+    const char *blur_name = blur_pick_name();
     fader_outline_colours();
     faders_run();
     store_feed(0, work_frame);
     master_posteffects();
+    row_offset_stage(frame_ms);
+    blur_stage(blur_name);
     colour_stage();
+    blur_stage_close();
     input_state.mouse_x = mouse_x;
     input_state.mouse_y = mouse_y;
     store_feed(1, output_frame);

@@ -114,6 +114,29 @@ void fader_param_edit_by_layer(int32_t layer);
 // workers.
 uint32_t *mixer_deck2_image();
 
+// ---- Blur modes -------------------------------------------------------------------------
+
+// A blur mode: its function (the work frame and the blur frame, at an amount of 1..127), its
+// name and the key character that selects it from the mixer keyboard.
+struct blur_mode {
+    void (*blur)(int32_t amount);
+    const char *name;
+    int32_t key;
+};
+
+// "motion", "lumasatur", "luma" (feedback blurs), "horizontal", "vertical", "gausian" (box
+// blurs), then an end row without a function.
+constexpr int blur_mode_count = 6;
+extern const blur_mode blur_modes[blur_mode_count + 1];
+
+// The row of the mode called name (exact, case-sensitive), or -1.
+int blur_mode_find(const char *name);
+
+// Chooses a blur mode by hand or by script: the name (any name, cut to the field) becomes
+// blur_mode_name and is written into the blur sequence step blur_seq_rec, which advances by
+// one (mod 8). With record set, a fired "blur" event with the name is recorded.
+void blur_mode_select(const char *name, uint8_t record);
+
 // ---- The special outputs ----------------------------------------------------------------
 
 extern uint8_t monoscope_on;    // show the monoscope test card instead of the mix

@@ -13,6 +13,13 @@ inline size_t mixer_frame_bytes()
     return static_cast<size_t>(render_size.width) * static_cast<size_t>(render_size.height) * 4;
 }
 
+// The step 0..7 of an eight-step sequence at a position: its whole part, held to the steps
+// (a position written from outside may lie anywhere).
+inline int sequence_step(float pos)
+{
+    return pos >= 7.0f ? 7 : pos > 0.0f ? static_cast<int>(pos) : 0;
+}
+
 // The engine time, or 0 while the engine has not installed its clock.
 int32_t mixer_clock_ms();
 
@@ -83,3 +90,28 @@ bool mixer_with_render_workers();
 
 // Renders deck 0..3 with its posteffects into its deck image.
 void mixer_preview_render(int deck);
+
+// ---- The blur stage ------------------------------------------------------------------------
+
+// 1 when the blur stage ran with an amount above 0 in the last mixing frame that reached it.
+extern uint8_t blur_active;
+
+// The blur mode name of this mixing frame: blur_mode_name, or while the blur sequence plays
+// the step at blur_seq_pos, which then advances by one (mod 8).
+const char *blur_pick_name();
+
+// Blurs the work frame with the named mode at the amount blur (plus the shared generator's
+// output when blur_gen is set), held to 0..127; 0 switches the stage off. The first blurred
+// frame after the stage was off seeds the blur frame with the mix. A name no mode has
+// blurs nothing but counts as a run.
+void blur_stage(const char *name);
+
+// After the colour stage: when the stage ran, the work frame and the blur frame change
+// places, so the blur frame holds this frame's picture for the next.
+void blur_stage_close();
+
+// ---- The row offset effect ---------------------------------------------------------------
+
+// Runs the row and column offsets on by dt ms (with their random jitter), draws the skip,
+// and moves the work frame's picture by them with wrap-around through channel 0's work frame.
+void row_offset_stage(int32_t dt);

@@ -24,11 +24,15 @@ namespace {
 
 int64_t counted_bytes = 0; // what the three buffers added to mem_usage
 
+// The blur frame's own buffer: pointer exchanges hand the blur_frame role to other frames.
+uint32_t *blur_frame_buffer = nullptr;
+
 void release_buffers()
 {
     mem_usage.fetch_sub(counted_bytes);
     counted_bytes = 0;
-    std::free(blur_frame);
+    std::free(blur_frame_buffer);
+    blur_frame_buffer = nullptr;
     std::free(time_distort_history);
     std::free(time_distort_map_plane);
     blur_frame = nullptr;
@@ -84,9 +88,10 @@ bool mixer_init()
     const int64_t h = render_size.height;
     // The blur frame takes the roles of other frames through pointer exchanges, so it has
     // their spare row too.
-    if (!allocate(&blur_frame, w * 4 * (h + 1)) || !allocate(&time_distort_history, 17 * w * h * 4) ||
+    if (!allocate(&blur_frame_buffer, w * 4 * (h + 1)) || !allocate(&time_distort_history, 17 * w * h * 4) ||
         !allocate(&time_distort_map_plane, w * h))
         return false;
+    blur_frame = blur_frame_buffer;
 
     for (int i = 0; i < 512; ++i)
         mixer_sat_table[i] = static_cast<uint8_t>(i < 256 ? i : 255);
