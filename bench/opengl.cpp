@@ -7,12 +7,11 @@
 #include "bench/support/paired.h"
 #include "demo/toolkit/mesh_model.h"
 #include "platform/gl.h"
-#include "platform/platform.h"
+#include "tests/support/gl_target.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <string>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -21,33 +20,16 @@ constexpr int W = 1280, H = 720;
 
 // A hidden window's context with a 1280 x 720 offscreen target bound, made once.
 struct gl_scene {
-    std::string failure;
-    GLuint framebuffer = 0, colour = 0, depth = 0;
+    gl_test_context gl;
+    std::unique_ptr<gl_test_target> target;
     mesh_model grid;
     std::vector<uint32_t> frame = std::vector<uint32_t>(static_cast<size_t>(W) * H);
 
     gl_scene()
     {
-        if (!std::getenv("DISPLAY") || !sys_video_init()) {
-            failure = "no X display for an OpenGL context";
+        if (!gl.ok())
             return;
-        }
-        sys_window window = sys_window_create("bench", 0, 0, 64, 64, sys_window_hidden | sys_window_opengl);
-        if (!window || !sys_gl_context_create(window)) {
-            failure = std::string("no OpenGL context: ") + sys_video_error();
-            return;
-        }
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, W, H);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, W, H);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        glViewport(0, 0, W, H);
+        target = std::make_unique<gl_test_target>(W, H);
         glEnable(GL_DEPTH_TEST);
         make_grid(100);
     }
@@ -88,8 +70,8 @@ gl_scene &scene()
 void BM_ReadBackFrame(benchmark::State &state)
 {
     gl_scene &s = scene();
-    if (!s.failure.empty()) {
-        state.SkipWithError(s.failure.c_str());
+    if (!s.gl.ok()) {
+        state.SkipWithError(("no OpenGL context: " + s.gl.reason()).c_str());
         return;
     }
     glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
@@ -104,8 +86,8 @@ void BM_ReadBackFrame(benchmark::State &state)
 void BM_MeshDraw(benchmark::State &state)
 {
     gl_scene &s = scene();
-    if (!s.failure.empty()) {
-        state.SkipWithError(s.failure.c_str());
+    if (!s.gl.ok()) {
+        state.SkipWithError(("no OpenGL context: " + s.gl.reason()).c_str());
         return;
     }
     glColor4f(1, 1, 1, 1);

@@ -1,8 +1,61 @@
-#include "tests/support/gl_fixture.h"
+// gl_target: OpenGL for tests and benchmarks. A hidden window whose context is current on
+// the calling thread (which becomes the window system's main thread), and an offscreen
+// target of a chosen size to draw into and read back.
+#pragma once
 
+#include "platform/gl.h"
+#include "platform/platform.h"
+
+#include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
-bool gl_window_system_start(std::string *reason)
+// Starts the window system on this thread when it is not started yet; false, with the
+// reason, when that cannot work for OpenGL (no X display named, or no window system).
+bool gl_window_system_start(std::string *reason);
+
+// A hidden OpenGL window with its context, current on the calling thread while it lives.
+class gl_test_context {
+public:
+    gl_test_context();
+    ~gl_test_context();
+    gl_test_context(const gl_test_context &) = delete;
+    gl_test_context &operator=(const gl_test_context &) = delete;
+
+    bool ok() const { return context_ != nullptr; }
+    const std::string &reason() const { return reason_; }
+    sys_window window() const { return window_; }
+    sys_gl_context context() const { return context_; }
+
+private:
+    sys_window window_ = 0;
+    sys_gl_context context_ = nullptr;
+    std::string reason_;
+};
+
+// A framebuffer of width x height with an 8-bit RGBA colour buffer and a 24-bit depth buffer,
+// bound (with its viewport) while it lives.
+class gl_test_target {
+public:
+    gl_test_target(int width, int height);
+    ~gl_test_target();
+    gl_test_target(const gl_test_target &) = delete;
+    gl_test_target &operator=(const gl_test_target &) = delete;
+
+    // Every pixel as 0xAARRGGBB, bottom row first (OpenGL's row order).
+    std::vector<uint32_t> pixels() const;
+    uint32_t pixel(int x, int y) const;
+
+private:
+    int width_, height_;
+    GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0;
+};
+
+// Compiles and links a GLSL program from two sources; 0 (with the logs in *log) on failure.
+GLuint gl_test_program(const char *vertex, const char *fragment, std::string *log = nullptr);
+
+inline bool gl_window_system_start(std::string *reason)
 {
     if (!std::getenv("DISPLAY")) {
         *reason = "no X display is named (DISPLAY is not set)";
@@ -15,7 +68,7 @@ bool gl_window_system_start(std::string *reason)
     return true;
 }
 
-gl_test_context::gl_test_context()
+inline gl_test_context::gl_test_context()
 {
     if (!gl_window_system_start(&reason_))
         return;
@@ -29,13 +82,13 @@ gl_test_context::gl_test_context()
         reason_ = std::string("no OpenGL context: ") + sys_video_error();
 }
 
-gl_test_context::~gl_test_context()
+inline gl_test_context::~gl_test_context()
 {
     sys_gl_context_destroy(context_);
     sys_window_destroy(window_);
 }
 
-gl_test_target::gl_test_target(int width, int height) : width_(width), height_(height)
+inline gl_test_target::gl_test_target(int width, int height) : width_(width), height_(height)
 {
     glGenRenderbuffers(1, &colour_);
     glBindRenderbuffer(GL_RENDERBUFFER, colour_);
@@ -50,7 +103,7 @@ gl_test_target::gl_test_target(int width, int height) : width_(width), height_(h
     glViewport(0, 0, width, height);
 }
 
-gl_test_target::~gl_test_target()
+inline gl_test_target::~gl_test_target()
 {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer_);
@@ -58,7 +111,7 @@ gl_test_target::~gl_test_target()
     glDeleteRenderbuffers(1, &depth_);
 }
 
-std::vector<uint32_t> gl_test_target::pixels() const
+inline std::vector<uint32_t> gl_test_target::pixels() const
 {
     std::vector<uint32_t> out(static_cast<size_t>(width_) * height_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
@@ -66,7 +119,7 @@ std::vector<uint32_t> gl_test_target::pixels() const
     return out;
 }
 
-uint32_t gl_test_target::pixel(int x, int y) const
+inline uint32_t gl_test_target::pixel(int x, int y) const
 {
     uint32_t p = 0;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
@@ -74,7 +127,7 @@ uint32_t gl_test_target::pixel(int x, int y) const
     return p;
 }
 
-GLuint gl_test_program(const char *vertex, const char *fragment, std::string *log)
+inline GLuint gl_test_program(const char *vertex, const char *fragment, std::string *log)
 {
     auto stage = [&](GLenum type, const char *text) {
         GLuint s = glCreateShader(type);
