@@ -79,5 +79,8 @@ void sound_slots_release_all()
 
 void sound_slots_link()
 {
+    records_links.sound_slot_open = sound_slot_open;
+    records_links.sound_slot_play = sound_slot_play;
     records_links.sound_slot_stop = sound_slot_stop;
+    records_links.sound_slot_set_position = sound_slot_set_position;
 }

@@ -52,5 +52,6 @@ void sound_slot_set_position(int32_t slot, double seconds);
 // Stops and releases every loaded slot; the table stays set up.
 void sound_slots_release_all();
 
-// Gives the records the slot operations they call (records_links: "music_stop" stops slot 0).
+// Gives the records the slot operations they call (records_links: "music_stop" stops slot 0;
+// the timeline opens, starts, positions and stops slot 7).
 void sound_slots_link();

@@ -158,10 +158,10 @@ int confman_parse_line(const char *line, const confman_field *fields)
     return 1;
 }
 
-void confman_save(confman *list, const confman_field *fields, int record_count, confman_bind_fn bind)
+int confman_save(confman *list, const confman_field *fields, int record_count, confman_bind_fn bind)
 {
     if (!list)
-        return;
+        return 0;
     std::string folder = list->folder ? list->folder : "";
     if (!folder.empty() && folder.back() != '\\')
         folder += '\\';
@@ -175,7 +175,7 @@ void confman_save(confman *list, const confman_field *fields, int record_count, 
     int handle = file_create(path.c_str(), 1, 1);
     if (handle < 0) {
         report();
-        return;
+        return 0;
     }
     int rows = field_count(fields);
     bool ok = true;
@@ -235,6 +235,7 @@ void confman_save(confman *list, const confman_field *fields, int record_count, 
         ok = false;
     if (!ok)
         report();
+    return ok ? 1 : 0;
 }
 
 void confman_close(confman *list)

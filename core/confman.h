@@ -83,9 +83,10 @@ using confman_bind_fn = void (*)(int index);
 // fields in table order separated by one blank, ended by CR LF. A quoted-text field after
 // the first that holds blanks is written between double quotes; the first field is read
 // without quotes, so a blank ends it there and only its text up to the blank is written.
-// bind is called with each record's index before its line is built. Logs
-// "confman: error saving config %s to file %s" when the file cannot be created or written.
-void confman_save(confman *list, const confman_field *fields, int record_count, confman_bind_fn bind);
+// bind is called with each record's index before its line is built. 1 when the whole file
+// was written; 0 after logging "confman: error saving config %s to file %s" when the file
+// cannot be created or written.
+int confman_save(confman *list, const confman_field *fields, int record_count, confman_bind_fn bind);
 
 // Closes the reader, which releases the file buffer.
 void confman_close(confman *list);

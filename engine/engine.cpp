@@ -19,6 +19,7 @@
 #include "mixer/mixer.h"
 #include "platform/platform.h"
 #include "records/records.h"
+#include "records/timeline.h"
 #include "sources/module_procs.h"
 
 #include <climits>

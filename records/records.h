@@ -214,8 +214,12 @@ struct records_links_block {
     void (*gui_pfx_refresh)();
     // The about-screen source's procedure ("kormel").
     module_proc about_screen;
-    // Shell: stop playback of a sound slot.
+    // Shell's sound slots: open a music file in a slot (0 on success), start, stop, and
+    // position in seconds.
+    int32_t (*sound_slot_open)(int32_t slot, const char *name);
+    void (*sound_slot_play)(int32_t slot);
     void (*sound_slot_stop)(int32_t slot);
+    void (*sound_slot_set_position)(int32_t slot, double seconds);
     // MIDI: the controller number of a map name (-1: none); apply a controller value.
     int32_t (*midi_control_number)(const char *name);
     void (*midi_controller_event)(int32_t controller, int32_t value);
@@ -413,6 +417,3 @@ int32_t deck_index_by_name(const char *text);
 // deck source, with a thumbnail of frame.
 void state_snap(const uint32_t *frame, const char *path);
 void state_source_snap(const uint32_t *frame, int32_t deck);
-
-// Opens the timeline music and loads the timeline list.
-void timeline_init();

@@ -153,6 +153,9 @@ TEST_F(SoundSlots, TheRecordsStopSlotsThroughTheirLinks)
     records_links.sound_slot_stop = nullptr;
     sound_slots_link();
     ASSERT_EQ(records_links.sound_slot_stop, &sound_slot_stop);
+    EXPECT_EQ(records_links.sound_slot_open, &sound_slot_open);
+    EXPECT_EQ(records_links.sound_slot_play, &sound_slot_play);
+    EXPECT_EQ(records_links.sound_slot_set_position, &sound_slot_set_position);
 
     ASSERT_EQ(sound_slot_open(0, "music/tone.wav"), 0);
     const sys_music player = sound_slots.slots[0].player;

@@ -217,7 +217,7 @@ TEST(Confman, ASavedTimelineListLoadsAgain)
     temp_folder::write("dat/timeline.ctd", std::string(500, 'z')); // an older, longer file
     confman timeline{"TIMELINE", "", "timeline.ctd", nullptr, 1024, 0, nullptr, 0, {}};
     bind_saved(0);
-    confman_save(&timeline, bound_fields, 2, bind_saved);
+    EXPECT_EQ(confman_save(&timeline, bound_fields, 2, bind_saved), 1);
 
     std::vector<uint8_t> written = temp_folder::read("dat/timeline.ctd");
     EXPECT_EQ(std::string(written.begin(), written.end()), "intro 5000 1 2000 cross 1\r\noutro 90000 0 0 adds 0\r\n");
@@ -288,7 +288,7 @@ TEST(Confman, SaveReportsAFileItCannotCreate)
     confman timeline{"TIMELINE", "", "timeline.ctd", nullptr, 1024, 0, nullptr, 0, {}};
     log_capture cap;
     bind_saved(0);
-    confman_save(&timeline, bound_fields, 1, bind_saved);
+    EXPECT_EQ(confman_save(&timeline, bound_fields, 1, bind_saved), 0);
     EXPECT_TRUE(cap.has("confman: error saving config TIMELINE to file timeline.ctd"));
 }
 
