@@ -243,13 +243,21 @@ void pfx_apply_zoom2x(module_msg *msg)
     const int32_t px = clamped(s->zoom2x_pos_x, 0, w - 1) / 2;
     const int32_t py = clamped(s->zoom2x_pos_y, 0, h - 1) / 2;
     uint32_t *out = *work;
+    const size_t row_bytes = static_cast<size_t>(w) * 4;
     if (z >= 1 && z <= 7) {
         const int64_t x0 = z * px / 8, x1 = w - z * (w / 2 - px - 1) / 8;
         const int64_t y0 = z * py / 8, y1 = h - z * (h / 2 - py - 1) / 8;
         const int64_t xs = ((x1 << 16) - (x0 << 16)) / w, ys = ((y1 << 16) - (y0 << 16)) / h;
+        int32_t previous = -1;
         for (int32_t y = 0; y < h; ++y) {
-            const uint32_t *src = row_of(frame, static_cast<int32_t>(((y0 << 16) + y * ys) >> 16));
+            const int32_t from = static_cast<int32_t>(((y0 << 16) + y * ys) >> 16);
             uint32_t *dst = row_of(out, y);
+            if (from == previous) { // the window is smaller than the frame: rows repeat
+                std::memcpy(dst, dst - w, row_bytes);
+                continue;
+            }
+            previous = from;
+            const uint32_t *src = row_of(frame, from);
             int64_t acc = x0 << 16;
             for (int32_t x = 0; x < w; ++x, acc += xs)
                 dst[x] = src[acc >> 16];
@@ -258,10 +266,16 @@ void pfx_apply_zoom2x(module_msg *msg)
         // Output (x, y) takes (px + x/2, py + y/2): every pixel becomes a 2 x 2 block, and
         // an odd last column or row takes the block's next column or row.
         for (int32_t y = 0; y < h; ++y) {
-            const uint32_t *src = row_of(frame, py + y / 2) + px;
             uint32_t *dst = row_of(out, y);
-            for (int32_t x = 0; x < w; ++x)
-                dst[x] = src[x / 2];
+            if (y % 2) {
+                std::memcpy(dst, dst - w, row_bytes);
+                continue;
+            }
+            const uint32_t *src = row_of(frame, py + y / 2) + px;
+            for (int32_t x = 0; x + 1 < w; x += 2)
+                dst[x] = dst[x + 1] = src[x / 2];
+            if (w % 2)
+                dst[w - 1] = src[w / 2];
         }
     } else {
         return;
