@@ -21,6 +21,10 @@ struct input_block {
     uint8_t modifier_mask; // 0x01 Shift, 0x02 Ctrl, 0x04 left Ctrl, 0x08 right Ctrl, 0x10 Alt,
                            // 0x20 left Alt, 0x40 right Alt, 0x80 left Windows key
     uint8_t caps_toggle;   // flips on each Caps Lock press
+    // The MIDI relative controller banks of the current controller event (kind 4): one bank
+    // of eight per deck row 0..3, entry row * 8 + k, each a signed step and a changed flag.
+    int8_t relative_delta[32];
+    uint8_t relative_changed[32];
 };
 
 // The one input state. The frame thread fills it from the shell's queues at the start of

@@ -1,9 +1,11 @@
 // Parameter generators: hold, jitter, sine and the ways their output is added.
 #include "core/param_gen.h"
 
+#include "core/fields.h"
 #include "platform/platform.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -104,4 +106,14 @@ void param_gen_apply_pair(uint8_t selector, int32_t &x, int32_t &y,
     }
     x = wrap_into(static_cast<int64_t>(x) + gens[first].out_a, low, high);
     y = wrap_into(static_cast<int64_t>(y) + gens[first + 1].out_a, low, high);
+}
+
+uint8_t param_gen_select_parse(const char *text)
+{
+    if (std::strcmp(text, "off") == 0)
+        return 0;
+    const int n = str_to_int(text);
+    if (n == 12 || n == 34 || n == 56)
+        return static_cast<uint8_t>(n);
+    return static_cast<uint8_t>(clamp_int(n, 1, 6));
 }

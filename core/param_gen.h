@@ -46,3 +46,8 @@ int param_gen_apply(int32_t value, const param_gen *gen, int32_t low, int32_t hi
 // param_gen_apply. Any other selector leaves x and y as they are.
 void param_gen_apply_pair(uint8_t selector, int32_t &x, int32_t &y,
                           std::span<const param_gen, 6> gens, int32_t low, int32_t high);
+
+// A selector from the text of a state line: exactly "off" gives 0; any other text gives its
+// decimal value (core/fields.h), kept when it is 12, 34 or 56 and else brought into 1..6,
+// so "0", a negative number or text without digits gives 1 and 7 or more gives 6.
+uint8_t param_gen_select_parse(const char *text);

@@ -3,26 +3,16 @@
 
 #include "core/decks.h"
 #include "core/frames.h"
-#include "core/log.h"
 #include "core/modules.h"
+#include "posteffects/commands.h"
 #include "posteffects/module_internal.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 
 void (*pfx_gui_reset_layout)(pfx_state *working_state) = nullptr;
 
 namespace {
-
-// Messages whose handlers are not part of this build, each logged once after message 0.
-std::atomic<uint8_t> unhandled_logged[256];
-
-void note_unhandled(uint32_t code)
-{
-    if (!unhandled_logged[code & 0xFF].exchange(1))
-        log_printf("Posteffects: message %u is not part of this build", code & 0xFF);
-}
 
 pfx_state *instance_of(module_msg *msg) { return static_cast<pfx_state *>(msg->instance); }
 
@@ -54,8 +44,6 @@ void posteffects_proc(uint32_t code, module_msg *msg)
     const int channel = msg->row;
     switch (code & 0xFF) {
     case module_msg_load:
-        for (std::atomic<uint8_t> &logged : unhandled_logged)
-            logged.store(0);
         pfx_module_init();
         break;
     case module_msg_reset:
@@ -66,9 +54,13 @@ void posteffects_proc(uint32_t code, module_msg *msg)
             pfx_channel_step(channel, instance_of(msg), msg->time);
         break;
     case module_msg_input:
+        pfx_input(msg);
+        break;
     case module_msg_write_state:
+        pfx_write_state(msg);
+        break;
     case module_msg_read_line:
-        note_unhandled(code);
+        pfx_command(msg);
         break;
     case module_msg_render:
         pfx_chain_run(msg);

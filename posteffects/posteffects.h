@@ -38,11 +38,18 @@ struct module_msg;
 // row by time ticks (SHIFT scroll, combo fade or automatic change, generators), 4 runs the
 // chain of instance on the frame slot, 8 (from other_row), 10 (rows) and 15 move
 // per-channel buffers after a deck copy, swap or rotation and, with 16, make instance's
-// derived tables be rebuilt; 9 frees the point pools. Messages whose handlers are not part
-// of the build (3 input, 5 state lines, 6 commands) are logged once. After every message:
-// state = the working state, state_size = its size, result = the working state's
-// screenshot_hold.
+// derived tables be rebuilt; 9 frees the point pools; 3 hands the input event to
+// pfx_input, 5 writes instance's state lines and 6 runs one command line on instance
+// (commands.h). After every message: state = the working state, state_size = its size,
+// result = the working state's screenshot_hold.
 void posteffects_proc(uint32_t code, module_msg *msg);
+
+// Message 3: the input event in msg->input (an input_block, core/input.h) changes the
+// state in instance: keys pressed with the right Control key switch effects and step their
+// types, a mouse event moves ZOOM2X when it follows the mouse, and the MIDI relative
+// controllers of channel row's bank (entries 3..7) turn parameters. Steps through the
+// fonts and offset maps do nothing while none is loaded.
+void pfx_input(module_msg *msg);
 
 // Message 1's work, also run by the commands "init" and "reset": the working state gets
 // its defaults; for channel 0..3 also the channel's record and its offset table, feedback
@@ -76,6 +83,16 @@ extern void (*pfx_gui_reset_layout)(pfx_state *working_state);
 // while the touchpad page of the channel is held, stores lo + t x (hi - lo) / 127 into
 // *value; other selectors return 0. Null: no touchpad.
 extern int (*pfx_touchpad_param)(int channel, int32_t *value, uint8_t selector, int32_t lo, int32_t hi);
+
+// MIDI controls by name (MIDI and control input): whether the named control changed this
+// frame, and its value 0..127 then (else -1). Read by message 3 for
+// "midi_posteffects_outline". Null: no MIDI.
+extern int (*pfx_midi_control_changed)(const char *name);
+extern int32_t (*pfx_midi_control_value)(const char *name);
+
+// The operator screen: redraw its FADER SNAP displays after a key set fader_snap. Null: no
+// operator screen.
+extern void (*pfx_gui_fader_snap_redraw)();
 
 // The table the chain runs from: pfx_effect_table; tests point it at a copy.
 extern const pfx_effect *pfx_chain_table;

@@ -188,3 +188,20 @@ TEST(ParamGen, ApplyPairUsesTwoGeneratorsOfTheRow)
     EXPECT_EQ(x, 1);
     EXPECT_EQ(y, 2);
 }
+
+TEST(ParamGen, SelectorFromText)
+{
+    struct row {
+        const char *text;
+        uint8_t selector;
+    };
+    const row rows[] = {
+        {"off", 0}, {"0", 1}, {"1", 1}, {"4", 4}, {"6", 6}, {"7", 6}, {"9", 6},
+        {"12", 12}, {"34", 34}, {"56", 56}, {"13", 6}, {"-3", 1}, {"", 1},
+        {"abc", 1}, {"OFF", 1}, {"3x", 3}, {"99999999999", 6},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(param_gen_select_parse(r.text), r.selector);
+    }
+}

@@ -1,4 +1,5 @@
 // The module's messages other than the chain: replies, reset, time steps, buffer moves.
+#include "core/input.h"
 #include "core/modules.h"
 #include "posteffects/module_internal.h"
 #include "posteffects/posteffects.h"
@@ -349,16 +350,32 @@ TEST_F(Messages, ShutdownFreesThePointPools)
         EXPECT_EQ(pool.pool_points, nullptr);
 }
 
-TEST_F(Messages, MessagesWithoutCodeInThisBuildAreLoggedOnce)
+TEST_F(Messages, CommandStateLinesAndInputReachTheirHandlers)
 {
-    log_capture log;
-    world.send(module_msg_read_line, 0);
-    world.send(module_msg_read_line, 1);
-    int lines = 0;
-    for (const std::string &line : log.lines())
-        lines += line == "Posteffects: message 6 is not part of this build";
-    EXPECT_EQ(lines, 1);
+    module_msg msg{};
+    msg.row = 1;
+    msg.instance = &world.states[1];
+    msg.line = "allfx_off";
+    posteffects_proc(module_msg_read_line, &msg);
+    EXPECT_EQ(world.states[1].allfx_on, 0);
     EXPECT_EQ(world.states[0].allfx_on, 1);
+
+    static std::vector<std::string> written;
+    written.clear();
+    msg.line_writer = [](const char *line) { written.emplace_back(line); };
+    posteffects_proc(module_msg_write_state, &msg);
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_EQ(written[0], "init");
+    EXPECT_EQ(written[1], "allfx_off");
+
+    input_block in{};
+    in.kind = 2;
+    in.input_key = 'G';
+    in.input_ctrl = in.input_rctrl = 1;
+    msg.input = &in;
+    posteffects_proc(module_msg_input, &msg);
+    EXPECT_EQ(world.states[1].gray_on, 1);
+    EXPECT_EQ(msg.state, &pfx_working_state);
 }
 
 } // namespace
