@@ -1,0 +1,53 @@
+// Every effect of the group on frames of a few pixels: each stays inside the frame (the
+// sanitizers watch) and hands a frame back.
+#include "core/input.h"
+#include "tests/posteffects/effects/effect_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct setting {
+    const char *what;
+    void (*set)(pfx_state &s);
+};
+
+const setting settings[] = {
+    {"lens", [](pfx_state &s) { s.lens_twirl_on = 1; }},
+    {"twirl", [](pfx_state &s) { s.lens_twirl_on = s.twirl_mode = 1; }},
+    {"flip", [](pfx_state &s) { s.flip_hor = s.flip_ver = 1; }},
+    {"mirror", [](pfx_state &s) { s.mirror_hor = s.mirror_ver = 1; }},
+    {"mirror smooth", [](pfx_state &s) { s.mirror_hor_cross = s.mirror_ver_cross = 1; }},
+    {"zoom2x", [](pfx_state &s) { s.zoom2x_on = s.zoom2x_target = 1; s.zoom2x_pos_x = 7; s.zoom2x_pos_y = 7; }},
+    {"zoom", [](pfx_state &s) { s.zoom_size = 640; }},
+    {"zoom smooth", [](pfx_state &s) { s.zoom_size = 640; s.zoom_aa = 1; }},
+    {"mosaic", [](pfx_state &s) { s.mosaic_size = 255; }},
+    {"mosaic 8/16", [](pfx_state &s) { s.mosaic816_on = 1; s.mosaic816_type = 5; }},
+    {"vectorize", [](pfx_state &s) { s.vectorize_on = 1; s.vectorize_level = 1000; }},
+    {"raster", [](pfx_state &s) { s.raster_on = 1; s.raster_type = 7; }},
+    {"median", [](pfx_state &s) { s.median_on = 1; s.median_level = 127; s.median_type = 1; }},
+    {"pixel sort", [](pfx_state &s) { s.pixel_sort_on = 1; s.pixel_sort_type = 3; }},
+};
+
+TEST(SmallFrames, EveryEffectStaysInsideTheFrame)
+{
+    const input_block saved = input_state;
+    input_state.mouse_x = input_state.mouse_y = 1;
+    for (auto [w, h] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 3}, std::pair{5, 3}, std::pair{9, 17}}) {
+        effect_channel ch(w, h);
+        for (const setting &e : settings) {
+            SCOPED_TRACE(std::string(e.what) + " on " + std::to_string(w) + "x" + std::to_string(h));
+            ch.state() = quiet_state(w, h);
+            e.set(ch.state());
+            ch.fill_positions();
+            for (int run = 0; run < 9; ++run)
+                ch.run();
+            ASSERT_NE(ch.frame, nullptr);
+        }
+    }
+    input_state = saved;
+}
+
+} // namespace
