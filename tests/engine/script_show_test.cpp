@@ -4,13 +4,8 @@
 #include "core/decks.h"
 #include "core/frames.h"
 #include "core/mixer_state.h"
-#include "engine/clock.h"
-#include "engine/engine.h"
-#include "engine/module_start.h"
 #include "faders/scene_fx.h"
-#include "mixer/mixer.h"
-#include "platform/platform.h"
-#include "records/records.h"
+#include "tests/support/headless_engine.h"
 #include "tests/support/module_fakes.h"
 #include "tests/support/pack_fixture.h"
 #include "tests/support/render_size_scope.h"
@@ -22,9 +17,6 @@
 #include <vector>
 
 namespace {
-
-uint32_t fake_now = 0;
-uint32_t fake_clock() { return fake_now; }
 
 // The scene fade "cross" as a recorder: each running frame notes its elapsed time.
 std::vector<int32_t> fade_frames;
@@ -67,34 +59,17 @@ protected:
         fx_scene_fade_rows = fades;
         fx_scene_fade_state = {};
         fade_frames.clear();
-        engine_clock_source = fake_clock;
-        fake_now = 5000;
-        engine_init();
-        modules_load();
-        engine_pfx_init();
+        headless_engine::start();
     }
     void TearDown() override
     {
-        events_clear();
+        headless_engine::stop();
         fx_scene_fade_rows = saved_fades;
         fx_scene_fade_state = {};
-        engine_clock_source = sys_milliseconds;
-        records_links = {};
-        mixer_state_reset();
-        engine_settings = {};
-        frame_requests_clear();
-        engine_clock = {0, 0, 0, clock_base_unset, 0.0, 0.0f, 0};
     }
 
     // Frames at the engine times from..to in steps of 40 ms.
-    static void run_until(int32_t to)
-    {
-        while (engine_clock.now_ms < to) {
-            fake_now += 40;
-            engine_clock_tick();
-            engine_frame();
-        }
-    }
+    static void run_until(int32_t to) { headless_engine::run_until(to); }
 };
 
 TEST_F(ScriptShow, SourcesFadersAndASceneFade)

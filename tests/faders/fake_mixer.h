@@ -3,9 +3,7 @@
 // While it lives it sets the render size to w x h and the built-in blend table, and owns:
 //   - the engine frames the types touch: work_frame (where input A's picture lies, as the
 //     mixer's deck 0 getter leaves it), output_frame and the scratch frame
-//     channel_work_frames[0], plus input B's frame b. Every frame is an exact heap block of
-//     w x (h + 1) pixels whose spare row holds spare_value, so a type that writes past the
-//     frame is seen by spare_rows_intact() (or trips AddressSanitizer);
+//     channel_work_frames[0], plus input B's frame b, all owned_frames (spare rows marked);
 //   - the mixer fields the faders read and write (texts and rings of the three faders, the
 //     current fader's settings), bound with faders_bind_mixer;
 //   - the input getters: get_a returns work_frame, get_b returns b, except while a render
@@ -19,20 +17,18 @@
 #include "core/frames.h"
 #include "faders/faders.h"
 #include "gfx/tables.h"
+#include "tests/faders/owned_frames.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-class fake_mixer {
+class fake_mixer : public owned_frames {
 public:
-    static constexpr uint32_t spare_value = 0xA5C3E10Fu;
-
-    fake_mixer(int32_t width, int32_t height) : w(width), h(height)
+    fake_mixer(int32_t width, int32_t height) : owned_frames(width, height)
     {
         saved_size_ = render_size;
         saved_work_ = work_frame;
@@ -69,10 +65,6 @@ public:
         current_ = nullptr;
     }
 
-    fake_mixer(const fake_mixer &) = delete;
-    fake_mixer &operator=(const fake_mixer &) = delete;
-
-    const int32_t w, h;
     uint32_t *b;
 
     // One fader's fields in the fake mixer state.
@@ -94,31 +86,6 @@ public:
     bool b_fills_work_at_end = true;
     std::string fetches;                                    // 'A' and 'B' in call order
     std::vector<std::pair<std::string, std::string>> events; // (name, parameter) recorded
-
-    // Another engine frame of this size (zero body, marked spare row), owned here.
-    uint32_t *new_frame()
-    {
-        const size_t n = size_t(w) * (h + 1);
-        owned_.push_back(std::make_unique<uint32_t[]>(n));
-        uint32_t *f = owned_.back().get();
-        std::fill(f, f + n, 0u);
-        std::fill(f + size_t(w) * h, f + n, spare_value);
-        return f;
-    }
-
-    void fill(uint32_t *f, uint32_t v) const { std::fill(f, f + size_t(w) * h, v); }
-    uint32_t &at(uint32_t *f, int32_t x, int32_t y) const { return f[size_t(y) * w + x]; }
-    std::vector<uint32_t> pixels(const uint32_t *f) const { return {f, f + size_t(w) * h}; }
-
-    // True when no spare row of the owned frames was written.
-    bool spare_rows_intact() const
-    {
-        for (const auto &f : owned_)
-            for (int32_t x = 0; x < w; ++x)
-                if (f[size_t(w) * h + x] != spare_value)
-                    return false;
-        return true;
-    }
 
     // Sends message 0 to the named type as the mixer does (the type must be in the table).
     void render(const char *type, int32_t position, uint8_t slot = 1, const char *param = "")
@@ -178,7 +145,6 @@ private:
 
     static inline fake_mixer *current_ = nullptr;
     bool rendering_end_b_ = false;
-    std::vector<std::unique_ptr<uint32_t[]>> owned_;
     frame_size saved_size_;
     uint32_t *saved_work_, *saved_output_, *saved_scratch_;
     fader_input_getters saved_inputs_;

@@ -1,57 +1,45 @@
-// fx_fixture.h: frames for the scene-fade and overlay tests.
-//
-// While it lives it sets the render size to w x h and the built-in blend table, and owns
-// frames of w x (h + 1) pixels whose spare row holds spare_value, so that an effect writing
-// past a frame is seen by spare_rows_intact() (or trips AddressSanitizer).
+// fx_fixture.h: frames and table rows for the scene-fade and overlay tests.
 #pragma once
 
-#include "core/frames.h"
+#include "faders/scene_fx.h"
 #include "gfx/tables.h"
+#include "tests/faders/owned_frames.h"
 #include "tests/support/render_size_scope.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <memory>
-#include <vector>
+#include <cstring>
 
-class fx_frames {
+// While it lives the render size is w x h and coltab the built-in blend table; it owns
+// frames of that size (owned_frames).
+class fx_frames : public owned_frames {
 public:
-    static constexpr uint32_t spare_value = 0x5A3CC3A5u;
-
-    fx_frames(int32_t width, int32_t height) : w(width), h(height), size_(width, height) { coltab_fill_default(); }
-
-    const int32_t w, h;
-
-    uint32_t *frame(uint32_t fill = 0)
+    fx_frames(int32_t width, int32_t height) : owned_frames(width, height), size_(width, height)
     {
-        const size_t n = size_t(w) * (h + 1);
-        owned_.push_back(std::make_unique<uint32_t[]>(n));
-        uint32_t *f = owned_.back().get();
-        std::fill(f, f + size_t(w) * h, fill);
-        std::fill(f + size_t(w) * h, f + n, spare_value);
-        return f;
-    }
-
-    void fill(uint32_t *f, uint32_t v) const { std::fill(f, f + size_t(w) * h, v); }
-    uint32_t &at(uint32_t *f, int32_t x, int32_t y) const { return f[size_t(y) * w + x]; }
-    std::vector<uint32_t> pixels(const uint32_t *f) const { return {f, f + size_t(w) * h}; }
-
-    bool spare_rows_intact() const
-    {
-        for (const auto &f : owned_)
-            for (int32_t x = 0; x < w; ++x)
-                if (f[size_t(w) * h + x] != spare_value)
-                    return false;
-        return true;
+        coltab_fill_default();
     }
 
 private:
     render_size_scope size_;
-    std::vector<std::unique_ptr<uint32_t[]>> owned_;
 };
 
 // Byte c (0 B, 1 G, 2 R, 3 A) of a pixel.
 inline int byte_of(uint32_t p, int c)
 {
     return (p >> (8 * c)) & 0xFF;
+}
+
+// The row of that name in the scene-fade or overlay table, or null.
+inline const fx_scene_fade_row *fade_row(const char *name)
+{
+    for (const fx_scene_fade_row *row = fx_scene_fade_rows; row->name; ++row)
+        if (std::strcmp(row->name, name) == 0)
+            return row;
+    return nullptr;
+}
+inline fx_overlay_row *overlay_row(const char *name)
+{
+    for (fx_overlay_row *row = fx_overlay_rows; row->name; ++row)
+        if (std::strcmp(row->name, name) == 0)
+            return row;
+    return nullptr;
 }

@@ -15,14 +15,6 @@
 
 namespace {
 
-fx_overlay_row *overlay_row(const char *name)
-{
-    for (fx_overlay_row *row = fx_overlay_rows; row->name; ++row)
-        if (std::strcmp(row->name, name) == 0)
-            return row;
-    return nullptr;
-}
-
 TEST(OverlayTable, SevenIdleRowsInOrder)
 {
     const struct {
@@ -117,7 +109,7 @@ TEST(OverlayTable, PicSetupFindsThePictureAndReadsTheTint)
 class Overlay : public testing::Test {
 protected:
     fx_frames f{8, 2};
-    uint32_t *frame = f.frame();
+    uint32_t *frame = f.new_frame();
 
     void TearDown() override { EXPECT_TRUE(f.spare_rows_intact()); }
     bool all(uint32_t value) const
@@ -253,7 +245,7 @@ protected:
     static float *spectrum() { return values.data(); }
     float *(*saved)() = fx_sound_spectrum;
     fx_frames f{1440, 480};
-    uint32_t *frame = f.frame(0x40404040);
+    uint32_t *frame = f.new_frame(0x40404040);
 
     void SetUp() override
     {

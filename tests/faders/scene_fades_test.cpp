@@ -14,14 +14,6 @@
 
 namespace {
 
-const fx_scene_fade_row *fade_row(const char *name)
-{
-    for (const fx_scene_fade_row *row = fx_scene_fade_rows; row->name; ++row)
-        if (std::strcmp(row->name, name) == 0)
-            return row;
-    return nullptr;
-}
-
 TEST(SceneFadeTable, SevenKindsInOrder)
 {
     const struct {
@@ -61,9 +53,9 @@ TEST(SceneFadeTable, StripesAreVerticalOnlyForVer)
 class SceneFade : public testing::Test {
 protected:
     fx_frames f{8, 6};
-    uint32_t *scratch = f.frame(0x77777777);
-    uint32_t *start = f.frame();
-    uint32_t *mix = f.frame();
+    uint32_t *scratch = f.new_frame(0x77777777);
+    uint32_t *start = f.new_frame();
+    uint32_t *mix = f.new_frame();
 
     void TearDown() override
     {
@@ -80,43 +72,34 @@ protected:
     }
 };
 
-TEST_F(SceneFade, CrossGoesFromTheStartFrameToNearlyTheNewMix)
+TEST_F(SceneFade, CrossAndAddsBlendPerByte)
 {
-    // Per byte start + floor((new - start) * t / 256), t = elapsed * 255 / duration.
-    f.fill(start, 0x10C81040);
-    f.fill(mix, 0xF000F000);
+    using effect = void (*)(uint32_t *, uint32_t *, uint32_t *, int32_t, int32_t, int32_t);
+    // t = elapsed * 255 / 1000. "cross": start + floor((new - start) * t / 256). "adds" below
+    // t 128: start + floor(new * t / 128); from 128: new + floor(start * (255 - t) / 128);
+    // both saturating.
     const struct {
-        int32_t elapsed, duration;
-        uint32_t expected;
-    } cases[] = {
-        {0, 1000, 0x10C81040},   // the start frame exactly
-        {500, 1000, 0x7F647F20}, // t 127: 64 - 32, 200 - 100, 16 + 111
-        {999, 1000, 0xEE01EE00}, // t 254: 64 - 64, 200 - 199, 16 + 222
-        {-50, 1000, 0x10C81040}, // a clock set back holds at the start
-    };
-    for (const auto &c : cases) {
-        fx_fade_cross(scratch, start, mix, c.elapsed, c.duration, 0);
-        EXPECT_TRUE(all(scratch, c.expected)) << c.elapsed << ": " << std::hex << scratch[0];
-    }
-    EXPECT_TRUE(all(start, 0x10C81040));
-}
-
-TEST_F(SceneFade, AddsAddsTheNewMixThenFadesTheStartFrame)
-{
-    f.fill(start, 0x64646464); // 100
-    f.fill(mix, 0xC8C8C8C8);   // 200
-    const struct {
+        effect fade;
+        uint32_t start, mix;
         int32_t elapsed;
         uint32_t expected;
     } cases[] = {
-        {0, 0x64646464},   // t 0: nothing added
-        {250, 0xC6C6C6C6}, // t 63: 100 + floor(200 * 63 / 128) = 198
-        {750, 0xFAFAFAFA}, // t 191: 200 + floor(100 * 64 / 128) = 250
-        {999, 0xC8C8C8C8}, // t 254: 200 + floor(100 / 128)
+        {fx_fade_cross, 0x10C81040, 0xF000F000, 0, 0x10C81040},   // the start frame exactly
+        {fx_fade_cross, 0x10C81040, 0xF000F000, 500, 0x7F647F20}, // t 127: 64 - 32, 200 - 100, 16 + 111
+        {fx_fade_cross, 0x10C81040, 0xF000F000, 999, 0xEE01EE00}, // t 254: 64 - 64, 200 - 199, 16 + 222
+        {fx_fade_cross, 0x10C81040, 0xF000F000, -50, 0x10C81040}, // a clock set back holds at the start
+        {fx_fade_adds, 0x64646464, 0xC8C8C8C8, 0, 0x64646464},    // t 0: nothing added
+        {fx_fade_adds, 0x64646464, 0xC8C8C8C8, 250, 0xC6C6C6C6},  // t 63: 100 + 98
+        {fx_fade_adds, 0x64646464, 0xC8C8C8C8, 750, 0xFAFAFAFA},  // t 191: 200 + 50
+        {fx_fade_adds, 0x64646464, 0xC8C8C8C8, 999, 0xC8C8C8C8},  // t 254: 200 + 0
+        {fx_fade_adds, 0xC8C8C8C8, 0xC8C8C8C8, 500, 0xFFFFFFFF},  // t 127: 200 + 198, saturated
     };
     for (const auto &c : cases) {
-        fx_fade_adds(scratch, start, mix, c.elapsed, 1000, 0);
+        f.fill(start, c.start);
+        f.fill(mix, c.mix);
+        c.fade(scratch, start, mix, c.elapsed, 1000, 0);
         EXPECT_TRUE(all(scratch, c.expected)) << c.elapsed << ": " << std::hex << scratch[0];
+        EXPECT_TRUE(all(start, c.start));
     }
 }
 
@@ -191,9 +174,9 @@ TEST_F(SceneFade, BlockPrepareDarkensAndDrawsDirections)
 class BlockMove : public testing::Test {
 protected:
     fx_frames f{80, 60}; // blocks of 2 x 2
-    uint32_t *scratch = f.frame();
-    uint32_t *start = f.frame();
-    uint32_t *mix = f.frame();
+    uint32_t *scratch = f.new_frame();
+    uint32_t *start = f.new_frame();
+    uint32_t *mix = f.new_frame();
     static constexpr uint32_t previous_mix = 0x00102030;
 
     // The picture after a prepare with that seed and one frame at elapsed of 1000 ms.
@@ -231,9 +214,9 @@ TEST_F(BlockMove, BlocksFarOffTheFrameDrawNothing)
 class StripeShift : public testing::Test {
 protected:
     fx_frames f{64, 48};
-    uint32_t *scratch = f.frame(0x77777777);
-    uint32_t *start = f.frame();
-    uint32_t *mix = f.frame(); // black: a pixel no stripe covers stays 0
+    uint32_t *scratch = f.new_frame(0x77777777);
+    uint32_t *start = f.new_frame();
+    uint32_t *mix = f.new_frame(); // black: a pixel no stripe covers stays 0
 
     void TearDown() override { fx_scene_fade_state = {}; }
 };
@@ -364,9 +347,9 @@ class Blow : public testing::Test {
 protected:
     static constexpr uint32_t old_scene = 0xFF123456, new_scene = 0x00ABCDEF;
     fx_frames f{80, 60};
-    uint32_t *scratch = f.frame();
-    uint32_t *start = f.frame(old_scene);
-    uint32_t *mix = f.frame(new_scene);
+    uint32_t *scratch = f.new_frame();
+    uint32_t *start = f.new_frame(old_scene);
+    uint32_t *mix = f.new_frame(new_scene);
 
     void SetUp() override
     {
@@ -399,7 +382,7 @@ TEST_F(Blow, PiecesStartInPlaceAndFlyOff)
 TEST_F(Blow, AnotherRenderSizeShowsTheNewMixAlone)
 {
     fx_frames other{40, 30}; // the mesh was laid for 80 x 60
-    uint32_t *s = other.frame(), *o = other.frame(old_scene), *m = other.frame(new_scene);
+    uint32_t *s = other.new_frame(), *o = other.new_frame(old_scene), *m = other.new_frame(new_scene);
     fx_fade_blow(s, o, m, 0, 1000, 0);
     EXPECT_EQ(other.pixels(s), other.pixels(m));
     EXPECT_TRUE(other.spare_rows_intact());

@@ -1,15 +1,9 @@
 // Scene fades and overlays started by a script that the engine plays headless: the output
 // frame shows them over the mix of a painting source.
-#include "core/decks.h"
 #include "core/frames.h"
 #include "core/modules.h"
-#include "engine/clock.h"
-#include "engine/engine.h"
-#include "engine/module_start.h"
 #include "faders/scene_fx.h"
-#include "mixer/mixer.h"
-#include "platform/platform.h"
-#include "records/records.h"
+#include "tests/support/headless_engine.h"
 #include "tests/support/module_fakes.h"
 #include "tests/support/pack_fixture.h"
 #include "tests/support/render_size_scope.h"
@@ -23,9 +17,6 @@ namespace {
 
 constexpr int32_t W = 64, H = 48;
 constexpr uint32_t before_fade = 0x00604020, after_fade = 0x00A0C0E0;
-
-uint32_t fake_now = 0;
-uint32_t fake_clock() { return fake_now; }
 
 // The source on deck 0 paints its frame in one colour.
 uint32_t paint_colour = before_fade;
@@ -62,32 +53,16 @@ protected:
         module_registry[32].proc = painter;
         paint_colour = before_fade;
         fx_scene_fade_state = {};
-        engine_clock_source = fake_clock;
-        fake_now = 5000;
-        engine_init();
-        modules_load();
-        engine_pfx_init();
+        headless_engine::start();
     }
     void TearDown() override
     {
-        events_clear();
+        headless_engine::stop();
         fx_scene_fade_state = {};
         for (fx_overlay_row *row = fx_overlay_rows; row->name; ++row)
             row->enabled = 0;
-        engine_clock_source = sys_milliseconds;
-        records_links = {};
-        mixer_state_reset();
-        engine_settings = {};
-        frame_requests_clear();
-        engine_clock = {0, 0, 0, clock_base_unset, 0.0, 0.0f, 0};
     }
 
-    static void frame()
-    {
-        fake_now += 40;
-        engine_clock_tick();
-        engine_frame();
-    }
     // The output's colour (B, G, R) when every pixel has the same one, else -1.
     static int64_t output_colour()
     {
@@ -118,8 +93,7 @@ TEST_F(ScriptEffects, FlashHiddenShownAndEnded)
         {480, before_fade},                   // run out
     };
     for (const auto &s : steps) {
-        while (engine_clock.now_ms < s.until)
-            frame();
+        headless_engine::run_until(s.until);
         EXPECT_EQ(output_colour(), s.colour) << engine_clock.now_ms;
     }
     EXPECT_EQ(flash().enabled, 0);
@@ -128,15 +102,14 @@ TEST_F(ScriptEffects, FlashHiddenShownAndEnded)
 
 TEST_F(ScriptEffects, CrossFadeFromTheSceneShownBefore)
 {
-    while (engine_clock.now_ms < 600)
-        frame();
+    headless_engine::run_until(600);
     ASSERT_EQ(fx_scene_fade_state.active, 2);
     EXPECT_EQ(fx_scene_fade_state.start_time, 600);
     EXPECT_EQ(output_colour(), before_fade); // elapsed 0: the old scene
     paint_colour = after_fade;
     int frames = 0;
     while (fx_scene_fade_state.active == 2) {
-        frame();
+        headless_engine::frame();
         if (fx_scene_fade_state.active != 2)
             break;
         const int32_t t = (engine_clock.now_ms - 600) * 255 / 400;
@@ -153,8 +126,7 @@ TEST_F(ScriptEffects, CrossFadeFromTheSceneShownBefore)
     EXPECT_EQ(output_colour(), after_fade);
 
     // An overlay with no time at all ends at its first frame without drawing.
-    while (engine_clock.now_ms < 1240)
-        frame();
+    headless_engine::run_until(1240);
     EXPECT_EQ(output_colour(), after_fade);
     EXPECT_EQ(fx_scene_fade_state.overlay_count, 0);
 }
