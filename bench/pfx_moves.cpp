@@ -7,6 +7,7 @@
 // PIXEL SORT by value and by grey. The frame is refilled before every call (not timed);
 // maps and tables are built before timing starts, as they are after a level change.
 #include "bench/support/paired.h"
+#include "bench/support/test_picture.h"
 #include "core/frames.h"
 #include "core/input.h"
 #include "core/log.h"
@@ -43,14 +44,7 @@ struct world {
         channel_work_frames_b[0] = buffer();
         channel_work_frames_c[0] = buffer();
         frame = buffer();
-        uint32_t s = 12345;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                s = s * 1664525u + 1013904223u;
-                const uint32_t n = s >> 27;
-                pristine[static_cast<size_t>(y) * W + x] = 0xFF000000u | ((x + y) / 8 + n) % 256 << 16 |
-                                                           (y * 255 / H + n) % 256 << 8 | (x * 255 / W + n) % 256;
-            }
+        fill_test_picture(pristine.data(), W, H);
         module_msg msg{};
         posteffects_proc(module_msg_load, &msg);
         log_set_sink(nullptr, nullptr);

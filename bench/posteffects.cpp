@@ -6,6 +6,7 @@
 // An effect whose code is not part of the build is passed over by the chain; the label
 // names them, so the numbers say what they measured.
 #include "bench/support/paired.h"
+#include "bench/support/test_picture.h"
 #include "core/frames.h"
 #include "core/log.h"
 #include "core/modules.h"
@@ -48,14 +49,7 @@ struct world {
             channel_work_frames_c[c] = buffer();
             frames[c] = buffer();
         }
-        uint32_t s = 12345;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                s = s * 1664525u + 1013904223u;
-                const uint32_t n = s >> 27;
-                pristine[static_cast<size_t>(y) * W + x] = 0xFF000000u | ((x + y) / 8 + n) % 256 << 16 |
-                                                           (y * 255 / H + n) % 256 << 8 | (x * 255 / W + n) % 256;
-            }
+        fill_test_picture(pristine.data(), W, H);
         module_msg msg{};
         posteffects_proc(module_msg_load, &msg);
         for (int c = 0; c < 4; ++c) {

@@ -22,20 +22,35 @@ size_t frame_bytes() { return static_cast<size_t>(render_size.width) * render_si
 
 bool buffers_fit() { return pfx_buffer_size.width == render_size.width && pfx_buffer_size.height == render_size.height; }
 
-// One part of FLIP, MIRROR or MIRROR SMOOTH. A combo fade gives the part a fade mode: the
-// part's result is then cross-faded toward the frame it received, by combo_fade_level
-// (mode 1) or 255 - combo_fade_level (mode 2).
-template <typename Part>
-void run_part(uint32_t *frame, int channel, uint8_t mode, int32_t level, Part &&part)
+// One of the two parts of FLIP, MIRROR or MIRROR SMOOTH: its on byte, its fade mode and
+// its work on the frame.
+struct part {
+    uint8_t on;
+    uint8_t fade_mode;
+    void (*run)(uint32_t *frame);
+};
+
+// Each part that is on, in order. A combo fade gives a part a fade mode: the part's result
+// is then cross-faded toward the frame it received, by combo_fade_level (mode 1) or
+// 255 - combo_fade_level (mode 2).
+void run_parts(module_msg *msg, const part &first, const part &second)
 {
-    uint32_t *before = mode ? pfx_scratch_frame(channel) : nullptr;
-    if (before)
-        std::memcpy(before, frame, frame_bytes());
-    part(frame);
-    if (before && mode == 1)
-        pix_crossfade(frame, before, level, -1);
-    else if (before && mode == 2)
-        pix_crossfade(frame, before, 255 - level, -1);
+    uint32_t *frame = pfx_msg_frame(msg);
+    const int32_t level = pfx_msg_state(msg)->combo_fade_level;
+    if (!frame)
+        return;
+    for (const part *p : {&first, &second}) {
+        if (!p->on)
+            continue;
+        uint32_t *before = p->fade_mode ? pfx_scratch_frame(pfx_msg_channel(msg)) : nullptr;
+        if (before)
+            std::memcpy(before, frame, frame_bytes());
+        p->run(frame);
+        if (before && p->fade_mode == 1)
+            pix_crossfade(frame, before, level, -1);
+        else if (before && p->fade_mode == 2)
+            pix_crossfade(frame, before, 255 - level, -1);
+    }
 }
 
 uint32_t *row_of(uint32_t *frame, int32_t y) { return frame + static_cast<size_t>(y) * render_size.width; }
@@ -186,41 +201,22 @@ void pfx_apply_lens_twirl(module_msg *msg)
 
 void pfx_apply_flip(module_msg *msg)
 {
-    uint32_t *frame = pfx_msg_frame(msg);
-    const int c = pfx_msg_channel(msg);
     const pfx_state *s = pfx_msg_state(msg);
-    if (!frame)
-        return;
-    if (s->flip_hor)
-        run_part(frame, c, s->flip_hor_fade_mode, s->combo_fade_level, flip_rows);
-    if (s->flip_ver)
-        run_part(frame, c, s->flip_ver_fade_mode, s->combo_fade_level, flip_columns);
+    run_parts(msg, {s->flip_hor, s->flip_hor_fade_mode, flip_rows}, {s->flip_ver, s->flip_ver_fade_mode, flip_columns});
 }
 
 void pfx_apply_mirror(module_msg *msg)
 {
-    uint32_t *frame = pfx_msg_frame(msg);
-    const int c = pfx_msg_channel(msg);
     const pfx_state *s = pfx_msg_state(msg);
-    if (!frame)
-        return;
-    if (s->mirror_hor)
-        run_part(frame, c, s->mirror_hor_fade_mode, s->combo_fade_level, mirror_rows);
-    if (s->mirror_ver)
-        run_part(frame, c, s->mirror_ver_fade_mode, s->combo_fade_level, mirror_columns);
+    run_parts(msg, {s->mirror_hor, s->mirror_hor_fade_mode, mirror_rows},
+              {s->mirror_ver, s->mirror_ver_fade_mode, mirror_columns});
 }
 
 void pfx_apply_mirror_smooth(module_msg *msg)
 {
-    uint32_t *frame = pfx_msg_frame(msg);
-    const int c = pfx_msg_channel(msg);
     const pfx_state *s = pfx_msg_state(msg);
-    if (!frame)
-        return;
-    if (s->mirror_hor_cross)
-        run_part(frame, c, s->mirror_hor_cross_fade_mode, s->combo_fade_level, mirror_rows_smooth);
-    if (s->mirror_ver_cross)
-        run_part(frame, c, s->mirror_ver_cross_fade_mode, s->combo_fade_level, mirror_columns_smooth);
+    run_parts(msg, {s->mirror_hor_cross, s->mirror_hor_cross_fade_mode, mirror_rows_smooth},
+              {s->mirror_ver_cross, s->mirror_ver_cross_fade_mode, mirror_columns_smooth});
 }
 
 // One step a frame toward the target: steps 1..7 show a window that shrinks from the
