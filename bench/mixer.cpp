@@ -150,6 +150,32 @@ void row_offset(benchmark::State &state)
 }
 PAIRED_BENCHMARK(row_offset);
 
+// The time distortion of each type at amount 100 over a diagonal ramp map (blend, nearest,
+// and the map taken from the frame's brightness).
+template <int Type>
+void time_distort(benchmark::State &state)
+{
+    static std::vector<uint8_t> ramp = [] {
+        std::vector<uint8_t> m(size_t{W} * H);
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                m[size_t(y) * W + x] = static_cast<uint8_t>((x + y) / 8);
+        return m;
+    }();
+    scene();
+    fader_maps[0].map = {1, W, H, ramp.data(), nullptr, nullptr, 0};
+    fader_map_count = 1;
+    mixer_state_reset();
+    mixer_state.time_distort_type = Type;
+    mixer_state.time_distort = 100;
+    state.SetLabel(Type == 1 ? "norm" : Type == 2 ? "fast" : "framemap");
+    time_distort_stage();
+    paired::run(state, time_distort_stage);
+}
+PAIRED_BENCHMARK(time_distort<1>);
+PAIRED_BENCHMARK(time_distort<2>);
+PAIRED_BENCHMARK(time_distort<3>);
+
 // The colour tables with every correction at work (tint, lightening, contrast, key band),
 // then the grey output.
 void colour_stage_colours(benchmark::State &state)

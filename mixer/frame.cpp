@@ -156,6 +156,7 @@ void mixer_frame(int32_t frame_ms)
     blur_stage(blur_name);
     colour_stage();
     blur_stage_close();
+    time_distort_stage();
     input_state.mouse_x = mouse_x;
     input_state.mouse_y = mouse_y;
     store_feed(1, output_frame);

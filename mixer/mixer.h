@@ -137,6 +137,17 @@ int blur_mode_find(const char *name);
 // one (mod 8). With record set, a fired "blur" event with the name is recorded.
 void blur_mode_select(const char *name, uint8_t record);
 
+// ---- Time distortion ----------------------------------------------------------------------
+
+// Shows every pixel of a render-size frame as it was some frames earlier, in place: pushes
+// the frame into the ring the mixer's own stage also uses (into all 17 slots first while
+// *filled is 0, which it then sets to 1) and rewrites it from the ring through the map of
+// time_distort_type (type 0 blends as type 1) at the amount time_distort (through the
+// shared generator while time_distort_gen is set). The copper source calls it with a flag
+// of its own. Safe to call from a render worker: one lock covers the ring, and no other
+// frame is touched. Does nothing while the mixer's buffers are missing.
+void time_distort_frame(uint32_t *frame, int32_t *filled);
+
 // ---- The special outputs ----------------------------------------------------------------
 
 extern uint8_t monoscope_on;    // show the monoscope test card instead of the mix

@@ -23,7 +23,7 @@ inline int sequence_step(float pos)
 // The engine time, or 0 while the engine has not installed its clock.
 int32_t mixer_clock_ms();
 
-// The mixer's own buffers exist (mixer_init succeeded).
+// The mixer's own buffers exist (mixer_init succeeded) and are of the render size.
 bool mixer_buffers_ready();
 
 // The frame store feed at a point (0 after the faders, 1 at the output) with its frame.
@@ -115,3 +115,16 @@ void blur_stage_close();
 // Runs the row and column offsets on by dt ms (with their random jitter), draws the skip,
 // and moves the work frame's picture by them with wrap-around through channel 0's work frame.
 void row_offset_stage(int32_t dt);
+
+// ---- Time distortion ---------------------------------------------------------------------
+
+// The ring's write position (0..16), the stage's ring-filled flag, and the amount and map
+// row the map plane was last built from (-1, -1: none, or a brightness map).
+extern int32_t time_distort_pos;
+extern int32_t time_distort_filled;
+extern int32_t time_distort_cache[2];
+
+// Once a mixing frame, on the output frame: while time_distort_type is not 0, pushes the
+// frame into the ring (the first frame after the stage was off fills every slot) and
+// distorts it in place; type 0 only clears the filled flag.
+void time_distort_stage();

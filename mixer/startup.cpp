@@ -27,6 +27,9 @@ int64_t counted_bytes = 0; // what the three buffers added to mem_usage
 // The blur frame's own buffer: pointer exchanges hand the blur_frame role to other frames.
 uint32_t *blur_frame_buffer = nullptr;
 
+// The render size the buffers were made for.
+frame_size buffers_size = {0, 0};
+
 void release_buffers()
 {
     mem_usage.fetch_sub(counted_bytes);
@@ -92,6 +95,7 @@ bool mixer_init()
         !allocate(&time_distort_map_plane, w * h))
         return false;
     blur_frame = blur_frame_buffer;
+    buffers_size = render_size;
 
     for (int i = 0; i < 512; ++i)
         mixer_sat_table[i] = static_cast<uint8_t>(i < 256 ? i : 255);
@@ -106,5 +110,6 @@ bool mixer_init()
 
 bool mixer_buffers_ready()
 {
-    return blur_frame && time_distort_history && time_distort_map_plane;
+    return blur_frame && time_distort_history && time_distort_map_plane &&
+           render_size.width == buffers_size.width && render_size.height == buffers_size.height;
 }
