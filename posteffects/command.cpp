@@ -144,11 +144,8 @@ void run_effect(pfx_state &state, const pfx_command_row &row, const line_fields 
 void run_colour(pfx_state &state, const pfx_command_row &row, const line_fields &f)
 {
     const char *parts[3] = {f.value, f.third, f.fourth};
-    for (int k = 0; k < 3; ++k) {
-        pfx_command_row part = row;
-        part.offset = static_cast<uint16_t>(row.offset + 8 * k);
-        pfx_field_set(state, part, str_to_int_clamped(parts[k], 0, 255));
-    }
+    for (int k = 0; k < 3; ++k)
+        pfx_field_set(state, pfx_colour_part(row, k), str_to_int_clamped(parts[k], 0, 255));
 }
 
 void run_reset(pfx_state &state, int channel)

@@ -97,6 +97,15 @@ int32_t pfx_command_high(const pfx_command_row &row);
 int32_t pfx_field_get(const pfx_state &state, const pfx_command_row &row);
 void pfx_field_set(pfx_state &state, const pfx_command_row &row, int32_t value);
 
+// Component k (0 red, 1 green, 2 blue) of a colour row, as a row of its own.
+inline pfx_command_row pfx_colour_part(const pfx_command_row &colour, int k)
+{
+    pfx_command_row part = colour;
+    part.form = pfx_form_number;
+    part.offset = static_cast<uint16_t>(colour.offset + 8 * k);
+    return part;
+}
+
 // A generator selector from text: the touchpad codes 'L' (76) and 'M' (77) as they are,
 // anything else as param_gen_select_parse reads it.
 uint8_t pfx_selector_parse(const char *text);

@@ -246,13 +246,8 @@ void writer::colour(const char *keyword)
     const pfx_command_row *row = pfx_command_find(keyword);
     if (!row)
         return;
-    int32_t rgb[3];
-    for (int k = 0; k < 3; ++k) {
-        pfx_command_row part = *row;
-        part.offset = static_cast<uint16_t>(row->offset + 8 * k);
-        rgb[k] = pfx_field_get(state_, part);
-    }
-    line("%s,%d,%d,%d", keyword, rgb[0], rgb[1], rgb[2]);
+    line("%s,%d,%d,%d", keyword, pfx_field_get(state_, pfx_colour_part(*row, 0)),
+         pfx_field_get(state_, pfx_colour_part(*row, 1)), pfx_field_get(state_, pfx_colour_part(*row, 2)));
 }
 
 void writer::plane_control()

@@ -665,35 +665,8 @@ TEST_F(Commands, InitResetsTheStateTheChannelRecordAndItsBuffers)
 
 class PictureCommands : public Commands {
 protected:
-    PictureCommands()
-    {
-        imgcache_reset();
-        for (int i = 0; i < 3; ++i)
-            pics_[i].width = pics_[i].height = 1;
-        imgcache_register(&pics_[0], "dat\\pics\\one.tga", "test");
-        imgcache_register(&pics_[1], "dat\\pics\\two.tga", "test");
-        imgcache_register(&pics_[2], "three", "test");
-        pfx_picture_list_fill();
-        saved_count_ = fader_map_count;
-        for (int i = 0; i < 3; ++i)
-            saved_names_[i] = fader_maps[i].name;
-        fader_maps[0].name = const_cast<char *>("wendarolith\\fadermaps\\a.tga");
-        fader_maps[1].name = const_cast<char *>("wendarolith\\fadermaps\\b.tga");
-        fader_maps[2].name = const_cast<char *>("missing-fader");
-        fader_map_count = 3;
-    }
-    ~PictureCommands() override
-    {
-        for (int i = 0; i < 3; ++i)
-            fader_maps[i].name = saved_names_[i];
-        fader_map_count = saved_count_;
-        imgcache_reset();
-        pfx_picture_list_fill();
-    }
-
-    picture pics_[3]{};
-    char *saved_names_[3];
-    int32_t saved_count_;
+    pfx_named_pictures named{{"dat\\pics\\one.tga", "dat\\pics\\two.tga", "three"},
+                             {"wendarolith\\fadermaps\\a.tga", "wendarolith\\fadermaps\\b.tga", "missing-fader"}};
 };
 
 TEST_F(PictureCommands, OverlayPictureByNumberOrRegisteredName)

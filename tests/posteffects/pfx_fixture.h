@@ -12,6 +12,8 @@
 #include "core/decks.h"
 #include "core/frames.h"
 #include "core/modules.h"
+#include "faders/maps.h"
+#include "gfx/imgcache.h"
 #include "gfx/scale.h"
 #include "posteffects/posteffects.h"
 #include "tests/support/render_size_scope.h"
@@ -20,6 +22,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -122,3 +126,40 @@ inline pfx_state quiet_state(int32_t w, int32_t h)
     s.pos_gen = 0;
     return s;
 }
+
+// Pictures registered under the given names (no pixels) and fader maps with the given names,
+// for the commands that find them by name; the registry, the posteffects picture list and
+// the fader maps' names and count are put back afterwards.
+class pfx_named_pictures {
+public:
+    pfx_named_pictures(std::vector<std::string> pictures, std::vector<std::string> maps)
+        : picture_names_(std::move(pictures)), map_names_(std::move(maps)), saved_count_(fader_map_count)
+    {
+        imgcache_reset();
+        for (const std::string &name : picture_names_)
+            imgcache_register(&pictures_.emplace_back(), name.c_str(), "test");
+        pfx_picture_list_fill();
+        for (size_t i = 0; i < map_names_.size(); ++i) {
+            saved_names_.push_back(fader_maps[i].name);
+            fader_maps[i].name = map_names_[i].data();
+        }
+        fader_map_count = static_cast<int32_t>(map_names_.size());
+    }
+    ~pfx_named_pictures()
+    {
+        for (size_t i = 0; i < saved_names_.size(); ++i)
+            fader_maps[i].name = saved_names_[i];
+        fader_map_count = saved_count_;
+        imgcache_reset();
+        pfx_picture_list_fill();
+    }
+    pfx_named_pictures(const pfx_named_pictures &) = delete;
+    pfx_named_pictures &operator=(const pfx_named_pictures &) = delete;
+
+private:
+    std::deque<picture> pictures_; // registered by address: never moved
+    std::vector<std::string> picture_names_;
+    std::vector<std::string> map_names_;
+    std::vector<char *> saved_names_;
+    int32_t saved_count_;
+};

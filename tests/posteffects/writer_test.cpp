@@ -201,41 +201,14 @@ TEST_F(Writer, MessageFiveHandsEachLineToTheWriter)
 
 // ---- Names ------------------------------------------------------------------------------
 
+const std::string long_picture = "dat\\pics\\" + std::string(150, 'x') + ".tga";
+const std::string long_map = "wendarolith\\fadermaps\\" + std::string(120, 'b') + ".tga";
+
 class WriterNames : public Writer {
 protected:
-    WriterNames()
-    {
-        imgcache_reset();
-        const std::string long_name = "dat\\pics\\" + std::string(150, 'x') + ".tga";
-        imgcache_register(&pics_[0], "dat\\pics\\one.tga", "test");
-        imgcache_register(&pics_[1], long_name.c_str(), "test");
-        imgcache_register(&pics_[2], "Dat\\Pics\\Capital.tga", "test");
-        imgcache_register(&pics_[3], "dat\\pics\\one.tga", "test");
-        imgcache_register(&pics_[4], "123", "test");
-        imgcache_register(&pics_[5], "with,comma.tga", "test");
-        pfx_picture_list_fill();
-        saved_count_ = fader_map_count;
-        for (int i = 0; i < 4; ++i)
-            saved_names_[i] = fader_maps[i].name;
-        map_names_ = {"wendarolith\\fadermaps\\a.tga", "wendarolith\\fadermaps\\" + std::string(120, 'b') + ".tga",
-                      "wendarolith\\fadermaps\\a.tga", "missing-fader"};
-        for (int i = 0; i < 4; ++i)
-            fader_maps[i].name = map_names_[i].data();
-        fader_map_count = 4;
-    }
-    ~WriterNames() override
-    {
-        for (int i = 0; i < 4; ++i)
-            fader_maps[i].name = saved_names_[i];
-        fader_map_count = saved_count_;
-        imgcache_reset();
-        pfx_picture_list_fill();
-    }
-
-    picture pics_[6]{};
-    std::vector<std::string> map_names_;
-    char *saved_names_[4];
-    int32_t saved_count_;
+    pfx_named_pictures named{{"dat\\pics\\one.tga", long_picture, "Dat\\Pics\\Capital.tga", "dat\\pics\\one.tga",
+                              "123", "with,comma.tga"},
+                             {"wendarolith\\fadermaps\\a.tga", long_map, "wendarolith\\fadermaps\\a.tga", "missing-fader"}};
 };
 
 TEST_F(WriterNames, NamesThatReadBackAreWrittenOthersByNumberAndNoLineIsTooLong)
@@ -442,14 +415,12 @@ void take_unwritten(pfx_state &back, const pfx_state &original)
     std::memcpy(back.effect_order, original.effect_order, sizeof back.effect_order);
 }
 
-class RoundTrip : public WriterNames {
+class RoundTrip : public Writer {
 protected:
     RoundTrip()
     {
         pfx_font_count = fonts;
         pfx_offset_map_count = offset_maps;
-        fader_map_count = maps;
-        fader_maps[2].name = map_names_[3].data();
     }
     ~RoundTrip() override
     {
@@ -457,6 +428,10 @@ protected:
         pfx_offset_map_count = 0;
         twirl_level = lens_level = 64;
     }
+
+    // Names written as names (0) and as numbers (1, too long; 2, capitals).
+    pfx_named_pictures named{{"dat\\pics\\one.tga", long_picture, "Dat\\Pics\\Capital.tga"},
+                             {"wendarolith\\fadermaps\\a.tga", long_map, "missing-fader"}};
 };
 
 TEST_F(RoundTrip, SeededRandomStatesComeBackFieldByField)
