@@ -220,6 +220,12 @@ struct records_links_block {
     void (*sound_slot_play)(int32_t slot);
     void (*sound_slot_stop)(int32_t slot);
     void (*sound_slot_set_position)(int32_t slot, double seconds);
+    // MIDI: enter a state file as a launch-pad record target; load the targets of that file
+    // again (after an update).
+    void (*launchpad_record_add)(const char *name);
+    void (*launchpad_record_reload)(const char *name);
+    // GUI: redraw the presets grid when its presets panel is open.
+    void (*preset_grid_refresh)();
     // MIDI: the controller number of a map name (-1: none); apply a controller value.
     int32_t (*midi_control_number)(const char *name);
     void (*midi_controller_event)(int32_t controller, int32_t value);
@@ -410,10 +416,26 @@ void input_frame_reset();
 // The deck row 0..3 whose name or short name is text (exact, case-sensitive), else -1.
 int32_t deck_index_by_name(const char *text);
 
-// ---- Not built yet ---------------------------------------------------------------------------
-// Until they are built, these do nothing: there are no snapshots, preset banks or timeline.
+// ---- State snapshots -----------------------------------------------------------------------
+//
+// A state snapshot writes what the engine shows as a record script that, inserted, brings it
+// back: for decks "down", "up", "right", "master" the "source" line and the module's own
+// "state" lines (message 5), the three faders with their sequences, the blur mode with its
+// sequence, the mouse, one "value" line per named mixer value, then the four decks'
+// "posteffect" lines; no times, CR LF line ends. Beside it a 40 x 40 thumbnail of the centred
+// square of the output frame (a 24-bit TGA of the same name with ".tga"). Files lie below the
+// data folder, so that "insert" plays them by the same name. The engine frame takes them at
+// its end when state_snap_request or state_source_snap_request is set.
 
-// Saves the whole engine state (path null: a time-stamped name in the state folder), or one
-// deck source, with a thumbnail of frame.
+// path null: a new file "<state folder>\velm-<stamp>.crs" (a file of that name already there
+// makes it "velm-<stamp>001.crs" and so on), logged "> STATE SAVE < %s", entered as a
+// launch-pad target and a new launcher preset. A path (a preset's name): that file is
+// rewritten, logged "> STATE UPDATE < %s", and its preset and launch-pad targets reloaded.
+// A file that cannot be created ("ERROR (state_snap) >> can't create %s file") or written
+// whole ("ERROR (state_snap) >> can't write %s file") is not entered anywhere.
 void state_snap(const uint32_t *frame, const char *path);
-void state_source_snap(const uint32_t *frame, int32_t deck);
+
+// One deck row's (0..3) module, state lines and posteffect lines with the deck word
+// "%source%", for any deck: "<state_source_dir or state\sources>\velm-<stamp>.csr" and its
+// thumbnail, logged "> STATE SOURCE SAVE < %s". Not entered as a preset.
+void state_source_snap(const uint32_t *frame, int32_t row);

@@ -34,6 +34,11 @@ record_event *event_append(int32_t time_ms, const event_parts &parts, uint8_t fi
 // Logs the shortage once and switches recording off for good.
 void records_stop_recording();
 
+// ---- Snapshots ------------------------------------------------------------------------------
+
+// Writes the snapshot files' lines (sys_file_write). Tests put a failing one here.
+extern int64_t (*snapshot_file_write)(int handle, const void *data, int64_t size);
+
 // ---- Walks ---------------------------------------------------------------------------------
 // The playback walk holds the event it fires while the callbacks run. Removing that event
 // (events_delete_after, events_clear) must not free it under the walk: the removal unlinks
