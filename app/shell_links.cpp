@@ -1,5 +1,6 @@
 #include "app/shell_links.h"
 
+#include "mixer/mixer.h"
 #include "records/records.h"
 
 shell_links_block shell_links;
@@ -24,4 +25,5 @@ void shell_links_reset()
     shell_links.event_insert = event_insert;
     shell_links.key_triggers_fire = key_triggers_fire;
     shell_links.preset_drop_file = preset_drop_file;
+    shell_links.fader_param_edit_by_layer = fader_param_edit_by_layer;
 }

@@ -11,6 +11,7 @@
 #include "faders/maps.h"
 #include "mixer/mixer.h"
 #include "mixer/mixer_internal.h"
+#include "tests/support/mixer_frames.h"
 
 #include <cstring>
 #include <vector>
@@ -39,19 +40,11 @@ struct mixer_scene {
     std::vector<std::vector<uint32_t>> buffers;
     std::vector<uint32_t> shader;
 
-    mixer_scene() : buffers(17, std::vector<uint32_t>(frame_pixels)), shader(size_t{W} * H, 0xFFC0C0C0u)
+    mixer_scene() : buffers(mixer_frame_buffer_count, std::vector<uint32_t>(frame_pixels)), shader(size_t{W} * H, 0xFFC0C0C0u)
     {
         log_set_sink(quiet_log, nullptr);
         render_size = {W, H};
-        work_frame = buffers[0].data();
-        output_frame = buffers[1].data();
-        channel_work_frames[0] = buffers[2].data();
-        scene_fade_frame = buffers[3].data();
-        scene_fade_start_frame = buffers[4].data();
-        for (int i = 0; i < 8; ++i)
-            frame_store[i] = buffers[5 + i].data();
-        for (int i = 0; i < 4; ++i)
-            deck_image_buffers[i] = buffers[13 + i].data();
+        mixer_frames_attach(buffers);
         mixer_init();
         module_registry[0].proc = painter;
         decks[0].module = 0;

@@ -46,28 +46,11 @@ colour_bytes bytes_of(uint32_t p)
     return {p & 255, (p >> 8) & 255, (p >> 16) & 255};
 }
 
-// Each colour byte of the blur frame becomes the mix's byte plus the previous byte weighed
-// by the row of the pixel's brightness, saturating; alpha stays.
-void blur_lumasatur(int32_t amount)
-{
-    uint8_t rows[766];
-    build_weight_rows(amount, rows);
-    uint32_t *blurred = blur_frame;
-    const uint32_t *mix = work_frame;
-    const size_t n = frame_pixel_count();
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t old = blurred[i];
-        const colour_bytes p = bytes_of(old), m = bytes_of(mix[i]);
-        const uint8_t *previous = coltab[rows[p.sum()]];
-        blurred[i] = (old & 0xFF000000u) | uint32_t{mixer_sat_table[m.r + previous[p.r]]} << 16 |
-                     uint32_t{mixer_sat_table[m.g + previous[p.g]]} << 8 | mixer_sat_table[m.b + previous[p.b]];
-    }
-    sys_swap_pointers(work_frame, blur_frame);
-}
-
-// Each colour byte of the blur frame becomes a blend of the previous byte and the mix's,
-// weighed by the pixel's brightness; alpha stays.
-void blur_luma(int32_t amount)
+// The feedback blur of a pixel's brightness: each colour byte of the blur frame becomes
+// blend(k, previous byte, mix byte), k the blend-table row of the previous pixel's
+// brightness; alpha stays. Then the blur frame takes the work frame's role.
+template <typename Blend>
+void feedback_blur(int32_t amount, Blend blend)
 {
     uint8_t rows[766];
     build_weight_rows(amount, rows);
@@ -78,12 +61,25 @@ void blur_luma(int32_t amount)
         const uint32_t old = blurred[i];
         const colour_bytes p = bytes_of(old), m = bytes_of(mix[i]);
         const int k = rows[p.sum()];
-        const uint8_t *previous = coltab[k];
-        const uint8_t *current = coltab[127 - k];
-        blurred[i] = (old & 0xFF000000u) | ((previous[p.r] + current[m.r]) & 255u) << 16 |
-                     ((previous[p.g] + current[m.g]) & 255u) << 8 | ((previous[p.b] + current[m.b]) & 255u);
+        blurred[i] = (old & 0xFF000000u) | blend(k, p.r, m.r) << 16 | blend(k, p.g, m.g) << 8 | blend(k, p.b, m.b);
     }
     sys_swap_pointers(work_frame, blur_frame);
+}
+
+// The mix's byte plus the previous byte weighed by row k, saturating.
+void blur_lumasatur(int32_t amount)
+{
+    feedback_blur(amount, [](int k, uint32_t previous, uint32_t current) {
+        return uint32_t{mixer_sat_table[current + coltab[k][previous]]};
+    });
+}
+
+// The previous byte and the mix's blended with the weights k and 127 - k.
+void blur_luma(int32_t amount)
+{
+    feedback_blur(amount, [](int k, uint32_t previous, uint32_t current) {
+        return (coltab[k][previous] + coltab[127 - k][current]) & 255u;
+    });
 }
 
 void blur_horizontal(int32_t amount)

@@ -51,6 +51,16 @@ uint8_t &rendered(int deck)
     return mixer_state.deck_rendered[deck];
 }
 
+// With render workers deck 1, 2 or 3 is already in its deck image; shown alone, the image
+// is copied into the work frame, where input A's picture would lie.
+uint32_t *rendered_deck_image(int deck, bool shown_alone)
+{
+    if (!shown_alone)
+        return deck_image(deck);
+    copy_frame(work_frame, deck_image(deck));
+    return work_frame;
+}
+
 } // namespace
 
 bool mixer_with_render_workers()
@@ -77,12 +87,8 @@ uint32_t *mixer_deck0_image()
 uint32_t *mixer_deck1_image()
 {
     const bool shown_alone = mixer_state.cross_fade_mix == 255;
-    if (mixer_with_render_workers()) {
-        if (!shown_alone)
-            return deck_image(1);
-        copy_frame(work_frame, deck_image(1));
-        return work_frame;
-    }
+    if (mixer_with_render_workers())
+        return rendered_deck_image(1, shown_alone);
     if (shown_alone) {
         deck_render(1, nullptr);
         if (in_mode(2, 7)) {
@@ -107,12 +113,8 @@ uint32_t *mixer_fader1_image()
 uint32_t *mixer_deck2_image()
 {
     const bool shown_alone = mixer_state.cross_fade2_mix == 255;
-    if (mixer_with_render_workers()) {
-        if (!shown_alone)
-            return deck_image(2);
-        copy_frame(work_frame, deck_image(2));
-        return work_frame;
-    }
+    if (mixer_with_render_workers())
+        return rendered_deck_image(2, shown_alone);
     if (rendered(2))
         return deck_image(2);
     rendered(2) = 1;
@@ -130,11 +132,9 @@ uint32_t *mixer_deck3_image()
 {
     const bool shown_alone = mixer_state.cross_fade3_mix == 255;
     if (mixer_with_render_workers()) {
-        if (!shown_alone)
-            return deck_image(3);
-        copy_frame(work_frame, deck_image(3));
-        copy_frame(output_frame, deck_image(3));
-        return work_frame;
+        if (shown_alone)
+            copy_frame(output_frame, deck_image(3));
+        return rendered_deck_image(3, shown_alone);
     }
     if (rendered(3))
         return deck_image(3);

@@ -16,6 +16,7 @@
 #include "faders/scene_fx.h"
 #include "mixer/mixer.h"
 #include "tests/mixer/upcall_fakes.h"
+#include "tests/support/mixer_frames.h"
 #include "tests/support/module_fakes.h"
 #include "tests/support/render_size_scope.h"
 
@@ -89,7 +90,7 @@ protected:
     fake_modules modules;
     upcall_recorders recorders;
     config_store saved_config = config_table;
-    std::array<std::vector<uint32_t>, 17> buffers;
+    std::array<std::vector<uint32_t>, mixer_frame_buffer_count> buffers;
     std::array<fx_overlay_row, 3> overlays{};
     const fx_scene_fade_row *saved_fades = fx_scene_fade_rows;
     fx_overlay_row *saved_overlays = fx_overlay_rows;
@@ -98,15 +99,7 @@ protected:
     {
         for (auto &b : buffers)
             b.assign(frame_pixels, 0);
-        work_frame = buffers[0].data();
-        output_frame = buffers[1].data();
-        channel_work_frames[0] = buffers[2].data();
-        scene_fade_frame = buffers[3].data();
-        scene_fade_start_frame = buffers[4].data();
-        for (int i = 0; i < 8; ++i)
-            frame_store[i] = buffers[5 + i].data();
-        for (int i = 0; i < 4; ++i)
-            deck_image_buffers[i] = buffers[13 + i].data();
+        mixer_frames_attach(buffers);
         for (auto &b : buffers)
             b[size_t{W} * H] = spare_mark;
         ASSERT_TRUE(mixer_init());
@@ -136,13 +129,7 @@ protected:
     }
     void TearDown() override
     {
-        for (uint32_t **f : {&work_frame, &output_frame, &channel_work_frames[0], &scene_fade_frame,
-                             &scene_fade_start_frame})
-            *f = nullptr;
-        for (uint32_t *&f : frame_store)
-            f = nullptr;
-        for (int i = 0; i < 4; ++i)
-            deck_image_buffers[i] = nullptr;
+        mixer_frames_detach();
         config_table = saved_config;
         mixer_state = {};
         engine_settings = {};
