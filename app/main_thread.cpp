@@ -69,7 +69,7 @@ void main_thread_run(void (*core_proc)())
             std::lock_guard<std::recursive_mutex> hold(message_queue_lock());
             shell_pump();
         }
-        sys_sleep_ms(5);
+        sys_main_thread_idle(5);
     }
 
     if (engine_settings.gui_windowed) {
@@ -87,7 +87,7 @@ void main_thread_run(void (*core_proc)())
         sys_window ours = engine_settings.gui_windowed ? shell_state.main_window.load()
                                                        : shell_state.output_window.load();
         shell_state.in_background = sys_window_focused() != ours;
-        sys_sleep_ms(5);
+        sys_main_thread_idle(5);
         if (shell_links.launchpad_refresh_pending && shell_links.launchpad_refresh_pending() &&
             shell_links.launchpad_leds_update)
             shell_links.launchpad_leds_update();
@@ -96,7 +96,7 @@ void main_thread_run(void (*core_proc)())
     // Wait for the core thread's end; it may still hand window work over meanwhile.
     while (shell_state.core_running != 0 || !core_done) {
         sys_main_thread_serve();
-        sys_sleep_ms(5);
+        sys_main_thread_idle(5);
     }
     core.join();
     sys_main_thread_serve();

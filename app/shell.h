@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 // ---- Fixed texts ----------------------------------------------------------------------
 
@@ -118,13 +119,29 @@ enum : uint32_t {
 
 // ---- Main thread ------------------------------------------------------------------------
 
-// The GUI shown in a desktop window: its whole picture must be copied to the window at the
-// next update (the window moved or was uncovered). Set by the window procedures.
+// The GUI shown in a desktop window: a picture of the render size in memory (rows top-down,
+// the layout of a frame) and the screen that shows it in the GUI window. full_redraw asks
+// for the whole picture to be copied to the window at the next update (the window moved or
+// was uncovered); the window procedures set it.
 struct gui_window_surface_block {
     uint8_t active;      // the windowed GUI exists
     uint8_t full_redraw; // copy the whole surface at the next update
+    int32_t width, height;
+    std::vector<uint32_t> pixels;
+    sys_screen screen;
 };
 extern gui_window_surface_block gui_window_surface;
+
+// Makes the windowed GUI (the core thread's start-up with "gui_windowed"): the main window
+// anew as a desktop window whose client area is the GUI window, and its surface. When that
+// fails: a message box, a borderless main window, and gui_windowed cleared. Core thread.
+void windowed_gui_create();
+
+// Copies the output frame into the surface and the surface into the GUI window.
+void windowed_gui_present();
+
+// Releases the surface (the program's end). Main thread.
+void windowed_gui_release();
 
 // The window procedure of the main window and the output window in run mode: queues what
 // the frame loop must see, answers the close request; everything is ignored while the
@@ -147,7 +164,8 @@ void shell_pump();
 // is 2, waits until the core thread has ended. Returns when it has.
 void main_thread_run(void (*core_proc)());
 
-// The core thread's procedure (run mode).
+// The core thread's procedure (run mode): start-up, the frame loop until the run state is
+// 2, shut-down. See core_thread.cpp.
 void core_thread_proc();
 
 // ---- Per frame --------------------------------------------------------------------------

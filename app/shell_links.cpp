@@ -1,7 +1,16 @@
 #include "app/shell_links.h"
 
+#include "app/display.h"
+#include "app/shell.h"
+#include "app/sound_slots.h"
+#include "app/splash.h"
+
+#include "engine/clock.h"
+#include "engine/engine.h"
+#include "engine/module_start.h"
 #include "mixer/mixer.h"
 #include "records/records.h"
+#include "records/timeline.h"
 
 shell_links_block shell_links;
 
@@ -9,6 +18,30 @@ namespace {
 void key_triggers_fire()
 {
     triggers_fire(3, trigger_check);
+}
+
+// The display list's nodes (0 primary, 1 secondary) on the output window.
+void node_release(int node)
+{
+    if (display_device *d = display_list_get(&displays, node))
+        display_release(d);
+}
+
+int node_create(int node, int primary)
+{
+    display_device *d = display_list_get(&displays, node);
+    return d ? display_create(d, shell_state.output_window, primary) : display_fail;
+}
+
+int node_create_surfaces(int node)
+{
+    display_device *d = display_list_get(&displays, node);
+    return d ? display_create_surfaces(d) : display_fail;
+}
+
+void release_all()
+{
+    display_list_release_all(&displays);
 }
 
 struct start_links {
@@ -26,4 +59,21 @@ void shell_links_reset()
     shell_links.key_triggers_fire = key_triggers_fire;
     shell_links.preset_drop_file = preset_drop_file;
     shell_links.fader_param_edit_by_layer = fader_param_edit_by_layer;
+    shell_links.display_release = node_release;
+    shell_links.display_create = node_create;
+    shell_links.display_create_surfaces = node_create_surfaces;
+    shell_links.display_release_all = release_all;
+    shell_links.loading_abort_cleanup = splash_abort_cleanup;
+    shell_links.engine_init = engine_init;
+    shell_links.modules_load = modules_load;
+    shell_links.engine_pfx_init = engine_pfx_init;
+    shell_links.engine_clock_tick = engine_clock_tick;
+    shell_links.engine_frame = engine_frame;
+    shell_links.engine_stop = engine_stop;
+    shell_links.mixer_crossfade_swap = mixer_crossfade_swap;
+    shell_links.timeline_start = timeline_start;
+    shell_links.sound_slots_init = sound_slots_init;
+    shell_links.sound_slot_open = sound_slot_open;
+    shell_links.sound_slot_play = sound_slot_play;
+    shell_links.sound_slots_release_all = sound_slots_release_all;
 }

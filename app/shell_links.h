@@ -1,4 +1,5 @@
-// shell_links.h: what the shell's input handling calls in the subsystems it feeds.
+// shell_links.h: what the shell calls in the subsystems it feeds and runs: the per-frame
+// input handling, the displays, and the core thread's start-up, frame and shut-down steps.
 //
 // Each entry is the subsystem's operation, or null while that subsystem is not part of the
 // build (the call is then skipped: there is nothing to feed). Tests put recorders here.
@@ -40,6 +41,26 @@ struct shell_links_block {
 
     // Esc while loading: takes the splash down before the process ends.
     void (*loading_abort_cleanup)();
+
+    // The core thread's start-up, frame and shut-down steps in the engine and beside it.
+    void (*engine_init)();
+    void (*modules_load)();
+    void (*engine_pfx_init)();
+    void (*demo_part_create)();
+    void (*timeline_start)();
+    void (*engine_clock_tick)();
+    void (*mixer_crossfade_swap)();
+    void (*engine_frame)();
+    void (*engine_stop)();
+    void (*launchpad_leds_off)();
+    void (*midi_in_close_all)();
+
+    // Sound slots: set up; open a media file into a slot (0 when it opened); play a slot;
+    // release every slot.
+    void (*sound_slots_init)();
+    int32_t (*sound_slot_open)(int32_t slot, const char *file);
+    void (*sound_slot_play)(int32_t slot);
+    void (*sound_slots_release_all)();
 };
 extern shell_links_block shell_links;
 

@@ -63,6 +63,7 @@ int run_mode_run()
 
 void ending()
 {
+    windowed_gui_release();
     if (shell_state.main_window != 0) {
         sys_window_show(shell_state.main_window, false);
         sys_window_destroy(shell_state.main_window);

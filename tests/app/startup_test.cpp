@@ -172,6 +172,30 @@ run_result run_program(const std::string &exe, const std::string &args, const st
     return r;
 }
 
+// Runs the program like run_program until its log says that the frame loop has started,
+// then asks it to end as the system does (SIGTERM), as closing its window would.
+run_result run_until_frames(const std::string &exe, const std::string &args, const std::string &lock_dir)
+{
+    const std::string out = lock_dir + "/run.log";
+    std::string cmd = "cd . && env -u DISPLAY SDL_VIDEODRIVER=dummy XDG_RUNTIME_DIR='" + lock_dir + "' '" + exe +
+                      "' " + args + " > '" + out + "' 2>&1 & pid=$!; n=0; "
+                      "while ! grep -q 'inner loop start' '" + out + "' && kill -0 $pid 2>/dev/null && "
+                      "[ $n -lt 3000 ]; do sleep 0.1; n=$((n+1)); done; sleep 0.5; kill -TERM $pid 2>/dev/null; "
+                      "wait $pid; echo \"exit=$?\"; cat '" + out + "'";
+    run_result r;
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p)
+        return r;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p))
+        r.output += buf;
+    pclose(p);
+    size_t at = r.output.find("exit=");
+    if (at != std::string::npos)
+        r.exit_code = std::stoi(r.output.substr(at + 5));
+    return r;
+}
+
 class Program : public ::testing::Test {
 protected:
     temp_folder folder;
@@ -185,13 +209,23 @@ TEST_F(Program, WithoutWordsSaysTheLauncherIsMissingAndEndsWithZero)
     EXPECT_NE(r.output.find("setup launcher is not available yet"), std::string::npos) << r.output;
 }
 
-TEST_F(Program, RunModeReachesTheFrameLoopAndEndsWithZero)
+TEST_F(Program, RunModeShowsFramesUntilAskedToEndAndEndsWithZero)
 {
-    for (const char *words : {"win", "fs", "2 sgpu"}) {
-        SCOPED_TRACE(words);
-        run_result r = run_program(program_path(), words, lock_dir());
-        EXPECT_EQ(r.exit_code, 0);
-        EXPECT_NE(r.output.find("nothing to show"), std::string::npos) << r.output;
+    const struct {
+        const char *words;
+        const char *display_line;
+    } cases[] = {
+        {"win", "> gui windowed <"},
+        {"fs", "> primary < output: 1280 720"},
+        {"2 sgpu", "DISPLAY_SECONDARY: no dual-head graphics card"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.words);
+        run_result r = run_until_frames(program_path(), c.words, lock_dir());
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_NE(r.output.find(c.display_line), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("> WENDAROLITH < inner loop start"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("> core < average fps: "), std::string::npos) << r.output;
     }
 }
 
@@ -203,8 +237,8 @@ TEST_F(Program, ASecondCopyEndsAtOnceWithZero)
     sys_single_instance_release();
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.output, ""); // silently
-    r = run_program(program_path(), "win", lock_dir());
-    EXPECT_NE(r.output.find("nothing to show"), std::string::npos) << r.output;
+    r = run_until_frames(program_path(), "win", lock_dir());
+    EXPECT_NE(r.output.find("inner loop start"), std::string::npos) << r.output;
 }
 
 TEST_F(Program, ARefusedPackEndsWithZeroAfterItsMessage)
@@ -213,7 +247,7 @@ TEST_F(Program, ARefusedPackEndsWithZeroAfterItsMessage)
     run_result r = run_program(program_path(), "win", lock_dir());
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_NE(r.output.find(shell_pack_refused_text), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("nothing to show"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("inner loop start"), std::string::npos) << r.output;
 }
 
 TEST_F(Program, APackAppendedToTheProgramIsFoundUnderItsOwnPathInCapitals)

@@ -150,9 +150,11 @@ void on_window(const sys_event &ev, void *context)
 
 TEST_F(SdlScreen, ATerminationSignalBecomesTheCloseRequestOfNoWindow)
 {
-    struct sigaction now{};
-    ASSERT_EQ(sigaction(SIGTERM, nullptr, &now), 0);
-    ASSERT_NE(now.sa_handler, SIG_DFL) << "the window system did not take SIGTERM";
+    // Raised only when the window system handles it: the default would end the tests.
+    void (*handler)(int) = std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGTERM, handler);
+    ASSERT_NE(handler, SIG_DFL) << "the window system did not take SIGTERM";
+    ASSERT_NE(handler, SIG_ERR);
     std::raise(SIGTERM);
     std::vector<sys_event> seen;
     sys_events_pump({nullptr, on_window, nullptr, &seen});
