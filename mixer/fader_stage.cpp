@@ -31,16 +31,12 @@ int32_t &mix_position(int n)
     return *all[n];
 }
 
-// The type name and parameter text each fader runs with in this frame: its own, or a
-// step of its sequence.
 struct fader_texts {
     const char *type;
     const char *param;
 };
-fader_texts frame_texts[3] = {{mixer_state.fader_type_name, mixer_state.fader_param},
-                              {mixer_state.fader2_type_name, mixer_state.fader2_param},
-                              {mixer_state.fader3_type_name, mixer_state.fader3_param}};
 
+// The fader's own type name and parameter text.
 fader_texts own_texts(int n)
 {
     mixer_state_block &s = mixer_state;
@@ -54,6 +50,10 @@ fader_texts own_texts(int n)
     }
 }
 
+// The type name and parameter text each fader runs with in this frame: its own, or a step
+// of its sequence.
+fader_texts frame_texts[3] = {own_texts(0), own_texts(1), own_texts(2)};
+
 // The settings the fader types read, which lie in the first fader's fields.
 struct current_slots {
     int32_t map, map_3rd, outline, outline_fade, outline_fade_dir, rotate, rotate_pos, key_level;
@@ -62,8 +62,8 @@ struct current_slots {
 current_slots current_slots_now()
 {
     const mixer_state_block &s = mixer_state;
-    return {s.fader_map,         s.fader_map_3rd, s.fader.outline, s.fader.outline_fade, s.fader.outline_fade_dir,
-            s.fader.rotate,      s.fader.rotate_pos, s.fader_key_level};
+    return {s.fader_map,   s.fader_map_3rd,     s.fader.outline,   s.fader.outline_fade, s.fader.outline_fade_dir,
+            s.fader.rotate, s.fader.rotate_pos, s.fader_key_level};
 }
 
 void current_slots_set(const current_slots &c)
@@ -208,7 +208,9 @@ void mixer_generators_step()
     const struct {
         param_gen *gen;
         int32_t *value;
-    } fades[] = {{&s.cross_fade_gen, &s.cross_fade}, {&s.cross_fade2_gen, &s.cross_fade2}, {&s.cross_fade3_gen, &s.cross_fade3}};
+    } fades[] = {{&s.cross_fade_gen, &s.cross_fade},
+                 {&s.cross_fade2_gen, &s.cross_fade2},
+                 {&s.cross_fade3_gen, &s.cross_fade3}};
     for (const auto &f : fades) {
         param_gen_step(f.gen, frame_ms / 20, 2);
         if (f.gen->on != 0 && f.gen->out_a != 0)

@@ -2,16 +2,19 @@
 //
 // Once per engine frame, on the core thread, mixer_frame builds the output frame: the
 // monoscope card, the about screen or a deck shown alone when one of them is asked for,
-// otherwise the mix of the decks with the frame store feed, the mouse generator, the master
-// posteffects, the colour tables (which carry the mix from the work frame into the output
-// frame), the scene fade, the overlays and the output finish (shift, output shader
-// picture, master level, scanline blanking). Its settings live in mixer_state
-// (core/mixer_state.h); this header adds the start-up, the defaults, the table of named
-// values that scripts, the change recorder and snapshots use, and the globals of the frame.
+// otherwise the mix: the three faders cross the decks in the work frame (with the frame
+// store feed and the mouse generator), then the master posteffects, the row offset and the
+// blur work on it, the colour tables carry it into the output frame, the time distortion,
+// the late third fader, the scene fade, the overlays and the output finish (shift, output
+// shader picture, master level, scanline blanking) work on that. Its settings live in
+// mixer_state (core/mixer_state.h); this header adds the start-up, the defaults, the table
+// of named values that scripts, the change recorder and snapshots use, the cross-fade
+// generators, the blur modes, the time distortion that sources also use, and the globals
+// of the frame.
 //
 // Frames change roles by exchanging their pointers (work_frame, output_frame, ...), never by
 // copying pixels, so a caller reads a frame pointer again after every call here.
-// Everything runs on the core thread and takes no lock.
+// Everything runs on the core thread and takes no lock, but for time_distort_frame.
 #pragma once
 
 #include "core/mixer_state.h"
