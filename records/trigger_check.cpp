@@ -34,6 +34,18 @@ void insert_event(const char *data, int event_field)
     event_insert(records_now_ms(), name, after_comma(data, event_field + 1), 0);
 }
 
+// A key or joystick trigger whose condition holds: its event, or, without one, the trigger
+// counts as fired.
+int release(const char *data)
+{
+    trigger_field name;
+    field_second(data, name);
+    if (!name[0])
+        return 1;
+    insert_event(data, 1);
+    return 0;
+}
+
 int bad_data()
 {
     log_printf("bad trigger data");
@@ -89,32 +101,22 @@ int check_position(const char *data)
 // letter's code taken as its small letter.
 int check_key(const char *data)
 {
-    trigger_field key, name;
+    trigger_field key;
     field_first(data, key);
     if (!key[0] || static_cast<uint8_t>(char_lower(input_state.input_key)) != static_cast<uint8_t>(key[0]))
         return 0;
-    field_second(data, name);
-    if (!name[0])
-        return 1;
-    insert_event(data, 1);
-    return 0;
+    return release(data);
 }
 
 // change 1: the button went down; 2: it went up.
 int check_button(const char *data, int32_t change)
 {
-    trigger_field button, name;
+    trigger_field button;
     field_first(data, button);
     if (!button[0])
         return 0;
     const int32_t n = str_to_int_clamped(button, 1, joystick_button_count);
-    if (joystick_button_states[n - 1] != change)
-        return 0;
-    field_second(data, name);
-    if (!name[0])
-        return 1;
-    insert_event(data, 1);
-    return 0;
+    return joystick_button_states[n - 1] == change ? release(data) : 0;
 }
 
 } // namespace

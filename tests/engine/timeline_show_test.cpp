@@ -2,18 +2,11 @@
 // timeline list load at engine start, timeline_start schedules the presets with a scene-fade
 // transition and starts the music, the frames play it, and a preset's "state_snap" leaves a
 // state file that becomes a launcher preset.
-#include "core/config.h"
 #include "core/decks.h"
-#include "core/frames.h"
 #include "core/mixer_state.h"
-#include "engine/clock.h"
-#include "engine/engine.h"
-#include "engine/module_start.h"
 #include "faders/scene_fx.h"
-#include "mixer/mixer.h"
-#include "platform/platform.h"
-#include "records/records.h"
 #include "records/timeline.h"
+#include "tests/support/headless_engine.h"
 #include "tests/support/module_fakes.h"
 #include "tests/support/pack_fixture.h"
 #include "tests/support/render_size_scope.h"
@@ -21,14 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-
-uint32_t fake_now = 0;
-uint32_t fake_clock() { return fake_now; }
 
 std::vector<std::string> sound_calls;
 
@@ -81,34 +72,15 @@ protected:
         records_links.sound_slot_set_position = [](int32_t slot, double s) {
             sound_calls.push_back("position " + std::to_string(slot) + " " + std::to_string(s));
         };
-        engine_clock_source = fake_clock;
-        fake_now = 5000;
-        engine_init();
-        modules_load();
-        engine_pfx_init();
+        headless_engine::start();
     }
     void TearDown() override
     {
-        events_clear();
+        headless_engine::stop();
         launcher_presets_clear();
         timeline_state = {};
         fx_scene_fade_rows = saved_fades;
         fx_scene_fade_state = {};
-        engine_clock_source = sys_milliseconds;
-        records_links = {};
-        mixer_state_reset();
-        engine_settings = {};
-        frame_requests_clear();
-        engine_clock = {0, 0, 0, clock_base_unset, 0.0, 0.0f, 0};
-    }
-
-    static void run_until(int32_t to)
-    {
-        while (engine_clock.now_ms < to) {
-            fake_now += 40;
-            engine_clock_tick();
-            engine_frame();
-        }
     }
 };
 
@@ -123,21 +95,21 @@ TEST_F(TimelineShow, ThePresetsPlayInOrderWithTheirTransitionAndTheMusic)
     const int32_t plasma = 32;
     const int32_t starfield = 2;
 
-    run_until(200);
+    headless_engine::run_until(200);
     EXPECT_EQ(decks[0].module, plasma);
     EXPECT_EQ(decks[1].module, -1);
     EXPECT_STREQ(mixer_state.fader_type_name, "lumakey");
     EXPECT_STREQ(mixer_state.fader2_type_name, "add");
     EXPECT_EQ(mixer_state.cross_fade, 0);
 
-    run_until(1300);
+    headless_engine::run_until(1300);
     EXPECT_EQ(decks[1].module, starfield);
     EXPECT_EQ(mixer_state.cross_fade, 255);
     EXPECT_STREQ(mixer_state.blur_mode_name, "motion2");
     ASSERT_FALSE(fade_frames.empty());
     EXPECT_EQ(fade_frames.front(), 0);
 
-    run_until(1600);
+    headless_engine::run_until(1600);
     EXPECT_EQ(decks[0].module, plasma); // the inactive entry never played
     EXPECT_EQ(fx_scene_fade_state.active, 0);
     EXPECT_LT(fade_frames.back(), 400);

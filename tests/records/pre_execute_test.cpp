@@ -28,30 +28,16 @@ strings list_triggers()
     return out;
 }
 
-void free_triggers()
-{
-    trigger_row *t = trigger_list.first.next;
-    while (t) {
-        trigger_row *next = t->next;
-        std::free(t->data);
-        std::free(t);
-        t = next;
-    }
-    std::free(trigger_list.first.data);
-    trigger_list.first = trigger_row{};
-    trigger_list.end = &trigger_list.first;
-}
-
 class PreExecute : public records_test {
 protected:
     void SetUp() override
     {
         records_test::SetUp();
-        free_triggers();
+        triggers_clear();
     }
     void TearDown() override
     {
-        free_triggers();
+        triggers_clear();
         records_test::TearDown();
     }
 

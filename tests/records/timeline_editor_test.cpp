@@ -1,78 +1,26 @@
 // The timeline editor's model: axis maths, markers, transport, selection, editing, saving.
-#include "core/config.h"
-#include "records/timeline.h"
-#include "tests/records/records_fixture.h"
-#include "tests/support/log_capture.h"
-#include "tests/support/pack_fixture.h"
-#include "tests/support/temp_folder.h"
+#include "tests/records/timeline_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
 using strings = std::vector<std::string>;
+using namespace timeline_fakes;
 
-strings calls;
-int32_t clock_ms = 0;
-
-std::string entry_text(const timeline_entry &e)
-{
-    return std::string(e.name) + " " + std::to_string(e.time) + " " + std::to_string(e.xfade) + " " +
-           std::to_string(e.xfade_time) + " " + std::to_string(e.xfade_type) + " " + std::to_string(e.active);
-}
-
-strings entries()
-{
-    strings out;
-    for (int32_t i = 0; i < timeline_list.count; ++i)
-        out.push_back(entry_text(timeline_list.entries[i]));
-    return out;
-}
-
-class TimelineEditor : public records_test {
+// The timeline with the editor's starting values.
+class TimelineEditor : public timeline_test {
 protected:
-    temp_folder folder;
-    config_store saved_config = config_table;
-
     void SetUp() override
     {
-        records_test::SetUp();
-        close_pack();
-        config_table = config_store{};
-        records_links = {};
-        records_links.clock_now_ms = [] { return clock_ms; };
-        records_links.clock_set = [](int32_t t) { clock_ms = t; };
-        records_links.sound_slot_stop = [](int32_t slot) { calls.push_back("stop " + std::to_string(slot)); };
-        calls.clear();
-        clock_ms = 0;
-        timeline_view = {};
-        load("");
+        timeline_test::SetUp();
         timeline_editor_init();
     }
-    void TearDown() override
-    {
-        std::remove("dat/timeline.ctd");
-        load_quietly();
-        records_links = {};
-        config_table = saved_config;
-        timeline_view = {};
-        timeline_state = {};
-        records_test::TearDown();
-    }
 
-    static void load_quietly()
-    {
-        log_capture quiet;
-        timeline_init();
-    }
-    static void load(const std::string &file)
-    {
-        temp_folder::write("dat/timeline.ctd", file);
-        load_quietly();
-    }
     static void view(int32_t scale, int32_t position, int32_t duration)
     {
         timeline_view.scale = scale;

@@ -1,11 +1,5 @@
 // The timeline: its list file, starting and stopping with the music, appending presets.
-#include "core/config.h"
-#include "faders/scene_fx.h"
-#include "records/timeline.h"
-#include "tests/records/records_fixture.h"
-#include "tests/support/log_capture.h"
-#include "tests/support/pack_fixture.h"
-#include "tests/support/temp_folder.h"
+#include "tests/records/timeline_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,98 +9,9 @@
 namespace {
 
 using strings = std::vector<std::string>;
+using namespace timeline_fakes;
 
-// What the links saw: clock sets and sound slot calls, as text.
-strings calls;
-int32_t clock_ms = 0;
-int32_t open_result = 0;
-
-void install_links()
-{
-    records_links = {};
-    records_links.clock_now_ms = [] { return clock_ms; };
-    records_links.clock_set = [](int32_t t) {
-        clock_ms = t;
-        calls.push_back("clock " + std::to_string(t));
-    };
-    records_links.sound_slot_open = [](int32_t slot, const char *name) {
-        calls.push_back("open " + std::to_string(slot) + " " + name);
-        return open_result;
-    };
-    records_links.sound_slot_play = [](int32_t slot) { calls.push_back("play " + std::to_string(slot)); };
-    records_links.sound_slot_stop = [](int32_t slot) { calls.push_back("stop " + std::to_string(slot)); };
-    records_links.sound_slot_set_position = [](int32_t slot, double seconds) {
-        calls.push_back("position " + std::to_string(slot) + " " + std::to_string(seconds));
-    };
-}
-
-// An entry as "name time xfade xfade_time kind active".
-std::string entry_text(const timeline_entry &e)
-{
-    return std::string(e.name) + " " + std::to_string(e.time) + " " + std::to_string(e.xfade) + " " +
-           std::to_string(e.xfade_time) + " " + std::to_string(e.xfade_type) + " " + std::to_string(e.active);
-}
-
-strings entries()
-{
-    strings out;
-    for (int32_t i = 0; i < timeline_list.count; ++i)
-        out.push_back(entry_text(timeline_list.entries[i]));
-    return out;
-}
-
-class Timeline : public records_test {
-protected:
-    temp_folder folder;
-    config_store saved_config = config_table;
-
-    void SetUp() override
-    {
-        records_test::SetUp();
-        close_pack();
-        config_table = config_store{};
-        calls.clear();
-        clock_ms = 0;
-        open_result = 0;
-        install_links();
-        launcher_presets_clear();
-        fx_scene_fade_state = {};
-        timeline_view = {};
-        init_quietly();
-    }
-    void TearDown() override
-    {
-        timeline_list_clear();
-        launcher_presets_clear();
-        records_links = {};
-        config_table = saved_config;
-        fx_scene_fade_state = {};
-        timeline_view = {};
-        timeline_state = {};
-        records_test::TearDown();
-    }
-
-    static void init_quietly()
-    {
-        log_capture quiet;
-        timeline_init();
-        calls.clear();
-    }
-
-    // Empties the list (timeline_init without a list file).
-    static void timeline_list_clear()
-    {
-        std::remove("dat/timeline.ctd");
-        init_quietly();
-    }
-
-    // Sets the list from entries: name, time, xfade, xfade_time, kind, active.
-    static void set_list(const std::string &file)
-    {
-        temp_folder::write("dat/timeline.ctd", file);
-        init_quietly();
-    }
-};
+using Timeline = timeline_test;
 
 TEST_F(Timeline, TheListFileIsReadByTheTypedRecordRules)
 {
@@ -137,7 +42,7 @@ TEST_F(Timeline, TheListFileIsReadByTheTypedRecordRules)
     };
     for (const read_case &c : cases) {
         SCOPED_TRACE(c.name);
-        set_list(c.file);
+        load(c.file);
         EXPECT_EQ(entries(), c.expected);
         for (int32_t i = 0; i < timeline_list.count; ++i) {
             EXPECT_EQ(timeline_list.entries[i].bank, 0);
@@ -152,7 +57,7 @@ TEST_F(Timeline, ReadingStopsAt1024Entries)
     std::string file;
     for (int i = 0; i < 1030; ++i)
         file += "p" + std::to_string(i) + " " + std::to_string(i) + " 0 0 cross 1\r\n";
-    set_list(file);
+    load(file);
     ASSERT_EQ(timeline_list.count, 1024);
     EXPECT_EQ(entry_text(timeline_list.entries[1023]), "p1023 1023 0 0 0 1");
 }
@@ -160,17 +65,17 @@ TEST_F(Timeline, ReadingStopsAt1024Entries)
 TEST_F(Timeline, TheListComesFromTheDataFolderBeforeThePack)
 {
     ASSERT_EQ(open_separate_pack({{"timeline.ctd", bytes_of("packed 1 0 0 cross 1\r\n")}}), 0);
-    init_quietly();
+    load_quietly();
     EXPECT_EQ(entries(), strings({"packed 1 0 0 0 1"}));
     temp_folder::write("dat/timeline.ctd", "saved 2 0 0 adds 1\r\n");
-    init_quietly();
+    load_quietly();
     EXPECT_EQ(entries(), strings({"saved 2 0 0 1 1"}));
     close_pack();
 }
 
 TEST_F(Timeline, WithoutAListFileTheListIsEmpty)
 {
-    set_list("a 1 0 0 cross 1\n");
+    load("a 1 0 0 cross 1\n");
     std::remove("dat/timeline.ctd");
     log_capture cap;
     timeline_init();
@@ -241,7 +146,7 @@ TEST_F(Timeline, StartInsertsTheEntriesEventsAndStartsClockAndMusic)
         config_table = config_store{};
         if (c.time_key)
             config_add_line(c.time_key);
-        set_list(c.file);
+        load(c.file);
         events_clear();
         calls.clear();
         timeline_state.loop = c.loop;
@@ -259,7 +164,7 @@ TEST_F(Timeline, StartInsertsTheEntriesEventsAndStartsClockAndMusic)
 
 TEST_F(Timeline, MusicSwitchedOffStaysSilent)
 {
-    set_list("a 0 0 0 cross 1\n");
+    load("a 0 0 0 cross 1\n");
     timeline_state.music_loaded = 1;
     timeline_state.music_on = 0;
     timeline_start();
@@ -269,7 +174,7 @@ TEST_F(Timeline, MusicSwitchedOffStaysSilent)
 
 TEST_F(Timeline, StopClearsEveryEventTheClockAndTheSceneFade)
 {
-    set_list("a 1000 0 0 cross 1\n");
+    load("a 1000 0 0 cross 1\n");
     timeline_state.music_loaded = 1;
     timeline_state.music_on = 1;
     event_insert(500, "log", "recorded", 1);
@@ -285,7 +190,7 @@ TEST_F(Timeline, StopClearsEveryEventTheClockAndTheSceneFade)
 
 TEST_F(Timeline, ToggleAndASecondStart)
 {
-    set_list("a 1000 0 0 cross 1\n");
+    load("a 1000 0 0 cross 1\n");
     timeline_toggle();
     EXPECT_EQ(timeline_state.running, 1);
     // A second start without a stop inserts every event again.
@@ -298,7 +203,7 @@ TEST_F(Timeline, ToggleAndASecondStart)
 
 TEST_F(Timeline, TheLoopCheckRestartsAtTheLoopEnd)
 {
-    set_list("a 1000 0 0 cross 1\n");
+    load("a 1000 0 0 cross 1\n");
     timeline_state.loop = 1;
     timeline_state.loop_start = 500;
     timeline_state.loop_end = 2000;
@@ -336,7 +241,7 @@ TEST_F(Timeline, PresetsAreAppendedAtTheCursor)
     std::string full;
     for (int i = 0; i < 1024; ++i)
         full += "p 0 0 0 cross 1\n";
-    set_list(full);
+    load(full);
     timeline_append_preset(0, 0);
     timeline_append_named("state\\a.crs");
     EXPECT_EQ(timeline_list.count, 1024);
