@@ -7,10 +7,11 @@
 // be written back as a record script.
 //
 // Sections: event list; script times and $define constants; record script files; playback
-// step; event executor; pre-execute commands and script variables; triggers; live input
-// routing and recording; parts of the subsystem that are not built yet.
+// step; event executor; pre-execute commands and script variables; triggers; launcher
+// presets; live input routing and recording; state snapshots. The timeline, which schedules
+// presets and starts the music, has its own header, records/timeline.h.
 //
-// Everything here runs on the core thread and takes no lock.
+// Everything here runs on the core thread and takes no lock (but for the dropped preset).
 #pragma once
 
 #include "core/modules.h"
