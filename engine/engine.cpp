@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "core/modules.h"
 #include "core/shell.h"
+#include "demo/part/nuv.h"
 #include "engine/clock.h"
 #include "engine/overlays.h"
 #include "faders/faders.h"
@@ -313,6 +314,7 @@ void engine_init()
     faders_init();
     sys_sleep_ms(1);
     mixer_calls = {engine_now_ms, event_insert, input_to_focus_deck, kormel_proc};
+    nuv_clock_ms = engine_now_ms;
     if (!mixer_init())
         return; // the memory error ends the start: io_error_flag is set and logged
     mixer_state_reset();

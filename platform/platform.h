@@ -312,6 +312,12 @@ void sys_window_leave_fullscreen(sys_window window);
 // Shows or hides the mouse cursor over the program's windows.
 void sys_cursor_show(bool shown);
 
+// The mouse cursor's position on the desktop, relative to the top-left corner of the
+// window's client area (outside the window too, and for a hidden window). False, with *x and
+// *y unchanged, when the window does not exist. Waits for the main thread when called on
+// another thread.
+bool sys_cursor_in_window(sys_window window, int *x, int *y);
+
 // Keeps mouse events coming to the program's windows while a button is held outside them
 // (or lets them go).
 void sys_mouse_capture(bool captured);

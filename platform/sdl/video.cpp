@@ -248,6 +248,27 @@ void sys_cursor_show(bool shown)
     on_main([shown] { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); });
 }
 
+bool sys_cursor_in_window(sys_window window, int *x, int *y)
+{
+    if (!video_started || window == 0)
+        return false;
+    bool found = false;
+    main_thread_run(
+        [&] {
+            SDL_Window *w = window_of(window);
+            if (!w)
+                return;
+            int desktop_x = 0, desktop_y = 0, window_x = 0, window_y = 0;
+            SDL_GetGlobalMouseState(&desktop_x, &desktop_y);
+            SDL_GetWindowPosition(w, &window_x, &window_y);
+            *x = desktop_x - window_x;
+            *y = desktop_y - window_y;
+            found = true;
+        },
+        true);
+    return found;
+}
+
 void sys_mouse_capture(bool captured)
 {
     on_main([captured] { SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE); });

@@ -110,6 +110,25 @@ TEST_F(SdlScreen, MissingScreensAndWindowsRefuse)
     EXPECT_FALSE(sys_window_exists(0));
 }
 
+TEST_F(SdlScreen, CursorIsGivenRelativeToTheWindow)
+{
+    // The cursor stays where it is: moving the window by (10, 5) moves it by (-10, -5)
+    // relative to the window.
+    sys_window_place(window, 30, 20, 8, 4);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_TRUE(sys_cursor_in_window(window, &x0, &y0));
+    sys_window_place(window, 40, 25, 8, 4);
+    ASSERT_TRUE(sys_cursor_in_window(window, &x1, &y1));
+    EXPECT_EQ(x1 - x0, -10);
+    EXPECT_EQ(y1 - y0, -5);
+
+    int x = 7, y = 9;
+    EXPECT_FALSE(sys_cursor_in_window(0, &x, &y));
+    EXPECT_FALSE(sys_cursor_in_window(98765, &x, &y));
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 9);
+}
+
 TEST_F(SdlScreen, RestoreMakesTheScreenAnew)
 {
     sys_screen screen = sys_screen_create(window, 4, 2);
