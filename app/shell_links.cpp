@@ -5,6 +5,7 @@
 #include "app/sound_slots.h"
 #include "app/splash.h"
 
+#include "demo/part/demo_part.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/module_start.h"
@@ -44,6 +45,12 @@ void release_all()
     display_list_release_all(&displays);
 }
 
+// A part that cannot be made has said so; the program goes on without it.
+void create_demo_part()
+{
+    demo_part_create();
+}
+
 struct start_links {
     start_links() { shell_links_reset(); }
 } at_start;
@@ -67,6 +74,7 @@ void shell_links_reset()
     shell_links.engine_init = engine_init;
     shell_links.modules_load = modules_load;
     shell_links.engine_pfx_init = engine_pfx_init;
+    shell_links.demo_part_create = create_demo_part;
     shell_links.engine_clock_tick = engine_clock_tick;
     shell_links.engine_frame = engine_frame;
     shell_links.engine_stop = engine_stop;
