@@ -4,10 +4,13 @@
 // posteffects/effects/ and naming it in its row below (in place of nullptr).
 #include "posteffects/effect_table.h"
 
+#include "posteffects/effects/copper_hologram.h"
 #include "posteffects/effects/geometric.h"
+#include "posteffects/effects/gradient_overlay.h"
 #include "posteffects/effects/median_sort.h"
 #include "posteffects/effects/mosaic.h"
 #include "posteffects/effects/raster.h"
+#include "posteffects/effects/rgb_crt.h"
 
 namespace {
 
@@ -148,15 +151,15 @@ const pfx_effect pfx_effect_table[pfx_effect_count] = {
     {"ANAGLYPH", "anaglyph", nullptr, is_anaglyph},
     {"GAMMA", "gamma", nullptr, is_gamma},
     {"KALEIDO", "kaleido", nullptr, is_kaleido},
-    {"COPPER", "copper", nullptr, is_copper},
-    {"CRT", "crt", nullptr, is_crt},
-    {"RGB SPLIT", "rgb_split", nullptr, is_rgb_split},
+    {"COPPER", "copper", pfx_apply_copper, is_copper},
+    {"CRT", "crt", pfx_apply_crt, is_crt},
+    {"RGB SPLIT", "rgb_split", pfx_apply_rgb_split, is_rgb_split},
     {"BLOCK SWAP", "block_swap", nullptr, is_block_swap},
     {"PIXEL SORT", "pixel_sort", pfx_apply_pixel_sort, is_pixel_sort},
     {"MERGE OUT", "merge_out", nullptr, is_merge_out},
     {"FADER SNAP", "fader_snap", nullptr, is_fader_snap},
-    {"SHARPEN", "sharpen", nullptr, is_sharpen},
-    {"GRAP MAP", "grad_map", nullptr, is_grad_map},
-    {"OVERLAY", "overlay", nullptr, is_overlay},
-    {"hologram", "hologram", nullptr, is_hologram},
+    {"SHARPEN", "sharpen", pfx_apply_sharpen, is_sharpen},
+    {"GRAP MAP", "grad_map", pfx_apply_grad_map, is_grad_map},
+    {"OVERLAY", "overlay", pfx_apply_overlay, is_overlay},
+    {"hologram", "hologram", pfx_apply_hologram, is_hologram},
 };

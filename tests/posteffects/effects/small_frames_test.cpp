@@ -29,13 +29,23 @@ const setting settings[] = {
     {"raster", [](pfx_state &s) { s.raster_on = 1; s.raster_type = 7; }},
     {"median", [](pfx_state &s) { s.median_on = 1; s.median_level = 127; s.median_type = 1; }},
     {"pixel sort", [](pfx_state &s) { s.pixel_sort_on = 1; s.pixel_sort_type = 3; }},
+    {"rgb split", [](pfx_state &s) { s.rgb_split_on = 1; s.rgb_split_level_type = 2; s.rgb_split_rx = -9999; s.rgb_split_gy = 9999; s.rgb_split_bx = 7; }},
+    {"crt v1", [](pfx_state &s) { s.crt_on = 1; }},
+    {"crt v3", [](pfx_state &s) { s.crt_on = 1; s.crt_type = 2; }},
+    {"grad map", [](pfx_state &s) { s.grad_map_on = 1; s.grad_map_level = 200; s.grad_interval = 0; }},
+    {"overlay", [](pfx_state &s) { s.overlay_on = 1; s.overlay_level = 200; s.overlay_pic_len = 999; s.overlay_pic_len_gen = 1; }},
+    {"copper left_right", [](pfx_state &s) { s.copper_on = s.copper_shade = 1; s.copper_level = 255; s.copper_type = 5; }},
+    {"copper top_bottom", [](pfx_state &s) { s.copper_on = s.copper_shade = 1; s.copper_level = 255; s.copper_type = 6; }},
+    {"copper right", [](pfx_state &s) { s.copper_on = s.copper_shade = 1; s.copper_level = 255; s.copper_type = 1; }},
+    {"hologram", [](pfx_state &s) { s.hologram_on = 1; }},
+    {"sharpen", [](pfx_state &s) { s.sharpen_on = 1; }},
 };
 
 TEST(SmallFrames, EveryEffectStaysInsideTheFrame)
 {
     const input_block saved = input_state;
     input_state.mouse_x = input_state.mouse_y = 1;
-    for (auto [w, h] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 3}, std::pair{5, 3}, std::pair{9, 17}}) {
+    for (auto [w, h] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 3}, std::pair{5, 3}, std::pair{9, 17}, std::pair{21, 17}}) {
         effect_channel ch(w, h);
         for (const setting &e : settings) {
             SCOPED_TRACE(std::string(e.what) + " on " + std::to_string(w) + "x" + std::to_string(h));
