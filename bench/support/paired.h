@@ -45,25 +45,32 @@ struct no_peer {
     void operator()() const {}
 };
 
-// Per iteration: setup (not timed), the operation, the memcpy and, when given, setup again
-// and the peer.
+// Per iteration: setup (not timed), the operation, and, when given, setup again and the peer.
+// The memcpy runs in the same loop whenever the copies so far took less time than the
+// operation so far: beside every call of an operation slower than a copy, and now and then
+// beside one far quicker, whose run would otherwise be all copies.
 template <typename Setup, typename Op, typename Peer = no_peer>
 void run(benchmark::State &state, Setup &&setup, Op &&op, Peer &&peer = no_peer{}, const char *peer_name = nullptr)
 {
     double op_total = 0, copy_total = 0, peer_total = 0;
+    int64_t copies = 0;
     for (auto _ : state) {
         setup();
         const double t = seconds_of(op);
         op_total += t;
-        copy_total += memcpy_frame_seconds();
+        if (copy_total <= op_total) {
+            copy_total += memcpy_frame_seconds();
+            ++copies;
+        }
         if (peer_name) {
             setup();
             peer_total += seconds_of(peer);
         }
         state.SetIterationTime(t);
     }
-    if (copy_total > 0)
-        state.counters["x_memcpy"] = op_total / copy_total;
+    const auto calls = static_cast<double>(state.iterations());
+    if (copies > 0 && op_total > 0)
+        state.counters["x_memcpy"] = (op_total / calls) / (copy_total / static_cast<double>(copies));
     if (peer_name && peer_total > 0) {
         state.counters["x_peer"] = op_total / peer_total;
         state.SetLabel(std::string("peer: ") + peer_name);
