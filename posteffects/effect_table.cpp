@@ -5,12 +5,15 @@
 #include "posteffects/effect_table.h"
 
 #include "posteffects/effects/copper_hologram.h"
+#include "posteffects/effects/displacement.h"
+#include "posteffects/effects/frame_memory.h"
 #include "posteffects/effects/geometric.h"
 #include "posteffects/effects/gradient_overlay.h"
 #include "posteffects/effects/median_sort.h"
 #include "posteffects/effects/mosaic.h"
 #include "posteffects/effects/raster.h"
 #include "posteffects/effects/rgb_crt.h"
+#include "posteffects/effects/rotate_stretch.h"
 
 namespace {
 
@@ -102,11 +105,11 @@ uint8_t is_hologram(pfx_state *s) { return on(s->hologram_on); }
 } // namespace
 
 const pfx_effect pfx_effect_table[pfx_effect_count] = {
-    {"ROTATE 90", "rotate_90", nullptr, is_rotate_90},
+    {"ROTATE 90", "rotate_90", pfx_apply_rotate_90, is_rotate_90},
     {"SCREENSHOT", "screenshot", nullptr, is_screenshot},
-    {"MERGE IN", "merge_in", nullptr, is_merge_in},
+    {"MERGE IN", "merge_in", pfx_apply_merge_in, is_merge_in},
     {"MEDIAN", "median", pfx_apply_median, is_median},
-    {"FEEDBACK OUT", "feedback_out", nullptr, is_feedback_out},
+    {"FEEDBACK OUT", "feedback_out", pfx_apply_feedback_out, is_feedback_out},
     {"RASTER", "raster", pfx_apply_raster, is_raster},
     {"LENS/TWIRL", "lens_twirl", pfx_apply_lens_twirl, is_lens_twirl},
     {"FLIP", "flip", pfx_apply_flip, is_flip},
@@ -123,41 +126,41 @@ const pfx_effect pfx_effect_table[pfx_effect_count] = {
     {"EMBOSS", "emboss", nullptr, is_emboss},
     {"NEGA", "nega", nullptr, is_nega},
     {"STROBO", "strobo", nullptr, is_strobo},
-    {"MERGE SWAP", "merge_swap", nullptr, is_merge_swap},
+    {"MERGE SWAP", "merge_swap", pfx_apply_merge_swap, is_merge_swap},
     {"THRESHOLD", "threshold", nullptr, is_threshold},
     {"POSTERIZE", "posterize", nullptr, is_posterize},
     {"DITHER", "dither", nullptr, is_dither},
     {"FONT", "font", nullptr, is_font},
     {"MODULO", "modulo", nullptr, is_modulo},
-    {"VERTICAL 3D", "vertical3d", nullptr, is_vertical3d},
+    {"VERTICAL 3D", "vertical3d", pfx_apply_vertical3d, is_vertical3d},
     {"LUMA PIXEL", "luma_pixel", nullptr, is_luma_pixel},
     {"LUMA BLUR", "luma_blur", nullptr, is_luma_blur},
     {"EMBOSS BLUR", "emboss_blur", nullptr, is_emboss_blur},
     {"PIX. INTERPOL", "pixelate_interpol", nullptr, is_pixelate_interpol},
-    {"OFFSET", "offset", nullptr, is_offset},
-    {"TILE", "tile", nullptr, is_tile},
-    {"SHIFT", "shift", nullptr, is_shift},
-    {"DIFFERENCE", "difference", nullptr, is_difference},
+    {"OFFSET", "offset", pfx_apply_offset, is_offset},
+    {"TILE", "tile", pfx_apply_tile, is_tile},
+    {"SHIFT", "shift", pfx_apply_shift, is_shift},
+    {"DIFFERENCE", "difference", pfx_apply_difference, is_difference},
     {"HUE", "hue", nullptr, is_hue},
     {"SATURATION", "saturation", nullptr, is_saturation},
     {"LEVELS", "levels", nullptr, is_levels},
-    {"3D SPHERE", "3dsphere", nullptr, is_sphere3d},
-    {"3D PLANE", "3dplane", nullptr, is_plane3d},
-    {"STRETCH", "stretch", nullptr, is_stretch},
+    {"3D SPHERE", "3dsphere", pfx_apply_sphere3d, is_sphere3d},
+    {"3D PLANE", "3dplane", pfx_apply_plane3d, is_plane3d},
+    {"STRETCH", "stretch", pfx_apply_stretch, is_stretch},
     {"COUNTOUR", "countour", nullptr, is_countour},
     {"HISTO DIST", "histo_dist", nullptr, is_histo_dist},
-    {"FEEDBACK IN", "feedback_in", nullptr, is_feedback_in},
-    {"GAPPER", "gapper", nullptr, is_gapper},
-    {"ANAGLYPH", "anaglyph", nullptr, is_anaglyph},
+    {"FEEDBACK IN", "feedback_in", pfx_apply_feedback_in, is_feedback_in},
+    {"GAPPER", "gapper", pfx_apply_gapper, is_gapper},
+    {"ANAGLYPH", "anaglyph", pfx_apply_anaglyph, is_anaglyph},
     {"GAMMA", "gamma", nullptr, is_gamma},
-    {"KALEIDO", "kaleido", nullptr, is_kaleido},
+    {"KALEIDO", "kaleido", pfx_apply_kaleido, is_kaleido},
     {"COPPER", "copper", pfx_apply_copper, is_copper},
     {"CRT", "crt", pfx_apply_crt, is_crt},
     {"RGB SPLIT", "rgb_split", pfx_apply_rgb_split, is_rgb_split},
-    {"BLOCK SWAP", "block_swap", nullptr, is_block_swap},
+    {"BLOCK SWAP", "block_swap", pfx_apply_block_swap, is_block_swap},
     {"PIXEL SORT", "pixel_sort", pfx_apply_pixel_sort, is_pixel_sort},
-    {"MERGE OUT", "merge_out", nullptr, is_merge_out},
-    {"FADER SNAP", "fader_snap", nullptr, is_fader_snap},
+    {"MERGE OUT", "merge_out", pfx_apply_merge_out, is_merge_out},
+    {"FADER SNAP", "fader_snap", pfx_apply_fader_snap, is_fader_snap},
     {"SHARPEN", "sharpen", pfx_apply_sharpen, is_sharpen},
     {"GRAP MAP", "grad_map", pfx_apply_grad_map, is_grad_map},
     {"OVERLAY", "overlay", pfx_apply_overlay, is_overlay},

@@ -122,6 +122,14 @@ void pfx_fonts_release();
 void pfx_offset_maps_load();
 void pfx_offset_maps_release();
 
+// A table of source byte offsets from a map's pictures at a strength of level (0..255):
+// pixel (x, y) shows the place that the map names moved level / 255 of the way from
+// (x, y) toward it (truncating toward zero). The place is column (W - 1) X / 255 and row
+// (H - 1) Y / 255 of the map's bytes X and Y at (x, y); with smooth, pixels 2 or more from
+// every edge use sums of 17 samples around them over 17 x 255 instead. Level 255 with
+// smooth gives the map's own table.
+void pfx_offset_table_fill(int32_t *table, const pfx_offset_map &map, int32_t level, bool smooth);
+
 // The twirl and lens maps for a level (0..255, held to it) into map (440 x 440 entries).
 void pfx_twirl_map_build(int32_t *map, int32_t level = 64);
 void pfx_lens_map_build(int32_t *map, int32_t level = 64);

@@ -45,18 +45,18 @@ bool is_grey_frame(const picture &pic, int32_t w, int32_t h)
     return pic.pixels && pic.type == 1 && pic.width == w && pic.height == h;
 }
 
-// Table entry of each pixel: the byte offset of the pixel whose column is X x (W - 1) / 255
-// and whose row is Y x (H - 1) / 255. Inside a 2-pixel border X and Y are sums over the 17
-// samples around the pixel, which smooths the map.
-void fill_table(pfx_offset_map &map, int32_t w, int32_t h)
+} // namespace
+
+void pfx_offset_table_fill(int32_t *table, const pfx_offset_map &map, int32_t level, bool smooth)
 {
+    const int32_t w = render_size.width, h = render_size.height;
     const uint8_t *xs = map.x_picture.pixels;
     const uint8_t *ys = map.y_picture.pixels;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const size_t i = static_cast<size_t>(y) * w + x;
             int64_t column, row;
-            if (x >= 2 && x <= w - 3 && y >= 2 && y <= h - 3) {
+            if (smooth && x >= 2 && x <= w - 3 && y >= 2 && y <= h - 3) {
                 int64_t sx = 0, sy = 0;
                 for (const auto &s : samples) {
                     const size_t j = static_cast<size_t>(y + s[1]) * w + (x + s[0]);
@@ -69,9 +69,13 @@ void fill_table(pfx_offset_map &map, int32_t w, int32_t h)
                 column = (w - 1) * int64_t{xs[i]} / 255;
                 row = (h - 1) * int64_t{ys[i]} / 255;
             }
-            map.table[i] = static_cast<int32_t>(4 * (column + w * row));
+            column = x + level * (column - x) / 255;
+            row = y + level * (row - y) / 255;
+            table[i] = static_cast<int32_t>(4 * (column + w * row));
         }
 }
+
+namespace {
 
 // 32 x 24 thumbnail from two samples per cell, at (20c, 20r) and (20c + 10, 20r + 10), so
 // it covers 640 x 480; samples beyond a smaller frame are taken at its edge.
@@ -116,7 +120,7 @@ bool load_map(pfx_offset_map &map, const char *file1, const char *file2)
         !img_alloc_grey(&map.thumb, 32, 24))
         return false;
     fill_thumb(map, w, h);
-    fill_table(map, w, h);
+    pfx_offset_table_fill(map.table, map, 255, true);
     return true;
 }
 
