@@ -27,7 +27,7 @@ void pfx_blend_step(int channel, uint32_t **frame_slot, uint32_t **picture, uint
     case 7:
         if (!*spare)
             break;
-        if (f < 127) {
+        if (f < 128) {
             pix_displace_luma(*spare, d, source, f);
         } else {
             pix_displace_luma(*spare, d, source, 255 - f);

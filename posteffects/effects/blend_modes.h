@@ -19,9 +19,10 @@
 //
 // The luma key rebuilds the channel's luma-key table set (0..3) at level 0 first. The
 // offset mode writes *spare (a render-size frame of the channel that is neither of the
-// two) from the target displaced by the source's brightness, by factor f below 127, else by
-// 255 - f followed by a cross-fade towards the source by 2f - 256 (held to 0..256); the
-// spare then changes places with the target's holder. A mode above 9 mixes nothing (the
+// two) from the target displaced by the source's brightness, by factor f below 128, else by
+// 255 - f followed by a cross-fade towards the source by 2f - 256 (0..254), so the two
+// halves meet at 127 and 128 as the offset fader type's do; the spare then changes places
+// with the target's holder. A mode above 9 mixes nothing (the
 // down direction still exchanges the two).
 void pfx_blend_step(int channel, uint32_t **frame_slot, uint32_t **picture, uint32_t **spare, int32_t level,
                     uint8_t direction, uint8_t mode);

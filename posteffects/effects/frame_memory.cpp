@@ -3,20 +3,18 @@
 
 #include "core/engine_settings.h"
 #include "core/mixer_state.h"
-#include "faders/luma_key.h"
 #include "faders/maps.h"
 #include "gfx/pixelops.h"
 #include "gfx/scale.h"
-#include "kernels/channel_frames.h"
 #include "kernels/difference.h"
 #include "posteffects/effect_support.h"
+#include "posteffects/effects/blend_modes.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr uint8_t direction_down = 1;
 constexpr int32_t gap_min = 2, gap_max = 64;
 
 size_t frame_pixels() { return static_cast<size_t>(render_size.width) * render_size.height; }
@@ -44,63 +42,34 @@ struct mix_setting {
     uint8_t fader;
 };
 
-// Up: the kept frame is mixed into the channel's frame. Down: the channel's frame is mixed
-// into the kept frame (at the opposite factor, but for lumashade), which then comes out as
-// the channel's frame while the incoming frame is kept.
+// The blend step mixes the kept frame into the channel's frame ("up"), or the frame into the
+// kept one, which comes out as the channel's frame while the frame that came in is kept
+// ("down"). The step hands frames on by exchanging pointers; a kept frame that ends up in
+// the slot or as the work frame trades contents instead, so the kept buffer stays the
+// module's own and the slot and the work frame hold the engine's.
 void mix_out(module_msg *msg, uint32_t *keep, const mix_setting &m)
 {
     uint32_t *frame = pfx_msg_frame(msg);
     const int c = pfx_msg_channel(msg);
     pfx_state *s = pfx_msg_state(msg);
     uint32_t **work = pfx_work_frame_ref(c);
-    if (!frame || !keep || !*work || m.fader > 9)
+    if (!frame || !keep || !*work)
         return;
     const int32_t level = pfx_resolve_level(c, m.level, m.gen, *s, 0, 255);
     if (level == 0)
         return;
-    if (m.direction != direction_down) {
-        if (pfx_fader_mix(m.fader, c, frame, keep, level, *work) == *work)
-            kernel_exchange_frames(msg->frame, work);
-        return;
-    }
-    const int32_t f = m.fader == pfx_fader_lumashade ? level : 255 - level;
-    if (pfx_fader_mix(m.fader, c, keep, frame, f, *work) == *work) {
-        std::memcpy(keep, frame, frame_bytes());
-        kernel_exchange_frames(msg->frame, work);
-    } else {
-        std::swap_ranges(frame, frame + frame_pixels(), keep);
+    uint32_t *picture = keep;
+    pfx_blend_step(c, msg->frame, &picture, work, level, m.direction, m.fader);
+    if (*msg->frame == keep) {
+        std::swap_ranges(keep, keep + frame_pixels(), picture);
+        *msg->frame = picture;
+    } else if (*work == keep) {
+        std::memcpy(keep, picture, frame_bytes());
+        *work = picture;
     }
 }
 
 } // namespace
-
-uint32_t *pfx_fader_mix(uint8_t fader, int32_t key_set, uint32_t *target, const uint32_t *source, int32_t f,
-                        uint32_t *out)
-{
-    switch (fader) {
-    case 0: pix_crossfade(target, source, f, -1); return target;
-    case 1:
-        luma_key_tables_build(key_set, 0);
-        pix_blend_luma_key(key_set, target, source, f, -1);
-        return target;
-    case pfx_fader_lumashade: luma_key_shade(key_set, target, source, f); return target;
-    case 3: pix_multiply_fade(target, source, f); return target;
-    case 4: pix_add_fold_fade(target, source, f, -1); return target;
-    case 5: pix_add_sat_fade(target, source, f, -1); return target;
-    case 6: pix_sub_fold_fade(target, source, f); return target;
-    case pfx_fader_offset:
-        if (f < 128) {
-            pix_displace_luma(out, target, source, f);
-        } else {
-            pix_displace_luma(out, target, source, 255 - f);
-            pix_crossfade(out, source, 2 * f - 256, -1);
-        }
-        return out;
-    case 8: luma_key_copy_above(target, source, f); return target;
-    case 9: luma_key_copy_below(target, source, 255 - f); return target;
-    default: return nullptr;
-    }
-}
 
 void pfx_apply_feedback_in(module_msg *msg) { store(msg, kept(pfx_feedback_frames, pfx_msg_channel(msg))); }
 

@@ -7,12 +7,10 @@
 // of frames) for a number of frames; DIFFERENCE shows what rose since the previous frame;
 // FADER SNAP copies the brightness of the frame into the picture of the first fader's map.
 //
-// The kept frames stay the module's own buffers: where the result of a mix is to be the
-// kept frame and the incoming frame is to be kept, the contents change places and the caller's
-// frame slot still designates the result.
+// The kept frames stay the module's own buffers: where a mix would hand a kept frame to the
+// caller's frame slot, the contents change places instead, and the slot designates the
+// result all the same.
 #pragma once
-
-#include <cstdint>
 
 struct module_msg;
 
@@ -24,16 +22,3 @@ void pfx_apply_merge_swap(module_msg *msg);
 void pfx_apply_gapper(module_msg *msg);
 void pfx_apply_difference(module_msg *msg);
 void pfx_apply_fader_snap(module_msg *msg);
-
-// The ten mixing operations of the words "cross|lumakey|lumashade|colorize|add|addsatur|dif|
-// offset|lumacut|lumacutinv" (0..9): source mixed into target at factor f (0..255), in
-// place, the luma-key operations through luma-key table set key_set. Offset (7) leaves
-// target and source alone and writes into out: target displaced by the source's brightness
-// by f up to 127, and from 128 on by 255 - f with the source cross-faded over it by
-// 2 f - 256 (both halves meet at 127 and 128). Returns the frame that holds the result
-// (target, or out for offset), or null for another fader, which changes nothing.
-uint32_t *pfx_fader_mix(uint8_t fader, int32_t key_set, uint32_t *target, const uint32_t *source, int32_t f,
-                        uint32_t *out);
-
-constexpr uint8_t pfx_fader_lumashade = 2;
-constexpr uint8_t pfx_fader_offset = 7;

@@ -77,7 +77,7 @@ TEST(BlendStep, MixesByModeAndDirection)
 
 TEST(BlendStep, OffsetWritesTheSpareAndHandsItOn)
 {
-    // A black source displaces nothing; above 126 the displaced target is cross-faded toward
+    // A black source displaces nothing; from 128 on the displaced target is cross-faded toward
     // the source by 2 f - 256: f = 200 gives 144, 200 + floor(-200 144 / 256) = 87.
     struct offset_case {
         uint8_t direction;
@@ -89,7 +89,7 @@ TEST(BlendStep, OffsetWritesTheSpareAndHandsItOn)
         {0, 200, all(200), all(0), all(87)},
         // down at 55: f = 200 on the picture (200) toward the frame (0)
         {1, 55, all(0), all(200), all(87)},
-        // f = 127 takes the second branch with a factor of -2, held to 0: the displaced target
+        // f = 127 is still displaced only (the cross-fade starts from 0 at 128)
         {0, 127, all(200), all(0), all(200)},
     };
     render_size_scope size(2, 1);

@@ -146,7 +146,12 @@ TEST(FeedbackOut, DownMixesTheFrameIntoTheKeptOneWhichComesOutWhileTheFrameIsKep
         s.feedback_level = c.level;
         fill_frame(ch.frame, n, grey(100));
         fill_frame(pfx_feedback_frames[0], n, grey(200));
+        uint32_t *const kept = pfx_feedback_frames[0];
         apply(ch, pfx_apply_feedback_out);
+        // The kept buffer stays the module's; the slot and the work frame keep the others.
+        EXPECT_EQ(pfx_feedback_frames[0], kept);
+        EXPECT_NE(ch.frame, kept);
+        EXPECT_NE(channel_work_frames[0], kept);
         for (int i = 0; i < n; ++i) {
             ASSERT_EQ(ch.frame[i] & rgb_mask, grey(c.result) & rgb_mask) << i;
             ASSERT_EQ(pfx_feedback_frames[0][i], grey(100)) << i;
@@ -213,7 +218,10 @@ TEST(MergeSwap, AloneSwapsInWhatTheMergeFrameHolds)
     effect_channel ch(4, 3);
     ch.state().merge_swap_on = 1;
     ch.fill_positions();
+    uint32_t *const kept = pfx_merge_frames[0], *const received = ch.frame;
     ch.run(); // black after the reset
+    EXPECT_EQ(pfx_merge_frames[0], kept);
+    EXPECT_EQ(ch.frame, received);
     for (uint32_t p : ch.pixels())
         ASSERT_EQ(p, 0u);
     fill_frame(ch.frame, 12, grey(7));
