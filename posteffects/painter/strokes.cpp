@@ -1,0 +1,206 @@
+// The stroke painter: ring searches from random pixels, the probes of the line and the
+// triangle, and the five drawing modes.
+#include "posteffects/painter/strokes.h"
+
+#include "gfx/disc.h"
+#include "gfx/fill.h"
+#include "gfx/line.h"
+#include "platform/platform.h"
+#include "r3d/triangle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+struct point {
+    int32_t x, y;
+};
+
+struct colour {
+    int32_t r, g, b;
+};
+
+colour colour_of(uint32_t p)
+{
+    return {static_cast<int32_t>((p >> 16) & 255), static_cast<int32_t>((p >> 8) & 255), static_cast<int32_t>(p & 255)};
+}
+
+bool similar(colour a, colour b, int32_t tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// The 20 probe positions along a segment: 0, 0.05, ... in single precision while <= 1.
+constexpr int probe_steps = 20;
+
+struct painter {
+    uint32_t *dst;
+    int channel;
+    const uint32_t *src;
+    int32_t w, h;
+    int32_t first_ring, last_ring; // ring radii, in order
+    int32_t angle_rand;            // degrees of random start angle, 0 for none
+    float start_angle;             // radians
+    double arc;                    // radians
+    int32_t tolerance;
+
+    colour at(int32_t x, int32_t y) const { return colour_of(src[static_cast<size_t>(y) * w + x]); }
+
+    // The first pixel like ref on the rings around c. Each ring starts at a random angle and
+    // is left at its first point outside the frame.
+    bool ring_search(point c, colour ref, point &found) const
+    {
+        for (int32_t d = first_ring; d <= last_ring; ++d) {
+            const int32_t offset = angle_rand > 0 ? sys_rand() % angle_rand : 0;
+            const float a0 = static_cast<float>(static_cast<float>(offset) * 6.283185306 / 360 + start_angle);
+            const float a1 = static_cast<float>(a0 + arc);
+            for (float a = a0; a < a1; a = static_cast<float>(a + 0.031415926)) {
+                const int32_t px = static_cast<int32_t>(std::sin(double{a}) * d + c.x);
+                const int32_t py = static_cast<int32_t>(std::cos(double{a}) * d + c.y);
+                if (px < 0 || py < 0 || px >= w || py >= h)
+                    break;
+                if (similar(at(px, py), ref, tolerance)) {
+                    found = {px, py};
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // One probe sample: a match moves the running colour halfway to the sample.
+    void sample(float x, float y, colour &running, int &matches) const
+    {
+        const colour s = at(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        if (!similar(s, running, tolerance))
+            return;
+        ++matches;
+        running = {(running.r + s.r) >> 1, (running.g + s.g) >> 1, (running.b + s.b) >> 1};
+    }
+
+    // 15 of the 20 samples from c toward p (p itself not sampled) match.
+    bool line_probe(point c, point p, colour &running) const
+    {
+        int matches = 0;
+        for (float t = 0; t <= 1.0f; t += 0.05f)
+            sample(c.x + t * (p.x - c.x), c.y + t * (p.y - c.y), running, matches);
+        return matches * 4 >= probe_steps * 3;
+    }
+
+    // 360 of the 400 samples over the triangle c, p1, p2 match.
+    bool triangle_probe(point c, point p1, point p2, colour &running) const
+    {
+        int matches = 0;
+        for (float s = 0; s <= 1.0f; s += 0.05f) {
+            const float ax = c.x + s * (p1.x - c.x), ay = c.y + s * (p1.y - c.y);
+            const float bx = c.x + s * (p2.x - c.x), by = c.y + s * (p2.y - c.y);
+            for (float t = 0; t <= 1.0f; t += 0.05f)
+                sample(ax + t * (bx - ax), ay + t * (by - ay), running, matches);
+        }
+        return matches * 10 >= probe_steps * probe_steps * 9;
+    }
+};
+
+void fill_triangle(const painter &pt, point a, point b, point c, const uint8_t *rgb)
+{
+    obj3d_vertex corners[3]{};
+    obj3d_face face{};
+    const point at[3] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+        corners[i].screen_x = at[i].x;
+        corners[i].screen_y = at[i].y;
+        face.corner[i] = &corners[i];
+    }
+    tri_fill(pt.dst, pt.channel, &face, rgb);
+}
+
+} // namespace
+
+// From 100 alfa / 255 without fade to alfa at full fade, so always within 0..255.
+int32_t stroke_outline_alpha(int32_t alfa, int32_t dist_fade)
+{
+    alfa = std::clamp(alfa, 0, 255);
+    dist_fade = std::clamp(dist_fade, 0, 100);
+    return (100 - dist_fade) * alfa / 255 + alfa * dist_fade / 100;
+}
+
+void gpf_paint_strokes(uint32_t *dst, int channel, const uint32_t *src, int32_t steps, int32_t walk_steps,
+                       int32_t shader, int32_t alfa, int32_t fill, int32_t pixel_start_dist, int32_t pixel_dist,
+                       int32_t angle_start, int32_t angle_start_rand, int32_t arc_length, int32_t pixel_similiar,
+                       int32_t /*unused*/, int32_t dist_fade, stroke_callback callback)
+{
+    const int32_t w = render_size.width, h = render_size.height;
+    if (steps <= 0 || !dst || !src || w <= 0 || h <= 0)
+        return;
+    const auto outline_alpha = static_cast<uint8_t>(stroke_outline_alpha(alfa, dist_fade));
+    // A ring of a radius of w + h + 2 or more lies wholly outside the frame: its search would
+    // end at its first point, so the rings stop there.
+    const int32_t reach = w + h + 2;
+    const painter pt{dst,
+                     channel,
+                     src,
+                     w,
+                     h,
+                     std::max(pixel_start_dist, -reach),
+                     std::min(pixel_dist, reach),
+                     std::max(angle_start_rand, 0),
+                     static_cast<float>((angle_start % 360 + 360) % 360 * 6.283185306 / 360),
+                     2 * std::clamp(arc_length, -1, 360) * 3.141592653 / 360,
+                     pixel_similiar};
+    for (int32_t i = 0; i < steps; ++i) {
+        for (int attempt = 0; attempt < stroke_probe_tries; ++attempt) {
+            const int32_t x = sys_rand() % w;
+            const point start{x, sys_rand() % h};
+            const colour ref = pt.at(start.x, start.y);
+            uint8_t rgb[3] = {static_cast<uint8_t>(ref.r), static_cast<uint8_t>(ref.g), static_cast<uint8_t>(ref.b)};
+            if (pixel_start_dist > pixel_dist)
+                break;
+            if (shader == 4) {
+                point at = start, next;
+                for (int32_t segment = 0; segment < walk_steps && pt.ring_search(at, ref, next); ++segment) {
+                    line_aa(dst, at.x, at.y, next.x, next.y, rgb, 255, 0);
+                    if (callback)
+                        callback(stroke_kind_line, at.x, at.y, next.x, next.y, 0, 0, rgb, 255);
+                    at = next;
+                }
+                break;
+            }
+            point p1, p2;
+            if (!pt.ring_search(start, ref, p1) || (shader == 1 && !pt.ring_search(start, ref, p2)))
+                break;
+            colour running = ref;
+            if (shader == 0 || shader == 1) {
+                const bool pass = shader == 0 ? pt.line_probe(start, p1, running) : pt.triangle_probe(start, p1, p2, running);
+                if (!pass)
+                    continue; // the same stroke again from another pixel
+                rgb[0] = static_cast<uint8_t>(running.r), rgb[1] = static_cast<uint8_t>(running.g),
+                rgb[2] = static_cast<uint8_t>(running.b);
+            }
+            switch (shader) {
+            case 0: line_aa(dst, start.x, start.y, p1.x, p1.y, rgb, 255, 0); break;
+            case 1:
+                if (fill) {
+                    fill_triangle(pt, start, p2, p1, rgb);
+                    if (callback)
+                        callback(stroke_kind_triangle, start.x, start.y, p2.x, p2.y, p1.x, p1.y, rgb, 255);
+                } else {
+                    line_aa(dst, start.x, start.y, p2.x, p2.y, rgb, outline_alpha, 0);
+                    line_aa(dst, p2.x, p2.y, p1.x, p1.y, rgb, outline_alpha, 0);
+                    line_aa(dst, p1.x, p1.y, start.x, start.y, rgb, outline_alpha, 0);
+                }
+                break;
+            case 2: draw_rect_outline_aa(dst, start.x, start.y, p1.x, p1.y, rgb, outline_alpha); break;
+            case 3: {
+                const double dx = p1.x - start.x + 1, dy = p1.y - start.y + 1;
+                draw_circle(dst, (start.x + p1.x) / 2, (start.y + p1.y) / 2, static_cast<int32_t>(std::sqrt(dx * dx + dy * dy)),
+                            rgb, outline_alpha);
+                break;
+            }
+            default: break;
+            }
+            break;
+        }
+    }
+}
