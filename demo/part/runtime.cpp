@@ -26,7 +26,7 @@ Prototype_Part::Prototype_Part()
     shader_table_construct(&shaders);
 }
 
-// The part's OpenGL objects and buffers live as long as the process: nothing is released.
+// The part's OpenGL objects are never deleted: the part lives as long as the process.
 Prototype_Part::~Prototype_Part() = default;
 
 double demo_timer_seconds()
