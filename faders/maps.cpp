@@ -20,9 +20,15 @@ int32_t fader_map_count = 0;
 uint32_t *deck_image_buffers[9];
 uint8_t *colour_key_set = nullptr;
 
+fader_map_row *fader_map_held(int32_t index)
+{
+    if (fader_map_count <= 0)
+        return nullptr;
+    return &fader_maps[clamp_int(index, 0, fader_map_count - 1)];
+}
+
 namespace {
 
-constexpr int32_t colour_key_set_bytes = 262144;
 int64_t buffer_bytes_held = 0; // the size of each deck image buffer allocated last
 
 int64_t frame_bytes()

@@ -21,6 +21,10 @@ constexpr int fader_map_list_max = 64;
 extern fader_map_row fader_maps[fader_map_list_max + 1];
 extern int32_t fader_map_count;
 
+// The fader map row an index stands for, held to the loaded rows (an index below 0 takes the
+// first row, one past them the last, "missing-fader"); null while no map is loaded.
+fader_map_row *fader_map_held(int32_t index);
+
 // Nine frames of the render size with one spare row, zero at start:
 //   0..3 the images of decks 0..3 as the mixer's fader inputs leave them;
 //   4..7 the previous frames of decks 0..3 (the core thread exchanges them with 0..3 each
@@ -28,7 +32,8 @@ extern int32_t fader_map_count;
 //   8    the tool deck's render target (also fader_tool_deck_frame, core/frames.h).
 extern uint32_t *deck_image_buffers[9];
 
-// The colour-key fader's key set: one byte per colour of 6 bits a channel (262144 bytes).
+// The colour-key fader's key set: one byte per colour of 6 bits a channel.
+constexpr int32_t colour_key_set_bytes = 262144;
 extern uint8_t *colour_key_set;
 
 // Engine start-up of the faders, after the render size is set and before the mixer's:

@@ -1,6 +1,6 @@
 // pixels.h: pixel helpers of the luma-key routines and the fader types (internal to
-// faders/): scalar ones, and SSE2 tests over four pixels at a time whose masks hold all ones
-// where a test holds.
+// faders/): scalar ones, SSE2 tests over four pixels at a time whose masks hold all ones
+// where a test holds, and the masked copy and neighbour outline that such tests drive.
 #pragma once
 
 #include "gfx/picture.h"
@@ -73,6 +73,74 @@ inline __m128i byte_passes(__m128i px, __m128i flipped_t, bool above)
 inline __m128i select(__m128i mask, __m128i a, __m128i b)
 {
     return _mm_or_si128(_mm_andnot_si128(mask, a), _mm_and_si128(mask, b));
+}
+
+// Runs vec(i) for i = first, first + 4, ... while four pixels remain up to last, then
+// one(i) for the rest.
+template <typename Vec, typename One>
+void over(int64_t first, int64_t last, Vec vec, One one)
+{
+    int64_t i = first;
+    for (; i + 3 <= last; i += 4)
+        vec(i);
+    for (; i <= last; ++i)
+        one(i);
+}
+
+// The pixel tests of copy_where and outline_where select bytes of pixels by their index in
+// the frame: test.four(i) gives the byte masks of pixels i .. i + 3, test.one(i) that of
+// pixel i (all ones where the test holds).
+
+// The bytes of each src pixel that the test selects replace those of dst.
+template <typename Test>
+void copy_where(uint32_t *dst, const uint32_t *src, const Test &test)
+{
+    over(
+        0, frame_pixels() - 1,
+        [&](int64_t i) { store(dst + i, select(test.four(i), load(dst + i), load(src + i))); },
+        [&](int64_t i) {
+            const uint32_t m = test.one(i);
+            dst[i] = (dst[i] & ~m) | (src[i] & m);
+        });
+}
+
+// For the pixels of index W + 1 through (H - 1) W - 2 (row 0, row H - 1, the first pixel
+// of row 1 and the last of row H - 2 are left): the bytes of dst that the test selects in
+// one of the four neighbours (index - 1, + 1, - W, + W) take colour's. The neighbours are
+// taken in linear order, so a row's first pixel has the last of the row above on its left.
+template <typename Test>
+void outline_where(uint32_t *dst, uint32_t colour, const Test &test)
+{
+    const int64_t w = render_size.width, last = (int64_t{render_size.height} - 1) * w - 2;
+    const __m128i cv = _mm_set1_epi32(static_cast<int32_t>(colour));
+    over(
+        w + 1, last,
+        [&](int64_t i) {
+            const __m128i m = _mm_or_si128(_mm_or_si128(test.four(i - 1), test.four(i + 1)),
+                                           _mm_or_si128(test.four(i - w), test.four(i + w)));
+            store(dst + i, select(m, load(dst + i), cv));
+        },
+        [&](int64_t i) {
+            const uint32_t m = test.one(i - 1) | test.one(i + 1) | test.one(i - w) | test.one(i + w);
+            dst[i] = (dst[i] & ~m) | (colour & m);
+        });
+}
+
+// Whole-pixel masks from a per-pixel flag: four(i) and one(i) for a flag(i) that is all
+// ones or zero.
+template <typename Flag>
+struct flag_test {
+    Flag flag;
+    __m128i four(int64_t i) const
+    {
+        return _mm_setr_epi32(int32_t(flag(i)), int32_t(flag(i + 1)), int32_t(flag(i + 2)), int32_t(flag(i + 3)));
+    }
+    uint32_t one(int64_t i) const { return flag(i); }
+};
+template <typename Flag>
+flag_test<Flag> flag_test_of(Flag flag)
+{
+    return {flag};
 }
 
 } // namespace fader_pixels

@@ -10,6 +10,7 @@ int32_t unbound_ints[5];
 uint8_t unbound_rgb[3];
 uint8_t unbound_rendered[4];
 uint8_t unbound_uses[4][4];
+uint8_t unbound_marker;
 
 fader_current_fields bound_defaults()
 {
@@ -17,7 +18,7 @@ fader_current_fields bound_defaults()
             &unbound_ints[3], &unbound_ints[4], unbound_rendered, unbound_uses};
 }
 
-fader_mixer_fields bound = {{}, bound_defaults()};
+fader_mixer_fields bound = {{}, bound_defaults(), &unbound_marker, nullptr};
 
 struct fader_identity {
     int32_t mouse_layer;    // selected for start and edit
@@ -133,6 +134,7 @@ void faders_bind_mixer(const fader_mixer_fields &fields)
     c.key_level = c.key_level ? c.key_level : unbound.key_level;
     c.deck_rendered = c.deck_rendered ? c.deck_rendered : unbound.deck_rendered;
     c.deck_uses = c.deck_uses ? c.deck_uses : unbound.deck_uses;
+    bound.mouse_marker = bound.mouse_marker ? bound.mouse_marker : &unbound_marker;
 }
 
 const fader_mixer_fields &fader_mixer()

@@ -94,12 +94,14 @@ struct fader_current_fields {
 struct fader_mixer_fields {
     fader_texts_fields faders[3]; // first, second, third fader
     fader_current_fields current;
+    uint8_t *mouse_marker;        // non-zero: the frame overlay marks the mouse position
+    fader_input_fn deck2_image;   // the mixer's deck 2 getter (brings deck 2 up to date)
 };
 
 // Tells the faders where the mixer keeps their fields (called by the mixer's start-up).
 // Until then the set-type and param-edit operations do nothing (so does a fader whose text
-// fields are left null), and the types read the current settings from a block of zeros of
-// their own (also for each current field left null).
+// fields are left null), and the types read the current settings and the mouse marker from
+// zeros of their own (also for each field left null); a null deck 2 getter is not called.
 void faders_bind_mixer(const fader_mixer_fields &fields);
 
 // The fields bound last (the types read their settings through fader_current()).

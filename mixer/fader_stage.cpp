@@ -243,13 +243,6 @@ void fader_param_edit_by_layer(int32_t layer)
     }
 }
 
-fader_map_row *fader_map_held(int32_t index)
-{
-    if (fader_map_count <= 0)
-        return nullptr;
-    return &fader_maps[clamp_int(index, 0, fader_map_count - 1)];
-}
-
 void fader_rotation_step(int32_t frame_ms)
 {
     for (int n = 0; n < 3; ++n) {

@@ -73,10 +73,6 @@ void faders_run();
 // With "master_last": the third fader over the output frame and deck 3.
 void fader3_run_late();
 
-// The fader map row an index stands for, held to the loaded rows (an index past them takes
-// the last row, "missing-fader"); null while no map is loaded.
-fader_map_row *fader_map_held(int32_t index);
-
 // The fader input getters (see fader_inputs.cpp).
 uint32_t *mixer_deck0_image();
 uint32_t *mixer_deck1_image();

@@ -66,7 +66,8 @@ void read_fkey_sources()
 }
 
 // Tells the faders where their fields lie in mixer_state: the texts and sequence of each
-// fader, and the first fader's settings, into which the others' are loaded while they run.
+// fader, and the first fader's settings, into which the others' are loaded while they run;
+// and where the mouse marker switch and the deck 2 getter are.
 void bind_fader_fields()
 {
     mixer_state_block &s = mixer_state;
@@ -76,6 +77,8 @@ void bind_fader_fields()
     fields.faders[2] = {s.fader3_type_name, s.fader3_param, s.fader3.seq_type, s.fader3.seq_param, &s.fader3.seq_rec};
     fields.current = {&s.fader_map,         &s.fader_map_3rd,     &s.fader.outline, s.outline_rgb[0],
                       &s.fader.rotate_pos,  &s.fader_key_level,   s.deck_rendered,  s.deck_uses};
+    fields.mouse_marker = &cursor_display;
+    fields.deck2_image = mixer_deck2_image;
     faders_bind_mixer(fields);
 }
 

@@ -11,14 +11,6 @@
 
 namespace {
 
-// Every type of this file starts with the empty parameter and ignores stop and edit.
-bool handle_start(uint8_t message, fader_msg *msg)
-{
-    if (message == fader_start)
-        msg->param[0] = 0;
-    return message == fader_render;
-}
-
 // Copies input B's picture over the work frame (the getter may have left it there already).
 void show_input_b()
 {
@@ -42,31 +34,31 @@ uint8_t flash_phase[3];
 
 void fader_proc_cross(uint8_t message, fader_msg *msg)
 {
-    if (handle_start(message, msg))
+    if (fader_empty_start(message, msg))
         blend_between(msg, [](uint32_t *a, const uint32_t *b, int32_t p) { pix_crossfade(a, b, p, -1); });
 }
 
 void fader_proc_add(uint8_t message, fader_msg *msg)
 {
-    if (handle_start(message, msg))
+    if (fader_empty_start(message, msg))
         blend_between(msg, [](uint32_t *a, const uint32_t *b, int32_t p) { pix_add_fold_fade(a, b, p, -1); });
 }
 
 void fader_proc_addsatur(uint8_t message, fader_msg *msg)
 {
-    if (handle_start(message, msg))
+    if (fader_empty_start(message, msg))
         blend_between(msg, [](uint32_t *a, const uint32_t *b, int32_t p) { pix_add_sat_fade(a, b, p, -1); });
 }
 
 void fader_proc_dif(uint8_t message, fader_msg *msg)
 {
-    if (handle_start(message, msg))
+    if (fader_empty_start(message, msg))
         blend_between(msg, [](uint32_t *a, const uint32_t *b, int32_t p) { pix_sub_fold_fade(a, b, p); });
 }
 
 void fader_proc_colorize(uint8_t message, fader_msg *msg)
 {
-    if (handle_start(message, msg))
+    if (fader_empty_start(message, msg))
         blend_between(msg, [](uint32_t *a, const uint32_t *b, int32_t p) { pix_multiply_fade(a, b, p); });
 }
 
@@ -74,7 +66,7 @@ void fader_proc_colorize(uint8_t message, fader_msg *msg)
 // 127 - k A's; A's alpha stays. No shortcut at 255 (k reaches only 127 where B's alpha is 255).
 void fader_proc_alfa(uint8_t message, fader_msg *msg)
 {
-    if (!handle_start(message, msg))
+    if (!fader_empty_start(message, msg))
         return;
     const int32_t p = msg->position;
     if (p <= 0) {
@@ -101,7 +93,7 @@ void fader_proc_alfa(uint8_t message, fader_msg *msg)
 // A or B whole, B with chance (p + 1) / 256, drawn afresh every frame.
 void fader_proc_strobo(uint8_t message, fader_msg *msg)
 {
-    if (!handle_start(message, msg))
+    if (!fader_empty_start(message, msg))
         return;
     const int32_t p = msg->position;
     if (p <= 0) {
@@ -118,7 +110,7 @@ void fader_proc_strobo(uint8_t message, fader_msg *msg)
 // A and B whole in turn for as long as the position stays between the ends.
 void fader_proc_flash(uint8_t message, fader_msg *msg)
 {
-    if (!handle_start(message, msg))
+    if (!fader_empty_start(message, msg))
         return;
     uint8_t &phase = flash_phase[fader_slot_index(msg)];
     const int32_t p = msg->position;

@@ -21,6 +21,32 @@ void fader_proc_lumashade(uint8_t message, fader_msg *msg);
 void fader_proc_lumacut(uint8_t message, fader_msg *msg);
 void fader_proc_lumacutinv(uint8_t message, fader_msg *msg);
 
+// Map types (map_wipes.cpp).
+void fader_proc_map(uint8_t message, fader_msg *msg);
+void fader_proc_mapalfa(uint8_t message, fader_msg *msg);
+void fader_proc_mapalfarot(uint8_t message, fader_msg *msg);
+
+// Stripe and box types (stripes.cpp).
+void fader_proc_stripe(uint8_t message, fader_msg *msg);
+void fader_proc_fatstripe(uint8_t message, fader_msg *msg);
+void fader_proc_1hstripe(uint8_t message, fader_msg *msg);
+void fader_proc_1vstripe(uint8_t message, fader_msg *msg);
+void fader_proc_hstripes(uint8_t message, fader_msg *msg);
+void fader_proc_vstripes(uint8_t message, fader_msg *msg);
+void fader_proc_movebox(uint8_t message, fader_msg *msg);
+
+// Shift and offset types (shifts.cpp).
+void fader_proc_shift1(uint8_t message, fader_msg *msg);
+void fader_proc_shift2(uint8_t message, fader_msg *msg);
+void fader_proc_offset(uint8_t message, fader_msg *msg);
+
+// Colour-key type (colour_key.cpp).
+void fader_proc_colorkey(uint8_t message, fader_msg *msg);
+
+// For the types that start with the empty parameter and ignore stop and edit: message 1
+// writes the empty parameter; answers true for message 0.
+bool fader_empty_start(uint8_t message, fader_msg *msg);
+
 // The two pictures of a render between the ends: A's frame takes the result, B's is read.
 struct fader_pictures {
     uint32_t *a;
@@ -43,3 +69,9 @@ uint32_t fader_outline_pixel();
 
 // The key character of a key-press event (kind 2), or 0 for any other event.
 char fader_key_pressed(const input_block *input);
+
+// For the types that compose into the scratch frame (channel_work_frames[0]): exchanges the
+// scratch frame with the frame pointer that input A's frame came from, the output frame
+// when A's frame is the output frame, else the work frame. The composed picture then lies
+// where the mixer reads the fader's result, and A's old frame becomes the scratch frame.
+void fader_result_exchange(const uint32_t *a_frame);

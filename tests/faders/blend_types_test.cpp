@@ -174,16 +174,6 @@ TEST_F(blend_fader_types, alfa_blends_by_input_b_alpha_and_keeps_a_alpha)
     EXPECT_EQ(mixer.at(work_frame, 0, 0), bgra(199, 199, 199, 128));
 }
 
-// The engine's generator as the platform defines it, for the expected draws.
-struct reference_rand {
-    uint32_t state;
-    int next()
-    {
-        state = state * 214013u + 2531011u;
-        return (state >> 16) & 32767;
-    }
-};
-
 TEST_F(blend_fader_types, strobo_shows_a_or_b_whole_by_a_fresh_draw_each_frame)
 {
     const uint32_t a = bgra(1, 1, 1, 1), b = bgra(9, 9, 9, 9);

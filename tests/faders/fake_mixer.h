@@ -10,7 +10,9 @@
 //     runs at position 255, when get_b copies b into work_frame and returns work_frame as the
 //     mixer's getters do (unless b_fills_work_at_end is cleared). Each call appends 'A' or
 //     'B' to fetches;
-//   - the recorder of changed parameters (events).
+//   - the recorder of changed parameters (events);
+//   - the mouse marker switch (mouse_marker) and the deck 2 getter, which counts its calls in
+//     deck2_calls and returns deck_image_buffers[2].
 // Everything is put back when it goes out of scope. One harness at a time.
 #pragma once
 
@@ -82,6 +84,8 @@ public:
     uint8_t outline_rgb[3] = {};
     uint8_t deck_rendered[4] = {};
     uint8_t deck_uses[4][4] = {};
+    uint8_t mouse_marker = 0;
+    int deck2_calls = 0;
 
     bool b_fills_work_at_end = true;
     std::string fetches;                                    // 'A' and 'B' in call order
@@ -122,6 +126,8 @@ public:
             fields.faders[f] = {texts[f].type_name, texts[f].param, texts[f].ring_types, texts[f].ring_params,
                                 &texts[f].ring_write};
         fields.current = {&map, &map_3rd, &outline, outline_rgb, &rotate_pos, &key_level, deck_rendered, deck_uses};
+        fields.mouse_marker = &mouse_marker;
+        fields.deck2_image = get_deck2;
         faders_bind_mixer(fields);
     }
 
@@ -139,6 +145,12 @@ private:
             return current_->b;
         std::memcpy(work_frame, current_->b, size_t(current_->w) * current_->h * 4);
         return work_frame;
+    }
+
+    static uint32_t *get_deck2()
+    {
+        ++current_->deck2_calls;
+        return deck_image_buffers[2];
     }
 
     static void record(const char *name, const char *param) { current_->events.emplace_back(name, param); }
@@ -183,3 +195,14 @@ inline input_block key_press(char key)
     in.input_key = static_cast<uint8_t>(key);
     return in;
 }
+
+// The engine's random generator written out from its rule (state * 214013 + 2531011, draws
+// (state >> 16) & 32767), to foresee the draws of the code under test after sys_srand.
+struct reference_rand {
+    uint32_t state;
+    int next()
+    {
+        state = state * 214013u + 2531011u;
+        return (state >> 16) & 32767;
+    }
+};

@@ -1,0 +1,105 @@
+// The colour-key type: input B laid over input A with chosen colours of B made transparent,
+// like a blue screen, whatever the position. The transparent colours are picked with the
+// mouse while the fader is edited and collect in colour_key_set (one byte per colour of six
+// bits a channel) until key C clears it. The set, the pick mode and a waiting pick belong to
+// the type: every fader using it shares them.
+#include "faders/types/types.h"
+
+#include "core/fields.h"
+#include "core/frames.h"
+#include "faders/maps.h"
+#include "faders/pixels.h"
+
+#include <cstring>
+
+using namespace fader_pixels;
+
+namespace {
+
+int32_t pick_mode = 0;
+int32_t pick_x = -1, pick_y = -1;
+
+// The entry of a colour in the key set: six bits of each of B, G and R.
+inline uint32_t colour_index(uint32_t p)
+{
+    return (p >> 2 & 0x3F) | (p >> 10 & 0x3F) << 6 | (p >> 18 & 0x3F) << 12;
+}
+
+void picking(int32_t on)
+{
+    pick_mode = on;
+    *fader_mixer().mouse_marker = static_cast<uint8_t>(on);
+}
+
+// Input B, fetched with deck 1's image buffer standing in for the work frame, so that a
+// getter that leaves B's picture in the work frame (as at the far end of a fade) leaves it
+// there and not over input A; the work frame the getter leaves becomes deck 1's buffer.
+const uint32_t *fetch_b()
+{
+    uint32_t *&stand_in = deck_image_buffers[1];
+    if (!stand_in)
+        return fader_inputs.b();
+    uint32_t *const a_frame = work_frame;
+    work_frame = stand_in;
+    const uint32_t *b = fader_inputs.b();
+    stand_in = work_frame;
+    work_frame = a_frame;
+    return b;
+}
+
+// Takes a waiting pick: the colour of B's pixel there joins the key set. A point outside the
+// frame counts as the nearest pixel of the frame.
+void take_pick(const uint32_t *b)
+{
+    if (pick_x == -1)
+        return;
+    const int32_t x = clamp_int(pick_x, 0, render_size.width - 1);
+    const int32_t y = clamp_int(pick_y, 0, render_size.height - 1);
+    colour_key_set[colour_index(b[int64_t{y} * render_size.width + x])] = 1;
+    pick_x = pick_y = -1;
+}
+
+void edit(const input_block *input)
+{
+    switch (fader_key_pressed(input)) {
+    case 'C':
+        if (colour_key_set)
+            std::memset(colour_key_set, 0, colour_key_set_bytes);
+        break;
+    case 'X':
+        picking(1);
+        break;
+    case 'Z':
+        picking(0);
+        return;
+    default:
+        break;
+    }
+    if (pick_mode && input && input->kind == 3 && input->button1) {
+        pick_x = input->mouse_x;
+        pick_y = input->mouse_y;
+    }
+}
+
+} // namespace
+
+void fader_proc_colorkey(uint8_t message, fader_msg *msg)
+{
+    if (message == fader_stop)
+        picking(0);
+    if (message == fader_edit)
+        edit(msg->input);
+    // Before the faders' start-up there is no key set to render with.
+    if (!fader_empty_start(message, msg) || !colour_key_set)
+        return;
+    uint32_t *a = fader_inputs.a();
+    const uint32_t *b = fetch_b();
+    if (!a || !b)
+        return;
+    take_pick(b);
+    const uint8_t *keyed = colour_key_set;
+    const auto visible = flag_test_of([=](int64_t i) { return keyed[colour_index(b[i])] ? 0u : 0xFFFFFFFFu; });
+    if (*fader_current().outline)
+        outline_where(a, fader_outline_pixel(), visible);
+    copy_where(a, b, visible);
+}
