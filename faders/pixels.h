@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace fader_pixels {
 
@@ -142,5 +143,19 @@ flag_test<Flag> flag_test_of(Flag flag)
 {
     return {flag};
 }
+
+// Whole-pixel masks from a byte plane of the frame's size holding 0 or 0xFF per pixel.
+struct plane_test {
+    const uint8_t *plane;
+    __m128i four(int64_t i) const
+    {
+        int32_t bytes;
+        std::memcpy(&bytes, plane + i, 4);
+        const __m128i b = _mm_cvtsi32_si128(bytes);
+        const __m128i pairs = _mm_unpacklo_epi8(b, b);
+        return _mm_unpacklo_epi16(pairs, pairs);
+    }
+    uint32_t one(int64_t i) const { return 0x01010101u * plane[i]; }
+};
 
 } // namespace fader_pixels

@@ -98,8 +98,17 @@ void fader_proc_colorkey(uint8_t message, fader_msg *msg)
         return;
     take_pick(b);
     const uint8_t *keyed = colour_key_set;
-    const auto visible = flag_test_of([=](int64_t i) { return keyed[colour_index(b[i])] ? 0u : 0xFFFFFFFFu; });
-    if (*fader_current().outline)
-        outline_where(a, fader_outline_pixel(), visible);
-    copy_where(a, b, visible);
+    auto visible = [=](int64_t i) { return keyed[colour_index(b[i])] ? 0u : 0xFFFFFFFFu; };
+    // The outline tests every pixel as a neighbour four times: each is looked up once into a
+    // plane in the scratch frame (the engine always has one).
+    uint8_t *plane = reinterpret_cast<uint8_t *>(channel_work_frames[0]);
+    if (!*fader_current().outline || !plane) {
+        copy_where(a, b, flag_test_of(visible));
+        return;
+    }
+    const int64_t n = frame_pixels();
+    for (int64_t i = 0; i < n; ++i)
+        plane[i] = static_cast<uint8_t>(visible(i));
+    outline_where(a, fader_outline_pixel(), plane_test{plane});
+    copy_where(a, b, plane_test{plane});
 }
