@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,7 +84,7 @@ void spy_type(uint8_t message, fader_msg *msg)
     }
 }
 
-// Rows of the type table without a function in this program, borrowed for the spies.
+// Rows of the type table (stripe, fatstripe, shift1) borrowed for the spies.
 constexpr int spy_rows[3] = {2, 3, 4};
 const char *spy_name(int n) { return fader_types[spy_rows[n]].name; }
 
@@ -557,6 +558,65 @@ TEST_F(FaderStage, ParameterEditGoesToTheFaderOfTheMouseLayer)
     for (int32_t layer : {0, 1, 2, 3, 7, -1})
         fader_param_edit_by_layer(layer);
     EXPECT_EQ(spy_edits, (std::vector<int>{2, 0, 1}));
+}
+
+// With map_3rd the soft map wipes bring deck 2 up to date from inside the first fader and
+// wipe by its brightness: deck 2's colour (R 200) has the map value floor(76 * 200 / 256) =
+// 59, which "mapalfa" at 128 weighs 59 and "mapalfarot" 2 * 59.
+TEST_F(FaderStage, MapWipesRenderDeckTwoFromInsideTheFirstFader)
+{
+    const uint32_t d0 = colours[0], d1 = colours[1], d2 = colours[2];
+    const struct {
+        const char *type;
+        int workers;
+        int32_t x2;
+        int deck2_renders;
+        uint32_t output;
+    } cases[] = {
+        {"mapalfa", 0, 0, 1, crossed(d0, d1, 59)},
+        // The second fader's deck 2 getter finds deck 2 rendered.
+        {"mapalfa", 0, 128, 1, crossed(crossed(d0, d1, 59), d2, 128)},
+        {"mapalfarot", 0, 0, 1, crossed(d0, d1, 118)},
+        // With render workers "mapalfa" still renders deck 2; "mapalfarot" takes the image.
+        {"mapalfa", 4, 0, 1, crossed(d0, d1, 59)},
+        {"mapalfarot", 4, 0, 0, crossed(d0, d1, 118)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " workers " << c.workers << " second fader " << c.x2);
+        mixer_state_reset();
+        str_format(mixer_state.fader_type_name, "%s", c.type);
+        mixer_state.fader_map_3rd = 1;
+        engine_settings.render_cores = c.workers;
+        std::memset(mixer_state.deck_rendered, 0, 4);
+        if (c.workers)
+            decks_rendered_by_workers();
+        set_mix(128, c.x2, 0);
+        uint32_t *const work = work_frame, *const deck2 = deck_image_buffers[2];
+        fakes::calls.clear();
+        mixer_frame(20);
+        EXPECT_EQ(renders_of(2), c.deck2_renders);
+        EXPECT_EQ(mixer_state.deck_rendered[2], 1);
+        EXPECT_TRUE(colours_all(output_frame, c.output)) << std::hex << output_frame[0] << " " << c.output;
+        EXPECT_EQ(work_frame, work);
+        EXPECT_EQ(deck_image_buffers[2], deck2);
+        EXPECT_TRUE(colours_all(deck_image_buffers[2], d2));
+    }
+}
+
+TEST_F(FaderStage, ColourKeyPickingShowsTheMouseMarker)
+{
+    str_format(mixer_state.fader_type_name, "%s", "colorkey");
+    cursor_display = 0;
+    for (const auto &[key, marker] : {std::pair{'X', 1}, std::pair{'Z', 0}, std::pair{'X', 1}}) {
+        input_state = {};
+        input_state.kind = 2;
+        input_state.input_key = static_cast<uint8_t>(key);
+        fader1_param_edit();
+        EXPECT_EQ(cursor_display, marker) << key;
+    }
+    fader1_set_type("cross"); // leaving the type ends picking
+    EXPECT_EQ(cursor_display, 0);
+    input_state = {};
 }
 
 } // namespace
