@@ -67,6 +67,25 @@ void column_line(uint32_t *a, int32_t x)
     line_solid(a, x, 0, x, height() - 1, fader_current().outline_rgb);
 }
 
+// Rows (across the height) or columns (across the width): what the band types cut.
+struct axis {
+    int32_t length; // h or w
+    // Copies the rows or columns from .. to - 1 of b into a.
+    void (*copy)(uint32_t *a, const uint32_t *b, int32_t from, int32_t to);
+    // An outline line along the band at a row or column.
+    void (*line)(uint32_t *a, int32_t at);
+};
+
+axis rows_axis()
+{
+    return {height(), copy_rows, row_line};
+}
+
+axis columns_axis()
+{
+    return {width(), copy_columns, column_line};
+}
+
 // A random start in 0 .. range - 1. A range below 1 (only on a frame one row high or one
 // column wide) gives 0, so that the draw never divides by zero.
 int32_t random_start(int32_t range)
@@ -87,6 +106,35 @@ void render(const fader_msg *msg, Copy copy)
     fader_pictures pictures;
     if (fader_fetch_both(msg->position, pictures))
         copy(pictures.a, pictures.b, msg->position);
+}
+
+// Copies the band start .. start + size - 1 of the axis and, with the outline on, draws
+// lines next to it at start - 1 and start + size.
+void band(uint32_t *a, const uint32_t *b, const axis &ax, int32_t start, int32_t size)
+{
+    ax.copy(a, b, start, start + size);
+    if (outline_on()) {
+        ax.line(a, start - 1);
+        ax.line(a, start + size);
+    }
+}
+
+// One band of (length - 1) p / 255 at a random place.
+void one_band(uint32_t *a, const uint32_t *b, int32_t p, const axis &ax)
+{
+    const int32_t size = (ax.length - 1) * p / 255;
+    band(a, b, ax, random_start(ax.length - size - 1), size);
+}
+
+// Random bands of random sizes until (length - 1) p / 255 are used up; bands may overlap.
+// Each band draws its size first, then its start.
+void random_bands(uint32_t *a, const uint32_t *b, int32_t p, const axis &ax)
+{
+    for (int32_t remaining = (ax.length - 1) * p / 255; remaining > 0;) {
+        const int32_t size = sys_rand() % remaining + 1;
+        band(a, b, ax, random_start(ax.length - size - 1), size);
+        remaining -= size;
+    }
 }
 
 } // namespace
@@ -155,73 +203,29 @@ void fader_proc_fatstripe(uint8_t message, fader_msg *msg)
 // One band of (h - 1) p / 255 rows at a random row.
 void fader_proc_1hstripe(uint8_t message, fader_msg *msg)
 {
-    if (!fader_empty_start(message, msg))
-        return;
-    render(msg, [](uint32_t *a, const uint32_t *b, int32_t p) {
-        const int32_t h = height(), s = (h - 1) * p / 255;
-        const int32_t d = random_start(h - s - 1);
-        copy_rows(a, b, d, d + s);
-        if (outline_on()) {
-            row_line(a, d - 1);
-            row_line(a, d + s);
-        }
-    });
+    if (fader_empty_start(message, msg))
+        render(msg, [](uint32_t *a, const uint32_t *b, int32_t p) { one_band(a, b, p, rows_axis()); });
 }
 
 // One band of (w - 1) p / 255 columns at a random column.
 void fader_proc_1vstripe(uint8_t message, fader_msg *msg)
 {
-    if (!fader_empty_start(message, msg))
-        return;
-    render(msg, [](uint32_t *a, const uint32_t *b, int32_t p) {
-        const int32_t w = width(), s = (w - 1) * p / 255;
-        const int32_t c = random_start(w - s - 1);
-        copy_columns(a, b, c, c + s);
-        if (outline_on()) {
-            column_line(a, c - 1);
-            column_line(a, c + s);
-        }
-    });
+    if (fader_empty_start(message, msg))
+        render(msg, [](uint32_t *a, const uint32_t *b, int32_t p) { one_band(a, b, p, columns_axis()); });
 }
 
-// Random bands of random heights until (h - 1) p / 255 rows are used up; bands may overlap.
+// Random bands of rows until (h - 1) p / 255 rows are used up.
 void fader_proc_hstripes(uint8_t message, fader_msg *msg)
 {
-    if (!fader_empty_start(message, msg))
-        return;
-    render(msg, [](uint32_t *a, const uint32_t *b, int32_t p) {
-        const int32_t h = height();
-        for (int32_t remaining = (h - 1) * p / 255; remaining > 0;) {
-            const int32_t band = sys_rand() % remaining + 1;
-            const int32_t start = random_start(h - band - 1);
-            copy_rows(a, b, start, start + band);
-            if (outline_on()) {
-                row_line(a, start - 1);
-                row_line(a, start + band);
-            }
-            remaining -= band;
-        }
-    });
+    if (fader_empty_start(message, msg))
+        render(msg, [](uint32_t *a, const uint32_t *b, int32_t p) { random_bands(a, b, p, rows_axis()); });
 }
 
 // The same with columns: (w - 1) p / 255 columns in random bands.
 void fader_proc_vstripes(uint8_t message, fader_msg *msg)
 {
-    if (!fader_empty_start(message, msg))
-        return;
-    render(msg, [](uint32_t *a, const uint32_t *b, int32_t p) {
-        const int32_t w = width();
-        for (int32_t remaining = (w - 1) * p / 255; remaining > 0;) {
-            const int32_t band = sys_rand() % remaining + 1;
-            const int32_t start = random_start(w - band - 1);
-            copy_columns(a, b, start, start + band);
-            if (outline_on()) {
-                column_line(a, start - 1);
-                column_line(a, start + band);
-            }
-            remaining -= band;
-        }
-    });
+    if (fader_empty_start(message, msg))
+        render(msg, [](uint32_t *a, const uint32_t *b, int32_t p) { random_bands(a, b, p, columns_axis()); });
 }
 
 // A box of B around the mouse, growing with the position from the mouse point to (at 254)

@@ -104,22 +104,24 @@ TEST(stripe_fader_types, stripe_cuts_bands_of_the_parameter_height)
     }
 }
 
-// Seed 9 draws 68, 7, 255, 126: at p 128 bands 0, 1 and 3 of 3 rows are drawn, band 2 not.
+// Seed 9 draws 68, 7, 255, 126, ...: at p 128 bands 0, 1 and 3 of 3 rows are drawn, band 2
+// not. Lines at row -1 (clipped) and 3, then 6 (band 1 overwrote row 3); band 3 after an
+// undrawn band: lines at 8 and 12 (clipped). Bands of one row draw no outline.
 TEST(stripe_fader_types, stripe_outlines_each_run_of_drawn_bands_when_bands_are_higher_than_a_row)
 {
+    struct outline_case {
+        const char *param;
+        int32_t outline;
+        const char *rows;
+    };
+    const outline_case cases[] = {{"3", 1, "BBBBBBLALBBB"}, {"3", 0, "BBBBBBAAABBB"}, {"1", 1, "BBABBBBBBBAB"}};
     stripe_frames f(4, 12);
-    sys_srand(9);
-    f.render("stripe", 128, "3", 1);
-    // Lines at row -1 (clipped) and 3, then 6 (band 1 overwrote row 3); band 3 after an
-    // undrawn band: lines at 8 and 12 (clipped).
-    EXPECT_EQ(f.rows(), "BBBBBBLALBBB");
-    sys_srand(9);
-    f.render("stripe", 128, "3", 0);
-    EXPECT_EQ(f.rows(), "BBBBBBAAABBB");
-    // Bands of one row draw no outline.
-    sys_srand(9);
-    f.render("stripe", 128, "1", 1);
-    EXPECT_EQ(f.rows().find('L'), std::string::npos) << f.rows();
+    for (const outline_case &c : cases) {
+        SCOPED_TRACE(std::string(c.param) + (c.outline ? " with outline" : ""));
+        sys_srand(9);
+        f.render("stripe", 128, c.param, c.outline);
+        EXPECT_EQ(f.rows(), c.rows);
+    }
     EXPECT_TRUE(f.m.spare_rows_intact());
 }
 
@@ -164,45 +166,36 @@ TEST(stripe_fader_types, fatstripe_draws_bands_of_eight_rows_and_never_the_rows_
     EXPECT_EQ(sys_rand(), ref.next());
 }
 
-TEST(stripe_fader_types, one_band_of_rows_or_columns_at_a_random_place)
+// The draws of a seed, worked out from the generator's rule: 480 rows at 128 make a band of
+// 240 rows, seed 1 draws 41 (mod 239); 10 columns at 100 a band of 3, seed 1 draws 5 (mod 6);
+// 10 rows or columns at 128 make 4 for the random bands, seed 2 draws the bands (start 5,
+// size 2), (3, 1) and (2, 1), each band's lines right after its copy.
+TEST(stripe_fader_types, single_and_random_bands_of_rows_or_columns)
 {
-    {
-        // 480 rows at p 128: 240 rows; seed 1 draws 41 (41 mod 239).
-        stripe_frames f(2, 480);
-        sys_srand(1);
-        f.render("1hstripe", 128, "", 1);
-        EXPECT_EQ(f.rows(), std::string(40, 'A') + "L" + std::string(240, 'B') + "L" + std::string(198, 'A'));
+    struct band_case {
+        const char *type;
+        int32_t w, h;
+        uint32_t seed;
+        int32_t p, outline;
+        bool columns;
+        std::string expected;
+    };
+    const band_case cases[] = {
+        {"1hstripe", 2, 480, 1, 128, 1, false, std::string(40, 'A') + "L" + std::string(240, 'B') + "L" + std::string(198, 'A')},
+        {"1vstripe", 10, 3, 1, 100, 1, true, "AAAALBBBLA"},
+        {"1vstripe", 10, 3, 1, 100, 0, true, "AAAAABBBAA"},
+        {"hstripes", 3, 10, 2, 128, 1, false, "ALBLLBBLAA"},
+        {"hstripes", 3, 10, 2, 128, 0, false, "AABBABBAAA"},
+        {"vstripes", 10, 3, 2, 128, 1, true, "ALBLLBBLAA"},
+        {"vstripes", 10, 3, 2, 128, 0, true, "AABBABBAAA"},
+    };
+    for (const band_case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.outline ? " with outline" : ""));
+        stripe_frames f(c.w, c.h);
+        sys_srand(c.seed);
+        f.render(c.type, c.p, "", c.outline);
+        EXPECT_EQ(c.columns ? f.columns() : f.rows(), c.expected);
     }
-    {
-        // 10 columns at p 100: 3 columns; seed 1 draws 5 (mod 6).
-        stripe_frames f(10, 3);
-        sys_srand(1);
-        f.render("1vstripe", 100, "", 1);
-        EXPECT_EQ(f.columns(), "AAAALBBBLA");
-        sys_srand(1);
-        f.render("1vstripe", 100, "", 0);
-        EXPECT_EQ(f.columns(), "AAAAABBBAA");
-    }
-}
-
-// 10 rows (or columns) at p 128: 4 in all. Seed 2 draws the bands (start 5, 2), (3, 1) and
-// (2, 1); each band's lines come right after its copy.
-TEST(stripe_fader_types, random_bands_until_the_count_is_used_up)
-{
-    stripe_frames rows(3, 10);
-    sys_srand(2);
-    rows.render("hstripes", 128, "", 1);
-    EXPECT_EQ(rows.rows(), "ALBLLBBLAA");
-    sys_srand(2);
-    rows.render("hstripes", 128);
-    EXPECT_EQ(rows.rows(), "AABBABBAAA");
-    stripe_frames columns(10, 3);
-    sys_srand(2);
-    columns.render("vstripes", 128, "", 1);
-    EXPECT_EQ(columns.columns(), "ALBLLBBLAA");
-    sys_srand(2);
-    columns.render("vstripes", 128);
-    EXPECT_EQ(columns.columns(), "AABBABBAAA");
 }
 
 // Frames of one row or one column leave the random ranges without a place to draw from; the
