@@ -4,8 +4,10 @@
 // posteffects/effects/ and naming it in its row below (in place of nullptr).
 #include "posteffects/effect_table.h"
 
+#include "posteffects/effects/blur_tone.h"
 #include "posteffects/effects/copper_hologram.h"
 #include "posteffects/effects/displacement.h"
+#include "posteffects/effects/dither.h"
 #include "posteffects/effects/frame_memory.h"
 #include "posteffects/effects/geometric.h"
 #include "posteffects/effects/gradient_overlay.h"
@@ -14,6 +16,7 @@
 #include "posteffects/effects/raster.h"
 #include "posteffects/effects/rgb_crt.h"
 #include "posteffects/effects/rotate_stretch.h"
+#include "posteffects/effects/tone_luma.h"
 
 namespace {
 
@@ -88,7 +91,7 @@ uint8_t is_gapper(pfx_state *s)
     return on(s->gapper_on);
 }
 uint8_t is_anaglyph(pfx_state *s) { return on(s->anaglyph_on); }
-uint8_t is_gamma(pfx_state *s) { return on(s->gamma_on && s->gamma_level != 128); }
+uint8_t is_gamma(pfx_state *s) { return on(s->gamma_on && s->gamma_level != pfx_gamma_neutral); }
 uint8_t is_kaleido(pfx_state *s) { return on(s->kaleido_on); }
 uint8_t is_copper(pfx_state *s) { return on_with_level(s->copper_on, s->copper_level, s->copper_level_gen); }
 uint8_t is_crt(pfx_state *s) { return on(s->crt_on); }
@@ -106,7 +109,7 @@ uint8_t is_hologram(pfx_state *s) { return on(s->hologram_on); }
 
 const pfx_effect pfx_effect_table[pfx_effect_count] = {
     {"ROTATE 90", "rotate_90", pfx_apply_rotate_90, is_rotate_90},
-    {"SCREENSHOT", "screenshot", nullptr, is_screenshot},
+    {"SCREENSHOT", "screenshot", pfx_apply_screenshot, is_screenshot},
     {"MERGE IN", "merge_in", pfx_apply_merge_in, is_merge_in},
     {"MEDIAN", "median", pfx_apply_median, is_median},
     {"FEEDBACK OUT", "feedback_out", pfx_apply_feedback_out, is_feedback_out},
@@ -120,39 +123,39 @@ const pfx_effect pfx_effect_table[pfx_effect_count] = {
     {"MOSAIC", "mosaic", pfx_apply_mosaic, is_mosaic},
     {"MOSAIC 8/16", "mosaic_8/16", pfx_apply_mosaic816, is_mosaic816},
     {"VECTORIZE", "vectorize", pfx_apply_vectorize, is_vectorize},
-    {"BLUR", "blur", nullptr, is_blur},
-    {"GAUSIAN", "gausian", nullptr, is_gausian},
-    {"GRAY", "gray", nullptr, is_gray},
-    {"EMBOSS", "emboss", nullptr, is_emboss},
-    {"NEGA", "nega", nullptr, is_nega},
-    {"STROBO", "strobo", nullptr, is_strobo},
+    {"BLUR", "blur", pfx_apply_blur, is_blur},
+    {"GAUSIAN", "gausian", pfx_apply_gausian, is_gausian},
+    {"GRAY", "gray", pfx_apply_gray, is_gray},
+    {"EMBOSS", "emboss", pfx_apply_emboss, is_emboss},
+    {"NEGA", "nega", pfx_apply_nega, is_nega},
+    {"STROBO", "strobo", pfx_apply_strobo, is_strobo},
     {"MERGE SWAP", "merge_swap", pfx_apply_merge_swap, is_merge_swap},
-    {"THRESHOLD", "threshold", nullptr, is_threshold},
-    {"POSTERIZE", "posterize", nullptr, is_posterize},
-    {"DITHER", "dither", nullptr, is_dither},
-    {"FONT", "font", nullptr, is_font},
-    {"MODULO", "modulo", nullptr, is_modulo},
+    {"THRESHOLD", "threshold", pfx_apply_threshold, is_threshold},
+    {"POSTERIZE", "posterize", pfx_apply_posterize, is_posterize},
+    {"DITHER", "dither", pfx_apply_dither, is_dither},
+    {"FONT", "font", pfx_apply_font, is_font},
+    {"MODULO", "modulo", pfx_apply_modulo, is_modulo},
     {"VERTICAL 3D", "vertical3d", pfx_apply_vertical3d, is_vertical3d},
-    {"LUMA PIXEL", "luma_pixel", nullptr, is_luma_pixel},
-    {"LUMA BLUR", "luma_blur", nullptr, is_luma_blur},
-    {"EMBOSS BLUR", "emboss_blur", nullptr, is_emboss_blur},
-    {"PIX. INTERPOL", "pixelate_interpol", nullptr, is_pixelate_interpol},
+    {"LUMA PIXEL", "luma_pixel", pfx_apply_luma_pixel, is_luma_pixel},
+    {"LUMA BLUR", "luma_blur", pfx_apply_luma_blur, is_luma_blur},
+    {"EMBOSS BLUR", "emboss_blur", pfx_apply_emboss_blur, is_emboss_blur},
+    {"PIX. INTERPOL", "pixelate_interpol", pfx_apply_pixelate_interpol, is_pixelate_interpol},
     {"OFFSET", "offset", pfx_apply_offset, is_offset},
     {"TILE", "tile", pfx_apply_tile, is_tile},
     {"SHIFT", "shift", pfx_apply_shift, is_shift},
     {"DIFFERENCE", "difference", pfx_apply_difference, is_difference},
-    {"HUE", "hue", nullptr, is_hue},
-    {"SATURATION", "saturation", nullptr, is_saturation},
-    {"LEVELS", "levels", nullptr, is_levels},
+    {"HUE", "hue", pfx_apply_hue, is_hue},
+    {"SATURATION", "saturation", pfx_apply_saturation, is_saturation},
+    {"LEVELS", "levels", pfx_apply_levels, is_levels},
     {"3D SPHERE", "3dsphere", pfx_apply_sphere3d, is_sphere3d},
     {"3D PLANE", "3dplane", pfx_apply_plane3d, is_plane3d},
     {"STRETCH", "stretch", pfx_apply_stretch, is_stretch},
-    {"COUNTOUR", "countour", nullptr, is_countour},
-    {"HISTO DIST", "histo_dist", nullptr, is_histo_dist},
+    {"COUNTOUR", "countour", pfx_apply_countour, is_countour},
+    {"HISTO DIST", "histo_dist", pfx_apply_histo_dist, is_histo_dist},
     {"FEEDBACK IN", "feedback_in", pfx_apply_feedback_in, is_feedback_in},
     {"GAPPER", "gapper", pfx_apply_gapper, is_gapper},
     {"ANAGLYPH", "anaglyph", pfx_apply_anaglyph, is_anaglyph},
-    {"GAMMA", "gamma", nullptr, is_gamma},
+    {"GAMMA", "gamma", pfx_apply_gamma, is_gamma},
     {"KALEIDO", "kaleido", pfx_apply_kaleido, is_kaleido},
     {"COPPER", "copper", pfx_apply_copper, is_copper},
     {"CRT", "crt", pfx_apply_crt, is_crt},

@@ -39,11 +39,13 @@ struct pfx_state {
     // NEGA, STROBO.
     uint8_t nega_on;
     uint8_t strobo_on;
-    uint8_t strobo_counter;   // run time: frame counter
-    int32_t strobo_delay;     // 0..255
-    uint8_t strobo_xfd;       // cross-fading strobe
-    uint8_t strobo_phase;     // run time: fade direction
-    uint8_t strobo_fade_step; // run time: STROBO stays enabled while non-zero
+    // The two run-time counters count up to 2 x delay + 2 (512), so they take 16 bits; each
+    // sits in what would be a gap before the next 32-bit field, so the layout stays put.
+    uint16_t strobo_counter;   // run time: frame counter
+    int32_t strobo_delay;      // 0..255
+    uint8_t strobo_xfd;        // cross-fading strobe
+    uint8_t strobo_phase;      // run time: fade direction
+    uint16_t strobo_fade_step; // run time: STROBO stays enabled while non-zero
 
     // FLIP, MIRROR, MIRROR SMOOTH.
     uint8_t flip_hor, flip_ver;
@@ -364,6 +366,7 @@ struct pfx_state {
 static_assert(sizeof(pfx_state) == 2144);
 static_assert(offsetof(pfx_state, allfx_on) == 0);
 static_assert(offsetof(pfx_state, strobo_delay) == 8);
+static_assert(offsetof(pfx_state, strobo_fade_step) == 14 && offsetof(pfx_state, zoom_on) == 22);
 static_assert(offsetof(pfx_state, zoom_size) == 24);
 static_assert(offsetof(pfx_state, gens) == 1184);
 static_assert(offsetof(pfx_state, effect_order) == 1424);

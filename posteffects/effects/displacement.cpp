@@ -19,8 +19,6 @@ namespace {
 constexpr double plane_steps_per_radian = 162.9746617566972;
 constexpr int32_t plane_pos_step = 5; // pixels per step of 3dplane_pos_x and _y
 
-bool buffers_fit() { return pfx_buffer_size.width == render_size.width && pfx_buffer_size.height == render_size.height; }
-
 // a mod n in 0..n-1 for n > 0.
 int32_t wrap(int32_t a, int32_t n)
 {
@@ -32,7 +30,7 @@ int32_t wrap(int32_t a, int32_t n)
 // tables were built for another size.
 const pfx_offset_map *chosen_offset_map(const pfx_state &s)
 {
-    if (s.offset_map < 0 || s.offset_map >= pfx_offset_map_count || !buffers_fit())
+    if (s.offset_map < 0 || s.offset_map >= pfx_offset_map_count || !pfx_buffers_fit())
         return nullptr;
     const pfx_offset_map &map = pfx_offset_maps[s.offset_map];
     return map.table ? &map : nullptr;

@@ -18,20 +18,17 @@ namespace {
 constexpr int32_t gap_min = 2, gap_max = 64;
 
 size_t frame_pixels() { return static_cast<size_t>(render_size.width) * render_size.height; }
-size_t frame_bytes() { return frame_pixels() * 4; }
-
-bool buffers_fit() { return pfx_buffer_size.width == render_size.width && pfx_buffer_size.height == render_size.height; }
 
 // A kept frame of the channel, or null when it is missing or was built for another size.
 uint32_t *kept(uint32_t *const (&frames)[pfx_channel_count], int channel)
 {
-    return buffers_fit() ? frames[channel] : nullptr;
+    return pfx_buffers_fit() ? frames[channel] : nullptr;
 }
 
 void store(module_msg *msg, uint32_t *keep)
 {
     if (const uint32_t *frame = pfx_msg_frame(msg); frame && keep)
-        std::memcpy(keep, frame, frame_bytes());
+        std::memcpy(keep, frame, pfx_frame_bytes());
 }
 
 // The settings of FEEDBACK OUT or MERGE OUT.
@@ -64,7 +61,7 @@ void mix_out(module_msg *msg, uint32_t *keep, const mix_setting &m)
         std::swap_ranges(keep, keep + frame_pixels(), picture);
         *msg->frame = picture;
     } else if (*work == keep) {
-        std::memcpy(keep, picture, frame_bytes());
+        std::memcpy(keep, picture, pfx_frame_bytes());
         *work = picture;
     }
 }
@@ -107,7 +104,7 @@ void pfx_apply_gapper(module_msg *msg)
     const int c = pfx_msg_channel(msg);
     pfx_state *s = pfx_msg_state(msg);
     uint32_t *const gaps[2] = {pfx_gap_frames[c][0], pfx_gap_frames[c][1]};
-    if (!frame || !buffers_fit() || !gaps[0] || !gaps[1])
+    if (!frame || !pfx_buffers_fit() || !gaps[0] || !gaps[1])
         return;
     if (s->gapper_pending != s->gapper_frames)
         s->gapper_frames = s->gapper_pending;
@@ -119,12 +116,12 @@ void pfx_apply_gapper(module_msg *msg)
             frame_clear(gaps[q]);
         pix_add_sat_fade(gaps[q], frame, 128 / n_frames, -1);
     } else if (r == 0) {
-        std::memcpy(gaps[q], frame, frame_bytes());
+        std::memcpy(gaps[q], frame, pfx_frame_bytes());
     }
     const int32_t next = (n + 1) % 256 % (2 * n_frames);
     s->gapper_counter = static_cast<uint8_t>(next);
     if (s->gapper_filled)
-        std::memcpy(frame, gaps[1 - q], frame_bytes());
+        std::memcpy(frame, gaps[1 - q], pfx_frame_bytes());
     else if (next == 0)
         s->gapper_filled = 1;
 }
@@ -140,16 +137,12 @@ void pfx_apply_difference(module_msg *msg)
     uint32_t *work = *pfx_work_frame_ref(c);
     if (!frame || !history)
         return;
-    const uint8_t mode = s->difference_fade_mode;
-    const bool fade = (mode == 1 || mode == 2) && work;
-    if (fade)
-        std::memcpy(work, frame, frame_bytes());
+    const uint32_t *before = pfx_fade_keep(frame, s->difference_fade_mode, work);
     if (s->gray_on)
         frame_difference_grey(history, s->difference_type, frame);
     else
         frame_difference(history, s->difference_type, frame);
-    if (fade)
-        pix_crossfade(frame, work, mode == 1 ? s->combo_fade_level : 255 - s->combo_fade_level, -1);
+    pfx_fade_blend(frame, before, s->difference_fade_mode, s->combo_fade_level);
 }
 
 // The brightness of the frame into the fader map the mixer's "fader_map" names, when that

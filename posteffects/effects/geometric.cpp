@@ -18,10 +18,6 @@ constexpr int32_t square_pixels = square * square;
 constexpr int32_t seam = 256;             // MIRROR SMOOTH's band
 constexpr int32_t lanczos_min_width = 12; // zoom_crop_lanczos leaves narrower frames alone
 
-size_t frame_bytes() { return static_cast<size_t>(render_size.width) * render_size.height * 4; }
-
-bool buffers_fit() { return pfx_buffer_size.width == render_size.width && pfx_buffer_size.height == render_size.height; }
-
 // One of the two parts of FLIP, MIRROR or MIRROR SMOOTH: its on byte, its fade mode and
 // its work on the frame.
 struct part {
@@ -42,14 +38,9 @@ void run_parts(module_msg *msg, const part &first, const part &second)
     for (const part *p : {&first, &second}) {
         if (!p->on)
             continue;
-        uint32_t *before = p->fade_mode ? pfx_scratch_frame(pfx_msg_channel(msg)) : nullptr;
-        if (before)
-            std::memcpy(before, frame, frame_bytes());
+        const uint32_t *before = pfx_fade_keep(frame, p->fade_mode, pfx_scratch_frame(pfx_msg_channel(msg)));
         p->run(frame);
-        if (before && p->fade_mode == 1)
-            pix_crossfade(frame, before, level, -1);
-        else if (before && p->fade_mode == 2)
-            pix_crossfade(frame, before, 255 - level, -1);
+        pfx_fade_blend(frame, before, p->fade_mode, level);
     }
 }
 
@@ -318,7 +309,7 @@ void pfx_apply_zoom(module_msg *msg)
         return;
     }
     int32_t *table = pfx_zoom_tables[c];
-    if (!table || !buffers_fit())
+    if (!table || !pfx_buffers_fit())
         return;
     if (s->zoom_cache != m) {
         pfx_zoom_table_build(table, m);

@@ -57,6 +57,30 @@ const setting settings[] = {
     {"stretch", [](pfx_state &s) { s.stretch_on = 1; s.stretch_level = 255; s.stretch_type = 3; }},
     {"block swap", [](pfx_state &s) { s.block_swap_on = 1; s.block_swap_size = 16; s.block_swap_rand = 512; }},
     {"anaglyph", [](pfx_state &s) { s.anaglyph_on = 1; s.anaglyph_level = 320; }},
+    {"screenshot", [](pfx_state &s) { s.screenshot_request = 1; }},
+    {"blur", [](pfx_state &s) { s.blur_on = 1; s.blur_size = 6; }},
+    {"gausian", [](pfx_state &s) { s.gausian_on = 1; s.gausian_size = 255; s.gausian_type = 2; }},
+    {"gray and nega", [](pfx_state &s) { s.gray_on = s.nega_on = 1; }},
+    {"emboss", [](pfx_state &s) { s.emboss_on = 1; s.emboss_x = 32; s.emboss_y = -32; }},
+    {"strobo", [](pfx_state &s) { s.strobo_on = s.strobo_phase = s.strobo_xfd = 1; s.strobo_delay = 255; }},
+    {"threshold", [](pfx_state &s) { s.trashhold_on = 1; s.trashhold_mix = 1; s.trashhold_fade_mode = 2; }},
+    {"posterize", [](pfx_state &s) { s.posterize_on = 1; s.posterize_level = 255; }},
+    {"dither", [](pfx_state &s) { s.dither_on = 1; s.dither_type = 4; s.dither_fade_mode = 1; }},
+    {"modulo", [](pfx_state &s) { s.modulo_on = 1; s.modulo_type = 2; }},
+    {"luma pixel", [](pfx_state &s) { s.luma_pixel_on = 1; s.luma_pixel_size = 255; s.luma_pixel_type = 2; }},
+    {"luma blur", [](pfx_state &s) { s.luma_blur_on = 1; s.luma_blur_size = 255; s.luma_blur_type = 3; }},
+    {"emboss blur", [](pfx_state &s) { s.emboss_blur_on = 1; s.emboss_blur_size = 255; }},
+    {"pixelate interpol", [](pfx_state &s) { s.pixelate_interpol_on = 1; s.pixelate_interpol_size = 255; }},
+    {"hue, saturation, levels, gamma",
+     [](pfx_state &s) {
+         s.hue_on = s.saturation_on = s.gamma_on = 1;
+         s.hue_level = 300;
+         s.saturation_level = 127;
+         s.red_level = 10;
+         s.gamma_level = 0;
+     }},
+    {"countour", [](pfx_state &s) { s.countour_on = 1; s.countour_type = 3; }},
+    {"histo dist", [](pfx_state &s) { s.histodistort_on = 1; s.histodistort_level = 320; }},
 };
 
 TEST(SmallFrames, EveryEffectStaysInsideTheFrame)
