@@ -16,8 +16,12 @@ using namespace fader_pixels;
 
 namespace {
 
-int32_t pick_mode = 0;
-int32_t pick_x = -1, pick_y = -1;
+// Picking is on while the mode is not 0; a picked point waits for the next render, (-1, -1)
+// when none waits.
+int32_t colorkey_pick_mode = 0;
+struct {
+    int32_t x, y;
+} colorkey_pick_point = {-1, -1};
 
 // The entry of a colour in the key set: six bits of each of B, G and R.
 inline uint32_t colour_index(uint32_t p)
@@ -27,7 +31,7 @@ inline uint32_t colour_index(uint32_t p)
 
 void picking(int32_t on)
 {
-    pick_mode = on;
+    colorkey_pick_mode = on;
     *fader_mixer().mouse_marker = static_cast<uint8_t>(on);
 }
 
@@ -51,12 +55,12 @@ const uint32_t *fetch_b()
 // frame counts as the nearest pixel of the frame.
 void take_pick(const uint32_t *b)
 {
-    if (pick_x == -1)
+    if (colorkey_pick_point.x == -1 && colorkey_pick_point.y == -1)
         return;
-    const int32_t x = clamp_int(pick_x, 0, render_size.width - 1);
-    const int32_t y = clamp_int(pick_y, 0, render_size.height - 1);
+    const int32_t x = clamp_int(colorkey_pick_point.x, 0, render_size.width - 1);
+    const int32_t y = clamp_int(colorkey_pick_point.y, 0, render_size.height - 1);
     colour_key_set[colour_index(b[int64_t{y} * render_size.width + x])] = 1;
-    pick_x = pick_y = -1;
+    colorkey_pick_point = {-1, -1};
 }
 
 void edit(const input_block *input)
@@ -75,9 +79,8 @@ void edit(const input_block *input)
     default:
         break;
     }
-    if (pick_mode && input && input->kind == 3 && input->button1) {
-        pick_x = input->mouse_x;
-        pick_y = input->mouse_y;
+    if (colorkey_pick_mode && input && input->kind == 3 && input->button1) {
+        colorkey_pick_point = {input->mouse_x, input->mouse_y};
     }
 }
 

@@ -20,11 +20,11 @@ using namespace fader_pixels;
 namespace {
 
 // The weight tables of slots 0..2.
-uint8_t map_weights[3][256];
+uint8_t fader_map_weights[3][256];
 
 uint8_t *weights_of(const fader_msg *msg)
 {
-    return map_weights[fader_slot_index(msg)];
+    return fader_map_weights[fader_slot_index(msg)];
 }
 
 int32_t rotation()

@@ -158,7 +158,7 @@ TEST_F(colour_key_type, a_pick_outside_the_frame_takes_the_nearest_pixel)
     struct pick_case {
         int32_t x, y, nearest_x, nearest_y;
     };
-    const pick_case cases[] = {{-5, 999, 0, 4}, {6, 2, 5, 2}, {1000, -1000, 5, 0}};
+    const pick_case cases[] = {{-5, 999, 0, 4}, {6, 2, 5, 2}, {1000, -1000, 5, 0}, {-1, 3, 0, 3}};
     for (const pick_case &c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
         press('C');
