@@ -463,7 +463,7 @@ void sys_events_pump(const sys_event_sink &sink);
 // Tests only: puts events into the window system's queue as a keyboard, a mouse or the
 // window manager would, for sys_events_pump to read. The key is a USB HID keyboard usage
 // (0x04 'A' .. 0xE7 right GUI; the window system numbers its keys the same way); numlock
-// and alt give the state of Num Lock and of the Alt keys. Main thread.
+// and alt give the state of Num Lock and of the Alt keys. Any thread.
 void sys_test_push_key(uint32_t usb_usage, bool down, bool numlock, bool alt, sys_window window);
 void sys_test_push_mouse_move(sys_window window, int x, int y);
 void sys_test_push_mouse_button(sys_window window, int button, bool down, int clicks, int x, int y);

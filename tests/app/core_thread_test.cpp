@@ -527,6 +527,38 @@ TEST_F(CoreThread, AnAutomaticRenderCountIsResolvedAndWorkersRender)
     EXPECT_EQ(render_workers_count(), 0); // stopped at shut-down
 }
 
+TEST_F(CoreThread, EscOrClosingTheWindowEndsTheFrameLoop)
+{
+    // On the fifth frame the user presses Esc (USB usage 0x29) or closes the output window
+    // ("fastquit": at once); the events go through the window system's queue, which takes
+    // them from any thread.
+    static int ending = 0;
+    shell_links.engine_frame = [] {
+        record("engine_frame");
+        if (++run.frames != 5)
+            return;
+        if (ending == 0)
+            sys_test_push_key(0x29, true, false, false, shell_state.output_window);
+        else
+            sys_test_push_window_event(shell_state.output_window, sys_event_kind::close);
+    };
+    for (ending = 0; ending < 2; ++ending) {
+        SCOPED_TRACE(ending == 0 ? "Esc" : "close");
+        shell_state_reset();
+        shell_queues_clear(); // the hook also queued the Esc of the first run
+        config_table = config_store{};
+        config_add_line("noloader");
+        config_add_line("fastquit");
+        run = {};
+        log.clear();
+        run_program();
+        EXPECT_GE(run.frames, 5);
+        EXPECT_EQ(shell_state.run_state, 2);
+        EXPECT_TRUE(log.contains("> core < average fps: "));
+        EXPECT_EQ(run.calls.back(), "launchpad_leds_off");
+    }
+}
+
 TEST_F(CoreThread, QuitDuringLoadingMakesNoFrame)
 {
     run.quit_in_init = true;
