@@ -2,6 +2,7 @@
 #include "posteffects/effect_support.h"
 #include "posteffects/posteffects.h"
 #include "tests/posteffects/pfx_fixture.h"
+#include "tests/support/render_size_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,36 @@ TEST(ResolveLevel, TouchpadStoresTheNextRunsValue)
     s.gens[2].out_a = 1;
     EXPECT_EQ(pfx_resolve_level(2, &stored, 3, s, 0, 200), 101); // not a touchpad code
     pfx_touchpad_param = nullptr;
+}
+
+TEST(PackRgb, ComponentsHeldToAByte)
+{
+    EXPECT_EQ(pfx_pack_rgb(1, 2, 3), 0x00010203u);
+    EXPECT_EQ(pfx_pack_rgb(300, -5, 255), 0x00FF00FFu);
+}
+
+TEST(ComboFadeBlend, KeepsOnlyForTheTwoFadeModes)
+{
+    // Two pixels: the kept frame is grey 200, the effect's result grey 0 (alpha 255 both).
+    render_size_scope size(2, 1);
+    uint32_t frame[2] = {0xFFC8C8C8, 0xFFC8C8C8}, keep[2] = {};
+    struct mode_case {
+        uint8_t mode;
+        int32_t level;
+        uint32_t want; // 0 + floor(200 f / 256)
+    };
+    const mode_case cases[] = {
+        {0, 128, 0xFF000000}, {1, 128, 0xFF646464}, {2, 64, 0xFF959595}, {3, 128, 0xFF000000},
+    };
+    for (const mode_case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        frame[0] = frame[1] = 0xFFC8C8C8;
+        const uint32_t *kept = pfx_fade_keep(frame, c.mode, keep);
+        EXPECT_EQ(kept != nullptr, c.mode == 1 || c.mode == 2);
+        frame[0] = frame[1] = 0xFF000000;
+        pfx_fade_blend(frame, kept, c.mode, c.level);
+        EXPECT_EQ(frame[1], c.want);
+    }
 }
 
 } // namespace

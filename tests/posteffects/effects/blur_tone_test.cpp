@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -370,10 +371,12 @@ TEST(Threshold, TwoColoursOrPerChannel)
     }
 }
 
-TEST(Threshold, CrossFadesWithTheIncomingFrameDuringAComboFade)
+TEST(ThresholdAndDither, CrossFadeWithTheIncomingFrameDuringAComboFade)
 {
-    // Grey 100 at level 128 falls below: black, alpha 0. The result r then moves toward the
-    // incoming grey by f / 256: r + floor((100 - r) f / 256), alpha 0 + floor(255 f / 256).
+    // Grey 100 falls below THRESHOLD's level 128 and below DITHER's threshold 128 at (1, 0):
+    // black, alpha 0. The result r then moves toward the incoming grey by f / 256:
+    // r + floor((100 - r) f / 256), alpha 0 + floor(255 f / 256); f is the fade level when
+    // the effect fades out (mode 1), 255 minus it when it fades in (mode 2).
     struct fade_case {
         const char *what;
         uint8_t mode;
@@ -382,23 +385,32 @@ TEST(Threshold, CrossFadesWithTheIncomingFrameDuringAComboFade)
     };
     const fade_case cases[] = {
         {"no fade", 0, 128, 0x00000000},
-        {"fading out at 0: the threshold", 1, 0, 0x00000000},
+        {"fading out at 0: the effect's result", 1, 0, 0x00000000},
+        {"fading out at 64", 1, 64, 0x3F191919},
         {"fading out at 128: halfway", 1, 128, 0x7F323232},
-        {"fading in at 255: the threshold", 2, 255, 0x00000000},
-        {"fading in at 0: nearly the incoming frame", 2, 0, 0xFE636363},
+        {"fading in at 255: the effect's result", 2, 255, 0x00000000},
+        {"fading in at 0: the incoming frame as far as 255 / 256", 2, 0, 0xFE636363},
+    };
+    struct effect_case {
+        const char *what;
+        void (*set)(pfx_state &s, uint8_t mode);
+    };
+    const effect_case effects[] = {
+        {"threshold", [](pfx_state &s, uint8_t mode) { s.trashhold_on = 1; s.trashhold_fade_mode = mode; }},
+        {"dither", [](pfx_state &s, uint8_t mode) { s.dither_on = 1; s.dither_fade_mode = mode; }},
     };
     effect_channel ch(5, 4);
-    for (const fade_case &c : cases) {
-        SCOPED_TRACE(c.what);
-        pfx_state &s = ch.state();
-        s.trashhold_on = 1;
-        s.trashhold_level = 128;
-        s.trashhold_fade_mode = c.mode;
-        s.combo_fade_level = c.fade_level;
-        ch.fill([](int, int) { return grey(100); });
-        ch.run();
-        EXPECT_EQ(ch.at(4, 3), c.want);
-    }
+    for (const effect_case &e : effects)
+        for (const fade_case &c : cases) {
+            SCOPED_TRACE(std::string(e.what) + ", " + c.what);
+            pfx_state &s = ch.state();
+            s = quiet_state(5, 4);
+            e.set(s, c.mode);
+            s.combo_fade_level = c.fade_level;
+            ch.fill([](int, int) { return grey(100); });
+            ch.run();
+            EXPECT_EQ(ch.at(1, 0), c.want);
+        }
 }
 
 TEST(Posterize, FloorsColourBytesToMultiplesOfTheLevel)

@@ -112,32 +112,4 @@ TEST(Dither, ColoursAndOtherTypes)
     EXPECT_EQ(d.ch.at(1, 0), grey(100));
 }
 
-TEST(Dither, CrossFadesWithTheIncomingFrameDuringAComboFade)
-{
-    // Grey 100 at (1, 0) dithers to low (black, alpha 0); the cross-fade moves it toward
-    // the incoming pixel by f / 256: floor(100 f / 256), alpha floor(255 f / 256).
-    struct fade_case {
-        const char *what;
-        uint8_t mode;
-        int32_t fade_level;
-        uint32_t want;
-    };
-    const fade_case cases[] = {
-        {"fading in at 255: the full dither", 2, 255, 0},
-        {"fading in at 0: the incoming frame as far as 255 / 256", 2, 0, 0xFE636363},
-        {"fading out at 64", 1, 64, 0x3F191919},
-        {"fading out at 0: the full dither", 1, 0, 0},
-    };
-    dither_run d(4, 4);
-    for (const fade_case &c : cases) {
-        SCOPED_TRACE(c.what);
-        d.ch.state().dither_fade_mode = c.mode;
-        d.ch.state().combo_fade_level = c.fade_level;
-        d.ch.state().dither_on = 1;
-        d.ch.fill([](int, int) { return grey(100); });
-        d.ch.run();
-        EXPECT_EQ(d.ch.at(1, 0), c.want);
-    }
-}
-
 } // namespace
