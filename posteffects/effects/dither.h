@@ -8,14 +8,6 @@
 // threshold.
 #pragma once
 
-#include <cstdint>
-
 struct module_msg;
 
 void pfx_apply_dither(module_msg *msg);
-
-// The constant matrices as stored: types 0 and 1 (read column by column), 2 and 3 (row by
-// row).
-extern const uint8_t dither_matrix_4x4[2][16];
-extern const uint8_t dither_matrix_8x8[64];
-extern const uint8_t dither_matrix_16x16[256];
