@@ -1,8 +1,10 @@
-// What the engine lends the records: its clock, its frame requests and the about screen.
+// What the engine lends the records: its clock, its frame requests, the about screen and the
+// combos.
 #include "engine/engine.h"
 
 #include "engine/clock.h"
 #include "gui/gui.h"
+#include "posteffects/combos.h"
 #include "records/records.h"
 #include "sources/module_procs.h"
 
@@ -44,4 +46,5 @@ void engine_records_links_install()
     records_links.shot_key_clear = shot_key_clear;
     records_links.gui_shot_flash = gui_shot_flash;
     records_links.about_screen = kormel_proc;
+    records_links.combos_command = combos_command;
 }

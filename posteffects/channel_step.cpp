@@ -3,8 +3,8 @@
 #include "posteffects/module_data.h"
 #include "posteffects/module_internal.h"
 
-int (*pfx_combo_fade_step)(int channel, pfx_state *state, int ticks) = nullptr;
-void (*pfx_combo_autochange_step)(int channel, pfx_state *state, int ticks) = nullptr;
+int (*pfx_combo_fade_step)(int channel, pfx_state *state, int ticks) = combo_fade_frame;
+void (*pfx_combo_autochange_step)(int channel, pfx_state *state, int ticks) = combo_autochange_frame;
 
 namespace {
 

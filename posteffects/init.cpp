@@ -10,6 +10,7 @@
 #include "kernels/polar.h"
 #include "gfx/resample.h"
 #include "platform/platform.h"
+#include "posteffects/combos.h"
 #include "posteffects/module_data.h"
 #include "posteffects/module_internal.h"
 
@@ -102,6 +103,7 @@ void pfx_module_release()
     release(pfx_row_pixel_offsets);
     pfx_fonts_release();
     pfx_offset_maps_release();
+    combo_slots_clear();
 }
 
 void pfx_module_init()

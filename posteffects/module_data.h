@@ -109,7 +109,8 @@ extern int32_t pfx_picture_count;
 // phases. A missing list or picture leaves its part empty.
 void pfx_module_init();
 
-// Releases everything pfx_module_init allocated (tests and repeated starts).
+// Releases everything pfx_module_init allocated and empties the combo slots (tests and
+// repeated starts; message 0 starts with it).
 void pfx_module_release();
 
 // The posteffects font list "wendarolith\posteffects\font\list.txt" into pfx_fonts

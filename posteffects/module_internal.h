@@ -21,11 +21,25 @@ void pfx_chain_notes_clear();
 // fade ended on this frame.
 void pfx_channel_step(int channel, pfx_state *state, int ticks);
 
-// The combo steps of message 2; null while combos are not part of the build.
-// The fade step returns 1 on the frame on which the fade ends (the state then holds the
-// target), else 0.
+// The combo steps of message 2 (combo_fade_frame and combo_autochange_frame; tests put
+// recorders here). The fade step returns 1 on the frame on which the fade ends (the state
+// then holds the target), else 0.
 extern int (*pfx_combo_fade_step)(int channel, pfx_state *state, int ticks);
 extern void (*pfx_combo_autochange_step)(int channel, pfx_state *state, int ticks);
+
+// A running fade of channel 0..3 over one frame of ticks: progress, the delux level, the
+// live state rebuilt from the fade-from state and the target, and the end of the fade.
+int combo_fade_frame(int channel, pfx_state *state, int ticks);
+
+// The automatic combo change of channel 0..3 over one frame of ticks, applying to state.
+void combo_autochange_frame(int channel, pfx_state *state, int ticks);
+
+// Puts slot 0..450 on channel 0..3 whose state is state (combo_select's work).
+void combo_apply(int channel, pfx_state *state, int slot);
+
+// The state of channel 0..3 as the deck glue holds it, or null (also when the glue holds
+// states of another size: another procedure is installed in this module's place).
+pfx_state *pfx_channel_state(int channel);
 
 // Per-channel buffers (module_data.h).
 void pfx_buffers_alloc();

@@ -18,15 +18,15 @@ pfx_state *instance_of(module_msg *msg) { return static_cast<pfx_state *>(msg->i
 
 bool is_channel(int channel) { return channel >= 0 && channel < pfx_channel_count; }
 
-// The state of channel 0..3 as the deck glue holds it.
-pfx_state *channel_state(int channel)
+} // namespace
+
+pfx_state *pfx_channel_state(int channel)
 {
-    if (!is_channel(channel))
+    // The deck glue holds posteffects states only while this module's procedure is installed.
+    if (!is_channel(channel) || deck_pfx_channels.state_size != static_cast<int32_t>(sizeof(pfx_state)))
         return nullptr;
     return static_cast<pfx_state *>(deck_pfx_channels.channels[channel]);
 }
-
-} // namespace
 
 void pfx_reset(int channel)
 {
@@ -99,7 +99,7 @@ void posteffects_proc(uint32_t code, module_msg *msg)
 
 int pfx_active_count(int channel)
 {
-    pfx_state *state = channel_state(channel);
+    pfx_state *state = pfx_channel_state(channel);
     if (!state)
         return 0;
     int count = 0;
@@ -116,7 +116,7 @@ void pfx_active_names(int channel, char *out, int out_size)
     if (!out || out_size <= 0)
         return;
     out[0] = '\0';
-    pfx_state *state = channel_state(channel);
+    pfx_state *state = pfx_channel_state(channel);
     if (!state)
         return;
     int listed = 0;

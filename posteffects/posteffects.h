@@ -5,7 +5,8 @@
 // channel's state (pfx_state, state.h) says which of the 60 effects of the effect table
 // (effect_table.h) run, with which parameters, in which order. Message 4 runs the chain:
 // the effect order is sorted by pipeline position, then every enabled effect is applied to
-// the frame slot of the message. What the module builds at start is in module_data.h.
+// the frame slot of the message. What the module builds at start is in module_data.h;
+// stored states (combos), their fades and automatic change are in combos.h.
 //
 // How effects plug in:
 // - An effect group lives in its own files, posteffects/effects/<group>.cpp and .h, whose
@@ -25,6 +26,7 @@
 // the core thread while no deck renders.
 #pragma once
 
+#include "posteffects/combos.h"
 #include "posteffects/effect_table.h"
 #include "posteffects/module_data.h"
 #include "posteffects/state.h"
@@ -68,9 +70,6 @@ int pfx_active_count(int channel);
 // The display names of the first four enabled effects of channel 0..3 in effect order,
 // each followed by "\n", written into out (out_size bytes, cut to fit). All 60 tests run.
 void pfx_active_names(int channel, char *out, int out_size);
-
-// Loads every combo file into the combo slots through the posteffects working state.
-void combos_load_all();
 
 // ---- Hooks set from layers above --------------------------------------------------------
 

@@ -1,9 +1,10 @@
-// The engine's clock and frame requests as the record executor reaches them.
+// The engine's clock, frame requests and combos as the record executor reaches them.
 #include "core/engine_settings.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "gui/gui.h"
 #include "platform/platform.h"
+#include "posteffects/module_data.h"
 #include "records/records.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,20 @@ TEST_F(RecordsLinks, ClockForScriptsAndRecording)
     ASSERT_NE(event_list.end, &first);
     EXPECT_EQ(first.time, 4750);
     events_clear();
+}
+
+TEST_F(RecordsLinks, ComboCommandsReachTheChannelsCombos)
+{
+    for (pfx_channel &record : pfx_channels)
+        pfx_channel_clear(&record);
+    run("combo", "s2,autochange_time,7");
+    run("combo", "mst,AUTOCHANGE,on");
+    run("combo", "sideways,autochange,on");
+    EXPECT_EQ(pfx_channels[1].autochange_time, 7);
+    EXPECT_EQ(pfx_channels[3].autochange_on, 1);
+    EXPECT_EQ(pfx_channels[0].autochange_on + pfx_channels[2].autochange_on, 0);
+    for (pfx_channel &record : pfx_channels)
+        pfx_channel_clear(&record);
 }
 
 } // namespace

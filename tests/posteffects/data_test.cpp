@@ -1,6 +1,7 @@
 // The project's posteffects fonts and offset maps, as the generators in tools/ write them,
 // loaded by message 0.
 #include "platform/platform.h"
+#include "posteffects/combos.h"
 #include "posteffects/posteffects.h"
 #include "tests/posteffects/pfx_fixture.h"
 
@@ -93,6 +94,45 @@ TEST(PfxData, GeneratedOffsetMapsLoadAndTheRampsKeepEveryPixel)
     EXPECT_LE(pfx_offset_maps[5].table[10 * W + W - 1] / 4 % W, 1);
     for (int m = 0; m < 6; ++m)
         EXPECT_NE(pfx_offset_maps[m].thumb.pixels, nullptr);
+}
+
+TEST(PfxData, TheProjectsCombosLoadIntoTheFirstPage)
+{
+    pfx_world world(128, 96); // wide enough for the zoom margin of 40
+    fs::create_directories("dat/wendarolith/combos");
+    fs::create_directories("dat/wendarolith/gui");
+    ASSERT_EQ(generate("gen_combos", "dat/wendarolith/gui/wpe_combo_noicon.tga", "noicon"), 0);
+    for (const char *stamp : {"010126-120000", "010126-120100", "010126-120200", "010126-120300", "010126-120400",
+                              "010126-120500"}) {
+        for (const char *extension : {".cmb", ".tga"}) {
+            const std::string file = std::string("velm-") + stamp + extension;
+            ASSERT_EQ(generate("gen_combos", "dat/wendarolith/combos/" + file, file), 0) << file;
+        }
+    }
+    combos_load_all();
+    EXPECT_EQ(combo_count, 6);
+    struct combo_case {
+        int slot;
+        const char *name;
+    };
+    const combo_case want[] = {{0, "MOSAIC DRIFT"}, {9, "NEGA MIRROR"},     {18, "DUOTONE"},
+                               {27, "BREATHING ZOOM"}, {36, "POSTER HUE"}, {45, "FLIP STROBE"}};
+    for (const combo_case &c : want) {
+        SCOPED_TRACE(c.slot);
+        const combo_slot &slot = combo_slots[c.slot];
+        ASSERT_NE(slot.state, nullptr);
+        EXPECT_STREQ(slot.name, c.name);
+        EXPECT_EQ(slot.icon.width, 64);
+        EXPECT_EQ(slot.icon.height, 24);
+    }
+    const pfx_state &duotone = *combo_slots[18].state;
+    EXPECT_EQ(duotone.trashhold_on, 1);
+    EXPECT_EQ(duotone.trashhold_level, 110);
+    EXPECT_EQ(duotone.high_color_g, 210);
+    EXPECT_EQ(duotone.low_color_b, 60);
+    EXPECT_EQ(combo_slots[45].state->flip_ver, 1);
+    EXPECT_EQ(combo_slots[45].state->strobo_on, 1);
+    EXPECT_EQ(combo_slots[27].state->zoom_size, 40);
 }
 
 } // namespace

@@ -143,6 +143,8 @@ public:
     CombosRecorded()
     {
         combo = combo_calls{};
+        saved_fade_ = pfx_combo_fade_step;
+        saved_autochange_ = pfx_combo_autochange_step;
         pfx_combo_fade_step = [](int, pfx_state *, int) {
             ++combo.fade;
             return combo.fade_result;
@@ -151,9 +153,13 @@ public:
     }
     ~CombosRecorded()
     {
-        pfx_combo_fade_step = nullptr;
-        pfx_combo_autochange_step = nullptr;
+        pfx_combo_fade_step = saved_fade_;
+        pfx_combo_autochange_step = saved_autochange_;
     }
+
+private:
+    int (*saved_fade_)(int, pfx_state *, int);
+    void (*saved_autochange_)(int, pfx_state *, int);
 };
 
 // Generators advance their phase on every step, so a stepped generator is seen by it.
