@@ -3,7 +3,6 @@
 #include "core/log.h"
 #include "posteffects/combos.h"
 #include "posteffects/commands.h"
-#include "posteffects/effect_table.h"
 #include "posteffects/module_data.h"
 #include "posteffects/module_internal.h"
 
@@ -385,15 +384,13 @@ int combo_fade_frame(int channel, pfx_state *state, int ticks)
     if (channel < 0 || channel >= pfx_channel_count || !state)
         return 0;
     pfx_channel &record = pfx_channels[channel];
-    const int slot = record.fade_target;
-    const bool target_held = slot >= 0 && slot <= combo_default_slot && combo_slots[slot].used && combo_slots[slot].state;
-    if (!target_held) {
+    if (!combo_held(record.fade_target)) {
         // The target was emptied while the fade ran: the fade stops where it is.
         record.fade_active = 0;
         record.fade_pos = 0;
         return 0;
     }
-    const pfx_state &target = *combo_slots[slot].state;
+    const pfx_state &target = *combo_slots[record.fade_target].state;
     const int32_t d = record.fade_time * 10;
     if (d <= 0) {
         // A fade of no length is over at once.

@@ -8,7 +8,6 @@
 #include "gfx/tga.h"
 #include "platform/platform.h"
 #include "posteffects/combos.h"
-#include "posteffects/module_data.h"
 #include "posteffects/module_internal.h"
 #include "posteffects/posteffects.h"
 

@@ -27,11 +27,6 @@ constexpr int random_draws = 100;
 
 bool is_channel(int channel) { return channel >= 0 && channel < pfx_channel_count; }
 
-bool holds_combo(int slot)
-{
-    return slot >= 0 && slot <= combo_default_slot && combo_slots[slot].used && combo_slots[slot].state;
-}
-
 void release_picture(picture &pic)
 {
     picture_free(&pic);
@@ -76,7 +71,7 @@ int selected_count(const pfx_channel &record)
 {
     int count = 0;
     for (int slot = 0; slot < pfx_combo_slot_count; ++slot)
-        count += record.autochange_select[slot] && holds_combo(slot);
+        count += record.autochange_select[slot] && combo_held(slot);
     return count;
 }
 
@@ -84,7 +79,7 @@ int selected_count(const pfx_channel &record)
 int selected_slot(const pfx_channel &record, int k)
 {
     for (int slot = 0; slot < pfx_combo_slot_count; ++slot)
-        if (record.autochange_select[slot] && holds_combo(slot) && k-- == 0)
+        if (record.autochange_select[slot] && combo_held(slot) && k-- == 0)
             return slot;
     return -1;
 }
@@ -97,7 +92,7 @@ int random_slot(const pfx_channel &record, bool selected_only)
 {
     for (int draw = 0; draw < random_draws; ++draw) {
         const int slot = 9 * (sys_rand() % 50);
-        if (holds_combo(slot) && (!selected_only || record.autochange_select[slot]))
+        if (combo_held(slot) && (!selected_only || record.autochange_select[slot]))
             return slot;
     }
     return -1;
@@ -145,6 +140,11 @@ void command_mode(pfx_channel &record, const char *word)
 
 } // namespace
 
+bool combo_held(int slot)
+{
+    return slot >= 0 && slot <= combo_default_slot && combo_slots[slot].used && combo_slots[slot].state;
+}
+
 void combo_slots_clear()
 {
     for (combo_slot &slot : combo_slots) {
@@ -158,7 +158,7 @@ void combo_slots_clear()
 
 void combo_apply(int channel, pfx_state *state, int slot)
 {
-    if (!is_channel(channel) || !state || !holds_combo(slot))
+    if (!is_channel(channel) || !state || !combo_held(slot))
         return;
     if (pfx_channels[channel].autochange_fade) {
         fade_start(channel, state, slot);

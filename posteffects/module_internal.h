@@ -34,6 +34,9 @@ int combo_fade_frame(int channel, pfx_state *state, int ticks);
 // The automatic combo change of channel 0..3 over one frame of ticks, applying to state.
 void combo_autochange_frame(int channel, pfx_state *state, int ticks);
 
+// 1 when slot 0..450 holds a combo with its state.
+bool combo_held(int slot);
+
 // Puts slot 0..450 on channel 0..3 whose state is state (combo_select's work).
 void combo_apply(int channel, pfx_state *state, int slot);
 

@@ -34,6 +34,14 @@ protected:
         combo_select(C, target_slot);
     }
 
+    // Starts a fade from a quiet state to one whose red level is 5.
+    void start_red_fade()
+    {
+        pfx_state to = quiet_state(W, H);
+        to.red_level = 5;
+        start(quiet_state(W, H), to);
+    }
+
     // The live state after the step that applies progress p, p < 49 (first frame p ticks,
     // applied at 0; the next frame applies p and counts one more tick).
     const pfx_state &at(int p)
@@ -230,9 +238,7 @@ TEST_F(ComboFade, FieldRules)
 
 TEST_F(ComboFade, AnExternalPositionDrivesTheFadeAndNeverEndsIt)
 {
-    pfx_state to = quiet();
-    to.red_level = 5;
-    start(quiet(), to);
+    start_red_fade();
     record.fade_external = 1;
     record.fade_pos = 128; // p = 128 x 50 / 255 = 25
     for (int frame = 0; frame < 200; ++frame)
@@ -247,9 +253,7 @@ TEST_F(ComboFade, AnExternalPositionDrivesTheFadeAndNeverEndsIt)
 
 TEST_F(ComboFade, AFadeOfNoLengthEndsAtOnce)
 {
-    pfx_state to = quiet();
-    to.red_level = 5;
-    start(quiet(), to);
+    start_red_fade();
     record.fade_time = 0;
     step_channel(C, live, 1);
     EXPECT_EQ(record.fade_active, 0);
@@ -258,9 +262,7 @@ TEST_F(ComboFade, AFadeOfNoLengthEndsAtOnce)
 
 TEST_F(ComboFade, AnEmptiedTargetStopsTheFadeWhereItIs)
 {
-    pfx_state to = quiet();
-    to.red_level = 5;
-    start(quiet(), to);
+    start_red_fade();
     at(25);
     const int32_t red = live.red_level;
     empty_combo(target_slot);
@@ -271,9 +273,7 @@ TEST_F(ComboFade, AnEmptiedTargetStopsTheFadeWhereItIs)
 
 TEST_F(ComboFade, ApplyingDuringAFadeRestartsFromTheLiveState)
 {
-    pfx_state to = quiet();
-    to.red_level = 5;
-    start(quiet(), to);
+    start_red_fade();
     at(25);
     const pfx_state halfway = live;
     combo_select(C, target_slot);
