@@ -83,6 +83,25 @@ bool append(display_list *list, display_device *d)
     return true;
 }
 
+// A new record for the identifier (none: the zero identifier), after the head reset;
+// false when it cannot be allocated or the identifier is listed already.
+bool add_record(display_list *list, const display_guid *guid)
+{
+    static const display_guid zero = {};
+    auto *d = new (std::nothrow) display_device;
+    if (!d)
+        return false;
+    node_init(d);
+    head_reset(list);
+    node_set_guid(d, guid ? *guid : zero);
+    if (!append(list, d)) {
+        delete d;
+        return false;
+    }
+    ++list->count;
+    return true;
+}
+
 } // namespace
 
 void display_list_clear(display_list *list)
@@ -99,21 +118,10 @@ void display_list_destroy(display_list *list)
 
 bool display_enum_callback(const display_guid *guid, void *context)
 {
-    static const display_guid zero = {};
     if (!context)
         return false;
-    auto *list = static_cast<display_list *>(context);
-    auto *d = new (std::nothrow) display_device;
-    if (!d)
+    if (!add_record(static_cast<display_list *>(context), guid))
         return true;
-    node_init(d);
-    head_reset(list);
-    node_set_guid(d, guid ? *guid : zero);
-    if (!append(list, d)) {
-        delete d;
-        return true;
-    }
-    ++list->count;
     ++display_enum_counter;
     return display_enum_counter != 3;
 }
@@ -135,19 +143,7 @@ display_device *display_list_get(display_list *list, int32_t n)
 
 int32_t display_list_add(display_list *list, const display_guid *guid)
 {
-    static const display_guid zero = {};
-    auto *d = new (std::nothrow) display_device;
-    if (!d)
-        return display_fail;
-    node_init(d);
-    head_reset(list);
-    node_set_guid(d, guid ? *guid : zero);
-    if (!append(list, d)) {
-        delete d;
-        return display_fail;
-    }
-    ++list->count;
-    return display_ok;
+    return add_record(list, guid) ? display_ok : display_fail;
 }
 
 void display_set_mode(display_list *list, int32_t n, int32_t width, int32_t height, int32_t bits)

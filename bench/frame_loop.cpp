@@ -7,6 +7,7 @@
 // its three large stages on their own (the window messages, keys, mouse and clock tick
 // before them take the rest, a few microseconds).
 #include "bench/support/paired.h"
+#include "bench/support/painter_source.h"
 
 #include "app/core_thread.h"
 #include "app/render_workers.h"
@@ -31,20 +32,6 @@ namespace {
 
 constexpr int32_t W = paired::frame_width, H = paired::frame_height;
 constexpr size_t frame_pixels = size_t{W} * (H + 1);
-
-void quiet_log(const char *, void *) {}
-
-// A deck source that fills its frame with a pattern of its own.
-void painter(uint32_t code, module_msg *msg)
-{
-    if (code != module_msg_render)
-        return;
-    uint32_t *frame = *msg->frame;
-    const uint32_t tint = msg->row == 0 ? 0x00FF4020u : 0x002040FFu;
-    for (int32_t y = 0; y < H; ++y)
-        for (int32_t x = 0; x < W; ++x)
-            frame[size_t(y) * W + x] = 0xFF000000u | (tint & static_cast<uint32_t>((x ^ y) * 0x010101));
-}
 
 // The window system's own thread: it serves the window work handed to it until the end.
 struct window_thread {
@@ -85,7 +72,7 @@ struct loop_scene {
         mixer_init();
         mixer_state_reset();
         mixer_state.cross_fade = mixer_state.cross_fade_mix = 128;
-        module_registry[0].proc = painter;
+        module_registry[0].proc = painter_source;
         decks[0].module = 0;
         decks[1].module = 0;
 

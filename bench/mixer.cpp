@@ -3,6 +3,7 @@
 // switched on (shift, output shader picture, master level, scanline blanking). Then the
 // mixer's stages one by one on the same frames.
 #include "bench/support/paired.h"
+#include "bench/support/painter_source.h"
 #include "core/decks.h"
 #include "core/engine_settings.h"
 #include "core/frames.h"
@@ -21,20 +22,6 @@ namespace {
 constexpr int32_t W = paired::frame_width, H = paired::frame_height;
 constexpr size_t frame_pixels = size_t{W} * (H + 1);
 
-void quiet_log(const char *, void *) {}
-
-// A deck source that fills its frame with a pattern of its own.
-void painter(uint32_t code, module_msg *msg)
-{
-    if (code != module_msg_render)
-        return;
-    uint32_t *frame = *msg->frame;
-    const uint32_t tint = msg->row == 0 ? 0x00FF4020u : 0x002040FFu;
-    for (int32_t y = 0; y < H; ++y)
-        for (int32_t x = 0; x < W; ++x)
-            frame[size_t(y) * W + x] = 0xFF000000u | (tint & static_cast<uint32_t>((x ^ y) * 0x010101));
-}
-
 // The engine frames the mixer uses, two decks holding the painter, the cross-fade half way.
 struct mixer_scene {
     std::vector<std::vector<uint32_t>> buffers;
@@ -46,7 +33,7 @@ struct mixer_scene {
         render_size = {W, H};
         mixer_frames_attach(buffers);
         mixer_init();
-        module_registry[0].proc = painter;
+        module_registry[0].proc = painter_source;
         decks[0].module = 0;
         decks[1].module = 0;
     }

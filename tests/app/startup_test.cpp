@@ -150,12 +150,9 @@ struct run_result {
     int exit_code = -1;
 };
 
-// Runs a program without a display (SDL's dummy video driver, no X display for message
-// boxes) in the current folder, with the lock folder given; collects its standard error.
-run_result run_program(const std::string &exe, const std::string &args, const std::string &lock_dir)
+// Runs a shell command whose output ends with the line "exit=<code>"; collects the rest.
+run_result run_command(const std::string &cmd)
 {
-    std::string cmd = "cd . && env -u DISPLAY SDL_VIDEODRIVER=dummy XDG_RUNTIME_DIR='" + lock_dir +
-                      "' '" + exe + "' " + args + " 2>&1; echo \"exit=$?\"";
     run_result r;
     FILE *p = popen(cmd.c_str(), "r");
     if (!p)
@@ -172,28 +169,28 @@ run_result run_program(const std::string &exe, const std::string &args, const st
     return r;
 }
 
-// Runs the program like run_program until its log says that the frame loop has started,
-// then asks it to end as the system does (SIGTERM), as closing its window would.
+// The start of a command line that runs a program without a display (SDL's dummy video
+// driver, no X display for message boxes) in the current folder, with the lock folder given.
+std::string headless(const std::string &exe, const std::string &args, const std::string &lock_dir)
+{
+    return "cd . && env -u DISPLAY SDL_VIDEODRIVER=dummy XDG_RUNTIME_DIR='" + lock_dir + "' '" + exe + "' " + args;
+}
+
+// Runs a program headless until it ends; collects its standard error.
+run_result run_program(const std::string &exe, const std::string &args, const std::string &lock_dir)
+{
+    return run_command(headless(exe, args, lock_dir) + " 2>&1; echo \"exit=$?\"");
+}
+
+// Runs the program headless until its log says that the frame loop has started, then asks
+// it to end as the system does (SIGTERM), as closing its window would.
 run_result run_until_frames(const std::string &exe, const std::string &args, const std::string &lock_dir)
 {
-    const std::string out = lock_dir + "/run.log";
-    std::string cmd = "cd . && env -u DISPLAY SDL_VIDEODRIVER=dummy XDG_RUNTIME_DIR='" + lock_dir + "' '" + exe +
-                      "' " + args + " > '" + out + "' 2>&1 & pid=$!; n=0; "
-                      "while ! grep -q 'inner loop start' '" + out + "' && kill -0 $pid 2>/dev/null && "
-                      "[ $n -lt 3000 ]; do sleep 0.1; n=$((n+1)); done; sleep 0.5; kill -TERM $pid 2>/dev/null; "
-                      "wait $pid; echo \"exit=$?\"; cat '" + out + "'";
-    run_result r;
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p))
-        r.output += buf;
-    pclose(p);
-    size_t at = r.output.find("exit=");
-    if (at != std::string::npos)
-        r.exit_code = std::stoi(r.output.substr(at + 5));
-    return r;
+    const std::string out = "'" + lock_dir + "/run.log'";
+    return run_command(headless(exe, args, lock_dir) + " > " + out + " 2>&1 & pid=$!; n=0; "
+                       "while ! grep -q 'inner loop start' " + out + " && kill -0 $pid 2>/dev/null && "
+                       "[ $n -lt 3000 ]; do sleep 0.1; n=$((n+1)); done; sleep 0.5; kill -TERM $pid 2>/dev/null; "
+                       "wait $pid; code=$?; cat " + out + "; echo \"exit=$code\"");
 }
 
 class Program : public ::testing::Test {
