@@ -31,7 +31,10 @@ struct rgb {
     int32_t r, g, b;
 };
 
-rgb held(int32_t r, int32_t g, int32_t b) { return {std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255)}; }
+rgb held(int32_t r, int32_t g, int32_t b)
+{
+    return {std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255)};
+}
 
 // The wave's value o (0..b) at step t (1..b) of period b.
 int32_t wave(int type, int32_t t, int32_t b)
@@ -61,8 +64,8 @@ void grad_map_gradient(const pfx_state &s, int32_t b, int32_t p, uint32_t entrie
     for (int i = 0; i < 256; ++i) {
         const int32_t t = m + 1;
         const int32_t o = wave(s.grad_interval_type, t, b);
-        entries[i] = static_cast<uint32_t>(base.r + d.r * o / b) << 16 | static_cast<uint32_t>(base.g + d.g * o / b) << 8 |
-                     static_cast<uint32_t>(base.b + d.b * o / b);
+        entries[i] = static_cast<uint32_t>(base.r + d.r * o / b) << 16 |
+                     static_cast<uint32_t>(base.g + d.g * o / b) << 8 | static_cast<uint32_t>(base.b + d.b * o / b);
         m = t % b;
     }
 }

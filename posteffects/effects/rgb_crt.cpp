@@ -22,16 +22,14 @@ int32_t wrap_into(int32_t n, int32_t m)
 }
 
 // Offset a moved the fraction p / 127 of the way towards b, truncating.
-offset toward(offset a, offset b, int32_t p)
-{
-    return {a.x + (b.x - a.x) * p / 127, a.y + (b.y - a.y) * p / 127};
-}
+offset toward(offset a, offset b, int32_t p) { return {a.x + (b.x - a.x) * p / 127, a.y + (b.y - a.y) * p / 127}; }
 
 // The working offsets of red, green and blue: as set (type 0), or, for the rotating types,
 // each moved around the triangle red -> green -> blue -> red by o = 3 L steps, 127 a side.
 void working_offsets(const pfx_state &s, int32_t level, offset out[3])
 {
-    const offset r{s.rgb_split_rx, s.rgb_split_ry}, g{s.rgb_split_gx, s.rgb_split_gy}, b{s.rgb_split_bx, s.rgb_split_by};
+    const offset r{s.rgb_split_rx, s.rgb_split_ry}, g{s.rgb_split_gx, s.rgb_split_gy},
+        b{s.rgb_split_bx, s.rgb_split_by};
     const int32_t o = 3 * level;
     if (s.rgb_split_level_type == 0) {
         out[0] = r, out[1] = g, out[2] = b;

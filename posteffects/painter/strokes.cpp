@@ -172,7 +172,8 @@ void gpf_paint_strokes(uint32_t *dst, int channel, const uint32_t *src, int32_t 
                 break;
             colour running = ref;
             if (shader == 0 || shader == 1) {
-                const bool pass = shader == 0 ? pt.line_probe(start, p1, running) : pt.triangle_probe(start, p1, p2, running);
+                const bool pass =
+                    shader == 0 ? pt.line_probe(start, p1, running) : pt.triangle_probe(start, p1, p2, running);
                 if (!pass)
                     continue; // the same stroke again from another pixel
                 rgb[0] = static_cast<uint8_t>(running.r), rgb[1] = static_cast<uint8_t>(running.g),
@@ -194,8 +195,8 @@ void gpf_paint_strokes(uint32_t *dst, int channel, const uint32_t *src, int32_t 
             case 2: draw_rect_outline_aa(dst, start.x, start.y, p1.x, p1.y, rgb, outline_alpha); break;
             case 3: {
                 const double dx = p1.x - start.x + 1, dy = p1.y - start.y + 1;
-                draw_circle(dst, (start.x + p1.x) / 2, (start.y + p1.y) / 2, static_cast<int32_t>(std::sqrt(dx * dx + dy * dy)),
-                            rgb, outline_alpha);
+                draw_circle(dst, (start.x + p1.x) / 2, (start.y + p1.y) / 2,
+                            static_cast<int32_t>(std::sqrt(dx * dx + dy * dy)), rgb, outline_alpha);
                 break;
             }
             default: break;

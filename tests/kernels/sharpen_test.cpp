@@ -11,35 +11,25 @@ namespace {
 TEST(FrameSharpen, StepsAcrossAndDownAtEveryWidth)
 {
     for (int w : {1, 2, 5, 8, 13, 17})
-        for (int h : {1, 3, 6}) {
-            for (int step = 1; step < w; ++step) {
-                SCOPED_TRACE(testing::Message() << w << "x" << h << " column step " << step);
-                kernel_fixture fx(w, h);
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x)
-                        fx.at(fx.frame, x, y) = make_pixel(x < step ? 100 : 200, x < step ? 100 : 200, x < step ? 100 : 200, 77);
-                frame_sharpen(fx.work[0], fx.frame);
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x) {
-                        const int v = x == step - 1 ? 0 : x == step ? 255 : x < step ? 100 : 200;
-                        ASSERT_EQ(fx.at(fx.work[0], x, y), make_pixel(v, v, v, 77)) << x << "," << y;
-                    }
-                EXPECT_TRUE(fx.spare_row_intact(fx.work[0]));
-            }
-            for (int step = 1; step < h; ++step) {
-                SCOPED_TRACE(testing::Message() << w << "x" << h << " row step " << step);
-                kernel_fixture fx(w, h);
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x)
-                        fx.at(fx.frame, x, y) = make_pixel(y < step ? 100 : 200, y < step ? 100 : 200, y < step ? 100 : 200, 77);
-                frame_sharpen(fx.work[0], fx.frame);
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x) {
-                        const int v = y == step - 1 ? 0 : y == step ? 255 : y < step ? 100 : 200;
-                        ASSERT_EQ(fx.at(fx.work[0], x, y), make_pixel(v, v, v, 77)) << x << "," << y;
-                    }
-            }
-        }
+        for (int h : {1, 3, 6})
+            for (bool across : {true, false})
+                for (int step = 1; step < (across ? w : h); ++step) {
+                    SCOPED_TRACE(testing::Message()
+                                 << w << "x" << h << (across ? " column" : " row") << " step " << step);
+                    kernel_fixture fx(w, h);
+                    auto grey = [](int v) { return make_pixel(v, v, v, 77); };
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            fx.at(fx.frame, x, y) = grey((across ? x : y) < step ? 100 : 200);
+                    frame_sharpen(fx.work[0], fx.frame);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const int k = across ? x : y;
+                            const int v = k == step - 1 ? 0 : k == step ? 255 : k < step ? 100 : 200;
+                            ASSERT_EQ(fx.at(fx.work[0], x, y), grey(v)) << x << "," << y;
+                        }
+                    EXPECT_TRUE(fx.spare_row_intact(fx.work[0]));
+                }
 }
 
 TEST(FrameSharpen, ChannelsAreFilteredApartAndAlphaIsCopied)

@@ -137,7 +137,7 @@ TEST(GradMap, ColoursTheMapThroughTheGradient)
     struct map_case {
         const char *what;
         void (*set)(pfx_state &);
-        uint32_t (*expect)(uint8_t v);
+        uint32_t (*expect)(uint8_t v); // null: the frame is left as it was
     };
     const map_case cases[] = {
         {"the map as grey", [](pfx_state &) {}, [](uint8_t v) { return grey_rgb(v); }},
@@ -157,6 +157,16 @@ TEST(GradMap, ColoursTheMapThroughTheGradient)
              s.gens[2].out_a = 127;
          },
          [](uint8_t v) { return grey_rgb(v == 0 ? 255 : v - 1); }},
+        {"level 0", [](pfx_state &s) { s.grad_map_level = 0; }, nullptr},
+        {"a generator brings the level to 0",
+         [](pfx_state &s) {
+             s.grad_map_level_gen = 1;
+             s.gens[0].out_a = -255;
+         },
+         nullptr},
+        {"a map of another size", [](pfx_state &s) { s.grad_map_pic = 1; }, nullptr},
+        {"a map index past the loaded maps", [](pfx_state &s) { s.grad_map_pic = 2; }, nullptr},
+        {"a negative map index", [](pfx_state &s) { s.grad_map_pic = -1; }, nullptr},
     };
     for (const map_case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,39 +174,10 @@ TEST(GradMap, ColoursTheMapThroughTheGradient)
         c.set(g.ch.state());
         uint32_t *received = g.ch.frame;
         g.ch.run();
-        EXPECT_NE(g.ch.frame, received);
+        EXPECT_EQ(g.ch.frame == received, c.expect == nullptr);
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 5; ++x)
-                ASSERT_EQ(g.ch.at(x, y), c.expect(g.map_at(x, y))) << x << "," << y;
-    }
-}
-
-TEST(GradMap, LeavesTheFrameWithoutALevelOrAUsableMap)
-{
-    struct skip_case {
-        const char *what;
-        void (*set)(pfx_state &);
-    };
-    const skip_case cases[] = {
-        {"level 0", [](pfx_state &s) { s.grad_map_level = 0; }},
-        {"a generator brings the level to 0",
-         [](pfx_state &s) {
-             s.grad_map_level_gen = 1;
-             s.gens[0].out_a = -255;
-         }},
-        {"a map of another size", [](pfx_state &s) { s.grad_map_pic = 1; }},
-        {"a map index past the loaded maps", [](pfx_state &s) { s.grad_map_pic = 2; }},
-        {"a negative map index", [](pfx_state &s) { s.grad_map_pic = -1; }},
-    };
-    for (const skip_case &c : cases) {
-        SCOPED_TRACE(c.what);
-        grad_chain g(5, 3);
-        c.set(g.ch.state());
-        uint32_t *received = g.ch.frame;
-        g.ch.run();
-        EXPECT_EQ(g.ch.frame, received);
-        for (uint32_t p : g.ch.pixels())
-            ASSERT_EQ(p, grey(9));
+                ASSERT_EQ(g.ch.at(x, y), c.expect ? c.expect(g.map_at(x, y)) : grey(9)) << x << "," << y;
     }
 }
 
