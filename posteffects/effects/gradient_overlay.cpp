@@ -31,11 +31,6 @@ struct rgb {
     int32_t r, g, b;
 };
 
-rgb held(int32_t r, int32_t g, int32_t b)
-{
-    return {std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255)};
-}
-
 // The wave's value o (0..b) at step t (1..b) of period b.
 int32_t wave(int type, int32_t t, int32_t b)
 {
@@ -55,8 +50,8 @@ int32_t wave(int type, int32_t t, int32_t b)
 void grad_map_gradient(const pfx_state &s, int32_t b, int32_t p, uint32_t entries[256])
 {
     b = std::max(b, 1);
-    rgb base = held(s.grad_low_color_r, s.grad_low_color_g, s.grad_low_color_b);
-    rgb top = held(s.grad_high_color_r, s.grad_high_color_g, s.grad_high_color_b);
+    rgb base{s.grad_low_color_r, s.grad_low_color_g, s.grad_low_color_b};
+    rgb top{s.grad_high_color_r, s.grad_high_color_g, s.grad_high_color_b};
     if (s.grad_map_inv)
         std::swap(base, top);
     const rgb d{top.r - base.r, top.g - base.g, top.b - base.b};
@@ -64,8 +59,7 @@ void grad_map_gradient(const pfx_state &s, int32_t b, int32_t p, uint32_t entrie
     for (int i = 0; i < 256; ++i) {
         const int32_t t = m + 1;
         const int32_t o = wave(s.grad_interval_type, t, b);
-        entries[i] = static_cast<uint32_t>(base.r + d.r * o / b) << 16 |
-                     static_cast<uint32_t>(base.g + d.g * o / b) << 8 | static_cast<uint32_t>(base.b + d.b * o / b);
+        entries[i] = pfx_pack_rgb(base.r + d.r * o / b, base.g + d.g * o / b, base.b + d.b * o / b);
         m = t % b;
     }
 }
