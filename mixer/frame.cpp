@@ -131,8 +131,10 @@ void mixer_frame(int32_t frame_ms)
     const int32_t mouse_x = input_state.mouse_x;
     const int32_t mouse_y = input_state.mouse_y;
 
-    if (monoscope_on)
+    if (monoscope_on) {
+        monoscope_stage();
         return;
+    }
     if (about_screen_on) {
         about_branch(frame_ms);
         return;

@@ -26,8 +26,9 @@
 // ---- Start-up ---------------------------------------------------------------------------
 
 // Logs "> mixer < init", allocates the mixer's buffers for the render size (counted in
-// mem_usage), fills its tables, reads the function-key sources and asks the effect layer
-// for its mesh and overlay buffers. When a buffer cannot be had it stops there and returns
+// mem_usage), fills its tables, reads the function-key sources, draws the monoscope card
+// (its pictures, also counted, are made once and kept) and asks the effect layer for its
+// mesh and overlay buffers. When a buffer cannot be had it stops there and returns
 // false: alloc_mem has then logged "ALLOC_MEM ERROR [size:%d]" and set io_error_flag, the
 // engine's memory error, and mixer_frame does nothing. Called once by engine_init after
 // faders_init; a second call (tests) replaces the buffers of the first.
@@ -155,6 +156,23 @@ void time_distort_frame(uint32_t *frame, int32_t *filled);
 
 extern uint8_t monoscope_on;    // show the monoscope test card instead of the mix
 extern uint8_t about_screen_on; // show the about screen instead of the mix
+
+// The monoscope test card, drawn by mixer_init: a 640 x 480 32-bit picture, and the clock's
+// glyphs, an 8-bit strip 24 pixels wide of eleven cells 50 rows apart, each 24 x 40: cells
+// 0..9 the digits, cell 10 the colon; the value 127 is transparent.
+constexpr int32_t monoscope_width = 640, monoscope_height = 480;
+extern picture monoscope_card;
+extern picture monoscope_digits;
+
+// Composes the card into the frame work_frame names, at the render size: the card with a
+// 160 x 120 patch of grey noise at its top right (a draw of sys_rand per pixel, its low 8
+// bits as B, G and R; the card's alpha kept) and the local time's hours and minutes at
+// y = 40 (glyphs at x = 510, 530, 570, 590, the colon at 550 while the seconds are odd).
+// At 640 x 480 the card is composed in place; at any other size it is composed with rows
+// 640 pixels apart in channel 0's work frame when the render size holds a card (width x
+// height at least 640 x 480 pixels), else in a card-sized buffer of the mixer's own, and resampled bilinearly (B, G, R) into the
+// frame. Without its pictures (a failed start) the frame is cleared to black.
+void monoscope_draw();
 
 // The picture the output is multiplied by, loaded by engine_init from the file that
 // "output_shader" names: no pixels unless a 32-bit picture of the render size loaded.

@@ -124,3 +124,14 @@ extern int32_t time_distort_cache[2];
 // frame into the ring (the first frame after the stage was off fills every slot) and
 // distorts it in place; type 0 only clears the filled flag.
 void time_distort_stage();
+
+// ---- The monoscope ---------------------------------------------------------------------------
+
+// Draws the card and the glyph strip (once; a failed allocation is tried again at the next
+// call) and the buffer the card is composed in at small render sizes. False when memory ran
+// out (alloc_mem has logged it and set io_error_flag).
+bool monoscope_pictures_make();
+
+// The mixer frame's monoscope branch: the output frame's buffer receives the card (the work
+// and output frame pointers are exchanged around monoscope_draw and end as they were).
+void monoscope_stage();

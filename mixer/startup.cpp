@@ -105,6 +105,8 @@ bool mixer_init()
     for (int i = 0; i < 768; ++i)
         grey_sum_table[i] = static_cast<uint8_t>(i / 3);
     read_fkey_sources();
+    if (!monoscope_pictures_make())
+        return false;
 
     fx_blow_mesh_init();
     fx_overlay_buffers_alloc();

@@ -22,9 +22,9 @@ TEST_F(MixerFrame, SpecialOutputsTakePrecedenceInTheirOrder)
     const struct {
         uint8_t monoscope, about;
         std::vector<uint32_t> changed;
-        const char *expected; // "unchanged", "about", "deck <k>" or "mix"
+        const char *expected; // "card", "about", "deck <k>" or "mix"
     } cases[] = {
-        {1, 1, {0, 2}, "unchanged"},
+        {1, 1, {0, 2}, "card"},
         {0, 1, {2}, "about"},
         {0, 0, {3, 2}, "deck 2"},
         {0, 0, {0}, "deck 0"},
@@ -54,8 +54,12 @@ TEST_F(MixerFrame, SpecialOutputsTakePrecedenceInTheirOrder)
 
         const std::string expected = c.expected;
         EXPECT_EQ(upcalls::about_calls.size(), expected == "about" ? 2u : 0u);
-        if (expected == "unchanged" || expected == "about") {
+        if (expected == "about") {
             EXPECT_TRUE(all(output_frame, shown_last));
+        }
+        if (expected == "card") {
+            EXPECT_FALSE(all(output_frame, shown_last)); // the card took the output's buffer
+            EXPECT_TRUE(all(work_frame, 0xFF000001u));
         }
         if (expected.rfind("deck ", 0) == 0) {
             const uint32_t k = static_cast<uint32_t>(expected[5] - '0');
