@@ -188,10 +188,6 @@ int deck_picture_select(int32_t caller_deck, int32_t choice, picture *out, const
         return 0;
     if (caller_deck >= 0 && caller_deck < 4)
         fader_current().deck_uses[caller_deck][deck] = 1;
-    *out = {};
-    out->type = 2;
-    out->width = render_size.width;
-    out->height = render_size.height;
-    out->pixels = reinterpret_cast<uint8_t *>(deck_image_buffers[4 + deck]);
+    *out = img_frame_picture(deck_image_buffers[4 + deck]);
     return 1;
 }

@@ -63,3 +63,13 @@ void picture_free(picture *pic)
     std::free(pic->pixels);
     mem_usage.fetch_sub(block_bytes(*pic));
 }
+
+picture img_frame_picture(uint32_t *frame)
+{
+    picture pic{};
+    pic.type = 2;
+    pic.width = render_size.width;
+    pic.height = render_size.height;
+    pic.pixels = reinterpret_cast<uint8_t *>(frame);
+    return pic;
+}

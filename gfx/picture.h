@@ -31,6 +31,10 @@ int img_alloc_grey(picture *pic, int32_t w, int32_t h);
 // when the picture was not 8-bit or memory ran out (it then keeps its pixels).
 int img_grey_to_rgba(picture *pic);
 
+// A 32-bit picture record of the render size over a frame's pixels (the record owns nothing:
+// never free it), for drawing from a frame as from a picture.
+picture img_frame_picture(uint32_t *frame);
+
 // Releases the pixel block and subtracts its size from mem_usage. Leaves every field,
 // pixels included, as it was: an owner that keeps the record clears pixels itself.
 void picture_free(picture *pic);

@@ -18,16 +18,6 @@ struct cell_corner {
     texture_point t;
 };
 
-void draw(uint32_t *dst, int channel, picture *texture, obj3d_vertex *a, obj3d_vertex *b, obj3d_vertex *c)
-{
-    obj3d_face face{};
-    face.corner[0] = a;
-    face.corner[1] = b;
-    face.corner[2] = c;
-    face.texture = texture;
-    tri_textured(dst, channel, &face);
-}
-
 float turn_angle(int32_t turn)
 {
     return static_cast<float>(static_cast<double>(turn) * 0.049087385203125);
@@ -51,6 +41,17 @@ void place(obj3d_vertex &v, const cell_corner &k, float F, float s, float X, flo
 }
 
 } // namespace
+
+void tri_draw_textured(uint32_t *dst, int channel, picture *texture, obj3d_vertex *a, obj3d_vertex *b,
+                       obj3d_vertex *c)
+{
+    obj3d_face face{};
+    face.corner[0] = a;
+    face.corner[1] = b;
+    face.corner[2] = c;
+    face.texture = texture;
+    tri_textured(dst, channel, &face);
+}
 
 void plane3d_textured(uint32_t *dst, int channel, picture *texture, float angle_x, float angle_y,
                       float angle_z, float scale, int32_t offset_x, int32_t offset_y)
@@ -85,8 +86,8 @@ void plane3d_textured(uint32_t *dst, int channel, picture *texture, float angle_
         v[i].u = quad[i].u;
         v[i].v = quad[i].v;
     }
-    draw(dst, channel, texture, &v[0], &v[1], &v[2]);
-    draw(dst, channel, texture, &v[2], &v[3], &v[0]);
+    tri_draw_textured(dst, channel, texture, &v[0], &v[1], &v[2]);
+    tri_draw_textured(dst, channel, texture, &v[2], &v[3], &v[0]);
 }
 
 void kaleido_square8(uint32_t *dst, int channel, picture *texture, int32_t size, int32_t scroll_x,
@@ -129,7 +130,7 @@ void kaleido_square8(uint32_t *dst, int channel, picture *texture, int32_t size,
             for (int i = 0; i < 9; ++i)
                 place(v[i], model[i], F, s, X, Y, 0.0f, WF, HF, cosine, sine);
             for (const auto &t : triangles)
-                draw(dst, channel, texture, &v[t[0]], &v[t[1]], &v[t[2]]);
+                tri_draw_textured(dst, channel, texture, &v[t[0]], &v[t[1]], &v[t[2]]);
         }
     }
 }
@@ -177,7 +178,7 @@ void kaleido_hex6(uint32_t *dst, int channel, picture *texture, int32_t size, in
             for (int i = 0; i < 7; ++i)
                 place(v[i], cell_corner{px[i], py[i], points[i]}, F, s, X, Y, shift, WF, HF, cosine, sine);
             for (const auto &t : triangles)
-                draw(dst, channel, texture, &v[t[0]], &v[t[1]], &v[t[2]]);
+                tri_draw_textured(dst, channel, texture, &v[t[0]], &v[t[1]], &v[t[2]]);
         }
     }
 }

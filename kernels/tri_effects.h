@@ -7,7 +7,13 @@
 
 #include <cstdint>
 
+struct obj3d_vertex;
 struct picture;
+
+// One triangle of the texture with corners a, b and c (their screen positions, cam_z and
+// u, v), through tri_textured.
+void tri_draw_textured(uint32_t *dst, int channel, picture *texture, obj3d_vertex *a, obj3d_vertex *b,
+                       obj3d_vertex *c);
 
 // The texture on a flat quad turned about z, then y, then x (radians), 64 units in front of
 // the eye, projected at scale (1 covers the frame edge to edge) and moved left and up by the

@@ -69,15 +69,3 @@ void pfx_map_colour_bytes(uint32_t *frame, const uint8_t table[256]);
 // to lo..hi.
 int32_t pfx_resolve_level(int channel, int32_t *value, uint8_t selector, const pfx_state &state,
                           int32_t lo, int32_t hi);
-
-// A 32-bit picture record of the render size over a frame's pixels, for the effects that
-// draw a frame as a texture.
-inline picture pfx_frame_picture(uint32_t *frame)
-{
-    picture pic{};
-    pic.type = 2;
-    pic.width = render_size.width;
-    pic.height = render_size.height;
-    pic.pixels = reinterpret_cast<uint8_t *>(frame);
-    return pic;
-}

@@ -18,16 +18,6 @@ size_t frame_bytes()
 
 } // namespace
 
-picture fx_frame_picture(uint32_t *frame)
-{
-    picture pic{};
-    pic.type = 2;
-    pic.width = render_size.width;
-    pic.height = render_size.height;
-    pic.pixels = reinterpret_cast<uint8_t *>(frame);
-    return pic;
-}
-
 int32_t fx_fade_progress(int32_t elapsed, int32_t duration)
 {
     if (duration <= 0)

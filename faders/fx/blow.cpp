@@ -118,7 +118,7 @@ void fx_fade_blow(uint32_t *scratch, uint32_t *start, uint32_t *mix, int32_t ela
     const frame_size built = fx_blow.built_for;
     if (built.width <= 0 || built.width != render_size.width || built.height != render_size.height)
         return;
-    picture texture = fx_frame_picture(start);
+    picture texture = img_frame_picture(start);
     const float te = static_cast<float>(elapsed);
     for (int i = 0; i < fx_blow_face_count; ++i) {
         const fx_blow_piece &p = fx_blow.pieces[i];

@@ -14,9 +14,6 @@
 
 #include <cstdint>
 
-// A picture record (32-bit, render size) over a frame, to draw from it.
-picture fx_frame_picture(uint32_t *frame);
-
 // The progress t described above; 0 for a duration of 0 or less.
 int32_t fx_fade_progress(int32_t elapsed, int32_t duration);
 

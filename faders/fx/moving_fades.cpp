@@ -26,7 +26,7 @@ void copy_frame(uint32_t *dst, const uint32_t *src)
 
 void fx_stripe_prepare(uint32_t *start)
 {
-    picture pic = fx_frame_picture(start);
+    picture pic = img_frame_picture(start);
     img_set_alpha(&pic, 255);
 }
 
@@ -42,7 +42,7 @@ void fx_fade_stripe_shift(uint32_t *scratch, uint32_t *start, uint32_t *mix, int
     if (duration <= 0)
         return;
     const int32_t w = render_size.width, h = render_size.height;
-    const picture old = fx_frame_picture(start);
+    const picture old = img_frame_picture(start);
     const uint8_t alpha = static_cast<uint8_t>(255 - fx_fade_progress(elapsed, duration));
     const int64_t step = (int64_t{elapsed} * 100 / duration + 20) * stripe_size;
     const int64_t clock = int64_t{fx_scene_fade_state.start_time} + elapsed;
@@ -66,7 +66,7 @@ void fx_block_prepare(uint32_t *start)
     for (uint8_t &d : fx_block_directions)
         d = static_cast<uint8_t>(sys_rand() % 8);
     pix_mul_colour(start, 0x00E0E0E0u);
-    picture pic = fx_frame_picture(start);
+    picture pic = img_frame_picture(start);
     img_set_alpha(&pic, 255);
 }
 
@@ -76,7 +76,7 @@ void fx_fade_block_move(uint32_t *scratch, uint32_t *start, uint32_t *, int32_t 
     if (duration <= 0)
         return;
     const int32_t w = render_size.width, h = render_size.height;
-    const picture old = fx_frame_picture(start);
+    const picture old = img_frame_picture(start);
     const int64_t d = int64_t{elapsed} * parameter / duration;
     const int32_t bw = w / fx_blow_columns, bh = h / fx_blow_rows;
     const int32_t alpha = 255 - fx_fade_progress(elapsed, duration);

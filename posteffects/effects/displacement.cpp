@@ -1,6 +1,7 @@
 // OFFSET, SHIFT, VERTICAL 3D, 3D SPHERE, 3D PLANE, KALEIDO and TILE.
 #include "posteffects/effects/displacement.h"
 
+#include "gfx/picture.h"
 #include "gfx/pixelops.h"
 #include "kernels/channel_frames.h"
 #include "kernels/polar.h"
@@ -140,7 +141,7 @@ void pfx_apply_plane3d(module_msg *msg)
         const int32_t resolved = pfx_resolve_level(c, &angle, s->plane3d_angle_gen, *s, 0, 511);
         angle = angle != read ? std::clamp(angle, 0, 511) : resolved;
     }
-    picture texture = pfx_frame_picture(*work);
+    picture texture = img_frame_picture(*work);
     plane3d_textured(frame, c, &texture, plane_radians(angles[0]), plane_radians(angles[1]),
                      plane_radians(angles[2]), static_cast<float>(s->plane3d_scale) / 64.0f,
                      plane_pos_step * s->plane3d_pos_x, plane_pos_step * s->plane3d_pos_y);
@@ -156,7 +157,7 @@ void pfx_apply_kaleido(module_msg *msg)
         return;
     const int32_t size = pfx_resolve_level(c, &s->kaleido_size, s->kaleido_size_gen, *s, 32, render_size.height);
     kernel_exchange_frames(msg->frame, work);
-    picture texture = pfx_frame_picture(*work);
+    picture texture = img_frame_picture(*work);
     if (s->kaleido_type == 0)
         kaleido_square8(*msg->frame, c, &texture, size, s->kaleido_pos_x, s->kaleido_pos_y, s->kaleido_rot);
     else

@@ -1,13 +1,14 @@
 // ROTATE 90, STRETCH, BLOCK SWAP and ANAGLYPH.
 #include "posteffects/effects/rotate_stretch.h"
 
+#include "gfx/picture.h"
 #include "gfx/scale.h"
 #include "kernels/block_swap.h"
 #include "kernels/channel_frames.h"
 #include "kernels/contour.h"
+#include "kernels/tri_effects.h"
 #include "posteffects/effect_support.h"
 #include "r3d/model3d.h"
-#include "r3d/triangle.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,16 +57,6 @@ obj3d_vertex corner(int32_t x, int32_t y, float u, float v)
     k.u = u;
     k.v = v;
     return k;
-}
-
-void draw_triangle(uint32_t *dst, int channel, picture *texture, obj3d_vertex *a, obj3d_vertex *b, obj3d_vertex *c)
-{
-    obj3d_face face{};
-    face.corner[0] = a;
-    face.corner[1] = b;
-    face.corner[2] = c;
-    face.texture = texture;
-    tri_textured(dst, channel, &face);
 }
 
 } // namespace
@@ -123,9 +114,9 @@ void pfx_apply_stretch(module_msg *msg)
         tr.screen_y -= d, br.screen_y -= d, tl.screen_y += d, bl.screen_y += d;
         break;
     }
-    picture texture = pfx_frame_picture(*work);
-    draw_triangle(frame, c, &texture, &tl, &tr, &bl);
-    draw_triangle(frame, c, &texture, &tr, &br, &bl);
+    picture texture = img_frame_picture(*work);
+    tri_draw_textured(frame, c, &texture, &tl, &tr, &bl);
+    tri_draw_textured(frame, c, &texture, &tr, &br, &bl);
 }
 
 void pfx_apply_block_swap(module_msg *msg)

@@ -1,5 +1,6 @@
 #include "core/memory.h"
 #include "gfx/picture.h"
+#include "tests/support/render_size_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -65,4 +66,19 @@ TEST(Picture, FailedAllocationLeavesTheRequestedKindAndSizeWithoutPixels)
     EXPECT_EQ(io_error_flag.load(), 1);
     EXPECT_EQ(mem_usage.load(), before - 16); // only the old grey block left the total
     io_error_flag.store(0);
+}
+
+TEST(Picture, FramePictureDescribesTheFrameAtTheRenderSize)
+{
+    render_size_scope size(5, 3);
+    uint32_t frame[5 * 4] = {};
+    const int64_t before = mem_usage.load();
+    const picture pic = img_frame_picture(frame);
+    EXPECT_EQ(pic.type, 2);
+    EXPECT_EQ(pic.width, 5);
+    EXPECT_EQ(pic.height, 3);
+    EXPECT_EQ(pic.pixels, reinterpret_cast<uint8_t *>(frame));
+    EXPECT_EQ(pic.palette_planes, nullptr);
+    EXPECT_EQ(pic.alpha_kind, 0);
+    EXPECT_EQ(mem_usage.load(), before); // nothing allocated
 }

@@ -5,7 +5,6 @@
 #include "kernels/tile_seam.h"
 #include "kernels/tri_effects.h"
 #include "kernels/vertical3d.h"
-#include "posteffects/effect_support.h"
 #include "posteffects/posteffects.h"
 #include "tests/posteffects/effects/effect_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -308,7 +307,7 @@ TEST(Kaleido, DrawsEitherCellShapeFromTheIncomingFrameOverTheFormerWorkFrame)
                 s.kaleido_rot = 5;
             },
             [&](uint32_t **f, uint32_t **w) {
-                picture texture = pfx_frame_picture(*f);
+                picture texture = img_frame_picture(*f);
                 auto draw = c.type == 0 ? kaleido_square8 : kaleido_hex6;
                 draw(*w, 0, &texture, c.resolved, 12, -7, 5);
                 std::swap(*f, *w);
