@@ -67,7 +67,7 @@ void output_window_create()
         log_printf("> windows < error CreateWindowEx");
 }
 
-// The mode and callback of each display by its role (display set-up step 3).
+// The mode and callback of each display by its role.
 void displays_give_modes()
 {
     for (int node = 0; node < 2; ++node) {
