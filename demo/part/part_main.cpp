@@ -1,9 +1,13 @@
 #include "demo/part/part_main.h"
 
+#include "demo/part/body.h"
+#include "demo/part/file_not_found.h"
 #include "demo/part/framebuffers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
+#include <new>
 
 float part_beat = 0.0f;
 float part_gait = 0.0f;
@@ -41,6 +45,19 @@ const mesh_file mesh_files[] = {
 constexpr double engine_beat_rate = 534.0703 / 60.0;
 constexpr double standalone_beat_rate = 6.28318 * 85.0 / 60.0;
 
+// A figure from its motion file, or null when the file cannot be read (the reader has said
+// so) or memory runs out: the scenes then leave that figure out.
+body *make_figure(const char *path)
+{
+    try {
+        return new body(path);
+    } catch (const fileNotFound &) {
+    } catch (const std::bad_alloc &) {
+    }
+    std::cout << "figure skipped: " << path << "\n";
+    return nullptr;
+}
+
 float clamp01(double v)
 {
     return std::clamp(static_cast<float>(v), 0.0f, 1.0f);
@@ -58,6 +75,8 @@ Prototype_Part_main::~Prototype_Part_main()
 {
     for (int slot = part_mesh_slots - 1; slot >= 0; --slot)
         mesh_model_destroy(&meshes[slot]);
+    delete walk_figure;
+    delete run_figure;
 }
 
 void part_load_shaders(Prototype_Part_main *part, int32_t index)
@@ -72,6 +91,8 @@ void Prototype_Part_main::init(demo_runtime *rt)
 {
     for (int32_t index = 0; index < 10; ++index)
         part_load_shaders(this, index);
+    walk_figure = make_figure("dat//newobjects//avatar_walk.bvh");
+    run_figure = make_figure("dat//newobjects//avatar_run.bvh");
     width = rt->viewport_width;
     height = rt->viewport_height;
     part_create_fbos(this);

@@ -1,12 +1,14 @@
-// The scene table, the router and the prologue that every scene starts with.
-#include "demo/part/part_main.h"
+// The scene table, the router, the prologue that every scene starts with and the steps the
+// scenes share.
+#include "demo/part/body.h"
+#include "demo/part/scenes.h"
 
 #include "platform/gl.h"
 
 #include <cstdio>
 
-// Scenes 0..5; an entry stays empty until its scene is part of the build.
-part_scene_fn part_scenes[part_scene_count] = {};
+part_scene_fn part_scenes[part_scene_count] = {part_scene_all,   part_scene_all2, part_scene_all3,
+                                                part_scene_intro, part_scene_fly,  part_scene_router};
 
 namespace {
 
@@ -51,4 +53,40 @@ void part_scene_camera_set()
 {
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+}
+
+void scene_uniform(Prototype_Part_main *part, int32_t slot, const char *name, float value)
+{
+    shader_table_set_uniform1f(&part->shaders, slot, name, value);
+}
+
+void scene_common_uniforms(Prototype_Part_main *part, int32_t slot, float engine_time, float slider0,
+                           float slider1)
+{
+    scene_uniform(part, slot, "ttimebeat", engine_time);
+    scene_uniform(part, slot, "Slider0", slider0);
+    scene_uniform(part, slot, "Slider1", slider1);
+}
+
+void scene_set_figure_frame(Prototype_Part_main *part, float frame)
+{
+    for (body *figure : {part->walk_figure, part->run_figure})
+        if (figure)
+            figure->current_frame = frame;
+}
+
+void scene_draw_figure(Prototype_Part_main *part)
+{
+    if (body *figure = part_figure(part))
+        body_draw(figure, &part->meshes[0]);
+}
+
+void scene_draw_mesh(Prototype_Part_main *part, int32_t slot, int32_t group)
+{
+    mesh_model_draw(&part->meshes[slot], group);
+}
+
+float scene_mouse(const demo_runtime *rt)
+{
+    return static_cast<float>(rt->mouse_x);
 }

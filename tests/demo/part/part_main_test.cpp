@@ -95,6 +95,8 @@ TEST(PartFigure, HalfAndNaNChooseTheRunFigure)
         EXPECT_EQ(part_figure(&part), c.figure) << c.gait;
     }
     part_gait = 0.0f;
+    part.walk_figure = nullptr; // stand-ins, not figures the part may free
+    part.run_figure = nullptr;
 }
 
 TEST(PartScenes, UnbuiltScenesAreAbsentAndSaySo)
