@@ -12,7 +12,8 @@
 // rest. The root has six channels (position, then Z, X and Y rotation), every other joint
 // with children three rotations.
 //
-// Both motions step in place (the scenes move the figures); each is one loop, the last
+// Both motions step in place (the scenes move the figures): the root only bobs, lowered as a
+// whole so that the loop's lowest ankle stands at its rest height. Each is one loop, the last
 // frame leading back to the first. The walk has 24 frames, the run 16, at 30 frames a
 // second as written (the scenes set the frame from their own clock).
 #include <algorithm>
@@ -130,6 +131,59 @@ pose pose_at(const gait &g, double a)
     return p;
 }
 
+// A rigid transform: rotation r (row-major) and translation t.
+struct frame3 {
+    double r[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double t[3] = {0, 0, 0};
+};
+
+frame3 compose(const frame3 &a, const frame3 &b)
+{
+    frame3 c;
+    for (int i = 0; i < 3; ++i) {
+        c.t[i] = a.t[i];
+        for (int j = 0; j < 3; ++j) {
+            c.r[i][j] = 0;
+            for (int k = 0; k < 3; ++k)
+                c.r[i][j] += a.r[i][k] * b.r[k][j];
+            c.t[i] += a.r[i][j] * b.t[j];
+        }
+    }
+    return c;
+}
+
+// The right-handed rotation by degrees about axis 0 (x), 1 (y) or 2 (z).
+frame3 rotation(int axis, double degrees)
+{
+    frame3 f;
+    const double a = degrees * pi / 180, c = std::cos(a), s = std::sin(a);
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    f.r[u][u] = c;
+    f.r[u][v] = -s;
+    f.r[v][u] = s;
+    f.r[v][v] = c;
+    return f;
+}
+
+// Where a joint's origin lies in a pose, the root's position aside: offsets and turns
+// (Rz Rx Ry) from the root down, as the figure composes them.
+double joint_height(const pose &p, int j)
+{
+    frame3 f;
+    std::vector<int> chain;
+    for (int k = j; k >= 0; k = skeleton[k].parent)
+        chain.insert(chain.begin(), k);
+    for (int k : chain) {
+        frame3 offset;
+        offset.t[0] = skeleton[k].x * mesh_unit;
+        offset.t[1] = skeleton[k].y * mesh_unit;
+        offset.t[2] = skeleton[k].z * mesh_unit;
+        const turn &t = p.joints[k];
+        f = compose(compose(compose(compose(f, offset), rotation(2, t.z)), rotation(0, t.x)), rotation(1, t.y));
+    }
+    return f.t[1];
+}
+
 void number(std::string &out, double v)
 {
     char text[32];
@@ -172,8 +226,18 @@ std::string motion(const gait &g)
     std::string out = "HIERARCHY\n";
     hierarchy(out, 0, 0);
     out += "MOTION\nFrames: " + std::to_string(g.frames) + "\nFrame Time: 0.033333\n";
+    // The whole loop moves down until its lowest ankle stands where the rest pose has it.
+    std::vector<pose> poses;
+    double lowest = 1e9;
     for (int f = 0; f < g.frames; ++f) {
-        const pose p = pose_at(g, 2 * pi * f / g.frames);
+        poses.push_back(pose_at(g, 2 * pi * f / g.frames));
+        for (const char *foot : {"lFoot", "rFoot"})
+            lowest = std::min(lowest, poses.back().lift + joint_height(poses.back(), index_of(foot)));
+    }
+    const double drop = lowest - joint_height(pose{}, index_of("lFoot"));
+    for (pose &p : poses)
+        p.lift -= drop;
+    for (const pose &p : poses) {
         std::string line;
         // The root's position adds to its offset: in place, only the bob.
         line += "0.0000 ";
