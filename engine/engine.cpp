@@ -355,6 +355,7 @@ void engine_init()
     overcontrol_module = 0;
     module_position_state = {-1, -1};
     engine_records_links_install();
+    engine_mixer_links_install();
     mixer_mode = 0;
     snap_period = 4;
 

@@ -24,6 +24,11 @@ void engine_start();
 // (records/records.h). Called by engine_init.
 void engine_records_links_install();
 
+// Installs the frame requests, the GUI's icon flashes and the timeline's toggle into
+// mixer_links (mixer/mixer.h), leaving the entries of the MIDI input and the shell as they
+// are. Called by engine_init.
+void engine_mixer_links_install();
+
 // Saves the events to "record" (unless "norecord") and shuts the modules down.
 void engine_stop();
 

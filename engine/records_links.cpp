@@ -1,11 +1,13 @@
-// What the engine lends the records: its clock, its frame requests, the about screen and the
-// combos.
+// What the engine lends the records and the mixer's controls: its clock, its frame requests,
+// the GUI's icons, the timeline, the about screen and the combos.
 #include "engine/engine.h"
 
 #include "engine/clock.h"
 #include "gui/gui.h"
+#include "mixer/mixer.h"
 #include "posteffects/combos.h"
 #include "records/records.h"
+#include "records/timeline.h"
 #include "sources/module_procs.h"
 
 namespace {
@@ -35,6 +37,11 @@ void gui_shot_flash()
     gui_snap_icon_flash = 1;
 }
 
+void gui_state_flash()
+{
+    gui_state_icon_flash = 1;
+}
+
 } // namespace
 
 void engine_records_links_install()
@@ -47,4 +54,14 @@ void engine_records_links_install()
     records_links.gui_shot_flash = gui_shot_flash;
     records_links.about_screen = kormel_proc;
     records_links.combos_command = combos_command;
+}
+
+void engine_mixer_links_install()
+{
+    mixer_control_links &m = mixer_links;
+    m.timeline_toggle = timeline_toggle;
+    m.screenshot_request = screenshot_request;
+    m.state_snap_request = state_snapshot_request;
+    m.gui_snap_flash = gui_shot_flash;
+    m.gui_state_flash = gui_state_flash;
 }

@@ -7,6 +7,9 @@
 // while the GUI is shown).
 extern uint8_t gui_snap_icon_flash;
 
+// Set to 1 to flash the GUI's state-snapshot icon.
+extern uint8_t gui_state_icon_flash;
+
 // The deck rows that the GUI's two source panels edit are gui_source_panel_rows
 // (core/decks.h), which the deck renders read.
 

@@ -199,6 +199,48 @@ struct mixer_upcalls {
 };
 extern mixer_upcalls mixer_calls;
 
+// ---- The MIDI controls ---------------------------------------------------------------------
+
+// What the mixer's controls need of the layers above. Each entry is installed by its owner
+// (the MIDI input, the records, the engine, the GUI); a null entry is not called, and what
+// would call it does nothing more.
+struct mixer_control_links {
+    // MIDI input: the value of the named control while the event of its controller is being
+    // dispatched (the control map has an enabled row of exactly that name bound to the
+    // event's controller), else -1.
+    int32_t (*midi_control_value)(const char *name);
+    // Records: stops a playing timeline or starts a stopped one.
+    void (*timeline_toggle)();
+    // Engine frame step, after this frame's mixer frame: a screenshot of the output frame; a
+    // whole-state snapshot.
+    void (*screenshot_request)();
+    void (*state_snap_request)();
+    // GUI: starts the flash of the toolbar's screenshot or state-snapshot icon.
+    void (*gui_snap_flash)();
+    void (*gui_state_flash)();
+};
+extern mixer_control_links mixer_links;
+
+// Once per controller event, from the MIDI input's dispatch: each named control whose
+// controller is the event's acts, in a fixed order (so that names sharing a controller all
+// act), with the event's value held to 0..127:
+// - "midi_mixer_xfade", "_xfade2", "_xfade3", "_colorize_color", "_key_down", "_key_up",
+//   "_key_color" and the three faders' "_outline_r/g/b": twice the value, 127 giving 255;
+// - "midi_mixer_blur", "_tdistort", "_contrast", "_brightness", "_colorize", the faders'
+//   "_key_level", "_rotate_add", "_seq_delay", the generators' "_gen_rnd/sin/frq/dly":
+//   the value; "midi_mixer_row_start", "_row_pos", "_row_size" set their _add (size: the
+//   size) value, or its _rand companion while Ctrl is held;
+// - "midi_mixer_tdistort_map" and the faders' "_fmap": the map row
+//   (fader_map_count - 1) x value / 127;
+// - the faders' "_outline", "_rotate", "_seq", "midi_mixer_fader_fmap_3rd" and
+//   "midi_monoscope" flip their switch; the faders' "_rotate_dir" is negated (0 stays 0);
+// - "midi_snap_screen", "midi_snap_state": the request (and the GUI icon's flash while the
+//   GUI is shown); "midi_save_avi": AVI saving starts with a new file (state 1, frame 0)
+//   or, while saving, is asked to finish (state 2); "midi_timeline_play", read last:
+//   timeline_toggle.
+// Toggles, negations and actions act on every message, whatever its value.
+void mixer_midi_apply();
+
 // ---- Switches of the mixer's keyboard and MIDI controls ---------------------------------
 
 extern int32_t master_volume_percent; // 0..100

@@ -3,9 +3,11 @@
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "gui/gui.h"
+#include "mixer/mixer.h"
 #include "platform/platform.h"
 #include "posteffects/module_data.h"
 #include "records/records.h"
+#include "records/timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,27 @@ TEST_F(RecordsLinks, Requests)
     run("record", nullptr);
     EXPECT_EQ(print_request, 0);
     EXPECT_EQ(engine_settings.saveavi_state, 1);
+}
+
+TEST_F(RecordsLinks, MixerControlsReachTheFrameRequestsAndTheIcons)
+{
+    mixer_links = {};
+    gui_state_icon_flash = 0;
+    int32_t (*midi_lookup)(const char *) = [](const char *) { return 5; };
+    mixer_links.midi_control_value = midi_lookup;
+    engine_mixer_links_install();
+    mixer_links.screenshot_request();
+    mixer_links.state_snap_request();
+    mixer_links.gui_snap_flash();
+    mixer_links.gui_state_flash();
+    EXPECT_EQ(snap_request, 1);
+    EXPECT_EQ(state_snap_request, 1);
+    EXPECT_EQ(gui_snap_icon_flash, 1);
+    EXPECT_EQ(gui_state_icon_flash, 1);
+    EXPECT_EQ(mixer_links.timeline_toggle, &timeline_toggle);
+    EXPECT_EQ(mixer_links.midi_control_value, midi_lookup); // the MIDI input's own entry stays
+    mixer_links = {};
+    gui_state_icon_flash = 0;
 }
 
 TEST_F(RecordsLinks, ClockForScriptsAndRecording)
