@@ -6,7 +6,7 @@
 #include "kernels/channel_frames.h"
 #include "kernels/transpose.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -203,81 +203,126 @@ void bars_fade_by_table(const uint32_t *src, uint32_t *dst, int32_t w, int32_t h
     }
 }
 
-typedef uint16_t u16x16 __attribute__((vector_size(32)));
-typedef int16_t i16x16 __attribute__((vector_size(32)));
-typedef uint8_t u8x16 __attribute__((vector_size(16)));
-
-// floor(v / 127) for v = 0 .. 127 * 255, in 16-bit adds and shifts.
-// (Vectors pass by reference: 32-byte vectors by value would change the calling convention
-// between the AVX2 build of the caller and the plain one.)
-inline void div127(u16x16 &v)
-{
-    const u16x16 u = v + 1;
-    v = (u + (u >> 7) + (u >> 14)) >> 7;
-}
-
-inline void load16(u16x16 &v, const uint8_t *p)
-{
-    u8x16 b;
-    std::memcpy(&b, p, 16);
-    v = __builtin_convertvector(b, u16x16);
-}
-
-// One plane's sixteen bytes at out become floor(a p / 127) + floor(b out / 127).
-inline void blend16(uint8_t *out, const u16x16 &p, const u16x16 &a, const u16x16 &b)
-{
-    u16x16 o, ap = a * p;
-    load16(o, out);
-    o *= b;
-    div127(o);
-    div127(ap);
-    const u8x16 r = __builtin_convertvector(ap + o, u8x16);
-    std::memcpy(out, &r, 16);
-}
-
-// The same bars with the built-in blend worked out as floor(a v / 127), sixteen columns at a
-// time in byte planes B, G, R of stride pw (a multiple of 16). A column whose bar is shorter
-// than its neighbours' blends at weight 0 on its own value (row 127 of the blend, which
-// leaves it as it is) while they go on.
-__attribute__((target_clones("avx2", "default")))
-void bars_fade_planes(uint8_t *planes, int32_t pw, const uint32_t *src, int32_t w, int32_t h, const heights &ht,
-                      int16_t *row_n, int16_t *row_step, uint8_t *row_p)
-{
-    const size_t plane = static_cast<size_t>(pw) * h;
-    for (int32_t k = 0; k < h; ++k) {
-        const uint32_t *row = src + static_cast<size_t>(h - 1 - k) * w;
-        for (int32_t x = 0; x < w; ++x) {
-            const uint32_t p = row[x];
-            const int n = ht.of(p) + 1;
-            row_n[x] = static_cast<int16_t>(n);
-            row_step[x] = static_cast<int16_t>(127 / n);
-            row_p[x] = static_cast<uint8_t>(p);
-            row_p[pw + x] = static_cast<uint8_t>(p >> 8);
-            row_p[2 * pw + x] = static_cast<uint8_t>(p >> 16);
+// The built-in blend as multiplications, exact for bytes: floor(b old / 127) is the high half
+// of old x ceil(b 2^16 / 127) for b = 0..126, and floor(a p / 127) that of 2p x
+// ceil(a 2^15 / 127) for a = 1..127 (each rounding up adds less than 255 / 2^16 or 2^15,
+// below the 1/127 that a quotient of 127 lies under the next integer at most). A row with
+// b = 127 keeps its value and is left out.
+struct fade_factors {
+    static constexpr int spare = 16; // entries after each run, for the last step's overrun
+    // Per bar length n = 1..256: where its run of factors ends in old_side and new_side.
+    int32_t ends[257] = {};
+    std::vector<uint16_t> old_side, new_side;
+    void add(int b)
+    {
+        old_side.push_back(static_cast<uint16_t>((b * 65536 + 126) / 127));
+        new_side.push_back(static_cast<uint16_t>(((127 - b) * 32768 + 126) / 127));
+    }
+    void end_run(int32_t &end)
+    {
+        end = static_cast<int32_t>(old_side.size());
+        old_side.resize(old_side.size() + spare, 0);
+        new_side.resize(new_side.size() + spare, 0);
+    }
+    fade_factors()
+    {
+        for (int n = 1; n < 128; ++n) {
+            const int step = 127 / n;
+            const int last = n * step == 127 ? n - 1 : n;
+            for (int j = last; j >= 0; --j)
+                add(j * step);
+            end_run(ends[n]);
         }
-        for (int32_t x0 = 0; x0 < pw; x0 += 16) {
-            i16x16 n, step;
-            std::memcpy(&n, row_n + x0, sizeof n);
-            std::memcpy(&step, row_step + x0, sizeof step);
-            int longest = 0;
-            for (int i = 0; i < 16; ++i)
-                longest = std::max<int>(longest, n[i]);
-            const int last = std::min(longest, k);
-            u16x16 pb, pg, pr;
-            load16(pb, row_p + x0);
-            load16(pg, row_p + pw + x0);
-            load16(pr, row_p + 2 * pw + x0);
-            i16x16 b_run = {};
-            for (int j = 0; j <= last; ++j) {
-                const u16x16 b = (u16x16)(n < static_cast<int16_t>(j) ? 127 : b_run);
-                const u16x16 a = 127 - b;
-                uint8_t *out = planes + static_cast<size_t>(k - j) * pw + x0;
-                blend16(out, pb, a, b);
-                blend16(out + plane, pg, a, b);
-                blend16(out + 2 * plane, pr, a, b);
-                b_run += step;
+        // From n = 128 on the step is 0: all n + 1 rows take p whole, from one shared run.
+        for (int j = 256; j >= 0; --j)
+            add(0);
+        end_run(ends[256]);
+        for (int n = 128; n < 256; ++n)
+            ends[n] = ends[256];
+    }
+};
+
+// The fading bars of count columns from x0 on (count <= fade_strip) into 16-bit planes B, G, R
+// of stride rows per column, then into pixels at painted, column by column. Each input pixel
+// blends its rows k - R .. k sixteen at a time with the factors of its bar length (row k,
+// j = 0, takes it whole over whatever the row held); the last step may run past row k into
+// rows that a later pixel's own row k overwrites in the same way before anything reads them.
+constexpr int32_t fade_strip = 16;
+
+__attribute__((target("avx2")))
+void bars_fade_columns(uint16_t *planes, size_t stride, const uint32_t *src, int32_t w, int32_t h, int32_t x0,
+                       int32_t count, uint32_t *painted, int size, const fade_factors &f)
+{
+    // Bytes B, G, R of a pixel's doubled 16-bit bytes, repeated in every 64-bit lane, each into
+    // all 16-bit lanes.
+    const __m256i byte_lanes[3] = {_mm256_set1_epi16(0x0100), _mm256_set1_epi16(0x0302), _mm256_set1_epi16(0x0504)};
+    const __m256i sum_bgr = _mm256_set1_epi32(0x00010101);
+    const __m256i lane_index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const uint16_t *const old_side = f.old_side.data(), *const new_side = f.new_side.data();
+    const int *const ends = f.ends;
+    for (int32_t k = 0; k < h; ++k) {
+        const uint32_t *row = src + static_cast<size_t>(h - 1 - k) * w + x0;
+        if (k + 8 < h) { // rows are read upward, a stride the hardware may not foresee
+            const uint32_t *ahead = row - 8 * static_cast<size_t>(w);
+            _mm_prefetch(reinterpret_cast<const char *>(ahead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char *>(ahead + fade_strip - 1), _MM_HINT_T0);
+        }
+        // The strip's pixels with their bytes doubled in 16-bit lanes, and where each one's
+        // blend begins: its first row and first factor, and how many rows it writes. The bar
+        // length is n = hl + 1, hl = ((B + G + R) / 3) size / 255 (both divisions as exact
+        // multiplications for these ranges); it writes n + 1 rows, n for n = 1 and 127 (see
+        // fade_factors), at most the k + 1 rows down from the top.
+        alignas(32) uint64_t doubled[fade_strip];
+        alignas(32) int32_t first_row[fade_strip], first_factor[fade_strip], rows[fade_strip];
+        const __m256i rows_above = _mm256_set1_epi32(k + 1);
+        for (int half = 0; half < fade_strip; half += 8) {
+            const __m256i pixels =
+                count == fade_strip
+                    ? _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + half))
+                    : _mm256_maskload_epi32(reinterpret_cast<const int *>(row + half),
+                                            _mm256_cmpgt_epi32(_mm256_set1_epi32(count - half), lane_index));
+            const __m256i sum = _mm256_madd_epi16(_mm256_maddubs_epi16(pixels, sum_bgr), _mm256_set1_epi16(1));
+            const __m256i third = _mm256_srli_epi32(_mm256_mullo_epi32(sum, _mm256_set1_epi32(43691)), 17);
+            const __m256i scaled = _mm256_mullo_epi32(third, _mm256_set1_epi32(size));
+            const __m256i n = _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(scaled, _mm256_set1_epi32(32897)), 23),
+                                               _mm256_set1_epi32(1));
+            const __m256i all_rows = _mm256_add_epi32(
+                _mm256_add_epi32(n, _mm256_set1_epi32(1)),
+                _mm256_add_epi32(_mm256_cmpeq_epi32(n, _mm256_set1_epi32(1)), _mm256_cmpeq_epi32(n, _mm256_set1_epi32(127))));
+            const __m256i written = _mm256_min_epi32(all_rows, rows_above);
+            const __m256i end = _mm256_i32gather_epi32(ends, n, 4);
+            _mm256_store_si256(reinterpret_cast<__m256i *>(rows + half), written);
+            _mm256_store_si256(reinterpret_cast<__m256i *>(first_row + half), _mm256_sub_epi32(rows_above, written));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(first_factor + half), _mm256_sub_epi32(end, written));
+            const __m256i lo = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(pixels));
+            const __m256i hi = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(pixels, 1));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(doubled + half), _mm256_add_epi16(lo, lo));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(doubled + half + 4), _mm256_add_epi16(hi, hi));
+        }
+        uint16_t *column = planes;
+        for (int32_t i = 0; i < count; ++i, column += 3 * stride) {
+            const __m256i p = _mm256_set1_epi64x(static_cast<long long>(doubled[i]));
+            const __m256i p2[3] = {_mm256_shuffle_epi8(p, byte_lanes[0]), _mm256_shuffle_epi8(p, byte_lanes[1]),
+                                   _mm256_shuffle_epi8(p, byte_lanes[2])};
+            uint16_t *at = column + first_row[i];
+            const uint16_t *old_factor = old_side + first_factor[i], *new_factor = new_side + first_factor[i];
+            for (int32_t left = rows[i]; left > 0; left -= 16, old_factor += 16, new_factor += 16, at += 16) {
+                const __m256i old_weight = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(old_factor));
+                const __m256i new_weight = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(new_factor));
+                for (int c = 0; c < 3; ++c) {
+                    auto *plane = reinterpret_cast<__m256i *>(at + c * stride);
+                    const __m256i old = _mm256_loadu_si256(plane);
+                    _mm256_storeu_si256(plane, _mm256_add_epi16(_mm256_mulhi_epu16(old, old_weight),
+                                                                _mm256_mulhi_epu16(p2[c], new_weight)));
+                }
             }
         }
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const uint16_t *b = planes + 3 * i * stride, *g = b + stride, *r = g + stride;
+        uint32_t *out = painted + static_cast<size_t>(i) * h;
+        for (int32_t y = 0; y < h; ++y)
+            out[y] = b[y] | static_cast<uint32_t>(g[y]) << 8 | static_cast<uint32_t>(r[y]) << 16;
     }
 }
 
@@ -293,26 +338,23 @@ void vertical3d_bars_fade(uint32_t **frame_ref, uint32_t **work_ref, int size)
     const heights ht(s);
     const uint32_t *src = *frame_ref;
     uint32_t *dst = *work_ref;
-    if (!coltab_rows_built_in(128)) {
+    if (!coltab_rows_built_in(128) || !__builtin_cpu_supports("avx2")) {
         clear_frame(dst);
         bars_fade_by_table(src, dst, w, h, ht);
         kernel_exchange_frames(frame_ref, work_ref);
         return;
     }
-    const int32_t pw = (w + 15) & ~15;
-    thread_local std::vector<uint8_t> planes, row_p;
-    thread_local std::vector<int16_t> row_n, row_step;
-    planes.assign(static_cast<size_t>(pw) * h * 3, 0);
-    row_p.assign(static_cast<size_t>(pw) * 3, 0);
-    row_n.assign(static_cast<size_t>(pw), 1);
-    row_step.assign(static_cast<size_t>(pw), 0);
-    bars_fade_planes(planes.data(), pw, src, w, h, ht, row_n.data(), row_step.data(), row_p.data());
-    const size_t plane = static_cast<size_t>(pw) * h;
-    for (int32_t y = 0; y < h; ++y) {
-        const uint8_t *b = planes.data() + static_cast<size_t>(y) * pw;
-        uint32_t *out = dst + static_cast<size_t>(y) * w;
-        for (int32_t x = 0; x < w; ++x)
-            out[x] = b[x] | static_cast<uint32_t>(b[plane + x]) << 8 | static_cast<uint32_t>(b[2 * plane + x]) << 16;
+    // Strips of columns, each swept on its own and turned into rows of the work frame.
+    static const fade_factors factors;
+    const size_t stride = static_cast<size_t>(h) + fade_factors::spare;
+    thread_local std::vector<uint32_t> painted;
+    thread_local std::vector<uint16_t> planes;
+    painted.resize(static_cast<size_t>(h) * fade_strip);
+    planes.resize(stride * 3 * fade_strip);
+    for (int32_t x0 = 0; x0 < w; x0 += fade_strip) {
+        const int32_t n = std::min(fade_strip, w - x0);
+        bars_fade_columns(planes.data(), stride, src, w, h, x0, n, painted.data(), s, factors);
+        transpose_pixels(dst + x0, static_cast<size_t>(w), painted.data(), static_cast<size_t>(h), h, n);
     }
     kernel_exchange_frames(frame_ref, work_ref);
 }

@@ -192,14 +192,18 @@ TEST(Vertical3d, BarsShowTheNearestBarReachingEachRow)
 // at row H - 1 - k blends into rows k - j, j = 0..n (n = luma height + 1, step 127 / n),
 // as coltab[127 - j step][p] + coltab[j step][old], alpha 0. Checked with the built-in
 // table and with a loaded table that differs from it, on widths that are not a multiple of
-// the kernel's column groups, at sizes from the shortest to the tallest bars.
+// the kernel's column groups, at sizes from the shortest to the tallest bars. One tall grey
+// bar per column over dark pixels (n = 1) at size 255, where hl is the grey value, shows
+// every row of bars of length n = 1, 2, 17, 127 (whose last row keeps what it held, at
+// weight 127 on the old value), 128 and more (step 0) and others.
 TEST(Vertical3d, FadingBarsFollowTheBlendRule)
 {
     struct {
         int w, h, size;
-        bool own_table;
-    } cases[] = {{37, 50, 1, false}, {37, 50, 40, false}, {21, 300, 200, false}, {5, 20, 255, false},
-                 {37, 50, 40, true}, {21, 300, 200, true}};
+        bool own_table, tall_bars;
+    } cases[] = {{37, 50, 1, false, false},  {37, 50, 40, false, false}, {21, 300, 200, false, false},
+                 {5, 20, 255, false, false}, {37, 50, 40, true, false},  {21, 300, 200, true, false},
+                 {17, 300, 255, false, true}};
     for (auto c : cases) {
         kernel_fixture fx(c.w, c.h);
         if (c.own_table) // a loaded table: every entry a little off the built-in one
@@ -211,6 +215,13 @@ TEST(Vertical3d, FadingBarsFollowTheBlendRule)
         for (int y = c.h / 2; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x)
                 fx.at(fx.frame, x, y) = make_pixel(4 * x + y, 200 - y, x * y, 9);
+        if (c.tall_bars) {
+            const int grey[] = {0, 1, 2, 15, 16, 17, 31, 32, 63, 64, 125, 126, 127, 128, 200, 254, 255};
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    fx.at(fx.frame, x, y) = y == 19 + x ? make_pixel(grey[x], grey[x], grey[x], 9)
+                                                        : make_pixel(1 + (x + y) % 2, 0, 0, 9);
+        }
         fx.fill(fx.work[0], 0x77777777u);
         std::vector<uint32_t> want(static_cast<size_t>(c.w) * c.h, 0);
         for (int k = 0; k < c.h; ++k)
