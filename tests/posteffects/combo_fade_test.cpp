@@ -100,6 +100,22 @@ struct rule_case {
 
 TEST_F(ComboFade, FieldRules)
 {
+    const auto luma_blur_types = [](pfx_state &a, pfx_state &b) {
+        a.luma_blur_on = b.luma_blur_on = 1;
+        a.luma_blur_size = 40;
+        b.luma_blur_size = 80;
+        b.luma_blur_type = 2;
+    };
+    const auto countour_before = [](pfx_state &a, pfx_state &b) {
+        a.countour_on = 1;
+        a.countour_step = 100;
+        b.countour_type = 3;
+    };
+    const auto countour_target = [](pfx_state &, pfx_state &b) {
+        b.countour_on = 1;
+        b.countour_step = 80;
+        b.countour_type = 2;
+    };
     const rule_case cases[] = {
         {"ZOOM on at 100 to off: the size falls over the whole fade, ZOOM stays on",
          [](pfx_state &a, pfx_state &b) { a.zoom_size = 100; b.zoom_on = 0; b.zoom_size = 0; }, false, 25,
@@ -112,20 +128,10 @@ TEST_F(ComboFade, FieldRules)
         {"SATURATION at the start", [](pfx_state &, pfx_state &b) { b.saturation_on = 1; b.saturation_level = 200; },
          false, 0, [](const pfx_state &s) { EXPECT_EQ(s.saturation_level, 64); EXPECT_EQ(s.saturation_on, 1); }},
         {"LUMA BLUR 40 to 80 under another type: out to 0 under the first type",
-         [](pfx_state &a, pfx_state &b) {
-             a.luma_blur_on = b.luma_blur_on = 1;
-             a.luma_blur_size = 40;
-             b.luma_blur_size = 80;
-             b.luma_blur_type = 2;
-         },
+         luma_blur_types,
          false, 10, [](const pfx_state &s) { EXPECT_EQ(s.luma_blur_size, 24); EXPECT_EQ(s.luma_blur_type, 0); }},
         {"LUMA BLUR: back in under the second type",
-         [](pfx_state &a, pfx_state &b) {
-             a.luma_blur_on = b.luma_blur_on = 1;
-             a.luma_blur_size = 40;
-             b.luma_blur_size = 80;
-             b.luma_blur_type = 2;
-         },
+         luma_blur_types,
          false, 30, [](const pfx_state &s) { EXPECT_EQ(s.luma_blur_size, 16); EXPECT_EQ(s.luma_blur_type, 2); }},
         {"FEEDBACK fading in takes the target's fader at once",
          [](pfx_state &, pfx_state &b) { b.feedback_on = 1; b.feedback_level = 100; b.feedback_fader = 4; }, false, 10,
@@ -165,20 +171,20 @@ TEST_F(ComboFade, FieldRules)
          [](pfx_state &a, pfx_state &b) { a.difference_on = b.difference_on = 1; b.difference_type = 2; }, true, 30,
          [](const pfx_state &s) { EXPECT_EQ(s.difference_type, 2); EXPECT_EQ(s.difference_fade_mode, 0); }},
         {"COUNTOUR only before: out to 16 in the first half",
-         [](pfx_state &a, pfx_state &b) { a.countour_on = 1; a.countour_step = 100; b.countour_type = 3; }, false, 10,
+         countour_before, false, 10,
          [](const pfx_state &s) { EXPECT_EQ(s.countour_step, 67); EXPECT_EQ(s.countour_on, 1); }},
         {"COUNTOUR only before: off in the second half",
-         [](pfx_state &a, pfx_state &b) { a.countour_on = 1; a.countour_step = 100; b.countour_type = 3; }, false, 30,
+         countour_before, false, 30,
          [](const pfx_state &s) {
              EXPECT_EQ(s.countour_on, 0);
              EXPECT_EQ(s.countour_step, 16);
              EXPECT_EQ(s.countour_type, 3);
          }},
         {"COUNTOUR only in the target: off in the first half",
-         [](pfx_state &, pfx_state &b) { b.countour_on = 1; b.countour_step = 80; b.countour_type = 2; }, false, 10,
+         countour_target, false, 10,
          [](const pfx_state &s) { EXPECT_EQ(s.countour_on, 0); EXPECT_EQ(s.countour_step, 16); }},
         {"COUNTOUR only in the target: in from 16 in the second half",
-         [](pfx_state &, pfx_state &b) { b.countour_on = 1; b.countour_step = 80; b.countour_type = 2; }, false, 30,
+         countour_target, false, 30,
          [](const pfx_state &s) {
              EXPECT_EQ(s.countour_on, 1);
              EXPECT_EQ(s.countour_step, 28); // 16 + 64 x 5 / 25
