@@ -122,6 +122,13 @@ void output_release_all()
         shell_links.display_release_all();
 }
 
+void displays_recreate()
+{
+    output_release_all();
+    gui_display_recreate();
+    output_recreate();
+}
+
 int deferred_message_handle(const window_message &m)
 {
     const int32_t now = engine_clock.now_ms;

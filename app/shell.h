@@ -208,6 +208,10 @@ void output_recreate();
 // Releases every display.
 void output_release_all();
 
+// Releases every display, then re-creates the GUI's displays and those of the output (the
+// mixer keyboard's Right Ctrl+1, on the core thread like the deferred messages).
+void displays_recreate();
+
 // Resets the per-frame handling's own state (the mouse routing's first-call values,
 // previous buttons and capture). For tests and a new run.
 void frame_input_reset();

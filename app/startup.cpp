@@ -10,6 +10,7 @@
 #include "core/engine_settings.h"
 #include "core/frames.h"
 #include "core/log.h"
+#include "mixer/mixer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -144,6 +145,7 @@ int shell_main(int argc, char **argv)
     shell_queues_clear();
     avi_writer_install();
     sound_slots_link();
+    mixer_links.displays_recreate = displays_recreate;
 
     // The program's own path as the system gives it: the data pack may be appended to it.
     std::string exe = sys_executable_path();

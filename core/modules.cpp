@@ -3,6 +3,8 @@
 
 #include "core/decks.h"
 
+#include <cstring>
+
 module_entry module_registry[module_count + 1] = {};
 int32_t module_state_max = 0;
 uint8_t tools_loaded = 0;
@@ -14,6 +16,16 @@ void module_cannot_work(uint32_t code, module_msg *msg)
         msg->load_error = 1;
     msg->state = nullptr;
     msg->state_size = 0;
+}
+
+int32_t module_loaded_row(const char *name)
+{
+    for (int32_t i = 0; i < module_count && module_registry[i].proc; ++i) {
+        const module_entry &row = module_registry[i];
+        if (row.load_state == 1 && row.name && std::strcmp(row.name, name) == 0)
+            return i;
+    }
+    return -1;
 }
 
 void modules_shutdown()

@@ -120,6 +120,10 @@ extern uint8_t tools_loaded;
 // key event directly, outside any deck.
 extern int32_t overcontrol_module;
 
+// The first registry row, before the end row, that is loaded (load_state 1) and is named
+// exactly name; -1 when none is.
+int32_t module_loaded_row(const char *name);
+
 // Message 9 to every loaded row (which then counts as not loaded, its state forgotten), then
 // to the posteffects module. Last step of engine_stop.
 void modules_shutdown();

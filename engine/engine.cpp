@@ -356,6 +356,7 @@ void engine_init()
     module_position_state = {-1, -1};
     engine_records_links_install();
     engine_mixer_links_install();
+    mixer_keyboard_reset();
     mixer_mode = 0;
     snap_period = 4;
 

@@ -20,13 +20,13 @@ void engine_init();
 // script and reads the folder and AVI keys. Called by engine_init only.
 void engine_start();
 
-// Installs the engine's clock, frame requests and about-screen source into records_links
-// (records/records.h). Called by engine_init.
+// Installs the engine's clock, frame requests, about-screen source, combos and the mixer
+// keyboard into records_links (records/records.h). Called by engine_init.
 void engine_records_links_install();
 
-// Installs the frame requests, the GUI's icon flashes and the timeline's toggle into
-// mixer_links (mixer/mixer.h), leaving the entries of the MIDI input and the shell as they
-// are. Called by engine_init.
+// Installs the frame requests, the GUI's icon flashes and redraw, the timeline's toggle and
+// the record line parser into mixer_links (mixer/mixer.h), leaving the entries of the MIDI
+// input and the shell as they are. Called by engine_init.
 void engine_mixer_links_install();
 
 // Saves the events to "record" (unless "norecord") and shuts the modules down.

@@ -42,6 +42,27 @@ void gui_state_flash()
     gui_state_icon_flash = 1;
 }
 
+void source_snapshot_request()
+{
+    source_snap_request = 1;
+}
+
+void gui_redraw()
+{
+    gui_state.full_redraw_countdown = gui_state.redraw_count;
+}
+
+// Request slot 0 becomes the one to run, with the operation; its with-posteffects byte stays
+// as the operator screens set it.
+void deck_op_request(uint8_t kind, uint8_t source, uint8_t target)
+{
+    pending_deck_ops.slot = 0;
+    deck_op_slot &op = pending_deck_ops.slots[0];
+    op.operation = kind;
+    op.src = source;
+    op.dst = target;
+}
+
 } // namespace
 
 void engine_records_links_install()
@@ -54,14 +75,19 @@ void engine_records_links_install()
     records_links.gui_shot_flash = gui_shot_flash;
     records_links.about_screen = kormel_proc;
     records_links.combos_command = combos_command;
+    records_links.mixer_keyboard = mixer_keyboard;
 }
 
 void engine_mixer_links_install()
 {
     mixer_control_links &m = mixer_links;
     m.timeline_toggle = timeline_toggle;
+    m.record_line_parse = record_line_parse;
     m.screenshot_request = screenshot_request;
     m.state_snap_request = state_snapshot_request;
+    m.source_snap_request = source_snapshot_request;
+    m.deck_op_request = deck_op_request;
     m.gui_snap_flash = gui_shot_flash;
     m.gui_state_flash = gui_state_flash;
+    m.gui_redraw = gui_redraw;
 }

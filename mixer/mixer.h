@@ -199,27 +199,90 @@ struct mixer_upcalls {
 };
 extern mixer_upcalls mixer_calls;
 
-// ---- The MIDI controls ---------------------------------------------------------------------
+// ---- The keyboard and the MIDI controls ----------------------------------------------------
 
-// What the mixer's controls need of the layers above. Each entry is installed by its owner
-// (the MIDI input, the records, the engine, the GUI); a null entry is not called, and what
-// would call it does nothing more.
+// What the mixer's keyboard commands and MIDI controls need of the layers above. Each entry
+// is installed by its owner (the MIDI input, the records, the engine, the GUI, the shell); a
+// null entry is not called, and what would call it does nothing more.
 struct mixer_control_links {
     // MIDI input: the value of the named control while the event of its controller is being
     // dispatched (the control map has an enabled row of exactly that name bound to the
     // event's controller), else -1.
     int32_t (*midi_control_value)(const char *name);
+    // MIDI input: closes every MIDI input.
+    void (*midi_inputs_close)();
     // Records: stops a playing timeline or starts a stopped one.
     void (*timeline_toggle)();
+    // Records: inserts a line of a record script as an unfired event (split 0: the whole
+    // line is one event) at *time_ms, or at the time the line gives, written back.
+    int (*record_line_parse)(int32_t *time_ms, char *line, uint8_t split);
     // Engine frame step, after this frame's mixer frame: a screenshot of the output frame; a
-    // whole-state snapshot.
+    // whole-state snapshot; a source snapshot of deck 0; the deck operation in request slot
+    // 0 (kind 1 copy, 2 swap) from deck source to deck target.
     void (*screenshot_request)();
     void (*state_snap_request)();
-    // GUI: starts the flash of the toolbar's screenshot or state-snapshot icon.
+    void (*source_snap_request)();
+    void (*deck_op_request)(uint8_t kind, uint8_t source, uint8_t target);
+    // GUI: starts the flash of the toolbar's screenshot or state-snapshot icon; has the
+    // operator screens redrawn whole.
     void (*gui_snap_flash)();
     void (*gui_state_flash)();
+    void (*gui_redraw)();
+    // Shell: releases every display, then re-creates the GUI's displays and the output's.
+    void (*displays_recreate)();
 };
 extern mixer_control_links mixer_links;
+
+// The operator's keys to the mixer and the decks, once for each key-down event that the key
+// router does not keep for a deck (the letters, digits and a few more keys reach the mixer
+// only while a fader has the focus; focus_layer 5..7). From input_state it reads the key
+// code K and the modifiers, and in this order:
+//  1. the typed record line (fader focus, typed_line_enabled, Enter down): Enter opens it
+//     (typed_line_char receives the characters) or runs it as a record line and closes it;
+//     while it is open every other key ends here;
+//  2. left Windows key (fader focus): with M all MIDI inputs close; the key ends here;
+//  3. Right Ctrl (fader focus): with Right Alt, S asks for a source snapshot of deck 0;
+//     else 1 re-creates the displays, A closes decks 0..3 and does R, R resets the mixer
+//     state (and clears typed_line_enabled, state_browse_index and monoscope_on), B flips
+//     the monoscope, C key_level_clear, F the GUI's redraw, G gray, I typed_line_enabled,
+//     Q and W insert the previous or next state file of "browse_states_dir", S a state
+//     snapshot, T, Y, U time distortion type 1, 2, 3 or back to 0, Z scanline blanking;
+//  4. Left Ctrl (fader focus): the focused fader's parameter edit;
+//  5. F1..F10 (deck focus 0..4, no Alt or Shift): the source named by "f1".."f10" (with
+//     Ctrl "cf1".."cf10") waits in the focused deck(s) and Enter counts as down;
+//  6. fader maps by key character: Shift sets the focused fader's map, Alt the time
+//     distortion's; Left Ctrl+3 flips fader_map_3rd (first fader);
+//  7. arrows: Down, Up, Right focus decks 0, 1, 2, Left the first fader, Right Ctrl+Left
+//     the second; Right Ctrl+Right deck 3, or pressed again within 200 ms the third fader
+//     (with Right Alt deck 4); Left Ctrl+Down/Up/Right restarts deck 0/1/2's source; Right
+//     Ctrl+Down/Up asks for a copy of deck 1 onto 0 / 0 onto 1 when the source deck holds one;
+//  8. without modifiers, a fader type's key switches the focused fader and records its
+//     "fader", "fader2" or "fader3" event ("type" or "type,parameter");
+//  9. 0 without Shift or Alt flips the focused fader's sequence and goes on with step 12;
+// 10. End asks a running AVI saving to finish;
+// 11. Home, Insert, Delete and Pause edit the rotation and outline of the first fader's
+//     block (the second's with focus 6): Home inverts the map once and turns the rotation
+//     round (with Shift only inverts), Insert flips the rotation (Shift: rotate_add - 1),
+//     Delete stops it (Shift: rotate_add + 1; rotate_add held to 0..255), Pause flips the
+//     outline or, with Alt, turns the outline's fade round (Shift: flips the outline fade);
+// 12. (fader focus) M flips the blur sequence; a blur mode's key without modifiers selects
+//     it (blur_mode_select, recorded);
+// 13. Tab without Ctrl or Alt asks for the swap of decks 0 and 1;
+// 14. with Enter down, each of decks 0..3 whose state_name names a loaded module switches
+//     to it ("source" event "deck,module"; close, then reset); state_name is then emptied.
+void mixer_keyboard();
+
+// The character callback of the open typed line: Backspace removes the last character,
+// Enter is ignored, any other character is appended while the line holds fewer than 64.
+void typed_line_char(int character);
+
+extern uint8_t typed_line_enabled; // Right Ctrl+I: Enter opens and runs the typed line
+extern int32_t state_browse_index; // the state file that state browsing inserted last
+extern int32_t focus_right_time;   // engine ms of the last single Right Ctrl+Right, 0 after a double
+
+// Engine start: the typed line closed and empty (its callback removed), the keyboard's
+// switches and counters 0.
+void mixer_keyboard_reset();
 
 // Once per controller event, from the MIDI input's dispatch: each named control whose
 // controller is the event's acts, in a fixed order (so that names sharing a controller all

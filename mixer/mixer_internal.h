@@ -135,3 +135,19 @@ bool monoscope_pictures_make();
 // The mixer frame's monoscope branch: the output frame's buffer receives the card (the work
 // and output frame pointers are exchanged around monoscope_draw and end as they were).
 void monoscope_stage();
+
+// ---- The keyboard ----------------------------------------------------------------------------
+
+// Key codes of input_key.
+constexpr int key_tab = 9, key_pause = 19, key_end = 35, key_home = 36, key_left = 37, key_up = 38,
+              key_right = 39, key_down = 40, key_insert = 45, key_delete = 46, key_f1 = 112, key_f10 = 121;
+
+// The command of a key with Right Ctrl (a fader has the focus, Right Alt is not held).
+void right_ctrl_command(int key);
+
+// The arrow keys: focus moves, source restarts and deck copy requests.
+void focus_key_step(int key);
+
+// Home, Insert, Delete and Pause on the edited fader block (the second fader's with focus 6,
+// else the first's).
+void fader_block_key_step(int key);

@@ -12,17 +12,6 @@
 
 namespace {
 
-// The first loaded registry row named name, or -1.
-int32_t loaded_module(const char *name)
-{
-    for (int32_t i = 0; i < module_count && module_registry[i].proc; ++i) {
-        const module_entry &row = module_registry[i];
-        if (row.load_state == 1 && row.name && std::strcmp(row.name, name) == 0)
-            return i;
-    }
-    return -1;
-}
-
 // "source": deck word, module name or "<none>".
 void run_source(record_event *event)
 {
@@ -37,7 +26,7 @@ void run_source(record_event *event)
             deck_close(static_cast<uint32_t>(row));
         return;
     }
-    const int32_t index = loaded_module(module);
+    const int32_t index = module_loaded_row(module);
     if (row >= 0)
         deck_close(static_cast<uint32_t>(row));
     if (row >= 0 && index >= 0) {

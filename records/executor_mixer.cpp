@@ -118,10 +118,7 @@ void run_blur(record_event *event)
         return;
     value_field name;
     field_first(event->value, name);
-    mixer_state_block &m = mixer_state;
-    copy_text(m.blur_mode_name, name);
-    copy_text(m.blur_seq[ring_step(m.blur_seq_rec, 0)], m.blur_mode_name);
-    m.blur_seq_rec = ring_step(m.blur_seq_rec, 1);
+    blur_mode_select(name, 0);
 }
 
 void run_blur_seq(record_event *event)

@@ -282,4 +282,12 @@ TEST_F(Foreground, OutputRecreationServesTheOutputDisplays)
     EXPECT_TRUE(displays.calls.empty());
 }
 
+TEST_F(Foreground, RecreatingTheDisplaysReleasesAllThenMakesTheGuisAndTheOutputs)
+{
+    shell_links.display_release_all = [] { displays.calls.push_back("release all"); };
+    displays_recreate();
+    EXPECT_EQ(displays.calls, (std::vector<std::string>{"release all", "release 0", "create 0 1", "surfaces 0",
+                                                         "release 1", "create 1 0", "surfaces 1"}));
+}
+
 } // namespace

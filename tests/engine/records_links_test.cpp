@@ -82,13 +82,36 @@ TEST_F(RecordsLinks, MixerControlsReachTheFrameRequestsAndTheIcons)
     engine_mixer_links_install();
     mixer_links.screenshot_request();
     mixer_links.state_snap_request();
+    mixer_links.source_snap_request();
     mixer_links.gui_snap_flash();
     mixer_links.gui_state_flash();
     EXPECT_EQ(snap_request, 1);
     EXPECT_EQ(state_snap_request, 1);
+    EXPECT_EQ(source_snap_request, 1);
     EXPECT_EQ(gui_snap_icon_flash, 1);
     EXPECT_EQ(gui_state_icon_flash, 1);
     EXPECT_EQ(mixer_links.timeline_toggle, &timeline_toggle);
+    EXPECT_EQ(mixer_links.record_line_parse, &record_line_parse);
+
+    // A deck operation goes into request slot 0, which becomes the one to run; the
+    // with-posteffects byte stays as the operator screens set it.
+    pending_deck_ops.slot = 1;
+    pending_deck_ops.slots[0].with_pfx = 1;
+    mixer_links.deck_op_request(2, 0, 1);
+    EXPECT_EQ(pending_deck_ops.slot, 0);
+    EXPECT_EQ(pending_deck_ops.slots[0].operation, deck_op_swap);
+    EXPECT_EQ(pending_deck_ops.slots[0].src, 0);
+    EXPECT_EQ(pending_deck_ops.slots[0].dst, 1);
+    EXPECT_EQ(pending_deck_ops.slots[0].with_pfx, 1);
+
+    gui_state.redraw_count = 2;
+    gui_state.full_redraw_countdown = 0;
+    mixer_links.gui_redraw();
+    EXPECT_EQ(gui_state.full_redraw_countdown, 2);
+    gui_state = {};
+
+    // The key router reaches the mixer keyboard.
+    EXPECT_EQ(records_links.mixer_keyboard, &mixer_keyboard);
     EXPECT_EQ(mixer_links.midi_control_value, midi_lookup); // the MIDI input's own entry stays
     mixer_links = {};
     gui_state_icon_flash = 0;
