@@ -5,6 +5,7 @@
 #include "gfx/picture.h"
 #include "kernels/channel_frames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -41,6 +42,8 @@ void polar_tables_free()
     std::free(t.ray_map);
     for (int32_t *&h : t.sphere_heights)
         std::free(h);
+    for (int32_t *&p : t.sphere_picks)
+        std::free(p);
     t = polar_tables_t{};
 }
 
@@ -55,7 +58,7 @@ int polar_tables_init()
     const int64_t ray_bytes = static_cast<int64_t>(ray_count) * steps * 4;
     bool ok = alloc_counted(&t.angle_map, pixels * 4) && alloc_counted(&t.radius_map, pixels * 4);
     for (int c = 0; ok && c < 4; ++c)
-        ok = alloc_counted(&t.sphere_heights[c], ray_bytes);
+        ok = alloc_counted(&t.sphere_heights[c], ray_bytes) && alloc_counted(&t.sphere_picks[c], ray_bytes);
     ok = ok && alloc_counted(&t.ray_map, ray_bytes);
     if (!ok) {
         polar_tables_free();
@@ -122,16 +125,30 @@ void sphere3d_polar(uint32_t **frame_ref, uint32_t **work_ref, int channel, int 
         }
     }
 
+    // A pixel at distance d on ray a takes the first step k >= d / 2 whose lifted radius
+    // reaches d. That step never moves back as d grows (both bounds only rise), so one walk
+    // along each ray answers every distance, and each pixel looks its answer up (every
+    // distance is below ray_steps: the rays reach past the farthest pixel).
+    int32_t *picks = t.sphere_picks[channel];
+    for (int j = 0; j < ray_count; ++j) {
+        const int32_t *ray = t.ray_map + static_cast<size_t>(j) * steps;
+        const int32_t *lifted = heights + static_cast<size_t>(j) * steps;
+        int32_t *pick = picks + static_cast<size_t>(j) * steps;
+        const int length = t.ray_length[j];
+        int k = 0;
+        for (int d = 0; d < steps; ++d) {
+            k = std::max(k, d / 2);
+            while (k < length && lifted[k] < d)
+                ++k;
+            pick[d] = k < length ? ray[k] : -1;
+        }
+    }
+
     const int64_t pixels = static_cast<int64_t>(t.width) * t.height;
     for (int64_t i = 0; i < pixels; ++i) {
-        const int32_t offset = t.angle_map[i];
-        const int a = offset / steps, d = t.radius_map[i];
-        const int32_t *lifted = heights + offset;
-        for (int k = d / 2; k < t.ray_length[a]; ++k)
-            if (lifted[k] >= d) {
-                dst[i] = src[t.ray_map[offset + k]];
-                break;
-            }
+        const int32_t p = picks[t.angle_map[i] + t.radius_map[i]];
+        if (p >= 0)
+            dst[i] = src[p];
     }
     kernel_exchange_frames(frame_ref, work_ref);
 }

@@ -19,6 +19,7 @@ struct polar_tables_t {
     int32_t *ray_map = nullptr;    // 512 rays x ray_steps: pixel index of the step, or -1 outside
     int32_t ray_length[512] = {};  // first step outside the frame, or ray_steps
     int32_t *sphere_heights[4] = {}; // per channel: lifted radius of every ray step
+    int32_t *sphere_picks[4] = {};   // per channel, ray x distance: pixel index the distance takes, or -1
 };
 
 extern polar_tables_t polar_tables;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,6 +36,33 @@ struct polar_frames {
             a[i] = luma_byte * 0x010101u;
     }
 };
+
+// The sphere mapping as the rule reads, over the built tables: the lifted radius of every ray
+// step from the brightness under it, then for every pixel a walk along its ray from step
+// d / 2 to the first step whose lifted radius reaches the pixel's distance d. Pixels no step
+// reaches keep what dst held.
+void sphere_walked(const std::vector<uint32_t> &src, std::vector<uint32_t> &dst, std::vector<int32_t> &heights,
+                   int s, bool inverted)
+{
+    const polar_tables_t &t = polar_tables;
+    const int steps = t.ray_steps;
+    heights.assign(static_cast<size_t>(512) * steps, 0);
+    for (int j = 0; j < 512; ++j)
+        for (int k = 0; k < t.ray_length[j]; ++k) {
+            const uint32_t p = src[t.ray_map[j * steps + k]];
+            const int luma = static_cast<int>((p & 255) + (p >> 8 & 255) + (p >> 16 & 255));
+            const int h = (inverted ? 767 - luma : luma) * (s - 1) / 767, lift = k * s / 511;
+            heights[j * steps + k] = k + lift * h / (s - h);
+        }
+    for (int i = 0; i < t.width * t.height; ++i) {
+        const int a = t.angle_map[i] / steps, d = t.radius_map[i];
+        for (int k = d / 2; k < t.ray_length[a]; ++k)
+            if (heights[a * steps + k] >= d) {
+                dst[i] = src[t.ray_map[a * steps + k]];
+                break;
+            }
+    }
+}
 
 } // namespace
 
@@ -156,4 +184,51 @@ TEST(Polar, CoversTheWholeWideFrame)
                 const int edge = std::min(std::min(x, 1279 - x), std::min(y, 719 - y));
                 ASSERT_LE(edge, 10) << x << "," << y;
             }
+}
+
+TEST(Polar, EqualsTheWalkAlongEachRay)
+{
+    struct walk_case {
+        int w, h;
+        int size, invert; // as passed: only the low bytes count
+    };
+    const walk_case cases[] = {
+        {64, 48, 1, 0},   {64, 48, 2, 0},   {64, 48, 128, 0},  {64, 48, 255, 0},   {64, 48, 255, 1},
+        {37, 23, 77, 1},  {37, 23, 384, 0}, {37, 23, 200, 256}, {200, 120, 128, 0}, {200, 120, 254, 1},
+        {1100, 300, 128, 0}, // rays longer than 512 steps
+    };
+    // Any bytes; a soft blob of light (heights that change slowly, so lifted radii cross the
+    // distances in long runs); stripes of black and white (heights that jump).
+    enum class picture { any, blob, stripes };
+    for (const walk_case &c : cases)
+        for (picture kind : {picture::any, picture::blob, picture::stripes}) {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + ", size " + std::to_string(c.size) +
+                         ", invert " + std::to_string(c.invert) + ", picture " + std::to_string(static_cast<int>(kind)));
+            polar_frames f(c.w, c.h);
+            uint32_t random = static_cast<uint32_t>(c.w * 31 + c.size);
+            for (size_t i = 0; i < f.a.size(); ++i) {
+                random = random * 1664525u + 1013904223u;
+                const int x = static_cast<int>(i % c.w), y = static_cast<int>(i / c.w);
+                const int dx = x - c.w / 3, dy = y - c.h / 3;
+                const int blob = std::max(0, 255 - (dx * dx + dy * dy) * 255 / (c.w * c.w / 4 + 1));
+                f.a[i] = kind == picture::any    ? random
+                         : kind == picture::blob ? 0xFF000000u | static_cast<uint32_t>(blob) * 0x010101u
+                                                 : ((x / 3 + y / 5) % 2 ? 0xFFFFFFFFu : 0xFF000000u) ^ (random >> 24);
+                f.b[i] = random ^ 0x5A5A5A5Au; // what unreached pixels keep
+            }
+            const std::vector<uint32_t> src = f.a;
+            std::vector<uint32_t> expected = f.b;
+            std::vector<int32_t> heights;
+            sphere_walked(src, expected, heights, c.size & 255, (c.invert & 255) != 0);
+            uint32_t *caller = f.frame;
+            sphere3d_polar(&caller, &channel_work_frames[2], 2, c.size, c.invert);
+            ASSERT_EQ(caller, f.b.data());
+            const size_t pixels = static_cast<size_t>(c.w) * c.h;
+            ASSERT_EQ(std::vector<uint32_t>(caller, caller + pixels),
+                      std::vector<uint32_t>(expected.begin(), expected.begin() + pixels));
+            const polar_tables_t &t = polar_tables;
+            for (int j = 0; j < 512; ++j)
+                for (int k = 0; k < t.ray_length[j]; ++k)
+                    ASSERT_EQ(t.sphere_heights[2][j * t.ray_steps + k], heights[j * t.ray_steps + k]) << j << "," << k;
+        }
 }
