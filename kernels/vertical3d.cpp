@@ -80,6 +80,24 @@ void vertical3d_bars(uint32_t **frame_ref, uint32_t **work_ref, int size)
     kernel_exchange_frames(frame_ref, work_ref);
 }
 
+namespace {
+
+// Per byte value: sixteen bytes of it, for painting runs of rows, and its bar's height plus
+// one (the fill row moves to the row above the bar's top).
+struct byte_bars {
+    struct bar {
+        __m128i run;
+        ptrdiff_t height_plus_one;
+    } of[256];
+    explicit byte_bars(const heights &ht)
+    {
+        for (int v = 0; v < 256; ++v)
+            of[v] = {_mm_set1_epi8(static_cast<char>(v)), ht.byte[v] + 1};
+    }
+};
+
+} // namespace
+
 void vertical3d_bars_rgb(uint32_t **frame_ref, uint32_t **work_ref, int size)
 {
     const int s = size & 0xFF;
@@ -90,47 +108,72 @@ void vertical3d_bars_rgb(uint32_t **frame_ref, uint32_t **work_ref, int size)
     const heights ht(s);
     const uint32_t *src = *frame_ref;
     uint32_t *dst = *work_ref;
-    // Eight columns at a time, turned into rows as for vertical3d_bars, each byte swept in a
-    // plane of its own so that a store paints sixteen rows; the work frame's columns are
-    // turned too, to keep their alpha bytes.
-    thread_local std::vector<uint32_t> columns, kept;
+    // Strips of sixteen columns read upward straight from the frame. Each byte of each column
+    // is swept in a plane of its own, where a store paints sixteen rows, and two stores go
+    // down from the fill row whatever the bar's length: rows at or above the fill row are all
+    // painted again later (at the latest by the input pixel of that row), so painting them
+    // early does no harm, and most bars need no third. Rows above the frame's top land in
+    // the planes' headroom. The planes then become pixel columns, turned into rows of the
+    // work frame that keep its alpha bytes.
+    constexpr int32_t strip = 16, headroom = 256 + 32;
+    const byte_bars bars(ht);
+    const size_t stride = static_cast<size_t>(h) + headroom;
     thread_local std::vector<uint8_t> planes;
-    columns.resize(static_cast<size_t>(h) * 8);
-    kept.resize(columns.size());
-    planes.resize(static_cast<size_t>(h) * 3);
-    for (int32_t x0 = 0; x0 < w; x0 += 8) {
-        const int32_t n = std::min<int32_t>(8, w - x0);
-        transpose_pixels(columns.data(), static_cast<size_t>(h), src + x0, static_cast<size_t>(w), n, h);
-        transpose_pixels(kept.data(), static_cast<size_t>(h), dst + x0, static_cast<size_t>(w), n, h);
-        for (int32_t i = 0; i < n; ++i) {
-            const uint32_t *column = columns.data() + static_cast<size_t>(i) * h;
-            // The three bytes' sweeps side by side: three independent fill rows.
-            int32_t f[3] = {h - 1, h - 1, h - 1};
-            for (int32_t y = h - 1; y >= 0; --y)
-                for (int c = 0; c < 3; ++c) {
-                    if (f[c] < 0)
-                        continue; // this byte's column is complete
-                    uint8_t *out = planes.data() + static_cast<size_t>(c) * h;
-                    const auto v = static_cast<uint8_t>(column[y] >> (8 * c));
-                    const int32_t top = std::max(y - ht.byte[v], 0);
-                    if (f[c] >= 15) {
-                        const __m128i run = _mm_set1_epi8(static_cast<char>(v));
-                        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + f[c] - 15), run);
-                        for (int32_t r = f[c] - 16; r >= top; r -= 16) // f >= 16 here: rows 0..15 lie below f
-                            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + std::max(r - 15, 0)), run);
-                    } else {
-                        for (int32_t r = f[c]; r >= top; --r)
-                            out[r] = v;
-                    }
-                    f[c] = std::min(f[c], top - 1);
+    thread_local std::vector<uint32_t> painted;
+    planes.resize(stride * 3 * strip);
+    painted.resize(static_cast<size_t>(h) * strip);
+    uint8_t *const plane_base = planes.data() + headroom;
+    for (int32_t x0 = 0; x0 < w; x0 += strip) {
+        const int32_t count = std::min(strip, w - x0);
+        ptrdiff_t fill[strip][3];
+        for (auto &f : fill)
+            f[0] = f[1] = f[2] = h - 1;
+        for (int32_t y = h - 1; y >= 0; --y) {
+            const uint32_t *row = src + static_cast<size_t>(y) * w + x0;
+            if (y >= 8) { // rows are read upward, a stride the hardware may not foresee
+                const uint32_t *ahead = row - 8 * static_cast<size_t>(w);
+                _mm_prefetch(reinterpret_cast<const char *>(ahead), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char *>(ahead + count - 1), _MM_HINT_T0);
+            }
+            uint8_t *out = plane_base;
+            for (int32_t i = 0; i < count; ++i) {
+                const uint32_t p = row[i];
+#pragma GCC unroll 3
+                for (int c = 0; c < 3; ++c, out += stride) {
+                    const byte_bars::bar &bar = bars.of[p >> (8 * c) & 0xFF];
+                    const ptrdiff_t above = y - bar.height_plus_one; // the row above the bar's top
+                    const ptrdiff_t f = fill[i][c];
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + f - 15), bar.run);
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + f - 31), bar.run);
+                    for (ptrdiff_t r = f - 32; r > above; r -= 16)
+                        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + r - 15), bar.run);
+                    fill[i][c] = std::min(f, above);
                 }
-            uint32_t *merged = kept.data() + static_cast<size_t>(i) * h;
-            const uint8_t *b = planes.data(), *g = b + h, *r = g + h;
-            for (int32_t y = 0; y < h; ++y)
-                merged[y] = (merged[y] & 0xFF000000u) | b[y] | static_cast<uint32_t>(g[y]) << 8 |
-                            static_cast<uint32_t>(r[y]) << 16;
+            }
         }
-        transpose_pixels(dst + x0, static_cast<size_t>(w), kept.data(), static_cast<size_t>(h), h, n);
+        for (int32_t i = 0; i < count; ++i) {
+            const uint8_t *b = planes.data() + 3 * static_cast<size_t>(i) * stride + headroom;
+            const uint8_t *g = b + stride, *r = g + stride;
+            uint32_t *column = painted.data() + static_cast<size_t>(i) * h;
+            int32_t y = 0;
+            const __m128i zero = _mm_setzero_si128();
+            for (; y + 16 <= h; y += 16) {
+                const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + y));
+                const __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i *>(g + y));
+                const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r + y));
+                const __m128i bg_lo = _mm_unpacklo_epi8(vb, vg), bg_hi = _mm_unpackhi_epi8(vb, vg);
+                const __m128i r_lo = _mm_unpacklo_epi8(vr, zero), r_hi = _mm_unpackhi_epi8(vr, zero);
+                auto *out = reinterpret_cast<__m128i *>(column + y);
+                _mm_storeu_si128(out, _mm_unpacklo_epi16(bg_lo, r_lo));
+                _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(bg_lo, r_lo));
+                _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(bg_hi, r_hi));
+                _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(bg_hi, r_hi));
+            }
+            for (; y < h; ++y)
+                column[y] = b[y] | static_cast<uint32_t>(g[y]) << 8 | static_cast<uint32_t>(r[y]) << 16;
+        }
+        transpose_pixels_keeping(dst + x0, static_cast<size_t>(w), painted.data(), static_cast<size_t>(h), h, count,
+                                 0xFF000000u);
     }
     kernel_exchange_frames(frame_ref, work_ref);
 }

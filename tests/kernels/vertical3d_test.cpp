@@ -158,34 +158,43 @@ TEST(Vertical3d, FadingBarOfASingleWhitePixel)
 }
 
 // Solid bars: out(x, r) is the input pixel with the largest y >= r whose bar reaches row r
-// (y - height <= r); per byte the same with each byte's own height. Checked on a frame wider
-// than the kernels' column strips.
+// (y - height <= r); per byte the same with each byte's own height. Checked on frames wider
+// than the kernels' column strips, with bars shorter than the frame and as tall as 255 rows.
 TEST(Vertical3d, BarsShowTheNearestBarReachingEachRow)
 {
-    kernel_fixture fx(150, 40);
-    fx.fill_random(fx.frame, 17);
-    fx.fill(fx.work[0], 0x5D000000u);
-    fx.fill(fx.work[1], 0x5D000000u);
-    const int size = 30;
-    uint32_t *in = fx.frame;
-    uint32_t *luma = in, *rgb = in;
-    vertical3d_bars(&luma, &fx.work[0], size);
-    vertical3d_bars_rgb(&rgb, &fx.work[1], size);
-    auto luma_height = [&](uint32_t p) { return ((pixel_byte(p, 0) + pixel_byte(p, 1) + pixel_byte(p, 2)) / 3) * size / 255; };
-    for (int x = 0; x < 150; ++x)
-        for (int r = 0; r < 40; ++r) {
-            int y = 39;
-            while (y - luma_height(fx.at(in, x, y)) > r)
-                --y;
-            ASSERT_EQ(fx.at(luma, x, r), fx.at(in, x, y)) << x << "," << r;
-            for (int c = 0; c < 3; ++c) {
-                int yc = 39;
-                while (yc - pixel_byte(fx.at(in, x, yc), c) * size / 255 > r)
-                    --yc;
-                ASSERT_EQ(pixel_byte(fx.at(rgb, x, r), c), pixel_byte(fx.at(in, x, yc), c)) << x << "," << r;
+    struct {
+        int w, h, size;
+    } cases[] = {{150, 40, 30}, {37, 300, 255}, {5, 3, 200}, {19, 100, 60}};
+    for (auto c : cases) {
+        kernel_fixture fx(c.w, c.h);
+        fx.fill_random(fx.frame, 17);
+        fx.fill(fx.work[0], 0x5D000000u);
+        fx.fill(fx.work[1], 0x5D000000u);
+        uint32_t *in = fx.frame;
+        uint32_t *luma = in, *rgb = in;
+        vertical3d_bars(&luma, &fx.work[0], c.size);
+        vertical3d_bars_rgb(&rgb, &fx.work[1], c.size);
+        auto luma_height = [&](uint32_t p) {
+            return ((pixel_byte(p, 0) + pixel_byte(p, 1) + pixel_byte(p, 2)) / 3) * c.size / 255;
+        };
+        for (int x = 0; x < c.w; ++x)
+            for (int r = 0; r < c.h; ++r) {
+                int y = c.h - 1;
+                while (y - luma_height(fx.at(in, x, y)) > r)
+                    --y;
+                ASSERT_EQ(fx.at(luma, x, r), fx.at(in, x, y)) << c.w << "x" << c.h << " at " << x << "," << r;
+                for (int b = 0; b < 3; ++b) {
+                    int yb = c.h - 1;
+                    while (yb - pixel_byte(fx.at(in, x, yb), b) * c.size / 255 > r)
+                        --yb;
+                    ASSERT_EQ(pixel_byte(fx.at(rgb, x, r), b), pixel_byte(fx.at(in, x, yb), b))
+                        << c.w << "x" << c.h << " at " << x << "," << r;
+                }
+                ASSERT_EQ(pixel_byte(fx.at(rgb, x, r), 3), 0x5D);
             }
-            ASSERT_EQ(pixel_byte(fx.at(rgb, x, r), 3), 0x5D);
-        }
+        EXPECT_TRUE(fx.spare_row_intact(luma));
+        EXPECT_TRUE(fx.spare_row_intact(rgb));
+    }
 }
 
 // Fading bars against the blend rule worked byte by byte through coltab: each input pixel p
