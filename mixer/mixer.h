@@ -286,22 +286,18 @@ void mixer_keyboard_reset();
 
 // Once per controller event, from the MIDI input's dispatch: each named control whose
 // controller is the event's acts, in a fixed order (so that names sharing a controller all
-// act), with the event's value held to 0..127:
-// - "midi_mixer_xfade", "_xfade2", "_xfade3", "_colorize_color", "_key_down", "_key_up",
-//   "_key_color" and the three faders' "_outline_r/g/b": twice the value, 127 giving 255;
-// - "midi_mixer_blur", "_tdistort", "_contrast", "_brightness", "_colorize", the faders'
-//   "_key_level", "_rotate_add", "_seq_delay", the generators' "_gen_rnd/sin/frq/dly":
-//   the value; "midi_mixer_row_start", "_row_pos", "_row_size" set their _add (size: the
-//   size) value, or its _rand companion while Ctrl is held;
-// - "midi_mixer_tdistort_map" and the faders' "_fmap": the map row
-//   (fader_map_count - 1) x value / 127;
-// - the faders' "_outline", "_rotate", "_seq", "midi_mixer_fader_fmap_3rd" and
-//   "midi_monoscope" flip their switch; the faders' "_rotate_dir" is negated (0 stays 0);
-// - "midi_snap_screen", "midi_snap_state": the request (and the GUI icon's flash while the
-//   GUI is shown); "midi_save_avi": AVI saving starts with a new file (state 1, frame 0)
-//   or, while saving, is asked to finish (state 2); "midi_timeline_play", read last:
-//   timeline_toggle.
-// Toggles, negations and actions act on every message, whatever its value.
+// act, "midi_timeline_play" last), with the event's value v held to 0..127:
+// - cross-fades, colorize colour, key band and outline colours: 2 v, 127 giving 255;
+// - blur, time distortion, contrast, brightness, colorize, key levels, rotation speeds,
+//   sequence delays and generator settings: v; the row effect's start, position and size
+//   controls set their random part instead while Ctrl is held;
+// - fader maps and the time distortion's map: the map row (fader_map_count - 1) v / 127;
+// - outline, rotation, sequence, fader_map_3rd and monoscope switches flip; rotation
+//   directions are negated (0 stays 0);
+// - "midi_snap_screen", "midi_snap_state": the request, and the icon's flash while the GUI
+//   is shown; "midi_save_avi": saving starts with a new file (state 1, frame 0) or, while it
+//   runs, is asked to finish (state 2); "midi_timeline_play": timeline_toggle.
+// Switches, negations and actions act on every message, whatever its value.
 void mixer_midi_apply();
 
 // ---- Switches of the mixer's keyboard and MIDI controls ---------------------------------

@@ -3,6 +3,7 @@
 #include "core/input.h"
 #include "core/memory.h"
 #include "core/modules.h"
+#include "core/shell.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/overlays.h"
@@ -348,11 +349,19 @@ TEST_F(EngineStart, InitClearsRequestsAndTheFrameRateHistory)
     paste_pending = 1;
     pending_deck_ops.slots[1].operation = deck_op_swap;
     fps_history[5] = 60;
+    typed_line.open = 1;
+    typed_line_enabled = 1;
+    state_browse_index = 3;
+    char_input_callback = typed_line_char;
     init({});
     EXPECT_EQ(snap_request, 0);
     EXPECT_EQ(paste_pending, 0);
     EXPECT_EQ(pending_deck_ops.slots[1].operation, deck_op_none);
     EXPECT_EQ(fps_history[5], 0);
+    EXPECT_EQ(typed_line.open, 0);
+    EXPECT_EQ(typed_line_enabled, 0);
+    EXPECT_EQ(state_browse_index, 0);
+    EXPECT_EQ(char_input_callback, nullptr);
 }
 
 TEST_F(EngineStart, OutputShaderMustBeA32BitPictureOfTheRenderSize)
