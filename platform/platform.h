@@ -506,3 +506,9 @@ double sys_music_position(sys_music music);
 
 // Stops and frees the player. Nothing for 0 or a closed player.
 void sys_music_close(sys_music music);
+
+// Writes frames of interleaved samples (channels a frame, -1..1) at rate frames a second as
+// an MPEG Layer III file at path, replacing it. False, with the reason in *error, when the
+// file cannot be made or written whole.
+bool sys_sound_write_mp3(const std::string &path, const float *samples, int64_t frames, int32_t rate,
+                         int32_t channels, std::string *error);

@@ -75,8 +75,6 @@ Prototype_Part_main::~Prototype_Part_main()
 {
     for (int slot = part_mesh_slots - 1; slot >= 0; --slot)
         mesh_model_destroy(&meshes[slot]);
-    delete walk_figure;
-    delete run_figure;
 }
 
 void part_load_shaders(Prototype_Part_main *part, int32_t index)

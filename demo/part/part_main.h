@@ -1,11 +1,15 @@
 // part_main.h: the demo's one OpenGL part, its frame, and what its six scenes share.
 //
-// init loads six GLSL program pairs into shader slots 1..6, makes the offscreen framebuffers
-// and loads six OBJ meshes, all from files on disk relative to the current folder
-// ("dat//shaders//...", "dat//newobjects//..."). render binds the render framebuffer, pulses
-// the beat (85 beats a minute of engine time), routes the scene number to its scene and reads
-// the picture back. Scenes 0..5 are the entries of part_scenes; a number outside 0..5, or a
-// scene whose entry is empty, draws nothing and the read-back still happens.
+// init loads six GLSL program pairs into shader slots 1..6, builds the walk and the run
+// figure from their BVH motions, makes the offscreen framebuffers and loads six OBJ meshes,
+// all from files on disk relative to the current folder ("dat//shaders//...",
+// "dat//newobjects//..."). A motion file that cannot be read leaves its figure out ("figure
+// skipped: <path>" on the standard output); the scenes then draw without it.
+//
+// render binds the render framebuffer, pulses the beat (85 beats a minute of engine time),
+// routes the scene number to its scene and reads the picture back. Scenes 0..5 are the
+// entries of part_scenes (scenes.h); a number outside 0..5, or an entry left empty, draws
+// nothing and the read-back still happens.
 //
 // Core thread only (the thread of the part's OpenGL context).
 #pragma once

@@ -1,6 +1,7 @@
 #include "demo/part/runtime.h"
 
 #include "core/shell_gl.h"
+#include "demo/part/body.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,11 @@ Prototype_Part::Prototype_Part()
 }
 
 // The part's OpenGL objects are never deleted: the part lives as long as the process.
-Prototype_Part::~Prototype_Part() = default;
+Prototype_Part::~Prototype_Part()
+{
+    delete walk_figure;
+    delete run_figure;
+}
 
 double demo_timer_seconds()
 {

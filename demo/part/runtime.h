@@ -48,7 +48,7 @@ public:
     int32_t width = 0; // copied from the runtime by init
     int32_t height = 0;
     int32_t frame_counter = 0; // stand-alone frames
-    body *walk_figure = nullptr;
+    body *walk_figure = nullptr; // null until init, or when its motion file cannot be read
     body *run_figure = nullptr;
 };
 

@@ -1,11 +1,13 @@
 // Music players: opening sound files, positions, playing and the mixed samples.
 #include "platform/platform.h"
+#include "platform/sndfile/music_decoder.h"
 
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -183,3 +185,38 @@ TEST_F(Music, RunningPlayersAreAdded)
 }
 
 } // namespace
+
+TEST_F(Music, WritesMp3FilesThatReadBackAsTheSameSound)
+{
+    // One second of a 441 Hz sine on the left and silence on the right.
+    const int32_t rate = 44100;
+    std::vector<float> samples(2 * rate);
+    for (int32_t i = 0; i < rate; ++i)
+        samples[2 * i] = 0.5f * static_cast<float>(std::sin(2 * 3.14159265358979 * 441.0 * i / rate));
+    std::string error;
+    ASSERT_TRUE(sys_sound_write_mp3("tone.mp3", samples.data(), rate, rate, 2, &error)) << error;
+
+    auto decoder = music_decoder::open("tone.mp3", &error);
+    ASSERT_NE(decoder, nullptr) << error;
+    EXPECT_EQ(decoder->rate(), rate);
+    EXPECT_EQ(decoder->channels(), 2);
+    EXPECT_NEAR(static_cast<double>(decoder->frames()), rate, 0.05 * rate);
+    std::vector<float> back(2 * static_cast<size_t>(decoder->frames()));
+    ASSERT_EQ(decoder->read(back.data(), decoder->frames()), decoder->frames());
+    // The middle half second: 441 periods a second cross zero upward about 220 times; the
+    // right channel stays near silence.
+    int upward = 0;
+    float loudest_right = 0, loudest_left = 0;
+    for (int32_t i = rate / 4; i < 3 * rate / 4; ++i) {
+        if (back[2 * i - 2] < 0 && back[2 * i] >= 0)
+            ++upward;
+        loudest_left = std::max(loudest_left, std::fabs(back[2 * i]));
+        loudest_right = std::max(loudest_right, std::fabs(back[2 * i + 1]));
+    }
+    EXPECT_NEAR(upward, 220, 3);
+    EXPECT_NEAR(loudest_left, 0.5f, 0.05f);
+    EXPECT_LT(loudest_right, 0.02f);
+
+    EXPECT_FALSE(sys_sound_write_mp3("no/such/folder/x.mp3", samples.data(), rate, rate, 2, &error));
+    EXPECT_FALSE(error.empty());
+}
