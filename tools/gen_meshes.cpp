@@ -24,6 +24,8 @@
 //   dfly.obj     the fly-through tower, 19.5 units tall around the y axis (its copy stacks
 //                19.5 above it): four twisted pillars and rings between them.
 //   head.obj     a head about 4 units tall facing +z: skull, nose, eyes, ears, neck.
+#include "tools/text_output.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -344,16 +346,6 @@ std::string head()
     return o.text();
 }
 
-bool write_file(const std::string &path, const std::string &text)
-{
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -371,7 +363,7 @@ int main(int argc, char **argv)
                            {"dintro2.obj", dintro2}, {"dfly.obj", dfly}, {"head.obj", head}};
     for (const mesh &m : meshes) {
         std::string path = folder + "/" + m.name;
-        if (!write_file(path, m.make())) {
+        if (!write_text_file(path, m.make())) {
             std::fprintf(stderr, "gen_meshes: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -16,6 +16,8 @@
 // whole so that the loop's lowest ankle stands at its rest height. Each is one loop, the last
 // frame leading back to the first. The walk has 24 frames, the run 16, at 30 frames a
 // second as written (the scenes set the frame from their own clock).
+#include "tools/text_output.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -254,16 +256,6 @@ std::string motion(const gait &g)
     return out;
 }
 
-bool write_file(const std::string &path, const std::string &text)
-{
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -279,7 +271,7 @@ int main(int argc, char **argv)
     } files[] = {{"avatar_walk.bvh", walk}, {"avatar_run.bvh", run}};
     for (const auto &file : files) {
         const std::string path = folder + "/" + file.name;
-        if (!write_file(path, motion(file.g))) {
+        if (!write_text_file(path, motion(file.g))) {
             std::fprintf(stderr, "gen_motions: cannot write %s\n", path.c_str());
             return 1;
         }

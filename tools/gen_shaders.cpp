@@ -6,14 +6,16 @@
 // allrouter (scenes 0 to 5); the demo part reads them from dat/shaders/ below its working
 // folder. GLSL 1.20 with the compatibility built-ins: the scenes draw with the fixed-function
 // matrices, glColor and client arrays, and set their float uniforms by name ("ttime",
-// "ttimebeat", "Slider0", "Slider1", "PosY", "_dat_x", "fog", "beat2", "Active", "_fft"; a
-// program uses those it declares).
+// "ttimebeat", "Slider0", "Slider1", "PosY", "_dat_x", "fog", "beat2", "Active", "_fft";
+// each program uses those of its scene).
 //
 // The picture is read back as R, G, B and copied into engine frames whose bytes run B, G, R:
 // every fragment program writes its colour with red and blue exchanged, so that the engine
 // shows the colour meant. Alpha is the coverage the source publishes as its fader map: 1 on
 // figures and meshes, 0 on the clear colour and the backdrops. Both colour attachments are
 // written; the second holds the glow (the brightest part of the colour).
+#include "tools/text_output.h"
+
 #include <cstdio>
 #include <string>
 
@@ -40,8 +42,19 @@ void main()
 }
 )";
 
-// What every fragment program begins with.
+// What every fragment program begins with: the scenes' uniforms (a program that leaves one
+// unused drops it, and setting it then changes nothing) and the shading helpers.
 const char *const fragment_common = R"(#version 120
+uniform float ttime;
+uniform float ttimebeat;
+uniform float Slider0;
+uniform float Slider1;
+uniform float PosY;
+uniform float _dat_x;
+uniform float fog;
+uniform float beat2;
+uniform float Active;
+uniform float _fft;
 varying vec3 v_normal;
 varying vec3 v_eye;
 varying vec3 v_object;
@@ -85,15 +98,6 @@ void emit(vec3 colour, float alpha)
 // Scene 0: figures in blue with green lines before a violet band; the back row dark with
 // a rim that beats.
 const char *const fragment_all = R"(
-uniform float ttime;
-uniform float ttimebeat;
-uniform float Slider0;
-uniform float Slider1;
-uniform float PosY;
-uniform float _dat_x;
-uniform float Active;
-uniform float _fft;
-
 void main()
 {
     if (Active < 0.5) {
@@ -123,15 +127,6 @@ void main()
 // Scene 1: the sculptures black with pink and white lines, each layer a shade further into
 // the fog, flashing with the accumulated beat.
 const char *const fragment_all2 = R"(
-uniform float ttime;
-uniform float ttimebeat;
-uniform float Slider0;
-uniform float Slider1;
-uniform float PosY;
-uniform float _dat_x;
-uniform float fog;
-uniform float beat2;
-
 void main()
 {
     float depth = clamp(fog / 22.0, 0.0, 1.0);
@@ -152,14 +147,6 @@ void main()
 
 // Scene 2: white figures with cyan lines on violet floor bands that shimmer with the music.
 const char *const fragment_all3 = R"(
-uniform float ttime;
-uniform float ttimebeat;
-uniform float Slider0;
-uniform float Slider1;
-uniform float PosY;
-uniform float _dat_x;
-uniform float Active;
-
 void main()
 {
     if (Active < 0.5) {
@@ -181,14 +168,6 @@ void main()
 // Scene 3: each of the eight layers in its own hue, lines brightening with the beat; the
 // top layer's outline ("fog" 8) in white.
 const char *const fragment_allintro = R"(
-uniform float ttime;
-uniform float ttimebeat;
-uniform float Slider0;
-uniform float Slider1;
-uniform float PosY;
-uniform float _dat_x;
-uniform float fog;
-
 void main()
 {
     vec3 layer = hue(fract(0.55 + fog * 0.06 + ttime * 0.01));
@@ -209,15 +188,6 @@ void main()
 // Scene 4: the tower dark blue with white lines that glow along its height with the beat;
 // the figure white.
 const char *const fragment_allfly = R"(
-uniform float ttime;
-uniform float ttimebeat;
-uniform float Slider0;
-uniform float Slider1;
-uniform float PosY;
-uniform float _dat_x;
-uniform float fog;
-uniform float beat2;
-
 void main()
 {
     vec2 light = lamp(v_normal);
@@ -235,14 +205,6 @@ void main()
 
 // Scene 5: dark heads with lines whose colour depends on the head's place in the line.
 const char *const fragment_allrouter = R"(
-uniform float ttime;
-uniform float ttimebeat;
-uniform float Slider0;
-uniform float Slider1;
-uniform float PosY;
-uniform float _dat_x;
-uniform float fog;
-
 void main()
 {
     vec2 light = lamp(v_normal);
@@ -256,16 +218,6 @@ void main()
     emit(c + vec3(0.1) * Slider0, 1.0);
 }
 )";
-
-bool write_file(const std::string &path, const std::string &text)
-{
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
-}
 
 } // namespace
 
@@ -284,8 +236,8 @@ int main(int argc, char **argv)
     for (const auto &p : programs) {
         const std::string vertex = folder + "/v_" + p.name + ".cpp";
         const std::string fragment = folder + "/f_" + p.name + ".cpp";
-        if (!write_file(vertex, vertex_source) ||
-            !write_file(fragment, std::string(fragment_common) + p.fragment)) {
+        if (!write_text_file(vertex, vertex_source) ||
+            !write_text_file(fragment, std::string(fragment_common) + p.fragment)) {
             std::fprintf(stderr, "gen_shaders: cannot write into %s\n", folder.c_str());
             return 1;
         }

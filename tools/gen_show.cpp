@@ -14,6 +14,7 @@
 // Record lines are at most 127 characters; every script ends with "EOF".
 #include "tools/demo_show.h"
 #include "tools/kind_generator.h"
+#include "tools/text_output.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,13 +68,20 @@ std::string nuv(const std::string &line)
     return "state,down," + line;
 }
 
-// The part's scene with its clock: speed in thousandths, the part time to start at in ms.
+std::string pfx(const std::string &command)
+{
+    return "posteffect,down," + command;
+}
+
+// The part's scene with its clock (speed in thousandths, the part time to start at in ms),
+// and the deck's posteffects cleared.
 void scene(script &s, int32_t fx, int32_t speed, int32_t shift_ms)
 {
     s.at(0, nuv("fx," + std::to_string(fx))); // restarts the clock: wrap 60 s, shift 0
     s.at(0, nuv("time_wrap,255"));
     s.at(0, nuv("speed," + std::to_string(speed)));
     s.at(0, nuv("time_shift," + std::to_string(shift_ms)));
+    s.at(0, pfx("reset"));
 }
 
 // The two shader sliders (0..1024), each swinging by amp over its period in ms; and the gait
@@ -85,11 +93,6 @@ void sliders(script &s, double bar, int32_t s1, int32_t amp1, int32_t per1, int3
     const char *keys[] = {"slider1", "sld1_per", "sld1_amp", "slider2", "sld2_per", "sld2_amp", "slider3"};
     for (int i = 0; i < 7; ++i)
         s.at(bar, nuv(std::string(keys[i]) + "," + std::to_string(values[i])));
-}
-
-std::string pfx(const std::string &command)
-{
-    return "posteffect,down," + command;
 }
 
 // A white flash on the beat, gone within half a beat.
@@ -122,7 +125,6 @@ std::string sculptures()
 {
     script s;
     scene(s, 1, 1800, 0); // the five windows, to a part time of 81 s, in 16 bars
-    s.at(0, pfx("reset"));
     sliders(s, 0, 512, 384, 2 * bar_ms, 256, 256, 8 * bar_ms, 0);
     for (int bar = 0; bar < 16; bar += 2)
         s.at(bar, flash(bar % 4 == 0 ? 45 : 25));
@@ -141,7 +143,6 @@ std::string walkers()
 {
     script s;
     scene(s, 0, 1000, 0);
-    s.at(0, pfx("reset"));
     sliders(s, 0, 700, 300, bar_ms, 512, 512, 2 * bar_ms, 0);
     // The row steps through horizontal stripes on every second beat of the last four bars.
     s.at(0, "fader,hstripes");
@@ -159,7 +160,6 @@ std::string shadows()
 {
     script s;
     scene(s, 2, 1000, 0);
-    s.at(0, pfx("reset"));
     sliders(s, 0, 300, 300, 4 * bar_ms, 200, 200, 2 * bar_ms, 0);
     for (int bar = 0; bar < 16; bar += 4)
         s.at(bar, flash(35));
@@ -179,7 +179,6 @@ std::string tower()
 {
     script s;
     scene(s, 4, 1000, 6000); // the figure comes in at part time 16 s, bar 3.5
-    s.at(0, pfx("reset"));
     sliders(s, 0, 200, 200, 4 * bar_ms, 512, 400, bar_ms, 1024);
     s.at(0, pfx("3dsphere,90"));
     s.at(4, pfx("3dsphere,off"));
@@ -195,7 +194,6 @@ std::string heads()
 {
     script s;
     scene(s, 5, 1000, 12000); // the camera turns along the line at part time 20 s, bar 2.8
-    s.at(0, pfx("reset"));
     sliders(s, 0, 0, 512, bar_ms, 0, 0, 1, 0);
     s.at(0, flash(80));
     s.at(0, pfx("kaleido,on"));
@@ -214,7 +212,6 @@ std::string outro()
 {
     script s;
     scene(s, 1, 600, 0); // the first window, slowly turning
-    s.at(0, pfx("reset"));
     sliders(s, 0, 256, 128, 4 * bar_ms, 0, 0, 1, 0);
     s.at(2, pfx("feedback,40"));
     return s.text();
@@ -250,16 +247,6 @@ std::string replay()
     return s.text();
 }
 
-bool write_file(const char *path, const std::string &text)
-{
-    FILE *f = std::fopen(path, "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
-}
-
 int write(const char *output, const char *kind)
 {
     struct maker {
@@ -272,7 +259,7 @@ int write(const char *output, const char *kind)
     for (const maker &m : makers)
         if (std::strcmp(kind, m.kind) == 0) {
             const std::string text = m.make();
-            return !script_faulty && write_file(output, text) ? 0 : 1;
+            return !script_faulty && write_text_file(output, text) ? 0 : 1;
         }
     return kind_unknown;
 }

@@ -40,6 +40,11 @@ struct movable {
     vec3 world_corners[8];
 };
 
+// Widens the box lo..hi, component by component, to hold p.
+void box_include(vec3 *lo, vec3 *hi, vec3 p);
+// The eight corners of the box lo..hi in corner order (c0 = lo, c6 = hi).
+void box_corners(vec3 (&corners)[8], vec3 lo, vec3 hi);
+
 // The world box: the axis-aligned box around the eight local corners transformed by
 // world_matrix (translation included), with its centre, half size and corners.
 void movable_update_world_bbox(movable *m);

@@ -25,27 +25,11 @@ void objloader_local_box(movable *m, const std::vector<vec3> &vertices)
         return; // no vertex yet: the box stays where it is (the origin on a new object)
     vec3 lo = vertices[0];
     vec3 hi = vertices[0];
-    for (const vec3 &v : vertices) {
-        const float p[3] = {v.x, v.y, v.z};
-        float *l[3] = {&lo.x, &lo.y, &lo.z};
-        float *h[3] = {&hi.x, &hi.y, &hi.z};
-        for (int k = 0; k < 3; ++k) {
-            if (p[k] < *l[k])
-                *l[k] = p[k];
-            if (p[k] > *h[k])
-                *h[k] = p[k];
-        }
-    }
+    for (const vec3 &v : vertices)
+        box_include(&lo, &hi, v);
     m->local_centre = vec3_div_scalar(vec3_add(lo, hi), 2.0f);
     m->local_extent = vec3_sub(hi, m->local_centre);
-    m->local_corners[0] = {lo.x, lo.y, lo.z};
-    m->local_corners[1] = {lo.x, lo.y, hi.z};
-    m->local_corners[2] = {lo.x, hi.y, hi.z};
-    m->local_corners[3] = {lo.x, hi.y, lo.z};
-    m->local_corners[4] = {hi.x, lo.y, lo.z};
-    m->local_corners[5] = {hi.x, lo.y, hi.z};
-    m->local_corners[6] = {hi.x, hi.y, hi.z};
-    m->local_corners[7] = {hi.x, hi.y, lo.z};
+    box_corners(m->local_corners, lo, hi);
 }
 
 void objloader_read_mtl(objloader *o, std::string file_name)

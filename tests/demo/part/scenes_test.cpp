@@ -10,17 +10,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
 namespace {
 
 const char *const program_names[] = {"all", "all2", "all3", "allintro", "allfly", "allrouter"};
 
-// A program that only passes the colour on.
+// A program that passes the colour on and keeps every uniform of the scenes.
 const char plain_vertex[] = "void main(){gl_Position=ftransform();gl_FrontColor=gl_Color;}\n";
-const char plain_fragment[] = "void main(){gl_FragColor=gl_Color;}\n";
+const char plain_fragment[] =
+    "uniform float ttime, ttimebeat, Slider0, Slider1, PosY, _dat_x, fog, beat2, Active, _fft;\n"
+    "void main(){gl_FragColor=gl_Color*(1.0+1e-9*(ttime+ttimebeat+Slider0+Slider1+PosY+_dat_x+fog+beat2+"
+    "Active+_fft));}\n";
 
 // The walk figure: hip over "abdomen" (group 6) with one End Site: one draw of 7 triangles.
 // The run figure: hip over "chest" (group 16) with two End Sites: two draws of 17.
@@ -85,6 +91,15 @@ protected:
         glVertex3f(0, 1, 0);
         glEnd();
         return counter.count();
+    }
+
+    // The value a uniform of the slot's program holds.
+    float uniform(int32_t slot, const char *name)
+    {
+        const GLuint program = static_cast<GLuint>(part.shaders.program[slot]);
+        float v = -12345.0f;
+        glGetUniformfv(program, glGetUniformLocation(program, name), &v);
+        return v;
     }
 
     temp_folder folder;
@@ -172,6 +187,64 @@ TEST_F(SceneDraws, SceneFiveDrawsFourHeads)
 {
     for (float t : {0.0f, 19.9f, 20.0f, 40.0f})
         EXPECT_EQ(drawn(5, t), 4 * 2 * head) << t;
+}
+
+TEST_F(SceneDraws, EachSceneLeavesTheUniformsOfItsLastDraw)
+{
+    // Each scene at T = 20, E = 7, sliders 0.25 and 0.75: the values its last draw set, by
+    // hand from the scene's steps. The beat is what render added: E is past the beat's
+    // positive half, so 0 is added.
+    struct {
+        int scene;
+        std::vector<std::pair<const char *, float>> values;
+    } cases[] = {
+        {0, {{"ttime", 0.4f + 20}, {"_fft", 1}, {"Active", 1}, {"_dat_x", 0}, {"PosY", 0}, {"ttimebeat", 7}}},
+        {1, {{"ttime", 20}, {"fog", 4}, {"_dat_x", 1}, {"Slider0", 0.25f}, {"Slider1", 0.75f}}},
+        {2, {{"ttime", 20 - 0.1f}, {"_dat_x", 1}, {"Active", 1}, {"PosY", 0}, {"ttimebeat", 7}}},
+        {3, {{"ttime", 20}, {"fog", 8}, {"_dat_x", 0}, {"Slider1", 0.75f}}},
+        {4, {{"ttime", 20 - 0.3f}, {"_dat_x", 1}, {"fog", 0}, {"beat2", 0}, {"Slider0", 0.25f}}},
+        {5, {{"ttime", 20}, {"fog", 1}, {"_dat_x", 0}, {"ttimebeat", 7}}},
+    };
+    for (const auto &c : cases) {
+        part_beat = 0.0f;
+        part.render(c.scene, 20.0f, 7.0f, 0.25f, 0.75f, 0.0f);
+        for (const auto &[name, value] : c.values)
+            EXPECT_NEAR(uniform(c.scene + 1, name), value, 1e-5) << "scene " << c.scene << " " << name;
+    }
+}
+
+TEST_F(SceneDraws, CamerasChangeAtTheirTimes)
+{
+    // The model-view matrix a scene leaves takes its camera's eye (less what the scene moved
+    // the world by afterwards) to the origin; with no camera set it is the identity.
+    struct {
+        int scene;
+        float t;
+        float eye[3];   // NaN: no camera
+        float moved[3]; // the scene's own move after its camera
+    } cases[] = {
+        {2, 10.0f, {15.0f * std::cos(2.0f) - 10, -1, 15.0f * std::sin(2.0f)}, {0, 0, 0}},
+        {2, 20.0f, {NAN, 0, 0}, {0, 0, 0}},
+        {2, 25.0f, {-25 - 12 - 2, 0, 0}, {0, 0, 0}},
+        {2, 35.0f, {NAN, 0, 0}, {0, 0, 0}},
+        {2, 40.0f, {-40, 0, 19.8f}, {0, 0, 0}},
+        {5, 19.9f, {15, 0, 4}, {0, -3, 9.9f}},
+        {5, 20.0f, {1.25f, 1.5f, 44}, {0, -3, 10}},
+    };
+    for (const auto &c : cases) {
+        part.render(c.scene, c.t, 1.0f, 0.0f, 0.0f, 0.0f);
+        float m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        if (std::isnan(c.eye[0])) {
+            for (int i = 0; i < 16; ++i)
+                EXPECT_EQ(m[i], i % 5 == 0 ? 1.0f : 0.0f) << "scene " << c.scene << " at " << c.t;
+            continue;
+        }
+        const float p[3] = {c.eye[0] - c.moved[0], c.eye[1] - c.moved[1], c.eye[2] - c.moved[2]};
+        for (int r = 0; r < 3; ++r)
+            EXPECT_NEAR(m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r], 0.0f, 1e-4)
+                << "scene " << c.scene << " at " << c.t << " row " << r;
+    }
 }
 
 TEST_F(SceneDraws, ScenesOneAndThreeReseedTheGenerator)
