@@ -9,6 +9,8 @@
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/module_start.h"
+#include "midi/launchpad.h"
+#include "midi/midi.h"
 #include "mixer/mixer.h"
 #include "records/records.h"
 #include "records/timeline.h"
@@ -84,4 +86,8 @@ void shell_links_reset()
     shell_links.sound_slot_open = sound_slot_open;
     shell_links.sound_slot_play = sound_slot_play;
     shell_links.sound_slots_release_all = sound_slots_release_all;
+    shell_links.launchpad_refresh_pending = launchpad_refresh_pending;
+    shell_links.launchpad_leds_update = launchpad_leds_update;
+    shell_links.launchpad_leds_off = launchpad_leds_off;
+    shell_links.midi_in_close_all = midi_in_close_all;
 }

@@ -1,5 +1,7 @@
 #include "core/input.h"
 
+#include <cstring>
+
 input_block input_state = {};
 int32_t input_key_flags = 0;
 mouse_layer mouse_layers[8] = {};
@@ -49,4 +51,10 @@ void mouse_layer_select(int32_t layer)
     in.button1 = saved.button1;
     in.button2 = saved.button2;
     in.wheel_button = saved.wheel_button;
+}
+
+void input_relative_reset(input_block &in)
+{
+    std::memset(in.relative_changed, 0, sizeof in.relative_changed);
+    std::memset(in.relative_delta, 0, 16);
 }

@@ -27,6 +27,10 @@ struct input_block {
     uint8_t relative_changed[32];
 };
 
+// Clears the MIDI relative knobs of an event: all 32 changed flags and the steps of the
+// first two banks (entries 0..15). A step counts only while its flag is set.
+void input_relative_reset(input_block &in);
+
 // The one input state. The frame thread fills it from the shell's queues at the start of
 // every frame, while no deck renders; code on the frame thread reads and writes it directly
 // (key tests, the debug overlay, messages 2 and 3). Render workers never write it.

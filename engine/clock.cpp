@@ -296,6 +296,7 @@ void engine_frame()
     c.prev_frame_ms = c.now_ms;
 
     midi_frame();
+    joystick_poll();
     mixer_changes_record();
     triggers_fire(0, trigger_check);
     records_play(c.now_ms, event_pre_execute, event_execute);

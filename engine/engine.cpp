@@ -319,6 +319,7 @@ void engine_init()
         return; // the memory error ends the start: io_error_flag is set and logged
     mixer_state_reset();
     sys_sleep_ms(1);
+    midi_links.devices_open = control_devices_open;
     midi_mapper_init();
     sys_sleep_ms(1);
     launcher_presets_clear();

@@ -3,7 +3,8 @@
 // The engine was designed on Win32; these functions give it what it expected of the
 // Win32/WinMM calls it made, over POSIX and the C++ library on Linux. No other folder
 // includes an OS or SDL header: what it needs from the system comes through here.
-// The implementations live below this folder (posix/ now; SDL, ALSA, FFmpeg, V4L2 beside it).
+// The implementations live below this folder (posix/, sdl/, sndfile/, midi/; FFmpeg and V4L2
+// beside them).
 // The OpenGL API is the one exception: folders that draw with it include platform/gl.h.
 #pragma once
 
@@ -512,3 +513,74 @@ void sys_music_close(sys_music music);
 // file cannot be made or written whole.
 bool sys_sound_write_mp3(const std::string &path, const float *samples, int64_t frames, int32_t rate,
                          int32_t channels, std::string *error);
+
+// ---- MIDI --------------------------------------------------------------------------------
+//
+// MIDI ports of the ALSA sequencer, through RtMidi. A short message travels as one 32-bit
+// word, as WinMM packed it: the status byte in bits 0-7, the first data byte in bits 8-15,
+// the second in bits 16-23 (missing data bytes are 0). Ports are numbered in the order the
+// sequencer lists them, 0 first; a number names the same port only until ports come or go.
+// Every call but the receive callback runs on any one thread at a time (the calls take a
+// lock of their own); sys_midi_out_send may also be called from a second thread.
+
+// An open input or output port, by number; 0 is none.
+using sys_midi_in = uint32_t;
+using sys_midi_out = uint32_t;
+
+// The names of the input (output) ports in port order ("Launchpad Mini:Launchpad Mini MIDI
+// 1 20:0"); empty when there is none or no sequencer can be reached (sys_midi_error then
+// tells why). A machine without the sequencer's device is answered without touching it.
+std::vector<std::string> sys_midi_in_ports();
+std::vector<std::string> sys_midi_out_ports();
+
+// Why the last port listing or opening found nothing or failed.
+std::string sys_midi_error();
+
+// Receives every short message of an open input, on the MIDI library's own thread, with the
+// instance given at opening. It must return quickly and take no lock that another thread
+// holds while it waits for MIDI. System exclusive, timing and active-sensing messages are
+// not delivered.
+using sys_midi_receive_fn = void (*)(uint32_t message, uint32_t instance);
+
+// Opens input port number port; receive is called from then on until sys_midi_in_close.
+// 0 on failure.
+sys_midi_in sys_midi_in_open(int port, sys_midi_receive_fn receive, uint32_t instance);
+
+// Closes the input: when it returns, receive is no longer called for it. Nothing for 0 or a
+// closed input.
+void sys_midi_in_close(sys_midi_in input);
+
+// Opens output port number port; 0 on failure.
+sys_midi_out sys_midi_out_open(int port);
+
+// Sends one short message; as many data bytes go as its status byte asks for (two for
+// note-on and control change). False for 0, a closed output or a failed send.
+bool sys_midi_out_send(sys_midi_out output, uint32_t message);
+
+// Closes the output. Nothing for 0 or a closed output.
+void sys_midi_out_close(sys_midi_out output);
+
+// ---- Joystick ----------------------------------------------------------------------------
+//
+// The first joystick through SDL's joystick API, read the way joyGetPos read it.
+
+// A reading: the first two axes in 0..65535 (centre 32768), and one bit per button (bit 0
+// the first button, 32 buttons at most).
+struct sys_joystick_reading {
+    int32_t x, y;
+    uint32_t buttons;
+};
+
+// Starts SDL's joystick system and opens the first joystick; its name into *name. False when
+// there is none (or the system cannot start); sys_joystick_error tells why. Runs its SDL
+// work on the main thread when the window system runs there. Core thread, at start.
+bool sys_joystick_open(std::string *name);
+
+// Why the last sys_joystick_open failed.
+std::string sys_joystick_error();
+
+// Reads the open joystick now. False when none is open or it was unplugged. Thread-safe.
+bool sys_joystick_read(sys_joystick_reading *reading);
+
+// Closes the joystick. Nothing when none is open.
+void sys_joystick_close();

@@ -194,15 +194,8 @@ void run_mouse_position(record_event *event)
     value_field fx, fy;
     field_first(event->value, fx);
     field_second(event->value, fy);
-    const int32_t x = str_to_int(fx);
-    const int32_t y = str_to_int(fy);
-    input_state.mouse_x = x;
-    input_state.mouse_y = y;
+    mouse_position_to_focus(str_to_int(fx), str_to_int(fy));
     input_state.kind = 3;
-    store_in_focus_layers([&](mouse_layer &layer) {
-        layer.x = x;
-        layer.y = y;
-    });
     input_to_focus_deck();
 }
 
@@ -260,3 +253,13 @@ constexpr executor_command rows[] = {
 } // namespace
 
 constinit const std::span<const executor_command> executor_input_commands = rows;
+
+void mouse_position_to_focus(int32_t x, int32_t y)
+{
+    input_state.mouse_x = x;
+    input_state.mouse_y = y;
+    store_in_focus_layers([&](mouse_layer &layer) {
+        layer.x = x;
+        layer.y = y;
+    });
+}

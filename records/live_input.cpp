@@ -115,6 +115,7 @@ void input_frame_reset()
     in.input_scan = 0;
     in.wheel = 0;
     in.input_enter = 0;
+    input_relative_reset(in);
     for (int32_t &change : joystick_button_states)
         change = 0;
 }

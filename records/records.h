@@ -399,6 +399,11 @@ void preset_drop_file(const char *path);
 // deck 1, channel 1; 8 deck 4 alone; any other value nobody.
 void input_to_focus_deck();
 
+// Stores a mouse position as a replayed "mouse_position" does: into input_state and into the
+// saved mouse layers of the focus deck(s) (focus 0..4 and 8), so that input_to_focus_deck,
+// whose deliveries load each receiver's own layer, carries it.
+void mouse_position_to_focus(int32_t x, int32_t y);
+
 // Message 3 to the deck of mouse layer 3..7 (deck = layer - 3) and, for decks 0..3, to its
 // posteffects channel; other layers send nothing.
 void deck_mouse_input(int32_t layer);
@@ -411,7 +416,8 @@ void key_down_record();
 void key_up_record();
 
 // Clears the per-frame parts of input_state: kind -1, key code, scan code, wheel and the
-// Enter flag 0; and the joystick button changes. Held keys, mouse position and buttons stay.
+// Enter flag 0, the MIDI relative knobs (input_relative_reset); and the joystick button
+// changes. Held keys, mouse position and buttons stay.
 void input_frame_reset();
 
 // The deck row 0..3 whose name or short name is text (exact, case-sensitive), else -1.
