@@ -321,8 +321,8 @@ int trigger_check(trigger_row *trigger);
 void triggers_clear();
 
 // The joystick's buttons 1..32 (entry n - 1 for button n): 1 went down, 2 went up since the
-// previous poll, 0 no change. The joystick poll of the control input writes them (nothing
-// polls a joystick yet), the joystick triggers read them, input_frame_reset clears them.
+// previous poll, 0 no change. The joystick poll of the control input writes them (every
+// frame step), the joystick triggers read them, input_frame_reset clears them.
 constexpr int joystick_button_count = 32;
 extern int32_t joystick_button_states[joystick_button_count];
 
