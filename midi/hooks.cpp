@@ -1,6 +1,7 @@
 // Where the layers below find the MIDI input, and the clock it borrows from the records.
 #include "midi/midi_internal.h"
 
+#include "mixer/mixer.h"
 #include "posteffects/posteffects.h"
 #include "records/records.h"
 
@@ -13,7 +14,7 @@ int touchpad_param(int channel, int32_t *value, uint8_t selector, int32_t lo, in
 
 } // namespace
 
-midi_links_block midi_links = {};
+midi_links_block midi_links = {mixer_midi_apply, nullptr, nullptr, nullptr, nullptr};
 
 int32_t midi_now_ms()
 {
@@ -29,4 +30,6 @@ void midi_hooks_install()
     pfx_midi_control_changed = midi_control_changed;
     pfx_midi_control_value = midi_control_value;
     pfx_touchpad_param = touchpad_param;
+    mixer_links.midi_control_value = midi_control_value;
+    mixer_links.midi_inputs_close = midi_in_close_all;
 }

@@ -69,8 +69,8 @@ extern midi_relative_bank midi_relative_banks[4];
 // every row from the configuration, sets up the touchpad (with "midi_touchpad_on") and the
 // four banks (all on; base 0 where the key is absent), opens the devices through
 // midi_links.devices_open, and starts the grid controller when one was found. Installs
-// the lookups and the dispatch where the executor, the state snapshots and the posteffects
-// look for them.
+// the lookups, the dispatch and the input closing where the executor, the state
+// snapshots, the posteffects and the mixer look for them.
 //
 // Binding a row: without its key the row stays disabled at controller 0. Else, when the
 // key's value is itself a configuration key, that key's number binds it (one level only),
@@ -225,8 +225,9 @@ void joystick_poll();
 
 // ---- Links to the layers above -----------------------------------------------------------------
 //
-// What the MIDI input needs of code it cannot include. Each stays null until its owner
-// installs it; a null entry is not called.
+// What the MIDI input calls beyond its own code: the mixer's MIDI step (mixer_midi_apply
+// from the start; tests put a spy here) and what it cannot include. The others stay null
+// until their owner installs them; a null entry is not called.
 struct midi_links_block {
     // The mixer's MIDI step: applies the named controls of the event being dispatched.
     void (*mixer_midi_apply)();

@@ -356,3 +356,19 @@ TEST_F(Touchpad, ReplayedControllerLinesMoveTheMixer)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControllerEvent, ReplayedLineMovesTheMixerThroughItsMidiStep)
+{
+    config("midi_mixer_blur=20");
+    config("midi_mixer_xfade=21");
+    midi_mapper_init();
+    midi_links.mixer_midi_apply = mixer_midi_apply;
+    run("midiOFF", "midi_mixer_blur,99");
+    run("midiOFF", "21,127");
+    EXPECT_EQ(mixer_state.blur, 99);
+    EXPECT_EQ(mixer_state.cross_fade, 255);
+}
+
+} // namespace

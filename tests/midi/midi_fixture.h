@@ -108,7 +108,7 @@ protected:
     void TearDown() override
     {
         reset_midi();
-        midi_links = {};
+        midi_links = saved_links_;
         launchpad_light_sink = saved_sink_;
         executor_test::TearDown();
     }
@@ -147,4 +147,5 @@ protected:
 
 private:
     void (*saved_sink_)(uint32_t) = launchpad_light_sink;
+    midi_links_block saved_links_ = midi_links;
 };
