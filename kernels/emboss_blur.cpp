@@ -3,11 +3,68 @@
 
 #include "gfx/picture.h"
 #include "kernels/channel_frames.h"
+#include "kernels/ring_lanes.h"
 #include "kernels/ring_samples.h"
 
 #include <cstddef>
+#include <cstring>
+#include <vector>
 
 using kernel_detail::ring;
+using kernel_detail::ring_plane;
+
+namespace {
+
+// (f(d) >> 1) for the differences d = a - b of sixteen bytes widened into 16-bit lanes: f(d) =
+// (e L) / 255 with e = d for d >= 0 and -d - 1 (d with its bits inverted) for d < 0.
+__attribute__((target("avx2"))) inline __m256i half_contrast(__m256i a, __m256i b, __m256i level)
+{
+    const __m256i d = _mm256_sub_epi16(a, b);
+    const __m256i e = _mm256_xor_si256(d, _mm256_srai_epi16(d, 15));
+    // x / 255 = ((x + 1) x 257) >> 16 for x = 0 .. 255 x 255.
+    const __m256i x_plus_one = _mm256_add_epi16(_mm256_mullo_epi16(e, level), _mm256_set1_epi16(1));
+    const __m256i f = _mm256_mulhi_epu16(x_plus_one, _mm256_set1_epi16(257));
+    return _mm256_srli_epi16(f, 1);
+}
+
+__attribute__((target("avx2"))) inline __m256i load32(const uint8_t *p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+// The radii (f(dh) >> 1) + (f(dv) >> 1) of the interior bytes of a value plane v, and the
+// plane's eighths into q. Thirty-two bytes a step; the last step of a row writes only the
+// row's interior.
+__attribute__((target("avx2"))) void contrast_ring_planes(const uint8_t *v, int32_t w, int32_t h, int level,
+                                                          uint8_t *q, uint8_t *radius)
+{
+    const size_t n = static_cast<size_t>(w) * h;
+    for (size_t i = 0; i < n; i += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(q + i), kernel_detail::eighths(load32(v + i)));
+    const __m256i zero = _mm256_setzero_si256(), l = _mm256_set1_epi16(static_cast<int16_t>(level));
+    for (int32_t y = 1; y < h - 1; ++y)
+        for (int32_t x = 1; x < w - 1; x += 32) {
+            const uint8_t *at = v + static_cast<size_t>(y) * w + x;
+            const __m256i left = load32(at - 1), right = load32(at + 1), up = load32(at - w), down = load32(at + w);
+            const __m256i lo = _mm256_add_epi16(
+                half_contrast(_mm256_unpacklo_epi8(left, zero), _mm256_unpacklo_epi8(right, zero), l),
+                half_contrast(_mm256_unpacklo_epi8(up, zero), _mm256_unpacklo_epi8(down, zero), l));
+            const __m256i hi = _mm256_add_epi16(
+                half_contrast(_mm256_unpackhi_epi8(left, zero), _mm256_unpackhi_epi8(right, zero), l),
+                half_contrast(_mm256_unpackhi_epi8(up, zero), _mm256_unpackhi_epi8(down, zero), l));
+            const __m256i r = _mm256_packus_epi16(lo, hi);
+            uint8_t *to = radius + static_cast<size_t>(y) * w + x;
+            if (x + 32 <= w - 1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(to), r);
+            } else {
+                alignas(32) uint8_t last[32];
+                _mm256_store_si256(reinterpret_cast<__m256i *>(last), r);
+                std::memcpy(to, last, static_cast<size_t>(w - 1 - x));
+            }
+        }
+}
+
+} // namespace
 
 void emboss_blur(uint32_t **frame_ref, uint32_t **work_ref, int level)
 {
@@ -19,6 +76,30 @@ void emboss_blur(uint32_t **frame_ref, uint32_t **work_ref, int level)
     for (int i = 0; i < 256; ++i) {
         contrast[i] = (255 - i) * l / 255;
         contrast[511 - i] = contrast[i];
+    }
+    if (kernel_detail::ring_lanes_available() && w > 2 && h > 2) {
+        // Each byte in planes of its own: values, eighths and radii, then interior sums.
+        const size_t n = static_cast<size_t>(w) * h;
+        thread_local ring_plane values[3], q[3], radii[3];
+        thread_local std::vector<uint8_t> sums[3];
+        for (int c = 0; c < 3; ++c) {
+            values[c].resize(w, h);
+            q[c].resize(w, h);
+            radii[c].resize(w, h);
+            sums[c].resize(n);
+        }
+        kernel_detail::split_bytes(*frame_ref, n, values[0].data(), values[1].data(), values[2].data());
+        for (int c = 0; c < 3; ++c) {
+            contrast_ring_planes(values[c].data(), w, h, l, q[c].data(), radii[c].data());
+            kernel_detail::ring_sums({{&q[c]}, &radii[c], {sums[c].data()}, 1, w, h, 1, w - 1, 1, h - 1});
+        }
+        for (int32_t y = 1; y < h - 1; ++y) {
+            const size_t at = static_cast<size_t>(y) * w + 1;
+            kernel_detail::merge_bytes(*work_ref + at, static_cast<size_t>(w) - 2, sums[0].data() + at,
+                                       sums[1].data() + at, sums[2].data() + at);
+        }
+        kernel_exchange_frames(frame_ref, work_ref);
+        return;
     }
     const auto *src = reinterpret_cast<const uint8_t *>(*frame_ref);
     auto *dst = reinterpret_cast<uint8_t *>(*work_ref);

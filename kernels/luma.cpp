@@ -3,11 +3,14 @@
 
 #include "gfx/picture.h"
 #include "kernels/channel_frames.h"
+#include "kernels/ring_lanes.h"
 #include "kernels/ring_samples.h"
 
 #include <cstddef>
+#include <vector>
 
 using kernel_detail::ring;
+using kernel_detail::ring_plane;
 
 namespace {
 
@@ -45,6 +48,60 @@ constexpr int32_t cell_floor_limit = 1 << 16;
 inline int luma_sum(uint32_t p)
 {
     return (p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF);
+}
+
+// The radius of each pixel for the luma blur, ((767 - s) L) / 767 in mode 0, (s L) / 767
+// otherwise, as a byte (a float quotient of integers below 2^24 rounds to nearest, so its
+// truncation is the integer quotient).
+__attribute__((target("avx2"))) void luma_radius_plane(const uint32_t *src, size_t n, int mode, int level,
+                                                       const int *table, uint8_t *radius)
+{
+    const __m256i sum_bgr = _mm256_set1_epi32(0x00010101), ones = _mm256_set1_epi16(1);
+    const __m256i l = _mm256_set1_epi32(level), order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256i r[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i + 8 * k));
+            const __m256i s = _mm256_madd_epi16(_mm256_maddubs_epi16(p, sum_bgr), ones);
+            const __m256i m = mode == 0 ? _mm256_sub_epi32(_mm256_set1_epi32(767), s) : s;
+            const __m256 quotient = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi32(m, l)), _mm256_set1_ps(767.0f));
+            r[k] = _mm256_cvttps_epi32(quotient);
+        }
+        const __m256i packed = _mm256_packus_epi16(_mm256_packus_epi32(r[0], r[1]), _mm256_packus_epi32(r[2], r[3]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(radius + i), _mm256_permutevar8x32_epi32(packed, order));
+    }
+    for (; i < n; ++i)
+        radius[i] = static_cast<uint8_t>(table[luma_sum(src[i])]);
+}
+
+// Bytes shifted right by 3, in place.
+__attribute__((target("avx2"))) void eighths_in_place(uint8_t *v, size_t n)
+{
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(v + i),
+                            kernel_detail::eighths(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(v + i))));
+    for (; i < n; ++i)
+        v[i] = static_cast<uint8_t>(v[i] >> 3);
+}
+
+// The per-byte blur's planes: the values' eighths, and in place of the values their radii
+// ((255 - v) L) / 255 in mode 0, (v L) / 255 otherwise.
+__attribute__((target("avx2"))) void byte_ring_planes(size_t n, int mode, int level, uint8_t *q, uint8_t *radius)
+{
+    const __m256i flip = _mm256_set1_epi8(mode == 0 ? -1 : 0);
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(radius + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(q + i), kernel_detail::eighths(v));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(radius + i),
+                            kernel_detail::scale_by_255ths(_mm256_xor_si256(v, flip), level));
+    }
+    for (; i < n; ++i) {
+        q[i] = static_cast<uint8_t>(radius[i] >> 3);
+        radius[i] = static_cast<uint8_t>((mode == 0 ? 255 - radius[i] : radius[i]) * level / 255);
+    }
 }
 
 } // namespace
@@ -98,6 +155,26 @@ void luma_blur(uint32_t **frame_ref, uint32_t **work_ref, int mode, int level)
     luma_table(radius, mode, level & 0xFF, 0);
     const uint32_t *src = *frame_ref;
     uint32_t *dst = *work_ref;
+    const size_t n = static_cast<size_t>(w) * h;
+    if (kernel_detail::ring_lanes_available()) {
+        // B, G and R in planes of their own around one plane of radii.
+        thread_local ring_plane q[3], radii;
+        thread_local std::vector<uint8_t> sums[3];
+        for (int c = 0; c < 3; ++c) {
+            q[c].resize(w, h);
+            sums[c].resize(n);
+        }
+        radii.resize(w, h);
+        kernel_detail::split_bytes(src, n, q[0].data(), q[1].data(), q[2].data());
+        for (auto &plane : q)
+            eighths_in_place(plane.data(), n);
+        luma_radius_plane(src, n, mode, level & 0xFF, radius, radii.data());
+        kernel_detail::ring_sums(
+            {{&q[0], &q[1], &q[2]}, &radii, {sums[0].data(), sums[1].data(), sums[2].data()}, 3, w, h, 0, w, 0, h});
+        kernel_detail::merge_bytes(dst, n, sums[0].data(), sums[1].data(), sums[2].data());
+        kernel_exchange_frames(frame_ref, work_ref);
+        return;
+    }
     // B, G and R of a sample shifted right by 3 are at most 31 each: eight of them add up
     // bytewise in one word without carrying into the next byte.
     constexpr uint32_t low5 = 0x001F1F1Fu;
@@ -117,6 +194,25 @@ void luma_blur_rgb(uint32_t **frame_ref, uint32_t **work_ref, int mode, int leve
     const int32_t h = render_size.height;
     int radius[256];
     byte_table(radius, mode, level & 0xFF, 0);
+    if (kernel_detail::ring_lanes_available()) {
+        // Each byte in planes of its own: values, then eighths and radii, then sums.
+        const size_t n = static_cast<size_t>(w) * h;
+        thread_local ring_plane q[3], radii[3];
+        thread_local std::vector<uint8_t> sums[3];
+        for (int c = 0; c < 3; ++c) {
+            q[c].resize(w, h);
+            radii[c].resize(w, h);
+            sums[c].resize(n);
+        }
+        kernel_detail::split_bytes(*frame_ref, n, radii[0].data(), radii[1].data(), radii[2].data());
+        for (int c = 0; c < 3; ++c) {
+            byte_ring_planes(n, mode, level & 0xFF, q[c].data(), radii[c].data());
+            kernel_detail::ring_sums({{&q[c]}, &radii[c], {sums[c].data()}, 1, w, h, 0, w, 0, h});
+        }
+        kernel_detail::merge_bytes(*work_ref, n, sums[0].data(), sums[1].data(), sums[2].data());
+        kernel_exchange_frames(frame_ref, work_ref);
+        return;
+    }
     const auto *src = reinterpret_cast<const uint8_t *>(*frame_ref);
     auto *dst = reinterpret_cast<uint8_t *>(*work_ref);
     const ptrdiff_t row_bytes = 4 * static_cast<ptrdiff_t>(w);

@@ -19,7 +19,8 @@ struct keeping {
     {
         const __m128i mask = _mm_set1_epi32(static_cast<int>(keep));
         const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm_or_si128(_mm_and_si128(old, mask), _mm_andnot_si128(mask, v)));
+        const __m128i merged = _mm_or_si128(_mm_and_si128(old, mask), _mm_andnot_si128(mask, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(at), merged);
     }
     void operator()(uint32_t *at, uint32_t p) const { *at = (*at & keep) | (p & ~keep); }
 };

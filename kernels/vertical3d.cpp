@@ -327,11 +327,11 @@ void bars_fade_columns(uint16_t *planes, size_t stride, const uint32_t *src, int
             const __m256i sum = _mm256_madd_epi16(_mm256_maddubs_epi16(pixels, sum_bgr), _mm256_set1_epi16(1));
             const __m256i third = _mm256_srli_epi32(_mm256_mullo_epi32(sum, _mm256_set1_epi32(43691)), 17);
             const __m256i scaled = _mm256_mullo_epi32(third, _mm256_set1_epi32(size));
-            const __m256i n = _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(scaled, _mm256_set1_epi32(32897)), 23),
-                                               _mm256_set1_epi32(1));
-            const __m256i all_rows = _mm256_add_epi32(
-                _mm256_add_epi32(n, _mm256_set1_epi32(1)),
-                _mm256_add_epi32(_mm256_cmpeq_epi32(n, _mm256_set1_epi32(1)), _mm256_cmpeq_epi32(n, _mm256_set1_epi32(127))));
+            const __m256i height = _mm256_srli_epi32(_mm256_mullo_epi32(scaled, _mm256_set1_epi32(32897)), 23);
+            const __m256i n = _mm256_add_epi32(height, _mm256_set1_epi32(1));
+            const __m256i one_short = _mm256_add_epi32(_mm256_cmpeq_epi32(n, _mm256_set1_epi32(1)),
+                                                       _mm256_cmpeq_epi32(n, _mm256_set1_epi32(127)));
+            const __m256i all_rows = _mm256_add_epi32(_mm256_add_epi32(n, _mm256_set1_epi32(1)), one_short);
             const __m256i written = _mm256_min_epi32(all_rows, rows_above);
             const __m256i end = _mm256_i32gather_epi32(ends, n, 4);
             _mm256_store_si256(reinterpret_cast<__m256i *>(rows + half), written);
