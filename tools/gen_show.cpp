@@ -196,8 +196,8 @@ std::string heads()
     scene(s, 5, 1000, 12000); // the camera turns along the line at part time 20 s, bar 2.8
     sliders(s, 0, 0, 512, bar_ms, 0, 0, 1, 0);
     s.at(0, flash(80));
-    s.at(0, pfx("kaleido,on"));
-    s.at(3, pfx("kaleido,off"));
+    s.at(0, pfx("mirror_hor,on")); // the heads passing by from both sides
+    s.at(2.75, pfx("mirror_hor,off"));
     s.at(4, pfx("crt,on"));
     s.at(8, pfx("crt,off"));
     // The line of heads under blocks swapping on each bar's first beat.
