@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them.
+# Runs the threaded tests under ThreadSanitizer (scripts/test_threads.sh), then builds every
+# test with AddressSanitizer and UndefinedBehaviorSanitizer and runs them.
 # Usage: scripts/test.sh   (installs missing packages first; ctest's summary is the last output)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
+"$here/scripts/test_threads.sh"
 build="$here/build/test"
 jobs=$(nproc)
 cmake -S "$here" -B "$build" -G Ninja \
