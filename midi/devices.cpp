@@ -29,17 +29,6 @@ std::string lowered(const std::string &text)
     return out;
 }
 
-int32_t port_find(const std::vector<std::string> &ports, const char *name)
-{
-    if (!name)
-        return -1;
-    const std::string wanted = lowered(name);
-    for (size_t i = 0; i < ports.size(); ++i)
-        if (lowered(ports[i]).find(wanted) != std::string::npos)
-            return static_cast<int32_t>(i);
-    return -1;
-}
-
 void grid_controller_open()
 {
     const int32_t in = midi_in_device_find(grid_controller_name);
@@ -84,6 +73,17 @@ void joystick_open()
 
 } // namespace
 
+int32_t midi_port_find(const std::vector<std::string> &ports, const char *name)
+{
+    if (!name)
+        return -1;
+    const std::string wanted = lowered(name);
+    for (size_t i = 0; i < ports.size(); ++i)
+        if (lowered(ports[i]).find(wanted) != std::string::npos)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
 void control_devices_open()
 {
     in_ports = sys_midi_in_ports();
@@ -97,12 +97,12 @@ void control_devices_open()
 
 int32_t midi_in_device_find(const char *name)
 {
-    return port_find(in_ports, name);
+    return midi_port_find(in_ports, name);
 }
 
 int32_t midi_out_device_find(const char *name)
 {
-    return port_find(out_ports, name);
+    return midi_port_find(out_ports, name);
 }
 
 void midi_in_close_all()

@@ -14,7 +14,7 @@ int touchpad_param(int channel, int32_t *value, uint8_t selector, int32_t lo, in
 
 } // namespace
 
-midi_links_block midi_links = {mixer_midi_apply, nullptr, nullptr, nullptr, nullptr};
+midi_links_block midi_links = {mixer_midi_apply, nullptr, nullptr};
 
 int32_t midi_now_ms()
 {

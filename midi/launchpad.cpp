@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/memory.h"
 #include "platform/platform.h"
+#include "posteffects/combos.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -61,11 +62,6 @@ int cursor_index()
     return s.page * 8 + slot;
 }
 
-int32_t combo_count()
-{
-    return midi_links.combo_count ? midi_links.combo_count() : 0;
-}
-
 // The colour of a pad that is not the cursor, by the grid update's rules (0 on pages that
 // send nothing).
 uint8_t pad_colour(int r, int c)
@@ -77,7 +73,7 @@ uint8_t pad_colour(int r, int c)
     case 0:
         return s.target_data[(b & 1) * 64 + r * 8 + c] ? lit(launchpad_dim_colours[0][b]) : dark;
     case 1:
-        return (b & 1) * 64 + r * 8 + c > combo_count() ? dark : lit(launchpad_dim_colours[1][b]);
+        return (b & 1) * 64 + r * 8 + c > combo_count ? dark : lit(launchpad_dim_colours[1][b]);
     case 3:
         return r * 8 + c >= s.toggle_count ? dark : lit(launchpad_dim_colours[3][b]);
     case 4:

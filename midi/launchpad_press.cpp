@@ -4,6 +4,7 @@
 #include "core/decks.h"
 #include "core/frames.h"
 #include "core/modules.h"
+#include "posteffects/combos.h"
 #include "posteffects/state.h"
 
 namespace {
@@ -17,10 +18,8 @@ struct press_outcome {
 // The slot index of the n-th used combo slot (1 = the first), or -1.
 int32_t used_combo_slot(int32_t n)
 {
-    if (!midi_links.combo_slot_used)
-        return -1;
     for (int32_t slot = 0; slot < pfx_combo_slot_count; ++slot)
-        if (midi_links.combo_slot_used(slot) && --n == 0)
+        if (combo_slots[slot].used && --n == 0)
             return slot;
     return -1;
 }
@@ -42,7 +41,7 @@ press_outcome pad_press(int32_t col, int32_t row)
     }
     case 1: {
         const int32_t n = (b & 1) * 64 + row * 8 + col;
-        if (n > (midi_links.combo_count ? midi_links.combo_count() : 0))
+        if (n > combo_count)
             break;
         launchpad_cursor_move_locked(col, row);
         if (n == 0) {

@@ -235,8 +235,5 @@ struct midi_links_block {
     void (*devices_open)();
     // The presets window: appends the launcher preset of that name to the timeline list.
     void (*timeline_add_preset)(const char *name);
-    // The combo slots: the number of used slots, and whether slot 0..449 is used.
-    int32_t (*combo_count)();
-    uint8_t (*combo_slot_used)(int32_t slot);
 };
 extern midi_links_block midi_links;

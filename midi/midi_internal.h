@@ -5,6 +5,8 @@
 #include "midi/midi.h"
 
 #include <mutex>
+#include <string>
+#include <vector>
 
 // A MIDI value as a byte 0..255: 127 gives 255, any other value twice itself.
 inline int32_t midi_value_as_byte(int32_t v)
@@ -17,6 +19,10 @@ const midi_map_row *midi_map_find(const char *name);
 
 // The first map row bound to the controller (enabled or not), or null.
 const midi_map_row *midi_map_find_controller(uint8_t controller);
+
+// The first of the port names that holds name, compared without regard to case; -1 when
+// none does (or name is null).
+int32_t midi_port_find(const std::vector<std::string> &ports, const char *name);
 
 // Installs the lookups, the dispatch and the record-target operations where the executor,
 // the state snapshots and the posteffects call them.

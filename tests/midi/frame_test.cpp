@@ -347,8 +347,7 @@ TEST_F(GridPress, SourcePagePicksATargetForADeck)
 
 TEST_F(GridPress, ComboPageResetsOrPicksTheNthUsedSlot)
 {
-    midi_links.combo_count = [] { return int32_t{3}; };
-    midi_links.combo_slot_used = [](int32_t slot) -> uint8_t { return slot == 2 || slot == 5 || slot == 9; };
+    const midi_test::used_combos combos({2, 5, 9});
     launchpad_state.page = 1;
     launchpad_state.bank[1] = 6; // channel 3, first half
     const struct {
@@ -417,6 +416,56 @@ TEST_F(GridPress, TogglePageIgnoresPressesWithoutToggles)
     pad(7, 7);
     EXPECT_TRUE(midi_test::lights.empty());
     EXPECT_EQ(launchpad_state.cursor_col[3 * 8], 0);
+}
+
+} // namespace
+
+namespace {
+
+// The grid controller's three threads: its input leaves presses, the frame step handles them
+// and lights the pressed pads, the main thread's pump sends the page's lights whenever a page
+// or bank changed. Each light message goes out whole, and the last page chosen is the one lit.
+TEST_F(GridPress, LightsGoOutFromTheMainThreadWhilePressesArrive)
+{
+    launchpad_state_block &s = launchpad_state;
+    for (int t : {0, 9, 4 * 64, 4 * 64 + 10})
+        s.target_data[t] = text("target");
+    s.target_name[4 * 64] = name("state\\a.crs");
+    s.target_name[4 * 64 + 10] = name("state\\b.crs");
+    launchpad_device = 7;
+
+    std::atomic<bool> done{false};
+    std::thread input([&] {
+        for (int i = 0; i < 3000; ++i) {
+            const uint32_t top = 0xB0u | uint32_t(104 + i % 8) << 8 | 127u << 16;
+            const uint32_t side = 0x90u | uint32_t(i % 8 * 16 + 8) << 8 | 127u << 16;
+            const uint32_t pad = 0x90u | uint32_t(i % 2 * 16 + i % 3) << 8 | 127u << 16;
+            midi_in_callback(i % 3 == 0 ? top : i % 3 == 1 ? side : pad, 7);
+        }
+        done = true;
+    });
+    std::thread pump([&] {
+        while (!done)
+            if (launchpad_refresh_pending())
+                launchpad_leds_update();
+    });
+    while (!done)
+        midi_frame();
+    input.join();
+    pump.join();
+
+    // Page 4 from the input thread, then the pump's update.
+    midi_in_callback(0x7F6CB0u, 7);
+    midi_frame();
+    EXPECT_EQ(s.page, 4);
+    midi_test::lights.clear();
+    ASSERT_EQ(launchpad_refresh_pending(), 1);
+    launchpad_leds_update();
+    ASSERT_EQ(midi_test::lights.size(), 80u);
+    EXPECT_EQ(midi_test::lights[4], midi_test::cc(108, 0x0F)); // page 4's top button in 0x03
+    for (uint32_t m : midi_test::lights)
+        EXPECT_TRUE((m & 0xFF) == 0x90 || (m & 0xFF) == 0xB0) << std::hex << m;
+    EXPECT_TRUE(midi_test::mixer_calls.empty()); // grid presses never enter the ring
 }
 
 } // namespace

@@ -72,7 +72,7 @@ TEST_F(Launchpad, LightUpdateSendsButtonsThenGrid)
 TEST_F(Launchpad, GridRulesPerPage)
 {
     launchpad_state_block &s = launchpad_state;
-    midi_links.combo_count = [] { return int32_t{3}; };
+    const midi_test::used_combos combos({0, 1, 2});
     s.target_data[4 * 64 + 0] = text("r0");
     s.target_data[4 * 64 + 1] = text("r1");
     s.target_enabled[4 * 64 + 1] = 1;
@@ -126,7 +126,7 @@ TEST_F(Launchpad, GridRulesPerPage)
 TEST_F(Launchpad, CursorMoveRestoresTheOldPadAndLightsTheNewOne)
 {
     launchpad_state_block &s = launchpad_state;
-    midi_links.combo_count = [] { return int32_t{3}; };
+    const midi_test::used_combos combos({0, 1, 2});
 
     const struct {
         const char *what;

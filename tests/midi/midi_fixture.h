@@ -7,6 +7,7 @@
 #include "core/shell.h"
 #include "midi/launchpad.h"
 #include "midi/midi.h"
+#include "posteffects/combos.h"
 #include "tests/records/executor_fixture.h"
 
 #include <cstdlib>
@@ -80,6 +81,35 @@ inline void launchpad_clear()
     s.next_combo_slot = -1;
     launchpad_device = -1;
 }
+
+// While it lives, the combo slots report the given slots as the used ones (combo_count
+// their number); the slots' used flags and the count come back afterwards.
+class used_combos {
+public:
+    explicit used_combos(std::vector<int> slots)
+    {
+        for (int i = 0; i < pfx_combo_slot_count; ++i) {
+            saved_[i] = combo_slots[i].used;
+            combo_slots[i].used = 0;
+        }
+        for (int slot : slots)
+            combo_slots[slot].used = 1;
+        saved_count_ = combo_count;
+        combo_count = static_cast<int32_t>(slots.size());
+    }
+    ~used_combos()
+    {
+        for (int i = 0; i < pfx_combo_slot_count; ++i)
+            combo_slots[i].used = saved_[i];
+        combo_count = saved_count_;
+    }
+    used_combos(const used_combos &) = delete;
+    used_combos &operator=(const used_combos &) = delete;
+
+private:
+    uint8_t saved_[pfx_combo_slot_count] = {};
+    int32_t saved_count_ = 0;
+};
 
 inline void map_clear()
 {
