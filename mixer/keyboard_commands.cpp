@@ -216,13 +216,13 @@ void fader_block_key_step(int key)
         break;
     case key_insert:
         if (in.input_shift)
-            b.rotate_add = std::clamp(b.rotate_add - 1, 0, 255);
+            b.rotate_add = std::max(b.rotate_add - 1, 0);
         else
             b.rotate ^= 1;
         break;
     case key_delete:
         if (in.input_shift) {
-            b.rotate_add = std::clamp(b.rotate_add + 1, 0, 255);
+            b.rotate_add = std::min(b.rotate_add + 1, 255);
         } else {
             b.rotate = 0;
             b.rotate_angle = 0.0f;

@@ -262,8 +262,8 @@ extern mixer_control_links mixer_links;
 // 10. End asks a running AVI saving to finish;
 // 11. Home, Insert, Delete and Pause edit the rotation and outline of the first fader's
 //     block (the second's with focus 6): Home inverts the map once and turns the rotation
-//     round (with Shift only inverts), Insert flips the rotation (Shift: rotate_add - 1),
-//     Delete stops it (Shift: rotate_add + 1; rotate_add held to 0..255), Pause flips the
+//     round (with Shift only inverts), Insert flips the rotation (Shift: rotate_add - 1,
+//     not below 0), Delete stops it (Shift: rotate_add + 1, not above 255), Pause flips the
 //     outline or, with Alt, turns the outline's fade round (Shift: flips the outline fade);
 // 12. (fader focus) M flips the blur sequence; a blur mode's key without modifiers selects
 //     it (blur_mode_select, recorded);

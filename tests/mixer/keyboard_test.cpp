@@ -234,6 +234,9 @@ TEST_F(MixerKeyboard, FaderBlockKeys)
          with([](block_values &v) { v.rotate = 0, v.rotate_dir = 1, v.rotate_add = 1, v.rotate_pos = 0, v.rotate_angle = 0.0f; })},
         {keys::del, "shift", start, with([](block_values &v) { v.rotate_add = 21; })},
         {keys::del, "shift", with([](block_values &v) { v.rotate_add = 255; }), with([](block_values &v) { v.rotate_add = 255; })},
+        // A speed above 255 (the operator screens allow up to 512) only comes down by one.
+        {keys::insert, "shift", with([](block_values &v) { v.rotate_add = 300; }), with([](block_values &v) { v.rotate_add = 299; })},
+        {keys::del, "shift", with([](block_values &v) { v.rotate_add = 300; }), with([](block_values &v) { v.rotate_add = 255; })},
         {keys::pause, "", start, with([](block_values &v) { v.outline = 1; })},
         {keys::pause, "lalt", start, with([](block_values &v) { v.outline_fade_dir = -1; })},
         {keys::pause, "lalt", with([](block_values &v) { v.outline_fade_dir = -1; }), start},

@@ -1,4 +1,6 @@
 #include "core/frames.h"
+#include "gfx/font.h"
+#include "gfx/picture.h"
 #include "gfx/scale.h"
 #include "mixer/mixer.h"
 #include "platform/platform.h"
@@ -9,6 +11,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -141,6 +144,49 @@ TEST_F(Monoscope, PicturesHaveTheirShapeAndElevenDistinctGlyphCells)
     for (int a = 0; a < 11; ++a)
         for (int b = a + 1; b < 11; ++b)
             EXPECT_NE(cells[size_t(a)], cells[size_t(b)]) << a << " " << b;
+}
+
+TEST_F(Monoscope, GlyphCellsShowTheDigitsAndTheColonInTheirOrder)
+{
+    card_world world(16, 6);
+    // Cell d is the 8 x 16 font's character '0' + d (cell 10 ':') enlarged to 24 x 40: at the
+    // middle of each font pixel's block the cell is white where the font is set and not
+    // white (its black edge or transparent) where it is clear.
+    const bitmap_font &font = *bitmap_font_get(4);
+    ASSERT_EQ(font.width, 8);
+    ASSERT_EQ(font.height, 16);
+    for (int cell = 0; cell < 11; ++cell) {
+        const int glyph = (cell == 10 ? ':' : '0' + cell) - font.first;
+        for (int fr = 0; fr < 16; ++fr)
+            for (int fc = 0; fc < 8; ++fc) {
+                const int c = (2 * fc + 1) * 3 / 2, r = (2 * fr + 1) * 5 / 4;
+                const uint8_t v = monoscope_digits.pixels[size_t(cell * 50 + r) * 24 + size_t(c)];
+                EXPECT_EQ(v == 255, bitmap_font_pixel(font, glyph, fc, fr)) << cell << " at " << fc << "," << fr;
+            }
+    }
+}
+
+TEST_F(Monoscope, WithoutItsPicturesTheCardIsBlackAndNothingIsRead)
+{
+    const struct {
+        const char *missing;
+        int32_t w, h;
+    } cases[] = {{"card", CW, CH}, {"digits", CW, CH}, {"card", 1280, 720}, {"digits", 320, 240}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.missing << " " << c.w << "x" << c.h);
+        card_world world(c.w, c.h);
+        picture &gone = std::string(c.missing) == "card" ? monoscope_card : monoscope_digits;
+        picture_free(&gone);
+        gone.pixels = nullptr; // the next start draws it again
+        at_time(12, 34, 5);
+        uint32_t *work = work_frame, *output = output_frame;
+        mixer_frame(20);
+        EXPECT_EQ(work_frame, work);
+        EXPECT_EQ(output_frame, output);
+        EXPECT_EQ(picture_of(output_frame), std::vector<uint32_t>(size_t(c.w) * size_t(c.h), 0u));
+        EXPECT_EQ(work[0], marker);
+        EXPECT_TRUE(world.spare_rows_untouched());
+    }
 }
 
 TEST_F(Monoscope, AtTheCardSizeTheCardIsComposedInTheOutputBuffer)
