@@ -140,6 +140,32 @@ TEST_F(LauncherList, LastRecordPageSkipsWhatDoesNotFit)
     EXPECT_EQ(launchpad_state.record_count, 64);
 }
 
+TEST_F(LauncherList, EntriesPastTheEndOfARowTakeTheNextTarget)
+{
+    std::vector<std::string> lines = {"$scene,records", "$line,7"};
+    for (const std::string &name : numbered("r", 1, 10)) {
+        write_file("records", name);
+        lines.push_back("_ " + name);
+    }
+    write_list(lines);
+    launchpad_init();
+    // Row 7 of page 4 takes eight; the ninth, at column 8, lands on the first target of page
+    // 5; the tenth goes on at row 8, read as row 0, column 1 of page 4.
+    EXPECT_EQ(at(4 * 64 + 7 * 8), "r1.txt");
+    EXPECT_EQ(at(4 * 64 + 7 * 8 + 7), "r8.txt");
+    EXPECT_EQ(at(5 * 64), "r9.txt");
+    EXPECT_EQ(at(4 * 64 + 1), "r10.txt");
+    EXPECT_EQ(launchpad_state.record_count, 10);
+}
+
+TEST_F(LauncherList, LinesAreReadLowerCase)
+{
+    write_file("sources", "plasma.txt");
+    write_list({"$SCENE,Sources", "_ PLASMA.TXT"});
+    launchpad_init();
+    EXPECT_EQ(filled(), strings{"0:plasma.txt"});
+}
+
 TEST_F(LauncherList, SamplesAndMixerSections)
 {
     write_list({"$scene,samples", "_ kick.wav", "_ snare.wav", "$scene,mixer", "_ x.txt", "$scene,nothing",
