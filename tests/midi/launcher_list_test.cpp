@@ -44,22 +44,23 @@ protected:
                 out.push_back(std::to_string(t) + ":" + at(t));
         return out;
     }
-    static std::vector<std::string> numbered(const char *prefix, int from, int to)
+    // Entry lines for the files prefix<from>.txt .. prefix<to>.txt, each written into the
+    // folder.
+    static void add_entries(std::vector<std::string> &lines, const std::string &folder_name, const char *prefix,
+                            int from, int to)
     {
-        std::vector<std::string> out;
-        for (int i = from; i <= to; ++i)
-            out.push_back(std::string(prefix) + std::to_string(i) + ".txt");
-        return out;
+        for (int i = from; i <= to; ++i) {
+            const std::string name = std::string(prefix) + std::to_string(i) + ".txt";
+            write_file(folder_name, name);
+            lines.push_back("_ " + name);
+        }
     }
 };
 
 TEST_F(LauncherList, SourcesFillTargetsInRowOrder)
 {
     std::vector<std::string> lines = {"# sources", "$scene,sources"};
-    for (const std::string &name : numbered("s", 0, 9)) {
-        write_file("sources", name);
-        lines.push_back("_ " + name);
-    }
+    add_entries(lines, "sources", "s", 0, 9);
     write_list(lines);
     launchpad_init();
     strings expected;
@@ -104,10 +105,7 @@ TEST_F(LauncherList, FailedOrTakenEntriesDoNotMoveTheCursor)
 TEST_F(LauncherList, RecordsMoveOnToTheNextPageAfterSixtyFour)
 {
     std::vector<std::string> lines = {"$scene,records"};
-    for (const std::string &name : numbered("r", 1, 66)) {
-        write_file("records", name);
-        lines.push_back("_ " + name);
-    }
+    add_entries(lines, "records", "r", 1, 66);
     write_list(lines);
     launchpad_init();
     // The first entry goes to row 0, column 0 of page 4, the 64th fills the page, the 65th
@@ -123,10 +121,7 @@ TEST_F(LauncherList, RecordsMoveOnToTheNextPageAfterSixtyFour)
 TEST_F(LauncherList, LastRecordPageSkipsWhatDoesNotFit)
 {
     std::vector<std::string> lines = {"$scene,records3"};
-    for (const std::string &name : numbered("r", 1, 66)) {
-        write_file("records", name);
-        lines.push_back("_ " + name);
-    }
+    add_entries(lines, "records", "r", 1, 66);
     // A "records" section after a full page 6 still counts 64: it skips its entries.
     write_file("records", "late.txt");
     lines.push_back("$scene,records");
@@ -143,10 +138,7 @@ TEST_F(LauncherList, LastRecordPageSkipsWhatDoesNotFit)
 TEST_F(LauncherList, EntriesPastTheEndOfARowTakeTheNextTarget)
 {
     std::vector<std::string> lines = {"$scene,records", "$line,7"};
-    for (const std::string &name : numbered("r", 1, 10)) {
-        write_file("records", name);
-        lines.push_back("_ " + name);
-    }
+    add_entries(lines, "records", "r", 1, 10);
     write_list(lines);
     launchpad_init();
     // Row 7 of page 4 takes eight; the ninth, at column 8, lands on the first target of page
