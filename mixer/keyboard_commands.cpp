@@ -89,11 +89,13 @@ void deck_copy_request(uint8_t source, uint8_t target)
 }
 
 // Right Ctrl+Right: the master deck, or on a second press within 200 ms the third fader
-// (deck 4 with Right Alt).
+// (deck 4 with Right Alt). With no first press waiting (focus_right_time 0) or one from a
+// later time (the engine clock was set back), the press is a first one.
 void focus_right_ctrl()
 {
     const int32_t now = mixer_clock_ms();
-    if (now - focus_right_time >= 200) {
+    const int32_t since = now - focus_right_time;
+    if (focus_right_time == 0 || since < 0 || since >= 200) {
         focus_layer = 3;
         focus_right_time = now;
     } else {

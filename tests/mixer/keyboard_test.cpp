@@ -38,6 +38,10 @@ TEST_F(MixerKeyboard, RightCtrlRightGivesTheMasterDeckOrOnASecondQuickPressTheTh
         {1549, "rctrl ralt", 8, 0}, // quick, with Right Alt: the tool deck
         {1600, "rctrl", 3, 1600},
         {1800, "rctrl", 3, 1800}, // exactly 200 ms later counts as a new first press
+        {900, "rctrl", 3, 900},   // the clock was set back: a first press, not a second
+        {950, "rctrl", 7, 0},
+        {120, "rctrl", 3, 120},   // early in a run, with no first press waiting
+        {170, "rctrl", 7, 0},
     };
     focus_layer = 0;
     for (const auto &p : presses) {
