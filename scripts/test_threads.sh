@@ -12,7 +12,7 @@ threaded=(
   "test_r3d RenderChannels.*"
   "test_posteffects PfxThreads.*"
   "test_mixer TimeDistort.CallsFromSeveralThreadsAreSerialised"
-  "test_midi MidiFrame.TwoThreadsShareTheRingWithoutALock"
+  "test_midi MidiFrame.TwoThreadsShareTheRingWithoutALock:GridPress.LightsGoOutFromTheMainThreadWhilePressesArrive"
   "test_app Workers.*"
 )
 targets=()
