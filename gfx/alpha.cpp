@@ -5,6 +5,7 @@
 #include "gfx/blit_rows.h"
 #include "gfx/picture.h"
 #include "gfx/pixelops_lanes.h"
+#include "gfx/pixelops_wide.h"
 #include "gfx/tables.h"
 
 #include <algorithm>
@@ -97,9 +98,13 @@ void draw_own_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h, c
                 out = _mm_add_epi16(out, _mm_and_si128(alpha_mask16(), _mm_srli_epi16(_mm_mullo_epi16(a16, alpha16), 8)));
             return out;
         };
+        const bool wide = pixel_wide::available();
+        auto wide_rows = [&](uint32_t *d, const uint32_t *s, int n) {
+            return wide ? pixel_wide::blend_own_alpha(d, s, n, alpha, with_coverage) : int64_t{0};
+        };
         built_in_rows built_in{128};
         for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy,
-                               [&](uint32_t *d, const uint32_t *s, int n) { built_in.row(d, s, n, lanes, px); });
+                               [&](uint32_t *d, const uint32_t *s, int n) { built_in.row(d, s, n, lanes, px, wide_rows); });
     };
     using yes = std::true_type;
     using no = std::false_type;

@@ -198,15 +198,24 @@ struct built_in_rows {
     }
 
     // One row of n pixels: lanes over widened pixel pairs where the table allows, else px
-    // pixel by pixel.
+    // pixel by pixel. Where the table allows, wide(d, s, n) may take the row's first pixels
+    // first, returning how many it took.
+    template <typename Lanes, typename Px, typename Wide>
+    void row(uint32_t *d, const uint32_t *s, int n, Lanes lanes, Px px, Wide wide)
+    {
+        if ((*this)(n)) {
+            const int64_t done = wide(d, s, n);
+            run2(d + done, s + done, n - done, [&](__m128i dv, __m128i sv) { return per_lane(dv, sv, lanes); }, px);
+        } else {
+            for (int i = 0; i < n; ++i)
+                d[i] = px(d[i], s[i]);
+        }
+    }
+
     template <typename Lanes, typename Px>
     void row(uint32_t *d, const uint32_t *s, int n, Lanes lanes, Px px)
     {
-        if ((*this)(n))
-            run2(d, s, n, [&](__m128i dv, __m128i sv) { return per_lane(dv, sv, lanes); }, px);
-        else
-            for (int i = 0; i < n; ++i)
-                d[i] = px(d[i], s[i]);
+        row(d, s, n, lanes, px, [](uint32_t *, const uint32_t *, int) { return int64_t{0}; });
     }
 };
 

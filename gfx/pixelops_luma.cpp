@@ -1,6 +1,7 @@
 // Luma conversions, saturation and thresholds.
 #include "gfx/pixelops.h"
 #include "gfx/pixelops_lanes.h"
+#include "gfx/pixelops_wide.h"
 
 using namespace pixel_lanes;
 
@@ -27,8 +28,10 @@ void pix_saturation(uint32_t *frame, int32_t k)
     auto lanes = [&](__m128i v, __m128i l) {
         return _mm_add_epi16(l, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(v, l), kv), 6));
     };
+    const int64_t n = frame_pixels();
+    const int64_t done = pixel_wide::available() ? pixel_wide::saturation(frame, n, k) : 0;
     run1(
-        frame, frame_pixels(),
+        frame + done, n - done,
         [&](__m128i v) {
             __m128i llo, lhi;
             spread16(luma4(v), llo, lhi);

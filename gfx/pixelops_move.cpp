@@ -1,9 +1,11 @@
 // Pixel moves: table remap, luma displacement and deinterlacing.
 #include "gfx/pixelops.h"
 #include "gfx/pixelops_lanes.h"
+#include "gfx/pixelops_wide.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace pixel_lanes;
 
@@ -60,6 +62,11 @@ void pix_displace_luma(uint32_t *dst, const uint32_t *src, const uint32_t *displ
     // frame and becomes sy * w + sx in one multiply-add with (1, w), which needs sizes
     // below 32640 (x + dx stays a signed 16-bit value).
     const bool vector_offsets = w < 32640 && h < 32640;
+    // Eight at a time in 32-bit lanes, while every position fits in them.
+    const bool wide_offsets = pixel_wide::available() && int64_t{w} * h < (int64_t{1} << 31);
+    thread_local std::vector<int32_t> offsets;
+    if (wide_offsets)
+        offsets.resize(static_cast<size_t>(w));
     const __m128i av = _mm_set1_epi16(static_cast<int16_t>(a));
     const __m128i last = _mm_setr_epi16(int16_t(w - 1), int16_t(h - 1), 0, 0, int16_t(w - 1), int16_t(h - 1), 0, 0);
     const __m128i weights = _mm_setr_epi16(1, int16_t(w), 0, 0, 1, int16_t(w), 0, 0);
@@ -73,11 +80,12 @@ void pix_displace_luma(uint32_t *dst, const uint32_t *src, const uint32_t *displ
         const int64_t at = int64_t{y} * w;
         const uint32_t *p = displacement + at;
         uint32_t *out = dst + at;
-        int32_t x = 0;
+        int32_t x = wide_offsets ? pixel_wide::displace_luma_row(out, p, src, y, w, h, a, offsets.data()) : 0;
         if (vector_offsets) {
             const auto y16 = static_cast<int16_t>(y);
-            __m128i pos_lo = _mm_setr_epi16(0, y16, 0, 0, 1, y16, 0, 0);
-            __m128i pos_hi = _mm_setr_epi16(2, y16, 0, 0, 3, y16, 0, 0);
+            const auto x16 = static_cast<int16_t>(x);
+            __m128i pos_lo = _mm_setr_epi16(x16, y16, 0, 0, int16_t(x16 + 1), y16, 0, 0);
+            __m128i pos_hi = _mm_setr_epi16(int16_t(x16 + 2), y16, 0, 0, int16_t(x16 + 3), y16, 0, 0);
             for (; x + 4 <= w; x += 4) {
                 const __m128i px = load(p + x);
                 const __m128 lo = _mm_castsi128_ps(offsets2(lo16(px), pos_lo));

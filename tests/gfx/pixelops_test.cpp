@@ -167,7 +167,7 @@ std::vector<member> members()
 TEST(PixelOps, MatchThePerByteReferenceAtAnyWidth)
 {
     std::mt19937 rng(20261212);
-    const int32_t sizes[][2] = {{1, 1}, {2, 1}, {3, 3}, {5, 2}, {7, 4}, {8, 2}, {9, 5}, {13, 6}, {16, 4}, {33, 3}, {64, 7}};
+    const int32_t sizes[][2] = {{1, 1}, {2, 1}, {3, 3}, {5, 2}, {7, 4}, {8, 2}, {9, 5}, {13, 6}, {16, 4}, {33, 3}, {64, 7}, {150, 9}};
     for (const auto &m : members())
         for (const auto &sz : sizes)
             for (int round = 0; round < 12; ++round) {

@@ -1,0 +1,169 @@
+// AVX2 bodies of the busiest pixel loops. Every function here carries the avx2 target
+// itself and is called only when the processor has it.
+#include "gfx/pixelops_wide.h"
+
+#include <immintrin.h>
+
+namespace pixel_wide {
+
+namespace {
+
+#define WIDE __attribute__((target("avx2"))) inline
+
+WIDE __m256i load8(const uint32_t *p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+WIDE void store8(uint32_t *p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v);
+}
+
+// floor(v / 127) in 16-bit lanes for v = 0 .. 127 x 255 (see div127 in pixelops_lanes.h).
+WIDE __m256i div127(__m256i v)
+{
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(v, _mm256_set1_epi16(static_cast<int16_t>(33027))), 6);
+}
+
+// The alpha lanes (3 of every four) of widened pixels.
+WIDE __m256i alpha_mask16()
+{
+    return _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000ull));
+}
+
+// Each widened pixel's alpha lane copied into its four lanes.
+WIDE __m256i alpha_spread16(__m256i px16)
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, 0xFF), 0xFF);
+}
+
+// Saturation of four widened pixels: l + ((v - l) k >> 6) per lane, l the pixel's luma
+// ((28 B + 151 G) >> 8) + ((76 R) >> 8) in all four of its lanes.
+WIDE __m256i saturate16(__m256i px16, __m256i k16)
+{
+    const __m256i weights = _mm256_set1_epi64x(0x0000004C0097001Cll); // 28, 151, 76, 0
+    const __m256i sums = _mm256_srli_epi32(_mm256_madd_epi16(px16, weights), 8);
+    const __m256i luma = _mm256_add_epi32(sums, _mm256_srli_epi64(sums, 32));
+    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1, 8,
+                                            9, 8, 9, 8, 9, 8, 9);
+    const __m256i l = _mm256_shuffle_epi8(luma, spread);
+    return _mm256_add_epi16(l, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(px16, l), k16), 6));
+}
+
+// floor(h s / 127) + floor((127 - h) d / 127) in the colour lanes with the source pixel's
+// row h from its alpha; the alpha lane keeps d, plus the coverage when asked.
+template <bool full, bool coverage>
+WIDE __m256i blend_own16(__m256i d16, __m256i s16, __m256i alpha16)
+{
+    const __m256i a16 = alpha_spread16(s16);
+    const __m256i h16 = full ? _mm256_srli_epi16(a16, 1) : _mm256_srli_epi16(_mm256_mullo_epi16(a16, alpha16), 9);
+    const __m256i mixed =
+        _mm256_add_epi16(div127(_mm256_mullo_epi16(s16, h16)),
+                         div127(_mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(127), h16))));
+    __m256i out = _mm256_or_si256(_mm256_andnot_si256(alpha_mask16(), mixed), _mm256_and_si256(alpha_mask16(), d16));
+    if (coverage) // the pack to bytes saturates the sum at 255
+        out = _mm256_add_epi16(
+            out, _mm256_and_si256(alpha_mask16(), _mm256_srli_epi16(_mm256_mullo_epi16(a16, alpha16), 8)));
+    return out;
+}
+
+template <bool full, bool coverage>
+__attribute__((target("avx2"))) int64_t blend_own_rows(uint32_t *d, const uint32_t *s, int64_t n, uint8_t alpha)
+{
+    const __m256i zero = _mm256_setzero_si256(), alpha16 = _mm256_set1_epi16(alpha);
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i dv = load8(d + i), sv = load8(s + i);
+        const __m256i lo = blend_own16<full, coverage>(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), alpha16);
+        const __m256i hi = blend_own16<full, coverage>(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero), alpha16);
+        store8(d + i, _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+WIDE __m256i coltab16(__m256i d16, __m256i s16)
+{
+    // The product held to 127 x 255 first gives the same floor as min(255, floor(s d / 127)).
+    const __m256i product = _mm256_mullo_epi16(d16, s16);
+    const __m256i held = _mm256_sub_epi16(product, _mm256_subs_epu16(product, _mm256_set1_epi16(127 * 255)));
+    return _mm256_or_si256(_mm256_andnot_si256(alpha_mask16(), div127(held)), _mm256_and_si256(alpha_mask16(), d16));
+}
+
+#undef WIDE
+
+} // namespace
+
+bool available()
+{
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+__attribute__((target("avx2"))) int64_t saturation(uint32_t *frame, int64_t n, int32_t k)
+{
+    const __m256i zero = _mm256_setzero_si256(), k16 = _mm256_set1_epi16(static_cast<int16_t>(k));
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i v = load8(frame + i);
+        store8(frame + i, _mm256_packus_epi16(saturate16(_mm256_unpacklo_epi8(v, zero), k16),
+                                              saturate16(_mm256_unpackhi_epi8(v, zero), k16)));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int32_t displace_luma_row(uint32_t *out, const uint32_t *displacement,
+                                                          const uint32_t *src, int32_t y, int32_t w, int32_t h,
+                                                          uint32_t a, int32_t *offsets)
+{
+    // In 32-bit lanes: B + G and G + R sit in the low 16 bits, so a 16-bit multiply by the
+    // amount (zero in the high half) leaves the low 16 bits of the product, as the rule takes.
+    const __m256i bytes = _mm256_set1_epi32(0xFF), amount = _mm256_set1_epi32(static_cast<int>(a));
+    const __m256i last_x = _mm256_set1_epi32(w - 1), last_y = _mm256_set1_epi32(h - 1);
+    const __m256i width = _mm256_set1_epi32(w), row = _mm256_set1_epi32(y), step = _mm256_set1_epi32(8);
+    __m256i xs = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    int32_t x = 0;
+    for (; x + 8 <= w; x += 8, xs = _mm256_add_epi32(xs, step)) {
+        const __m256i v = load8(displacement + x);
+        const __m256i b = _mm256_and_si256(v, bytes), g = _mm256_and_si256(_mm256_srli_epi32(v, 8), bytes);
+        const __m256i r = _mm256_and_si256(_mm256_srli_epi32(v, 16), bytes);
+        const __m256i dx = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_add_epi32(b, g), amount), 9);
+        const __m256i dy = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_add_epi32(g, r), amount), 9);
+        const __m256i sx = _mm256_min_epi32(_mm256_add_epi32(xs, dx), last_x);
+        const __m256i sy = _mm256_min_epi32(_mm256_add_epi32(row, dy), last_y);
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(sy, width), sx);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(offsets + x), at);
+    }
+    // The fetches jump between rows that the hardware does not foresee: each one asks for
+    // the line of a fetch further along first.
+    constexpr int32_t ahead = 128;
+    int32_t i = 0;
+    for (; i + ahead < x; ++i) {
+        _mm_prefetch(reinterpret_cast<const char *>(src + offsets[i + ahead]), _MM_HINT_T0);
+        out[i] = src[offsets[i]];
+    }
+    for (; i < x; ++i)
+        out[i] = src[offsets[i]];
+    return x;
+}
+
+int64_t blend_own_alpha(uint32_t *d, const uint32_t *s, int64_t n, uint8_t alpha, bool coverage)
+{
+    if (alpha == 255)
+        return coverage ? blend_own_rows<true, true>(d, s, n, alpha) : blend_own_rows<true, false>(d, s, n, alpha);
+    return coverage ? blend_own_rows<false, true>(d, s, n, alpha) : blend_own_rows<false, false>(d, s, n, alpha);
+}
+
+__attribute__((target("avx2"))) int64_t coltab_products(uint32_t *d, const uint32_t *s, int64_t n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i dv = load8(d + i), sv = load8(s + i);
+        store8(d + i, _mm256_packus_epi16(coltab16(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero)),
+                                          coltab16(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero))));
+    }
+    return i;
+}
+
+} // namespace pixel_wide

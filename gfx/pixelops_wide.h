@@ -1,0 +1,30 @@
+// pixelops_wide.h: AVX2 bodies of the busiest pixel loops, eight pixels a step, for
+// processors that have AVX2 (available()); internal to gfx/. Each returns how many pixels
+// (a multiple of eight) it handled from the start; the caller's own loop does the rest, so
+// results are those of the narrower loops for any count.
+#pragma once
+
+#include <cstdint>
+
+namespace pixel_wide {
+
+bool available();
+
+// Saturation with factor k (0..127) of n pixels in place.
+int64_t saturation(uint32_t *frame, int64_t n, int32_t k);
+
+// One row y of the luma displacement: out[x] = src at the position that displacement[x]
+// moves (x, y) to with amount a (0..255), held to the w x h frame; offsets holds w
+// positions of scratch.
+int32_t displace_luma_row(uint32_t *out, const uint32_t *displacement, const uint32_t *src, int32_t y, int32_t w,
+                          int32_t h, uint32_t a, int32_t *offsets);
+
+// The built-in blend table's mixes of a row of n pixels s into d, weighted by each source
+// pixel's own alpha (scaled by alpha below 255); coverage also adds (A x alpha) >> 8 to the
+// destination's alpha, saturating at 255.
+int64_t blend_own_alpha(uint32_t *d, const uint32_t *s, int64_t n, uint8_t alpha, bool coverage);
+
+// The built-in blend table's products min(255, floor(s d / 127)) of B, G, R; A kept.
+int64_t coltab_products(uint32_t *d, const uint32_t *s, int64_t n);
+
+} // namespace pixel_wide
