@@ -75,17 +75,6 @@ __attribute__((target("avx2"))) void luma_radius_plane(const uint32_t *src, size
         radius[i] = static_cast<uint8_t>(table[luma_sum(src[i])]);
 }
 
-// Bytes shifted right by 3, in place.
-__attribute__((target("avx2"))) void eighths_in_place(uint8_t *v, size_t n)
-{
-    size_t i = 0;
-    for (; i + 32 <= n; i += 32)
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(v + i),
-                            kernel_detail::eighths(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(v + i))));
-    for (; i < n; ++i)
-        v[i] = static_cast<uint8_t>(v[i] >> 3);
-}
-
 // The per-byte blur's planes: the values' eighths, and in place of the values their radii
 // ((255 - v) L) / 255 in mode 0, (v L) / 255 otherwise.
 __attribute__((target("avx2"))) void byte_ring_planes(size_t n, int mode, int level, uint8_t *q, uint8_t *radius)
@@ -102,6 +91,64 @@ __attribute__((target("avx2"))) void byte_ring_planes(size_t n, int mode, int le
         q[i] = static_cast<uint8_t>(radius[i] >> 3);
         radius[i] = static_cast<uint8_t>((mode == 0 ? 255 - radius[i] : radius[i]) * level / 255);
     }
+}
+
+// The luma blur's ring sums of whole pixels into dst, keeping dst's alpha. q holds each
+// pixel's B, G and R shifted right by 3 (at most 31 each: eight of them add up bytewise in
+// one word without carrying into the next byte), radius each pixel's radius. The sample
+// offsets are worked out eight pixels at a time, the samples fetched pixel by pixel; the
+// columns after the last whole eight take the ring one pixel at a time.
+__attribute__((target("avx2"))) void pixel_ring_sums(const uint32_t *q, const uint8_t *radius, uint32_t *dst,
+                                                     int32_t w, int32_t h)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), one = _mm256_set1_epi32(1);
+    const __m256i width = _mm256_set1_epi32(w), height = _mm256_set1_epi32(h);
+    const int32_t whole = w & ~7;
+    for (int32_t y = 0; y < h; ++y) {
+        const size_t row = static_cast<size_t>(y) * w;
+        const uint32_t *q_row = q + row;
+        uint32_t *out = dst + row;
+        const __m256i yv = _mm256_set1_epi32(y);
+        for (int32_t x = 0; x < whole; x += 8) {
+            const __m256i r = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(radius + row + x)));
+            const __m256i xv = _mm256_add_epi32(_mm256_set1_epi32(x), lane);
+            const __m256i r_rows = _mm256_mullo_epi32(r, width);
+            // Per pixel: left and right along the row, up and down across rows, each 0 where
+            // that side would leave the frame.
+            alignas(32) int32_t left[8], right[8], up[8], down[8];
+            _mm256_store_si256(reinterpret_cast<__m256i *>(left),
+                               _mm256_and_si256(r, _mm256_cmpgt_epi32(_mm256_add_epi32(xv, one), r)));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(right),
+                               _mm256_and_si256(r, _mm256_cmpgt_epi32(width, _mm256_add_epi32(xv, r))));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(up),
+                               _mm256_and_si256(r_rows, _mm256_cmpgt_epi32(_mm256_add_epi32(yv, one), r)));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(down),
+                               _mm256_and_si256(r_rows, _mm256_cmpgt_epi32(height, _mm256_add_epi32(yv, r))));
+            for (int i = 0; i < 8; ++i) {
+                const uint32_t *p = q_row + x + i, *above = p - up[i], *below = p + down[i];
+                const ptrdiff_t l = left[i], rt = right[i];
+                const uint32_t sum =
+                    p[-l] + p[rt] + above[0] + below[0] + above[-l] + above[rt] + below[-l] + below[rt];
+                out[x + i] = (out[x + i] & 0xFF000000u) | sum;
+            }
+        }
+        for (int32_t x = whole; x < w; ++x) {
+            const ring g(x, y, radius[row + x], w, h, w, 1);
+            out[x] = (out[x] & 0xFF000000u) | g.sum(q_row + x, [](uint32_t v) { return v; });
+        }
+    }
+}
+
+// Each pixel's B, G and R shifted right by 3, alpha cleared.
+__attribute__((target("avx2"))) void pixel_eighths(const uint32_t *src, size_t n, uint32_t *q)
+{
+    const __m256i low5 = _mm256_set1_epi32(0x001F1F1F);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(q + i),
+                            _mm256_and_si256(_mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i)), 3), low5));
+    for (; i < n; ++i)
+        q[i] = (src[i] >> 3) & 0x001F1F1Fu;
 }
 
 } // namespace
@@ -157,21 +204,13 @@ void luma_blur(uint32_t **frame_ref, uint32_t **work_ref, int mode, int level)
     uint32_t *dst = *work_ref;
     const size_t n = static_cast<size_t>(w) * h;
     if (kernel_detail::ring_lanes_available()) {
-        // B, G and R in planes of their own around one plane of radii.
-        thread_local ring_plane q[3], radii;
-        thread_local std::vector<uint8_t> sums[3];
-        for (int c = 0; c < 3; ++c) {
-            q[c].resize(w, h);
-            sums[c].resize(n);
-        }
-        radii.resize(w, h);
-        kernel_detail::split_bytes(src, n, q[0].data(), q[1].data(), q[2].data());
-        for (auto &plane : q)
-            eighths_in_place(plane.data(), n);
+        thread_local std::vector<uint32_t> q;
+        thread_local std::vector<uint8_t> radii;
+        q.resize(n);
+        radii.resize(n);
+        pixel_eighths(src, n, q.data());
         luma_radius_plane(src, n, mode, level & 0xFF, radius, radii.data());
-        kernel_detail::ring_sums(
-            {{&q[0], &q[1], &q[2]}, &radii, {sums[0].data(), sums[1].data(), sums[2].data()}, 3, w, h, 0, w, 0, h});
-        kernel_detail::merge_bytes(dst, n, sums[0].data(), sums[1].data(), sums[2].data());
+        pixel_ring_sums(q.data(), radii.data(), dst, w, h);
         kernel_exchange_frames(frame_ref, work_ref);
         return;
     }
