@@ -133,16 +133,11 @@ __attribute__((target("avx2"))) int32_t displace_luma_row(uint32_t *out, const u
         const __m256i sy = _mm256_min_epi32(_mm256_add_epi32(row, dy), last_y);
         const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(sy, width), sx);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(offsets + x), at);
+        // The fetches jump between rows that the hardware does not foresee: the line of
+        // the first of each eight is asked for now, a row's worth of work before it is read.
+        _mm_prefetch(reinterpret_cast<const char *>(src + _mm_cvtsi128_si32(_mm256_castsi256_si128(at))), _MM_HINT_T0);
     }
-    // The fetches jump between rows that the hardware does not foresee: each one asks for
-    // the line of a fetch further along first.
-    constexpr int32_t ahead = 128;
-    int32_t i = 0;
-    for (; i + ahead < x; ++i) {
-        _mm_prefetch(reinterpret_cast<const char *>(src + offsets[i + ahead]), _MM_HINT_T0);
-        out[i] = src[offsets[i]];
-    }
-    for (; i < x; ++i)
+    for (int32_t i = 0; i < x; ++i)
         out[i] = src[offsets[i]];
     return x;
 }
