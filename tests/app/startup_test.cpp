@@ -183,14 +183,20 @@ run_result run_program(const std::string &exe, const std::string &args, const st
 }
 
 // Runs the program headless until its log says that the frame loop has started, then asks
-// it to end as the system does (SIGTERM), as closing its window would.
+// it to end as the system does (SIGTERM), as closing its window would. A program that has
+// not ended a minute after the request is killed and says so after its log, so that a
+// hang shows where the program stood instead of running into the test's time limit.
 run_result run_until_frames(const std::string &exe, const std::string &args, const std::string &lock_dir)
 {
     const std::string out = "'" + lock_dir + "/run.log'";
     return run_command(headless(exe, args, lock_dir) + " > " + out + " 2>&1 & pid=$!; n=0; "
-                       "while ! grep -q 'inner loop start' " + out + " && kill -0 $pid 2>/dev/null && "
-                       "[ $n -lt 3000 ]; do sleep 0.1; n=$((n+1)); done; sleep 0.5; kill -TERM $pid 2>/dev/null; "
-                       "wait $pid; code=$?; cat " + out + "; echo \"exit=$code\"");
+                       "while ! grep -q 'inner loop start' " + out + " 2>/dev/null && kill -0 $pid 2>/dev/null && "
+                       "[ $n -lt 900 ]; do sleep 0.1; n=$((n+1)); done; sleep 0.5; kill -TERM $pid 2>/dev/null; "
+                       "n=0; while kill -0 $pid 2>/dev/null && [ $n -lt 600 ]; do sleep 0.1; n=$((n+1)); done; "
+                       "hung=''; if kill -0 $pid 2>/dev/null; then hung=yes; kill -KILL $pid; fi; "
+                       "wait $pid; code=$?; cat " + out + "; "
+                       "[ -z \"$hung\" ] || echo 'still running a minute after SIGTERM: killed'; "
+                       "echo \"exit=$code\"");
 }
 
 class Program : public ::testing::Test {
