@@ -37,24 +37,28 @@ __attribute__((target("avx2"))) inline __m256i first_lanes(int32_t count)
 }
 
 // The smallest or the largest of 32 bytes.
+template <bool Largest>
+__attribute__((target("avx2"))) inline int32_t extreme(__m256i v)
+{
+    auto pick = [](__m128i a, __m128i b) {
+        return Largest ? _mm_max_epu8(a, b) : _mm_min_epu8(a, b);
+    };
+    __m128i m = pick(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    m = pick(m, _mm_srli_si128(m, 8));
+    m = pick(m, _mm_srli_si128(m, 4));
+    m = pick(m, _mm_srli_si128(m, 2));
+    m = pick(m, _mm_srli_si128(m, 1));
+    return _mm_cvtsi128_si32(m) & 0xFF;
+}
+
 __attribute__((target("avx2"))) inline int32_t smallest(__m256i v)
 {
-    __m128i m = _mm_min_epu8(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-    m = _mm_min_epu8(m, _mm_srli_si128(m, 8));
-    m = _mm_min_epu8(m, _mm_srli_si128(m, 4));
-    m = _mm_min_epu8(m, _mm_srli_si128(m, 2));
-    m = _mm_min_epu8(m, _mm_srli_si128(m, 1));
-    return _mm_cvtsi128_si32(m) & 0xFF;
+    return extreme<false>(v);
 }
 
 __attribute__((target("avx2"))) inline int32_t largest(__m256i v)
 {
-    __m128i m = _mm_max_epu8(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-    m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
-    m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
-    m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
-    m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
-    return _mm_cvtsi128_si32(m) & 0xFF;
+    return extreme<true>(v);
 }
 
 // Which lanes i (0..63) of the two registers of a chunk from byte x0 on (of a row of w) have
