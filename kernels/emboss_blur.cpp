@@ -91,7 +91,7 @@ void emboss_blur(uint32_t **frame_ref, uint32_t **work_ref, int level)
         kernel_detail::split_bytes(*frame_ref, n, values[0].data(), values[1].data(), values[2].data());
         for (int c = 0; c < 3; ++c) {
             contrast_ring_planes(values[c].data(), w, h, l, q[c].data(), radii[c].data());
-            kernel_detail::ring_sums({{&q[c]}, &radii[c], {sums[c].data()}, 1, w, h, 1, w - 1, 1, h - 1});
+            kernel_detail::ring_sums({&q[c], &radii[c], sums[c].data(), w, h, 1, w - 1, 1, h - 1});
         }
         for (int32_t y = 1; y < h - 1; ++y) {
             const size_t at = static_cast<size_t>(y) * w + 1;

@@ -246,7 +246,7 @@ void luma_blur_rgb(uint32_t **frame_ref, uint32_t **work_ref, int mode, int leve
         kernel_detail::split_bytes(*frame_ref, n, radii[0].data(), radii[1].data(), radii[2].data());
         for (int c = 0; c < 3; ++c) {
             byte_ring_planes(n, mode, level & 0xFF, q[c].data(), radii[c].data());
-            kernel_detail::ring_sums({{&q[c]}, &radii[c], {sums[c].data()}, 1, w, h, 0, w, 0, h});
+            kernel_detail::ring_sums({&q[c], &radii[c], sums[c].data(), w, h, 0, w, 0, h});
         }
         kernel_detail::merge_bytes(*work_ref, n, sums[0].data(), sums[1].data(), sums[2].data());
         kernel_exchange_frames(frame_ref, work_ref);

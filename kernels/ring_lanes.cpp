@@ -181,27 +181,22 @@ __attribute__((target("avx2"))) inline void inner_sums(const uint8_t *at, ptrdif
     }
 }
 
-// Sixty-four bytes of a row of up to three planes (the same byte of each plane shares its
-// radius), with the radii of the bytes and their sums so far.
+// Sixty-four bytes of a row of the plane, with the radii of the bytes and their sums so far.
 struct ring_chunk {
-    const uint8_t *rows[3]; // row y of each plane
-    int planes;
+    const uint8_t *row;  // row y of the plane
     ptrdiff_t stride;    // bytes per row
-    int32_t w, h, x0, y; // the planes' size, the chunk's first byte and its row
+    int32_t w, h, x0, y; // the plane's size, the chunk's first byte and its row
     __m256i radii[2];
-    __m256i sums[3][2];
+    __m256i sums[2];
 };
 
 __attribute__((target("avx2"))) inline void sums_for(ring_chunk &c, int32_t low, int32_t high)
 {
-    const bool sides = !(c.x0 >= high && c.x0 + 64 + high <= c.w);
-    for (int p = 0; p < c.planes; ++p) {
-        const uint8_t *at = c.rows[p] + c.x0;
-        if (sides)
-            plane_sums(at, c.stride, c.w, c.h, c.x0, c.y, c.radii, low, high, c.sums[p]);
-        else
-            inner_sums(at, c.stride, c.h, c.y, c.radii, low, high, c.sums[p]);
-    }
+    const uint8_t *at = c.row + c.x0;
+    if (!(c.x0 >= high && c.x0 + 64 + high <= c.w))
+        plane_sums(at, c.stride, c.w, c.h, c.x0, c.y, c.radii, low, high, c.sums);
+    else
+        inner_sums(at, c.stride, c.h, c.y, c.radii, low, high, c.sums);
 }
 
 // The 64 lane bits of the bytes of two registers.
@@ -250,35 +245,30 @@ __attribute__((target("avx2"))) void chunk_sums(ring_chunk &c, const uint8_t *ra
 __attribute__((target("avx2"))) void ring_sums(const ring_job &job)
 {
     ring_chunk c;
-    c.planes = job.planes;
     c.stride = job.w;
     c.w = job.w;
     c.h = job.h;
     for (int32_t y = job.y_begin; y < job.y_end; ++y) {
         const ptrdiff_t row_at = static_cast<ptrdiff_t>(y) * job.w;
         c.y = y;
-        for (int p = 0; p < job.planes; ++p)
-            c.rows[p] = job.q[p]->data() + row_at;
+        c.row = job.q->data() + row_at;
         const uint8_t *r_row = job.radius->data() + row_at;
         for (int32_t x0 = job.x_begin; x0 < job.x_end; x0 += 64) {
             c.x0 = x0;
             c.radii[0] = load(r_row + x0);
             c.radii[1] = load(r_row + x0 + 32);
-            for (int p = 0; p < job.planes; ++p)
-                c.sums[p][0] = c.sums[p][1] = _mm256_setzero_si256();
+            c.sums[0] = c.sums[1] = _mm256_setzero_si256();
             const int32_t count = std::min(64, job.x_end - x0);
             chunk_sums(c, r_row + x0, count);
-            for (int p = 0; p < job.planes; ++p) {
-                uint8_t *to = job.out[p] + row_at + x0;
-                if (count == 64) {
-                    _mm256_storeu_si256(reinterpret_cast<__m256i *>(to), c.sums[p][0]);
-                    _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + 32), c.sums[p][1]);
-                } else { // the last bytes of a row: nothing past them is touched
-                    alignas(32) uint8_t last[64];
-                    _mm256_store_si256(reinterpret_cast<__m256i *>(last), c.sums[p][0]);
-                    _mm256_store_si256(reinterpret_cast<__m256i *>(last + 32), c.sums[p][1]);
-                    std::memcpy(to, last, static_cast<size_t>(count));
-                }
+            uint8_t *to = job.out + row_at + x0;
+            if (count == 64) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(to), c.sums[0]);
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + 32), c.sums[1]);
+            } else { // the last bytes of a row: nothing past them is touched
+                alignas(32) uint8_t last[64];
+                _mm256_store_si256(reinterpret_cast<__m256i *>(last), c.sums[0]);
+                _mm256_store_si256(reinterpret_cast<__m256i *>(last + 32), c.sums[1]);
+                std::memcpy(to, last, static_cast<size_t>(count));
             }
         }
     }

@@ -32,13 +32,12 @@ private:
     size_t guard = 0;
 };
 
-// Ring sums of one plane, or of three planes (B, G, R) around the same radii.
+// Ring sums of one plane.
 struct ring_job {
-    const ring_plane *q[3];                 // bytes shifted right by 3
-    const ring_plane *radius;               // radius of each byte (of each pixel for three planes), 0..255
-    uint8_t *out[3];                        // rows of W bytes
-    int planes;                             // 1 or 3
-    int32_t w, h;                           // the planes' size
+    const ring_plane *q;                    // bytes shifted right by 3
+    const ring_plane *radius;               // radius of each byte, 0..255
+    uint8_t *out;                           // rows of W bytes
+    int32_t w, h;                           // the plane's size
     int32_t x_begin, x_end, y_begin, y_end; // the bytes to sum
 };
 
