@@ -62,8 +62,10 @@ void pix_displace_luma(uint32_t *dst, const uint32_t *src, const uint32_t *displ
     // frame and becomes sy * w + sx in one multiply-add with (1, w), which needs sizes
     // below 32640 (x + dx stays a signed 16-bit value).
     const bool vector_offsets = w < 32640 && h < 32640;
-    // Eight at a time in 32-bit lanes, while every position fits in them.
-    const bool wide_offsets = pixel_wide::available() && int64_t{w} * h < (int64_t{1} << 31);
+    // Sixteen at a time in 16-bit lanes where sizes allow, else eight at a time in 32-bit
+    // lanes, while every position fits in them.
+    const bool sixteen = w >= 16 && w < 32768 && h < 32768 && pixel_wide::available512();
+    const bool wide_offsets = !sixteen && int64_t{w} * h < (int64_t{1} << 31) && pixel_wide::available();
     thread_local std::vector<int32_t> offsets;
     if (wide_offsets)
         offsets.resize(static_cast<size_t>(w));
@@ -80,7 +82,11 @@ void pix_displace_luma(uint32_t *dst, const uint32_t *src, const uint32_t *displ
         const int64_t at = int64_t{y} * w;
         const uint32_t *p = displacement + at;
         uint32_t *out = dst + at;
-        int32_t x = wide_offsets ? pixel_wide::displace_luma_row(out, p, src, y, w, h, a, offsets.data()) : 0;
+        int32_t x = 0;
+        if (sixteen)
+            x = pixel_wide::displace_luma_row16(out, p, src, y, w, h, a);
+        else if (wide_offsets)
+            x = pixel_wide::displace_luma_row(out, p, src, y, w, h, a, offsets.data());
         if (vector_offsets) {
             const auto y16 = static_cast<int16_t>(y);
             const auto x16 = static_cast<int16_t>(x);

@@ -19,6 +19,14 @@ int64_t saturation(uint32_t *frame, int64_t n, int32_t k);
 int32_t displace_luma_row(uint32_t *out, const uint32_t *displacement, const uint32_t *src, int32_t y, int32_t w,
                           int32_t h, uint32_t a, int32_t *offsets);
 
+// AVX-512 bodies (F, BW and VL), for processors that have them (available512()).
+bool available512();
+
+// The luma displacement's row y as displace_luma_row does it, sixteen pixels a step; needs
+// 16 <= w < 32768 and h < 32768.
+int32_t displace_luma_row16(uint32_t *out, const uint32_t *displacement, const uint32_t *src, int32_t y, int32_t w,
+                            int32_t h, uint32_t a);
+
 // The built-in blend table's mixes of a row of n pixels s into d, weighted by each source
 // pixel's own alpha (scaled by alpha below 255); coverage also adds (A x alpha) >> 8 to the
 // destination's alpha, saturating at 255.

@@ -83,6 +83,20 @@ params random_params(std::mt19937 &rng, int32_t w, int32_t h)
     return p;
 }
 
+// A smooth displacement map from the parameters: a byte v that climbs or falls by up to half a
+// step per pixel across and down (wrapping at 256), with B = v, G = v + extra and R = v + 4
+// extra, so that neighbours fetch from runs of source pixels, as picture-like maps do.
+void smooth_map(std::vector<uint32_t> &map, const params &q)
+{
+    const int32_t w = render_size.width, h = render_size.height;
+    const int32_t across = q.k % 9 - 4, down = q.level % 9 - 4;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const auto v = static_cast<uint32_t>(int32_t(q.colour & 0xFF) + (x * across + y * down) / 8);
+            map[size_t(y) * w + x] = bgra(v & 0xFF, (v + q.extra) & 0xFF, (v + 4 * q.extra) & 0xFF, q.below & 0xFF);
+        }
+}
+
 struct member {
     const char *name;
     std::function<void(buffers &, const params &)> fast, slow;
@@ -157,6 +171,15 @@ std::vector<member> members()
          }},
         {"displace_luma", [](b &x, const p &q) { pix_displace_luma(x.dst.data(), x.src.data(), x.third.data(), q.amount); },
          [](b &x, const p &q) { ref::displace_luma(x.dst.data(), x.src.data(), x.third.data(), q.amount); }},
+        {"displace_luma_smooth",
+         [](b &x, const p &q) {
+             smooth_map(x.third, q);
+             pix_displace_luma(x.dst.data(), x.src.data(), x.third.data(), q.amount);
+         },
+         [](b &x, const p &q) {
+             smooth_map(x.third, q);
+             ref::displace_luma(x.dst.data(), x.src.data(), x.third.data(), q.amount);
+         }},
         {"deinterlace_even", [](b &x, const p &) { pix_deinterlace_even(x.src.data(), x.dst.data(), render_size.width, render_size.height); },
          [](b &x, const p &) { ref::deinterlace(x.dst.data(), x.src.data(), render_size.width, render_size.height, 0); }},
         {"deinterlace_odd_in_place", [](b &x, const p &) { pix_deinterlace_odd(x.dst.data(), x.dst.data(), render_size.width, render_size.height); },
@@ -167,7 +190,8 @@ std::vector<member> members()
 TEST(PixelOps, MatchThePerByteReferenceAtAnyWidth)
 {
     std::mt19937 rng(20261212);
-    const int32_t sizes[][2] = {{1, 1}, {2, 1}, {3, 3}, {5, 2}, {7, 4}, {8, 2}, {9, 5}, {13, 6}, {16, 4}, {33, 3}, {64, 7}, {150, 9}};
+    const int32_t sizes[][2] = {{1, 1},  {2, 1},  {3, 3},  {5, 2},   {7, 4},   {8, 2},   {9, 5},
+                                {13, 6}, {16, 4}, {33, 3}, {64, 7}, {150, 9}, {31, 40}, {100, 135}};
     for (const auto &m : members())
         for (const auto &sz : sizes)
             for (int round = 0; round < 12; ++round) {

@@ -1,0 +1,68 @@
+// AVX-512 bodies of pixel loops, for processors that have AVX-512 F, BW and VL
+// (pixel_wide::available512()). Every function here carries those targets itself.
+#include "gfx/pixelops_wide.h"
+
+// GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+
+namespace pixel_wide {
+
+bool available512()
+{
+    static const bool yes =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    return yes;
+}
+
+#define WIDE512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+
+WIDE512 int32_t displace_luma_row16(uint32_t *out, const uint32_t *displacement, const uint32_t *src, int32_t y,
+                                    int32_t w, int32_t h, uint32_t a)
+{
+    // Each pixel's bytes B G R A become B G G R, whose pairs summed in 16-bit lanes are
+    // B + G and G + R; their low 16-bit products with the amount, shifted by 9, are dx and
+    // dy side by side. Positions are held as (sy << 16) | sx, so one unsigned 16-bit
+    // minimum holds both to the frame and one multiply-add by (1, w) makes sy * w + sx.
+    const __m512i bgg_r = _mm512_set4_epi32(0x0E0D0D0C, 0x0A090908, 0x06050504, 0x02010100);
+    const __m512i ones = _mm512_set1_epi8(1), amount = _mm512_set1_epi16(static_cast<int16_t>(a));
+    const __m512i last = _mm512_set1_epi32(((h - 1) << 16) | (w - 1)), weights = _mm512_set1_epi32((w << 16) | 1);
+    const __m512i sixteen = _mm512_set1_epi32(16);
+    const int32_t last_start = w * h - 16;
+    __m512i at_xy = _mm512_add_epi32(_mm512_set1_epi32(y << 16),
+                                     _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    int32_t x = 0;
+    for (; x + 16 <= w; x += 16, at_xy = _mm512_add_epi32(at_xy, sixteen)) {
+        const __m512i bggr = _mm512_shuffle_epi8(_mm512_loadu_si512(displacement + x), bgg_r);
+        const __m512i d = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_maddubs_epi16(bggr, ones), amount), 9);
+        const __m512i at = _mm512_madd_epi16(_mm512_min_epu16(_mm512_add_epi16(at_xy, d), last), weights);
+        // A smooth displacement fetches sixteen neighbours from two runs of sixteen source
+        // pixels, one starting at the first pixel's position and one ending at the last's:
+        // one load and one permute of each serve all sixteen.
+        const int32_t first = std::clamp(_mm_cvtsi128_si32(_mm512_castsi512_si128(at)), 0, last_start);
+        const int32_t second = std::clamp(_mm_extract_epi32(_mm512_extracti32x4_epi32(at, 3), 3) - 15, 0, last_start);
+        const __m512i in_first = _mm512_sub_epi32(at, _mm512_set1_epi32(first));
+        const __m512i in_second = _mm512_sub_epi32(at, _mm512_set1_epi32(second));
+        const __mmask16 from_first = _mm512_cmplt_epu32_mask(in_first, sixteen);
+        const __mmask16 from_second = _mm512_cmplt_epu32_mask(in_second, sixteen);
+        // The rows of output that follow fetch from about these columns a row further down
+        // each: the line four source rows below is asked for now, well before it is read.
+        _mm_prefetch(reinterpret_cast<const char *>(src + std::min(first + 4 * w, last_start)), _MM_HINT_T0);
+        if (static_cast<__mmask16>(from_first | from_second) == 0xFFFF) {
+            const __m512i a1 = _mm512_permutexvar_epi32(in_first, _mm512_loadu_si512(src + first));
+            const __m512i a2 = _mm512_permutexvar_epi32(in_second, _mm512_loadu_si512(src + second));
+            _mm512_storeu_si512(out + x, _mm512_mask_blend_epi32(from_first, a2, a1));
+        } else {
+            _mm512_storeu_si512(out + x, _mm512_i32gather_epi32(at, src, 4));
+        }
+    }
+    return x;
+}
+
+#undef WIDE512
+
+} // namespace pixel_wide
