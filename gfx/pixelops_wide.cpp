@@ -38,17 +38,21 @@ WIDE __m256i alpha_spread16(__m256i px16)
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, 0xFF), 0xFF);
 }
 
-// Saturation of four widened pixels: l + ((v - l) k >> 6) per lane, l the pixel's luma
-// ((28 B + 151 G) >> 8) + ((76 R) >> 8) in all four of its lanes.
-WIDE __m256i saturate16(__m256i px16, __m256i k16)
+// The two parts of the luma of eight pixels, (28 B + 151 G) >> 8 and (76 R) >> 8, in the
+// two 16-bit lanes of each pixel: the bytes 28, -105, 76, 0 give 28 B - 105 G and 76 R,
+// and G << 8 added to the first makes it 28 B + 151 G (below 2^16, so the shift is exact).
+WIDE __m256i luma_parts(__m256i v)
 {
-    const __m256i weights = _mm256_set1_epi64x(0x0000004C0097001Cll); // 28, 151, 76, 0
-    const __m256i sums = _mm256_srli_epi32(_mm256_madd_epi16(px16, weights), 8);
-    const __m256i luma = _mm256_add_epi32(sums, _mm256_srli_epi64(sums, 32));
-    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1, 8,
-                                            9, 8, 9, 8, 9, 8, 9);
-    const __m256i l = _mm256_shuffle_epi8(luma, spread);
-    return _mm256_add_epi16(l, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(px16, l), k16), 6));
+    const __m256i weights = _mm256_set1_epi32(0x004C971C), green_high = _mm256_set1_epi32(0x0000FF00);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(v, weights), _mm256_and_si256(v, green_high)), 8);
+}
+
+// The low 16 bits of each 32-bit lane copied into its high 16 bits.
+WIDE __m256i low_word_in_both(__m256i v)
+{
+    const __m256i low_word_twice = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13, 0, 1, 0, 1, 4,
+                                                    5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13);
+    return _mm256_shuffle_epi8(v, low_word_twice);
 }
 
 // floor(h s / 127) + floor((127 - h) d / 127) in the colour lanes with the source pixel's
@@ -100,14 +104,25 @@ bool available()
     return yes;
 }
 
+// Saturation l + ((v - l) k >> 6) per byte, l = ((28 B + 151 G) >> 8) + ((76 R) >> 8), worked
+// out as (v k + l (64 - k)) >> 6, the same floor since l (64 - k) is whole; both terms and
+// their sum stay within signed 16 bits for k = 0 .. 127. B,R and G,A sit in 16-bit lanes
+// by masking and shifting, so no widening is needed, and the pack to bytes clamps.
 __attribute__((target("avx2"))) int64_t saturation(uint32_t *frame, int64_t n, int32_t k)
 {
-    const __m256i zero = _mm256_setzero_si256(), k16 = _mm256_set1_epi16(static_cast<int16_t>(k));
+    const __m256i k16 = _mm256_set1_epi16(static_cast<int16_t>(k));
+    const __m256i luma_weight16 = _mm256_set1_epi16(static_cast<int16_t>(64 - k));
+    const __m256i low_bytes = _mm256_set1_epi16(0xFF);
+    // The pack leaves B R B R .. G A G A .. in each half; this puts them back as B G R A.
+    const __m256i interleave = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15, 0, 8, 1, 9, 2,
+                                                10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
     int64_t i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i v = load8(frame + i);
-        store8(frame + i, _mm256_packus_epi16(saturate16(_mm256_unpacklo_epi8(v, zero), k16),
-                                              saturate16(_mm256_unpackhi_epi8(v, zero), k16)));
+        const __m256i luma_term = low_word_in_both(_mm256_madd_epi16(luma_parts(v), luma_weight16));
+        const __m256i br = _mm256_srai_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(v, low_bytes), k16), luma_term), 6);
+        const __m256i ga = _mm256_srai_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(v, 8), k16), luma_term), 6);
+        store8(frame + i, _mm256_shuffle_epi8(_mm256_packus_epi16(br, ga), interleave));
     }
     return i;
 }
