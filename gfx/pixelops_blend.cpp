@@ -1,6 +1,7 @@
 // Cross-fades, saturating and fold-back mixes, multiplications and scaling.
 #include "gfx/pixelops.h"
 #include "gfx/pixelops_lanes.h"
+#include "gfx/pixelops_wide.h"
 
 using namespace pixel_lanes;
 
@@ -104,8 +105,10 @@ void pix_add_fold_fade(uint32_t *dst, const uint32_t *src, int32_t level, int32_
 {
     const weighted_mix mix = mix_for(level, 127);
     const __m128i top = _mm_set1_epi16(255), reflect = _mm_set1_epi16(511);
+    const int64_t count = single_count(n);
+    const int64_t done = pixel_wide::available() ? pixel_wide::add_fold_fade(dst, src, count, mix.source_weighted, mix.weight) : 0;
     run2(
-        dst, src, single_count(n),
+        dst + done, src + done, count - done,
         [&](__m128i d, __m128i s) {
             return per_lane(d, s, [&](__m128i a, __m128i b) {
                 __m128i v = mix.lanes(a, b); // 0..510
@@ -270,8 +273,10 @@ void pix_invert_fade(uint32_t *frame, int32_t f)
     f = clamp(f, 0, 256);
     const __m128i fv = _mm_set1_epi16(static_cast<int16_t>(f));
     const __m128i ones = _mm_set1_epi32(-1);
+    const int64_t n = frame_pixels();
+    const int64_t done = pixel_wide::available() ? pixel_wide::invert_fade(frame, n, f) : 0;
     run1(
-        frame, frame_pixels(),
+        frame + done, n - done,
         [&](__m128i v) {
             return per_lane(v, _mm_xor_si128(v, ones), [&](__m128i a, __m128i b) { return fade16(a, b, fv); });
         },

@@ -48,16 +48,20 @@ void pix_saturation(uint32_t *frame, int32_t k)
 
 void pix_grey(uint32_t *frame)
 {
+    const int64_t n = frame_pixels();
+    const int64_t done = pixel_wide::available() ? pixel_wide::grey(frame, n) : 0;
     run1(
-        frame, frame_pixels(), [](__m128i v) { return splat_bytes(luma4(v)); },
+        frame + done, n - done, [](__m128i v) { return splat_bytes(luma4(v)); },
         [](uint32_t v) { return luma(v) * 0x01010101u; });
 }
 
 void pix_luma_to_alpha(uint32_t *frame)
 {
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const int64_t n = frame_pixels();
+    const int64_t done = pixel_wide::available() ? pixel_wide::luma_to_alpha(frame, n) : 0;
     run1(
-        frame, frame_pixels(),
+        frame + done, n - done,
         [&](__m128i v) { return _mm_or_si128(_mm_and_si128(v, colour), _mm_slli_epi32(luma4(v), 24)); },
         [](uint32_t v) { return (v & 0x00FFFFFFu) | (luma(v) << 24); });
 }

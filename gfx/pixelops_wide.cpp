@@ -55,6 +55,36 @@ WIDE __m256i low_word_in_both(__m256i v)
     return _mm256_shuffle_epi8(v, low_word_twice);
 }
 
+// The luma of eight pixels, one 32-bit lane each.
+WIDE __m256i luma8(__m256i v)
+{
+    return _mm256_madd_epi16(luma_parts(v), _mm256_set1_epi16(1));
+}
+
+// B,R and G,A of eight pixels in 16-bit lanes, and back: the pair values must lie in
+// 0 .. 255 on the way back, except that bits above the low byte of G,A are dropped.
+WIDE __m256i blue_red(__m256i v)
+{
+    return _mm256_and_si256(v, _mm256_set1_epi16(0xFF));
+}
+
+WIDE __m256i green_alpha(__m256i v)
+{
+    return _mm256_srli_epi16(v, 8);
+}
+
+WIDE __m256i join_pairs(__m256i br, __m256i ga)
+{
+    return _mm256_or_si256(br, _mm256_slli_epi16(ga, 8));
+}
+
+// d + floor((s - d) f / 256) per 16-bit lane, kept to the low byte (as fade16 does).
+WIDE __m256i fade_pairs(__m256i d, __m256i s, __m256i f)
+{
+    const __m256i t = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(s, d), f), 8);
+    return _mm256_and_si256(_mm256_add_epi16(t, d), _mm256_set1_epi16(0xFF));
+}
+
 // floor(h s / 127) + floor((127 - h) d / 127) in the colour lanes with the source pixel's
 // row h from its alpha; the alpha lane keeps d, plus the coverage when asked.
 template <bool full, bool coverage>
@@ -172,6 +202,58 @@ __attribute__((target("avx2"))) int64_t coltab_products(uint32_t *d, const uint3
         const __m256i dv = load8(d + i), sv = load8(s + i);
         store8(d + i, _mm256_packus_epi16(coltab16(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero)),
                                           coltab16(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero))));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int64_t grey(uint32_t *frame, int64_t n)
+{
+    const __m256i low_byte_four_times = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0,
+                                                         4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        store8(frame + i, _mm256_shuffle_epi8(luma8(load8(frame + i)), low_byte_four_times));
+    return i;
+}
+
+__attribute__((target("avx2"))) int64_t luma_to_alpha(uint32_t *frame, int64_t n)
+{
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i v = load8(frame + i);
+        store8(frame + i, _mm256_or_si256(_mm256_and_si256(v, colour), _mm256_slli_epi32(luma8(v), 24)));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int64_t invert_fade(uint32_t *frame, int64_t n, int32_t f)
+{
+    const __m256i f16 = _mm256_set1_epi16(static_cast<int16_t>(f)), bytes = _mm256_set1_epi16(0xFF);
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i v = load8(frame + i), br = blue_red(v), ga = green_alpha(v);
+        store8(frame + i, join_pairs(fade_pairs(br, _mm256_xor_si256(br, bytes), f16),
+                                     fade_pairs(ga, _mm256_xor_si256(ga, bytes), f16)));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int64_t add_fold_fade(uint32_t *d, const uint32_t *s, int64_t n, bool source_weighted,
+                                                      int32_t weight)
+{
+    const __m256i w16 = _mm256_set1_epi16(static_cast<int16_t>(weight)), reflect = _mm256_set1_epi16(511);
+    // The weighted sum (0 .. 510) folded back from 255: min(v, 511 - v) is v up to 255 and
+    // 511 - v above it.
+    auto fold = [&](__m256i dv, __m256i sv) __attribute__((target("avx2"))) {
+        const __m256i v = source_weighted ? _mm256_add_epi16(dv, _mm256_srli_epi16(_mm256_mullo_epi16(sv, w16), 7))
+                                          : _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(dv, w16), 7), sv);
+        return _mm256_min_epi16(v, _mm256_sub_epi16(reflect, v));
+    };
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i dv = load8(d + i), sv = load8(s + i);
+        store8(d + i, join_pairs(fold(blue_red(dv), blue_red(sv)), fold(green_alpha(dv), green_alpha(sv))));
     }
     return i;
 }

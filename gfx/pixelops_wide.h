@@ -35,4 +35,17 @@ int64_t blend_own_alpha(uint32_t *d, const uint32_t *s, int64_t n, uint8_t alpha
 // The built-in blend table's products min(255, floor(s d / 127)) of B, G, R; A kept.
 int64_t coltab_products(uint32_t *d, const uint32_t *s, int64_t n);
 
+// Each pixel's B, G, R and A set to its luma.
+int64_t grey(uint32_t *frame, int64_t n);
+
+// Each pixel's alpha set to its luma.
+int64_t luma_to_alpha(uint32_t *frame, int64_t n);
+
+// Each byte v faded towards 255 - v by f / 256 (f = 0 .. 256).
+int64_t invert_fade(uint32_t *frame, int64_t n, int32_t f);
+
+// The fold-back mix per byte: v = d + floor(s w / 128) when source_weighted, else
+// floor(d w / 128) + s; then v up to 255, 511 - v above (w = 0 .. 255).
+int64_t add_fold_fade(uint32_t *d, const uint32_t *s, int64_t n, bool source_weighted, int32_t weight);
+
 } // namespace pixel_wide
