@@ -84,7 +84,7 @@ void pix_crossfade_pitch(uint32_t *dst, const uint32_t *src, int32_t f, int32_t 
 void pix_crossfade_mask(uint32_t *dst, const uint32_t *src, const uint8_t *mask, const uint8_t *table)
 {
     const int64_t n = frame_pixels();
-    int64_t i = 0;
+    int64_t i = pixel_wide::available() ? pixel_wide::crossfade_mask(dst, src, n, mask, table) : 0;
     for (; i + 4 <= n; i += 4) {
         // The four factors as bytes, widened to four 16-bit lanes per pixel.
         const uint32_t fs = uint32_t{table[mask[i]]} | uint32_t{table[mask[i + 1]]} << 8 |

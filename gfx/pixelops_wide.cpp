@@ -258,4 +258,20 @@ __attribute__((target("avx2"))) int64_t add_fold_fade(uint32_t *d, const uint32_
     return i;
 }
 
+__attribute__((target("avx2"))) int64_t crossfade_mask(uint32_t *d, const uint32_t *s, int64_t n, const uint8_t *mask,
+                                                       const uint8_t *table)
+{
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t factors = 0;
+        for (int j = 0; j < 8; ++j)
+            factors |= uint64_t{table[mask[i + j]]} << (8 * j);
+        const __m256i f32 = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(factors)));
+        const __m256i f16 = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
+        const __m256i dv = load8(d + i), sv = load8(s + i);
+        store8(d + i, join_pairs(fade_pairs(blue_red(dv), blue_red(sv), f16), fade_pairs(green_alpha(dv), green_alpha(sv), f16)));
+    }
+    return i;
+}
+
 } // namespace pixel_wide
