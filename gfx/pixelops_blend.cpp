@@ -10,8 +10,9 @@ namespace {
 void crossfade_run(uint32_t *dst, const uint32_t *src, int32_t f, int64_t n)
 {
     const __m128i fv = _mm_set1_epi16(static_cast<int16_t>(f));
+    const int64_t done = pixel_wide::available() ? pixel_wide::crossfade(dst, src, n, f) : 0;
     run2(
-        dst, src, n, [&](__m128i d, __m128i s) { return per_lane(d, s, [&](__m128i a, __m128i b) { return fade16(a, b, fv); }); },
+        dst + done, src + done, n - done, [&](__m128i d, __m128i s) { return per_lane(d, s, [&](__m128i a, __m128i b) { return fade16(a, b, fv); }); },
         [&](uint32_t d, uint32_t s) { return per_byte(d, s, [&](uint32_t a, uint32_t b, int) { return fade_byte(a, b, f); }); });
 }
 
@@ -202,8 +203,10 @@ void pix_multiply_fade(uint32_t *dst, const uint32_t *src, int32_t level)
     const bool towards_product = level < 128;
     const int32_t f = towards_product ? 2 * level : 2 * level - 256;
     const __m128i fv = _mm_set1_epi16(static_cast<int16_t>(f));
+    const int64_t n = frame_pixels();
+    const int64_t done = pixel_wide::available() ? pixel_wide::multiply_fade(dst, src, n, towards_product, f) : 0;
     run2(
-        dst, src, frame_pixels(),
+        dst + done, src + done, n - done,
         [&](__m128i d, __m128i s) {
             return per_lane(d, s, [&](__m128i a, __m128i b) {
                 __m128i m = _mm_srli_epi16(_mm_mullo_epi16(a, b), 8);

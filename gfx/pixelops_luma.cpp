@@ -69,7 +69,7 @@ void pix_luma_to_alpha(uint32_t *frame)
 void pix_luma_plane(uint8_t *plane, const uint32_t *frame)
 {
     const int64_t n = frame_pixels();
-    int64_t i = 0;
+    int64_t i = pixel_wide::available() ? pixel_wide::luma_plane(plane, frame, n) : 0;
     for (; i + 8 <= n; i += 8) {
         __m128i a = luma4(load(frame + i)), b = luma4(load(frame + i + 4));
         __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_setzero_si128());

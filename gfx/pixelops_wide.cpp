@@ -274,4 +274,45 @@ __attribute__((target("avx2"))) int64_t crossfade_mask(uint32_t *d, const uint32
     return i;
 }
 
+__attribute__((target("avx2"))) int64_t crossfade(uint32_t *d, const uint32_t *s, int64_t n, int32_t f)
+{
+    const __m256i f16 = _mm256_set1_epi16(static_cast<int16_t>(f));
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i dv = load8(d + i), sv = load8(s + i);
+        store8(d + i, join_pairs(fade_pairs(blue_red(dv), blue_red(sv), f16), fade_pairs(green_alpha(dv), green_alpha(sv), f16)));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int64_t multiply_fade(uint32_t *d, const uint32_t *s, int64_t n, bool towards_product,
+                                                      int32_t f)
+{
+    const __m256i f16 = _mm256_set1_epi16(static_cast<int16_t>(f));
+    auto fade = [&](__m256i a, __m256i b) __attribute__((target("avx2"))) {
+        const __m256i m = _mm256_srli_epi16(_mm256_mullo_epi16(a, b), 8);
+        return towards_product ? fade_pairs(a, m, f16) : fade_pairs(m, b, f16);
+    };
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i dv = load8(d + i), sv = load8(s + i);
+        store8(d + i, join_pairs(fade(blue_red(dv), blue_red(sv)), fade(green_alpha(dv), green_alpha(sv))));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int64_t luma_plane(uint8_t *plane, const uint32_t *frame, int64_t n)
+{
+    // The packs work within each 128-bit half: the permute puts the four runs of four
+    // bytes back in pixel order.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int64_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i words = _mm256_packs_epi32(luma8(load8(frame + i)), luma8(load8(frame + i + 8)));
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), order);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(plane + i), _mm256_castsi256_si128(bytes));
+    }
+    return i;
+}
+
 } // namespace pixel_wide

@@ -51,4 +51,13 @@ int64_t add_fold_fade(uint32_t *d, const uint32_t *s, int64_t n, bool source_wei
 // Each pixel's bytes faded from d towards s by table[mask[i]] / 256.
 int64_t crossfade_mask(uint32_t *d, const uint32_t *s, int64_t n, const uint8_t *mask, const uint8_t *table);
 
+// Each pixel's bytes faded from d towards s by f / 256 (f = 0 .. 256).
+int64_t crossfade(uint32_t *d, const uint32_t *s, int64_t n, int32_t f);
+
+// Each byte faded by f / 256 from d towards the product m = d s >> 8, or from m towards s.
+int64_t multiply_fade(uint32_t *d, const uint32_t *s, int64_t n, bool towards_product, int32_t f);
+
+// The luma of n pixels as bytes (a multiple of sixteen handled).
+int64_t luma_plane(uint8_t *plane, const uint32_t *frame, int64_t n);
+
 } // namespace pixel_wide
