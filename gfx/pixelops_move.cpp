@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 using namespace pixel_lanes;
 
@@ -62,13 +61,10 @@ void pix_displace_luma(uint32_t *dst, const uint32_t *src, const uint32_t *displ
     // frame and becomes sy * w + sx in one multiply-add with (1, w), which needs sizes
     // below 32640 (x + dx stays a signed 16-bit value).
     const bool vector_offsets = w < 32640 && h < 32640;
-    // Sixteen at a time in 16-bit lanes where sizes allow, else eight at a time in 32-bit
-    // lanes, while every position fits in them.
-    const bool sixteen = w >= 16 && w < 32768 && h < 32768 && pixel_wide::available512();
-    const bool wide_offsets = !sixteen && int64_t{w} * h < (int64_t{1} << 31) && pixel_wide::available();
-    thread_local std::vector<int32_t> offsets;
-    if (wide_offsets)
-        offsets.resize(static_cast<size_t>(w));
+    // Sixteen or eight at a time in 16-bit lanes where the sizes fit in them.
+    const bool sizes16 = w < 32768 && h < 32768;
+    const bool sixteen = sizes16 && w >= 16 && pixel_wide::available512();
+    const bool eight = !sixteen && sizes16 && w >= 8 && pixel_wide::available();
     const __m128i av = _mm_set1_epi16(static_cast<int16_t>(a));
     const __m128i last = _mm_setr_epi16(int16_t(w - 1), int16_t(h - 1), 0, 0, int16_t(w - 1), int16_t(h - 1), 0, 0);
     const __m128i weights = _mm_setr_epi16(1, int16_t(w), 0, 0, 1, int16_t(w), 0, 0);
@@ -85,8 +81,8 @@ void pix_displace_luma(uint32_t *dst, const uint32_t *src, const uint32_t *displ
         int32_t x = 0;
         if (sixteen)
             x = pixel_wide::displace_luma_row16(out, p, src, y, w, h, a);
-        else if (wide_offsets)
-            x = pixel_wide::displace_luma_row(out, p, src, y, w, h, a, offsets.data());
+        else if (eight)
+            x = pixel_wide::displace_luma_row(out, p, src, y, w, h, a);
         if (vector_offsets) {
             const auto y16 = static_cast<int16_t>(y);
             const auto x16 = static_cast<int16_t>(x);

@@ -4,6 +4,9 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <atomic>
+
 namespace pixel_wide {
 
 namespace {
@@ -124,14 +127,38 @@ WIDE __m256i coltab16(__m256i d16, __m256i s16)
     return _mm256_or_si256(_mm256_andnot_si256(alpha_mask16(), div127(held)), _mm256_and_si256(alpha_mask16(), d16));
 }
 
+// All ones in the lanes whose offset from the start of a run of eight is 0 .. 7.
+WIDE __m256i in_run8(__m256i offset)
+{
+    return _mm256_cmpeq_epi32(_mm256_min_epu32(offset, _mm256_set1_epi32(7)), offset);
+}
+
 #undef WIDE
 
 } // namespace
 
+namespace {
+
+std::atomic<lanes> widest{lanes::avx512};
+
+} // namespace
+
+void set_widest_lanes(lanes most)
+{
+    widest.store(most, std::memory_order_relaxed);
+}
+
 bool available()
 {
     static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
+    return yes && widest.load(std::memory_order_relaxed) >= lanes::avx2;
+}
+
+bool available512()
+{
+    static const bool yes =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    return yes && widest.load(std::memory_order_relaxed) >= lanes::avx512;
 }
 
 // Saturation l + ((v - l) k >> 6) per byte, l = ((28 B + 151 G) >> 8) + ((76 R) >> 8), worked
@@ -159,31 +186,46 @@ __attribute__((target("avx2"))) int64_t saturation(uint32_t *frame, int64_t n, i
 
 __attribute__((target("avx2"))) int32_t displace_luma_row(uint32_t *out, const uint32_t *displacement,
                                                           const uint32_t *src, int32_t y, int32_t w, int32_t h,
-                                                          uint32_t a, int32_t *offsets)
+                                                          uint32_t a)
 {
-    // In 32-bit lanes: B + G and G + R sit in the low 16 bits, so a 16-bit multiply by the
-    // amount (zero in the high half) leaves the low 16 bits of the product, as the rule takes.
-    const __m256i bytes = _mm256_set1_epi32(0xFF), amount = _mm256_set1_epi32(static_cast<int>(a));
-    const __m256i last_x = _mm256_set1_epi32(w - 1), last_y = _mm256_set1_epi32(h - 1);
-    const __m256i width = _mm256_set1_epi32(w), row = _mm256_set1_epi32(y), step = _mm256_set1_epi32(8);
-    __m256i xs = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Each pixel's bytes B G R A become B G G R, whose pairs summed in 16-bit lanes are
+    // B + G and G + R; their low 16-bit products with the amount, shifted by 9, are dx and
+    // dy side by side. Positions are held as (sy << 16) | sx, so one unsigned 16-bit
+    // minimum holds both to the frame and one multiply-add by (1, w) makes sy * w + sx.
+    const __m256i bgg_r = _mm256_setr_epi32(0x02010100, 0x06050504, 0x0A090908, 0x0E0D0D0C, 0x02010100, 0x06050504,
+                                            0x0A090908, 0x0E0D0D0C);
+    const __m256i ones = _mm256_set1_epi8(1), amount = _mm256_set1_epi16(static_cast<int16_t>(a));
+    const __m256i last = _mm256_set1_epi32(((h - 1) << 16) | (w - 1)), weights = _mm256_set1_epi32((w << 16) | 1);
+    const __m256i eight = _mm256_set1_epi32(8);
+    const int32_t last_start = w * h - 8;
+    __m256i at_xy = _mm256_add_epi32(_mm256_set1_epi32(y << 16), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     int32_t x = 0;
-    for (; x + 8 <= w; x += 8, xs = _mm256_add_epi32(xs, step)) {
-        const __m256i v = load8(displacement + x);
-        const __m256i b = _mm256_and_si256(v, bytes), g = _mm256_and_si256(_mm256_srli_epi32(v, 8), bytes);
-        const __m256i r = _mm256_and_si256(_mm256_srli_epi32(v, 16), bytes);
-        const __m256i dx = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_add_epi32(b, g), amount), 9);
-        const __m256i dy = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_add_epi32(g, r), amount), 9);
-        const __m256i sx = _mm256_min_epi32(_mm256_add_epi32(xs, dx), last_x);
-        const __m256i sy = _mm256_min_epi32(_mm256_add_epi32(row, dy), last_y);
-        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(sy, width), sx);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(offsets + x), at);
-        // The fetches jump between rows that the hardware does not foresee: the line of
-        // the first of each eight is asked for now, a row's worth of work before it is read.
-        _mm_prefetch(reinterpret_cast<const char *>(src + _mm_cvtsi128_si32(_mm256_castsi256_si128(at))), _MM_HINT_T0);
+    for (; x + 8 <= w; x += 8, at_xy = _mm256_add_epi32(at_xy, eight)) {
+        const __m256i bggr = _mm256_shuffle_epi8(load8(displacement + x), bgg_r);
+        const __m256i d = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_maddubs_epi16(bggr, ones), amount), 9);
+        const __m256i at = _mm256_madd_epi16(_mm256_min_epu16(_mm256_add_epi16(at_xy, d), last), weights);
+        // A smooth displacement fetches eight neighbours from two runs of eight source
+        // pixels, one starting at the first pixel's position and one ending at the last's:
+        // one load and one permute of each serve all eight.
+        const int32_t first = std::clamp(_mm256_cvtsi256_si32(at), 0, last_start);
+        const int32_t second = std::clamp(_mm256_extract_epi32(at, 7) - 7, 0, last_start);
+        const __m256i in_first = _mm256_sub_epi32(at, _mm256_set1_epi32(first));
+        const __m256i in_second = _mm256_sub_epi32(at, _mm256_set1_epi32(second));
+        const __m256i from_first = in_run8(in_first);
+        // The rows of output that follow fetch from about these columns a row further down
+        // each: the line four source rows below is asked for now, well before it is read.
+        _mm_prefetch(reinterpret_cast<const char *>(src + std::min(first + 4 * w, last_start)), _MM_HINT_T0);
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(from_first, in_run8(in_second)))) == 0xFF) {
+            const __m256i a1 = _mm256_permutevar8x32_epi32(load8(src + first), in_first);
+            const __m256i a2 = _mm256_permutevar8x32_epi32(load8(src + second), in_second);
+            store8(out + x, _mm256_blendv_epi8(a2, a1, from_first));
+        } else {
+            alignas(32) int32_t offsets[8];
+            _mm256_store_si256(reinterpret_cast<__m256i *>(offsets), at);
+            for (int i = 0; i < 8; ++i)
+                out[x + i] = src[offsets[i]];
+        }
     }
-    for (int32_t i = 0; i < x; ++i)
-        out[i] = src[offsets[i]];
     return x;
 }
 

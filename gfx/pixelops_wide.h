@@ -1,7 +1,8 @@
 // pixelops_wide.h: AVX2 bodies of the busiest pixel loops, eight pixels a step, for
-// processors that have AVX2 (available()); internal to gfx/. Each returns how many pixels
-// (a multiple of eight) it handled from the start; the caller's own loop does the rest, so
-// results are those of the narrower loops for any count.
+// processors that have AVX2 (available()), and AVX-512 ones, sixteen a step, for those that
+// have that (available512()); internal to gfx/. Each returns how many pixels (a multiple of
+// its step) it handled from the start; the caller's own loop does the rest, so results are
+// those of the narrower loops for any count.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +11,19 @@ namespace pixel_wide {
 
 bool available();
 
+// The widest lanes that the pixel loops may use (up to what the processor has): all by
+// default; tests narrow them to run the narrower bodies on processors with wider ones.
+enum class lanes { sse2, avx2, avx512 };
+void set_widest_lanes(lanes most);
+
 // Saturation with factor k (0..127) of n pixels in place.
 int64_t saturation(uint32_t *frame, int64_t n, int32_t k);
 
 // One row y of the luma displacement: out[x] = src at the position that displacement[x]
-// moves (x, y) to with amount a (0..255), held to the w x h frame; offsets holds w
-// positions of scratch.
+// moves (x, y) to with amount a (0..255), held to the w x h frame; needs 8 <= w < 32768
+// and h < 32768.
 int32_t displace_luma_row(uint32_t *out, const uint32_t *displacement, const uint32_t *src, int32_t y, int32_t w,
-                          int32_t h, uint32_t a, int32_t *offsets);
+                          int32_t h, uint32_t a);
 
 // AVX-512 bodies (F, BW and VL), for processors that have them (available512()).
 bool available512();

@@ -12,13 +12,6 @@
 
 namespace pixel_wide {
 
-bool available512()
-{
-    static const bool yes =
-        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-    return yes;
-}
-
 #define WIDE512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 
 WIDE512 int32_t displace_luma_row16(uint32_t *out, const uint32_t *displacement, const uint32_t *src, int32_t y,

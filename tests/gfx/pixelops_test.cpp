@@ -1,4 +1,5 @@
 #include "gfx/pixelops.h"
+#include "gfx/pixelops_wide.h"
 #include "tests/gfx/pixelops_reference.h"
 #include "tests/support/frame_fixture.h"
 
@@ -7,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -192,18 +194,28 @@ TEST(PixelOps, MatchThePerByteReferenceAtAnyWidth)
     std::mt19937 rng(20261212);
     const int32_t sizes[][2] = {{1, 1},  {2, 1},  {3, 3},  {5, 2},   {7, 4},   {8, 2},   {9, 5},
                                 {13, 6}, {16, 4}, {33, 3}, {64, 7}, {150, 9}, {31, 40}, {100, 135}};
-    for (const auto &m : members())
-        for (const auto &sz : sizes)
-            for (int round = 0; round < 12; ++round) {
-                test_frame size_guard(sz[0], sz[1]);
-                buffers fast = random_buffers(rng, sz[0], sz[1]);
-                buffers slow = fast;
-                const params q = random_params(rng, sz[0], sz[1]);
-                m.fast(fast, q);
-                m.slow(slow, q);
-                ASSERT_TRUE(fast == slow) << m.name << " at " << sz[0] << "x" << sz[1] << " f " << q.f << " level "
-                                          << q.level << " k " << q.k << " n " << q.n << " extra " << q.extra;
-            }
+    // Every body that the processor has, the widest first, then the narrower ones.
+    const std::pair<pixel_wide::lanes, const char *> widths[] = {
+        {pixel_wide::lanes::avx512, "avx512"}, {pixel_wide::lanes::avx2, "avx2"}, {pixel_wide::lanes::sse2, "sse2"}};
+    struct restore_lanes {
+        ~restore_lanes() { pixel_wide::set_widest_lanes(pixel_wide::lanes::avx512); }
+    } restore;
+    for (const auto &[most, lanes_name] : widths) {
+        pixel_wide::set_widest_lanes(most);
+        for (const auto &m : members())
+            for (const auto &sz : sizes)
+                for (int round = 0; round < 12; ++round) {
+                    test_frame size_guard(sz[0], sz[1]);
+                    buffers fast = random_buffers(rng, sz[0], sz[1]);
+                    buffers slow = fast;
+                    const params q = random_params(rng, sz[0], sz[1]);
+                    m.fast(fast, q);
+                    m.slow(slow, q);
+                    ASSERT_TRUE(fast == slow) << m.name << " (" << lanes_name << ") at " << sz[0] << "x" << sz[1]
+                                              << " f " << q.f << " level " << q.level << " k " << q.k << " n " << q.n
+                                              << " extra " << q.extra;
+                }
+    }
 }
 
 // ---- The stated examples ---------------------------------------------------------------
