@@ -85,8 +85,10 @@ void pix_threshold_two_colour(uint32_t *frame, int32_t level, uint32_t below, ui
     const int32_t t = span == 0 ? 0 : span - 1;
     const __m128i tv = _mm_set1_epi32(t);
     const __m128i lo = _mm_set1_epi32(static_cast<int32_t>(below)), hi = _mm_set1_epi32(static_cast<int32_t>(above));
+    const int64_t n = frame_pixels();
+    const int64_t done = pixel_wide::available() ? pixel_wide::threshold_two_colour(frame, n, t, below, above) : 0;
     run1(
-        frame, frame_pixels(), [&](__m128i v) { return select(_mm_cmpgt_epi32(key_sum4(v), tv), hi, lo); },
+        frame + done, n - done, [&](__m128i v) { return select(_mm_cmpgt_epi32(key_sum4(v), tv), hi, lo); },
         [&](uint32_t v) { return static_cast<int32_t>(key_sum(v)) > t ? above : below; });
 }
 

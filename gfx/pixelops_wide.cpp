@@ -357,4 +357,19 @@ __attribute__((target("avx2"))) int64_t luma_plane(uint8_t *plane, const uint32_
     return i;
 }
 
+__attribute__((target("avx2"))) int64_t threshold_two_colour(uint32_t *frame, int64_t n, int32_t t, uint32_t below,
+                                                             uint32_t above)
+{
+    const __m256i sum_weights = _mm256_set1_epi32(0x00010101), ones = _mm256_set1_epi16(1);
+    const __m256i tv = _mm256_set1_epi32(t);
+    const __m256i lo = _mm256_set1_epi32(static_cast<int32_t>(below)), hi = _mm256_set1_epi32(static_cast<int32_t>(above));
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        // B + G and R in 16-bit lanes, then their sum in the pixel's 32-bit lane.
+        const __m256i sum = _mm256_madd_epi16(_mm256_maddubs_epi16(load8(frame + i), sum_weights), ones);
+        store8(frame + i, _mm256_blendv_epi8(lo, hi, _mm256_cmpgt_epi32(sum, tv)));
+    }
+    return i;
+}
+
 } // namespace pixel_wide

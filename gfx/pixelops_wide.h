@@ -66,4 +66,7 @@ int64_t multiply_fade(uint32_t *d, const uint32_t *s, int64_t n, bool towards_pr
 // The luma of n pixels as bytes (a multiple of sixteen handled).
 int64_t luma_plane(uint8_t *plane, const uint32_t *frame, int64_t n);
 
+// Each pixel replaced by above where B + G + R > t, else by below.
+int64_t threshold_two_colour(uint32_t *frame, int64_t n, int32_t t, uint32_t below, uint32_t above);
+
 } // namespace pixel_wide
