@@ -129,8 +129,10 @@ void pix_sub_fold_fade(uint32_t *dst, const uint32_t *src, int32_t level)
 {
     level = clamp(level, 0, 255);
     const weighted_difference diff = level < 127 ? weighted_difference{true, level} : weighted_difference{false, 255 - level};
+    const int64_t n = frame_pixels();
+    const int64_t done = pixel_wide::available() ? pixel_wide::sub_fold_fade(dst, src, n, diff.source_weighted, diff.weight) : 0;
     run2(
-        dst, src, frame_pixels(),
+        dst + done, src + done, n - done,
         [&](__m128i d, __m128i s) {
             return per_lane(d, s, [&](__m128i a, __m128i b) {
                 __m128i v = diff.lanes(a, b); // -255..255
@@ -150,8 +152,10 @@ void pix_sub_fold_fade(uint32_t *dst, const uint32_t *src, int32_t level)
 void pix_add_sat_fade(uint32_t *dst, const uint32_t *src, int32_t level, int32_t n)
 {
     const weighted_mix mix = mix_for(level, 128);
+    const int64_t count = pair_count(n);
+    const int64_t done = pixel_wide::available() ? pixel_wide::add_sat_fade(dst, src, count, mix.source_weighted, mix.weight) : 0;
     run2(
-        dst, src, pair_count(n),
+        dst + done, src + done, count - done,
         [&](__m128i d, __m128i s) { return per_lane(d, s, [&](__m128i a, __m128i b) { return mix.lanes(a, b); }); },
         [&](uint32_t d, uint32_t s) {
             return per_byte(d, s, [&](uint32_t a, uint32_t b, int) {

@@ -88,6 +88,27 @@ WIDE __m256i fade_pairs(__m256i d, __m256i s, __m256i f)
     return _mm256_and_si256(_mm256_add_epi16(t, d), _mm256_set1_epi16(0xFF));
 }
 
+// d[i] = the pair formula fn applied to the B,R and to the G,A lanes of d[i] and s[i], for
+// n pixels eight at a time; fn's lanes must come out in 0 .. 255.
+template <typename Pairs>
+WIDE int64_t each_pair(uint32_t *d, const uint32_t *s, int64_t n, Pairs fn)
+{
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i dv = load8(d + i), sv = load8(s + i);
+        store8(d + i, join_pairs(fn(blue_red(dv), blue_red(sv)), fn(green_alpha(dv), green_alpha(sv))));
+    }
+    return i;
+}
+
+// The weighted sum of the mixes in 16-bit lanes: d + floor(s w / 128) when source
+// weighted, else floor(d w / 128) + s (0 .. 510).
+WIDE __m256i weighted_sum(__m256i d, __m256i s, __m256i w16, bool source_weighted)
+{
+    return source_weighted ? _mm256_add_epi16(d, _mm256_srli_epi16(_mm256_mullo_epi16(s, w16), 7))
+                           : _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(d, w16), 7), s);
+}
+
 // floor(h s / 127) + floor((127 - h) d / 127) in the colour lanes with the source pixel's
 // row h from its alpha; the alpha lane keeps d, plus the coverage when asked.
 template <bool full, bool coverage>
@@ -285,19 +306,33 @@ __attribute__((target("avx2"))) int64_t add_fold_fade(uint32_t *d, const uint32_
                                                       int32_t weight)
 {
     const __m256i w16 = _mm256_set1_epi16(static_cast<int16_t>(weight)), reflect = _mm256_set1_epi16(511);
-    // The weighted sum (0 .. 510) folded back from 255: min(v, 511 - v) is v up to 255 and
-    // 511 - v above it.
-    auto fold = [&](__m256i dv, __m256i sv) __attribute__((target("avx2"))) {
-        const __m256i v = source_weighted ? _mm256_add_epi16(dv, _mm256_srli_epi16(_mm256_mullo_epi16(sv, w16), 7))
-                                          : _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(dv, w16), 7), sv);
+    // The sum folded back from 255: min(v, 511 - v) is v up to 255 and 511 - v above it.
+    return each_pair(d, s, n, [&](__m256i a, __m256i b) __attribute__((target("avx2"))) {
+        const __m256i v = weighted_sum(a, b, w16, source_weighted);
         return _mm256_min_epi16(v, _mm256_sub_epi16(reflect, v));
-    };
-    int64_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i dv = load8(d + i), sv = load8(s + i);
-        store8(d + i, join_pairs(fold(blue_red(dv), blue_red(sv)), fold(green_alpha(dv), green_alpha(sv))));
-    }
-    return i;
+    });
+}
+
+__attribute__((target("avx2"))) int64_t add_sat_fade(uint32_t *d, const uint32_t *s, int64_t n, bool source_weighted,
+                                                     int32_t weight)
+{
+    const __m256i w16 = _mm256_set1_epi16(static_cast<int16_t>(weight)), top = _mm256_set1_epi16(255);
+    return each_pair(d, s, n, [&](__m256i a, __m256i b) __attribute__((target("avx2"))) {
+        return _mm256_min_epi16(weighted_sum(a, b, w16, source_weighted), top);
+    });
+}
+
+__attribute__((target("avx2"))) int64_t sub_fold_fade(uint32_t *d, const uint32_t *s, int64_t n, bool source_weighted,
+                                                      int32_t weight)
+{
+    const __m256i w16 = _mm256_set1_epi16(static_cast<int16_t>(weight));
+    // d - floor(s w / 128) or floor(d w / 128) - s (-255 .. 255); a negative v becomes
+    // -1 - v, its complement.
+    return each_pair(d, s, n, [&](__m256i a, __m256i b) __attribute__((target("avx2"))) {
+        const __m256i v = source_weighted ? _mm256_sub_epi16(a, _mm256_srli_epi16(_mm256_mullo_epi16(b, w16), 7))
+                                          : _mm256_sub_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(a, w16), 7), b);
+        return _mm256_xor_si256(v, _mm256_srai_epi16(v, 15));
+    });
 }
 
 __attribute__((target("avx2"))) int64_t crossfade_mask(uint32_t *d, const uint32_t *s, int64_t n, const uint8_t *mask,
@@ -319,28 +354,17 @@ __attribute__((target("avx2"))) int64_t crossfade_mask(uint32_t *d, const uint32
 __attribute__((target("avx2"))) int64_t crossfade(uint32_t *d, const uint32_t *s, int64_t n, int32_t f)
 {
     const __m256i f16 = _mm256_set1_epi16(static_cast<int16_t>(f));
-    int64_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i dv = load8(d + i), sv = load8(s + i);
-        store8(d + i, join_pairs(fade_pairs(blue_red(dv), blue_red(sv), f16), fade_pairs(green_alpha(dv), green_alpha(sv), f16)));
-    }
-    return i;
+    return each_pair(d, s, n, [&](__m256i a, __m256i b) __attribute__((target("avx2"))) { return fade_pairs(a, b, f16); });
 }
 
 __attribute__((target("avx2"))) int64_t multiply_fade(uint32_t *d, const uint32_t *s, int64_t n, bool towards_product,
                                                       int32_t f)
 {
     const __m256i f16 = _mm256_set1_epi16(static_cast<int16_t>(f));
-    auto fade = [&](__m256i a, __m256i b) __attribute__((target("avx2"))) {
+    return each_pair(d, s, n, [&](__m256i a, __m256i b) __attribute__((target("avx2"))) {
         const __m256i m = _mm256_srli_epi16(_mm256_mullo_epi16(a, b), 8);
         return towards_product ? fade_pairs(a, m, f16) : fade_pairs(m, b, f16);
-    };
-    int64_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i dv = load8(d + i), sv = load8(s + i);
-        store8(d + i, join_pairs(fade(blue_red(dv), blue_red(sv)), fade(green_alpha(dv), green_alpha(sv))));
-    }
-    return i;
+    });
 }
 
 __attribute__((target("avx2"))) int64_t luma_plane(uint8_t *plane, const uint32_t *frame, int64_t n)

@@ -54,6 +54,13 @@ int64_t invert_fade(uint32_t *frame, int64_t n, int32_t f);
 // floor(d w / 128) + s; then v up to 255, 511 - v above (w = 0 .. 255).
 int64_t add_fold_fade(uint32_t *d, const uint32_t *s, int64_t n, bool source_weighted, int32_t weight);
 
+// The same sum held to 255.
+int64_t add_sat_fade(uint32_t *d, const uint32_t *s, int64_t n, bool source_weighted, int32_t weight);
+
+// The fold-back difference per byte: v = d - floor(s w / 128) when source_weighted, else
+// floor(d w / 128) - s; then v from 0 on, -1 - v below.
+int64_t sub_fold_fade(uint32_t *d, const uint32_t *s, int64_t n, bool source_weighted, int32_t weight);
+
 // Each pixel's bytes faded from d towards s by table[mask[i]] / 256.
 int64_t crossfade_mask(uint32_t *d, const uint32_t *s, int64_t n, const uint8_t *mask, const uint8_t *table);
 
