@@ -263,13 +263,14 @@ void fill_smooth(kernel_fixture &fx, uint32_t seed)
 
 // Every pixel against the eight ring samples, for both kernels and modes: on noise, where
 // neighbours have radii far apart, and on smooth frames wide enough for runs of pixels whose
-// samples all lie inside the frame, with radii that reach past its edges too.
+// samples all lie inside the frame, with radii that reach past its edges too; widths that
+// leave a short run at the end of each row.
 TEST(LumaBlur, WholeFrameFollowsTheRing)
 {
     struct {
         int w, h;
         bool smooth;
-    } frames[] = {{60, 50, false}, {230, 70, true}};
+    } frames[] = {{60, 50, false}, {230, 70, true}, {97, 61, false}, {301, 45, true}};
     for (auto f : frames)
         for (int mode : {0, 1})
             for (int level : {0, 9, 40, 255}) {
@@ -320,7 +321,7 @@ TEST(EmbossBlur, WholeFrameFollowsTheContrastRing)
 {
     struct {
         int w, h;
-    } frames[] = {{50, 40}, {230, 70}};
+    } frames[] = {{50, 40}, {230, 70}, {97, 61}};
     for (auto fr : frames)
         for (int level : {3, 60, 255}) {
             SCOPED_TRACE(testing::Message() << fr.w << "x" << fr.h << " level " << level);
