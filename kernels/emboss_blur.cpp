@@ -15,43 +15,59 @@ using kernel_detail::ring_plane;
 
 namespace {
 
-// (f(d) >> 1) for the differences d = a - b of sixteen bytes widened into 16-bit lanes: f(d) =
-// (e L) / 255 with e = d for d >= 0 and -d - 1 (d with its bits inverted) for d < 0.
-__attribute__((target("avx2"))) inline __m256i half_contrast(__m256i a, __m256i b, __m256i level)
-{
-    const __m256i d = _mm256_sub_epi16(a, b);
-    const __m256i e = _mm256_xor_si256(d, _mm256_srai_epi16(d, 15));
-    // x / 255 = ((x + 1) x 257) >> 16 for x = 0 .. 255 x 255.
-    const __m256i x_plus_one = _mm256_add_epi16(_mm256_mullo_epi16(e, level), _mm256_set1_epi16(1));
-    const __m256i f = _mm256_mulhi_epu16(x_plus_one, _mm256_set1_epi16(257));
-    return _mm256_srli_epi16(f, 1);
-}
-
 __attribute__((target("avx2"))) inline __m256i load32(const uint8_t *p)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 }
 
-// The radii (f(dh) >> 1) + (f(dv) >> 1) of the interior bytes of a value plane v, and the
-// plane's eighths into q. Thirty-two bytes a step; the last step of a row writes only the
-// row's interior.
-__attribute__((target("avx2"))) void contrast_ring_planes(const uint8_t *v, int32_t w, int32_t h, int level,
-                                                          uint8_t *q, uint8_t *radius)
+// e = a - b where a >= b, b - a - 1 otherwise, for 32 bytes.
+__attribute__((target("avx2"))) inline __m256i contrast_step(__m256i a, __m256i b)
 {
-    const size_t n = static_cast<size_t>(w) * h;
-    for (size_t i = 0; i < n; i += 32)
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(q + i), kernel_detail::eighths(load32(v + i)));
+    return _mm256_or_si256(_mm256_subs_epu8(a, b), _mm256_subs_epu8(_mm256_subs_epu8(b, a), _mm256_set1_epi8(1)));
+}
+
+// (f(e) >> 1) with f(e) = (e L) / 255 for e in 16-bit lanes: x / 255 = ((x + 1) x 257) >> 16
+// for x = 0 .. 255 x 255.
+__attribute__((target("avx2"))) inline __m256i half_contrast(__m256i e, __m256i level)
+{
+    const __m256i x_plus_one = _mm256_add_epi16(_mm256_mullo_epi16(e, level), _mm256_set1_epi16(1));
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x_plus_one, _mm256_set1_epi16(257)), 1);
+}
+
+// B, G and R of n pixels into value planes and planes of their eighths.
+__attribute__((target("avx2"))) void split_with_eighths(const uint32_t *pixels, size_t n, uint8_t *const values[3],
+                                                        uint8_t *const q[3])
+{
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const kernel_detail::bgr32 bgr = kernel_detail::split32(pixels + i);
+        const __m256i v[3] = {bgr.b, bgr.g, bgr.r};
+        for (int c = 0; c < 3; ++c) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(values[c] + i), v[c]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(q[c] + i), kernel_detail::eighths(v[c]));
+        }
+    }
+    for (; i < n; ++i)
+        for (int c = 0; c < 3; ++c) {
+            values[c][i] = static_cast<uint8_t>(pixels[i] >> (8 * c));
+            q[c][i] = static_cast<uint8_t>(values[c][i] >> 3);
+        }
+}
+
+// The radii (f(dh) >> 1) + (f(dv) >> 1) of the interior bytes of a value plane v. Thirty-two
+// bytes a step; the last step of a row writes only the row's interior.
+__attribute__((target("avx2"))) void contrast_radii(const uint8_t *v, int32_t w, int32_t h, int level, uint8_t *radius)
+{
     const __m256i zero = _mm256_setzero_si256(), l = _mm256_set1_epi16(static_cast<int16_t>(level));
     for (int32_t y = 1; y < h - 1; ++y)
         for (int32_t x = 1; x < w - 1; x += 32) {
             const uint8_t *at = v + static_cast<size_t>(y) * w + x;
-            const __m256i left = load32(at - 1), right = load32(at + 1), up = load32(at - w), down = load32(at + w);
-            const __m256i lo = _mm256_add_epi16(
-                half_contrast(_mm256_unpacklo_epi8(left, zero), _mm256_unpacklo_epi8(right, zero), l),
-                half_contrast(_mm256_unpacklo_epi8(up, zero), _mm256_unpacklo_epi8(down, zero), l));
-            const __m256i hi = _mm256_add_epi16(
-                half_contrast(_mm256_unpackhi_epi8(left, zero), _mm256_unpackhi_epi8(right, zero), l),
-                half_contrast(_mm256_unpackhi_epi8(up, zero), _mm256_unpackhi_epi8(down, zero), l));
+            const __m256i across = contrast_step(load32(at - 1), load32(at + 1));
+            const __m256i down = contrast_step(load32(at - w), load32(at + w));
+            const __m256i lo = _mm256_add_epi16(half_contrast(_mm256_unpacklo_epi8(across, zero), l),
+                                                half_contrast(_mm256_unpacklo_epi8(down, zero), l));
+            const __m256i hi = _mm256_add_epi16(half_contrast(_mm256_unpackhi_epi8(across, zero), l),
+                                                half_contrast(_mm256_unpackhi_epi8(down, zero), l));
             const __m256i r = _mm256_packus_epi16(lo, hi);
             uint8_t *to = radius + static_cast<size_t>(y) * w + x;
             if (x + 32 <= w - 1) {
@@ -88,9 +104,11 @@ void emboss_blur(uint32_t **frame_ref, uint32_t **work_ref, int level)
             radii[c].resize(w, h);
             sums[c].resize(n);
         }
-        kernel_detail::split_bytes(*frame_ref, n, values[0].data(), values[1].data(), values[2].data());
+        uint8_t *const value_planes[3] = {values[0].data(), values[1].data(), values[2].data()};
+        uint8_t *const q_planes[3] = {q[0].data(), q[1].data(), q[2].data()};
+        split_with_eighths(*frame_ref, n, value_planes, q_planes);
         for (int c = 0; c < 3; ++c) {
-            contrast_ring_planes(values[c].data(), w, h, l, q[c].data(), radii[c].data());
+            contrast_radii(values[c].data(), w, h, l, radii[c].data());
             kernel_detail::ring_sums({&q[c], &radii[c], sums[c].data(), w, h, 1, w - 1, 1, h - 1});
         }
         for (int32_t y = 1; y < h - 1; ++y) {

@@ -245,28 +245,6 @@ __attribute__((target("avx2"))) void ring_sums(const ring_job &job)
 namespace
 {
 
-// Thirty-two pixels as their B, G and R bytes.
-struct bgr32 {
-    __m256i b, g, r;
-};
-
-__attribute__((target("avx2"))) inline bgr32 split32(const uint32_t *pixels)
-{
-    // Per pixel group of eight: bytes gathered into B0..7 G0..7 R0..7 A0..7.
-    const __m256i by_byte = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9,
-                                             13, 2, 6, 10, 14, 3, 7, 11, 15);
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    __m256i v[4];
-    for (int i = 0; i < 4; ++i)
-        v[i] = _mm256_permutevar8x32_epi32(
-            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + 8 * i)), by_byte), order);
-    // [B G R A] of groups 0, 1 and 2, 3 paired by 64-bit halves: [B0 B1 R0 R1], [G0 G1 A0 A1].
-    const __m256i br01 = _mm256_unpacklo_epi64(v[0], v[1]), ga01 = _mm256_unpackhi_epi64(v[0], v[1]);
-    const __m256i br23 = _mm256_unpacklo_epi64(v[2], v[3]), ga23 = _mm256_unpackhi_epi64(v[2], v[3]);
-    return {_mm256_permute2x128_si256(br01, br23, 0x20), _mm256_permute2x128_si256(ga01, ga23, 0x20),
-            _mm256_permute2x128_si256(br01, br23, 0x31)};
-}
-
 __attribute__((target("avx2"))) inline void merge32(uint32_t *pixels, __m256i b, __m256i g, __m256i r)
 {
     const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
@@ -304,11 +282,18 @@ __attribute__((target("avx2"))) void split_bytes(const uint32_t *pixels, size_t 
 __attribute__((target("avx2"))) void merge_bytes(uint32_t *pixels, size_t n, const uint8_t *b, const uint8_t *g,
                                                  const uint8_t *r)
 {
-    size_t i = 0;
-    for (; i + 32 <= n; i += 32)
+    auto merge_at = [&](size_t i) __attribute__((target("avx2"))) {
         merge32(pixels + i, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + i)),
                 _mm256_loadu_si256(reinterpret_cast<const __m256i *>(g + i)),
                 _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r + i)));
+    };
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+        merge_at(i);
+    if (i < n && n >= 32) { // the last 32 again: writing a pixel twice writes the same
+        merge_at(n - 32);
+        return;
+    }
     for (; i < n; ++i)
         pixels[i] =
             (pixels[i] & 0xFF000000u) | b[i] | static_cast<uint32_t>(g[i]) << 8 | static_cast<uint32_t>(r[i]) << 16;

@@ -50,6 +50,28 @@ void ring_sums(const ring_job &job);
 void split_bytes(const uint32_t *pixels, size_t n, uint8_t *b, uint8_t *g, uint8_t *r);
 void merge_bytes(uint32_t *pixels, size_t n, const uint8_t *b, const uint8_t *g, const uint8_t *r);
 
+// Thirty-two pixels as planes of their B, G and R bytes.
+struct bgr32 {
+    __m256i b, g, r;
+};
+
+__attribute__((target("avx2"))) inline bgr32 split32(const uint32_t *pixels)
+{
+    // Per pixel group of eight: bytes gathered into B0..7 G0..7 R0..7 A0..7.
+    const __m256i by_byte = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9,
+                                             13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    __m256i v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = _mm256_permutevar8x32_epi32(
+            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + 8 * i)), by_byte), order);
+    // [B G R A] of groups 0, 1 and 2, 3 paired by 64-bit halves: [B0 B1 R0 R1], [G0 G1 A0 A1].
+    const __m256i br01 = _mm256_unpacklo_epi64(v[0], v[1]), ga01 = _mm256_unpackhi_epi64(v[0], v[1]);
+    const __m256i br23 = _mm256_unpacklo_epi64(v[2], v[3]), ga23 = _mm256_unpackhi_epi64(v[2], v[3]);
+    return {_mm256_permute2x128_si256(br01, br23, 0x20), _mm256_permute2x128_si256(ga01, ga23, 0x20),
+            _mm256_permute2x128_si256(br01, br23, 0x31)};
+}
+
 // Thirty-two bytes (v x level) / 255 of bytes v, level 0..255, exactly.
 __attribute__((target("avx2"))) inline __m256i scale_by_255ths(__m256i v, int level)
 {
