@@ -109,7 +109,9 @@ void emboss_blur(uint32_t **frame_ref, uint32_t **work_ref, int level)
         split_with_eighths(*frame_ref, n, value_planes, q_planes);
         for (int c = 0; c < 3; ++c) {
             contrast_radii(values[c].data(), w, h, l, radii[c].data());
-            kernel_detail::ring_sums({&q[c], &radii[c], sums[c].data(), w, h, 1, w - 1, 1, h - 1});
+            // Whole rows, so that runs start on the plane's cache lines; the sums of the first
+            // and last columns (whatever radius those bytes hold) are not merged.
+            kernel_detail::ring_sums({&q[c], &radii[c], sums[c].data(), w, h, 0, w, 1, h - 1});
         }
         for (int32_t y = 1; y < h - 1; ++y) {
             const size_t at = static_cast<size_t>(y) * w + 1;
