@@ -47,12 +47,16 @@ void pixelate_quad_block(uint8_t *byte_ref, int32_t w, int32_t h, int level)
 
 namespace {
 
-struct byte_stats {
-    int lo[3], hi[3];
-    uint32_t sum[3];
+// Per colour byte (slot c = byte c; slot 3, the fourth byte, is carried along unused): the sum,
+// the minimum and the complement of the maximum, so that two blocks merge with one add and one
+// unsigned byte minimum.
+struct alignas(16) byte_stats {
+    uint32_t sum[4];
+    uint8_t lo[4], not_hi[4];
+    uint32_t unused[2];
 };
 
-// Minimum, maximum and sum of B, G and R over a w x h block, in SSE2 registers: four pixels a
+// Minimum, maximum and sum of every byte over a w x h block, in SSE2 registers: four pixels a
 // step, then the rest of each row one pixel at a time (spread over the four slots for the
 // minimum and maximum, alone in the first slot for the sum).
 byte_stats block_stats(const uint32_t *block, int32_t w, int32_t h, int32_t stride)
@@ -79,30 +83,22 @@ byte_stats block_stats(const uint32_t *block, int32_t w, int32_t h, int32_t stri
             add(_mm_cvtsi32_si128(static_cast<int>(row[x])));
         }
     }
-    // Fold the four pixel slots into the first.
-    lo = _mm_min_epu8(lo, _mm_srli_si128(lo, 8));
-    lo = _mm_min_epu8(lo, _mm_srli_si128(lo, 4));
-    hi = _mm_max_epu8(hi, _mm_srli_si128(hi, 8));
-    hi = _mm_max_epu8(hi, _mm_srli_si128(hi, 4));
-    const auto lo_bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(lo)), hi_bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(hi));
-    alignas(16) uint32_t sums[4];
-    _mm_store_si128(reinterpret_cast<__m128i *>(sums), sum);
+    // Fold the four pixel slots into the first: minima in slot 0, complemented maxima in slot 1.
+    const __m128i not_hi = _mm_xor_si128(hi, _mm_set1_epi8(static_cast<char>(0xFF)));
+    __m128i both = _mm_min_epu8(_mm_unpacklo_epi64(lo, not_hi), _mm_unpackhi_epi64(lo, not_hi));
+    both = _mm_min_epu8(both, _mm_srli_epi64(both, 32));
     byte_stats st;
-    for (int c = 0; c < 3; ++c) {
-        st.lo[c] = lo_bytes >> (8 * c) & 0xFF;
-        st.hi[c] = hi_bytes >> (8 * c) & 0xFF;
-        st.sum[c] = sums[c];
-    }
+    _mm_store_si128(reinterpret_cast<__m128i *>(st.sum), sum);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(st.lo), _mm_shuffle_epi32(both, _MM_SHUFFLE(3, 1, 2, 0)));
     return st;
 }
 
 void merge(byte_stats &into, const byte_stats &from)
 {
-    for (int c = 0; c < 3; ++c) {
-        into.lo[c] = std::min(into.lo[c], from.lo[c]);
-        into.hi[c] = std::max(into.hi[c], from.hi[c]);
-        into.sum[c] += from.sum[c];
-    }
+    auto *sum = reinterpret_cast<__m128i *>(into.sum);
+    auto *lohi = reinterpret_cast<__m128i *>(into.lo);
+    _mm_store_si128(sum, _mm_add_epi32(_mm_load_si128(sum), _mm_load_si128(reinterpret_cast<const __m128i *>(from.sum))));
+    _mm_storel_epi64(lohi, _mm_min_epu8(_mm_loadl_epi64(lohi), _mm_loadl_epi64(reinterpret_cast<const __m128i *>(from.lo))));
 }
 
 // The statistics of every block of the quadtree whose quadrants can split again (w >= 6),
@@ -135,7 +131,7 @@ struct block_tree {
         build_node(4 * k + 2, block + qw, qw, qh, stride);
         build_node(4 * k + 3, block + static_cast<size_t>(qh) * stride, qw, qh, stride);
         build_node(4 * k + 4, block + static_cast<size_t>(qh) * stride + qw, qw, qh, stride);
-        byte_stats st = {{255, 255, 255}, {0, 0, 0}, {0, 0, 0}};
+        byte_stats st = {{0, 0, 0, 0}, {255, 255, 255, 255}, {255, 255, 255, 255}, {0, 0}};
         if (qh > 0)
             for (size_t child = 4 * k + 1; child <= 4 * k + 4; ++child)
                 merge(st, stats[child]);
@@ -198,6 +194,31 @@ void leaf_block(uint32_t *block, int32_t w, int32_t h, unsigned mask, int32_t st
         }
 }
 
+// The four 2 x 1 quadrants of a 4 or 5 x 2 or 3 block at once, as leaf_block does each: the
+// left pixels of the quadrants in one register, the right ones in another.
+void two_by_one_quadrants(uint32_t *block, unsigned mask, int32_t stride)
+{
+    const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block));
+    const __m128i bottom = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + stride));
+    const __m128i even_top = _mm_shuffle_epi32(top, _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i even_bottom = _mm_shuffle_epi32(bottom, _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i a = _mm_unpacklo_epi64(even_top, even_bottom); // top 0, top 2, bottom 0, bottom 2
+    const __m128i b = _mm_unpackhi_epi64(even_top, even_bottom); // top 1, top 3, bottom 1, bottom 3
+    const __m128i range = _mm_subs_epu8(_mm_max_epu8(a, b), _mm_min_epu8(a, b));
+    const __m128i narrow = _mm_cmpeq_epi8(_mm_subs_epu8(range, _mm_set1_epi8(64)), _mm_setzero_si128());
+    uint32_t bytes = 0;
+    for (int c = 0; c < 3; ++c)
+        if (mask & 1u << c)
+            bytes |= 0xFFu << 8 * c;
+    const __m128i fill = _mm_and_si128(narrow, _mm_set1_epi32(static_cast<int>(bytes)));
+    const __m128i mean = _mm_add_epi32(_mm_and_si128(a, b),
+                                       _mm_and_si128(_mm_srli_epi32(_mm_xor_si128(a, b), 1), _mm_set1_epi8(0x7F)));
+    const __m128i new_a = _mm_or_si128(_mm_andnot_si128(fill, a), _mm_and_si128(fill, mean));
+    const __m128i new_b = _mm_or_si128(_mm_andnot_si128(fill, b), _mm_and_si128(fill, mean));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(block), _mm_unpacklo_epi32(new_a, new_b));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(block + stride), _mm_unpackhi_epi32(new_a, new_b));
+}
+
 // The block step for the colour bytes in mask (bit c = byte c) at once: fills for the bytes
 // that are flat enough, and the quadrants for the others, with each block's statistics from
 // the tree (the pixels of a byte that a block splits are still the picture's when its
@@ -214,7 +235,7 @@ void quad_block_bytes(uint32_t *block, int32_t w, int32_t h, int level, unsigned
     for (int c = 0; c < 3; ++c) {
         if (!(mask & 1u << c))
             continue;
-        const int range = st.hi[c] - st.lo[c];
+        const int range = 255 - st.not_hi[c] - st.lo[c];
         if (w >= 3 ? range <= level : w == 1 || range <= 64) {
             keep &= ~(0xFFu << 8 * c);
             put |= st.sum[c] / (static_cast<uint32_t>(w) * static_cast<uint32_t>(h)) << 8 * c;
@@ -231,6 +252,10 @@ void quad_block_bytes(uint32_t *block, int32_t w, int32_t h, int level, unsigned
     if (split == 0)
         return;
     const int32_t qw = w >> 1, qh = h >> 1;
+    if (qw == 2 && qh == 1) {
+        two_by_one_quadrants(block, split, stride);
+        return;
+    }
     if (qw < 3) {
         leaf_block(block, qw, qh, split, stride);
         leaf_block(block + qw, qw, qh, split, stride);

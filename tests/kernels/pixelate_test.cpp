@@ -116,7 +116,7 @@ TEST(PixelateInterpolate, WideShallowFramesAndTinyFramesStayInside)
 // on every tile and byte alone.
 TEST(PixelateInterpolate, EqualsTheOneByteBlockStepOnEveryTile)
 {
-    struct { int w, h, level; } cases[] = {{64, 48, 20}, {90, 50, 40}, {37, 29, 8}, {160, 120, 0}, {128, 72, 100}};
+    struct { int w, h, level; } cases[] = {{64, 48, 20}, {90, 50, 40}, {37, 29, 8}, {160, 120, 0}, {128, 72, 100}, {80, 32, 12}, {1280, 720, 24}};
     for (auto c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " level " << c.level);
         kernel_fixture fx(c.w, c.h);
