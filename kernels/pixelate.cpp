@@ -149,24 +149,6 @@ void leaf_block(uint32_t *block, int32_t w, int32_t h, unsigned mask, int32_t st
 {
     if (w <= 0 || h <= 0)
         return;
-    if (w == 2 && h == 1) {
-        // The common leaf, two pixels side by side, in one register: per byte the range
-        // (max - min) and the truncated mean (a & b) + ((a ^ b) >> 1).
-        const uint32_t a = block[0], b = block[1];
-        const __m128i va = _mm_cvtsi32_si128(static_cast<int>(a)), vb = _mm_cvtsi32_si128(static_cast<int>(b));
-        const __m128i range = _mm_subs_epu8(_mm_max_epu8(va, vb), _mm_min_epu8(va, vb));
-        const __m128i narrow_bytes = _mm_cmpeq_epi8(_mm_subs_epu8(range, _mm_set1_epi8(64)), _mm_setzero_si128());
-        const auto narrow = static_cast<uint32_t>(_mm_cvtsi128_si32(narrow_bytes)); // bytes whose range is at most 64
-        uint32_t fill = 0;
-        for (int c = 0; c < 3; ++c)
-            if (mask & 1u << c)
-                fill |= 0xFFu << 8 * c;
-        fill &= narrow;
-        const uint32_t mean = (a & b) + (((a ^ b) >> 1) & 0x7F7F7F7Fu);
-        block[0] = (a & ~fill) | (mean & fill);
-        block[1] = (b & ~fill) | (mean & fill);
-        return;
-    }
     int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
     uint32_t sum[3] = {0, 0, 0};
     for (int32_t y = 0; y < h; ++y)
@@ -195,7 +177,8 @@ void leaf_block(uint32_t *block, int32_t w, int32_t h, unsigned mask, int32_t st
 }
 
 // The four 2 x 1 quadrants of a 4 or 5 x 2 or 3 block at once, as leaf_block does each: the
-// left pixels of the quadrants in one register, the right ones in another.
+// left pixels of the quadrants in one register, the right ones in another; per byte the range
+// (max - min) and the truncated mean (a & b) + ((a ^ b) >> 1).
 void two_by_one_quadrants(uint32_t *block, unsigned mask, int32_t stride)
 {
     const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block));
