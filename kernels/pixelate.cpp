@@ -49,7 +49,8 @@ namespace {
 
 // Per colour byte (slot c = byte c; slot 3, the fourth byte, is carried along unused): the sum,
 // the minimum and the complement of the maximum, so that two blocks merge with one add and one
-// unsigned byte minimum.
+// unsigned byte minimum. Both halves are written and read as whole 16-byte registers, so that a
+// record copied right after it was written is read back in the pieces it was stored in.
 struct alignas(16) byte_stats {
     uint32_t sum[4];
     uint8_t lo[4], not_hi[4];
@@ -89,7 +90,7 @@ byte_stats block_stats(const uint32_t *block, int32_t w, int32_t h, int32_t stri
     both = _mm_min_epu8(both, _mm_srli_epi64(both, 32));
     byte_stats st;
     _mm_store_si128(reinterpret_cast<__m128i *>(st.sum), sum);
-    _mm_storel_epi64(reinterpret_cast<__m128i *>(st.lo), _mm_shuffle_epi32(both, _MM_SHUFFLE(3, 1, 2, 0)));
+    _mm_store_si128(reinterpret_cast<__m128i *>(st.lo), _mm_shuffle_epi32(both, _MM_SHUFFLE(3, 1, 2, 0)));
     return st;
 }
 
@@ -98,7 +99,7 @@ void merge(byte_stats &into, const byte_stats &from)
     auto *sum = reinterpret_cast<__m128i *>(into.sum);
     auto *lohi = reinterpret_cast<__m128i *>(into.lo);
     _mm_store_si128(sum, _mm_add_epi32(_mm_load_si128(sum), _mm_load_si128(reinterpret_cast<const __m128i *>(from.sum))));
-    _mm_storel_epi64(lohi, _mm_min_epu8(_mm_loadl_epi64(lohi), _mm_loadl_epi64(reinterpret_cast<const __m128i *>(from.lo))));
+    _mm_store_si128(lohi, _mm_min_epu8(_mm_load_si128(lohi), _mm_load_si128(reinterpret_cast<const __m128i *>(from.lo))));
 }
 
 // The statistics of every block of the quadtree whose quadrants can split again (w >= 6),
