@@ -156,10 +156,6 @@ WIDE __m256i in_run8(__m256i offset)
 
 #undef WIDE
 
-} // namespace
-
-namespace {
-
 std::atomic<lanes> widest{lanes::avx512};
 
 } // namespace
@@ -190,7 +186,6 @@ __attribute__((target("avx2"))) int64_t saturation(uint32_t *frame, int64_t n, i
 {
     const __m256i k16 = _mm256_set1_epi16(static_cast<int16_t>(k));
     const __m256i luma_weight16 = _mm256_set1_epi16(static_cast<int16_t>(64 - k));
-    const __m256i low_bytes = _mm256_set1_epi16(0xFF);
     // The pack leaves B R B R .. G A G A .. in each half; this puts them back as B G R A.
     const __m256i interleave = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15, 0, 8, 1, 9, 2,
                                                 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
@@ -198,8 +193,8 @@ __attribute__((target("avx2"))) int64_t saturation(uint32_t *frame, int64_t n, i
     for (; i + 8 <= n; i += 8) {
         const __m256i v = load8(frame + i);
         const __m256i luma_term = low_word_in_both(_mm256_madd_epi16(luma_parts(v), luma_weight16));
-        const __m256i br = _mm256_srai_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(v, low_bytes), k16), luma_term), 6);
-        const __m256i ga = _mm256_srai_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(v, 8), k16), luma_term), 6);
+        const __m256i br = _mm256_srai_epi16(_mm256_add_epi16(_mm256_mullo_epi16(blue_red(v), k16), luma_term), 6);
+        const __m256i ga = _mm256_srai_epi16(_mm256_add_epi16(_mm256_mullo_epi16(green_alpha(v), k16), luma_term), 6);
         store8(frame + i, _mm256_shuffle_epi8(_mm256_packus_epi16(br, ga), interleave));
     }
     return i;
