@@ -5,6 +5,7 @@
 #include "gfx/tables.h"
 #include "kernels/channel_frames.h"
 #include "kernels/transpose.h"
+#include "kernels/vertical3d_rows.h"
 
 #include <immintrin.h>
 
@@ -42,9 +43,13 @@ void vertical3d_bars(uint32_t **frame_ref, uint32_t **work_ref, int size)
         return;
     const int32_t w = render_size.width;
     const int32_t h = render_size.height;
-    const heights ht(s);
     const uint32_t *src = *frame_ref;
     uint32_t *dst = *work_ref;
+    if (kernel_detail::vertical3d_bars_rows(src, dst, w, h, s)) {
+        kernel_exchange_frames(frame_ref, work_ref);
+        return;
+    }
+    const heights ht(s);
     // Eight columns at a time, turned into rows so that each column's sweep reads and paints
     // runs of pixels. Every row at or above the fill row f is painted again later (at the
     // latest by the input pixel of that row), so rows f - 3 .. f take the pixel in one store
@@ -105,9 +110,13 @@ void vertical3d_bars_rgb(uint32_t **frame_ref, uint32_t **work_ref, int size)
         return;
     const int32_t w = render_size.width;
     const int32_t h = render_size.height;
-    const heights ht(s);
     const uint32_t *src = *frame_ref;
     uint32_t *dst = *work_ref;
+    if (kernel_detail::vertical3d_bars_rgb_rows(src, dst, w, h, s)) {
+        kernel_exchange_frames(frame_ref, work_ref);
+        return;
+    }
+    const heights ht(s);
     // Strips of sixteen columns read upward straight from the frame. Each byte of each column
     // is swept in a plane of its own, where a store paints sixteen rows, and two stores go
     // down from the fill row whatever the bar's length: rows at or above the fill row are all

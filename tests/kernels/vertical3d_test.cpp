@@ -1,8 +1,11 @@
 #include "gfx/tables.h"
+#include "kernels/vector_lanes.h"
 #include "kernels/vertical3d.h"
 #include "tests/support/kernel_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -194,6 +197,79 @@ TEST(Vertical3d, BarsShowTheNearestBarReachingEachRow)
             }
         EXPECT_TRUE(fx.spare_row_intact(luma));
         EXPECT_TRUE(fx.spare_row_intact(rgb));
+    }
+}
+
+// The solid bars once more, in every vector body the processor has and in the column sweep,
+// on widths around the bodies' vectors (8 and 16 pixels) and bands (64 pixels), at sizes
+// either side of where the bodies hand over to the sweep, from 1 to 255, and on frames lower
+// than the tallest bar. The frames hold noise, ramps, bytes at and one below the smallest
+// value reaching d rows up (ceil(255 d / size)) and near-white rows whose bars reach the top.
+TEST(Vertical3d, BarsFollowTheSweepRuleInEveryBody)
+{
+    struct {
+        int w, h, size;
+    } cases[] = {{70, 40, 32}, {150, 24, 32}, {83, 30, 1},  {37, 60, 36},  {37, 60, 37},  {64, 50, 40},
+                 {64, 50, 41}, {21, 90, 56},  {21, 90, 57}, {19, 20, 255}, {16, 12, 200}, {128, 30, 255},
+                 {8, 10, 30},  {9, 40, 5},    {5, 9, 20},   {3, 7, 4},     {17, 1, 9}};
+    const kernel_detail::lanes all[] = {kernel_detail::lanes::sse2, kernel_detail::lanes::avx2,
+                                        kernel_detail::lanes::avx512};
+    struct restore_lanes {
+        ~restore_lanes() { kernel_detail::set_widest_lanes(kernel_detail::lanes::avx512); }
+    } restore;
+    for (auto c : cases) {
+        kernel_fixture fx(c.w, c.h);
+        fx.fill_random(fx.frame, 5);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                uint32_t &p = fx.at(fx.frame, x, y);
+                const int d = (x / 2 + y) % (c.size + 1), edge = (255 * d + c.size - 1) / c.size - x % 2;
+                switch (y % 4) {
+                case 1: p = make_pixel((x * 37 + y * 11) & 0xFF, (x * 5 + y * 3) & 0xFF, 255 - (x + y) % 256, 9); break;
+                case 2: p = make_pixel(edge < 0 ? 0 : edge, edge + 1 > 255 ? 255 : edge + 1, d, 200); break;
+                case 3: if (y + 3 >= c.h) p = make_pixel(255 - x % 3, 254, 255 - x % 2, 1); break;
+                }
+            }
+        auto luma_height = [&](uint32_t p) {
+            return ((pixel_byte(p, 0) + pixel_byte(p, 1) + pixel_byte(p, 2)) / 3) * c.size / 255;
+        };
+        std::vector<uint32_t> luma_want(static_cast<size_t>(c.w) * c.h), rgb_want(luma_want.size());
+        for (int x = 0; x < c.w; ++x)
+            for (int r = 0; r < c.h; ++r) {
+                int y = c.h - 1;
+                while (y - luma_height(fx.at(fx.frame, x, y)) > r)
+                    --y;
+                luma_want[static_cast<size_t>(r) * c.w + x] = fx.at(fx.frame, x, y);
+                int bytes[3];
+                for (int b = 0; b < 3; ++b) {
+                    int yb = c.h - 1;
+                    while (yb - pixel_byte(fx.at(fx.frame, x, yb), b) * c.size / 255 > r)
+                        --yb;
+                    bytes[b] = pixel_byte(fx.at(fx.frame, x, yb), b);
+                }
+                rgb_want[static_cast<size_t>(r) * c.w + x] = make_pixel(bytes[0], bytes[1], bytes[2], 0x5D);
+            }
+        for (auto most : all) {
+            kernel_detail::set_widest_lanes(most);
+            fx.fill(fx.work[0], 0x5D000000u);
+            fx.fill(fx.work[1], 0x5D000000u);
+            uint32_t *luma = fx.frame, *rgb = fx.frame;
+            uint32_t *luma_work = fx.work[0], *rgb_work = fx.work[1];
+            vertical3d_bars(&luma, &luma_work, c.size);
+            vertical3d_bars_rgb(&rgb, &rgb_work, c.size);
+            ASSERT_EQ(luma, fx.work[0]);
+            ASSERT_EQ(rgb, fx.work[1]);
+            for (int r = 0; r < c.h; ++r)
+                for (int x = 0; x < c.w; ++x) {
+                    const size_t i = static_cast<size_t>(r) * c.w + x;
+                    ASSERT_EQ(luma[i], luma_want[i]) << c.w << "x" << c.h << " size " << c.size << " lanes "
+                                                     << static_cast<int>(most) << " at " << x << "," << r;
+                    ASSERT_EQ(rgb[i], rgb_want[i]) << c.w << "x" << c.h << " size " << c.size << " lanes "
+                                                   << static_cast<int>(most) << " at " << x << "," << r;
+                }
+            EXPECT_TRUE(fx.spare_row_intact(luma));
+            EXPECT_TRUE(fx.spare_row_intact(rgb));
+        }
     }
 }
 

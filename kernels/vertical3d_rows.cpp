@@ -1,0 +1,270 @@
+// The solid bars row by row, in AVX2 or AVX-512 registers.
+#include "kernels/vertical3d_rows.h"
+
+#include "kernels/vector_lanes.h"
+
+// GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace kernel_detail
+{
+
+namespace
+{
+
+// The largest sizes at which each body beats the column sweep on a 1280 x 720 picture.
+constexpr int rgb_up_to_512 = 56, rgb_up_to_256 = 40, luma_up_to_512 = 40, luma_up_to_256 = 36;
+
+// The smallest value whose bar reaches d rows up, for d = 0 .. s.
+struct thresholds {
+    uint8_t of[256];
+    explicit thresholds(int s)
+    {
+        for (int d = 0; d <= s; ++d)
+            of[d] = static_cast<uint8_t>((255 * d + s - 1) / s);
+    }
+};
+
+// Calls wide(x) for x = 0, band, 2 band, ... while a band fits in width, then narrow(x) in
+// steps of vec, the last one moved back to end at width (width >= vec): the columns
+// worked twice come out the same both times.
+template <typename Wide, typename Narrow>
+void cover(size_t width, size_t band, size_t vec, Wide wide, Narrow narrow)
+{
+    size_t x = 0;
+    for (; x + band <= width; x += band)
+        wide(x);
+    for (; x < width; x += vec)
+        narrow(std::min(x, width - vec));
+}
+
+// Per byte, AVX-512: N vectors of 64 bytes from in (rows of stride bytes) to out, alpha
+// bytes left as they were.
+template <int N>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void rgb_band512(const uint8_t *in, uint8_t *out,
+                                                                         size_t stride, int32_t h, int s,
+                                                                         const thresholds &t)
+{
+    const __mmask64 colour = 0x7777777777777777ull;
+    for (int32_t r = 0; r < h; ++r) {
+        const uint8_t *p = in + static_cast<size_t>(r) * stride;
+        __m512i acc[N];
+        for (int i = 0; i < N; ++i)
+            acc[i] = _mm512_loadu_si512(p + 64 * i);
+        const int32_t reach = std::min(s, h - 1 - r);
+        for (int32_t d = 1; d <= reach; ++d) {
+            p += stride;
+            const __m512i td = _mm512_set1_epi8(static_cast<char>(t.of[d]));
+            for (int i = 0; i < N; ++i) {
+                const __m512i v = _mm512_loadu_si512(p + 64 * i);
+                acc[i] = _mm512_mask_mov_epi8(acc[i], _mm512_cmpge_epu8_mask(v, td), v);
+            }
+        }
+        uint8_t *o = out + static_cast<size_t>(r) * stride;
+        for (int i = 0; i < N; ++i)
+            _mm512_mask_storeu_epi8(o + 64 * i, colour, acc[i]);
+    }
+}
+
+// Per byte, AVX2: N vectors of 32 bytes. The top bit of v + (128 - t) (saturating) is set
+// exactly when v >= t for t <= 128, that of v - (t - 128) (saturating) for t > 128: one
+// instruction per compare, whose top bits drive the blend. Thresholds grow with d, so the
+// first kind serves d = 1 .. split.
+template <int N>
+__attribute__((target("avx2"))) void rgb_band256(const uint8_t *in, uint8_t *out, size_t stride, int32_t h, int s,
+                                                 const uint8_t *shift, int32_t split)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    for (int32_t r = 0; r < h; ++r) {
+        const uint8_t *p = in + static_cast<size_t>(r) * stride;
+        __m256i acc[N];
+        for (int i = 0; i < N; ++i)
+            acc[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * i));
+        const int32_t reach = std::min(s, h - 1 - r), low = std::min(reach, split);
+        int32_t d = 1;
+        for (; d <= low; ++d) {
+            p += stride;
+            const __m256i k = _mm256_set1_epi8(static_cast<char>(shift[d]));
+            for (int i = 0; i < N; ++i) {
+                const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * i));
+                acc[i] = _mm256_blendv_epi8(acc[i], v, _mm256_adds_epu8(v, k));
+            }
+        }
+        for (; d <= reach; ++d) {
+            p += stride;
+            const __m256i k = _mm256_set1_epi8(static_cast<char>(shift[d]));
+            for (int i = 0; i < N; ++i) {
+                const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * i));
+                acc[i] = _mm256_blendv_epi8(acc[i], v, _mm256_subs_epu8(v, k));
+            }
+        }
+        auto *o = reinterpret_cast<__m256i *>(out + static_cast<size_t>(r) * stride);
+        for (int i = 0; i < N; ++i)
+            _mm256_storeu_si256(o + i, _mm256_blendv_epi8(acc[i], _mm256_loadu_si256(o + i), alpha));
+    }
+}
+
+// (B + G + R) / 3 of n pixels: x / 3 = (x 43691) >> 17 for x = 0 .. 765.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void luma_thirds512(const uint32_t *src, uint8_t *q, size_t n)
+{
+    const __m512i bgr = _mm512_set1_epi32(0x00010101), ones = _mm512_set1_epi16(1);
+    const __m512i third = _mm512_set1_epi32(43691);
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i sums = _mm512_madd_epi16(_mm512_maddubs_epi16(_mm512_loadu_si512(src + i), bgr), ones);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(q + i),
+                         _mm512_cvtepi32_epi8(_mm512_srli_epi32(_mm512_mullo_epi32(sums, third), 17)));
+    }
+    for (; i < n; ++i)
+        q[i] = static_cast<uint8_t>(((src[i] & 0xFF) + (src[i] >> 8 & 0xFF) + (src[i] >> 16 & 0xFF)) / 3);
+}
+
+__attribute__((target("avx2"))) void luma_thirds256(const uint32_t *src, uint8_t *q, size_t n)
+{
+    const __m256i bgr = _mm256_set1_epi32(0x00010101), ones = _mm256_set1_epi16(1);
+    const __m256i third = _mm256_set1_epi32(43691);
+    const __m256i low_bytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8,
+                                               12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sums = _mm256_madd_epi16(
+            _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i)), bgr), ones);
+        const __m256i packed =
+            _mm256_shuffle_epi8(_mm256_srli_epi32(_mm256_mullo_epi32(sums, third), 17), low_bytes);
+        const __m128i eight =
+            _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(q + i), eight);
+    }
+    for (; i < n; ++i)
+        q[i] = static_cast<uint8_t>(((src[i] & 0xFF) + (src[i] >> 8 & 0xFF) + (src[i] >> 16 & 0xFF)) / 3);
+}
+
+// By luma, AVX-512: N vectors of 16 pixels from in to out (rows of stride pixels), q their
+// (B + G + R) / 3 in rows of the same stride.
+template <int N>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void luma_band512(const uint32_t *in, const uint8_t *q,
+                                                                          uint32_t *out, size_t stride, int32_t h,
+                                                                          int s, const thresholds &t)
+{
+    for (int32_t r = 0; r < h; ++r) {
+        const size_t at = static_cast<size_t>(r) * stride;
+        const uint32_t *p = in + at;
+        const uint8_t *l = q + at;
+        __m512i acc[N];
+        for (int i = 0; i < N; ++i)
+            acc[i] = _mm512_loadu_si512(p + 16 * i);
+        const int32_t reach = std::min(s, h - 1 - r);
+        for (int32_t d = 1; d <= reach; ++d) {
+            p += stride;
+            l += stride;
+            const __m128i td = _mm_set1_epi8(static_cast<char>(t.of[d]));
+            for (int i = 0; i < N; ++i) {
+                const __mmask16 m =
+                    _mm_cmpge_epu8_mask(_mm_loadu_si128(reinterpret_cast<const __m128i *>(l + 16 * i)), td);
+                acc[i] = _mm512_mask_loadu_epi32(acc[i], m, p + 16 * i);
+            }
+        }
+        for (int i = 0; i < N; ++i)
+            _mm512_storeu_si512(out + at + 16 * i, acc[i]);
+    }
+}
+
+// By luma, AVX2: N vectors of 8 pixels; q - t is negative exactly where the bar falls short.
+template <int N>
+__attribute__((target("avx2"))) void luma_band256(const uint32_t *in, const uint8_t *q, uint32_t *out,
+                                                  size_t stride, int32_t h, int s, const thresholds &t)
+{
+    for (int32_t r = 0; r < h; ++r) {
+        const size_t at = static_cast<size_t>(r) * stride;
+        const uint32_t *p = in + at;
+        const uint8_t *l = q + at;
+        __m256 acc[N];
+        for (int i = 0; i < N; ++i)
+            acc[i] = _mm256_loadu_ps(reinterpret_cast<const float *>(p + 8 * i));
+        const int32_t reach = std::min(s, h - 1 - r);
+        for (int32_t d = 1; d <= reach; ++d) {
+            p += stride;
+            l += stride;
+            const __m256i td = _mm256_set1_epi32(t.of[d]);
+            for (int i = 0; i < N; ++i) {
+                const __m256i lq = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(l + 8 * i)));
+                acc[i] = _mm256_blendv_ps(_mm256_loadu_ps(reinterpret_cast<const float *>(p + 8 * i)), acc[i],
+                                          _mm256_castsi256_ps(_mm256_sub_epi32(lq, td)));
+            }
+        }
+        for (int i = 0; i < N; ++i)
+            _mm256_storeu_ps(reinterpret_cast<float *>(out + at + 8 * i), acc[i]);
+    }
+}
+
+} // namespace
+
+bool vertical3d_bars_rgb_rows(const uint32_t *src, uint32_t *dst, int32_t w, int32_t h, int s)
+{
+    const auto *in = reinterpret_cast<const uint8_t *>(src);
+    auto *out = reinterpret_cast<uint8_t *>(dst);
+    const size_t stride = static_cast<size_t>(w) * 4;
+    const thresholds t(s);
+    if (avx512_lanes() && stride >= 64 && s <= rgb_up_to_512) {
+        constexpr int n = 4;
+        cover(
+            stride, 64 * n, 64, [&](size_t x) { rgb_band512<n>(in + x, out + x, stride, h, s, t); },
+            [&](size_t x) { rgb_band512<1>(in + x, out + x, stride, h, s, t); });
+        return true;
+    }
+    if (avx2_lanes() && stride >= 32 && s <= rgb_up_to_256) {
+        uint8_t shift[256];
+        int32_t split = 0;
+        for (int d = 1; d <= s; ++d) {
+            if (t.of[d] <= 128) {
+                shift[d] = static_cast<uint8_t>(128 - t.of[d]);
+                split = d;
+            } else {
+                shift[d] = static_cast<uint8_t>(t.of[d] - 128);
+            }
+        }
+        constexpr int n = 8;
+        cover(
+            stride, 32 * n, 32, [&](size_t x) { rgb_band256<n>(in + x, out + x, stride, h, s, shift, split); },
+            [&](size_t x) { rgb_band256<1>(in + x, out + x, stride, h, s, shift, split); });
+        return true;
+    }
+    return false;
+}
+
+bool vertical3d_bars_rows(const uint32_t *src, uint32_t *dst, int32_t w, int32_t h, int s)
+{
+    const size_t stride = static_cast<size_t>(w), n = stride * static_cast<size_t>(h);
+    const thresholds t(s);
+    thread_local std::vector<uint8_t> lumas;
+    if (avx512_lanes() && w >= 16 && s <= luma_up_to_512) {
+        lumas.resize(n);
+        luma_thirds512(src, lumas.data(), n);
+        const uint8_t *q = lumas.data();
+        constexpr int v = 4;
+        cover(
+            stride, 16 * v, 16, [&](size_t x) { luma_band512<v>(src + x, q + x, dst + x, stride, h, s, t); },
+            [&](size_t x) { luma_band512<1>(src + x, q + x, dst + x, stride, h, s, t); });
+        return true;
+    }
+    if (avx2_lanes() && w >= 8 && s <= luma_up_to_256) {
+        lumas.resize(n);
+        luma_thirds256(src, lumas.data(), n);
+        const uint8_t *q = lumas.data();
+        constexpr int v = 8;
+        cover(
+            stride, 8 * v, 8, [&](size_t x) { luma_band256<v>(src + x, q + x, dst + x, stride, h, s, t); },
+            [&](size_t x) { luma_band256<1>(src + x, q + x, dst + x, stride, h, s, t); });
+        return true;
+    }
+    return false;
+}
+
+} // namespace kernel_detail
