@@ -20,7 +20,7 @@ namespace
 {
 
 // The largest sizes at which each body beats the column sweep on a 1280 x 720 picture.
-constexpr int rgb_up_to_512 = 56, rgb_up_to_256 = 40, luma_up_to_512 = 40, luma_up_to_256 = 36;
+constexpr int rgb_up_to_512 = 112, rgb_up_to_256 = 40, luma_up_to_512 = 40, luma_up_to_256 = 36;
 
 // The smallest value whose bar reaches d rows up, for d = 0 .. s.
 struct thresholds {
@@ -70,6 +70,64 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void rgb_band512(const uint
         uint8_t *o = out + static_cast<size_t>(r) * stride;
         for (int i = 0; i < N; ++i)
             _mm512_mask_storeu_epi8(o + 64 * i, colour, acc[i]);
+    }
+}
+
+// Per byte, AVX-512 with VBMI, for 64 pixels from in (rows of stride bytes) to out: their
+// B, G and R bytes are first packed into 192-byte rows of packed (h rows), so that the
+// compares skip the alpha bytes and the rows they read lie next to each other in the cache
+// (rows of a frame a multiple of 1024 bytes apart would crowd a few cache sets); each result
+// row is unpacked into pixels whose alpha bytes are left as they were.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) void rgb_packed_band512(
+    const uint8_t *in, uint8_t *out, size_t stride, int32_t h, int s, const thresholds &t, uint8_t *packed)
+{
+    // Packed byte P is pixel byte (P / 3) 4 + P % 3; packed vector k takes its bytes from
+    // pixel vectors k and k + 1. Pixel byte R is packed byte (R / 4) 3 + R % 4 (alpha bytes
+    // take any); pixel vectors 0 and 1 come from packed vectors 0 and 1, 2 and 3 from 1 and 2.
+    alignas(64) uint8_t pack_index[3][64], unpack_index[4][64];
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 64; ++j) {
+            const int p = 64 * k + j;
+            pack_index[k][j] = static_cast<uint8_t>(p / 3 * 4 + p % 3 - 64 * k);
+        }
+    for (int q = 0; q < 4; ++q)
+        for (int j = 0; j < 64; ++j) {
+            const int r = 64 * q + j;
+            unpack_index[q][j] = static_cast<uint8_t>(r / 4 * 3 + std::min(r % 4, 2) - (q < 2 ? 0 : 64));
+        }
+    __m512i pack_by[3], unpack_by[4];
+    for (int k = 0; k < 3; ++k)
+        pack_by[k] = _mm512_load_si512(pack_index[k]);
+    for (int q = 0; q < 4; ++q)
+        unpack_by[q] = _mm512_load_si512(unpack_index[q]);
+    for (int32_t r = 0; r < h; ++r) {
+        const uint8_t *p = in + static_cast<size_t>(r) * stride;
+        uint8_t *o = packed + static_cast<size_t>(r) * 192;
+        __m512i v[4];
+        for (int i = 0; i < 4; ++i)
+            v[i] = _mm512_loadu_si512(p + 64 * i);
+        for (int k = 0; k < 3; ++k)
+            _mm512_storeu_si512(o + 64 * k, _mm512_permutex2var_epi8(v[k], pack_by[k], v[k + 1]));
+    }
+    const __mmask64 colour = 0x7777777777777777ull;
+    for (int32_t r = 0; r < h; ++r) {
+        const uint8_t *p = packed + static_cast<size_t>(r) * 192;
+        __m512i acc[3];
+        for (int i = 0; i < 3; ++i)
+            acc[i] = _mm512_loadu_si512(p + 64 * i);
+        const int32_t reach = std::min(s, h - 1 - r);
+        for (int32_t d = 1; d <= reach; ++d) {
+            p += 192;
+            const __m512i td = _mm512_set1_epi8(static_cast<char>(t.of[d]));
+            for (int i = 0; i < 3; ++i) {
+                const __m512i v = _mm512_loadu_si512(p + 64 * i);
+                acc[i] = _mm512_mask_mov_epi8(acc[i], _mm512_cmpge_epu8_mask(v, td), v);
+            }
+        }
+        uint8_t *o = out + static_cast<size_t>(r) * stride;
+        for (int q = 0; q < 4; ++q)
+            _mm512_mask_storeu_epi8(o + 64 * q, colour,
+                                    _mm512_permutex2var_epi8(acc[q / 2], unpack_by[q], acc[q / 2 + 1]));
     }
 }
 
@@ -212,6 +270,14 @@ bool vertical3d_bars_rgb_rows(const uint32_t *src, uint32_t *dst, int32_t w, int
     auto *out = reinterpret_cast<uint8_t *>(dst);
     const size_t stride = static_cast<size_t>(w) * 4;
     const thresholds t(s);
+    static const bool vbmi = __builtin_cpu_supports("avx512vbmi");
+    if (avx512_lanes() && vbmi && w >= 64 && s <= rgb_up_to_512) {
+        thread_local std::vector<uint8_t> packed;
+        packed.resize(static_cast<size_t>(h) * 192);
+        const auto band = [&](size_t x) { rgb_packed_band512(in + x, out + x, stride, h, s, t, packed.data()); };
+        cover(stride, 256, 256, band, band);
+        return true;
+    }
     if (avx512_lanes() && stride >= 64 && s <= rgb_up_to_512) {
         constexpr int n = 4;
         cover(

@@ -210,7 +210,7 @@ TEST(Vertical3d, BarsFollowTheSweepRuleInEveryBody)
     struct {
         int w, h, size;
     } cases[] = {{70, 40, 32}, {150, 24, 32}, {83, 30, 1},  {37, 60, 36},  {37, 60, 37},  {64, 50, 40},
-                 {64, 50, 41}, {21, 90, 56},  {21, 90, 57}, {19, 20, 255}, {16, 12, 200}, {128, 30, 255},
+                 {64, 50, 41}, {70, 130, 112}, {70, 130, 113}, {21, 90, 56},  {21, 90, 57}, {19, 20, 255}, {16, 12, 200}, {128, 30, 255},
                  {8, 10, 30},  {9, 40, 5},    {5, 9, 20},   {3, 7, 4},     {17, 1, 9}};
     const kernel_detail::lanes all[] = {kernel_detail::lanes::sse2, kernel_detail::lanes::avx2,
                                         kernel_detail::lanes::avx512};
