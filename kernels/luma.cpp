@@ -93,48 +93,86 @@ __attribute__((target("avx2"))) void byte_ring_planes(size_t n, int mode, int le
     }
 }
 
+// Eight 32-bit lanes as 64-bit lanes, four at a time (half 0 or 1), times 4: offsets in bytes.
+__attribute__((target("avx2"))) inline __m256i bytes64(__m256i v, int half)
+{
+    const __m128i four = half == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1);
+    return _mm256_slli_epi64(_mm256_cvtepi32_epi64(four), 2);
+}
+
+// The ring sums of the eight pixels (x .. x + 7, y) into sums. The sample offsets are
+// worked out eight at a time, the samples fetched pixel by pixel.
+__attribute__((target("avx2"))) inline void ring_run8(const uint32_t *q, const uint8_t *radius, uint32_t *sums,
+                                                      int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), one = _mm256_set1_epi32(1);
+    const __m256i width = _mm256_set1_epi32(w), height = _mm256_set1_epi32(h), yv = _mm256_set1_epi32(y);
+    const size_t at = static_cast<size_t>(y) * w + x;
+    const __m256i r = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(radius + at)));
+    const __m256i xv = _mm256_add_epi32(_mm256_set1_epi32(x), lane);
+    const __m256i r_rows = _mm256_mullo_epi32(r, width);
+    // Per pixel, in bytes: left (negated) and right along the row, each 0 where that side
+    // would leave the frame; and the addresses of the pixel's column in the rows above and
+    // below, its own row where those would leave the frame.
+    const __m256i l = _mm256_and_si256(r, _mm256_cmpgt_epi32(_mm256_add_epi32(xv, one), r));
+    const __m256i rt = _mm256_and_si256(r, _mm256_cmpgt_epi32(width, _mm256_add_epi32(xv, r)));
+    const __m256i up = _mm256_and_si256(r_rows, _mm256_cmpgt_epi32(_mm256_add_epi32(yv, one), r));
+    const __m256i down = _mm256_and_si256(r_rows, _mm256_cmpgt_epi32(height, _mm256_add_epi32(yv, r)));
+    const char *p = reinterpret_cast<const char *>(q + at);
+    alignas(32) int64_t left[8], right[8];
+    alignas(32) const char *above[8], *below[8];
+    for (int half = 0; half < 2; ++half) {
+        const __m256i own = _mm256_add_epi64(_mm256_set1_epi64x(reinterpret_cast<int64_t>(p + 16 * half)),
+                                             _mm256_setr_epi64x(0, 4, 8, 12));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(left + 4 * half),
+                           _mm256_sub_epi64(_mm256_setzero_si256(), bytes64(l, half)));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(right + 4 * half), bytes64(rt, half));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(above + 4 * half), _mm256_sub_epi64(own, bytes64(up, half)));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(below + 4 * half), _mm256_add_epi64(own, bytes64(down, half)));
+    }
+    auto sample = [](const char *base, int64_t offset) { return *reinterpret_cast<const uint32_t *>(base + offset); };
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) {
+        const char *c = p + 4 * i, *a = above[i], *b = below[i];
+        const int64_t nl = left[i], rr = right[i];
+        sums[i] = sample(c, nl) + sample(c, rr) + sample(a, 0) + sample(b, 0) + sample(a, nl) + sample(a, rr) +
+                  sample(b, nl) + sample(b, rr);
+    }
+}
+
+// Eight sums into out, keeping out's alpha.
+__attribute__((target("avx2"))) inline void put8(uint32_t *out, const uint32_t *sums)
+{
+    auto *o = reinterpret_cast<__m256i *>(out);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    _mm256_storeu_si256(o, _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(o), alpha),
+                                           _mm256_load_si256(reinterpret_cast<const __m256i *>(sums))));
+}
+
 // The luma blur's ring sums of whole pixels into dst, keeping dst's alpha. q holds each
 // pixel's B, G and R shifted right by 3 (at most 31 each: eight of them add up bytewise in
-// one word without carrying into the next byte), radius each pixel's radius. The sample
-// offsets are worked out eight pixels at a time, the samples fetched pixel by pixel; the
-// columns after the last whole eight take the ring one pixel at a time.
+// one word without carrying into the next byte), radius each pixel's radius. Runs of eight
+// pixels go out one run behind: the eight words of a run's sums are read back as one only
+// once they have left the store queue, which a read straight after storing them waits for.
+// The columns after the last whole eight take the ring one pixel at a time.
 __attribute__((target("avx2"))) void pixel_ring_sums(const uint32_t *q, const uint8_t *radius, uint32_t *dst,
                                                      int32_t w, int32_t h)
 {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), one = _mm256_set1_epi32(1);
-    const __m256i width = _mm256_set1_epi32(w), height = _mm256_set1_epi32(h);
     const int32_t whole = w & ~7;
+    alignas(32) uint32_t sums[2][8];
     for (int32_t y = 0; y < h; ++y) {
         const size_t row = static_cast<size_t>(y) * w;
-        const uint32_t *q_row = q + row;
         uint32_t *out = dst + row;
-        const __m256i yv = _mm256_set1_epi32(y);
         for (int32_t x = 0; x < whole; x += 8) {
-            const __m256i r = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(radius + row + x)));
-            const __m256i xv = _mm256_add_epi32(_mm256_set1_epi32(x), lane);
-            const __m256i r_rows = _mm256_mullo_epi32(r, width);
-            // Per pixel: left and right along the row, up and down across rows, each 0 where
-            // that side would leave the frame.
-            alignas(32) int32_t left[8], right[8], up[8], down[8];
-            _mm256_store_si256(reinterpret_cast<__m256i *>(left),
-                               _mm256_and_si256(r, _mm256_cmpgt_epi32(_mm256_add_epi32(xv, one), r)));
-            _mm256_store_si256(reinterpret_cast<__m256i *>(right),
-                               _mm256_and_si256(r, _mm256_cmpgt_epi32(width, _mm256_add_epi32(xv, r))));
-            _mm256_store_si256(reinterpret_cast<__m256i *>(up),
-                               _mm256_and_si256(r_rows, _mm256_cmpgt_epi32(_mm256_add_epi32(yv, one), r)));
-            _mm256_store_si256(reinterpret_cast<__m256i *>(down),
-                               _mm256_and_si256(r_rows, _mm256_cmpgt_epi32(height, _mm256_add_epi32(yv, r))));
-            for (int i = 0; i < 8; ++i) {
-                const uint32_t *p = q_row + x + i, *above = p - up[i], *below = p + down[i];
-                const ptrdiff_t l = left[i], rt = right[i];
-                const uint32_t sum =
-                    p[-l] + p[rt] + above[0] + below[0] + above[-l] + above[rt] + below[-l] + below[rt];
-                out[x + i] = (out[x + i] & 0xFF000000u) | sum;
-            }
+            ring_run8(q, radius, sums[x >> 3 & 1], x, y, w, h);
+            if (x > 0)
+                put8(out + x - 8, sums[(x >> 3 & 1) ^ 1]);
         }
+        if (whole > 0)
+            put8(out + whole - 8, sums[(whole >> 3 & 1) ^ 1]);
         for (int32_t x = whole; x < w; ++x) {
             const ring g(x, y, radius[row + x], w, h, w, 1);
-            out[x] = (out[x] & 0xFF000000u) | g.sum(q_row + x, [](uint32_t v) { return v; });
+            out[x] = (out[x] & 0xFF000000u) | g.sum(q + row + x, [](uint32_t v) { return v; });
         }
     }
 }

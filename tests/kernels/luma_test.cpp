@@ -12,6 +12,7 @@ namespace {
 constexpr uint32_t white = 0xFFFFFFFFu;
 constexpr uint32_t black = 0xFF000000u;
 constexpr uint32_t stale_alpha = 0x3C000000u;
+constexpr uint32_t stale_pixel = 0x3CA5A5A5u; // alpha to keep, colour bytes to overwrite
 
 // A frame whose pixel (x, y) is distinct: B = x low byte, G = y low byte, R = (x + y) mix.
 uint32_t position_pixel(int x, int y)
@@ -264,13 +265,13 @@ void fill_smooth(kernel_fixture &fx, uint32_t seed)
 // Every pixel against the eight ring samples, for both kernels and modes: on noise, where
 // neighbours have radii far apart, and on smooth frames wide enough for runs of pixels whose
 // samples all lie inside the frame, with radii that reach past its edges too; widths that
-// leave a short run at the end of each row.
+// leave a short run at the end of each row, and rows of one run of eight or less than one.
 TEST(LumaBlur, WholeFrameFollowsTheRing)
 {
     struct {
         int w, h;
         bool smooth;
-    } frames[] = {{60, 50, false}, {230, 70, true}, {97, 61, false}, {301, 45, true}};
+    } frames[] = {{60, 50, false}, {230, 70, true}, {97, 61, false}, {301, 45, true}, {8, 20, false}, {5, 30, true}};
     for (auto f : frames)
         for (int mode : {0, 1})
             for (int level : {0, 9, 40, 255}) {
@@ -281,8 +282,8 @@ TEST(LumaBlur, WholeFrameFollowsTheRing)
                     fill_smooth(fx, static_cast<uint32_t>(level + mode));
                 else
                     fx.fill_random(fx.frame, static_cast<uint32_t>(3 * level + mode));
-                fx.fill(fx.work[0], stale_alpha);
-                fx.fill(fx.work[1], stale_alpha);
+                fx.fill(fx.work[0], stale_pixel);
+                fx.fill(fx.work[1], stale_pixel);
                 uint32_t *in = fx.frame;
                 uint32_t *luma = in, *rgb = in;
                 luma_blur(&luma, &fx.work[0], mode, level);
