@@ -378,6 +378,154 @@ void bars_fade_columns(uint16_t *planes, size_t stride, const uint32_t *src, int
     }
 }
 
+// Short bars (every bar at most fade_rows_reach rows past its pixel) row by row of the
+// output, 32 columns a register: output row r starts as the pixel of its own row k = r and
+// blends in turn the pixels of rows k = r + 1, r + 2, ..., each at j = k - r where j is within
+// its bar, with the factors of fade_factors looked up per lane. Nothing is stored until the
+// row is done. The pixels of each input row are first turned into a record: B, G, R doubled
+// in 16-bit lanes and one word per pixel holding the index of its step in the factor tables
+// (bits 0-5) and its last row j (bits 6-15).
+constexpr int32_t fade_rows_reach = 63;
+constexpr int32_t fade_rows_lanes = 32;
+constexpr int32_t fade_rows_chunks = 2; // registers side by side
+constexpr int32_t fade_rows_ring = 64;  // records kept, at least reach + 1
+constexpr int32_t fade_rows_strip = fade_rows_lanes * fade_rows_chunks; // columns per sweep
+
+// Factors per j = 0..63 and step index: 0 for step 0 (n = 1, which blends no row past its
+// own, and n >= 128), i = 1..63 for the step of n = i + 1 (n = 64..127 share step 1).
+struct fade_row_factors {
+    alignas(64) uint16_t old_side[fade_rows_reach + 1][64] = {};
+    alignas(64) uint16_t new_side[fade_rows_reach + 1][64] = {};
+    fade_row_factors()
+    {
+        for (int j = 0; j <= fade_rows_reach; ++j)
+            for (int i = 0; i < 64; ++i) {
+                const int b = j * (i == 0 ? 0 : 127 / (i + 1));
+                if (b > 126) // beyond the bar's last row: the lane is left as it is
+                    continue;
+                old_side[j][i] = static_cast<uint16_t>((b * 65536 + 126) / 127);
+                new_side[j][i] = static_cast<uint16_t>(((127 - b) * 32768 + 126) / 127);
+            }
+    }
+};
+
+struct fade_row_record {
+    __m512i step_last[fade_rows_chunks]; // step index | last row j << 6
+    __m512i doubled[3][fade_rows_chunks]; // 2B, 2G, 2R
+};
+
+__attribute__((target("avx512f,avx512bw,avx512vl")))
+void fade_record_row(fade_row_record &rec, const uint32_t *row, int32_t count, int size)
+{
+    // Word 2i of two registers of pixels is B | G << 8 of pixel i, word 2i + 1 is R | A << 8.
+    alignas(64) static constexpr uint16_t even_words[32] = {0,  2,  4,  6,  8,  10, 12, 14, 16, 18, 20,
+                                                            22, 24, 26, 28, 30, 32, 34, 36, 38, 40, 42,
+                                                            44, 46, 48, 50, 52, 54, 56, 58, 60, 62};
+    const __m512i even = _mm512_load_si512(even_words);
+    const __m512i odd = _mm512_add_epi16(even, _mm512_set1_epi16(1));
+    const __m512i low_byte = _mm512_set1_epi16(0xFF);
+    for (int c = 0; c < fade_rows_chunks; ++c) {
+        const int32_t left = count - c * fade_rows_lanes;
+        const auto lanes = [&](int32_t from) {
+            const int32_t m = std::clamp(left - from, 0, 16);
+            return static_cast<__mmask16>((1u << m) - 1);
+        };
+        const uint32_t *at = row + c * fade_rows_lanes;
+        const __m512i first = _mm512_maskz_loadu_epi32(lanes(0), at);
+        const __m512i second = _mm512_maskz_loadu_epi32(lanes(16), at + 16);
+        const __m512i bg = _mm512_permutex2var_epi16(first, even, second);
+        const __m512i ra = _mm512_permutex2var_epi16(first, odd, second);
+        const __m512i b = _mm512_and_si512(bg, low_byte), g = _mm512_srli_epi16(bg, 8);
+        const __m512i r = _mm512_and_si512(ra, low_byte);
+        // hl = ((B + G + R) / 3) size / 255 as in the column sweep, n = hl + 1.
+        const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(b, g), r);
+        const __m512i third = _mm512_srli_epi16(_mm512_mulhi_epu16(sum, _mm512_set1_epi16(-21845)), 1);
+        const __m512i scaled = _mm512_mullo_epi16(third, _mm512_set1_epi16(static_cast<int16_t>(size)));
+        const __m512i height = _mm512_srli_epi16(_mm512_mulhi_epu16(scaled, _mm512_set1_epi16(-32639)), 7);
+        const __m512i n = _mm512_add_epi16(height, _mm512_set1_epi16(1));
+        const __mmask32 one_short = _mm512_cmpeq_epi16_mask(n, _mm512_set1_epi16(1)) |
+                                    _mm512_cmpeq_epi16_mask(n, _mm512_set1_epi16(127));
+        const __m512i last = _mm512_mask_sub_epi16(n, one_short, n, _mm512_set1_epi16(1));
+        const __m512i step_index =
+            _mm512_maskz_sub_epi16(_mm512_cmplt_epu16_mask(n, _mm512_set1_epi16(128)),
+                                   _mm512_min_epu16(n, _mm512_set1_epi16(64)), _mm512_set1_epi16(1));
+        rec.step_last[c] = _mm512_or_si512(step_index, _mm512_slli_epi16(last, 6));
+        rec.doubled[0][c] = _mm512_add_epi16(b, b);
+        rec.doubled[1][c] = _mm512_add_epi16(g, g);
+        rec.doubled[2][c] = _mm512_add_epi16(r, r);
+    }
+}
+
+// Pixels B | G << 8 | R << 16 from 16-bit lanes, count of them (<= 32) to out.
+__attribute__((target("avx512f,avx512bw,avx512vl")))
+inline void fade_store_pixels(uint32_t *out, int32_t count, __m512i b, __m512i g, __m512i r)
+{
+    const __m512i bg = _mm512_or_si512(b, _mm512_slli_epi16(g, 8));
+    // Unpacking works per 128-bit lane: lo holds pixels 0-3, 8-11, 16-19, 24-27, hi the others.
+    const __m512i lo = _mm512_unpacklo_epi16(bg, r), hi = _mm512_unpackhi_epi16(bg, r);
+    const __m512i first = _mm512_permutex2var_epi64(lo, _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), hi);
+    const __m512i second = _mm512_permutex2var_epi64(lo, _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15), hi);
+    if (count >= fade_rows_lanes) {
+        _mm512_storeu_si512(out, first);
+        _mm512_storeu_si512(out + 16, second);
+        return;
+    }
+    const auto lanes = [&](int32_t from) {
+        const int32_t m = std::clamp(count - from, 0, 16);
+        return static_cast<__mmask16>((1u << m) - 1);
+    };
+    _mm512_mask_storeu_epi32(out, lanes(0), first);
+    _mm512_mask_storeu_epi32(out + 16, lanes(16), second);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vl")))
+void bars_fade_rows(const uint32_t *src, uint32_t *dst, int32_t w, int32_t h, int size, int32_t reach,
+                    const fade_row_factors &f)
+{
+    thread_local std::vector<fade_row_record> ring;
+    ring.resize(fade_rows_ring);
+    const auto record_of = [&](int32_t k) -> fade_row_record & {
+        return ring[static_cast<size_t>(k) % fade_rows_ring];
+    };
+    for (int32_t x0 = 0; x0 < w; x0 += fade_rows_strip) {
+        const int32_t count = std::min(fade_rows_strip, w - x0);
+        const auto input_row = [&](int32_t k) { return src + static_cast<size_t>(h - 1 - k) * w + x0; };
+        for (int32_t k = 0; k < std::min(reach, h); ++k)
+            fade_record_row(record_of(k), input_row(k), count, size);
+        for (int32_t r = 0; r < h; ++r) {
+            if (r + reach < h)
+                fade_record_row(record_of(r + reach), input_row(r + reach), count, size);
+            __m512i out[3][fade_rows_chunks];
+            const fade_row_record &own = record_of(r);
+            for (int c = 0; c < 3; ++c)
+                for (int i = 0; i < fade_rows_chunks; ++i)
+                    out[c][i] = _mm512_srli_epi16(own.doubled[c][i], 1);
+            const int32_t rows = std::min(reach, h - 1 - r);
+            for (int32_t j = 1; j <= rows; ++j) {
+                const fade_row_record &rec = record_of(r + j);
+                const __m512i old_low = _mm512_load_si512(f.old_side[j]);
+                const __m512i old_high = _mm512_load_si512(f.old_side[j] + 32);
+                const __m512i new_low = _mm512_load_si512(f.new_side[j]);
+                const __m512i new_high = _mm512_load_si512(f.new_side[j] + 32);
+                // j << 6 <= step_last exactly where j <= last.
+                const __m512i j_shifted = _mm512_set1_epi16(static_cast<int16_t>(j << 6));
+                for (int i = 0; i < fade_rows_chunks; ++i) {
+                    const __mmask32 within = _mm512_cmple_epu16_mask(j_shifted, rec.step_last[i]);
+                    const __m512i old_weight = _mm512_permutex2var_epi16(old_low, rec.step_last[i], old_high);
+                    const __m512i new_weight = _mm512_permutex2var_epi16(new_low, rec.step_last[i], new_high);
+                    for (int c = 0; c < 3; ++c)
+                        out[c][i] = _mm512_mask_add_epi16(out[c][i], within, _mm512_mulhi_epu16(out[c][i], old_weight),
+                                                          _mm512_mulhi_epu16(rec.doubled[c][i], new_weight));
+                }
+            }
+            uint32_t *out_row = dst + static_cast<size_t>(r) * w + x0;
+            for (int i = 0; i < fade_rows_chunks; ++i)
+                fade_store_pixels(out_row + i * fade_rows_lanes, count - i * fade_rows_lanes, out[0][i], out[1][i],
+                                  out[2][i]);
+        }
+    }
+}
+
 } // namespace
 
 void vertical3d_bars_fade(uint32_t **frame_ref, uint32_t **work_ref, int size)
@@ -393,6 +541,14 @@ void vertical3d_bars_fade(uint32_t **frame_ref, uint32_t **work_ref, int size)
     if (!coltab_rows_built_in(128) || !__builtin_cpu_supports("avx2")) {
         clear_frame(dst);
         bars_fade_by_table(src, dst, w, h, ht);
+        kernel_exchange_frames(frame_ref, work_ref);
+        return;
+    }
+    // The longest bar: n = s + 1 rows past its pixel (s + 1 < 127).
+    const int32_t reach = s + 1;
+    if (reach <= fade_rows_reach && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")) {
+        static const fade_row_factors row_factors;
+        bars_fade_rows(src, dst, w, h, s, reach, row_factors);
         kernel_exchange_frames(frame_ref, work_ref);
         return;
     }

@@ -277,18 +277,24 @@ TEST(Vertical3d, BarsFollowTheSweepRuleInEveryBody)
 // at row H - 1 - k blends into rows k - j, j = 0..n (n = luma height + 1, step 127 / n),
 // as coltab[127 - j step][p] + coltab[j step][old], alpha 0. Checked with the built-in
 // table and with a loaded table that differs from it, on widths that are not a multiple of
-// the kernel's column groups, at sizes from the shortest to the tallest bars. One tall grey
-// bar per column over dark pixels (n = 1) at size 255, where hl is the grey value, shows
-// every row of bars of length n = 1, 2, 17, 127 (whose last row keeps what it held, at
-// weight 127 on the old value), 128 and more (step 0) and others.
+// the kernel's column groups, at sizes from the shortest to the tallest bars, on either side
+// of size 62 (bars of up to 63 rows past their pixel) and 127, and on frames lower than the
+// bars, whose bars all reach the top row. One tall grey bar per column over dark pixels
+// (n = 1) at size 255, where hl is the grey value, shows every row of bars of length n = 1,
+// 2, 17, 127 (whose last row keeps what it held, at weight 127 on the old value), 128 and more
+// (step 0) and others; at size 62 the same bars are n = 1 .. 63 long.
 TEST(Vertical3d, FadingBarsFollowTheBlendRule)
 {
     struct {
         int w, h, size;
         bool own_table, tall_bars;
-    } cases[] = {{37, 50, 1, false, false},  {37, 50, 40, false, false}, {21, 300, 200, false, false},
-                 {5, 20, 255, false, false}, {37, 50, 40, true, false},  {21, 300, 200, true, false},
-                 {17, 300, 255, false, true}};
+    } cases[] = {{37, 50, 1, false, false},   {37, 50, 40, false, false},  {21, 300, 200, false, false},
+                 {5, 20, 255, false, false},  {37, 50, 40, true, false},   {21, 300, 200, true, false},
+                 {17, 300, 255, false, true}, {70, 40, 2, false, false},   {70, 40, 31, false, false},
+                 {70, 40, 32, false, false},  {131, 40, 33, false, false}, {65, 90, 61, false, false},
+                 {65, 90, 62, false, false},  {65, 90, 63, false, false},  {64, 140, 126, false, false},
+                 {64, 140, 127, false, false}, {64, 140, 128, false, false}, {33, 3, 32, false, false},
+                 {1, 50, 32, false, false},   {96, 1, 20, false, false},   {17, 120, 62, false, true}};
     for (auto c : cases) {
         kernel_fixture fx(c.w, c.h);
         if (c.own_table) // a loaded table: every entry a little off the built-in one
