@@ -100,17 +100,18 @@ __attribute__((target("avx2"))) inline __m256i bytes64(__m256i v, int half)
     return _mm256_slli_epi64(_mm256_cvtepi32_epi64(four), 2);
 }
 
-// The ring sums of the eight pixels (x .. x + 7, y) into sums. The sample offsets are
-// worked out eight at a time, the samples fetched pixel by pixel.
-__attribute__((target("avx2"))) inline void ring_run8(const uint32_t *q, const uint8_t *radius, uint32_t *sums,
-                                                      int32_t x, int32_t y, int32_t w, int32_t h)
+// The ring sums of the eight pixels (x .. x + 7, y) into sums, q in rows stride pixels
+// apart. The sample offsets are worked out eight at a time, the samples fetched pixel by
+// pixel.
+__attribute__((target("avx2"))) inline void ring_run8(const uint32_t *q, ptrdiff_t stride, const uint8_t *radius,
+                                                      uint32_t *sums, int32_t x, int32_t y, int32_t w, int32_t h)
 {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), one = _mm256_set1_epi32(1);
     const __m256i width = _mm256_set1_epi32(w), height = _mm256_set1_epi32(h), yv = _mm256_set1_epi32(y);
     const size_t at = static_cast<size_t>(y) * w + x;
     const __m256i r = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(radius + at)));
     const __m256i xv = _mm256_add_epi32(_mm256_set1_epi32(x), lane);
-    const __m256i r_rows = _mm256_mullo_epi32(r, width);
+    const __m256i r_rows = _mm256_mullo_epi32(r, _mm256_set1_epi32(static_cast<int32_t>(stride)));
     // Per pixel, in bytes: left (negated) and right along the row, each 0 where that side
     // would leave the frame; and the addresses of the pixel's column in the rows above and
     // below, its own row where those would leave the frame.
@@ -118,7 +119,7 @@ __attribute__((target("avx2"))) inline void ring_run8(const uint32_t *q, const u
     const __m256i rt = _mm256_and_si256(r, _mm256_cmpgt_epi32(width, _mm256_add_epi32(xv, r)));
     const __m256i up = _mm256_and_si256(r_rows, _mm256_cmpgt_epi32(_mm256_add_epi32(yv, one), r));
     const __m256i down = _mm256_and_si256(r_rows, _mm256_cmpgt_epi32(height, _mm256_add_epi32(yv, r)));
-    const char *p = reinterpret_cast<const char *>(q + at);
+    const char *p = reinterpret_cast<const char *>(q + y * stride + x);
     alignas(32) int64_t left[8], right[8];
     alignas(32) const char *above[8], *below[8];
     for (int half = 0; half < 2; ++half) {
@@ -151,12 +152,13 @@ __attribute__((target("avx2"))) inline void put8(uint32_t *out, const uint32_t *
 
 // The luma blur's ring sums of whole pixels into dst, keeping dst's alpha. q holds each
 // pixel's B, G and R shifted right by 3 (at most 31 each: eight of them add up bytewise in
-// one word without carrying into the next byte), radius each pixel's radius. Runs of eight
-// pixels go out one run behind: the eight words of a run's sums are read back as one only
-// once they have left the store queue, which a read straight after storing them waits for.
-// The columns after the last whole eight take the ring one pixel at a time.
-__attribute__((target("avx2"))) void pixel_ring_sums(const uint32_t *q, const uint8_t *radius, uint32_t *dst,
-                                                     int32_t w, int32_t h)
+// one word without carrying into the next byte) in rows stride pixels apart, radius each
+// pixel's radius in rows of w. Runs of eight pixels go out one run behind: the eight words
+// of a run's sums are read back as one only once they have left the store queue, which a
+// read straight after storing them waits for. The columns after the last whole eight take
+// the ring one pixel at a time.
+__attribute__((target("avx2"))) void pixel_ring_sums(const uint32_t *q, ptrdiff_t stride, const uint8_t *radius,
+                                                     uint32_t *dst, int32_t w, int32_t h)
 {
     const int32_t whole = w & ~7;
     alignas(32) uint32_t sums[2][8];
@@ -164,29 +166,32 @@ __attribute__((target("avx2"))) void pixel_ring_sums(const uint32_t *q, const ui
         const size_t row = static_cast<size_t>(y) * w;
         uint32_t *out = dst + row;
         for (int32_t x = 0; x < whole; x += 8) {
-            ring_run8(q, radius, sums[x >> 3 & 1], x, y, w, h);
+            ring_run8(q, stride, radius, sums[x >> 3 & 1], x, y, w, h);
             if (x > 0)
                 put8(out + x - 8, sums[(x >> 3 & 1) ^ 1]);
         }
         if (whole > 0)
             put8(out + whole - 8, sums[(whole >> 3 & 1) ^ 1]);
         for (int32_t x = whole; x < w; ++x) {
-            const ring g(x, y, radius[row + x], w, h, w, 1);
-            out[x] = (out[x] & 0xFF000000u) | g.sum(q + row + x, [](uint32_t v) { return v; });
+            const ring g(x, y, radius[row + x], w, h, stride, 1);
+            out[x] = (out[x] & 0xFF000000u) | g.sum(q + y * stride + x, [](uint32_t v) { return v; });
         }
     }
 }
 
-// Each pixel's B, G and R shifted right by 3, alpha cleared.
-__attribute__((target("avx2"))) void pixel_eighths(const uint32_t *src, size_t n, uint32_t *q)
+// Each pixel's B, G and R shifted right by 3, alpha cleared, into rows stride pixels apart.
+__attribute__((target("avx2"))) void pixel_eighths(const uint32_t *src, int32_t w, int32_t h, ptrdiff_t stride,
+                                                   uint32_t *q)
 {
     const __m256i low5 = _mm256_set1_epi32(0x001F1F1F);
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(q + i),
-                            _mm256_and_si256(_mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i)), 3), low5));
-    for (; i < n; ++i)
-        q[i] = (src[i] >> 3) & 0x001F1F1Fu;
+    for (int32_t y = 0; y < h; ++y, src += w, q += stride) {
+        int32_t i = 0;
+        for (; i + 8 <= w; i += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(q + i),
+                                _mm256_and_si256(_mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i)), 3), low5));
+        for (; i < w; ++i)
+            q[i] = (src[i] >> 3) & 0x001F1F1Fu;
+    }
 }
 
 } // namespace
@@ -244,11 +249,15 @@ void luma_blur(uint32_t **frame_ref, uint32_t **work_ref, int mode, int level)
     if (kernel_detail::ring_lanes_available()) {
         thread_local std::vector<uint32_t> q;
         thread_local std::vector<uint8_t> radii;
-        q.resize(n);
+        // Rows of the eighths one cache line longer than the frame's, so that the many rows
+        // that a run's rings reach do not crowd into a few cache sets, as rows a multiple of
+        // 16 lines long (1280 pixels, say) would.
+        const ptrdiff_t stride = w + 16;
+        q.resize(static_cast<size_t>(stride) * h);
         radii.resize(n);
-        pixel_eighths(src, n, q.data());
+        pixel_eighths(src, w, h, stride, q.data());
         luma_radius_plane(src, n, mode, level & 0xFF, radius, radii.data());
-        pixel_ring_sums(q.data(), radii.data(), dst, w, h);
+        pixel_ring_sums(q.data(), stride, radii.data(), dst, w, h);
         kernel_exchange_frames(frame_ref, work_ref);
         return;
     }
