@@ -409,9 +409,11 @@ struct fade_row_factors {
     }
 };
 
-struct fade_row_record {
-    __m512i step_last[fade_rows_chunks]; // step index | last row j << 6
-    __m512i doubled[3][fade_rows_chunks]; // 2B, 2G, 2R
+// Plain words rather than vector types: this file is built for any x86-64, where those align
+// to 16 bytes only, and the AVX-512 code reads and writes them with unaligned accesses.
+struct alignas(64) fade_row_record {
+    uint16_t step_last[fade_rows_chunks][fade_rows_lanes]; // step index | last row j << 6
+    uint16_t doubled[3][fade_rows_chunks][fade_rows_lanes]; // 2B, 2G, 2R
 };
 
 __attribute__((target("avx512f,avx512bw,avx512vl")))
@@ -421,7 +423,7 @@ void fade_record_row(fade_row_record &rec, const uint32_t *row, int32_t count, i
     alignas(64) static constexpr uint16_t even_words[32] = {0,  2,  4,  6,  8,  10, 12, 14, 16, 18, 20,
                                                             22, 24, 26, 28, 30, 32, 34, 36, 38, 40, 42,
                                                             44, 46, 48, 50, 52, 54, 56, 58, 60, 62};
-    const __m512i even = _mm512_load_si512(even_words);
+    const __m512i even = _mm512_loadu_si512(even_words);
     const __m512i odd = _mm512_add_epi16(even, _mm512_set1_epi16(1));
     const __m512i low_byte = _mm512_set1_epi16(0xFF);
     for (int c = 0; c < fade_rows_chunks; ++c) {
@@ -449,10 +451,10 @@ void fade_record_row(fade_row_record &rec, const uint32_t *row, int32_t count, i
         const __m512i step_index =
             _mm512_maskz_sub_epi16(_mm512_cmplt_epu16_mask(n, _mm512_set1_epi16(128)),
                                    _mm512_min_epu16(n, _mm512_set1_epi16(64)), _mm512_set1_epi16(1));
-        rec.step_last[c] = _mm512_or_si512(step_index, _mm512_slli_epi16(last, 6));
-        rec.doubled[0][c] = _mm512_add_epi16(b, b);
-        rec.doubled[1][c] = _mm512_add_epi16(g, g);
-        rec.doubled[2][c] = _mm512_add_epi16(r, r);
+        _mm512_storeu_si512(rec.step_last[c], _mm512_or_si512(step_index, _mm512_slli_epi16(last, 6)));
+        _mm512_storeu_si512(rec.doubled[0][c], _mm512_add_epi16(b, b));
+        _mm512_storeu_si512(rec.doubled[1][c], _mm512_add_epi16(g, g));
+        _mm512_storeu_si512(rec.doubled[2][c], _mm512_add_epi16(r, r));
     }
 }
 
@@ -499,23 +501,26 @@ void bars_fade_rows(const uint32_t *src, uint32_t *dst, int32_t w, int32_t h, in
             const fade_row_record &own = record_of(r);
             for (int c = 0; c < 3; ++c)
                 for (int i = 0; i < fade_rows_chunks; ++i)
-                    out[c][i] = _mm512_srli_epi16(own.doubled[c][i], 1);
+                    out[c][i] = _mm512_srli_epi16(_mm512_loadu_si512(own.doubled[c][i]), 1);
             const int32_t rows = std::min(reach, h - 1 - r);
             for (int32_t j = 1; j <= rows; ++j) {
                 const fade_row_record &rec = record_of(r + j);
-                const __m512i old_low = _mm512_load_si512(f.old_side[j]);
-                const __m512i old_high = _mm512_load_si512(f.old_side[j] + 32);
-                const __m512i new_low = _mm512_load_si512(f.new_side[j]);
-                const __m512i new_high = _mm512_load_si512(f.new_side[j] + 32);
+                const __m512i old_low = _mm512_loadu_si512(f.old_side[j]);
+                const __m512i old_high = _mm512_loadu_si512(f.old_side[j] + 32);
+                const __m512i new_low = _mm512_loadu_si512(f.new_side[j]);
+                const __m512i new_high = _mm512_loadu_si512(f.new_side[j] + 32);
                 // j << 6 <= step_last exactly where j <= last.
                 const __m512i j_shifted = _mm512_set1_epi16(static_cast<int16_t>(j << 6));
                 for (int i = 0; i < fade_rows_chunks; ++i) {
-                    const __mmask32 within = _mm512_cmple_epu16_mask(j_shifted, rec.step_last[i]);
-                    const __m512i old_weight = _mm512_permutex2var_epi16(old_low, rec.step_last[i], old_high);
-                    const __m512i new_weight = _mm512_permutex2var_epi16(new_low, rec.step_last[i], new_high);
-                    for (int c = 0; c < 3; ++c)
+                    const __m512i step_last = _mm512_loadu_si512(rec.step_last[i]);
+                    const __mmask32 within = _mm512_cmple_epu16_mask(j_shifted, step_last);
+                    const __m512i old_weight = _mm512_permutex2var_epi16(old_low, step_last, old_high);
+                    const __m512i new_weight = _mm512_permutex2var_epi16(new_low, step_last, new_high);
+                    for (int c = 0; c < 3; ++c) {
+                        const __m512i doubled = _mm512_loadu_si512(rec.doubled[c][i]);
                         out[c][i] = _mm512_mask_add_epi16(out[c][i], within, _mm512_mulhi_epu16(out[c][i], old_weight),
-                                                          _mm512_mulhi_epu16(rec.doubled[c][i], new_weight));
+                                                          _mm512_mulhi_epu16(doubled, new_weight));
+                    }
                 }
             }
             uint32_t *out_row = dst + static_cast<size_t>(r) * w + x0;
