@@ -10,6 +10,7 @@
 #pragma GCC diagnostic pop
 
 #include <algorithm>
+#include <cstring>
 #include <cstddef>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace
 {
 
 // The largest sizes at which each body beats the column sweep on a 1280 x 720 picture.
-constexpr int rgb_up_to_512 = 112, rgb_up_to_256 = 40, luma_up_to_512 = 40, luma_up_to_256 = 36;
+constexpr int rgb_up_to_512 = 112, rgb_up_to_256 = 72, luma_up_to_512 = 48, luma_up_to_256 = 40;
 
 // The smallest value whose bar reaches d rows up, for d = 0 .. s.
 struct thresholds {
@@ -136,19 +137,19 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) void rgb_packed_
 // instruction per compare, whose top bits drive the blend. Thresholds grow with d, so the
 // first kind serves d = 1 .. split.
 template <int N>
-__attribute__((target("avx2"))) void rgb_band256(const uint8_t *in, uint8_t *out, size_t stride, int32_t h, int s,
-                                                 const uint8_t *shift, int32_t split)
+__attribute__((target("avx2"))) void rgb_band256(const uint8_t *in, size_t in_stride, uint8_t *out, size_t stride,
+                                                 int32_t h, int s, const uint8_t *shift, int32_t split)
 {
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     for (int32_t r = 0; r < h; ++r) {
-        const uint8_t *p = in + static_cast<size_t>(r) * stride;
+        const uint8_t *p = in + static_cast<size_t>(r) * in_stride;
         __m256i acc[N];
         for (int i = 0; i < N; ++i)
             acc[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * i));
         const int32_t reach = std::min(s, h - 1 - r), low = std::min(reach, split);
         int32_t d = 1;
         for (; d <= low; ++d) {
-            p += stride;
+            p += in_stride;
             const __m256i k = _mm256_set1_epi8(static_cast<char>(shift[d]));
             for (int i = 0; i < N; ++i) {
                 const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * i));
@@ -156,7 +157,7 @@ __attribute__((target("avx2"))) void rgb_band256(const uint8_t *in, uint8_t *out
             }
         }
         for (; d <= reach; ++d) {
-            p += stride;
+            p += in_stride;
             const __m256i k = _mm256_set1_epi8(static_cast<char>(shift[d]));
             for (int i = 0; i < N; ++i) {
                 const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * i));
@@ -207,21 +208,20 @@ __attribute__((target("avx2"))) void luma_thirds256(const uint32_t *src, uint8_t
 // By luma, AVX-512: N vectors of 16 pixels from in to out (rows of stride pixels), q their
 // (B + G + R) / 3 in rows of the same stride.
 template <int N>
-__attribute__((target("avx512f,avx512bw,avx512vl"))) void luma_band512(const uint32_t *in, const uint8_t *q,
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void luma_band512(const uint32_t *in, const uint8_t *q, size_t in_stride,
                                                                           uint32_t *out, size_t stride, int32_t h,
                                                                           int s, const thresholds &t)
 {
     for (int32_t r = 0; r < h; ++r) {
-        const size_t at = static_cast<size_t>(r) * stride;
-        const uint32_t *p = in + at;
-        const uint8_t *l = q + at;
+        const uint32_t *p = in + static_cast<size_t>(r) * in_stride;
+        const uint8_t *l = q + static_cast<size_t>(r) * in_stride;
         __m512i acc[N];
         for (int i = 0; i < N; ++i)
             acc[i] = _mm512_loadu_si512(p + 16 * i);
         const int32_t reach = std::min(s, h - 1 - r);
         for (int32_t d = 1; d <= reach; ++d) {
-            p += stride;
-            l += stride;
+            p += in_stride;
+            l += in_stride;
             const __m128i td = _mm_set1_epi8(static_cast<char>(t.of[d]));
             for (int i = 0; i < N; ++i) {
                 const __mmask16 m =
@@ -230,26 +230,53 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void luma_band512(const uin
             }
         }
         for (int i = 0; i < N; ++i)
-            _mm512_storeu_si512(out + at + 16 * i, acc[i]);
+            _mm512_storeu_si512(out + static_cast<size_t>(r) * stride + 16 * i, acc[i]);
+    }
+}
+
+// By luma, AVX-512, for a band of 64 pixels copied into rows of 64 (pixels), with their
+// (B + G + R) / 3 in rows of 64 bytes (lumas): one compare serves the band's four vectors.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void luma_copied_band512(const uint32_t *pixels,
+                                                                                const uint8_t *lumas, uint32_t *out,
+                                                                                size_t stride, int32_t h, int s,
+                                                                                const thresholds &t)
+{
+    for (int32_t r = 0; r < h; ++r) {
+        const uint32_t *p = pixels + static_cast<size_t>(r) * 64;
+        const uint8_t *l = lumas + static_cast<size_t>(r) * 64;
+        __m512i acc[4];
+        for (int i = 0; i < 4; ++i)
+            acc[i] = _mm512_loadu_si512(p + 16 * i);
+        const int32_t reach = std::min(s, h - 1 - r);
+        for (int32_t d = 1; d <= reach; ++d) {
+            p += 64;
+            l += 64;
+            const __mmask64 m =
+                _mm512_cmpge_epu8_mask(_mm512_loadu_si512(l), _mm512_set1_epi8(static_cast<char>(t.of[d])));
+            for (int i = 0; i < 4; ++i)
+                acc[i] = _mm512_mask_loadu_epi32(acc[i], static_cast<__mmask16>(m >> (16 * i)), p + 16 * i);
+        }
+        uint32_t *o = out + static_cast<size_t>(r) * stride;
+        for (int i = 0; i < 4; ++i)
+            _mm512_storeu_si512(o + 16 * i, acc[i]);
     }
 }
 
 // By luma, AVX2: N vectors of 8 pixels; q - t is negative exactly where the bar falls short.
 template <int N>
-__attribute__((target("avx2"))) void luma_band256(const uint32_t *in, const uint8_t *q, uint32_t *out,
+__attribute__((target("avx2"))) void luma_band256(const uint32_t *in, const uint8_t *q, size_t in_stride, uint32_t *out,
                                                   size_t stride, int32_t h, int s, const thresholds &t)
 {
     for (int32_t r = 0; r < h; ++r) {
-        const size_t at = static_cast<size_t>(r) * stride;
-        const uint32_t *p = in + at;
-        const uint8_t *l = q + at;
+        const uint32_t *p = in + static_cast<size_t>(r) * in_stride;
+        const uint8_t *l = q + static_cast<size_t>(r) * in_stride;
         __m256 acc[N];
         for (int i = 0; i < N; ++i)
             acc[i] = _mm256_loadu_ps(reinterpret_cast<const float *>(p + 8 * i));
         const int32_t reach = std::min(s, h - 1 - r);
         for (int32_t d = 1; d <= reach; ++d) {
-            p += stride;
-            l += stride;
+            p += in_stride;
+            l += in_stride;
             const __m256i td = _mm256_set1_epi32(t.of[d]);
             for (int i = 0; i < N; ++i) {
                 const __m256i lq = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(l + 8 * i)));
@@ -258,8 +285,15 @@ __attribute__((target("avx2"))) void luma_band256(const uint32_t *in, const uint
             }
         }
         for (int i = 0; i < N; ++i)
-            _mm256_storeu_ps(reinterpret_cast<float *>(out + at + 8 * i), acc[i]);
+            _mm256_storeu_ps(reinterpret_cast<float *>(out + static_cast<size_t>(r) * stride + 8 * i), acc[i]);
     }
+}
+
+// Rows of count bytes from x on of a frame with rows of stride bytes, into rows of count.
+void copy_band(uint8_t *to, const uint8_t *from, size_t stride, size_t count, int32_t h)
+{
+    for (int32_t r = 0; r < h; ++r)
+        std::memcpy(to + static_cast<size_t>(r) * count, from + static_cast<size_t>(r) * stride, count);
 }
 
 } // namespace
@@ -270,19 +304,20 @@ bool vertical3d_bars_rgb_rows(const uint32_t *src, uint32_t *dst, int32_t w, int
     auto *out = reinterpret_cast<uint8_t *>(dst);
     const size_t stride = static_cast<size_t>(w) * 4;
     const thresholds t(s);
+    // Bands of 64 pixels are worked from copies whose rows lie next to each other: rows of
+    // the frame a multiple of 1024 bytes apart would crowd a few cache sets. The last band
+    // may overlap the one before it.
+    thread_local std::vector<uint8_t> band_bytes;
     static const bool vbmi = __builtin_cpu_supports("avx512vbmi");
     if (avx512_lanes() && vbmi && w >= 64 && s <= rgb_up_to_512) {
-        thread_local std::vector<uint8_t> packed;
-        packed.resize(static_cast<size_t>(h) * 192);
-        const auto band = [&](size_t x) { rgb_packed_band512(in + x, out + x, stride, h, s, t, packed.data()); };
+        band_bytes.resize(static_cast<size_t>(h) * 192);
+        const auto band = [&](size_t x) { rgb_packed_band512(in + x, out + x, stride, h, s, t, band_bytes.data()); };
         cover(stride, 256, 256, band, band);
         return true;
     }
     if (avx512_lanes() && stride >= 64 && s <= rgb_up_to_512) {
-        constexpr int n = 4;
-        cover(
-            stride, 64 * n, 64, [&](size_t x) { rgb_band512<n>(in + x, out + x, stride, h, s, t); },
-            [&](size_t x) { rgb_band512<1>(in + x, out + x, stride, h, s, t); });
+        const auto one = [&](size_t x) { rgb_band512<1>(in + x, out + x, stride, h, s, t); };
+        cover(stride, 64, 64, one, one);
         return true;
     }
     if (avx2_lanes() && stride >= 32 && s <= rgb_up_to_256) {
@@ -296,10 +331,17 @@ bool vertical3d_bars_rgb_rows(const uint32_t *src, uint32_t *dst, int32_t w, int
                 shift[d] = static_cast<uint8_t>(t.of[d] - 128);
             }
         }
-        constexpr int n = 8;
-        cover(
-            stride, 32 * n, 32, [&](size_t x) { rgb_band256<n>(in + x, out + x, stride, h, s, shift, split); },
-            [&](size_t x) { rgb_band256<1>(in + x, out + x, stride, h, s, shift, split); });
+        if (w >= 64) {
+            band_bytes.resize(static_cast<size_t>(h) * 256);
+            const auto band = [&](size_t x) {
+                copy_band(band_bytes.data(), in + x, stride, 256, h);
+                rgb_band256<8>(band_bytes.data(), 256, out + x, stride, h, s, shift, split);
+            };
+            cover(stride, 256, 256, band, band);
+        } else {
+            const auto one = [&](size_t x) { rgb_band256<1>(in + x, stride, out + x, stride, h, s, shift, split); };
+            cover(stride, 32, 32, one, one);
+        }
         return true;
     }
     return false;
@@ -307,27 +349,49 @@ bool vertical3d_bars_rgb_rows(const uint32_t *src, uint32_t *dst, int32_t w, int
 
 bool vertical3d_bars_rows(const uint32_t *src, uint32_t *dst, int32_t w, int32_t h, int s)
 {
-    const size_t stride = static_cast<size_t>(w), n = stride * static_cast<size_t>(h);
+    const size_t stride = static_cast<size_t>(w);
     const thresholds t(s);
+    thread_local std::vector<uint32_t> band_pixels;
     thread_local std::vector<uint8_t> lumas;
+    const auto copy_pixels = [&](size_t x) {
+        band_pixels.resize(static_cast<size_t>(h) * 64);
+        copy_band(reinterpret_cast<uint8_t *>(band_pixels.data()), reinterpret_cast<const uint8_t *>(src + x),
+                  stride * 4, 256, h);
+    };
     if (avx512_lanes() && w >= 16 && s <= luma_up_to_512) {
-        lumas.resize(n);
-        luma_thirds512(src, lumas.data(), n);
-        const uint8_t *q = lumas.data();
-        constexpr int v = 4;
-        cover(
-            stride, 16 * v, 16, [&](size_t x) { luma_band512<v>(src + x, q + x, dst + x, stride, h, s, t); },
-            [&](size_t x) { luma_band512<1>(src + x, q + x, dst + x, stride, h, s, t); });
+        lumas.resize(static_cast<size_t>(h) * std::min<size_t>(stride, 64));
+        if (w >= 64) {
+            const auto band = [&](size_t x) {
+                copy_pixels(x);
+                luma_thirds512(band_pixels.data(), lumas.data(), band_pixels.size());
+                luma_copied_band512(band_pixels.data(), lumas.data(), dst + x, stride, h, s, t);
+            };
+            cover(stride, 64, 64, band, band);
+        } else {
+            luma_thirds512(src, lumas.data(), lumas.size());
+            const auto one = [&](size_t x) {
+                luma_band512<1>(src + x, lumas.data() + x, stride, dst + x, stride, h, s, t);
+            };
+            cover(stride, 16, 16, one, one);
+        }
         return true;
     }
     if (avx2_lanes() && w >= 8 && s <= luma_up_to_256) {
-        lumas.resize(n);
-        luma_thirds256(src, lumas.data(), n);
-        const uint8_t *q = lumas.data();
-        constexpr int v = 8;
-        cover(
-            stride, 8 * v, 8, [&](size_t x) { luma_band256<v>(src + x, q + x, dst + x, stride, h, s, t); },
-            [&](size_t x) { luma_band256<1>(src + x, q + x, dst + x, stride, h, s, t); });
+        lumas.resize(static_cast<size_t>(h) * std::min<size_t>(stride, 64));
+        if (w >= 64) {
+            const auto band = [&](size_t x) {
+                copy_pixels(x);
+                luma_thirds256(band_pixels.data(), lumas.data(), band_pixels.size());
+                luma_band256<8>(band_pixels.data(), lumas.data(), 64, dst + x, stride, h, s, t);
+            };
+            cover(stride, 64, 64, band, band);
+        } else {
+            luma_thirds256(src, lumas.data(), lumas.size());
+            const auto one = [&](size_t x) {
+                luma_band256<1>(src + x, lumas.data() + x, stride, dst + x, stride, h, s, t);
+            };
+            cover(stride, 8, 8, one, one);
+        }
         return true;
     }
     return false;

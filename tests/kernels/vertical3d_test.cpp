@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -204,14 +205,16 @@ TEST(Vertical3d, BarsShowTheNearestBarReachingEachRow)
 // on widths around the bodies' vectors (8 and 16 pixels) and bands (64 pixels), at sizes
 // either side of where the bodies hand over to the sweep, from 1 to 255, and on frames lower
 // than the tallest bar. The frames hold noise, ramps, bytes at and one below the smallest
-// value reaching d rows up (ceil(255 d / size)) and near-white rows whose bars reach the top.
+// value reaching d rows up (ceil(255 d / size)), in each byte and as grey, and (near) white
+// rows whose bars reach the top.
 TEST(Vertical3d, BarsFollowTheSweepRuleInEveryBody)
 {
     struct {
         int w, h, size;
-    } cases[] = {{70, 40, 32}, {150, 24, 32}, {83, 30, 1},  {37, 60, 36},  {37, 60, 37},  {64, 50, 40},
-                 {64, 50, 41}, {70, 130, 112}, {70, 130, 113}, {21, 90, 56},  {21, 90, 57}, {19, 20, 255}, {16, 12, 200}, {128, 30, 255},
-                 {8, 10, 30},  {9, 40, 5},    {5, 9, 20},   {3, 7, 4},     {17, 1, 9}};
+    } cases[] = {{70, 40, 32},   {150, 24, 32},  {83, 30, 1},    {37, 60, 36},   {37, 60, 37},  {64, 50, 40},
+                 {64, 50, 41},   {70, 80, 48},   {70, 80, 49},   {70, 100, 72},  {70, 100, 73}, {70, 130, 112},
+                 {70, 130, 113}, {21, 90, 56},   {21, 90, 57},   {19, 20, 255},  {16, 12, 200}, {128, 30, 255},
+                 {8, 10, 30},    {9, 40, 5},     {5, 9, 20},     {3, 7, 4},      {17, 1, 9}};
     const kernel_detail::lanes all[] = {kernel_detail::lanes::sse2, kernel_detail::lanes::avx2,
                                         kernel_detail::lanes::avx512};
     struct restore_lanes {
@@ -223,11 +226,13 @@ TEST(Vertical3d, BarsFollowTheSweepRuleInEveryBody)
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
                 uint32_t &p = fx.at(fx.frame, x, y);
-                const int d = (x / 2 + y) % (c.size + 1), edge = (255 * d + c.size - 1) / c.size - x % 2;
+                const int d = (x / 2 + y) % (c.size + 1);
+                const int edge = std::max((255 * d + c.size - 1) / c.size - x % 2, 0);
                 switch (y % 4) {
+                case 0: if (y % 8 == 4) p = make_pixel(edge, edge, edge, 3); break;
                 case 1: p = make_pixel((x * 37 + y * 11) & 0xFF, (x * 5 + y * 3) & 0xFF, 255 - (x + y) % 256, 9); break;
-                case 2: p = make_pixel(edge < 0 ? 0 : edge, edge + 1 > 255 ? 255 : edge + 1, d, 200); break;
-                case 3: if (y + 3 >= c.h) p = make_pixel(255 - x % 3, 254, 255 - x % 2, 1); break;
+                case 2: p = make_pixel(edge, std::min(edge + 1, 255), d, 200); break;
+                case 3: if (y + 3 >= c.h) p = make_pixel(255 - x % 3, 255 - x % 4 / 2, 255 - x % 2, 1); break;
                 }
             }
         auto luma_height = [&](uint32_t p) {
