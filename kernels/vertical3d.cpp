@@ -414,6 +414,7 @@ struct fade_row_factors {
 struct alignas(64) fade_row_record {
     uint16_t step_last[fade_rows_chunks][fade_rows_lanes]; // step index | last row j << 6
     uint16_t doubled[3][fade_rows_chunks][fade_rows_lanes]; // 2B, 2G, 2R
+    int32_t longest;                                        // the largest last row j
 };
 
 __attribute__((target("avx512f,avx512bw,avx512vl")))
@@ -426,6 +427,7 @@ void fade_record_row(fade_row_record &rec, const uint32_t *row, int32_t count, i
     const __m512i even = _mm512_loadu_si512(even_words);
     const __m512i odd = _mm512_add_epi16(even, _mm512_set1_epi16(1));
     const __m512i low_byte = _mm512_set1_epi16(0xFF);
+    __m512i longest = _mm512_setzero_si512();
     for (int c = 0; c < fade_rows_chunks; ++c) {
         const int32_t left = count - c * fade_rows_lanes;
         const auto lanes = [&](int32_t from) {
@@ -455,7 +457,14 @@ void fade_record_row(fade_row_record &rec, const uint32_t *row, int32_t count, i
         _mm512_storeu_si512(rec.doubled[0][c], _mm512_add_epi16(b, b));
         _mm512_storeu_si512(rec.doubled[1][c], _mm512_add_epi16(g, g));
         _mm512_storeu_si512(rec.doubled[2][c], _mm512_add_epi16(r, r));
+        longest = _mm512_max_epu16(longest, last);
     }
+    // (The zero-masked forms: the plain ones leave GCC's headers reading an undefined register.)
+    longest = _mm512_max_epu16(longest, _mm512_maskz_shuffle_i64x2(0xFF, longest, longest, 0x4E)); // halves
+    longest = _mm512_max_epu16(longest, _mm512_maskz_shuffle_i64x2(0xFF, longest, longest, 0xB1)); // quarters
+    // The largest word is the complement of the smallest complement.
+    const __m128i complement = _mm_xor_si128(_mm512_maskz_extracti32x4_epi32(0xF, longest, 0), _mm_set1_epi32(-1));
+    rec.longest = 0xFFFF - _mm_extract_epi16(_mm_minpos_epu16(complement), 0);
 }
 
 // Pixels B | G << 8 | R << 16 from 16-bit lanes, count of them (<= 32) to out.
@@ -502,7 +511,10 @@ void bars_fade_rows(const uint32_t *src, uint32_t *dst, int32_t w, int32_t h, in
             for (int c = 0; c < 3; ++c)
                 for (int i = 0; i < fade_rows_chunks; ++i)
                     out[c][i] = _mm512_srli_epi16(_mm512_loadu_si512(own.doubled[c][i]), 1);
-            const int32_t rows = std::min(reach, h - 1 - r);
+            // Rows above the last that reaches up to row r add nothing.
+            int32_t rows = std::min(reach, h - 1 - r);
+            while (rows > 0 && record_of(r + rows).longest < rows)
+                --rows;
             for (int32_t j = 1; j <= rows; ++j) {
                 const fade_row_record &rec = record_of(r + j);
                 const __m512i old_low = _mm512_loadu_si512(f.old_side[j]);
