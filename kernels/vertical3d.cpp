@@ -390,6 +390,7 @@ constexpr int32_t fade_rows_lanes = 32;
 constexpr int32_t fade_rows_chunks = 2; // registers side by side
 constexpr int32_t fade_rows_ring = 64;  // records kept, at least reach + 1
 constexpr int32_t fade_rows_strip = fade_rows_lanes * fade_rows_chunks; // columns per sweep
+constexpr int32_t fade_rows_ahead = 4; // input rows fetched ahead of their record
 
 // Factors per j = 0..63 and step index: 0 for step 0 (n = 1, which blends no row past its
 // own, and n >= 128), i = 1..63 for the step of n = i + 1 (n = 64..127 share step 1).
@@ -506,6 +507,12 @@ void bars_fade_rows(const uint32_t *src, uint32_t *dst, int32_t w, int32_t h, in
         for (int32_t r = 0; r < h; ++r) {
             if (r + reach < h)
                 fade_record_row(record_of(r + reach), input_row(r + reach), count, size);
+            if (r + reach + fade_rows_ahead < h) { // rows are read upward, a stride the hardware may not foresee
+                const char *ahead = reinterpret_cast<const char *>(input_row(r + reach + fade_rows_ahead));
+                for (int32_t at = 0; at < count * 4; at += 64)
+                    _mm_prefetch(ahead + at, _MM_HINT_T0);
+                _mm_prefetch(ahead + count * 4 - 1, _MM_HINT_T0);
+            }
             __m512i out[3][fade_rows_chunks];
             const fade_row_record &own = record_of(r);
             for (int c = 0; c < 3; ++c)
