@@ -392,20 +392,21 @@ constexpr int32_t fade_rows_ring = 64;  // records kept, at least reach + 1
 constexpr int32_t fade_rows_strip = fade_rows_lanes * fade_rows_chunks; // columns per sweep
 constexpr int32_t fade_rows_ahead = 4; // input rows fetched ahead of their record
 
-// Factors per j = 0..63 and step index: 0 for step 0 (n = 1, which blends no row past its
-// own, and n >= 128), i = 1..63 for the step of n = i + 1 (n = 64..127 share step 1).
+// The old side's factors of fade_factors per j = 0..63 and step index: 0 for step 0 (n = 1,
+// which blends no row past its own, and n >= 128), i = 1..63 for the step of n = i + 1
+// (n = 64..127 share step 1). The new side's follow from them: with x = b 2^15 / 127, not an
+// integer for b = 1..126, old = ceil(2x) = floor(2x) + 1 and new = ceil(2^15 - x) =
+// 2^15 - floor(x) = 2^15 - (old - 1) / 2; for b = 0 both forms give 2^15 with old - 1
+// saturating at 0.
 struct fade_row_factors {
     alignas(64) uint16_t old_side[fade_rows_reach + 1][64] = {};
-    alignas(64) uint16_t new_side[fade_rows_reach + 1][64] = {};
     fade_row_factors()
     {
         for (int j = 0; j <= fade_rows_reach; ++j)
             for (int i = 0; i < 64; ++i) {
                 const int b = j * (i == 0 ? 0 : 127 / (i + 1));
-                if (b > 126) // beyond the bar's last row: the lane is left as it is
-                    continue;
-                old_side[j][i] = static_cast<uint16_t>((b * 65536 + 126) / 127);
-                new_side[j][i] = static_cast<uint16_t>(((127 - b) * 32768 + 126) / 127);
+                if (b <= 126) // past that the lane is beyond its bar's last row and left as it is
+                    old_side[j][i] = static_cast<uint16_t>((b * 65536 + 126) / 127);
             }
     }
 };
@@ -526,15 +527,15 @@ void bars_fade_rows(const uint32_t *src, uint32_t *dst, int32_t w, int32_t h, in
                 const fade_row_record &rec = record_of(r + j);
                 const __m512i old_low = _mm512_loadu_si512(f.old_side[j]);
                 const __m512i old_high = _mm512_loadu_si512(f.old_side[j] + 32);
-                const __m512i new_low = _mm512_loadu_si512(f.new_side[j]);
-                const __m512i new_high = _mm512_loadu_si512(f.new_side[j] + 32);
+                const __m512i new_whole = _mm512_set1_epi16(-32768); // 2^15
                 // j << 6 <= step_last exactly where j <= last.
                 const __m512i j_shifted = _mm512_set1_epi16(static_cast<int16_t>(j << 6));
                 for (int i = 0; i < fade_rows_chunks; ++i) {
                     const __m512i step_last = _mm512_loadu_si512(rec.step_last[i]);
                     const __mmask32 within = _mm512_cmple_epu16_mask(j_shifted, step_last);
                     const __m512i old_weight = _mm512_permutex2var_epi16(old_low, step_last, old_high);
-                    const __m512i new_weight = _mm512_permutex2var_epi16(new_low, step_last, new_high);
+                    const __m512i new_weight = _mm512_sub_epi16(
+                        new_whole, _mm512_srli_epi16(_mm512_subs_epu16(old_weight, _mm512_set1_epi16(1)), 1));
                     for (int c = 0; c < 3; ++c) {
                         const __m512i doubled = _mm512_loadu_si512(rec.doubled[c][i]);
                         out[c][i] = _mm512_mask_add_epi16(out[c][i], within, _mm512_mulhi_epu16(out[c][i], old_weight),
