@@ -21,7 +21,7 @@ namespace
 {
 
 // The largest sizes at which each body beats the column sweep on a 1280 x 720 picture.
-constexpr int rgb_up_to_512 = 112, rgb_up_to_256 = 72, luma_up_to_512 = 48, luma_up_to_256 = 40;
+constexpr int rgb_up_to_512 = 112, rgb_up_to_256 = 72, luma_up_to_256 = 192;
 
 // The smallest value whose bar reaches d rows up, for d = 0 .. s.
 struct thresholds {
@@ -30,6 +30,26 @@ struct thresholds {
     {
         for (int d = 0; d <= s; ++d)
             of[d] = static_cast<uint8_t>((255 * d + s - 1) / s);
+    }
+};
+
+// For the AVX2 compares: the top bit of v + (128 - t) (saturating) is set exactly when
+// v >= t for t <= 128, that of v - (t - 128) (saturating) for t > 128, so one instruction
+// per compare drives a blend by top bits. Thresholds grow with d: the first kind serves
+// d = 1 .. split.
+struct byte_shifts {
+    uint8_t of[256];
+    int32_t split = 0;
+    byte_shifts(const thresholds &t, int s)
+    {
+        for (int d = 1; d <= s; ++d) {
+            if (t.of[d] <= 128) {
+                of[d] = static_cast<uint8_t>(128 - t.of[d]);
+                split = d;
+            } else {
+                of[d] = static_cast<uint8_t>(t.of[d] - 128);
+            }
+        }
     }
 };
 
@@ -132,10 +152,8 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) void rgb_packed_
     }
 }
 
-// Per byte, AVX2: N vectors of 32 bytes. The top bit of v + (128 - t) (saturating) is set
-// exactly when v >= t for t <= 128, that of v - (t - 128) (saturating) for t > 128: one
-// instruction per compare, whose top bits drive the blend. Thresholds grow with d, so the
-// first kind serves d = 1 .. split.
+// Per byte, AVX2: N vectors of 32 bytes from in (rows of in_stride bytes) to out (rows of
+// stride bytes), alpha bytes left as they were; the compares as byte_shifts says.
 template <int N>
 __attribute__((target("avx2"))) void rgb_band256(const uint8_t *in, size_t in_stride, uint8_t *out, size_t stride,
                                                  int32_t h, int s, const uint8_t *shift, int32_t split)
@@ -171,20 +189,6 @@ __attribute__((target("avx2"))) void rgb_band256(const uint8_t *in, size_t in_st
 }
 
 // (B + G + R) / 3 of n pixels: x / 3 = (x 43691) >> 17 for x = 0 .. 765.
-__attribute__((target("avx512f,avx512bw,avx512vl"))) void luma_thirds512(const uint32_t *src, uint8_t *q, size_t n)
-{
-    const __m512i bgr = _mm512_set1_epi32(0x00010101), ones = _mm512_set1_epi16(1);
-    const __m512i third = _mm512_set1_epi32(43691);
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const __m512i sums = _mm512_madd_epi16(_mm512_maddubs_epi16(_mm512_loadu_si512(src + i), bgr), ones);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(q + i),
-                         _mm512_cvtepi32_epi8(_mm512_srli_epi32(_mm512_mullo_epi32(sums, third), 17)));
-    }
-    for (; i < n; ++i)
-        q[i] = static_cast<uint8_t>(((src[i] & 0xFF) + (src[i] >> 8 & 0xFF) + (src[i] >> 16 & 0xFF)) / 3);
-}
-
 __attribute__((target("avx2"))) void luma_thirds256(const uint32_t *src, uint8_t *q, size_t n)
 {
     const __m256i bgr = _mm256_set1_epi32(0x00010101), ones = _mm256_set1_epi16(1);
@@ -203,63 +207,6 @@ __attribute__((target("avx2"))) void luma_thirds256(const uint32_t *src, uint8_t
     }
     for (; i < n; ++i)
         q[i] = static_cast<uint8_t>(((src[i] & 0xFF) + (src[i] >> 8 & 0xFF) + (src[i] >> 16 & 0xFF)) / 3);
-}
-
-// By luma, AVX-512: N vectors of 16 pixels from in to out (rows of stride pixels), q their
-// (B + G + R) / 3 in rows of the same stride.
-template <int N>
-__attribute__((target("avx512f,avx512bw,avx512vl"))) void luma_band512(const uint32_t *in, const uint8_t *q, size_t in_stride,
-                                                                          uint32_t *out, size_t stride, int32_t h,
-                                                                          int s, const thresholds &t)
-{
-    for (int32_t r = 0; r < h; ++r) {
-        const uint32_t *p = in + static_cast<size_t>(r) * in_stride;
-        const uint8_t *l = q + static_cast<size_t>(r) * in_stride;
-        __m512i acc[N];
-        for (int i = 0; i < N; ++i)
-            acc[i] = _mm512_loadu_si512(p + 16 * i);
-        const int32_t reach = std::min(s, h - 1 - r);
-        for (int32_t d = 1; d <= reach; ++d) {
-            p += in_stride;
-            l += in_stride;
-            const __m128i td = _mm_set1_epi8(static_cast<char>(t.of[d]));
-            for (int i = 0; i < N; ++i) {
-                const __mmask16 m =
-                    _mm_cmpge_epu8_mask(_mm_loadu_si128(reinterpret_cast<const __m128i *>(l + 16 * i)), td);
-                acc[i] = _mm512_mask_loadu_epi32(acc[i], m, p + 16 * i);
-            }
-        }
-        for (int i = 0; i < N; ++i)
-            _mm512_storeu_si512(out + static_cast<size_t>(r) * stride + 16 * i, acc[i]);
-    }
-}
-
-// By luma, AVX-512, for a band of 64 pixels copied into rows of 64 (pixels), with their
-// (B + G + R) / 3 in rows of 64 bytes (lumas): one compare serves the band's four vectors.
-__attribute__((target("avx512f,avx512bw,avx512vl"))) void luma_copied_band512(const uint32_t *pixels,
-                                                                                const uint8_t *lumas, uint32_t *out,
-                                                                                size_t stride, int32_t h, int s,
-                                                                                const thresholds &t)
-{
-    for (int32_t r = 0; r < h; ++r) {
-        const uint32_t *p = pixels + static_cast<size_t>(r) * 64;
-        const uint8_t *l = lumas + static_cast<size_t>(r) * 64;
-        __m512i acc[4];
-        for (int i = 0; i < 4; ++i)
-            acc[i] = _mm512_loadu_si512(p + 16 * i);
-        const int32_t reach = std::min(s, h - 1 - r);
-        for (int32_t d = 1; d <= reach; ++d) {
-            p += 64;
-            l += 64;
-            const __mmask64 m =
-                _mm512_cmpge_epu8_mask(_mm512_loadu_si512(l), _mm512_set1_epi8(static_cast<char>(t.of[d])));
-            for (int i = 0; i < 4; ++i)
-                acc[i] = _mm512_mask_loadu_epi32(acc[i], static_cast<__mmask16>(m >> (16 * i)), p + 16 * i);
-        }
-        uint32_t *o = out + static_cast<size_t>(r) * stride;
-        for (int i = 0; i < 4; ++i)
-            _mm512_storeu_si512(o + 16 * i, acc[i]);
-    }
 }
 
 // By luma, AVX2: N vectors of 8 pixels; q - t is negative exactly where the bar falls short.
@@ -286,6 +233,52 @@ __attribute__((target("avx2"))) void luma_band256(const uint32_t *in, const uint
         }
         for (int i = 0; i < N; ++i)
             _mm256_storeu_ps(reinterpret_cast<float *>(out + static_cast<size_t>(r) * stride + 8 * i), acc[i]);
+    }
+}
+
+// By luma, AVX2, for a band of 64 pixels from in (rows of stride pixels) to out, with their
+// (B + G + R) / 3 in rows of 64 bytes (lumas): each pixel's row distance picked a byte a
+// pixel (the compares as in rgb_band256), then the pixels gathered from those rows.
+__attribute__((target("avx2"))) void luma_gathered_band256(const uint32_t *in, const uint8_t *lumas, uint32_t *out,
+                                                           size_t stride, int32_t h, int s, const uint8_t *shift,
+                                                           int32_t split)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i one = _mm256_set1_epi8(1), row = _mm256_set1_epi32(static_cast<int>(stride));
+    for (int32_t r = 0; r < h; ++r) {
+        const uint8_t *l = lumas + static_cast<size_t>(r) * 64;
+        __m256i distance[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+        __m256i d_bytes = _mm256_setzero_si256();
+        const int32_t reach = std::min(s, h - 1 - r), low = std::min(reach, split);
+        int32_t d = 1;
+        for (; d <= low; ++d) {
+            l += 64;
+            d_bytes = _mm256_add_epi8(d_bytes, one);
+            const __m256i k = _mm256_set1_epi8(static_cast<char>(shift[d]));
+            for (int i = 0; i < 2; ++i) {
+                const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(l + 32 * i));
+                distance[i] = _mm256_blendv_epi8(distance[i], d_bytes, _mm256_adds_epu8(q, k));
+            }
+        }
+        for (; d <= reach; ++d) {
+            l += 64;
+            d_bytes = _mm256_add_epi8(d_bytes, one);
+            const __m256i k = _mm256_set1_epi8(static_cast<char>(shift[d]));
+            for (int i = 0; i < 2; ++i) {
+                const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(l + 32 * i));
+                distance[i] = _mm256_blendv_epi8(distance[i], d_bytes, _mm256_subs_epu8(q, k));
+            }
+        }
+        const int *p = reinterpret_cast<const int *>(in + static_cast<size_t>(r) * stride);
+        auto *o = reinterpret_cast<__m256i *>(out + static_cast<size_t>(r) * stride);
+        for (int i = 0; i < 2; ++i) {
+            const __m128i halves[2] = {_mm256_castsi256_si128(distance[i]), _mm256_extracti128_si256(distance[i], 1)};
+            for (int j = 0; j < 4; ++j) {
+                const __m128i eight = j % 2 ? _mm_unpackhi_epi64(halves[j / 2], halves[j / 2]) : halves[j / 2];
+                const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_cvtepu8_epi32(eight), row), lane);
+                _mm256_storeu_si256(o + 4 * i + j, _mm256_i32gather_epi32(p + 32 * i + 8 * j, at, 4));
+            }
+        }
     }
 }
 
@@ -321,25 +314,16 @@ bool vertical3d_bars_rgb_rows(const uint32_t *src, uint32_t *dst, int32_t w, int
         return true;
     }
     if (avx2_lanes() && stride >= 32 && s <= rgb_up_to_256) {
-        uint8_t shift[256];
-        int32_t split = 0;
-        for (int d = 1; d <= s; ++d) {
-            if (t.of[d] <= 128) {
-                shift[d] = static_cast<uint8_t>(128 - t.of[d]);
-                split = d;
-            } else {
-                shift[d] = static_cast<uint8_t>(t.of[d] - 128);
-            }
-        }
+        const byte_shifts k(t, s);
         if (w >= 64) {
             band_bytes.resize(static_cast<size_t>(h) * 256);
             const auto band = [&](size_t x) {
                 copy_band(band_bytes.data(), in + x, stride, 256, h);
-                rgb_band256<8>(band_bytes.data(), 256, out + x, stride, h, s, shift, split);
+                rgb_band256<8>(band_bytes.data(), 256, out + x, stride, h, s, k.of, k.split);
             };
             cover(stride, 256, 256, band, band);
         } else {
-            const auto one = [&](size_t x) { rgb_band256<1>(in + x, stride, out + x, stride, h, s, shift, split); };
+            const auto one = [&](size_t x) { rgb_band256<1>(in + x, stride, out + x, stride, h, s, k.of, k.split); };
             cover(stride, 32, 32, one, one);
         }
         return true;
@@ -351,45 +335,27 @@ bool vertical3d_bars_rows(const uint32_t *src, uint32_t *dst, int32_t w, int32_t
 {
     const size_t stride = static_cast<size_t>(w);
     const thresholds t(s);
-    thread_local std::vector<uint32_t> band_pixels;
+    // Bands of 64 pixels take their lumas into rows of 64 bytes next to each other (rows of
+    // the frame a multiple of 1024 bytes apart would crowd a few cache sets); the last band
+    // may overlap the one before it. Frames narrower than a band work on a plane of lumas.
     thread_local std::vector<uint8_t> lumas;
-    const auto copy_pixels = [&](size_t x) {
-        band_pixels.resize(static_cast<size_t>(h) * 64);
-        copy_band(reinterpret_cast<uint8_t *>(band_pixels.data()), reinterpret_cast<const uint8_t *>(src + x),
-                  stride * 4, 256, h);
+    lumas.resize(static_cast<size_t>(h) * std::min<size_t>(stride, 64));
+    using thirds = void (*)(const uint32_t *, uint8_t *, size_t);
+    const auto band_lumas = [&](size_t x, thirds of) {
+        for (int32_t r = 0; r < h; ++r)
+            of(src + static_cast<size_t>(r) * stride + x, lumas.data() + static_cast<size_t>(r) * 64, 64);
     };
-    if (avx512_lanes() && w >= 16 && s <= luma_up_to_512) {
-        lumas.resize(static_cast<size_t>(h) * std::min<size_t>(stride, 64));
-        if (w >= 64) {
-            const auto band = [&](size_t x) {
-                copy_pixels(x);
-                luma_thirds512(band_pixels.data(), lumas.data(), band_pixels.size());
-                luma_copied_band512(band_pixels.data(), lumas.data(), dst + x, stride, h, s, t);
-            };
-            cover(stride, 64, 64, band, band);
-        } else {
-            luma_thirds512(src, lumas.data(), lumas.size());
-            const auto one = [&](size_t x) {
-                luma_band512<1>(src + x, lumas.data() + x, stride, dst + x, stride, h, s, t);
-            };
-            cover(stride, 16, 16, one, one);
-        }
-        return true;
-    }
     if (avx2_lanes() && w >= 8 && s <= luma_up_to_256) {
-        lumas.resize(static_cast<size_t>(h) * std::min<size_t>(stride, 64));
         if (w >= 64) {
+            const byte_shifts k(t, s);
             const auto band = [&](size_t x) {
-                copy_pixels(x);
-                luma_thirds256(band_pixels.data(), lumas.data(), band_pixels.size());
-                luma_band256<8>(band_pixels.data(), lumas.data(), 64, dst + x, stride, h, s, t);
+                band_lumas(x, luma_thirds256);
+                luma_gathered_band256(src + x, lumas.data(), dst + x, stride, h, s, k.of, k.split);
             };
             cover(stride, 64, 64, band, band);
         } else {
             luma_thirds256(src, lumas.data(), lumas.size());
-            const auto one = [&](size_t x) {
-                luma_band256<1>(src + x, lumas.data() + x, stride, dst + x, stride, h, s, t);
-            };
+            const auto one = [&](size_t x) { luma_band256<1>(src + x, lumas.data() + x, stride, dst + x, stride, h, s, t); };
             cover(stride, 8, 8, one, one);
         }
         return true;
