@@ -538,8 +538,9 @@ void bars_fade_rows(const uint32_t *src, uint32_t *dst, int32_t w, int32_t h, in
                         new_whole, _mm512_srli_epi16(_mm512_subs_epu16(old_weight, _mm512_set1_epi16(1)), 1));
                     for (int c = 0; c < 3; ++c) {
                         const __m512i doubled = _mm512_loadu_si512(rec.doubled[c][i]);
-                        out[c][i] = _mm512_mask_add_epi16(out[c][i], within, _mm512_mulhi_epu16(out[c][i], old_weight),
-                                                          _mm512_mulhi_epu16(doubled, new_weight));
+                        // Each lane beyond its bar keeps its value (merge) and adds nothing (zero).
+                        const __m512i kept = _mm512_mask_mulhi_epu16(out[c][i], within, out[c][i], old_weight);
+                        out[c][i] = _mm512_add_epi16(kept, _mm512_maskz_mulhi_epu16(within, doubled, new_weight));
                     }
                 }
             }
