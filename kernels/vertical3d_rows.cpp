@@ -53,17 +53,13 @@ struct byte_shifts {
     }
 };
 
-// Calls wide(x) for x = 0, band, 2 band, ... while a band fits in width, then narrow(x) in
-// steps of vec, the last one moved back to end at width (width >= vec): the columns
-// worked twice come out the same both times.
-template <typename Wide, typename Narrow>
-void cover(size_t width, size_t band, size_t vec, Wide wide, Narrow narrow)
+// Calls work(x) for x = 0, step, 2 step, ..., the last one moved back to end at width
+// (width >= step): the columns worked twice come out the same both times.
+template <typename Work>
+void cover(size_t width, size_t step, Work work)
 {
-    size_t x = 0;
-    for (; x + band <= width; x += band)
-        wide(x);
-    for (; x < width; x += vec)
-        narrow(std::min(x, width - vec));
+    for (size_t x = 0; x < width; x += step)
+        work(std::min(x, width - step));
 }
 
 // Per byte, AVX-512: N vectors of 64 bytes from in (rows of stride bytes) to out, alpha
@@ -305,12 +301,12 @@ bool vertical3d_bars_rgb_rows(const uint32_t *src, uint32_t *dst, int32_t w, int
     if (avx512_lanes() && vbmi && w >= 64 && s <= rgb_up_to_512) {
         band_bytes.resize(static_cast<size_t>(h) * 192);
         const auto band = [&](size_t x) { rgb_packed_band512(in + x, out + x, stride, h, s, t, band_bytes.data()); };
-        cover(stride, 256, 256, band, band);
+        cover(stride, 256, band);
         return true;
     }
     if (avx512_lanes() && stride >= 64 && s <= rgb_up_to_512) {
         const auto one = [&](size_t x) { rgb_band512<1>(in + x, out + x, stride, h, s, t); };
-        cover(stride, 64, 64, one, one);
+        cover(stride, 64, one);
         return true;
     }
     if (avx2_lanes() && stride >= 32 && s <= rgb_up_to_256) {
@@ -321,10 +317,10 @@ bool vertical3d_bars_rgb_rows(const uint32_t *src, uint32_t *dst, int32_t w, int
                 copy_band(band_bytes.data(), in + x, stride, 256, h);
                 rgb_band256<8>(band_bytes.data(), 256, out + x, stride, h, s, k.of, k.split);
             };
-            cover(stride, 256, 256, band, band);
+            cover(stride, 256, band);
         } else {
             const auto one = [&](size_t x) { rgb_band256<1>(in + x, stride, out + x, stride, h, s, k.of, k.split); };
-            cover(stride, 32, 32, one, one);
+            cover(stride, 32, one);
         }
         return true;
     }
@@ -352,11 +348,11 @@ bool vertical3d_bars_rows(const uint32_t *src, uint32_t *dst, int32_t w, int32_t
                 band_lumas(x, luma_thirds256);
                 luma_gathered_band256(src + x, lumas.data(), dst + x, stride, h, s, k.of, k.split);
             };
-            cover(stride, 64, 64, band, band);
+            cover(stride, 64, band);
         } else {
             luma_thirds256(src, lumas.data(), lumas.size());
             const auto one = [&](size_t x) { luma_band256<1>(src + x, lumas.data() + x, stride, dst + x, stride, h, s, t); };
-            cover(stride, 8, 8, one, one);
+            cover(stride, 8, one);
         }
         return true;
     }
