@@ -288,7 +288,8 @@ TEST(Vertical3d, BarsFollowTheSweepRuleInEveryBody)
 // bars, whose bars all reach the top row. One tall grey bar per column over dark pixels
 // (n = 1) at size 255, where hl is the grey value, shows every row of bars of length n = 1,
 // 2, 17, 127 (whose last row keeps what it held, at weight 127 on the old value), 128 and more
-// (step 0) and others; at size 62 the same bars are n = 1 .. 63 long.
+// (step 0) and others; at size 62 the same bars are n = 1 .. 63 long. Every case runs with
+// each widest vector body allowed in turn.
 TEST(Vertical3d, FadingBarsFollowTheBlendRule)
 {
     struct {
@@ -301,6 +302,11 @@ TEST(Vertical3d, FadingBarsFollowTheBlendRule)
                  {65, 90, 62, false, false},  {65, 90, 63, false, false},  {64, 140, 126, false, false},
                  {64, 140, 127, false, false}, {64, 140, 128, false, false}, {33, 3, 32, false, false},
                  {1, 50, 32, false, false},   {96, 1, 20, false, false},   {17, 120, 62, false, true}};
+    const kernel_detail::lanes all[] = {kernel_detail::lanes::sse2, kernel_detail::lanes::avx2,
+                                        kernel_detail::lanes::avx512};
+    struct restore_lanes {
+        ~restore_lanes() { kernel_detail::set_widest_lanes(kernel_detail::lanes::avx512); }
+    } restore;
     for (auto c : cases) {
         kernel_fixture fx(c.w, c.h);
         if (c.own_table) // a loaded table: every entry a little off the built-in one
@@ -319,7 +325,6 @@ TEST(Vertical3d, FadingBarsFollowTheBlendRule)
                     fx.at(fx.frame, x, y) = y == 19 + x ? make_pixel(grey[x], grey[x], grey[x], 9)
                                                         : make_pixel(1 + (x + y) % 2, 0, 0, 9);
         }
-        fx.fill(fx.work[0], 0x77777777u);
         std::vector<uint32_t> want(static_cast<size_t>(c.w) * c.h, 0);
         for (int k = 0; k < c.h; ++k)
             for (int x = 0; x < c.w; ++x) {
@@ -334,13 +339,19 @@ TEST(Vertical3d, FadingBarsFollowTheBlendRule)
                     o = make_pixel(bytes[0], bytes[1], bytes[2], 0);
                 }
             }
-        uint32_t *frame = fx.frame;
-        vertical3d_bars_fade(&frame, &fx.work[0], c.size);
-        for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x)
-                ASSERT_EQ(fx.at(frame, x, y), want[static_cast<size_t>(y) * c.w + x])
-                    << c.w << "x" << c.h << " size " << c.size << (c.own_table ? " own table" : "") << " at " << x << "," << y;
-        EXPECT_TRUE(fx.spare_row_intact(frame));
+        for (auto most : all) {
+            kernel_detail::set_widest_lanes(most);
+            fx.fill(fx.work[0], 0x77777777u);
+            uint32_t *frame = fx.frame, *work = fx.work[0];
+            vertical3d_bars_fade(&frame, &work, c.size);
+            ASSERT_EQ(frame, fx.work[0]);
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    ASSERT_EQ(fx.at(frame, x, y), want[static_cast<size_t>(y) * c.w + x])
+                        << c.w << "x" << c.h << " size " << c.size << (c.own_table ? " own table" : "") << " lanes "
+                        << static_cast<int>(most) << " at " << x << "," << y;
+            EXPECT_TRUE(fx.spare_row_intact(frame));
+        }
         coltab_fill_default();
     }
 }
