@@ -420,6 +420,12 @@ struct alignas(64) fade_row_record {
     int32_t longest;                                        // the largest last row j
 };
 
+// The first count of 16 32-bit lanes (none for count <= 0).
+inline __mmask16 fade_lanes(int32_t count)
+{
+    return static_cast<__mmask16>((1u << std::clamp(count, 0, 16)) - 1);
+}
+
 __attribute__((target("avx512f,avx512bw,avx512vl")))
 void fade_record_row(fade_row_record &rec, const uint32_t *row, int32_t count, int size)
 {
@@ -433,13 +439,9 @@ void fade_record_row(fade_row_record &rec, const uint32_t *row, int32_t count, i
     __m512i longest = _mm512_setzero_si512();
     for (int c = 0; c < fade_rows_chunks; ++c) {
         const int32_t left = count - c * fade_rows_lanes;
-        const auto lanes = [&](int32_t from) {
-            const int32_t m = std::clamp(left - from, 0, 16);
-            return static_cast<__mmask16>((1u << m) - 1);
-        };
         const uint32_t *at = row + c * fade_rows_lanes;
-        const __m512i first = _mm512_maskz_loadu_epi32(lanes(0), at);
-        const __m512i second = _mm512_maskz_loadu_epi32(lanes(16), at + 16);
+        const __m512i first = _mm512_maskz_loadu_epi32(fade_lanes(left), at);
+        const __m512i second = _mm512_maskz_loadu_epi32(fade_lanes(left - 16), at + 16);
         const __m512i bg = _mm512_permutex2var_epi16(first, even, second);
         const __m512i ra = _mm512_permutex2var_epi16(first, odd, second);
         const __m512i b = _mm512_and_si512(bg, low_byte), g = _mm512_srli_epi16(bg, 8);
@@ -484,12 +486,8 @@ inline void fade_store_pixels(uint32_t *out, int32_t count, __m512i b, __m512i g
         _mm512_storeu_si512(out + 16, second);
         return;
     }
-    const auto lanes = [&](int32_t from) {
-        const int32_t m = std::clamp(count - from, 0, 16);
-        return static_cast<__mmask16>((1u << m) - 1);
-    };
-    _mm512_mask_storeu_epi32(out, lanes(0), first);
-    _mm512_mask_storeu_epi32(out + 16, lanes(16), second);
+    _mm512_mask_storeu_epi32(out, fade_lanes(count), first);
+    _mm512_mask_storeu_epi32(out + 16, fade_lanes(count - 16), second);
 }
 
 __attribute__((target("avx512f,avx512bw,avx512vl")))
