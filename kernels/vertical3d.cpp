@@ -382,7 +382,7 @@ void bars_fade_columns(uint16_t *planes, size_t stride, const uint32_t *src, int
 // Short bars (every bar at most fade_rows_reach rows past its pixel) row by row of the
 // output, 32 columns a register: output row r starts as the pixel of its own row k = r and
 // blends in turn the pixels of rows k = r + 1, r + 2, ..., each at j = k - r where j is within
-// its bar, with the factors of fade_factors looked up per lane. Nothing is stored until the
+// its bar, with the factors of fade_factors chosen per lane. Nothing is stored until the
 // row is done. The pixels of each input row are first turned into a record: B, G, R doubled
 // in 16-bit lanes and one word per pixel holding the index of its step in the factor tables
 // (bits 0-5) and its last row j (bits 6-15).
@@ -569,7 +569,7 @@ void vertical3d_bars_fade(uint32_t **frame_ref, uint32_t **work_ref, int size)
         kernel_exchange_frames(frame_ref, work_ref);
         return;
     }
-    // The longest bar: n = s + 1 rows past its pixel (s + 1 < 127).
+    // The longest bar reaches n = s + 1 rows past its pixel, for the sizes the rows take.
     const int32_t reach = s + 1;
     if (reach <= fade_rows_reach && kernel_detail::avx512_lanes()) {
         static const fade_row_factors row_factors;
