@@ -2,10 +2,11 @@
 // itself and is called only when the processor has it.
 #include "gfx/pixelops_wide.h"
 
+#include "gfx/vector_lanes.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
-#include <atomic>
 
 namespace pixel_wide {
 
@@ -156,26 +157,16 @@ WIDE __m256i in_run8(__m256i offset)
 
 #undef WIDE
 
-std::atomic<lanes> widest{lanes::avx512};
-
 } // namespace
-
-void set_widest_lanes(lanes most)
-{
-    widest.store(most, std::memory_order_relaxed);
-}
 
 bool available()
 {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes && widest.load(std::memory_order_relaxed) >= lanes::avx2;
+    return vector_lanes::avx2_lanes();
 }
 
 bool available512()
 {
-    static const bool yes =
-        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-    return yes && widest.load(std::memory_order_relaxed) >= lanes::avx512;
+    return vector_lanes::avx512_lanes();
 }
 
 // Saturation l + ((v - l) k >> 6) per byte, l = ((28 B + 151 G) >> 8) + ((76 R) >> 8), worked

@@ -11,11 +11,6 @@ namespace pixel_wide {
 
 bool available();
 
-// The widest lanes that the pixel loops may use (up to what the processor has): all by
-// default; tests narrow them to run the narrower bodies on processors with wider ones.
-enum class lanes { sse2, avx2, avx512 };
-void set_widest_lanes(lanes most);
-
 // Saturation with factor k (0..127) of n pixels in place.
 int64_t saturation(uint32_t *frame, int64_t n, int32_t k);
 

@@ -1,6 +1,8 @@
 // Ring sums grouped by radius, and byte planes, in AVX2 registers.
 #include "kernels/ring_lanes.h"
 
+#include "gfx/vector_lanes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -10,7 +12,7 @@ namespace kernel_detail
 
 bool ring_lanes_available()
 {
-    return __builtin_cpu_supports("avx2");
+    return vector_lanes::avx2_lanes();
 }
 
 void ring_plane::resize(int32_t w, int32_t h)

@@ -3,9 +3,9 @@
 
 #include "gfx/picture.h"
 #include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
 #include "kernels/channel_frames.h"
 #include "kernels/transpose.h"
-#include "kernels/vector_lanes.h"
 #include "kernels/vertical3d_rows.h"
 
 #include <immintrin.h>
@@ -563,7 +563,7 @@ void vertical3d_bars_fade(uint32_t **frame_ref, uint32_t **work_ref, int size)
     const heights ht(s);
     const uint32_t *src = *frame_ref;
     uint32_t *dst = *work_ref;
-    if (!coltab_rows_built_in(128) || !kernel_detail::avx2_lanes()) {
+    if (!coltab_rows_built_in(128) || !vector_lanes::avx2_lanes()) {
         clear_frame(dst);
         bars_fade_by_table(src, dst, w, h, ht);
         kernel_exchange_frames(frame_ref, work_ref);
@@ -571,7 +571,7 @@ void vertical3d_bars_fade(uint32_t **frame_ref, uint32_t **work_ref, int size)
     }
     // The longest bar reaches n = s + 1 rows past its pixel, for the sizes the rows take.
     const int32_t reach = s + 1;
-    if (reach <= fade_rows_reach && kernel_detail::avx512_lanes()) {
+    if (reach <= fade_rows_reach && vector_lanes::avx512_lanes()) {
         static const fade_row_factors row_factors;
         bars_fade_rows(src, dst, w, h, s, reach, row_factors);
         kernel_exchange_frames(frame_ref, work_ref);

@@ -1,7 +1,7 @@
 // The solid bars row by row, in AVX2 or AVX-512 registers.
 #include "kernels/vertical3d_rows.h"
 
-#include "kernels/vector_lanes.h"
+#include "gfx/vector_lanes.h"
 
 // GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
 #pragma GCC diagnostic push
@@ -298,18 +298,18 @@ bool vertical3d_bars_rgb_rows(const uint32_t *src, uint32_t *dst, int32_t w, int
     // may overlap the one before it.
     thread_local std::vector<uint8_t> band_bytes;
     static const bool vbmi = __builtin_cpu_supports("avx512vbmi");
-    if (avx512_lanes() && vbmi && w >= 64 && s <= rgb_up_to_512) {
+    if (vector_lanes::avx512_lanes() && vbmi && w >= 64 && s <= rgb_up_to_512) {
         band_bytes.resize(static_cast<size_t>(h) * 192);
         const auto band = [&](size_t x) { rgb_packed_band512(in + x, out + x, stride, h, s, t, band_bytes.data()); };
         cover(stride, 256, band);
         return true;
     }
-    if (avx512_lanes() && stride >= 64 && s <= rgb_up_to_512) {
+    if (vector_lanes::avx512_lanes() && stride >= 64 && s <= rgb_up_to_512) {
         const auto one = [&](size_t x) { rgb_band512<1>(in + x, out + x, stride, h, s, t); };
         cover(stride, 64, one);
         return true;
     }
-    if (avx2_lanes() && stride >= 32 && s <= rgb_up_to_256) {
+    if (vector_lanes::avx2_lanes() && stride >= 32 && s <= rgb_up_to_256) {
         const byte_shifts k(t, s);
         if (w >= 64) {
             band_bytes.resize(static_cast<size_t>(h) * 256);
@@ -341,7 +341,7 @@ bool vertical3d_bars_rows(const uint32_t *src, uint32_t *dst, int32_t w, int32_t
         for (int32_t r = 0; r < h; ++r)
             of(src + static_cast<size_t>(r) * stride + x, lumas.data() + static_cast<size_t>(r) * 64, 64);
     };
-    if (avx2_lanes() && w >= 8 && s <= luma_up_to_256) {
+    if (vector_lanes::avx2_lanes() && w >= 8 && s <= luma_up_to_256) {
         if (w >= 64) {
             const byte_shifts k(t, s);
             const auto band = [&](size_t x) {

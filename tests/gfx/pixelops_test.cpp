@@ -1,5 +1,5 @@
 #include "gfx/pixelops.h"
-#include "gfx/pixelops_wide.h"
+#include "gfx/vector_lanes.h"
 #include "tests/gfx/pixelops_reference.h"
 #include "tests/support/frame_fixture.h"
 
@@ -195,13 +195,13 @@ TEST(PixelOps, MatchThePerByteReferenceAtAnyWidth)
     const int32_t sizes[][2] = {{1, 1},  {2, 1},  {3, 3},  {5, 2},   {7, 4},   {8, 2},   {9, 5},
                                 {13, 6}, {16, 4}, {33, 3}, {64, 7}, {150, 9}, {31, 40}, {100, 135}};
     // Every body that the processor has, the widest first, then the narrower ones.
-    const std::pair<pixel_wide::lanes, const char *> widths[] = {
-        {pixel_wide::lanes::avx512, "avx512"}, {pixel_wide::lanes::avx2, "avx2"}, {pixel_wide::lanes::sse2, "sse2"}};
+    const std::pair<vector_lanes::lanes, const char *> widths[] = {
+        {vector_lanes::lanes::avx512, "avx512"}, {vector_lanes::lanes::avx2, "avx2"}, {vector_lanes::lanes::sse2, "sse2"}};
     struct restore_lanes {
-        ~restore_lanes() { pixel_wide::set_widest_lanes(pixel_wide::lanes::avx512); }
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
     } restore;
     for (const auto &[most, lanes_name] : widths) {
-        pixel_wide::set_widest_lanes(most);
+        vector_lanes::set_widest_lanes(most);
         for (const auto &m : members())
             for (const auto &sz : sizes)
                 for (int round = 0; round < 12; ++round) {

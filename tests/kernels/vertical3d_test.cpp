@@ -1,5 +1,5 @@
 #include "gfx/tables.h"
-#include "kernels/vector_lanes.h"
+#include "gfx/vector_lanes.h"
 #include "kernels/vertical3d.h"
 #include "tests/support/kernel_fixture.h"
 
@@ -216,10 +216,10 @@ TEST(Vertical3d, BarsFollowTheSweepRuleInEveryBody)
                  {70, 130, 113}, {70, 200, 192}, {70, 200, 193}, {21, 90, 56},   {21, 90, 57},  {19, 20, 255},
                  {16, 12, 200},  {128, 30, 255}, {8, 10, 30},    {9, 40, 5},     {5, 9, 20},    {3, 7, 4},
                  {17, 1, 9}};
-    const kernel_detail::lanes all[] = {kernel_detail::lanes::sse2, kernel_detail::lanes::avx2,
-                                        kernel_detail::lanes::avx512};
+    const vector_lanes::lanes all[] = {vector_lanes::lanes::sse2, vector_lanes::lanes::avx2,
+                                        vector_lanes::lanes::avx512};
     struct restore_lanes {
-        ~restore_lanes() { kernel_detail::set_widest_lanes(kernel_detail::lanes::avx512); }
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
     } restore;
     for (auto c : cases) {
         kernel_fixture fx(c.w, c.h);
@@ -256,7 +256,7 @@ TEST(Vertical3d, BarsFollowTheSweepRuleInEveryBody)
                 rgb_want[static_cast<size_t>(r) * c.w + x] = make_pixel(bytes[0], bytes[1], bytes[2], 0x5D);
             }
         for (auto most : all) {
-            kernel_detail::set_widest_lanes(most);
+            vector_lanes::set_widest_lanes(most);
             fx.fill(fx.work[0], 0x5D000000u);
             fx.fill(fx.work[1], 0x5D000000u);
             uint32_t *luma = fx.frame, *rgb = fx.frame;
@@ -302,10 +302,10 @@ TEST(Vertical3d, FadingBarsFollowTheBlendRule)
                  {65, 90, 62, false, false},  {65, 90, 63, false, false},  {64, 140, 126, false, false},
                  {64, 140, 127, false, false}, {64, 140, 128, false, false}, {33, 3, 32, false, false},
                  {1, 50, 32, false, false},   {96, 1, 20, false, false},   {17, 120, 62, false, true}};
-    const kernel_detail::lanes all[] = {kernel_detail::lanes::sse2, kernel_detail::lanes::avx2,
-                                        kernel_detail::lanes::avx512};
+    const vector_lanes::lanes all[] = {vector_lanes::lanes::sse2, vector_lanes::lanes::avx2,
+                                        vector_lanes::lanes::avx512};
     struct restore_lanes {
-        ~restore_lanes() { kernel_detail::set_widest_lanes(kernel_detail::lanes::avx512); }
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
     } restore;
     for (auto c : cases) {
         kernel_fixture fx(c.w, c.h);
@@ -340,7 +340,7 @@ TEST(Vertical3d, FadingBarsFollowTheBlendRule)
                 }
             }
         for (auto most : all) {
-            kernel_detail::set_widest_lanes(most);
+            vector_lanes::set_widest_lanes(most);
             fx.fill(fx.work[0], 0x77777777u);
             uint32_t *frame = fx.frame, *work = fx.work[0];
             vertical3d_bars_fade(&frame, &work, c.size);

@@ -1,13 +1,11 @@
-// Which vector bodies the kernels may run.
-#include "kernels/vector_lanes.h"
+// Which vector bodies the pixel loops and kernels may run.
+#include "gfx/vector_lanes.h"
 
 #include <atomic>
 
-namespace kernel_detail
-{
+namespace vector_lanes {
 
-namespace
-{
+namespace {
 std::atomic<lanes> widest{lanes::avx512};
 } // namespace
 
@@ -29,4 +27,4 @@ bool avx512_lanes()
     return yes && widest.load(std::memory_order_relaxed) >= lanes::avx512;
 }
 
-} // namespace kernel_detail
+} // namespace vector_lanes
