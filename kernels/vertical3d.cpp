@@ -560,12 +560,11 @@ void vertical3d_bars_fade(uint32_t **frame_ref, uint32_t **work_ref, int size)
         return;
     const int32_t w = render_size.width;
     const int32_t h = render_size.height;
-    const heights ht(s);
     const uint32_t *src = *frame_ref;
     uint32_t *dst = *work_ref;
     if (!coltab_rows_built_in(128) || !vector_lanes::avx2_lanes()) {
         clear_frame(dst);
-        bars_fade_by_table(src, dst, w, h, ht);
+        bars_fade_by_table(src, dst, w, h, heights(s));
         kernel_exchange_frames(frame_ref, work_ref);
         return;
     }
