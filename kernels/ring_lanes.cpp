@@ -1,7 +1,9 @@
-// Ring sums grouped by radius, and byte planes, in AVX2 registers.
+// Ring sums grouped by radius, and byte planes, in AVX2 registers; the ring sums hand over to
+// the AVX-512 body where the processor has one.
 #include "kernels/ring_lanes.h"
 
 #include "gfx/vector_lanes.h"
+#include "kernels/ring_runs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,60 +31,9 @@ void ring_plane::resize(int32_t w, int32_t h)
 namespace
 {
 
-__attribute__((target("avx2"))) inline __m256i load(const uint8_t *p)
-{
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-}
-
-// The smallest of 32 bytes.
-__attribute__((target("avx2"))) inline int32_t smallest(__m256i v)
-{
-    __m128i m = _mm_min_epu8(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-    m = _mm_min_epu8(m, _mm_srli_epi16(m, 8));
-    return _mm_cvtsi128_si32(_mm_minpos_epu16(_mm_and_si128(m, _mm_set1_epi16(0xFF)))) & 0xFF;
-}
-
-// Bit i set for each radius base + i (i < 64, or i < 32 where narrow) that one of the
-// 32 x Regs bytes at r holds; bytes below base or past the window set no bit.
-template <int Regs>
-__attribute__((target("avx2"))) inline uint64_t radius_bits(const uint8_t *r, int32_t base, bool narrow)
-{
-    if (narrow) {
-        const __m256i b = _mm256_set1_epi32(base), one = _mm256_set1_epi32(1);
-        __m256i acc = _mm256_setzero_si256();
-        for (int k = 0; k < 4 * Regs; ++k) {
-            const __m256i v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(r + 8 * k)));
-            acc = _mm256_or_si256(acc, _mm256_sllv_epi32(one, _mm256_sub_epi32(v, b)));
-        }
-        __m128i h = _mm_or_si128(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
-        h = _mm_or_si128(h, _mm_unpackhi_epi64(h, h));
-        h = _mm_or_si128(h, _mm_srli_epi64(h, 32));
-        return static_cast<uint32_t>(_mm_cvtsi128_si32(h));
-    }
-    const __m256i b = _mm256_set1_epi64x(base), one = _mm256_set1_epi64x(1);
-    __m256i acc = _mm256_setzero_si256();
-    for (int k = 0; k < 8 * Regs; ++k) {
-        int32_t four;
-        std::memcpy(&four, r + 4 * k, 4);
-        const __m256i v = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(four));
-        acc = _mm256_or_si256(acc, _mm256_sllv_epi64(one, _mm256_sub_epi64(v, b)));
-    }
-    const __m128i h = _mm_or_si128(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
-    return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_or_si128(h, _mm_unpackhi_epi64(h, h))));
-}
-
-// The radii of a run of a row: the smallest and the largest, and which are present from the
-// smallest on.
-struct run_radii {
-    uint64_t bits;
-    int32_t low, high;
-};
-
-// One row's runs with their radii (lanes past the row's end repeat the run's first), and for
-// each column how far its side samples may reach (255 at most).
-struct row_runs {
-    std::vector<run_radii> runs;
-    std::vector<uint8_t> radii, left_room, right_room;
+// How far the side samples of each column of a row may reach (255 at most).
+struct side_rooms {
+    std::vector<uint8_t> left, right;
 };
 
 struct run_place {
@@ -102,14 +53,14 @@ __attribute__((target("avx2"))) inline __m256i ring32(const uint8_t *at, const u
 {
     if (!Sides)
         return _mm256_add_epi8(
-            _mm256_add_epi8(_mm256_add_epi8(load(at - r), load(at + r)), _mm256_add_epi8(load(u), load(d))),
-            _mm256_add_epi8(_mm256_add_epi8(load(u - r), load(u + r)), _mm256_add_epi8(load(d - r), load(d + r))));
+            _mm256_add_epi8(_mm256_add_epi8(load32(at - r), load32(at + r)), _mm256_add_epi8(load32(u), load32(d))),
+            _mm256_add_epi8(_mm256_add_epi8(load32(u - r), load32(u + r)), _mm256_add_epi8(load32(d - r), load32(d + r))));
     // Down three columns: the lane's own, r to its left and r to its right.
-    const __m256i above_below = _mm256_add_epi8(load(u), load(d));
-    const __m256i own = _mm256_add_epi8(above_below, load(at));
-    const __m256i to_left = _mm256_add_epi8(_mm256_add_epi8(load(u - r), load(at - r)), load(d - r));
-    const __m256i to_right = _mm256_add_epi8(_mm256_add_epi8(load(u + r), load(at + r)), load(d + r));
-    const __m256i left_reach = load(left_room), right_reach = load(right_room);
+    const __m256i above_below = _mm256_add_epi8(load32(u), load32(d));
+    const __m256i own = _mm256_add_epi8(above_below, load32(at));
+    const __m256i to_left = _mm256_add_epi8(_mm256_add_epi8(load32(u - r), load32(at - r)), load32(d - r));
+    const __m256i to_right = _mm256_add_epi8(_mm256_add_epi8(load32(u + r), load32(at + r)), load32(d + r));
+    const __m256i left_reach = load32(left_room), right_reach = load32(right_room);
     const __m256i left_in = _mm256_cmpeq_epi8(_mm256_max_epu8(rv, left_reach), left_reach);
     const __m256i right_in = _mm256_cmpeq_epi8(_mm256_max_epu8(rv, right_reach), right_reach);
     return _mm256_add_epi8(_mm256_add_epi8(_mm256_blendv_epi8(own, to_left, left_in), above_below),
@@ -155,58 +106,32 @@ __attribute__((target("avx2"))) void runs_of(const ring_job &job)
     const int32_t w = job.w, h = job.h;
     const auto run_count = static_cast<size_t>(job.x_end - job.x_begin + run_bytes - 1) / run_bytes;
     thread_local row_runs row;
+    thread_local side_rooms room;
     row.runs.resize(run_count);
     row.radii.resize(run_bytes * run_count);
-    row.left_room.resize(static_cast<size_t>(w) + run_bytes);
-    row.right_room.resize(static_cast<size_t>(w) + run_bytes);
+    room.left.resize(static_cast<size_t>(w) + run_bytes);
+    room.right.resize(static_cast<size_t>(w) + run_bytes);
     for (int32_t x = 0; x < w + run_bytes; ++x) {
-        row.left_room[x] = static_cast<uint8_t>(std::min(x, 255));
-        row.right_room[x] = static_cast<uint8_t>(std::clamp(w - 1 - x, 0, 255));
+        room.left[x] = static_cast<uint8_t>(std::min(x, 255));
+        room.right[x] = static_cast<uint8_t>(std::clamp(w - 1 - x, 0, 255));
     }
-    const __m256i lane_index = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                                                20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-    const __m256i ones = _mm256_set1_epi8(-1);
     for (int32_t y = job.y_begin; y < job.y_end; ++y) {
         const ptrdiff_t row_at = static_cast<ptrdiff_t>(y) * w;
         const uint8_t *q_row = job.q->data() + row_at;
-        const uint8_t *r_row = job.radius->data() + row_at;
         const int32_t up_last = y, down_last = h - 1 - y, vertical_last = std::min(up_last, down_last);
-        // First every run's radii, so that the sums below do not wait on them.
-        for (size_t k = 0; k < run_count; ++k) {
-            const int32_t x0 = job.x_begin + static_cast<int32_t>(run_bytes * k);
-            const int32_t count = std::min(run_bytes, job.x_end - x0);
-            uint8_t *kept = row.radii.data() + run_bytes * k;
-            const __m256i first = _mm256_set1_epi8(static_cast<char>(r_row[x0]));
-            __m256i low = ones, high = _mm256_setzero_si256();
-            for (int i = 0; i < Regs; ++i) {
-                __m256i radii = load(r_row + x0 + 32 * i);
-                if (count < run_bytes) {
-                    const __m256i in_row = _mm256_set1_epi8(static_cast<char>(std::clamp(count - 32 * i, 0, 32)));
-                    radii = _mm256_blendv_epi8(first, radii, _mm256_cmpgt_epi8(in_row, lane_index));
-                }
-                _mm256_storeu_si256(reinterpret_cast<__m256i *>(kept + 32 * i), radii);
-                low = _mm256_min_epu8(low, radii);
-                high = _mm256_max_epu8(high, radii);
-            }
-            const int32_t smallest_radius = smallest(low);
-            const int32_t largest_radius = 255 - smallest(_mm256_xor_si256(high, ones));
-            row.runs[k] = {radius_bits<Regs>(kept, smallest_radius, largest_radius - smallest_radius < 32),
-                           smallest_radius, largest_radius};
-        }
+        find_run_radii<Regs>(job.radius->data() + row_at, job.x_begin, job.x_end, row);
         for (size_t k = 0; k < run_count; ++k) {
             const int32_t x0 = job.x_begin + static_cast<int32_t>(run_bytes * k);
             const int32_t count = std::min(run_bytes, job.x_end - x0);
             const uint8_t *kept = row.radii.data() + run_bytes * k;
             __m256i radii[Regs], s[Regs];
             for (int i = 0; i < Regs; ++i) {
-                radii[i] = load(kept + 32 * i);
+                radii[i] = load32(kept + 32 * i);
                 s[i] = _mm256_setzero_si256();
             }
             const run_radii run = row.runs[k];
-            const run_place place{q_row + x0, w, up_last, down_last, row.left_room.data() + x0,
-                                  row.right_room.data() + x0};
+            const run_place place{q_row + x0, w, up_last, down_last, room.left.data() + x0, room.right.data() + x0};
             const bool sides = x0 < run.high || x0 + run_bytes + run.high > w, vertical = run.high > vertical_last;
-            // Radii spanning 64 or more are taken in windows of 64 from the smallest on.
             for (int32_t base = run.low;;) {
                 const uint64_t bits = base == run.low ? run.bits : radius_bits<Regs>(kept, base, false);
                 if (sides)
@@ -217,13 +142,7 @@ __attribute__((target("avx2"))) void runs_of(const ring_job &job)
                     run_sums<Regs, false, false>(place, radii, bits, base, s);
                 if (run.high < base + 64)
                     break;
-                const __m256i window_end = _mm256_set1_epi8(static_cast<char>(base + 63));
-                __m256i rest = ones;
-                for (int i = 0; i < Regs; ++i) {
-                    const __m256i done = _mm256_cmpeq_epi8(_mm256_min_epu8(radii[i], window_end), radii[i]);
-                    rest = _mm256_min_epu8(rest, _mm256_or_si256(radii[i], done));
-                }
-                base = smallest(rest);
+                base = next_window<Regs>(kept, base);
             }
             uint8_t *to = job.out + row_at + x0;
             if (count == run_bytes) {
@@ -243,7 +162,11 @@ __attribute__((target("avx2"))) void runs_of(const ring_job &job)
 
 __attribute__((target("avx2"))) void ring_sums(const ring_job &job)
 {
-    if (job.x_begin < job.x_end)
+    if (job.x_begin >= job.x_end)
+        return;
+    if (ring_lanes512_available())
+        ring_sums512(job);
+    else
         runs_of<2>(job);
 }
 

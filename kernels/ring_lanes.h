@@ -1,5 +1,6 @@
 // ring_lanes.h (internal to kernels/): the ring blurs' sums many pixels at a time, in AVX2
-// registers, for processors that have them (ring_lanes_available()).
+// registers, or AVX-512 ones where the processor has them, for processors that have at least
+// AVX2 (ring_lanes_available()).
 //
 // The radius changes from pixel to pixel, but neighbouring pixels share few radii: a run of
 // pixels is summed once for each radius that occurs in it, with whole rows of samples

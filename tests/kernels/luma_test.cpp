@@ -1,6 +1,7 @@
 #include "kernels/emboss_blur.h"
 #include "kernels/luma.h"
 #include "tests/support/kernel_fixture.h"
+#include "tests/support/lanes_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -271,11 +272,16 @@ TEST(LumaBlur, WholeFrameFollowsTheRing)
     struct {
         int w, h;
         bool smooth;
-    } frames[] = {{60, 50, false}, {230, 70, true}, {97, 61, false}, {301, 45, true}, {8, 20, false}, {5, 30, true}};
+    } frames[] = {{60, 50, false}, {230, 70, true},  {97, 61, false}, {301, 45, true},
+                  {8, 20, false},  {5, 30, true},    {600, 24, true}};
+    const test_lanes::widest_restored restore;
+    for (auto most : test_lanes::all)
     for (auto f : frames)
         for (int mode : {0, 1})
             for (int level : {0, 9, 40, 255}) {
-                SCOPED_TRACE(testing::Message() << f.w << "x" << f.h << " mode " << mode << " level " << level);
+                vector_lanes::set_widest_lanes(most);
+                SCOPED_TRACE(testing::Message() << test_lanes::name(most) << " " << f.w << "x" << f.h << " mode "
+                                                << mode << " level " << level);
                 const int w = f.w, h = f.h;
                 kernel_fixture fx(w, h);
                 if (f.smooth)
@@ -322,10 +328,14 @@ TEST(EmbossBlur, WholeFrameFollowsTheContrastRing)
 {
     struct {
         int w, h;
-    } frames[] = {{50, 40}, {230, 70}, {97, 61}};
+    } frames[] = {{50, 40}, {230, 70}, {97, 61}, {600, 24}};
+    const test_lanes::widest_restored restore;
+    for (auto most : test_lanes::all)
     for (auto fr : frames)
         for (int level : {3, 60, 255}) {
-            SCOPED_TRACE(testing::Message() << fr.w << "x" << fr.h << " level " << level);
+            vector_lanes::set_widest_lanes(most);
+            SCOPED_TRACE(testing::Message() << test_lanes::name(most) << " " << fr.w << "x" << fr.h << " level "
+                                            << level);
             const int w = fr.w, h = fr.h;
             kernel_fixture fx(w, h);
             // Smooth ramps with some sharp steps: radii from 0 up.

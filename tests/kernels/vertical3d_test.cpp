@@ -2,6 +2,7 @@
 #include "gfx/vector_lanes.h"
 #include "kernels/vertical3d.h"
 #include "tests/support/kernel_fixture.h"
+#include "tests/support/lanes_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,6 @@ namespace {
 
 constexpr uint32_t black = 0xFF000000u;
 constexpr uint32_t white = 0xFFFFFFFFu;
-
-// Every vector body, the narrowest first; the widest is allowed again when the test ends.
-constexpr vector_lanes::lanes all[] = {vector_lanes::lanes::sse2, vector_lanes::lanes::avx2,
-                                       vector_lanes::lanes::avx512};
-struct widest_lanes_restored {
-    ~widest_lanes_restored() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
-};
 
 } // namespace
 
@@ -223,7 +217,7 @@ TEST(Vertical3d, BarsFollowTheSweepRuleInEveryBody)
                  {70, 130, 113}, {70, 200, 192}, {70, 200, 193}, {21, 90, 56},   {21, 90, 57},  {19, 20, 255},
                  {16, 12, 200},  {128, 30, 255}, {8, 10, 30},    {9, 40, 5},     {5, 9, 20},    {3, 7, 4},
                  {17, 1, 9}};
-    const widest_lanes_restored restore;
+    const test_lanes::widest_restored restore;
     for (auto c : cases) {
         kernel_fixture fx(c.w, c.h);
         fx.fill_random(fx.frame, 5);
@@ -258,7 +252,7 @@ TEST(Vertical3d, BarsFollowTheSweepRuleInEveryBody)
                 }
                 rgb_want[static_cast<size_t>(r) * c.w + x] = make_pixel(bytes[0], bytes[1], bytes[2], 0x5D);
             }
-        for (auto most : all) {
+        for (auto most : test_lanes::all) {
             vector_lanes::set_widest_lanes(most);
             fx.fill(fx.work[0], 0x5D000000u);
             fx.fill(fx.work[1], 0x5D000000u);
@@ -305,7 +299,7 @@ TEST(Vertical3d, FadingBarsFollowTheBlendRule)
                  {65, 90, 62, false, false},  {65, 90, 63, false, false},  {64, 140, 126, false, false},
                  {64, 140, 127, false, false}, {64, 140, 128, false, false}, {33, 3, 32, false, false},
                  {1, 50, 32, false, false},   {96, 1, 20, false, false},   {17, 120, 62, false, true}};
-    const widest_lanes_restored restore;
+    const test_lanes::widest_restored restore;
     for (auto c : cases) {
         kernel_fixture fx(c.w, c.h);
         if (c.own_table) // a loaded table: every entry a little off the built-in one
@@ -338,7 +332,7 @@ TEST(Vertical3d, FadingBarsFollowTheBlendRule)
                     o = make_pixel(bytes[0], bytes[1], bytes[2], 0);
                 }
             }
-        for (auto most : all) {
+        for (auto most : test_lanes::all) {
             vector_lanes::set_widest_lanes(most);
             fx.fill(fx.work[0], 0x77777777u);
             uint32_t *frame = fx.frame, *work = fx.work[0];

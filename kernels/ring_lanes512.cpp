@@ -1,0 +1,146 @@
+// Ring sums grouped by radius in runs of 64 bytes, in AVX-512 registers. The side samples of
+// the run's own row come from three registers of that row, shifted by byte permutes, for
+// radii up to 64: each radius then loads only the rows above and below.
+#include "gfx/vector_lanes.h"
+#include "kernels/ring_runs.h"
+
+#include <algorithm>
+
+#define AVX512_VBMI __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+#ifndef ZMMS
+#define ZMMS 2
+#endif
+namespace kernel_detail
+{
+
+bool ring_lanes512_available()
+{
+    static const bool vbmi = __builtin_cpu_supports("avx512vbmi");
+    return vbmi && vector_lanes::avx512_lanes();
+}
+
+namespace
+{
+
+AVX512_VBMI inline __m512i load64(const uint8_t *p)
+{
+    return _mm512_loadu_si512(p);
+}
+
+AVX512_VBMI inline __m512i add(__m512i a, __m512i b)
+{
+    return _mm512_add_epi8(a, b);
+}
+
+// A run of 64 bytes of a row, and its own row from 64 bytes before the run to 64 after it.
+struct run64 {
+    const uint8_t *at;          // the run's first byte in the plane of eighths
+    ptrdiff_t stride;           // bytes per row
+    int32_t up_last, down_last; // y and h - 1 - y
+    int32_t x0, w;              // the run's first column and the row's width
+    __m512i before, own, after;
+};
+
+// Lanes whose sample r to the left, or to the right, lies in the row.
+inline uint64_t left_in(int32_t x0, ptrdiff_t r)
+{
+    const ptrdiff_t out = r - x0;
+    return out <= 0 ? ~0ull : out >= 64 ? 0 : ~0ull << out;
+}
+
+inline uint64_t right_in(int32_t x0, int32_t w, ptrdiff_t r)
+{
+    const ptrdiff_t in = w - x0 - r;
+    return in >= 64 ? ~0ull : in <= 0 ? 0 : (1ull << in) - 1;
+}
+
+// Per radius present (bits, from base on), the run's ring sums of that radius are put into
+// the lanes of that radius of sums. Vertical: a radius may pass the first or last row, whose
+// samples fall back to row y. Sides: a radius may pass either end of the row, whose samples
+// fall back to the lane's own column.
+template <bool Vertical, bool Sides>
+AVX512_VBMI inline __m512i run_sums(const run64 &p, __m512i radii, uint64_t bits, int32_t base, __m512i sums)
+{
+    const __m512i lane = _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44,
+                                         43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24,
+                                         23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2,
+                                         1, 0);
+    // Permute indices 0..63 pick from the first register, 64..127 from the second.
+    const __m512i lane_after = add(lane, _mm512_set1_epi8(64));
+    while (bits != 0) {
+        const ptrdiff_t r = base + __builtin_ctzll(bits);
+        bits &= bits - 1;
+        ptrdiff_t up = r * p.stride, down = up;
+        if (Vertical) {
+            up &= -static_cast<ptrdiff_t>(r <= p.up_last);
+            down &= -static_cast<ptrdiff_t>(r <= p.down_last);
+        }
+        const uint8_t *u = p.at - up, *d = p.at + down;
+        const __m512i rv = _mm512_set1_epi8(static_cast<char>(r));
+        __m512i left, right;
+        if (r <= 64) {
+            left = _mm512_permutex2var_epi8(p.before, _mm512_sub_epi8(lane_after, rv), p.own);
+            right = _mm512_permutex2var_epi8(p.own, add(lane, rv), p.after);
+        } else {
+            left = load64(p.at - r);
+            right = load64(p.at + r);
+        }
+        const __m512i above = load64(u), below = load64(d);
+        __m512i to_left = add(add(load64(u - r), load64(d - r)), left);
+        __m512i to_right = add(add(load64(u + r), load64(d + r)), right);
+        if (Sides) {
+            const __m512i own = add(add(above, below), p.own);
+            to_left = _mm512_mask_blend_epi8(left_in(p.x0, r), own, to_left);
+            to_right = _mm512_mask_blend_epi8(right_in(p.x0, p.w, r), own, to_right);
+        }
+        const __m512i sum = add(add(to_left, to_right), add(above, below));
+        sums = _mm512_mask_mov_epi8(sums, _mm512_cmpeq_epi8_mask(radii, rv), sum);
+    }
+    return sums;
+}
+
+} // namespace
+
+AVX512_VBMI void ring_sums512(const ring_job &job)
+{
+    constexpr int32_t run_bytes = 64;
+    const int32_t w = job.w, h = job.h;
+    const auto run_count = static_cast<size_t>(job.x_end - job.x_begin + run_bytes - 1) / run_bytes;
+    thread_local row_runs row;
+    row.runs.resize(run_count);
+    row.radii.resize(run_bytes * run_count);
+    for (int32_t y = job.y_begin; y < job.y_end; ++y) {
+        const ptrdiff_t row_at = static_cast<ptrdiff_t>(y) * w;
+        const uint8_t *q_row = job.q->data() + row_at;
+        const int32_t vertical_last = std::min(y, h - 1 - y);
+        find_run_radii<2>(job.radius->data() + row_at, job.x_begin, job.x_end, row);
+        for (size_t k = 0; k < run_count; ++k) {
+            const int32_t x0 = job.x_begin + static_cast<int32_t>(run_bytes * k);
+            const int32_t count = std::min(run_bytes, job.x_end - x0);
+            const uint8_t *kept = row.radii.data() + run_bytes * k;
+            const run_radii run = row.runs[k];
+            const uint8_t *at = q_row + x0;
+            const run64 place{at, w, y, h - 1 - y, x0, w, load64(at - 64), load64(at), load64(at + 64)};
+            const __m512i radii = load64(kept);
+            const bool sides = x0 < run.high || x0 + run_bytes + run.high > w, vertical = run.high > vertical_last;
+            __m512i s = _mm512_setzero_si512();
+            for (int32_t base = run.low;;) {
+                const uint64_t bits = base == run.low ? run.bits : radius_bits<2>(kept, base, false);
+                if (sides)
+                    s = run_sums<true, true>(place, radii, bits, base, s);
+                else if (vertical)
+                    s = run_sums<true, false>(place, radii, bits, base, s);
+                else
+                    s = run_sums<false, false>(place, radii, bits, base, s);
+                if (run.high < base + 64)
+                    break;
+                base = next_window<2>(kept, base);
+            }
+            // The last bytes of a row: nothing past them is touched.
+            _mm512_mask_storeu_epi8(job.out + row_at + x0, count == run_bytes ? ~0ull : (1ull << count) - 1, s);
+        }
+    }
+}
+
+} // namespace kernel_detail
