@@ -263,107 +263,114 @@ void fill_smooth(kernel_fixture &fx, uint32_t seed)
         }
 }
 
-// Every pixel against the eight ring samples, for both kernels and modes: on noise, where
-// neighbours have radii far apart, and on smooth frames wide enough for runs of pixels whose
-// samples all lie inside the frame, with radii that reach past its edges too; widths that
-// leave a short run at the end of each row, and rows of one run of eight or less than one.
+// Every pixel against the eight ring samples, for both kernels and modes, in every vector
+// body: on noise, where neighbours have radii far apart, and on smooth frames wide enough for
+// runs of pixels whose samples all lie inside the frame, with radii that reach past its edges
+// too; widths that leave a short run at the end of each row, and rows of one run of eight or
+// less than one.
 TEST(LumaBlur, WholeFrameFollowsTheRing)
 {
     struct {
         int w, h;
         bool smooth;
-    } frames[] = {{60, 50, false}, {230, 70, true},  {97, 61, false}, {301, 45, true},
-                  {8, 20, false},  {5, 30, true},    {600, 24, true}};
+    } frames[] = {{60, 50, false}, {230, 70, true}, {97, 61, false}, {301, 45, true},
+                  {8, 20, false},  {5, 30, true},   {600, 24, true}};
     const test_lanes::widest_restored restore;
-    for (auto most : test_lanes::all)
-    for (auto f : frames)
-        for (int mode : {0, 1})
-            for (int level : {0, 9, 40, 255}) {
-                vector_lanes::set_widest_lanes(most);
-                SCOPED_TRACE(testing::Message() << test_lanes::name(most) << " " << f.w << "x" << f.h << " mode "
-                                                << mode << " level " << level);
-                const int w = f.w, h = f.h;
-                kernel_fixture fx(w, h);
-                if (f.smooth)
-                    fill_smooth(fx, static_cast<uint32_t>(level + mode));
-                else
-                    fx.fill_random(fx.frame, static_cast<uint32_t>(3 * level + mode));
-                fx.fill(fx.work[0], stale_pixel);
-                fx.fill(fx.work[1], stale_pixel);
-                uint32_t *in = fx.frame;
-                uint32_t *luma = in, *rgb = in;
-                luma_blur(&luma, &fx.work[0], mode, level);
-                luma_blur_rgb(&rgb, &fx.work[1], mode, level);
-                auto ring_sum = [&](int x, int y, int r, int c) {
-                    int l = x - r >= 0 ? r : 0, rt = x + r < w ? r : 0, u = y - r >= 0 ? r : 0, d = y + r < h ? r : 0;
-                    int pts[8][2] = {{x - l, y},     {x + rt, y},     {x, y - u},      {x, y + d},
-                                     {x - l, y - u}, {x + rt, y - u}, {x - l, y + d}, {x + rt, y + d}};
-                    int sum = 0;
-                    for (auto &p : pts)
-                        sum += pixel_byte(fx.at(in, p[0], p[1]), c) >> 3;
-                    return sum;
-                };
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x) {
-                        uint32_t p = fx.at(in, x, y);
-                        int s = pixel_byte(p, 0) + pixel_byte(p, 1) + pixel_byte(p, 2);
-                        int r = (mode == 0 ? (767 - s) * level : s * level) / 767;
-                        for (int c = 0; c < 3; ++c) {
-                            ASSERT_EQ(pixel_byte(fx.at(luma, x, y), c), ring_sum(x, y, r, c)) << x << "," << y;
-                            int v = pixel_byte(p, c);
-                            int rc = (mode == 0 ? (255 - v) * level : v * level) / 255;
-                            ASSERT_EQ(pixel_byte(fx.at(rgb, x, y), c), ring_sum(x, y, rc, c)) << x << "," << y;
+    for (auto most : test_lanes::all) {
+        vector_lanes::set_widest_lanes(most);
+        for (auto f : frames)
+            for (int mode : {0, 1})
+                for (int level : {0, 9, 40, 255}) {
+                    SCOPED_TRACE(testing::Message() << test_lanes::name(most) << " " << f.w << "x" << f.h << " mode "
+                                                    << mode << " level " << level);
+                    const int w = f.w, h = f.h;
+                    kernel_fixture fx(w, h);
+                    if (f.smooth)
+                        fill_smooth(fx, static_cast<uint32_t>(level + mode));
+                    else
+                        fx.fill_random(fx.frame, static_cast<uint32_t>(3 * level + mode));
+                    fx.fill(fx.work[0], stale_pixel);
+                    fx.fill(fx.work[1], stale_pixel);
+                    uint32_t *in = fx.frame;
+                    uint32_t *luma = in, *rgb = in;
+                    luma_blur(&luma, &fx.work[0], mode, level);
+                    luma_blur_rgb(&rgb, &fx.work[1], mode, level);
+                    auto ring_sum = [&](int x, int y, int r, int c) {
+                        int l = x - r >= 0 ? r : 0, rt = x + r < w ? r : 0;
+                        int u = y - r >= 0 ? r : 0, d = y + r < h ? r : 0;
+                        int pts[8][2] = {{x - l, y},     {x + rt, y},     {x, y - u},      {x, y + d},
+                                         {x - l, y - u}, {x + rt, y - u}, {x - l, y + d}, {x + rt, y + d}};
+                        int sum = 0;
+                        for (auto &p : pts)
+                            sum += pixel_byte(fx.at(in, p[0], p[1]), c) >> 3;
+                        return sum;
+                    };
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            uint32_t p = fx.at(in, x, y);
+                            int s = pixel_byte(p, 0) + pixel_byte(p, 1) + pixel_byte(p, 2);
+                            int r = (mode == 0 ? (767 - s) * level : s * level) / 767;
+                            for (int c = 0; c < 3; ++c) {
+                                ASSERT_EQ(pixel_byte(fx.at(luma, x, y), c), ring_sum(x, y, r, c)) << x << "," << y;
+                                int v = pixel_byte(p, c);
+                                int rc = (mode == 0 ? (255 - v) * level : v * level) / 255;
+                                ASSERT_EQ(pixel_byte(fx.at(rgb, x, y), c), ring_sum(x, y, rc, c)) << x << "," << y;
+                            }
+                            ASSERT_EQ(pixel_byte(fx.at(luma, x, y), 3), 0x3C);
+                            ASSERT_EQ(pixel_byte(fx.at(rgb, x, y), 3), 0x3C);
                         }
-                        ASSERT_EQ(pixel_byte(fx.at(luma, x, y), 3), 0x3C);
-                        ASSERT_EQ(pixel_byte(fx.at(rgb, x, y), 3), 0x3C);
-                    }
-                EXPECT_TRUE(fx.spare_row_intact(luma));
-                EXPECT_TRUE(fx.spare_row_intact(rgb));
-            }
+                    EXPECT_TRUE(fx.spare_row_intact(luma));
+                    EXPECT_TRUE(fx.spare_row_intact(rgb));
+                }
+    }
 }
 
-// Every interior byte against the contrast ring, on frames narrower and wider than the runs
-// of pixels summed together; the work frame's border and alpha bytes stay as they were.
+// Every interior byte against the contrast ring, in every vector body, on frames narrower and
+// wider than the runs of pixels summed together; the work frame's border and alpha bytes stay
+// as they were.
 TEST(EmbossBlur, WholeFrameFollowsTheContrastRing)
 {
     struct {
         int w, h;
     } frames[] = {{50, 40}, {230, 70}, {97, 61}, {600, 24}};
     const test_lanes::widest_restored restore;
-    for (auto most : test_lanes::all)
-    for (auto fr : frames)
-        for (int level : {3, 60, 255}) {
-            vector_lanes::set_widest_lanes(most);
-            SCOPED_TRACE(testing::Message() << test_lanes::name(most) << " " << fr.w << "x" << fr.h << " level "
-                                            << level);
-            const int w = fr.w, h = fr.h;
-            kernel_fixture fx(w, h);
-            // Smooth ramps with some sharp steps: radii from 0 up.
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    fx.at(fx.frame, x, y) = make_pixel(x * 5, (y / 8) * 60, (x * y) & 0xFF, 0x11);
-            fx.fill(fx.work[0], 0x3C000000u | static_cast<uint32_t>(level));
-            uint32_t *in = fx.frame;
-            uint32_t *frame = in;
-            emboss_blur(&frame, &fx.work[0], level);
-            auto f = [&](int d) { return d >= 0 ? d * level / 255 : (-d - 1) * level / 255; };
-            auto b = [&](int x, int y, int c) { return pixel_byte(fx.at(in, x, y), c); };
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
-                        ASSERT_EQ(fx.at(frame, x, y), 0x3C000000u | static_cast<uint32_t>(level)) << x << "," << y;
-                        continue;
+    for (auto most : test_lanes::all) {
+        vector_lanes::set_widest_lanes(most);
+        for (auto fr : frames)
+            for (int level : {3, 60, 255}) {
+                SCOPED_TRACE(testing::Message() << test_lanes::name(most) << " " << fr.w << "x" << fr.h << " level "
+                                                << level);
+                const int w = fr.w, h = fr.h;
+                kernel_fixture fx(w, h);
+                // Smooth ramps with some sharp steps: radii from 0 up.
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        fx.at(fx.frame, x, y) = make_pixel(x * 5, (y / 8) * 60, (x * y) & 0xFF, 0x11);
+                fx.fill(fx.work[0], 0x3C000000u | static_cast<uint32_t>(level));
+                uint32_t *in = fx.frame;
+                uint32_t *frame = in;
+                emboss_blur(&frame, &fx.work[0], level);
+                auto f = [&](int d) { return d >= 0 ? d * level / 255 : (-d - 1) * level / 255; };
+                auto b = [&](int x, int y, int c) { return pixel_byte(fx.at(in, x, y), c); };
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
+                            ASSERT_EQ(fx.at(frame, x, y), 0x3C000000u | static_cast<uint32_t>(level)) << x << "," << y;
+                            continue;
+                        }
+                        for (int c = 0; c < 3; ++c) {
+                            int r = (f(b(x - 1, y, c) - b(x + 1, y, c)) >> 1) +
+                                    (f(b(x, y - 1, c) - b(x, y + 1, c)) >> 1);
+                            int l = x - r >= 0 ? r : 0, rt = x + r < w ? r : 0;
+                            int u = y - r >= 0 ? r : 0, d = y + r < h ? r : 0;
+                            int sum = (b(x - l, y, c) >> 3) + (b(x + rt, y, c) >> 3) + (b(x, y - u, c) >> 3) +
+                                      (b(x, y + d, c) >> 3) + (b(x - l, y - u, c) >> 3) + (b(x + rt, y - u, c) >> 3) +
+                                      (b(x - l, y + d, c) >> 3) + (b(x + rt, y + d, c) >> 3);
+                            ASSERT_EQ(pixel_byte(fx.at(frame, x, y), c), sum) << x << "," << y << " byte " << c;
+                        }
+                        ASSERT_EQ(pixel_byte(fx.at(frame, x, y), 3), 0x3C) << x << "," << y;
                     }
-                    for (int c = 0; c < 3; ++c) {
-                        int r = (f(b(x - 1, y, c) - b(x + 1, y, c)) >> 1) + (f(b(x, y - 1, c) - b(x, y + 1, c)) >> 1);
-                        int l = x - r >= 0 ? r : 0, rt = x + r < w ? r : 0, u = y - r >= 0 ? r : 0, d = y + r < h ? r : 0;
-                        int sum = (b(x - l, y, c) >> 3) + (b(x + rt, y, c) >> 3) + (b(x, y - u, c) >> 3) +
-                                  (b(x, y + d, c) >> 3) + (b(x - l, y - u, c) >> 3) + (b(x + rt, y - u, c) >> 3) +
-                                  (b(x - l, y + d, c) >> 3) + (b(x + rt, y + d, c) >> 3);
-                        ASSERT_EQ(pixel_byte(fx.at(frame, x, y), c), sum) << x << "," << y << " byte " << c;
-                    }
-                    ASSERT_EQ(pixel_byte(fx.at(frame, x, y), 3), 0x3C) << x << "," << y;
-                }
-            EXPECT_TRUE(fx.spare_row_intact(frame));
-        }
+                EXPECT_TRUE(fx.spare_row_intact(frame));
+            }
+    }
 }
