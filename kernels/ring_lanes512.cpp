@@ -8,9 +8,6 @@
 
 #define AVX512_VBMI __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")))
 
-#ifndef ZMMS
-#define ZMMS 2
-#endif
 namespace kernel_detail
 {
 
