@@ -81,16 +81,12 @@ __attribute__((target("avx2"))) inline void run_sums(const run_place &p, const _
     while (bits != 0) {
         const ptrdiff_t r = base + __builtin_ctzll(bits);
         bits &= bits - 1;
-        ptrdiff_t up = r * p.stride, down = up;
-        if (Vertical) {
-            up &= -static_cast<ptrdiff_t>(r <= p.up_last);
-            down &= -static_cast<ptrdiff_t>(r <= p.down_last);
-        }
+        const row_offsets rows = rows_at<Vertical>(r, p.stride, p.up_last, p.down_last);
         const __m256i rv = _mm256_set1_epi8(static_cast<char>(r));
         for (int i = 0; i < Regs; ++i) {
             const uint8_t *at = p.at + 32 * i;
             const __m256i sum =
-                ring32<Sides>(at, at - up, at + down, r, rv, p.left_room + 32 * i, p.right_room + 32 * i);
+                ring32<Sides>(at, at - rows.up, at + rows.down, r, rv, p.left_room + 32 * i, p.right_room + 32 * i);
             s[i] = _mm256_blendv_epi8(s[i], sum, _mm256_cmpeq_epi8(radii[i], rv));
         }
     }

@@ -68,12 +68,8 @@ AVX512_VBMI inline __m512i run_sums(const run64 &p, __m512i radii, uint64_t bits
     while (bits != 0) {
         const ptrdiff_t r = base + __builtin_ctzll(bits);
         bits &= bits - 1;
-        ptrdiff_t up = r * p.stride, down = up;
-        if (Vertical) {
-            up &= -static_cast<ptrdiff_t>(r <= p.up_last);
-            down &= -static_cast<ptrdiff_t>(r <= p.down_last);
-        }
-        const uint8_t *u = p.at - up, *d = p.at + down;
+        const row_offsets rows = rows_at<Vertical>(r, p.stride, p.up_last, p.down_last);
+        const uint8_t *u = p.at - rows.up, *d = p.at + rows.down;
         const __m512i rv = _mm512_set1_epi8(static_cast<char>(r));
         __m512i left, right;
         if (r <= 64) {

@@ -119,6 +119,24 @@ __attribute__((target("avx2"))) inline int32_t next_window(const uint8_t *kept, 
     return smallest(rest);
 }
 
+// The offsets in bytes of the rows r above and below row y, rows stride bytes apart. Vertical:
+// r may pass the first row (y = up_last rows above) or the last (down_last below), whose
+// samples fall back to row y (offset 0).
+struct row_offsets {
+    ptrdiff_t up, down;
+};
+
+template <bool Vertical>
+inline row_offsets rows_at(ptrdiff_t r, ptrdiff_t stride, int32_t up_last, int32_t down_last)
+{
+    ptrdiff_t up = r * stride, down = up;
+    if (Vertical) {
+        up &= -static_cast<ptrdiff_t>(r <= up_last);
+        down &= -static_cast<ptrdiff_t>(r <= down_last);
+    }
+    return {up, down};
+}
+
 // Runs of 64 bytes in AVX-512 registers, for processors with AVX-512 BW and VBMI.
 bool ring_lanes512_available();
 void ring_sums512(const ring_job &job);

@@ -53,6 +53,14 @@ struct byte_shifts {
     }
 };
 
+// The blend mask "v reaches threshold d" from the byte_shifts value k of d: the first kind
+// (Low, d <= split) or the second.
+template <bool Low>
+__attribute__((target("avx2"))) inline __m256i reaches(__m256i v, __m256i k)
+{
+    return Low ? _mm256_adds_epu8(v, k) : _mm256_subs_epu8(v, k);
+}
+
 // Calls work(x) for x = 0, step, 2 step, ..., the last one moved back to end at width
 // (width >= step): the columns worked twice come out the same both times.
 template <typename Work>
@@ -148,6 +156,22 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) void rgb_packed_
     }
 }
 
+// Rows d .. last below a row of N vectors of 32 bytes at p (moved down a row a step): each
+// byte takes row d's byte where that reaches threshold d.
+template <bool Low, int N>
+__attribute__((target("avx2"))) inline void take_reaching_rows(const uint8_t *&p, size_t in_stride, int32_t &d,
+                                                              int32_t last, const uint8_t *shift, __m256i *acc)
+{
+    for (; d <= last; ++d) {
+        p += in_stride;
+        const __m256i k = _mm256_set1_epi8(static_cast<char>(shift[d]));
+        for (int i = 0; i < N; ++i) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * i));
+            acc[i] = _mm256_blendv_epi8(acc[i], v, reaches<Low>(v, k));
+        }
+    }
+}
+
 // Per byte, AVX2: N vectors of 32 bytes from in (rows of in_stride bytes) to out (rows of
 // stride bytes), alpha bytes left as they were; the compares as byte_shifts says.
 template <int N>
@@ -162,22 +186,8 @@ __attribute__((target("avx2"))) void rgb_band256(const uint8_t *in, size_t in_st
             acc[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * i));
         const int32_t reach = std::min(s, h - 1 - r), low = std::min(reach, split);
         int32_t d = 1;
-        for (; d <= low; ++d) {
-            p += in_stride;
-            const __m256i k = _mm256_set1_epi8(static_cast<char>(shift[d]));
-            for (int i = 0; i < N; ++i) {
-                const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * i));
-                acc[i] = _mm256_blendv_epi8(acc[i], v, _mm256_adds_epu8(v, k));
-            }
-        }
-        for (; d <= reach; ++d) {
-            p += in_stride;
-            const __m256i k = _mm256_set1_epi8(static_cast<char>(shift[d]));
-            for (int i = 0; i < N; ++i) {
-                const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * i));
-                acc[i] = _mm256_blendv_epi8(acc[i], v, _mm256_subs_epu8(v, k));
-            }
-        }
+        take_reaching_rows<true, N>(p, in_stride, d, low, shift, acc);
+        take_reaching_rows<false, N>(p, in_stride, d, reach, shift, acc);
         auto *o = reinterpret_cast<__m256i *>(out + static_cast<size_t>(r) * stride);
         for (int i = 0; i < N; ++i)
             _mm256_storeu_si256(o + i, _mm256_blendv_epi8(acc[i], _mm256_loadu_si256(o + i), alpha));
@@ -232,6 +242,24 @@ __attribute__((target("avx2"))) void luma_band256(const uint32_t *in, const uint
     }
 }
 
+// Rows d .. last below a row of 64 lumas at l (moved down a row a step): each pixel whose luma
+// reaches threshold d takes d (d_bytes, counted up a step) as its row distance.
+template <bool Low>
+__attribute__((target("avx2"))) inline void mark_reaching_rows(const uint8_t *&l, int32_t &d, int32_t last,
+                                                              const uint8_t *shift, __m256i &d_bytes,
+                                                              __m256i *distance)
+{
+    for (; d <= last; ++d) {
+        l += 64;
+        d_bytes = _mm256_add_epi8(d_bytes, _mm256_set1_epi8(1));
+        const __m256i k = _mm256_set1_epi8(static_cast<char>(shift[d]));
+        for (int i = 0; i < 2; ++i) {
+            const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(l + 32 * i));
+            distance[i] = _mm256_blendv_epi8(distance[i], d_bytes, reaches<Low>(q, k));
+        }
+    }
+}
+
 // By luma, AVX2, for a band of 64 pixels from in (rows of stride pixels) to out, with their
 // (B + G + R) / 3 in rows of 64 bytes (lumas): each pixel's row distance picked a byte a
 // pixel (the compares as in rgb_band256), then the pixels gathered from those rows.
@@ -240,31 +268,15 @@ __attribute__((target("avx2"))) void luma_gathered_band256(const uint32_t *in, c
                                                            int32_t split)
 {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i one = _mm256_set1_epi8(1), row = _mm256_set1_epi32(static_cast<int>(stride));
+    const __m256i row = _mm256_set1_epi32(static_cast<int>(stride));
     for (int32_t r = 0; r < h; ++r) {
         const uint8_t *l = lumas + static_cast<size_t>(r) * 64;
         __m256i distance[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
         __m256i d_bytes = _mm256_setzero_si256();
         const int32_t reach = std::min(s, h - 1 - r), low = std::min(reach, split);
         int32_t d = 1;
-        for (; d <= low; ++d) {
-            l += 64;
-            d_bytes = _mm256_add_epi8(d_bytes, one);
-            const __m256i k = _mm256_set1_epi8(static_cast<char>(shift[d]));
-            for (int i = 0; i < 2; ++i) {
-                const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(l + 32 * i));
-                distance[i] = _mm256_blendv_epi8(distance[i], d_bytes, _mm256_adds_epu8(q, k));
-            }
-        }
-        for (; d <= reach; ++d) {
-            l += 64;
-            d_bytes = _mm256_add_epi8(d_bytes, one);
-            const __m256i k = _mm256_set1_epi8(static_cast<char>(shift[d]));
-            for (int i = 0; i < 2; ++i) {
-                const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(l + 32 * i));
-                distance[i] = _mm256_blendv_epi8(distance[i], d_bytes, _mm256_subs_epu8(q, k));
-            }
-        }
+        mark_reaching_rows<true>(l, d, low, shift, d_bytes, distance);
+        mark_reaching_rows<false>(l, d, reach, shift, d_bytes, distance);
         const int *p = reinterpret_cast<const int *>(in + static_cast<size_t>(r) * stride);
         auto *o = reinterpret_cast<__m256i *>(out + static_cast<size_t>(r) * stride);
         for (int i = 0; i < 2; ++i) {
