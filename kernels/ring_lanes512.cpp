@@ -1,6 +1,7 @@
-// Ring sums grouped by radius in runs of 64 bytes, in AVX-512 registers. The side samples of
-// the run's own row come from three registers of that row, shifted by byte permutes, for
-// radii up to 64: each radius then loads only the rows above and below.
+// Ring sums grouped by radius in runs of 64 bytes, in AVX-512 registers. For radii up to 64,
+// the three rows of a ring are loaded aligned, 64 bytes before the run to 64 after it, and
+// summed down their columns; byte permutes of those sums shift the side samples into place.
+// The frame is taken in strips a few runs wide, each down all its rows.
 #include "gfx/vector_lanes.h"
 #include "kernels/ring_runs.h"
 
@@ -71,35 +72,40 @@ AVX512_VBMI inline __m512i run_sums(const run64 &p, __m512i radii, uint64_t bits
         const row_offsets rows = rows_at<Vertical>(r, p.stride, p.up_last, p.down_last);
         const uint8_t *u = p.at - rows.up, *d = p.at + rows.down;
         const __m512i rv = _mm512_set1_epi8(static_cast<char>(r));
-        __m512i left, right;
-        if (r <= 64) {
-            left = _mm512_permutex2var_epi8(p.before, _mm512_sub_epi8(lane_after, rv), p.own);
-            right = _mm512_permutex2var_epi8(p.own, add(lane, rv), p.after);
-        } else {
-            left = load64(p.at - r);
-            right = load64(p.at + r);
-        }
         const __m512i above = load64(u), below = load64(d);
-        __m512i to_left = add(add(load64(u - r), load64(d - r)), left);
-        __m512i to_right = add(add(load64(u + r), load64(d + r)), right);
+        const __m512i middle = add(above, below);
+        // Down three columns: the lane's own (the sample at the lane itself is not in the
+        // ring), r to its left and r to its right.
+        const __m512i own = add(middle, p.own);
+        __m512i to_left, to_right;
+        if (r <= 64) {
+            // The columns 64 bytes before the run and 64 after it, aligned as the run is,
+            // hold every side sample: each side is a byte permute of two of them.
+            const __m512i before = add(add(load64(u - 64), load64(d - 64)), p.before);
+            const __m512i after = add(add(load64(u + 64), load64(d + 64)), p.after);
+            to_left = _mm512_permutex2var_epi8(before, _mm512_sub_epi8(lane_after, rv), own);
+            to_right = _mm512_permutex2var_epi8(own, add(lane, rv), after);
+        } else {
+            to_left = add(add(load64(u - r), load64(d - r)), load64(p.at - r));
+            to_right = add(add(load64(u + r), load64(d + r)), load64(p.at + r));
+        }
         if (Sides) {
-            const __m512i own = add(add(above, below), p.own);
             to_left = _mm512_mask_blend_epi8(left_in(p.x0, r), own, to_left);
             to_right = _mm512_mask_blend_epi8(right_in(p.x0, p.w, r), own, to_right);
         }
-        const __m512i sum = add(add(to_left, to_right), add(above, below));
+        const __m512i sum = add(add(to_left, to_right), middle);
         sums = _mm512_mask_mov_epi8(sums, _mm512_cmpeq_epi8_mask(radii, rv), sum);
     }
     return sums;
 }
 
-} // namespace
-
-AVX512_VBMI void ring_sums512(const ring_job &job)
+// The ring sums of the columns x_begin <= x < x_end of every row of the job, runs of 64
+// bytes from x_begin on.
+AVX512_VBMI void strip_sums(const ring_job &job, int32_t x_begin, int32_t x_end)
 {
     constexpr int32_t run_bytes = 64;
     const int32_t w = job.w, h = job.h;
-    const auto run_count = static_cast<size_t>(job.x_end - job.x_begin + run_bytes - 1) / run_bytes;
+    const auto run_count = static_cast<size_t>(x_end - x_begin + run_bytes - 1) / run_bytes;
     thread_local row_runs row;
     row.runs.resize(run_count);
     row.radii.resize(run_bytes * run_count);
@@ -107,10 +113,10 @@ AVX512_VBMI void ring_sums512(const ring_job &job)
         const ptrdiff_t row_at = static_cast<ptrdiff_t>(y) * w;
         const uint8_t *q_row = job.q->data() + row_at;
         const int32_t vertical_last = std::min(y, h - 1 - y);
-        find_run_radii<2>(job.radius->data() + row_at, job.x_begin, job.x_end, row);
+        find_run_radii<2>(job.radius->data() + row_at, x_begin, x_end, row);
         for (size_t k = 0; k < run_count; ++k) {
-            const int32_t x0 = job.x_begin + static_cast<int32_t>(run_bytes * k);
-            const int32_t count = std::min(run_bytes, job.x_end - x0);
+            const int32_t x0 = x_begin + static_cast<int32_t>(run_bytes * k);
+            const int32_t count = std::min(run_bytes, x_end - x0);
             const uint8_t *kept = row.radii.data() + run_bytes * k;
             const run_radii run = row.runs[k];
             const uint8_t *at = q_row + x0;
@@ -134,6 +140,18 @@ AVX512_VBMI void ring_sums512(const ring_job &job)
             _mm512_mask_storeu_epi8(job.out + row_at + x0, count == run_bytes ? ~0ull : (1ull << count) - 1, s);
         }
     }
+}
+
+} // namespace
+
+AVX512_VBMI void ring_sums512(const ring_job &job)
+{
+    // Strips of a few runs, each down all the rows: the rows that a strip's rings reach from
+    // one row stay in the first-level cache for the next, which rows of a whole frame's width
+    // would push out.
+    constexpr int32_t strip_bytes = 256;
+    for (int32_t x = job.x_begin; x < job.x_end; x += strip_bytes)
+        strip_sums(job, x, std::min(job.x_end, x + strip_bytes));
 }
 
 } // namespace kernel_detail
