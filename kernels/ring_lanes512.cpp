@@ -1,7 +1,9 @@
-// Ring sums grouped by radius in runs of 64 bytes, in AVX-512 registers. For radii up to 64,
-// the three rows of a ring are loaded aligned, 64 bytes before the run to 64 after it, and
-// summed down their columns; byte permutes of those sums shift the side samples into place.
-// The frame is taken in strips a few runs wide, each down all its rows.
+// Ring sums grouped by radius in runs of 64 bytes, in AVX-512 registers. Each run holds its
+// own row from 128 bytes before it to 128 after it. For radii up to 64, the rows above and
+// below are loaded aligned as well, 64 bytes before the run to 64 after it, and summed down
+// their columns with the own row; byte permutes of those sums shift the side samples into
+// place. Up to 128, only the own row's side samples are permutes. The frame is taken in
+// strips a few runs wide, each down all its rows.
 #include "gfx/vector_lanes.h"
 #include "kernels/ring_runs.h"
 
@@ -31,13 +33,13 @@ AVX512_VBMI inline __m512i add(__m512i a, __m512i b)
     return _mm512_add_epi8(a, b);
 }
 
-// A run of 64 bytes of a row, and its own row from 64 bytes before the run to 64 after it.
+// A run of 64 bytes of a row, and its own row from 128 bytes before the run to 128 after it.
 struct run64 {
     const uint8_t *at;          // the run's first byte in the plane of eighths
     ptrdiff_t stride;           // bytes per row
     int32_t up_last, down_last; // y and h - 1 - y
     int32_t x0, w;              // the run's first column and the row's width
-    __m512i before, own, after;
+    __m512i before2, before, own, after, after2;
 };
 
 // Lanes whose sample r to the left, or to the right, lies in the row.
@@ -64,7 +66,8 @@ AVX512_VBMI inline __m512i run_sums(const run64 &p, __m512i radii, uint64_t bits
                                          43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24,
                                          23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2,
                                          1, 0);
-    // Permute indices 0..63 pick from the first register, 64..127 from the second.
+    // Permute indices 0..63 pick from the first register, 64..127 from the second; only their
+    // low seven bits count.
     const __m512i lane_after = add(lane, _mm512_set1_epi8(64));
     while (bits != 0) {
         const ptrdiff_t r = base + __builtin_ctzll(bits);
@@ -85,6 +88,13 @@ AVX512_VBMI inline __m512i run_sums(const run64 &p, __m512i radii, uint64_t bits
             const __m512i after = add(add(load64(u + 64), load64(d + 64)), p.after);
             to_left = _mm512_permutex2var_epi8(before, _mm512_sub_epi8(lane_after, rv), own);
             to_right = _mm512_permutex2var_epi8(own, add(lane, rv), after);
+        } else if (r <= 128) {
+            // The own row's side samples lie in the 128 bytes before the run and the 128 after:
+            // indices lane + 128 - r and lane + r - 64, in their low seven bits.
+            to_left = add(add(load64(u - r), load64(d - r)),
+                          _mm512_permutex2var_epi8(p.before2, _mm512_sub_epi8(lane, rv), p.before));
+            to_right = add(add(load64(u + r), load64(d + r)),
+                           _mm512_permutex2var_epi8(p.after, add(lane_after, rv), p.after2));
         } else {
             to_left = add(add(load64(u - r), load64(d - r)), load64(p.at - r));
             to_right = add(add(load64(u + r), load64(d + r)), load64(p.at + r));
@@ -120,7 +130,8 @@ AVX512_VBMI void strip_sums(const ring_job &job, int32_t x_begin, int32_t x_end)
             const uint8_t *kept = row.radii.data() + run_bytes * k;
             const run_radii run = row.runs[k];
             const uint8_t *at = q_row + x0;
-            const run64 place{at, w, y, h - 1 - y, x0, w, load64(at - 64), load64(at), load64(at + 64)};
+            const run64 place{at, w, y, h - 1 - y, x0, w,
+                              load64(at - 128), load64(at - 64), load64(at), load64(at + 64), load64(at + 128)};
             const __m512i radii = load64(kept);
             const bool sides = x0 < run.high || x0 + run_bytes + run.high > w, vertical = run.high > vertical_last;
             __m512i s = _mm512_setzero_si512();
