@@ -55,11 +55,15 @@ __attribute__((target("avx2"))) void split_with_eighths(const uint32_t *pixels, 
 }
 
 // The radii (f(dh) >> 1) + (f(dv) >> 1) of the interior bytes of a value plane v. Thirty-two
-// bytes a step; the last step of a row writes only the row's interior.
+// bytes a step; the last step of a row writes only the row's interior. The first and last
+// bytes of those rows get radius 0: their sums are never merged, and the plane may still hold
+// sums there from the last frame, large radii that would cost their runs more sweeps.
 __attribute__((target("avx2"))) void contrast_radii(const uint8_t *v, int32_t w, int32_t h, int level, uint8_t *radius)
 {
     const __m256i zero = _mm256_setzero_si256(), l = _mm256_set1_epi16(static_cast<int16_t>(level));
-    for (int32_t y = 1; y < h - 1; ++y)
+    for (int32_t y = 1; y < h - 1; ++y) {
+        radius[static_cast<size_t>(y) * w] = 0;
+        radius[static_cast<size_t>(y) * w + w - 1] = 0;
         for (int32_t x = 1; x < w - 1; x += 32) {
             const uint8_t *at = v + static_cast<size_t>(y) * w + x;
             const __m256i across = contrast_step(load32(at - 1), load32(at + 1));
@@ -78,6 +82,7 @@ __attribute__((target("avx2"))) void contrast_radii(const uint8_t *v, int32_t w,
                 std::memcpy(to, last, static_cast<size_t>(w - 1 - x));
             }
         }
+    }
 }
 
 } // namespace
@@ -94,15 +99,14 @@ void emboss_blur(uint32_t **frame_ref, uint32_t **work_ref, int level)
         contrast[511 - i] = contrast[i];
     }
     if (kernel_detail::ring_lanes_available() && w > 2 && h > 2) {
-        // Each byte in planes of its own: values, eighths and radii, then interior sums.
+        // Each byte in planes of its own: values, eighths and radii, then interior sums in
+        // place of the radii.
         const size_t n = static_cast<size_t>(w) * h;
         thread_local ring_plane values[3], q[3], radii[3];
-        thread_local std::vector<uint8_t> sums[3];
         for (int c = 0; c < 3; ++c) {
             values[c].resize(w, h);
             q[c].resize(w, h);
             radii[c].resize(w, h);
-            sums[c].resize(n);
         }
         uint8_t *const value_planes[3] = {values[0].data(), values[1].data(), values[2].data()};
         uint8_t *const q_planes[3] = {q[0].data(), q[1].data(), q[2].data()};
@@ -111,12 +115,12 @@ void emboss_blur(uint32_t **frame_ref, uint32_t **work_ref, int level)
             contrast_radii(values[c].data(), w, h, l, radii[c].data());
             // Whole rows, so that runs start on the plane's cache lines; the sums of the first
             // and last columns (whatever radius those bytes hold) are not merged.
-            kernel_detail::ring_sums({&q[c], &radii[c], sums[c].data(), w, h, 0, w, 1, h - 1});
+            kernel_detail::ring_sums({&q[c], &radii[c], radii[c].data(), w, h, 0, w, 1, h - 1});
         }
         for (int32_t y = 1; y < h - 1; ++y) {
             const size_t at = static_cast<size_t>(y) * w + 1;
-            kernel_detail::merge_bytes(*work_ref + at, static_cast<size_t>(w) - 2, sums[0].data() + at,
-                                       sums[1].data() + at, sums[2].data() + at);
+            kernel_detail::merge_bytes(*work_ref + at, static_cast<size_t>(w) - 2, radii[0].data() + at,
+                                       radii[1].data() + at, radii[2].data() + at);
         }
         kernel_exchange_frames(frame_ref, work_ref);
         return;

@@ -281,21 +281,20 @@ void luma_blur_rgb(uint32_t **frame_ref, uint32_t **work_ref, int mode, int leve
     int radius[256];
     byte_table(radius, mode, level & 0xFF, 0);
     if (kernel_detail::ring_lanes_available()) {
-        // Each byte in planes of its own: values, then eighths and radii, then sums.
+        // Each byte in planes of its own: values, then eighths and radii, then sums in place
+        // of the radii.
         const size_t n = static_cast<size_t>(w) * h;
         thread_local ring_plane q[3], radii[3];
-        thread_local std::vector<uint8_t> sums[3];
         for (int c = 0; c < 3; ++c) {
             q[c].resize(w, h);
             radii[c].resize(w, h);
-            sums[c].resize(n);
         }
         kernel_detail::split_bytes(*frame_ref, n, radii[0].data(), radii[1].data(), radii[2].data());
         for (int c = 0; c < 3; ++c) {
             byte_ring_planes(n, mode, level & 0xFF, q[c].data(), radii[c].data());
-            kernel_detail::ring_sums({&q[c], &radii[c], sums[c].data(), w, h, 0, w, 0, h});
+            kernel_detail::ring_sums({&q[c], &radii[c], radii[c].data(), w, h, 0, w, 0, h});
         }
-        kernel_detail::merge_bytes(*work_ref, n, sums[0].data(), sums[1].data(), sums[2].data());
+        kernel_detail::merge_bytes(*work_ref, n, radii[0].data(), radii[1].data(), radii[2].data());
         kernel_exchange_frames(frame_ref, work_ref);
         return;
     }

@@ -43,7 +43,8 @@ struct ring_job {
 };
 
 // For the bytes x_begin <= x < x_end of rows y_begin <= y < y_end: out(x, y) = the sum of q
-// over the eight samples of the ring of radius radius(x, y).
+// over the eight samples of the ring of radius radius(x, y). The sums of a row are written
+// only once its radii have been read, so out may be the radius plane itself.
 void ring_sums(const ring_job &job);
 
 // Splits n pixels into planes of their B, G and R bytes, and back: merging writes B, G and R
