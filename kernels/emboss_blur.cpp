@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <vector>
 
 using kernel_detail::ring;
 using kernel_detail::ring_plane;
@@ -114,7 +113,7 @@ void emboss_blur(uint32_t **frame_ref, uint32_t **work_ref, int level)
         for (int c = 0; c < 3; ++c) {
             contrast_radii(values[c].data(), w, h, l, radii[c].data());
             // Whole rows, so that runs start on the plane's cache lines; the sums of the first
-            // and last columns (whatever radius those bytes hold) are not merged.
+            // and last columns (radius 0) are not merged.
             kernel_detail::ring_sums({&q[c], &radii[c], radii[c].data(), w, h, 0, w, 1, h - 1});
         }
         for (int32_t y = 1; y < h - 1; ++y) {
