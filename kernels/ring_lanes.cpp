@@ -19,11 +19,11 @@ bool ring_lanes_available()
 
 void ring_plane::resize(int32_t w, int32_t h)
 {
-    // The sums read up to 255 bytes (the largest radius) before a byte and 255 plus a run's
-    // 64 bytes after it, also in the first and last rows.
+    // The sums read up to 255 bytes (the largest radius) before a byte and 255 plus 128 (the
+    // AVX-512 body's runs) after it, also in the first and last rows.
     // The first byte starts a cache line, so that runs of rows whose width is a multiple of 64
     // load whole lines above and below them.
-    constexpr size_t reach = 256 + 64, line = 64;
+    constexpr size_t reach = 256 + 128, line = 64;
     storage.resize(static_cast<size_t>(w) * h + 2 * reach + line);
     guard = reach + (line - (reinterpret_cast<uintptr_t>(storage.data()) + reach) % line) % line;
 }

@@ -137,7 +137,7 @@ inline row_offsets rows_at(ptrdiff_t r, ptrdiff_t stride, int32_t up_last, int32
     return {up, down};
 }
 
-// Runs of 64 bytes in AVX-512 registers, for processors with AVX-512 BW and VBMI.
+// Runs of 128 bytes in AVX-512 registers, for processors with AVX-512 BW and VBMI.
 bool ring_lanes512_available();
 void ring_sums512(const ring_job &job);
 
