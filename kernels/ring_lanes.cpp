@@ -19,8 +19,9 @@ bool ring_lanes_available()
 
 void ring_plane::resize(int32_t w, int32_t h)
 {
-    // The sums read up to 255 bytes (the largest radius) before a byte and 255 plus 128 (the
-    // AVX-512 body's runs) after it, also in the first and last rows.
+    // The sums read up to 256 bytes (the largest radius, in whole lines of 64) before a run
+    // and 384 after its first byte (its 128 bytes and the 256 past them), also in the first
+    // and last rows.
     // The first byte starts a cache line, so that runs of rows whose width is a multiple of 64
     // load whole lines above and below them.
     constexpr size_t reach = 256 + 128, line = 64;

@@ -1,11 +1,13 @@
-// Ring sums grouped by radius in runs of 128 bytes, two AVX-512 registers each: a run twice
-// the width of a register holds only a few more radii than one register's width would, so
-// each radius's sweep, with its scalar work and the loop's last, mispredicted test, serves
-// twice the bytes. Each run holds its own row from 128 bytes before it to 128 after it. For
-// radii up to 64, the rows above and below are loaded aligned as well, 64 bytes before the
-// run to 64 after it, and summed down their columns with the own row; byte permutes of those
-// sums shift the side samples into place. Up to 128, only the own row's side samples are
-// permutes. The frame is taken in strips of two runs, each down all its rows.
+// Ring sums grouped by radius in runs of 128 bytes, two AVX-512 registers each. A run twice
+// the width of a register holds only a few more radii than one register would, so each
+// radius's sweep (its scalar work, and the mispredicted test that ends a run's sweeps) serves
+// twice the bytes. Each run holds its own row from 256 bytes before it to 256 after it. For
+// each radius, the rows above and below are loaded 64 bytes at a time at whole multiples of
+// 64 from the run (which starts a cache line where rows are a multiple of 64 bytes long) and
+// summed down their columns with the own row; byte permutes of two such lines of sums shift
+// each lane's side samples into place. Loading the side samples unaligned instead would cross
+// a cache line with nearly every load, which costs about as much as two. The frame is taken
+// in strips of two runs, each down all its rows.
 #include "gfx/vector_lanes.h"
 #include "kernels/ring_runs.h"
 
@@ -35,14 +37,14 @@ AVX512_VBMI inline __m512i add(__m512i a, __m512i b)
     return _mm512_add_epi8(a, b);
 }
 
-// A run of 128 bytes of a row in two registers, and its own row from 128 bytes before the
-// run to 128 after it.
+// A run of 128 bytes of a row, and its own row from 256 bytes before the run to 256 after
+// it: line[j + 4] holds the 64 bytes from 64 j on, the run itself in lines 0 and 1.
 struct run128 {
     const uint8_t *at;          // the run's first byte in the plane of eighths
     ptrdiff_t stride;           // bytes per row
     int32_t up_last, down_last; // y and h - 1 - y
     int32_t x0, w;              // the run's first column and the row's width
-    __m512i before2, before, own0, own1, after, after2;
+    __m512i line[10];
 };
 
 // Lanes whose sample r to the left, or to the right, lies in the row, of the 64 bytes from x0.
@@ -58,10 +60,51 @@ inline uint64_t right_in(int32_t x0, int32_t w, ptrdiff_t r)
     return in >= 64 ? ~0ull : in <= 0 ? 0 : (1ull << in) - 1;
 }
 
-// The sums of one radius for the two halves of a run.
+// A register for each half of a run.
 struct pair {
     __m512i low, high;
 };
+
+// Lane i holds i.
+AVX512_VBMI inline __m512i lane_index()
+{
+    return _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40,
+                           39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
+                           15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+}
+
+// The column sums of line J of the rows above, below and the run's own row; own holds those
+// of lines 0 and 1.
+template <int J>
+AVX512_VBMI inline __m512i column(const run128 &p, const uint8_t *u, const uint8_t *d, pair own)
+{
+    if constexpr (J == 0)
+        return own.low;
+    else if constexpr (J == 1)
+        return own.high;
+    else
+        return add(add(load64(u + 64 * J), load64(d + 64 * J)), p.line[J + 4]);
+}
+
+// The side samples of radii 64 M < r <= 64 (M + 1) (and r = 0 for M = 0), summed down
+// their columns: each lies 64 M to 64 (M + 2) bytes from its lane, in a byte permute of two
+// lines of column sums.
+template <int M>
+AVX512_VBMI inline void side_sums(const run128 &p, const uint8_t *u, const uint8_t *d, __m512i rv, pair own,
+                                  pair &to_left, pair &to_right)
+{
+    // Permute indices 0..63 pick from the first line, 64..127 from the second; only their
+    // low seven bits count: lane + 64 (M + 1) - r to the left, lane + r - 64 M to the right.
+    const __m512i lane = lane_index(), lane_after = add(lane, _mm512_set1_epi8(64));
+    const __m512i left = _mm512_sub_epi8(M % 2 == 1 ? lane : lane_after, rv);
+    const __m512i right = add(M % 2 == 1 ? lane_after : lane, rv);
+    const __m512i left0 = column<-M - 1>(p, u, d, own), left1 = column<-M>(p, u, d, own),
+                  left2 = column<1 - M>(p, u, d, own);
+    const __m512i right0 = column<M>(p, u, d, own), right1 = column<M + 1>(p, u, d, own),
+                  right2 = column<M + 2>(p, u, d, own);
+    to_left = {_mm512_permutex2var_epi8(left0, left, left1), _mm512_permutex2var_epi8(left1, left, left2)};
+    to_right = {_mm512_permutex2var_epi8(right0, right, right1), _mm512_permutex2var_epi8(right1, right, right2)};
+}
 
 // Per radius present (bits, from base on), the run's ring sums of that radius are put into
 // the lanes of that radius of sums. Vertical: a radius may pass the first or last row, whose
@@ -70,58 +113,35 @@ struct pair {
 template <bool Vertical, bool Sides>
 AVX512_VBMI inline pair run_sums(const run128 &p, pair radii, uint64_t bits, int32_t base, pair sums)
 {
-    const __m512i lane = _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44,
-                                         43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24,
-                                         23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2,
-                                         1, 0);
-    // Permute indices 0..63 pick from the first register, 64..127 from the second; only their
-    // low seven bits count.
-    const __m512i lane_after = add(lane, _mm512_set1_epi8(64));
     while (bits != 0) {
         const ptrdiff_t r = base + __builtin_ctzll(bits);
         bits &= bits - 1;
         const row_offsets rows = rows_at<Vertical>(r, p.stride, p.up_last, p.down_last);
         const uint8_t *u = p.at - rows.up, *d = p.at + rows.down;
         const __m512i rv = _mm512_set1_epi8(static_cast<char>(r));
-        const __m512i middle0 = add(load64(u), load64(d)), middle1 = add(load64(u + 64), load64(d + 64));
+        const pair middle{add(load64(u), load64(d)), add(load64(u + 64), load64(d + 64))};
         // Down three columns: the lane's own (the sample at the lane itself is not in the
         // ring), r to its left and r to its right.
-        const __m512i own0 = add(middle0, p.own0), own1 = add(middle1, p.own1);
+        const pair own{add(middle.low, p.line[4]), add(middle.high, p.line[5])};
         pair to_left, to_right;
-        if (r <= 64) {
-            // The columns 64 bytes before the run and 64 after it, aligned as the run is,
-            // hold every side sample: each side is a byte permute of two of them.
-            const __m512i before = add(add(load64(u - 64), load64(d - 64)), p.before);
-            const __m512i after = add(add(load64(u + 128), load64(d + 128)), p.after);
-            const __m512i left = _mm512_sub_epi8(lane_after, rv), right = add(lane, rv);
-            to_left = {_mm512_permutex2var_epi8(before, left, own0), _mm512_permutex2var_epi8(own0, left, own1)};
-            to_right = {_mm512_permutex2var_epi8(own0, right, own1), _mm512_permutex2var_epi8(own1, right, after)};
-        } else if (r <= 128) {
-            // The own row's side samples lie in the 128 bytes before each half and the 128
-            // after: indices lane + 128 - r and lane + r - 64, in their low seven bits.
-            const __m512i left = _mm512_sub_epi8(lane, rv), right = add(lane_after, rv);
-            to_left = {add(add(load64(u - r), load64(d - r)), _mm512_permutex2var_epi8(p.before2, left, p.before)),
-                       add(add(load64(u + 64 - r), load64(d + 64 - r)),
-                           _mm512_permutex2var_epi8(p.before, left, p.own0))};
-            to_right = {add(add(load64(u + r), load64(d + r)), _mm512_permutex2var_epi8(p.own1, right, p.after)),
-                        add(add(load64(u + 64 + r), load64(d + 64 + r)),
-                            _mm512_permutex2var_epi8(p.after, right, p.after2))};
-        } else {
-            to_left = {add(add(load64(u - r), load64(d - r)), load64(p.at - r)),
-                       add(add(load64(u + 64 - r), load64(d + 64 - r)), load64(p.at + 64 - r))};
-            to_right = {add(add(load64(u + r), load64(d + r)), load64(p.at + r)),
-                        add(add(load64(u + 64 + r), load64(d + 64 + r)), load64(p.at + 64 + r))};
-        }
+        if (r <= 64)
+            side_sums<0>(p, u, d, rv, own, to_left, to_right);
+        else if (r <= 128)
+            side_sums<1>(p, u, d, rv, own, to_left, to_right);
+        else if (r <= 192)
+            side_sums<2>(p, u, d, rv, own, to_left, to_right);
+        else
+            side_sums<3>(p, u, d, rv, own, to_left, to_right);
         if (Sides) {
-            to_left.low = _mm512_mask_blend_epi8(left_in(p.x0, r), own0, to_left.low);
-            to_left.high = _mm512_mask_blend_epi8(left_in(p.x0 + 64, r), own1, to_left.high);
-            to_right.low = _mm512_mask_blend_epi8(right_in(p.x0, p.w, r), own0, to_right.low);
-            to_right.high = _mm512_mask_blend_epi8(right_in(p.x0 + 64, p.w, r), own1, to_right.high);
+            to_left.low = _mm512_mask_blend_epi8(left_in(p.x0, r), own.low, to_left.low);
+            to_left.high = _mm512_mask_blend_epi8(left_in(p.x0 + 64, r), own.high, to_left.high);
+            to_right.low = _mm512_mask_blend_epi8(right_in(p.x0, p.w, r), own.low, to_right.low);
+            to_right.high = _mm512_mask_blend_epi8(right_in(p.x0 + 64, p.w, r), own.high, to_right.high);
         }
         sums.low = _mm512_mask_mov_epi8(sums.low, _mm512_cmpeq_epi8_mask(radii.low, rv),
-                                        add(add(to_left.low, to_right.low), middle0));
+                                        add(add(to_left.low, to_right.low), middle.low));
         sums.high = _mm512_mask_mov_epi8(sums.high, _mm512_cmpeq_epi8_mask(radii.high, rv),
-                                         add(add(to_left.high, to_right.high), middle1));
+                                         add(add(to_left.high, to_right.high), middle.high));
     }
     return sums;
 }
@@ -153,18 +173,9 @@ AVX512_VBMI void strip_sums(const ring_job &job, int32_t x_begin, int32_t x_end)
             const uint8_t *kept = row.radii.data() + run_bytes * k;
             const run_radii run = row.runs[k];
             const uint8_t *at = q_row + x0;
-            const run128 place{at,
-                               w,
-                               y,
-                               h - 1 - y,
-                               x0,
-                               w,
-                               load64(at - 128),
-                               load64(at - 64),
-                               load64(at),
-                               load64(at + 64),
-                               load64(at + 128),
-                               load64(at + 192)};
+            run128 place{at, w, y, h - 1 - y, x0, w, {}};
+            for (int j = 0; j < 10; ++j)
+                place.line[j] = load64(at + 64 * (j - 4));
             const pair radii{load64(kept), load64(kept + 64)};
             const bool sides = x0 < run.high || x0 + run_bytes + run.high > w, vertical = run.high > vertical_last;
             pair s{_mm512_setzero_si512(), _mm512_setzero_si512()};
