@@ -47,6 +47,12 @@ struct run128 {
     __m512i line[10];
 };
 
+// Lanes of the first count of 64 bytes.
+inline uint64_t first_lanes(ptrdiff_t count)
+{
+    return count >= 64 ? ~0ull : count <= 0 ? 0 : (1ull << count) - 1;
+}
+
 // Lanes whose sample r to the left, or to the right, lies in the row, of the 64 bytes from x0.
 inline uint64_t left_in(int32_t x0, ptrdiff_t r)
 {
@@ -56,8 +62,7 @@ inline uint64_t left_in(int32_t x0, ptrdiff_t r)
 
 inline uint64_t right_in(int32_t x0, int32_t w, ptrdiff_t r)
 {
-    const ptrdiff_t in = w - x0 - r;
-    return in >= 64 ? ~0ull : in <= 0 ? 0 : (1ull << in) - 1;
+    return first_lanes(w - x0 - r);
 }
 
 // A register for each half of a run.
@@ -144,12 +149,6 @@ AVX512_VBMI inline pair run_sums(const run128 &p, pair radii, uint64_t bits, int
                                          add(add(to_left.high, to_right.high), middle.high));
     }
     return sums;
-}
-
-// Lanes of the first count of 64 bytes.
-inline uint64_t first_lanes(int32_t count)
-{
-    return count >= 64 ? ~0ull : count <= 0 ? 0 : (1ull << count) - 1;
 }
 
 // The ring sums of the columns x_begin <= x < x_end of every row of the job, runs of 128
