@@ -1,5 +1,17 @@
-// gui.h: what the engine needs of the operator screens.
+// gui.h: the operator GUI's state, its input event and the entries the shell calls.
+//
+// The GUI is a character-cell screen drawn into a 32-bit surface that its caller owns
+// (pixels, pitch): a text grid of 8 x 8 cells with inline markup (gui/text_grid.h), straight
+// drawing and blits that report dirty rectangles (gui/draw.h), and panels of items
+// (gui/panel.h). Everything runs on the thread that runs the GUI frame; no locks.
+//
+// Item code runs with gui_state's origin_col/origin_row set to the item's top-left cell and,
+// for input, gui_event.x/y relative to the item's top-left pixel: it prints with gui_printf,
+// tests the mouse with gui_mouse_in and, to start a drag, sets gui_state.capture_active (and
+// clears it when button 1 is no longer held). A change is drawn on redraw_count frames.
 #pragma once
+
+#include "gui/panel.h"
 
 #include <cstdint>
 
@@ -16,10 +28,10 @@ extern uint8_t gui_state_icon_flash;
 // The GUI's input event, one global that the shell fills before it routes the event.
 struct gui_event_block {
     int32_t kind; // 0 mouse, 1 key, 3 application command, 4 character, 5 MIDI
-    int32_t x, y; // GUI pixels
+    int32_t x, y; // GUI pixels; while an item is called, relative to its top-left pixel
     uint8_t button1_held, button2_held;
     uint8_t button1_pressed, button2_pressed; // down now, up at the previous mouse event
-    int32_t wheel;
+    int32_t wheel;    // wheel steps of this event, positive away from the user
     uint8_t button3;  // middle button held
     int32_t vk;       // virtual-key code
     int32_t scan;     // scan code (low byte)
@@ -27,20 +39,41 @@ struct gui_event_block {
     int32_t character;
     uint8_t midi_controller, midi_value;
     uint8_t ctrl, alt, shift; // held
-    uint8_t dragging;         // the GUI's mouse drag is in progress
 };
 extern gui_event_block gui_event;
 
-// The GUI's values that the shell reads or sets.
+// The GUI's values. The shell sets width and height before gui_setup_init and reads or sets
+// the fields up to dirty_mode; the rest are the GUI's own.
 struct gui_state_block {
     int32_t width, height;                 // the GUI surface in pixels
     int32_t display_width, display_height; // display mode of a display that shows the GUI
-    int32_t redraw_count;                  // redraws per change
+    int32_t redraw_count;                  // renders a change is drawn (2: one per flip buffer)
     int32_t full_redraw_countdown;
     int32_t main_view_column;              // the main view's left edge is 160 x this
     int32_t mouse_area;                    // 0 none, 1 main view, 2 deck previews
     uint8_t overlay_panels[2];             // the toolbar's two overlay panels are shown
     uint8_t key_capture;                   // a GUI item holds the keyboard
-    uint8_t dirty_mode;                    // the GUI reports changed rectangles
+    uint8_t dirty_mode;                    // every change of the surface is reported as a
+                                           // dirty rectangle (windowed output)
+
+    uint32_t *surface_pixels;              // the surface of this frame, rows top down
+    int32_t surface_pitch;                 // bytes per surface row
+    int32_t mouse_clamp_width, mouse_clamp_height;
+    int32_t clip_x0, clip_y0, clip_x1, clip_y1; // the blits' clip rectangle, inclusive
+    int32_t mouse_x, mouse_y;              // GUI mouse position in pixels
+    int32_t origin_col, origin_row;        // top-left cell of the item being called
+    int32_t panel_cols, panel_rows;        // size of the panel being processed
+    uint8_t capture_active;                // an item holds the mouse for a drag
+    uint8_t capture_taken;                 // an item was captured during this event
+    panel_item captured_item;              // its copy: column, row hold its top-left pixel
+    panel *capture_panel;
+    panel_node *active_panels;             // registered panels, in registration order
 };
 extern gui_state_block gui_state;
+
+// mouse_x, mouse_y = x, y clamped to the mouse clamp size. The shell calls it before each
+// mouse event.
+void gui_mouse_set(int32_t x, int32_t y);
+
+// 1 when x0 <= event x <= x1 and y0 <= event y <= y1 (item-relative pixels, ends included).
+int gui_mouse_in(int32_t x0, int32_t y0, int32_t x1, int32_t y1);

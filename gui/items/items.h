@@ -1,0 +1,70 @@
+// items.h: the item types' handlers, inside the GUI.
+//
+// panel_item_handle looks the item's type up in item_handlers and calls the handler with the
+// mode and the item's descriptor. Each handler casts the descriptor to its type's record
+// (gui/panel.h) and acts on the modes its type uses; the rest do nothing. The handlers live
+// in one file per group of types: values.cpp (bars, numbers, knobs), switches.cpp (switches
+// and choices), pictures.cpp (pictures, pads, grids), texts.cpp (texts, buttons, menus,
+// callbacks) and times.cpp (time items).
+#pragma once
+
+#include "gui/panel.h"
+
+#include <array>
+#include <cstdint>
+
+using item_handler_fn = void (*)(uint8_t mode, void *descriptor);
+
+// Indexed by item type; a null entry does nothing. Tests may put recorders here.
+extern std::array<item_handler_fn, item_type_count> item_handlers;
+
+// Puts every entry back to the type's own handler.
+void item_handlers_reset();
+
+// values.cpp
+void item_fader_handle(uint8_t mode, void *descriptor);
+void item_fader_cb_handle(uint8_t mode, void *descriptor);
+void item_int_handle(uint8_t mode, void *descriptor);
+void item_int_cb_handle(uint8_t mode, void *descriptor);
+void item_int_format_handle(uint8_t mode, void *descriptor);
+void item_float_handle(uint8_t mode, void *descriptor);
+void item_knob_handle(uint8_t mode, void *descriptor);
+void item_knob_cb_handle(uint8_t mode, void *descriptor);
+
+// switches.cpp
+void item_option_rows_handle(uint8_t mode, void *descriptor);
+void item_cycle_handle(uint8_t mode, void *descriptor);
+void item_toggle_handle(uint8_t mode, void *descriptor);
+void item_choice_handle(uint8_t mode, void *descriptor);
+void item_choice_cb_handle(uint8_t mode, void *descriptor);
+void item_choice_name_cb_handle(uint8_t mode, void *descriptor);
+void item_choice_records_handle(uint8_t mode, void *descriptor);
+void item_generator_selector_handle(uint8_t mode, void *descriptor);
+void item_axis_selector_handle(uint8_t mode, void *descriptor);
+
+// pictures.cpp
+void item_picture_areas_handle(uint8_t mode, void *descriptor);
+void item_picture_handle(uint8_t mode, void *descriptor);
+void item_colour_picker_handle(uint8_t mode, void *descriptor);
+void item_scope_handle(uint8_t mode, void *descriptor);
+void item_xy_pad_handle(uint8_t mode, void *descriptor);
+void item_xy_pad_cb_handle(uint8_t mode, void *descriptor);
+void item_cell_grid_handle(uint8_t mode, void *descriptor);
+void item_picture_buttons_handle(uint8_t mode, void *descriptor);
+void item_position_handle_handle(uint8_t mode, void *descriptor);
+
+// texts.cpp
+void item_button_handle(uint8_t mode, void *descriptor);
+void item_text_handle(uint8_t mode, void *descriptor);
+void item_text_source_handle(uint8_t mode, void *descriptor);
+void item_custom_handle(uint8_t mode, void *descriptor);
+void item_label_list_handle(uint8_t mode, void *descriptor);
+void item_nested_panel_handle(uint8_t mode, void *descriptor);
+void item_mode_callback_handle(uint8_t mode, void *descriptor);
+void item_key_handle(uint8_t mode, void *descriptor);
+void item_text_entry_handle(uint8_t mode, void *descriptor);
+void item_menu_bar_handle(uint8_t mode, void *descriptor);
+
+// times.cpp
+void item_timeline_strip_handle(uint8_t mode, void *descriptor);
+void item_time_field_handle(uint8_t mode, void *descriptor);
