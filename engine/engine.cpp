@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "records/records.h"
 #include "records/timeline.h"
+#include "sources/kit/kit.h"
 #include "sources/module_procs.h"
 
 #include <climits>
@@ -315,6 +316,7 @@ void engine_init()
     sys_sleep_ms(1);
     mixer_calls = {engine_now_ms, event_insert, input_to_focus_deck, kormel_proc};
     nuv_clock_ms = engine_now_ms;
+    source_links = {engine_now_ms, sound_spectrum_get};
     if (!mixer_init())
         return; // the memory error ends the start: io_error_flag is set and logged
     mixer_state_reset();

@@ -6,7 +6,9 @@ one folder a row. The second table there names the folders on top of every layer
 tests, ...), which may include anything and are not checked. Fails (exit 1, one line per
 fault) when
   - a file in a layered folder includes ("#include "folder/...") a header of a higher
-    folder, of a folder on top, or of another source module (sources/<a> and sources/<b>);
+    folder, of a folder on top, or of another source module (sources/<a> and sources/<b>;
+    a folder below sources/ with a row of its own in the table, such as sources/kit/, is a
+    layer, not a module);
   - a layered folder's library links a library of a higher folder, or the project's
     libraries link in a cycle, or a CMakeLists sets LINK_INTERFACE_MULTIPLICITY;
   - a top-level folder holding code is in neither table.
@@ -70,10 +72,14 @@ def folder_of(path, ranks):
     return best
 
 
-def module_of(path):
-    """'sources/<module>' for a path inside a source module's folder, else None."""
+def module_of(path, ranks):
+    """'sources/<module>' for a path inside a source module's folder, else None. A folder
+    below sources/ that the layout table ranks as a layer of its own (the source kit) is no
+    module: every module may include it."""
     parts = path.split('/')
-    return '/'.join(parts[:2]) if len(parts) > 2 and parts[0] == 'sources' else None
+    if len(parts) > 2 and parts[0] == 'sources' and folder_of(path, ranks) == 'sources':
+        return '/'.join(parts[:2])
+    return None
 
 
 def code_files(root, folder):
@@ -105,8 +111,10 @@ def check_includes(root, ranks, on_top, faults):
                     continue
                 if ranks[target_folder] > ranks[folder]:
                     faults.append(f'{where} of {target_folder}/, a layer above {folder}/')
-                elif module_of(path) and module_of(target) and module_of(path) != module_of(target):
-                    faults.append(f'{where}: source modules never include each other')
+                else:
+                    own, other = module_of(path, ranks), module_of(target, ranks)
+                    if own and other and own != other:
+                        faults.append(f'{where}: source modules never include each other')
 
 
 def cmake_calls(text, command):

@@ -97,6 +97,37 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(code, 1, out)
                 self.assertIn(fault, out)
 
+    def test_a_kit_below_the_modules_is_a_layer_of_its_own(self):
+        kit_readme = README.replace("| `sources/<module>/` | modules |\n",
+                                    "| `sources/<module>/` | modules |\n| `sources/kit/` | the modules' kit |\n")
+        kit_tree = {**SOUND_TREE, 'README.md': kit_readme,
+                    'sources/kit/CMakeLists.txt': 'wl_library(source_kit LINKS gfx core)\n',
+                    'sources/kit/kit.h': '#pragma once\n#include "gfx/blit.h"\n',
+                    'sources/black/black.cpp': '#include "sources/kit/kit.h"\n',
+                    'sources/black/CMakeLists.txt': 'wl_library(source_black LINKS source_kit core gfx)\n',
+                    'sources/plasma/plasma.cpp': '#include "sources/kit/kit.h"\n'}
+        code, out = run_check(kit_tree)
+        self.assertEqual(code, 0, out)
+
+        cases = [
+            ('the kit includes a module', {'sources/kit/kit.cpp': '#include "sources/black/black.h"\n'},
+             'sources/kit/kit.cpp:1: includes "sources/black/black.h" of sources/, a layer above sources/kit/'),
+            ('the kit links a module', {'sources/kit/CMakeLists.txt': 'wl_library(source_kit LINKS source_plasma)\n'},
+             'library source_kit (sources/kit/) links source_plasma (sources/), a layer above'),
+            ('modules still include each other', {'sources/plasma/plasma.cpp': '#include "sources/black/black.h"\n'},
+             'source modules never include each other'),
+        ]
+        for name, change, fault in cases:
+            with self.subTest(name):
+                code, out = run_check({**kit_tree, **change})
+                self.assertEqual(code, 1, out)
+                self.assertIn(fault, out)
+
+        # Without its own row the kit is just another module.
+        code, out = run_check({**kit_tree, 'README.md': README})
+        self.assertEqual(code, 1, out)
+        self.assertIn('sources/black/black.cpp:1: includes "sources/kit/kit.h": source modules never include each other', out)
+
     def test_an_include_in_a_comment_line_is_not_read(self):
         code, out = run_check({**SOUND_TREE, 'core/log.cpp': '// #include "gfx/blit.h" would go up\n'})
         self.assertEqual(code, 0, out)

@@ -1,0 +1,18 @@
+// The drawing table modules call through.
+#include "sources/kit/kit.h"
+
+constexpr source_draw_calls source_draw_engine = {
+    .line_solid = line_solid,
+    .line_solid_dotted = line_solid_dotted,
+    .line_aa = line_aa,
+    .line_aa_dotted = line_aa_dotted,
+    .line_coltab = line_coltab,
+    .disc = draw_disc,
+    .disc_aa = draw_disc_aa,
+    .circle = draw_circle,
+    .circle_solid = draw_circle_solid,
+    .tri_fill = tri_fill,
+    .tri_fill_alpha = tri_fill_alpha,
+};
+
+source_draw_calls source_draw = source_draw_engine;

@@ -1,0 +1,190 @@
+// kit.h: what every source and tool module in sources/<module>/ shares.
+//
+// A module is one procedure taking a message code and the message block (core/modules.h).
+// It keeps one working state of its own in static storage, which message 1 fills with the
+// defaults and the panels edit; every deck that runs the module holds a copy of it, the
+// instance, which messages 2 to 8 read and write. The kit gives the pieces every module
+// repeats: the answer after each message, the state-line tables of messages 5 and 6, the
+// periodic sine, the knob steps and plain key presses of message 3, the frames of a render,
+// the picture lists collected from the picture registry, the drawing primitives (through
+// a table that tests can record), the toggle texts of panels and the engine's clock.
+// sources/kit/README.md tells how to add a module.
+//
+// Threads: message 4 runs on the core thread and the render workers at once, one deck
+// each; everything else on the core thread. Every call here is safe from any render: none
+// keeps state, but for source_links and source_draw, which only the engine's start and
+// tests write while no deck renders.
+#pragma once
+
+#include "core/input.h"
+#include "core/modules.h"
+#include "gfx/disc.h"
+#include "gfx/line.h"
+#include "r3d/triangle.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+struct picture;
+
+// ---- The answer -------------------------------------------------------------------------
+
+// After every message, handled or not, a module answers with its working state: its address
+// and its size in bytes. The engine keeps the pair from message 0, sizes the decks' instance
+// buffers by it and copies the working state into a deck after message 1.
+template <typename State>
+void source_answer(module_msg *msg, State &working)
+{
+    msg->state = &working;
+    msg->state_size = static_cast<int32_t>(sizeof(State));
+}
+
+// ---- State lines (messages 5 and 6) -------------------------------------------------------
+//
+// A state line is a key, a comma and a value ("bar_cnt,5"). Message 5 hands one line per
+// key to the block's line_writer; message 6 brings one line, whose key (field_first) and
+// value (field_second) are normalised, compared exactly with the known keys, and stored
+// converted: a value that is no number reads as 0, a line without a comma as an empty
+// value. Keys the module does not know change nothing.
+
+// How a key's value is kept in the state record.
+enum class source_key_kind : uint8_t {
+    i32,     // int32_t, clamped to lo..hi
+    i32_raw, // int32_t, the plain decimal value (lo and hi unused)
+    u8,      // uint8_t, clamped to lo..hi
+    u8_low,  // uint8_t, the low byte of the value clamped to lo..hi ("dir_h,256" stores 0)
+};
+
+// One key of a module's state lines: the field at offset (offsetof) in the state record.
+// Rows marked alias are read but never written ("red" beside "red_level").
+struct source_key {
+    const char *key;
+    uint32_t offset;
+    source_key_kind kind;
+    int32_t lo, hi;
+    uint8_t alias;
+};
+
+// Formats one line (printf-style, at most 1023 characters) and hands it to the block's
+// line_writer; nothing without a writer.
+void source_line_write(const module_msg *msg, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+// Message 5 from a table: "key,%d" for every row but the aliases, in table order, with the
+// value the state holds.
+void source_lines_write(const module_msg *msg, const void *state, std::span<const source_key> keys);
+
+// The normalised key and value of a state line; both empty for a null line. Longer fields
+// are cut to the buffers.
+struct source_line {
+    char key[64];
+    char value[1024];
+};
+source_line source_line_split(const char *line);
+
+// Message 6 from a table: stores the line's value into the field of the first row whose key
+// matches and returns true; false, with the state unchanged, for an unknown key.
+bool source_line_read(const char *line, void *state, std::span<const source_key> keys);
+
+// ---- Waves ------------------------------------------------------------------------------
+
+// sin(2 pi r / period), 2 pi taken as 6.283185306 as the sources' waves have it, where r is
+// the remainder of p / period (its sign follows p) converted to single precision and the
+// rest is computed in double precision. A period of 0, which only a state line can set (the
+// panels stop at 1), gives 0, as a period of 1 does.
+double source_sine(int64_t p, int32_t period);
+
+// ---- Input (message 3) ------------------------------------------------------------------
+//
+// The engine sends message 3 once for every event: several keys pressed in one frame come
+// as several messages, each with its own key. A MIDI controller event (kind 4) clears the
+// knob slots first and sets the one it moved; the slots are cleared again after every
+// frame. Mouse positions are those of the deck's mouse layer, in frame pixels.
+
+// The event of message 3 (the block's input), or null.
+const input_block *source_event(const module_msg *msg);
+
+// The key of a key press (kind 2) while no Ctrl key is held, else 0.
+uint8_t source_plain_key(const input_block &in);
+
+// The signed step of relative knob 0..7 in the bank of deck row 0..3 while its changed flag
+// is set; 0 otherwise, for other knobs and for rows above 3, which have no bank.
+int32_t source_knob_step(const input_block &in, uint32_t row, int knob);
+
+// ---- Frames (message 4) -----------------------------------------------------------------
+
+// The frame a render draws into (render_size, rows of render_size.width pixels), or null
+// when the block holds none. A module may exchange the pointer in *msg->frame with a frame
+// of its own row (sys_swap_pointers); the engine takes the frame from there afterwards.
+uint32_t *source_frame(const module_msg *msg);
+
+// The channel work frame of deck row 0..5: render_size.width x (render_size.height + 1)
+// pixels, which a module may use as scratch or to keep a picture from one render to the
+// next (the row's posteffects chain and, in row 0, the mixer also work in it). Null for the
+// scratch row 6 and before the engine allocates its frames.
+uint32_t *source_work_frame(uint32_t row);
+
+// ---- Pictures of the picture registry ---------------------------------------------------
+
+// A module's own test of a picture (frame-sized, at least some size, ...); null accepts all.
+using source_picture_test = bool (*)(const picture &pic);
+
+// Message 13: appends to list, from entry count on, the registered pictures whose owner tag
+// differs from own_tag, in registry order, that are 32-bit with pixels and pass accept,
+// until the list is full. Returns the new count.
+int32_t source_pictures_collect(std::span<picture *> list, int32_t count, const char *own_tag,
+                                source_picture_test accept = nullptr);
+
+// Message 14: appends pic when it is 32-bit with pixels, passes accept and the list has room.
+// Returns the new count.
+int32_t source_picture_append(std::span<picture *> list, int32_t count, picture *pic,
+                              source_picture_test accept = nullptr);
+
+// ---- Drawing ----------------------------------------------------------------------------
+
+// The primitives that modules draw with, called through this table (source_draw.line_aa(...))
+// so that a test can record the calls (tests/support/draw_recorder.h). Each entry is the
+// raster or 3D engine's own function of that name; see gfx/line.h, gfx/disc.h and
+// r3d/triangle.h for what they do.
+struct source_draw_calls {
+    decltype(&::line_solid) line_solid;
+    decltype(&::line_solid_dotted) line_solid_dotted;
+    decltype(&::line_aa) line_aa;
+    decltype(&::line_aa_dotted) line_aa_dotted;
+    decltype(&::line_coltab) line_coltab;
+    decltype(&::draw_disc) disc;
+    decltype(&::draw_disc_aa) disc_aa;
+    decltype(&::draw_circle) circle;
+    decltype(&::draw_circle_solid) circle_solid;
+    decltype(&::tri_fill) tri_fill;
+    decltype(&::tri_fill_alpha) tri_fill_alpha;
+};
+extern source_draw_calls source_draw;
+
+// The engine's own functions, as source_draw holds them at start.
+extern const source_draw_calls source_draw_engine;
+
+// ---- Panels -----------------------------------------------------------------------------
+
+// The markup that follows a toggle's label: when off, character 166 and characters 160,
+// 161 in attribute 05; when on, 162, 163 in attribute 01. Macros, so that a static
+// descriptor can join them to its label: "keep bg" SOURCE_TOGGLE_OFF.
+#define SOURCE_TOGGLE_OFF "~166~#05#~160~~161~"
+#define SOURCE_TOGGLE_ON "~166~#01#~162~~163~"
+
+// ---- The engine -------------------------------------------------------------------------
+
+// What modules read of the engine above them, registered by the engine's start (tests set
+// their own): the engine time in ms of the current frame (engine_clock.now_ms), and the
+// sound spectrum (1024 bands, which nothing in this system fills).
+struct source_engine_links {
+    int32_t (*now_ms)();
+    float *(*spectrum)();
+};
+extern source_engine_links source_links;
+
+// The engine time of the current frame in ms; 0 until the engine registers its clock.
+int32_t source_now_ms();
+
+// The sound spectrum; before the engine registers its own, 1024 bands of 0.
+float *source_spectrum();

@@ -1,0 +1,15 @@
+// The engine's clock and spectrum, as the engine registers them.
+#include "sources/kit/kit.h"
+
+source_engine_links source_links = {};
+
+int32_t source_now_ms()
+{
+    return source_links.now_ms ? source_links.now_ms() : 0;
+}
+
+float *source_spectrum()
+{
+    static float silent[1024] = {};
+    return source_links.spectrum ? source_links.spectrum() : silent;
+}
