@@ -3,7 +3,6 @@
 #include "core/modules.h"
 #include "sources/module_procs.h"
 
-void black_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void kormel_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void starfield_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void rotozoom_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
