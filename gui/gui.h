@@ -11,7 +11,9 @@
 // clears it when button 1 is no longer held). A change is drawn on redraw_count frames.
 #pragma once
 
+#include "gui/draw.h"
 #include "gui/panel.h"
+#include "gui/text_grid.h"
 
 #include <cstdint>
 
@@ -77,3 +79,14 @@ void gui_mouse_set(int32_t x, int32_t y);
 
 // 1 when x0 <= event x <= x1 and y0 <= event y <= y1 (item-relative pixels, ends included).
 int gui_mouse_in(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+
+// Starts the GUI at the size the shell set (width, height): clears the event and the GUI's
+// own state (the surface and the registered panels stay), turns dirty rectangles on, sets
+// the mouse clamp and clip rectangle to the size, the panel size to the whole grid, the mouse
+// to (512, 384) and redraw_count to 2, makes the text grid (grid_init) and the pattern
+// picture. The start of gui_setup_init.
+void gui_start();
+
+// Formats (1024-byte buffer, longer output cut) and prints the result as markup at cell
+// (origin_col + dx, origin_row + dy). The result is not formatted again: '%' shows as '%'.
+void gui_printf(int32_t dx, int32_t dy, const char *format, ...) __attribute__((format(printf, 3, 4)));

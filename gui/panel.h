@@ -155,6 +155,9 @@ void panel_descriptors_load(panel *p);
 // shown = 1, then mode open to every visible item. No callbacks, no copies.
 void panel_open(panel *p);
 
+// shown = 0; a panel at row 0 and column 20 or less also empties its cells. Items get no mode.
+void panel_close(panel *p);
+
 // Mode update to every visible item, shown or not. No callbacks, no copies.
 void panel_redraw(panel *p);
 

@@ -197,6 +197,14 @@ void panel_open(panel *p)
     visible_items_pass(p, item_mode_open);
 }
 
+void panel_close(panel *p)
+{
+    p->shown = 0;
+    // The windows that lie over the output preview at the top left.
+    if (p->y == 0 && p->x <= 20)
+        grid_clear(p->x, 0, p->w, p->h);
+}
+
 void panel_redraw(panel *p)
 {
     pass_frame frame;
