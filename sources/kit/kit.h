@@ -86,13 +86,17 @@ source_line source_line_split(const char *line);
 // matches and returns true; false, with the state unchanged, for an unknown key.
 bool source_line_read(const char *line, void *state, std::span<const source_key> keys);
 
-// ---- Waves ------------------------------------------------------------------------------
+// ---- Waves and numbers --------------------------------------------------------------------
 
 // sin(2 pi r / period), 2 pi taken as 6.283185306 as the sources' waves have it, where r is
 // the remainder of p / period (its sign follows p) converted to single precision and the
 // rest is computed in double precision. A period of 0, which only a state line can set (the
 // panels stop at 1), gives 0, as a period of 1 does.
 double source_sine(int64_t p, int32_t period);
+
+// A real number made whole by truncation toward zero ("trunc" in the modules' formulas), held
+// to the 32-bit range at its ends; NaN gives 0.
+int32_t source_trunc(double v);
 
 // ---- Input (message 3) ------------------------------------------------------------------
 //

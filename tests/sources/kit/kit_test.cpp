@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -42,6 +43,20 @@ TEST(SourceSine, FollowsTheRemainderOfItsPeriod)
     };
     for (const auto &c : cases)
         EXPECT_NEAR(source_sine(c.p, c.period), c.value, 1e-15) << c.p << " " << c.period;
+}
+
+TEST(SourceTrunc, TowardZeroAndHeldToTheRange)
+{
+    struct {
+        double v;
+        int32_t whole;
+    } cases[] = {
+        {2.9, 2}, {-2.9, -2}, {-0.5, 0}, {0.0, 0}, {143.999, 143},
+        {2147483647.5, 2147483647}, {3e9, 2147483647}, {-2147483648.9, -2147483647 - 1}, {-1e300, -2147483647 - 1},
+        {std::nan(""), 0}, {HUGE_VAL, 2147483647},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(source_trunc(c.v), c.whole) << c.v;
 }
 
 struct lines_record {

@@ -1,0 +1,26 @@
+// The sources' waves and their conversion to whole numbers.
+#include "sources/kit/kit.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+double source_sine(int64_t p, int32_t period)
+{
+    // Periods 1 and -1 leave no remainder; 0 would divide by nothing.
+    if (period == 0 || period == 1 || period == -1)
+        return 0.0;
+    const auto r = static_cast<float>(p % period);
+    return std::sin(6.283185306 * r / period);
+}
+
+int32_t source_trunc(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(v);
+}
