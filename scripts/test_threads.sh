@@ -14,6 +14,7 @@ threaded=(
   "test_mixer TimeDistort.CallsFromSeveralThreadsAreSerialised"
   "test_midi MidiFrame.TwoThreadsShareTheRingWithoutALock:GridPress.LightsGoOutFromTheMainThreadWhilePressesArrive"
   "test_app Workers.*"
+  "test_sources_copper CopperThreads.*"
 )
 targets=()
 for line in "${threaded[@]}"; do targets+=("${line%% *}"); done

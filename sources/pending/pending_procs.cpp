@@ -26,7 +26,6 @@ void picwave_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg
 void picmaze_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void picplasma_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void mkscheme_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void copper_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void banner_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void slider_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void mtadist_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
