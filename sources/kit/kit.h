@@ -7,7 +7,7 @@
 // repeats: the answer after each message, the state-line tables of messages 5 and 6, the
 // periodic sine, the knob steps and plain key presses of message 3, the frames of a render,
 // the picture lists collected from the picture registry, the drawing primitives (through
-// a table that tests can record), the toggle texts of panels and the engine's clock.
+// a table that tests can record), the panels of message 11 and the engine's clock.
 // sources/kit/README.md tells how to add a module.
 //
 // Threads: message 4 runs on the core thread and the render workers at once, one deck
@@ -20,6 +20,7 @@
 #include "core/modules.h"
 #include "gfx/disc.h"
 #include "gfx/line.h"
+#include "gui/panel.h"
 #include "r3d/triangle.h"
 
 #include <cstddef>
@@ -168,13 +169,49 @@ extern source_draw_calls source_draw;
 // The engine's own functions, as source_draw holds them at start.
 extern const source_draw_calls source_draw_engine;
 
-// ---- Panels -----------------------------------------------------------------------------
+// ---- Panels (message 11) ------------------------------------------------------------------
+//
+// A module's panels are static records; their items come from a static table of
+// panel_item_row (gui/panel.h) bound to static descriptors, which bind to the working state.
+// The GUI keeps a panel's items for the life of the program, so a panel is built at the
+// first message 11 and later ones hand the same panel back.
 
 // The markup that follows a toggle's label: when off, character 166 and characters 160,
 // 161 in attribute 05; when on, 162, 163 in attribute 01. Macros, so that a static
 // descriptor can join them to its label: "keep bg" SOURCE_TOGGLE_OFF.
 #define SOURCE_TOGGLE_OFF "~166~#05#~160~~161~"
 #define SOURCE_TOGGLE_ON "~166~#01#~162~~163~"
+
+// The backdrop that module panels put at column 0, row 0, to be copied into a descriptor of
+// the module's own: a custom item, counters 0, whose callbacks are the GUI's shared help box
+// (drawn on update) and blank box (painted on open) where the GUI has them; it has none yet.
+constexpr custom_item source_help_box = {0, nullptr, nullptr, nullptr, 0};
+
+// A vertical fader bar of width x height cells bound to value, range min..max, with no help
+// text, drawn in full at its first pass.
+constexpr fader_item source_fader(const char *label, uint8_t width, uint8_t height, int32_t min, int32_t max,
+                                  int32_t *value)
+{
+    fader_item d{};
+    d.label = label;
+    d.width = width;
+    d.height = height;
+    d.min = min;
+    d.max = max;
+    d.value = value;
+    d.last_shown = -1;
+    d.help = "";
+    return d;
+}
+
+// The template's two identical panels: each created with the title at cell 0, 0 and size
+// 0 x 0 (the GUI places it), given the table's items and their pictures, then private copies
+// of the descriptors, so that both can show at once; the answer's two slots hold them.
+void source_panels_twin(module_msg *msg, panel (&panels)[2], const char *title, const panel_item_row *table);
+
+// One panel on the shared descriptors (no private copies), built the same way, in the
+// answer's first slot; the second slot is left as it is.
+void source_panel_single(module_msg *msg, panel &p, const char *title, const panel_item_row *table);
 
 // ---- The engine -------------------------------------------------------------------------
 
