@@ -29,6 +29,9 @@ void black_proc(uint32_t code, module_msg *msg)
         if (inst)
             black_line_read(msg->line, *inst);
         break;
+    case module_msg_build_panels:
+        black_build_panels(msg);
+        break;
     default:
         break;
     }

@@ -7,7 +7,8 @@
 // held), unclamped. A deck takes them when the working state is stored into it. A render
 // clamps the deck's levels to 0..255, writes them back and fills the frame with
 // 0x00RRGGBB. The state lines are "red_level", "green_level" and "blue_level" (read also
-// as "red", "green", "blue"), clamped to 0..255 when read.
+// as "red", "green", "blue"), clamped to 0..255 when read. Two identical panels show the
+// working levels as fader bars.
 //
 // Black is the template of the source modules: its procedure is black_proc
 // (sources/module_procs.h), its registry row "black", enabled by "source_black".
@@ -42,3 +43,7 @@ void black_lines_write(const module_msg *msg, const black_state &inst);
 
 // Message 6: one state line into the deck's levels.
 void black_line_read(const char *line, black_state &inst);
+
+// Message 11: two identical panels "BLACK", each a help box and three fader bars "  r",
+// "  g", "  b" (0..255) bound to the working levels, with private copies of the descriptors.
+void black_build_panels(module_msg *msg);

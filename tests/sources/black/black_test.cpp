@@ -1,4 +1,5 @@
 // The black source: its answer, keys, knobs, render and state lines.
+#include "gui/panel.h"
 #include "sources/black/black.h"
 #include "sources/module_procs.h"
 #include "tests/support/source_harness.h"
@@ -36,9 +37,10 @@ TEST_F(Black, AnswersEveryMessageWithItsWorkingState)
         EXPECT_EQ(answer.changed, 0) << code;
         EXPECT_EQ(answer.load_error, 0) << code;
         EXPECT_EQ(answer.wants_steps, 0) << code;
-        // The panels wait for the GUI: message 11 answers none.
-        EXPECT_EQ(answer.panels[0], nullptr) << code;
-        EXPECT_EQ(answer.panels[1], nullptr) << code;
+        if (code != module_msg_build_panels) {
+            EXPECT_EQ(answer.panels[0], nullptr) << code;
+            EXPECT_EQ(answer.panels[1], nullptr) << code;
+        }
     }
 }
 
@@ -214,6 +216,74 @@ TEST_F(Black, StateLinesSetTheDecksLevels)
     // Written as the deck holds them, unclamped.
     set_instance(-1, 256, 7);
     EXPECT_EQ(deck.write_state(), (std::vector<std::string>{"red_level,-1", "green_level,256", "blue_level,7"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Black, TwoIdenticalPanelsOfThreeFadersOnClonedDescriptors)
+{
+    module_msg preset{};
+    const module_msg answer = deck.send(module_msg_build_panels, preset);
+    panel *a = answer.panels[0];
+    panel *b = answer.panels[1];
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    const struct {
+        int32_t type, column, row;
+        const char *label;
+        int32_t *value;
+    } items[] = {
+        {item_custom, 0, 0, nullptr, nullptr},
+        {item_fader, 1, 0, "  r", &black_working.red_level},
+        {item_fader, 7, 0, "  g", &black_working.green_level},
+        {item_fader, 13, 0, "  b", &black_working.blue_level},
+    };
+    for (panel *p : {a, b}) {
+        EXPECT_STREQ(p->name, "BLACK");
+        EXPECT_EQ(p->x, 0);
+        EXPECT_EQ(p->y, 0);
+        EXPECT_EQ(p->w, 0);
+        EXPECT_EQ(p->h, 0);
+        EXPECT_EQ(p->shown, 0);
+        EXPECT_EQ(p->has_copies, 1);
+        const panel_item *item = p->first_item;
+        for (const auto &e : items) {
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->type, e.type);
+            EXPECT_EQ(item->column, e.column);
+            EXPECT_EQ(item->row, e.row);
+            EXPECT_NE(item->descriptor_copy, nullptr); // the panel's private copy
+            if (e.type == item_custom) {
+                const auto *box = static_cast<const custom_item *>(item->descriptor);
+                EXPECT_EQ(box->pixel_redraws, 0);
+                EXPECT_EQ(box->cell_redraws, 0);
+                EXPECT_EQ(box->input, nullptr);
+            } else {
+                const auto *f = static_cast<const fader_item *>(item->descriptor);
+                EXPECT_EQ(f->flags, 0);
+                EXPECT_STREQ(f->label, e.label);
+                EXPECT_EQ(f->width, 5);
+                EXPECT_EQ(f->height, 8);
+                EXPECT_EQ(f->min, 0);
+                EXPECT_EQ(f->max, 255);
+                EXPECT_EQ(f->value, e.value);
+                EXPECT_EQ(f->last_shown, -1);
+            }
+            item = item->next;
+        }
+        EXPECT_EQ(item, nullptr);
+    }
+    // The two panels share the descriptor table.
+    EXPECT_EQ(a->first_item->next->descriptor, b->first_item->next->descriptor);
+
+    // Built once: a later message 11 hands the same panels back.
+    const module_msg again = deck.send(module_msg_build_panels, preset);
+    EXPECT_EQ(again.panels[0], a);
+    EXPECT_EQ(again.panels[1], b);
+    EXPECT_EQ(again.state_size, 12);
 }
 
 } // namespace
