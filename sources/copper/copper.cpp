@@ -53,6 +53,9 @@ void copper_proc(uint32_t code, module_msg *msg)
         if (inst)
             copper_line_read(msg->line, *inst);
         break;
+    case module_msg_build_panels:
+        copper_build_panel(msg);
+        break;
     default:
         break;
     }

@@ -12,7 +12,8 @@
 // row without a work frame (the scratch row 6) keep_bg keeps nothing.
 //
 // The procedure is copper_proc (sources/module_procs.h): 1 reset, 4 render, 5 write and
-// 6 read the 42 state lines; its registry row "copper", enabled by "source_copper".
+// 6 read the 42 state lines, 11 the panel; its registry row "copper", enabled by
+// "source_copper".
 #pragma once
 
 #include "core/modules.h"
@@ -94,3 +95,8 @@ void copper_lines_write(const module_msg *msg, const copper_state &st);
 
 // Message 6: one state line into st, clamped to its key's range.
 void copper_line_read(const char *line, copper_state &st);
+
+// Message 11: one panel "YQ-COPPER" in the first slot, its 36 fader bars and seven toggles
+// bound to the working state on shared descriptors; the faders of w and h reach the render
+// size of the moment.
+void copper_build_panel(module_msg *msg);

@@ -2,6 +2,7 @@
 // distortion and its 42 state lines.
 #include "core/frames.h"
 #include "gfx/tables.h"
+#include "gui/panel.h"
 #include "mixer/mixer.h"
 #include "mixer/mixer_internal.h"
 #include "sources/copper/copper.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,7 +50,9 @@ TEST_F(Copper, AnswersEveryMessageWithItsWorkingState)
         const module_msg answer = deck.send(code);
         EXPECT_EQ(answer.state, &copper_working) << code;
         EXPECT_EQ(answer.state_size, 148) << code;
-        EXPECT_EQ(answer.panels[0], nullptr) << code; // no panel until the GUI's panels exist
+        if (code != module_msg_build_panels) {
+            EXPECT_EQ(answer.panels[0], nullptr) << code;
+        }
         EXPECT_EQ(answer.panels[1], nullptr) << code;
     }
 }
@@ -353,6 +357,129 @@ TEST_F(Copper, StateLinesAreClampedToTheirKeysRanges)
     const std::vector<uint8_t> before = deck.instance();
     deck.read_lines({"bars,3", "colour,1", "cnt,9"});
     EXPECT_EQ(deck.instance(), before);
+}
+
+// The panel as the copper source's description lists it: column, row, type, label, width in
+// cells, range and bound field.
+struct panel_row {
+    int32_t column, row, type;
+    const char *label;
+    int32_t width, min, max;
+    size_t field;
+};
+constexpr size_t none = SIZE_MAX;
+const panel_row copper_panel_rows[] = {
+    {0, 0, item_custom, nullptr, 0, 0, 0, none},
+    {1, 0, item_fader, "cnt", 4, 1, 32, offsetof(copper_state, bar_cnt)},
+    {6, 0, item_fader, "size", 4, 1, 128, offsetof(copper_state, bar_size)},
+    {11, 0, item_fader, "stim", 4, 1, 20000, offsetof(copper_state, time2)},
+    {16, 0, item_fader, "samp", 4, 1, 64, offsetof(copper_state, amp2)},
+    {21, 0, item_fader, "tpos", 4, 1, 20000, offsetof(copper_state, time1)},
+    {26, 0, item_fader, "tadd", 4, 1, 2048, offsetof(copper_state, mul1)},
+    {31, 0, item_fader, "alfa", 4, 0, 128, offsetof(copper_state, alfa)},
+    {36, 0, item_fader, "at", 2, 1, 20000, offsetof(copper_state, alfa_time)},
+    {39, 0, item_fader, "aa", 2, 0, 128, offsetof(copper_state, alfa_amp)},
+    {43, 0, item_fader, "lvl", 3, 0, 255, offsetof(copper_state, levels)},
+    {1, 10, item_fader, "x", 1, 0, 1280, offsetof(copper_state, x)},
+    {2, 10, item_fader, "y", 1, 0, 720, offsetof(copper_state, y)},
+    {3, 10, item_fader, "w", 1, 0, 64, offsetof(copper_state, w)},
+    {4, 10, item_fader, "h", 1, 0, 48, offsetof(copper_state, h)},
+    {6, 10, item_fader, "x", 1, 1, 20000, offsetof(copper_state, sx)},
+    {7, 10, item_fader, "x", 1, 0, 640, offsetof(copper_state, ax)},
+    {8, 10, item_fader, "y", 1, 1, 20000, offsetof(copper_state, sy)},
+    {9, 10, item_fader, "y", 1, 0, 480, offsetof(copper_state, ay)},
+    {10, 10, item_fader, "w", 1, 1, 20000, offsetof(copper_state, sw)},
+    {11, 10, item_fader, "w", 1, 0, 640, offsetof(copper_state, aw)},
+    {12, 10, item_fader, "h", 1, 1, 20000, offsetof(copper_state, sh)},
+    {13, 10, item_fader, "h", 1, 0, 480, offsetof(copper_state, ah)},
+    {15, 10, item_fader, "R", 1, 0, 255, offsetof(copper_state, col_r)},
+    {16, 10, item_fader, "t", 1, 1, 20000, offsetof(copper_state, col_rs)},
+    {17, 10, item_fader, "a", 1, 0, 255, offsetof(copper_state, col_ra)},
+    {18, 10, item_fader, "m", 1, 0, 3000, offsetof(copper_state, col_rm)},
+    {20, 10, item_fader, "G", 1, 0, 255, offsetof(copper_state, col_g)},
+    {21, 10, item_fader, "t", 1, 1, 20000, offsetof(copper_state, col_gs)},
+    {22, 10, item_fader, "a", 1, 0, 255, offsetof(copper_state, col_ga)},
+    {23, 10, item_fader, "m", 1, 0, 3000, offsetof(copper_state, col_gm)},
+    {25, 10, item_fader, "B", 1, 0, 255, offsetof(copper_state, col_b)},
+    {26, 10, item_fader, "t", 1, 1, 20000, offsetof(copper_state, col_bs)},
+    {27, 10, item_fader, "a", 1, 0, 255, offsetof(copper_state, col_ba)},
+    {28, 10, item_fader, "m", 1, 0, 3000, offsetof(copper_state, col_bm)},
+    {30, 10, item_fader, "ss", 2, 32, 256, offsetof(copper_state, shade_size)},
+    {35, 10, item_toggle, "keep bg", 0, 0, 0, offsetof(copper_state, keep_bg)},
+    {35, 12, item_toggle, "clear bg", 0, 0, 0, offsetof(copper_state, clear_bg)},
+    {35, 14, item_toggle, "erase", 0, 0, 0, offsetof(copper_state, erase)},
+    {35, 16, item_toggle, "time ds", 0, 0, 0, offsetof(copper_state, time_ds)},
+    {35, 18, item_toggle, "hor", 0, 0, 0, offsetof(copper_state, dir_h)},
+    {35, 19, item_toggle, "ver", 0, 0, 0, offsetof(copper_state, dir_v)},
+    {35, 21, item_toggle, "shade", 0, 0, 0, offsetof(copper_state, shade)},
+};
+
+TEST_F(Copper, OnePanelOfFadersAndTogglesOnTheSharedDescriptors)
+{
+    panel other{};
+    module_msg preset{};
+    preset.panels[1] = &other;
+    const module_msg answer = deck.send(module_msg_build_panels, preset);
+    EXPECT_EQ(answer.panels[1], &other); // the second slot is left as it is
+    const panel *p = answer.panels[0];
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p->name, "YQ-COPPER");
+    EXPECT_EQ(p->x, 0);
+    EXPECT_EQ(p->y, 0);
+    EXPECT_EQ(p->w, 0);
+    EXPECT_EQ(p->h, 0);
+    EXPECT_EQ(p->has_copies, 0);
+
+    const auto *base = reinterpret_cast<const uint8_t *>(&copper_working);
+    const panel_item *item = p->first_item;
+    for (const panel_row &e : copper_panel_rows) {
+        ASSERT_NE(item, nullptr) << e.column << "," << e.row;
+        EXPECT_EQ(item->type, e.type) << e.column << "," << e.row;
+        EXPECT_EQ(item->column, e.column);
+        EXPECT_EQ(item->row, e.row);
+        EXPECT_EQ(item->descriptor_copy, nullptr);
+        if (e.type == item_fader) {
+            const auto *f = static_cast<const fader_item *>(item->descriptor);
+            EXPECT_EQ(f->flags, 0) << e.label;
+            EXPECT_STREQ(f->label, e.label);
+            EXPECT_EQ(f->width, e.width) << e.label;
+            EXPECT_EQ(f->height, 8) << e.label;
+            EXPECT_EQ(f->min, e.min) << e.label;
+            EXPECT_EQ(f->max, e.max) << e.label;
+            EXPECT_EQ(reinterpret_cast<const uint8_t *>(f->value), base + e.field) << e.label;
+            EXPECT_EQ(f->last_shown, -1);
+        } else if (e.type == item_toggle) {
+            const auto *t = static_cast<const toggle_item *>(item->descriptor);
+            EXPECT_EQ(t->value, base + e.field) << e.label;
+            EXPECT_EQ(t->last_shown, -1);
+            EXPECT_EQ(std::string(t->off_text), std::string(e.label) + "~166~#05#~160~~161~");
+            EXPECT_EQ(std::string(t->on_text), std::string(e.label) + "~166~#01#~162~~163~");
+            EXPECT_STREQ(t->off_help, "^HELP^");
+            EXPECT_STREQ(t->on_help, "^HELP^");
+        }
+        item = item->next;
+    }
+    EXPECT_EQ(item, nullptr);
+}
+
+TEST_F(Copper, TheRectanglesFadersReachTheRenderSizeOfEachMessage)
+{
+    module_msg preset{};
+    deck.send(module_msg_build_panels, preset);
+    env.resize(320, 200);
+    const panel *p = deck.send(module_msg_build_panels, preset).panels[0];
+    int32_t maxima[4] = {};
+    const panel_item *item = p->first_item;
+    for (int k = 0; k < 11; ++k)
+        item = item->next; // the help box and the ten faders of the first row
+    for (int32_t &m : maxima) {
+        m = static_cast<const fader_item *>(item->descriptor)->max;
+        item = item->next;
+    }
+    EXPECT_EQ(maxima[0], 1280); // x
+    EXPECT_EQ(maxima[1], 720);  // y
+    EXPECT_EQ(maxima[2], 320);  // w
+    EXPECT_EQ(maxima[3], 200);  // h
 }
 
 } // namespace
