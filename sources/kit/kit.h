@@ -20,6 +20,7 @@
 #include "core/modules.h"
 #include "gfx/disc.h"
 #include "gfx/line.h"
+#include "gui/draw.h"
 #include "gui/panel.h"
 #include "r3d/triangle.h"
 
@@ -184,8 +185,8 @@ extern const source_draw_calls source_draw_engine;
 
 // The backdrop that module panels put at column 0, row 0, to be copied into a descriptor of
 // the module's own: a custom item, counters 0, whose callbacks are the GUI's shared help box
-// (drawn on update) and blank box (painted on open) where the GUI has them; it has none yet.
-constexpr custom_item source_help_box = {0, nullptr, nullptr, nullptr, 0};
+// (drawn on update) and blank box (painted on open), no input callback.
+constexpr custom_item source_help_box = {0, gui_help_box_draw, panel_cb_blank_box, nullptr, 0};
 
 // A vertical fader bar of width x height cells bound to value, range min..max, with no help
 // text, drawn in full at its first pass.

@@ -1,4 +1,5 @@
 // The black source: its answer, keys, knobs, render and state lines.
+#include "gui/draw.h"
 #include "gui/panel.h"
 #include "sources/black/black.h"
 #include "sources/module_procs.h"
@@ -257,9 +258,12 @@ TEST_F(Black, TwoIdenticalPanelsOfThreeFadersOnClonedDescriptors)
             EXPECT_EQ(item->row, e.row);
             EXPECT_NE(item->descriptor_copy, nullptr); // the panel's private copy
             if (e.type == item_custom) {
+                // The help box: drawn on update, the blank box painted on open.
                 const auto *box = static_cast<const custom_item *>(item->descriptor);
                 EXPECT_EQ(box->pixel_redraws, 0);
                 EXPECT_EQ(box->cell_redraws, 0);
+                EXPECT_EQ(box->draw_pixels, gui_help_box_draw);
+                EXPECT_EQ(box->draw_cells, panel_cb_blank_box);
                 EXPECT_EQ(box->input, nullptr);
             } else {
                 const auto *f = static_cast<const fader_item *>(item->descriptor);

@@ -2,6 +2,7 @@
 // distortion and its 42 state lines.
 #include "core/frames.h"
 #include "gfx/tables.h"
+#include "gui/draw.h"
 #include "gui/panel.h"
 #include "mixer/mixer.h"
 #include "mixer/mixer_internal.h"
@@ -438,7 +439,12 @@ TEST_F(Copper, OnePanelOfFadersAndTogglesOnTheSharedDescriptors)
         EXPECT_EQ(item->column, e.column);
         EXPECT_EQ(item->row, e.row);
         EXPECT_EQ(item->descriptor_copy, nullptr);
-        if (e.type == item_fader) {
+        if (e.type == item_custom) {
+            const auto *box = static_cast<const custom_item *>(item->descriptor);
+            EXPECT_EQ(box->draw_pixels, gui_help_box_draw);
+            EXPECT_EQ(box->draw_cells, panel_cb_blank_box);
+            EXPECT_EQ(box->input, nullptr);
+        } else if (e.type == item_fader) {
             const auto *f = static_cast<const fader_item *>(item->descriptor);
             EXPECT_EQ(f->flags, 0) << e.label;
             EXPECT_STREQ(f->label, e.label);
