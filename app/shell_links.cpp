@@ -14,6 +14,7 @@
 #include "mixer/mixer.h"
 #include "records/records.h"
 #include "records/timeline.h"
+#include "sources/msdos/msdos.h"
 
 shell_links_block shell_links;
 
@@ -68,6 +69,8 @@ void shell_links_reset()
     shell_links.key_triggers_fire = key_triggers_fire;
     shell_links.preset_drop_file = preset_drop_file;
     shell_links.fader_param_edit_by_layer = fader_param_edit_by_layer;
+    shell_links.msdos_holds_keyboard = msdos_holds_keyboard;
+    shell_links.msdos_key_push = msdos_key_push;
     shell_links.display_release = node_release;
     shell_links.display_create = node_create;
     shell_links.display_create_surfaces = node_create_surfaces;

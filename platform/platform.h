@@ -33,6 +33,9 @@ struct sys_local_time {
     int hour;   // 0..23
     int minute; // 0..59
     int second; // 0..59 (60 on a leap second)
+    int weekday = 0;         // 0..6, Sunday 0
+    int yearday = 0;         // 0..365, 1 January 0
+    int daylight_saving = 0; // 1 while daylight-saving time is in force
 };
 
 // The local date and time now, or the fixed time set by sys_fix_local_time. Thread-safe.
