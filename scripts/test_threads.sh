@@ -15,6 +15,7 @@ threaded=(
   "test_midi MidiFrame.TwoThreadsShareTheRingWithoutALock:GridPress.LightsGoOutFromTheMainThreadWhilePressesArrive"
   "test_app Workers.*"
   "test_sources_copper CopperThreads.*"
+  "test_sources_msdos MsdosThreads.*"
 )
 targets=()
 for line in "${threaded[@]}"; do targets+=("${line%% *}"); done

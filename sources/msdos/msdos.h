@@ -13,9 +13,12 @@
 // or written ("hd.img" gives only its size, "Dos6.22.img" is opened and never read). Without
 // a "bios" the machine stays idle and the screen blank.
 //
-// Calling: the engine sends msdos_proc (sources/module_procs.h) its messages; the shell's
-// keyboard update calls msdos_key_push while msdos_holds_keyboard() is 1. Those two and
-// msdos_reset take the machine's lock, so decks rendering on several threads take turns.
+// Calling: the engine sends msdos_proc (sources/module_procs.h; registry row "ms-dos",
+// enabled by "source_ms-dos") its messages: 0 resets the machine, 1 and 7 give the keyboard
+// to the emulator and take it back, 4 renders, 11 answers the "MS-DOS" panel with its one
+// button, "reset", which calls msdos_reset. The shell's keyboard update calls msdos_key_push
+// while msdos_holds_keyboard() is 1. The render, msdos_key_push and msdos_reset take the
+// machine's lock, so decks rendering on several threads take turns.
 // The machine-level calls below (msdos_cpu_run, msdos_bios_interrupt, the screen drawing)
 // take no lock: tests and benchmarks call them on one thread.
 #pragma once
@@ -116,6 +119,19 @@ void msdos_flags_unpack(uint16_t word);
 extern void (*msdos_console_out)(uint8_t byte);
 
 // ---- The source -----------------------------------------------------------------------------
+
+// The source keeps nothing per deck: its state is one byte that nothing reads or writes, so
+// that the engine's state copies and snapshots carry nothing of the emulator.
+struct msdos_state {
+    uint8_t unused;
+};
+static_assert(sizeof(msdos_state) == 1);
+extern msdos_state msdos_working;
+
+// Message 4: one slice, then the frame (render_size) cleared, as much of the memory as the
+// frame holds copied to its start (four bytes a pixel) and the screen drawn over it. Takes
+// the lock.
+void msdos_render(uint32_t *frame);
 
 // Hands a key to the emulated PC (delivered at the next timer step, replacing a key not yet
 // delivered): with alt, cells 0x417 and 0x418 become 8 and 2; with ctrl (and no alt), the

@@ -413,6 +413,13 @@ TEST_F(interpreter, CallsJumpsAndReturns)
     run({0xFF, 0x2F});
     EXPECT_EQ(reg(msdos_cs), 0x0888);
     EXPECT_EQ(msdos_pc.ip, 0x0777);
+
+    // CALL SP (FF D4): the target is SP as it was before the return address went on.
+    set_reg(msdos_cs, code_segment);
+    set_reg(msdos_sp, stack_top);
+    run({0xFF, 0xD4});
+    EXPECT_EQ(msdos_pc.ip, stack_top);
+    EXPECT_EQ(reg(msdos_sp), stack_top - 2);
 }
 
 TEST_F(interpreter, StackAndFlagWord)

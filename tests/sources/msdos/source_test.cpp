@@ -3,10 +3,12 @@
 #include "pc_fixture.h"
 
 #include "core/modules.h"
+#include "gui/panel.h"
 #include "platform/platform.h"
 #include "sources/module_procs.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/render_size_scope.h"
+#include "tests/support/source_harness.h"
 #include "tests/support/temp_folder.h"
 
 #include <filesystem>
@@ -102,49 +104,71 @@ TEST_F(screen, SmallFrameGetsTheCellsThatFit)
 
 class source : public pc_fixture {
 protected:
+    source_env env{1280, 720};
+    source_deck deck{env, msdos_proc, 0};
+
     void TearDown() override
     {
-        module_msg msg{};
-        msdos_proc(module_msg_close, &msg);
+        deck.send(module_msg_close);
         sys_fix_local_time(nullptr);
-    }
-
-    static module_msg message(uint32_t code, uint32_t **frame = nullptr)
-    {
-        module_msg msg{};
-        msg.frame = frame;
-        msdos_proc(code, &msg);
-        return msg;
     }
 };
 
 TEST_F(source, EveryMessageAnswersWithTheOneStateByte)
 {
-    module_msg first = message(module_msg_time);
-    ASSERT_NE(first.state, nullptr);
-    EXPECT_EQ(first.state_size, 1);
-    for (uint32_t code : std::initializer_list<uint32_t>{module_msg_reset, module_msg_input, module_msg_write_state, module_msg_close,
-                          module_msg_build_panels, module_msg_shutdown, 0x1207u}) {
-        module_msg msg = message(code);
-        EXPECT_EQ(msg.state, first.state) << code;
-        EXPECT_EQ(msg.state_size, 1) << code;
-        EXPECT_EQ(msg.load_error, 0) << code;
+    for (uint32_t code : {1u, 2u, 3u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 0x1207u}) {
+        module_msg answer = deck.send(code);
+        EXPECT_EQ(answer.state, &msdos_working) << code;
+        EXPECT_EQ(answer.state_size, 1) << code;
+        EXPECT_EQ(answer.load_error, 0) << code;
+        if (code != module_msg_build_panels) {
+            EXPECT_EQ(answer.panels[0], nullptr) << code;
+        }
+        EXPECT_EQ(answer.panels[1], nullptr) << code;
     }
+    EXPECT_TRUE(deck.write_state().empty());
+}
+
+TEST_F(source, PanelHoldsTheResetButton)
+{
+    std::array<panel *, 2> panels = deck.build_panels();
+    ASSERT_NE(panels[0], nullptr);
+    EXPECT_EQ(panels[1], nullptr);
+    EXPECT_STREQ(panels[0]->name, "MS-DOS");
+    const panel_item *item = panels[0]->first_item;
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->type, item_button);
+    EXPECT_EQ(item->column, 0);
+    EXPECT_EQ(item->row, 0);
+    EXPECT_EQ(item->next, nullptr);
+    const auto *button = static_cast<const button_item *>(item->descriptor);
+    EXPECT_STREQ(button->text, "reset");
+
+    // A click resets the machine.
+    temp_folder folder;
+    log_capture log;
+    msdos_pc.ip = 0x1234;
+    button->on_click();
+    EXPECT_EQ(msdos_pc.ip, 0x100);
+    EXPECT_TRUE(log.has("DL: 0 - hd.img"));
+    EXPECT_EQ(deck.build_panels()[0], panels[0]);
 }
 
 TEST_F(source, KeyboardBelongsToTheEmulatorFromResetToClose)
 {
     EXPECT_EQ(msdos_holds_keyboard(), 0);
-    message(module_msg_reset);
+    deck.reset();
     EXPECT_EQ(msdos_holds_keyboard(), 1);
-    message(module_msg_time);
+    deck.time_step(20);
+    deck.key_down('A');
     EXPECT_EQ(msdos_holds_keyboard(), 1);
-    message(module_msg_close);
+    deck.send(module_msg_close);
     EXPECT_EQ(msdos_holds_keyboard(), 0);
 }
 
 TEST_F(source, RenderRunsASliceAndShowsMemoryWhereTheScreenEnds)
 {
+    env.resize(1300, 720);
     load({0x40, 0xEB, 0xFD}); // INC AX; JMP back
     msdos_pc.counter = 0;
     // The frame is 1300 wide: pixel 1290 of row 0 shows memory bytes 5160..5163.
@@ -153,22 +177,22 @@ TEST_F(source, RenderRunsASliceAndShowsMemoryWhereTheScreenEnds)
     byte_at(5161) = 0x22;
     byte_at(5162) = 0x33;
     byte_at(5163) = 0x44;
-    render_size_scope size(1300, 720);
-    std::vector<uint32_t> frame(1300 * 720, 0xFFFFFFFF);
-    uint32_t *holder = frame.data();
-    message(module_msg_render, &holder);
+    deck.fill(0xFFFFFFFF);
+    deck.render();
     EXPECT_EQ(reg(msdos_ax), 32768);
-    EXPECT_EQ(frame[1290], 0x44332211u);
-    EXPECT_EQ(frame[1280], 0x000000u); // the last cell's background reaches one pixel further
-    EXPECT_EQ(frame[1300 * 710], 0u);  // below the screen, past the memory: cleared
+    EXPECT_EQ(deck.pixel(1290, 0), 0x44332211u);
+    EXPECT_EQ(deck.pixel(1280, 0), 0u); // the last cell's background reaches one pixel further
+    EXPECT_EQ(deck.pixel(0, 710), 0u);  // below the screen, past the memory: cleared
 }
 
+// The frame holds far less than the memory: the copy stops at its end (the sanitizer
+// reports any write past it).
 TEST_F(source, RenderIntoASmallFrameCopiesOnlyWhatFits)
 {
-    render_size_scope size(64, 48);
+    env.resize(64, 48);
     std::vector<uint32_t> frame(64 * 48);
-    uint32_t *holder = frame.data();
-    message(module_msg_render, &holder);
+    deck.hold_frame(frame.data());
+    deck.render();
     EXPECT_EQ(frame[0], 0u); // black background of cell 0
 }
 
@@ -203,26 +227,23 @@ TEST_F(source, ProjectBiosPrintsItsBannerEchoesKeysAndShowsTheClock)
     sys_local_time t{2026, 3, 7, 9, 5, 2};
     sys_fix_local_time(&t);
 
-    render_size_scope size(1280, 720);
-    std::vector<uint32_t> frame(1280 * 720);
-    uint32_t *holder = frame.data();
     auto render = [&](int frames) {
         for (int i = 0; i < frames; ++i)
-            message(module_msg_render, &holder);
+            deck.render();
     };
     {
         log_capture log;
-        message(module_msg_load);
+        ASSERT_TRUE(deck.load("ms-dos"));
         EXPECT_TRUE(log.has("DL: 0 - hd.img"));
     }
-    message(module_msg_reset);
+    deck.reset();
     render(3);
     EXPECT_EQ(trimmed(screen_row(0)), " Wendarolith PC" + std::string(56, ' ') + "09:05:02");
     EXPECT_EQ(trimmed(screen_row(2)), " BIOS of the Quillevante demo. Hard disk: 2880 sectors.");
     EXPECT_EQ(trimmed(screen_row(3)), " Type away: the keys echo below.");
     EXPECT_EQ(trimmed(screen_row(5)), ">");
     EXPECT_EQ(byte_at(msdos_screen_at + 1), 0x1F); // the title bar: white on blue
-    EXPECT_EQ(frame[14 * 1280 + 40 * 16 + 8] & 0xFFFFFF, 0x0000AAu);
+    EXPECT_EQ(deck.pixel(40 * 16 + 8, 14), 0x0000AAu);
 
     for (int key : std::initializer_list<int>{'h', 'i', 'x', 8, 13, 'o', 'k'}) {
         msdos_key_push(key, 0, 0, 0);
@@ -235,20 +256,18 @@ TEST_F(source, ProjectBiosPrintsItsBannerEchoesKeysAndShowsTheClock)
     EXPECT_EQ(msdos_pc.cursor_column, 4);
     EXPECT_EQ(msdos_pc.cursor_row, 6);
     // The cursor bar under column 4 of row 6: x 66..78, y 194..196.
-    EXPECT_EQ(frame[195 * 1280 + 70] & 0xFFFFFF, cursor_grey);
+    EXPECT_EQ(deck.pixel(70, 195), cursor_grey);
 }
 
 TEST_F(source, WithoutBiosTheScreenStaysBlank)
 {
     temp_folder folder;
-    message(module_msg_load);
+    EXPECT_TRUE(deck.load("ms-dos"));
     uint16_t counter = msdos_pc.counter;
-    render_size_scope size(1280, 720);
-    std::vector<uint32_t> frame(1280 * 720, 0x12345678);
-    uint32_t *holder = frame.data();
-    message(module_msg_render, &holder);
+    deck.fill(0x12345678);
+    deck.render();
     EXPECT_EQ(msdos_pc.counter, counter);
-    EXPECT_EQ(frame[100 * 1280 + 100], 0u);
+    EXPECT_EQ(deck.pixel(100, 100), 0u);
 }
 
 } // namespace

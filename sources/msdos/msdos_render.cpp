@@ -1,26 +1,15 @@
-// The ms-dos source module: one slice a render, the text screen drawn into the deck's frame,
-// and the keyboard while a deck shows it.
+// The ms-dos source's render: one slice, then the text screen drawn into the deck's frame.
 #include "sources/msdos/msdos_access.h"
 
 #include "core/frames.h"
-#include "core/modules.h"
 #include "gfx/fill.h"
 #include "gfx/text.h"
-#include "sources/module_procs.h"
 
 #include <algorithm>
-#include <atomic>
 
 using namespace msdos_detail;
 
 namespace {
-
-// The source keeps nothing per deck: every deck's state is this one byte, which nothing
-// reads, so that state copies and snapshots carry nothing of the emulator.
-uint8_t state_byte;
-
-// Set by message 1, cleared by message 7: keys go to the emulator meanwhile.
-std::atomic<uint8_t> active{0};
 
 constexpr int cell_width = 16;
 constexpr int cell_height = 28;
@@ -39,7 +28,9 @@ constexpr uint8_t background_colours[8][3] = {
 
 constexpr uint8_t cursor_colour[3] = {192, 192, 192};
 
-void render(uint32_t *frame)
+} // namespace
+
+void msdos_render(uint32_t *frame)
 {
     sys_lock_guard hold(machine_lock());
     msdos_cpu_run();
@@ -50,8 +41,6 @@ void render(uint32_t *frame)
     std::memcpy(frame, mem(), std::min<size_t>(msdos_mem_size, frame_bytes));
     msdos_screen_draw(frame);
 }
-
-} // namespace
 
 void msdos_screen_draw(uint32_t *frame)
 {
@@ -72,40 +61,3 @@ void msdos_screen_draw(uint32_t *frame)
                        cell_height * row + 28, cursor_colour);
 }
 
-void msdos_key_push(int character, int scan, int ctrl, int alt)
-{
-    sys_lock_guard hold(machine_lock());
-    uint8_t c = static_cast<uint8_t>(character);
-    uint8_t s = static_cast<uint8_t>(scan);
-    if (alt) {
-        mem()[msdos_kb_flags] = 8;
-        mem()[msdos_kb_flags2] = 2;
-    } else if (ctrl) {
-        c = static_cast<uint8_t>(c >= 0x61 ? c - 0x60 : c - 0x40);
-        s = 0;
-    }
-    msdos_pc.key_char = c;
-    msdos_pc.key_scan = s;
-    msdos_pc.key_ready = 1;
-}
-
-uint8_t msdos_holds_keyboard()
-{
-    return active.load();
-}
-
-void msdos_proc(uint32_t code, module_msg *msg)
-{
-    switch (code & 0xFF) {
-    case module_msg_load: msdos_reset(); break;
-    case module_msg_reset: active = 1; break;
-    case module_msg_render:
-        if (msg->frame && *msg->frame)
-            render(*msg->frame);
-        break;
-    case module_msg_close: active = 0; break;
-    default: break; // the panel with its "reset" button comes with the GUI's panels
-    }
-    msg->state = &state_byte;
-    msg->state_size = 1;
-}
