@@ -31,9 +31,8 @@ sys_local_time sys_local_time_now()
     time_t now = time(nullptr);
     tm local{};
     localtime_r(&now, &local);
-    return sys_local_time{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                          local.tm_min,         local.tm_sec,       local.tm_wday, local.tm_yday,
-                          local.tm_isdst > 0 ? 1 : 0};
+    return sys_local_time{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                          local.tm_sec, local.tm_wday, local.tm_yday, local.tm_isdst > 0 ? 1 : 0};
 }
 
 void sys_fix_local_time(const sys_local_time *fixed)

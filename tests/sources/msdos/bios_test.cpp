@@ -152,12 +152,7 @@ protected:
     void tick(uint8_t if_flag = 1)
     {
         flag(msdos_if) = if_flag;
-        load({0x90, 0xEA, 0x00, 0x00, 0x00, 0x00});
-        msdos_pc.ip = 0;
-        set_reg(msdos_cs, code_segment);
-        set_reg(msdos_sp, stack_top);
-        msdos_pc.counter = 4094;
-        msdos_cpu_run();
+        run_slice_from({0x90, 0xEA, 0x00, 0x00, 0x00, 0x00}, 4094); // NOP at 4,095, then JMP 0000:0000
     }
 };
 

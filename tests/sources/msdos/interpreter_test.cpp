@@ -84,9 +84,7 @@ TEST_F(interpreter, ArithmeticResultsAndFlags)
         set_reg(msdos_ax, r.ax);
         set_reg(msdos_bx, r.bx);
         flag(msdos_cf) = r.cf_before;
-        load({});
-        for (size_t i = 0; i < r.code.size(); ++i)
-            byte_at(16 * code_segment + i) = r.code[i];
+        load(r.code);
         steps(1);
         EXPECT_EQ(reg(msdos_ax), r.ax_after);
         expect_flags(r.flags);
@@ -252,8 +250,7 @@ TEST_F(interpreter, ShiftsAndRotates)
         set_reg(msdos_ax, r.ax);
         set_reg(msdos_cx, r.cx);
         flag(msdos_cf) = r.cf_before;
-        for (size_t i = 0; i < r.code.size(); ++i)
-            byte_at(16 * code_segment + i) = r.code[i];
+        load(r.code);
         steps(1);
         EXPECT_EQ(reg(msdos_ax), r.ax_after);
         EXPECT_EQ(flag(msdos_cf), r.cf);
@@ -691,8 +688,7 @@ TEST_F(interpreter, SegmentOverrideHoldsForEveryRepetition)
         set_reg(msdos_si, 0);
         set_reg(msdos_di, 0);
         set_reg(msdos_cx, 3);
-        for (size_t i = 0; i < code.size(); ++i)
-            byte_at(16 * code_segment + i) = code[i];
+        load(code);
         msdos_pc.ip = 0;
         steps(5); // two prefixes, three moves from SS:SI
         EXPECT_EQ(byte_at(16 * 0x5000 + 0), 0x10);

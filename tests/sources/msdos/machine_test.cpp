@@ -214,15 +214,10 @@ protected:
     // interrupt 8 came.
     bool fired(std::initializer_list<uint8_t> code, uint16_t start, uint8_t if_flag = 1, uint8_t tf_flag = 0)
     {
-        load(code);
-        msdos_pc.ip = 0;
-        set_reg(msdos_cs, code_segment);
-        set_reg(msdos_sp, stack_top);
         flag(msdos_if) = if_flag;
         flag(msdos_tf) = tf_flag;
         msdos_pc.trap_latch = 0;
-        msdos_pc.counter = start;
-        msdos_cpu_run();
+        run_slice_from(code, start);
         return reg(msdos_sp) == stack_top - 6 && stack_word(1) == code_segment;
     }
 };

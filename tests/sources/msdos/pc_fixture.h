@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -83,11 +84,23 @@ protected:
         steps(n);
     }
 
-    void load(std::initializer_list<uint8_t> code, uint16_t at = 0)
+    void load(std::initializer_list<uint8_t> code, uint16_t at = 0) { load(std::vector<uint8_t>(code), at); }
+
+    void load(const std::vector<uint8_t> &code, uint16_t at = 0)
     {
-        uint32_t base = 16 * code_segment + at;
-        for (uint8_t b : code)
-            msdos_pc.mem[base++] = b;
+        std::copy(code.begin(), code.end(), msdos_pc.mem + 16 * code_segment + at);
+    }
+
+    // Places the code at 2000:0000 and runs it from there, with SP at the stack's top and the
+    // counter at start, until the slice ends (at the counter's wrap or at 0000:0000).
+    void run_slice_from(std::initializer_list<uint8_t> code, uint16_t start)
+    {
+        load(code);
+        set_reg(msdos_cs, code_segment);
+        set_reg(msdos_sp, stack_top);
+        msdos_pc.ip = 0;
+        msdos_pc.counter = start;
+        msdos_cpu_run();
     }
 
     // Runs n more instructions from CS:IP as they stand.
