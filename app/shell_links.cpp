@@ -9,6 +9,7 @@
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/module_start.h"
+#include "gui/gui.h"
 #include "midi/launchpad.h"
 #include "midi/midi.h"
 #include "mixer/mixer.h"
@@ -62,6 +63,8 @@ struct start_links {
 void shell_links_reset()
 {
     shell_links = {};
+    shell_links.gui_input = gui_input;
+    shell_links.gui_mouse_set = gui_mouse_set;
     shell_links.key_down_record = key_down_record;
     shell_links.key_up_record = key_up_record;
     shell_links.deck_mouse_input = deck_mouse_input;

@@ -30,6 +30,18 @@ void gui_dirty_rect_add_merged(int32_t x, int32_t y, int32_t w, int32_t h)
     d.dirty_rects[d.dirty_count++] = {x, y, w, h};
 }
 
+void gui_dirty_rects_copy(void (*copy)(int32_t x, int32_t y, int32_t w, int32_t h, void *context), void *context)
+{
+    gui_dirty_list_block &d = gui_dirty_list;
+    if (d.full_redraw_pending)
+        copy(0, 0, gui_state.width, gui_state.height, context);
+    else
+        for (int32_t i = 0; i < d.dirty_count; ++i)
+            copy(d.dirty_rects[i].x, d.dirty_rects[i].y, d.dirty_rects[i].w, d.dirty_rects[i].h, context);
+    d.full_redraw_pending = 0;
+    d.dirty_count = 0;
+}
+
 void gui_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t step, const uint8_t *rgb)
 {
     if (step < 1 || !gui_state.surface_pixels)

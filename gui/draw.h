@@ -22,9 +22,10 @@ struct gui_dirty_rect {
     int32_t x, y, w, h;
 };
 
-// The changed rectangles of one GUI frame. The shell empties the list (dirty_count = 0)
-// before each frame and copies the rectangles to the window after it; while
-// full_redraw_pending is set it copies the whole window instead and adds are ignored.
+// The changed rectangles of one GUI frame, from the previous copy to the window on (input
+// routing included) up to the end of the frame; gui_dirty_rects_copy hands them to the
+// window and empties the list. While full_redraw_pending is set the whole window is copied
+// instead and adds are ignored.
 struct gui_dirty_list_block {
     uint8_t full_redraw_pending;
     int32_t dirty_count;
@@ -38,6 +39,11 @@ void gui_dirty_rect_add(int32_t x, int32_t y, int32_t w, int32_t h);
 // The same, but widens the last rectangle instead when this one continues it on the same
 // row (last x + last w = x, same y and h): a run of text cells becomes one rectangle.
 void gui_dirty_rect_add_merged(int32_t x, int32_t y, int32_t w, int32_t h);
+
+// Hands the rectangles reported since the last copy to copy(x, y, w, h, context) in order,
+// or the whole surface once while a full redraw is pending (which it then clears), and
+// empties the list. The shell calls it after gui_render_frame.
+void gui_dirty_rects_copy(void (*copy)(int32_t x, int32_t y, int32_t w, int32_t h, void *context), void *context);
 
 // ---- Lines and outlines -----------------------------------------------------------------------
 

@@ -87,6 +87,44 @@ int gui_mouse_in(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // picture. The start of gui_setup_init.
 void gui_start();
 
+// ---- The GUI frame and input routing ---------------------------------------------------------
+//
+// The setup loop of the shell: set gui_state.width/height, call gui_setup_init once, then
+// per frame route each event (fill gui_event, gui_input), call gui_render_frame and copy the
+// reported rectangles to the window with gui_dirty_rects_copy (gui/draw.h). The list is
+// emptied by that copy, never before the frame, so what items change while input is routed
+// reaches the window in the same pass.
+
+// What a higher layer lends the GUI: the builder of the setup screen ("SETUP MAIN"), which
+// the setup launcher installs; null builds no screen.
+struct gui_links_block {
+    void (*setup_screen_build)();
+};
+extern gui_links_block gui_links;
+
+// The posteffects channel 0..3 that the posteffects windows work on (0 until they choose
+// one): its state is loaded into the posteffects working state around every routed event
+// and stored back after, once the channels exist.
+extern int32_t pfx_gui_channel;
+
+// Logs "> gui setup < init", starts the GUI (gui_start) with the display size set to the
+// GUI size and no text entry's edit pending, then calls gui_links.setup_screen_build when
+// the launcher installed one. The flag has no effect.
+void gui_setup_init(uint8_t flag);
+
+// One GUI frame on the given surface (pitch in bytes): the changed text cells are drawn,
+// then every shown registered panel gets its update pass. The second argument has no
+// effect.
+void gui_render_frame(uint32_t *pixels, int32_t unused, int32_t pitch);
+
+// Routes gui_event. Key and application-command events (kinds 1 and 3), while no item holds
+// the keyboard, go to the visible key items (type 20) of every shown panel, without a hit
+// test. Every other event goes to the captured item alone while a drag runs (position
+// relative to it, negative to the left and above); otherwise to every visible item of every
+// shown panel that contains the position, in registration order, until an item starts a
+// drag. The event position, origin and panel size are put back afterwards.
+void gui_input();
+
 // Formats (1024-byte buffer, longer output cut) and prints the result as markup at cell
 // (origin_col + dx, origin_row + dy). The result is not formatted again: '%' shows as '%'.
 void gui_printf(int32_t dx, int32_t dy, const char *format, ...) __attribute__((format(printf, 3, 4)));

@@ -605,6 +605,9 @@ struct text_entry_item {
     uint8_t dirty;
     uint8_t label_length;
 };
+// Set when an edit ends (Enter or Esc); the next text entry updated takes it: it releases
+// the keyboard and calls its own on_done. One flag for every text entry.
+extern uint8_t text_entry_done;
 
 // Type 36: menu titles with drop-down and cascade menus.
 struct menu_item {

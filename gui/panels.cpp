@@ -1,32 +1,12 @@
 // Panels: building them from window tables, the active list, descriptor copies and the
 // passes that send a mode to the items of a panel.
-#include "gui/gui.h"
+#include "gui/panel_pass.h"
 
 #include "core/memory.h"
 
 #include <cstring>
 
 namespace {
-
-// The origin and panel size a pass finds, put back when it ends.
-struct pass_frame {
-    int32_t origin_col, origin_row, panel_cols, panel_rows;
-
-    pass_frame()
-        : origin_col(gui_state.origin_col), origin_row(gui_state.origin_row), panel_cols(gui_state.panel_cols),
-          panel_rows(gui_state.panel_rows)
-    {
-    }
-    ~pass_frame()
-    {
-        gui_state.origin_col = origin_col;
-        gui_state.origin_row = origin_row;
-        gui_state.panel_cols = panel_cols;
-        gui_state.panel_rows = panel_rows;
-    }
-    pass_frame(const pass_frame &) = delete;
-    pass_frame &operator=(const pass_frame &) = delete;
-};
 
 void set_panel_size(const panel *p)
 {
@@ -66,22 +46,6 @@ bool is_registered(const panel *p)
     return false;
 }
 
-void bracket_open(panel *p)
-{
-    if (p->pre_pass)
-        p->pre_pass();
-    if (p->has_copies)
-        panel_descriptors_load(p);
-}
-
-void bracket_close(panel *p)
-{
-    if (p->has_copies)
-        panel_descriptors_save(p);
-    if (p->post_pass)
-        p->post_pass();
-}
-
 panel_item *item_bound_to(panel *p, const void *descriptor)
 {
     for (panel_item *item = p->first_item; item; item = item->next)
@@ -96,7 +60,7 @@ void item_visibility(panel *p, const void *descriptor, bool show)
     if (!is_registered(p))
         return;
     pass_frame frame;
-    bracket_open(p);
+    panel_pass_open(p);
     panel_item *item = item_bound_to(p, descriptor);
     if (item && (item->visible != 0) != show) {
         set_panel_size(p);
@@ -104,10 +68,36 @@ void item_visibility(panel *p, const void *descriptor, bool show)
         panel_item_handle(show ? item_mode_open : item_mode_close, item);
         item->visible = show ? 1 : 0;
     }
-    bracket_close(p);
+    panel_pass_close(p);
 }
 
 } // namespace
+
+void panel_pass_open(panel *p)
+{
+    if (p->pre_pass)
+        p->pre_pass();
+    if (p->has_copies)
+        panel_descriptors_load(p);
+}
+
+void panel_pass_close(panel *p)
+{
+    if (p->has_copies)
+        panel_descriptors_save(p);
+    if (p->post_pass)
+        p->post_pass();
+}
+
+void panel_capture(panel *p, const panel_item *item)
+{
+    if (gui_state.capture_taken)
+        return;
+    gui_state.captured_item = {item->type, gui_state.origin_col * 8, gui_state.origin_row * 8, item->visible,
+                               item->descriptor, nullptr, 0, nullptr};
+    gui_state.capture_panel = p;
+    gui_state.capture_taken = 1;
+}
 
 void panel_create(panel *p, const char *name, int32_t x, int32_t y, int32_t w, int32_t h)
 {
@@ -218,9 +208,9 @@ void gui_panels_update()
         panel *p = n->p;
         if (!p->shown)
             continue;
-        bracket_open(p);
+        panel_pass_open(p);
         visible_items_pass(p, item_mode_update);
-        bracket_close(p);
+        panel_pass_close(p);
     }
 }
 
@@ -240,12 +230,7 @@ void panel_input(panel *p)
         gui_state.origin_row = frame.origin_row + item->row;
         panel_item_handle(item_mode_input, item);
         if (gui_state.capture_active) {
-            if (!gui_state.capture_taken) {
-                gui_state.captured_item = {item->type, gui_state.origin_col * 8, gui_state.origin_row * 8,
-                                           item->visible, item->descriptor, nullptr, 0, nullptr};
-                gui_state.capture_panel = p;
-                gui_state.capture_taken = 1;
-            }
+            panel_capture(p, item);
             break;
         }
     }

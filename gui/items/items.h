@@ -4,8 +4,8 @@
 // mode and the item's descriptor. Each handler casts the descriptor to its type's record
 // (gui/panel.h) and acts on the modes its type uses; the rest do nothing. The handlers live
 // in one file per group of types: values.cpp (bars, numbers, knobs), switches.cpp (switches
-// and choices), pictures.cpp (pictures, pads, grids), texts.cpp (texts, buttons, menus,
-// callbacks) and times.cpp (time items).
+// and choices), pictures.cpp (pictures, pads, grids), texts.cpp (texts, buttons,
+// callbacks), text_entry.cpp, menu_bar.cpp and times.cpp (time items).
 #pragma once
 
 #include "gui/panel.h"
@@ -53,7 +53,7 @@ void item_cell_grid_handle(uint8_t mode, void *descriptor);
 void item_picture_buttons_handle(uint8_t mode, void *descriptor);
 void item_position_handle_handle(uint8_t mode, void *descriptor);
 
-// texts.cpp
+// texts.cpp, text_entry.cpp, menu_bar.cpp
 void item_button_handle(uint8_t mode, void *descriptor);
 void item_text_handle(uint8_t mode, void *descriptor);
 void item_text_source_handle(uint8_t mode, void *descriptor);
