@@ -90,16 +90,6 @@ mode_callback_item mode_callback = {1, [](int32_t) { gui_printf(0, 0, "#0c#mode 
 int key_presses = 0;
 key_item key = {[] { ++key_presses; }, 0};
 
-// ---- The expected cells ------------------------------------------------------------------------
-
-std::string repeat(const std::string &piece, int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s += piece;
-    return s;
-}
-
 class item_screen_test : public ::testing::Test {
 protected:
     gui_screen screen{320, 256};
@@ -125,16 +115,6 @@ protected:
         gui_state.key_capture = 0;
     }
 
-    static void mouse(int32_t x, int32_t y, uint8_t held, uint8_t pressed)
-    {
-        gui_event.kind = 0;
-        gui_event.x = x;
-        gui_event.y = y;
-        gui_event.button1_held = held;
-        gui_event.button1_pressed = pressed;
-        gui_input();
-        gui_event.button1_pressed = 0;
-    }
     void frame() { gui_render_frame(screen.surface.data(), 0, screen.width * 4); }
 };
 
@@ -174,16 +154,16 @@ TEST_F(item_screen_test, every_item_of_its_kind)
 
     // The menu's first title (cells 1..6 of row 1) opens with the button held; moving down
     // highlights "recent" (cell row 5), which shows its cascade.
-    mouse(16, 10, 1, 1);
-    mouse(20, 42, 1, 0);
-    mouse(20, 42, 0, 0);
+    gui_route_mouse(16, 10, 1, 1);
+    gui_route_mouse(20, 42, 1, 0);
+    gui_route_mouse(20, 42, 0, 0);
     // Presses: the option "high", the choice's right arrow, the text cycle, the generator's
     // switch (off), then a click into the text entry and the letter "E".
-    mouse(8 * (22 + 11), 8 * 16 + 2, 1, 1);
-    mouse(8 * (22 + 2 + 6 + 1), 8 * 18 + 2, 1, 1);
-    mouse(8 * 22, 8 * 14 + 2, 1, 1);
-    mouse(8 * 22 + 40, 8 * 23 + 2, 1, 1);
-    mouse(8 * 22 + 2, 8 * 10 + 2, 1, 1);
+    gui_route_mouse(8 * (22 + 11), 8 * 16 + 2, 1, 1);
+    gui_route_mouse(8 * (22 + 2 + 6 + 1), 8 * 18 + 2, 1, 1);
+    gui_route_mouse(8 * 22, 8 * 14 + 2, 1, 1);
+    gui_route_mouse(8 * 22 + 40, 8 * 23 + 2, 1, 1);
+    gui_route_mouse(8 * 22 + 2, 8 * 10 + 2, 1, 1);
     gui_event.kind = 4;
     gui_event.character = 'E';
     gui_input();
@@ -205,17 +185,17 @@ TEST_F(item_screen_test, every_item_of_its_kind)
     // The menu's cells, left of column 22, written out from the items' rules: the titles
     // " FILE " (open, 14) and " view " (20) in row 1; FILE's drop-down of 8 x 6 cells from
     // (1, 2) with "recent" highlighted (f7); its cascade of 10 x 4 cells from (9, 5).
-    const std::string box = "--" + repeat("10", 8) + repeat("--", 13);
-    const std::string with_cascade = "--" + repeat("10", 18) + repeat("--", 3);
+    const std::string box = "--" + gui_repeat("10", 8) + gui_repeat("--", 13);
+    const std::string with_cascade = "--" + gui_repeat("10", 18) + gui_repeat("--", 3);
     EXPECT_EQ(gui_cells_dump(0, 0, 22, 32),
-              "1:   FILE  view|--" + repeat("14", 6) + repeat("20", 6) + repeat("--", 9) + "\n" +
+              "1:   FILE  view|--" + gui_repeat("14", 6) + gui_repeat("20", 6) + gui_repeat("--", 9) + "\n" +
                   "2: |" + box + "\n" +
                   "3:   open|" + box + "\n" +
-                  "4:  " + repeat("~196~", 8) + "|" + box + "\n" +
-                  "5:   RECENT|--" + repeat("f7", 8) + repeat("10", 10) + repeat("--", 3) + "\n" +
+                  "4:  " + gui_repeat("~196~", 8) + "|" + box + "\n" +
+                  "5:   RECENT|--" + gui_repeat("f7", 8) + gui_repeat("10", 10) + gui_repeat("--", 3) + "\n" +
                   "6:   quit    nuv.crs|" + with_cascade + "\n" +
                   "7:           pins.crs|" + with_cascade + "\n" +
-                  "8: |" + repeat("--", 9) + repeat("10", 10) + repeat("--", 3) + "\n");
+                  "8: |" + gui_repeat("--", 9) + gui_repeat("10", 10) + gui_repeat("--", 3) + "\n");
 
     // The right-hand column: text and attributes of each item's row, from cell 22.
     struct line {
@@ -223,27 +203,27 @@ TEST_F(item_screen_test, every_item_of_its_kind)
         std::string text, attrs;
     };
     const line lines[] = {
-        {2, "STATIC ~133~TEXT~134~", repeat("01", 13)},
-        {4, "~133~WATCH~134~", repeat("0b", 7)},
-        {6, "source 42%", repeat("02", 10)},
-        {8, "label one  two", repeat("03", 9) + "----" + repeat("04", 3)},
+        {2, "STATIC ~133~TEXT~134~", gui_repeat("01", 13)},
+        {4, "~133~WATCH~134~", gui_repeat("0b", 7)},
+        {6, "source 42%", gui_repeat("02", 10)},
+        {8, "label one  two", gui_repeat("03", 9) + "----" + gui_repeat("04", 3)},
         // Prompt, then the field of 8: the last 8 of 11 letters behind the scrolled mark.
-        {10, "NAME:~203~llevante~209~", repeat("01", 5) + "0c" + repeat("00", 8) + "0c"},
-        {12, "fullscreen~166~~162~~163~", repeat("00", 11) + "0101"},
-        {14, "cycle two", repeat("06", 9)},
+        {10, "NAME:~203~llevante~209~", gui_repeat("01", 5) + "0c" + gui_repeat("00", 8) + "0c"},
+        {12, "fullscreen~166~~162~~163~", gui_repeat("00", 11) + "0101"},
+        {14, "cycle two", gui_repeat("06", 9)},
         // "high" selected with its tick; "low" plain with the blank over its old tick; "mid 2"
         // plain, its digit as written.
-        {16, "low mid 2  HIGH~251~", repeat("02", 9) + "----" + repeat("1e", 4) + "00"},
-        {18, "~17~~181~starry~181~~16~", "0a0a" + repeat("00", 6) + "0a0a"},
-        {19, "~17~~181~slow~181~~16~", "0a0a" + repeat("00", 4) + "0a0a"},
-        {20, "~17~~181~right~181~~16~", "0a0a" + repeat("00", 5) + "0a0a"},
-        {21, "~17~~181~ctrl-f1~181~~16~", "0a0a" + repeat("00", 7) + "0a0a"},
+        {16, "low mid 2  HIGH~251~", gui_repeat("02", 9) + "----" + gui_repeat("1e", 4) + "00"},
+        {18, "~17~~181~starry~181~~16~", "0a0a" + gui_repeat("00", 6) + "0a0a"},
+        {19, "~17~~181~slow~181~~16~", "0a0a" + gui_repeat("00", 4) + "0a0a"},
+        {20, "~17~~181~right~181~~16~", "0a0a" + gui_repeat("00", 5) + "0a0a"},
+        {21, "~17~~181~ctrl-f1~181~~16~", "0a0a" + gui_repeat("00", 7) + "0a0a"},
         // gn2, switched off.
-        {23, "gn2~166~~160~~161~", repeat("03", 4) + "0505"},
-        {24, "blr~166~~160~~161~", repeat("03", 4) + "0505"},
-        {26, "custom", repeat("09", 6)},
-        {29, "nested ~175~  [ ]", repeat("05", 8) + "----" + repeat("0e", 3)},
-        {31, "mode callback", repeat("0c", 13)},
+        {23, "gn2~166~~160~~161~", gui_repeat("03", 4) + "0505"},
+        {24, "blr~166~~160~~161~", gui_repeat("03", 4) + "0505"},
+        {26, "custom", gui_repeat("09", 6)},
+        {29, "nested ~175~  [ ]", gui_repeat("05", 8) + "----" + gui_repeat("0e", 3)},
+        {31, "mode callback", gui_repeat("0c", 13)},
     };
     std::string right_dump;
     for (const line &l : lines) {

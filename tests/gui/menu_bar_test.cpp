@@ -9,22 +9,6 @@
 
 namespace {
 
-std::string repeat(const std::string &piece, int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s += piece;
-    return s;
-}
-std::string blanks(int n)
-{
-    return std::string(static_cast<size_t>(n), ' ');
-}
-std::string empties(int n)
-{
-    return repeat("--", n);
-}
-
 // FILE (open, a separator, recent, quit) and EDIT (cut, paste); "recent" opens the cascade
 // RECENT (a.crs, b.crs), whose "b.crs" opens MORE (x).
 const menu_item file_items[] = {{"open", nullptr}, {"-", nullptr}, {"recent", "rec"}, {"quit", nullptr}, {}};
@@ -55,12 +39,7 @@ protected:
     // A mouse event at (x, y) relative to the bar, button 1 held (and pressed).
     static void mouse(int32_t x, int32_t y, uint8_t held, uint8_t pressed = 0)
     {
-        gui_event.kind = 0;
-        gui_event.x = 8 + x;
-        gui_event.y = 8 + y;
-        gui_event.button1_held = held;
-        gui_event.button1_pressed = pressed;
-        gui_input();
+        gui_route_mouse(8 + x, 8 + y, held, pressed);
     }
 };
 
@@ -69,8 +48,9 @@ protected:
 // erases them all, pressing on the open title closes it.
 TEST_F(menu_bar_test, horizontal_open_highlight_cascade_and_close)
 {
+    const std::string closed_bar = "1:   FILE  EDIT|" + gui_empties(1) + gui_repeat("20", 12) + gui_empties(7) + "\n";
     panel_open(&window.p);
-    EXPECT_EQ(gui_cells_dump(0, 0, 20, 12), "1:   FILE  EDIT|" + empties(1) + repeat("20", 12) + empties(7) + "\n");
+    EXPECT_EQ(gui_cells_dump(0, 0, 20, 12), closed_bar);
 
     mouse(10, 3, 0, 0); // not held: nothing
     gui_panels_update();
@@ -79,12 +59,15 @@ TEST_F(menu_bar_test, horizontal_open_highlight_cascade_and_close)
     mouse(10, 3, 1, 1); // the title FILE is x 0..47
     EXPECT_EQ(bar.open_entry, &file);
     gui_panels_update();
-    const std::string box = empties(1) + repeat("10", 8) + empties(11);
-    EXPECT_EQ(gui_cells_dump(0, 0, 20, 12), "1:   FILE  EDIT|" + empties(1) + repeat("14", 6) + repeat("20", 6) +
-                                                 empties(7) + "\n" + "2: |" + box + "\n" + "3:   open|" + box +
-                                                 "\n" + "4:  " + repeat("~196~", 8) + "|" + box + "\n" +
-                                                 "5:   recent|" + box + "\n" + "6:   quit|" + box + "\n" + "7: |" +
-                                                 box + "\n");
+    const std::string box = gui_empties(1) + gui_repeat("10", 8) + gui_empties(11);
+    EXPECT_EQ(gui_cells_dump(0, 0, 20, 12),
+              "1:   FILE  EDIT|" + gui_empties(1) + gui_repeat("14", 6) + gui_repeat("20", 6) + gui_empties(7) + "\n" +
+                  "2: |" + box + "\n" +
+                  "3:   open|" + box + "\n" +
+                  "4:  " + gui_repeat("~196~", 8) + "|" + box + "\n" +
+                  "5:   recent|" + box + "\n" +
+                  "6:   quit|" + box + "\n" +
+                  "7: |" + box + "\n");
 
     // Held over "recent" (item 2: y 32..40, x 0..64); the separator cannot be highlighted.
     mouse(20, 28, 1);
@@ -95,18 +78,19 @@ TEST_F(menu_bar_test, horizontal_open_highlight_cascade_and_close)
     EXPECT_EQ(bar.changed, 1);
     gui_panels_update();
     EXPECT_EQ(bar.changed, 0);
-    const std::string with_cascade = empties(1) + repeat("10", 15) + empties(4);
-    EXPECT_EQ(gui_cells_dump(0, 5, 20, 4), "5:   RECENT|" + empties(1) + repeat("f7", 8) + repeat("10", 7) +
-                                                 empties(4) + "\n" + "6:   quit    a.crs|" + with_cascade + "\n" +
-                                                 "7: " + blanks(10) + "b.crs|" + with_cascade + "\n" + "8: |" +
-                                                 empties(9) + repeat("10", 7) + empties(4) + "\n");
+    const std::string with_cascade = gui_empties(1) + gui_repeat("10", 15) + gui_empties(4);
+    EXPECT_EQ(gui_cells_dump(0, 5, 20, 4),
+              "5:   RECENT|" + gui_empties(1) + gui_repeat("f7", 8) + gui_repeat("10", 7) + gui_empties(4) + "\n" +
+                  "6:   quit    a.crs|" + with_cascade + "\n" +
+                  "7: " + gui_blanks(10) + "b.crs|" + with_cascade + "\n" +
+                  "8: |" + gui_empties(9) + gui_repeat("10", 7) + gui_empties(4) + "\n");
 
     // The cascade's item b.crs (y 48..56, x 64..120) opens MORE on its row, right of it.
     mouse(70, 50, 1);
     EXPECT_EQ(recent.highlighted, 1);
     gui_panels_update();
     EXPECT_EQ(gui_row_text(10, 7, 10), "B.CRS");
-    EXPECT_EQ(gui_row_attrs(9, 7, 10), repeat("f7", 7) + repeat("10", 3));
+    EXPECT_EQ(gui_row_attrs(9, 7, 10), gui_repeat("f7", 7) + gui_repeat("10", 3));
     EXPECT_EQ(gui_row_text(16, 8, 3), " x");
 
     // Moving with the button held onto EDIT (x 48..95) opens it and clears every highlight.
@@ -114,17 +98,19 @@ TEST_F(menu_bar_test, horizontal_open_highlight_cascade_and_close)
     EXPECT_EQ(bar.open_entry, &edit);
     EXPECT_EQ(std::make_tuple(file.highlighted, recent.highlighted), std::make_tuple(-1, -1));
     gui_panels_update();
-    const std::string edit_box = empties(7) + repeat("10", 7) + empties(6);
-    EXPECT_EQ(gui_cells_dump(0, 0, 20, 12), "1:   FILE  EDIT|" + empties(1) + repeat("20", 6) + repeat("14", 6) +
-                                                 empties(7) + "\n" + "2: |" + edit_box + "\n" + "3: " + blanks(8) +
-                                                 "cut|" + edit_box + "\n" + "4: " + blanks(8) + "paste|" + edit_box +
-                                                 "\n" + "5: |" + edit_box + "\n");
+    const std::string edit_box = gui_empties(7) + gui_repeat("10", 7) + gui_empties(6);
+    EXPECT_EQ(gui_cells_dump(0, 0, 20, 12),
+              "1:   FILE  EDIT|" + gui_empties(1) + gui_repeat("20", 6) + gui_repeat("14", 6) + gui_empties(7) + "\n" +
+                  "2: |" + edit_box + "\n" +
+                  "3: " + gui_blanks(8) + "cut|" + edit_box + "\n" +
+                  "4: " + gui_blanks(8) + "paste|" + edit_box + "\n" +
+                  "5: |" + edit_box + "\n");
 
     // A press on the open title closes it.
     mouse(60, 4, 1, 1);
     EXPECT_EQ(bar.open_entry, nullptr);
     gui_panels_update();
-    EXPECT_EQ(gui_cells_dump(0, 0, 20, 12), "1:   FILE  EDIT|" + empties(1) + repeat("20", 12) + empties(7) + "\n");
+    EXPECT_EQ(gui_cells_dump(0, 0, 20, 12), closed_bar);
 
     // A press on a closed title opens it; closing the item clears the titles and the menu.
     mouse(0, 0, 1, 1);
@@ -139,9 +125,12 @@ TEST_F(menu_bar_test, vertical)
 {
     bar.vertical = 1;
     panel_open(&window.p);
-    const std::string bar_box = empties(1) + repeat("20", 6);
+    const std::string bar_box = gui_empties(1) + gui_repeat("20", 6);
     EXPECT_EQ(gui_cells_dump(0, 0, 7, 12),
-              "1: |" + bar_box + "\n" + "2:   FILE|" + bar_box + "\n" + "3:   EDIT|" + bar_box + "\n" + "4: |" + bar_box + "\n");
+              "1: |" + bar_box + "\n" +
+                  "2:   FILE|" + bar_box + "\n" +
+                  "3:   EDIT|" + bar_box + "\n" +
+                  "4: |" + bar_box + "\n");
 
     // Title 0 is x 0..47, y 8..15.
     mouse(47, 15, 1, 1);
@@ -151,12 +140,12 @@ TEST_F(menu_bar_test, vertical)
     EXPECT_EQ(file.highlighted, 2);
     gui_panels_update();
     EXPECT_EQ(gui_row_text(1, 2, 6), " FILE");
-    EXPECT_EQ(gui_row_attrs(1, 2, 6), "10" + repeat("13", 4) + "10");
+    EXPECT_EQ(gui_row_attrs(1, 2, 6), "10" + gui_repeat("13", 4) + "10");
     // Drop-down at (6, 0) of the bar: item 2 on its row 3; RECENT at (14, 0).
     EXPECT_EQ(gui_row_text(8, 4, 7), "RECENT");
-    EXPECT_EQ(gui_row_attrs(7, 4, 8), repeat("f7", 8));
+    EXPECT_EQ(gui_row_attrs(7, 4, 8), gui_repeat("f7", 8));
     EXPECT_EQ(gui_row_text(15, 2, 6), " a.crs");
-    EXPECT_EQ(gui_row_attrs(15, 1, 7), repeat("10", 7));
+    EXPECT_EQ(gui_row_attrs(15, 1, 7), gui_repeat("10", 7));
 
     panel_item_hide(&window.p, &bar);
     EXPECT_EQ(gui_row_text(0, 1, 7), "");

@@ -46,7 +46,8 @@ void record(uint8_t mode, void *descriptor)
         return;
     calls.emplace_back(name_of(descriptor), gui_state.origin_col, gui_state.origin_row, gui_state.panel_cols,
                        gui_state.panel_rows, gui_event.x, gui_event.y);
-    order.push_back("item " + name_of(descriptor) + " " + std::to_string(static_cast<custom_item *>(descriptor)->cell_redraws));
+    const int32_t value = static_cast<custom_item *>(descriptor)->cell_redraws;
+    order.push_back("item " + name_of(descriptor) + " " + std::to_string(value));
     if (descriptor == drags)
         gui_state.capture_active = 1;
     if (descriptor == releases)
@@ -88,12 +89,7 @@ protected:
 
     static void mouse(int32_t x, int32_t y, uint8_t pressed = 0, uint8_t held = 0)
     {
-        gui_event.kind = 0;
-        gui_event.x = x;
-        gui_event.y = y;
-        gui_event.button1_pressed = pressed;
-        gui_event.button1_held = held;
-        gui_input();
+        gui_route_mouse(x, y, held, pressed);
     }
 };
 
@@ -354,7 +350,8 @@ TEST_F(routing_test, setup_init_calls_the_installed_builder)
     EXPECT_EQ(gui_event.x, 0);
     EXPECT_EQ(text_entry_done, 0);
     EXPECT_EQ(std::make_tuple(gui_state.display_width, gui_state.display_height), std::make_tuple(640, 400));
-    EXPECT_EQ(std::make_tuple(gui_state.mouse_x, gui_state.mouse_y, gui_state.dirty_mode), std::make_tuple(512, 384, 1));
+    EXPECT_EQ(std::make_tuple(gui_state.mouse_x, gui_state.mouse_y, gui_state.dirty_mode),
+              std::make_tuple(512, 384, 1));
 
     gui_links.setup_screen_build = nullptr;
     gui_setup_init(0);

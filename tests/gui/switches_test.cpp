@@ -14,24 +14,10 @@
 
 namespace {
 
-std::string repeat(const std::string &piece, int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s += piece;
-    return s;
-}
-
 // A press (or, with a wheel, a move) at (x, y) relative to the item at cell (1, 1).
 void click(int32_t x, int32_t y, int32_t wheel = 0)
 {
-    gui_event.kind = 0;
-    gui_event.x = 8 + x;
-    gui_event.y = 8 + y;
-    gui_event.button1_pressed = wheel == 0;
-    gui_event.button1_held = wheel == 0;
-    gui_event.wheel = wheel;
-    gui_input();
+    gui_route_mouse(8 + x, 8 + y, wheel == 0, wheel == 0, wheel);
 }
 
 // The cells of the item's first row, and their attributes.
@@ -245,12 +231,12 @@ TEST_F(switches_test, option_row_longer_than_the_copy_is_cut)
     gui_test_panel own;
     panel_create(&own.p, "WIDE", 0, 0, 160, 8);
     panel_register(&own.p);
-    const std::string text = repeat("abcdefghij", 15); // 150 characters
+    const std::string text = gui_repeat("abcdefghij", 15); // 150 characters
     const placed_text_row rows[] = {{0, 0, text.c_str(), nullptr}};
     option_rows_item list = {0, 1, 0, [] { return 0; }, nullptr, 0x1e, 0x02, rows};
     panel_add_item(&own.p, 0, 0, &list, item_option_rows);
     panel_open(&own.p);
-    std::string expected = repeat("ABCDEFGHIJ", 13) + "A~251~";
+    std::string expected = gui_repeat("ABCDEFGHIJ", 13) + "A~251~";
     EXPECT_EQ(gui_row_text(0, 0, 140), expected);
 }
 

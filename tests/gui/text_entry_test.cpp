@@ -42,17 +42,7 @@ protected:
 
     void set_text(const char *text) { std::snprintf(buffer.data(), buffer.size(), "%s", text); }
 
-    static void press(int32_t x, int32_t y)
-    {
-        gui_event.kind = 0;
-        gui_event.x = x;
-        gui_event.y = y;
-        gui_event.button1_pressed = 1;
-        gui_event.button1_held = 1;
-        gui_input();
-        gui_event.button1_pressed = 0;
-        gui_event.button1_held = 0;
-    }
+    static void press(int32_t x, int32_t y) { gui_route_mouse(x, y, 1, 1); }
 
     static void type(int32_t c)
     {
@@ -66,14 +56,6 @@ protected:
     static std::string field_attrs(int n) { return gui_row_attrs(8, 5, n); }
 };
 
-std::string repeat(const char *piece, int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s += piece;
-    return s;
-}
-
 // A short text is followed by fill glyphs up to the field width behind the left mark 208; a
 // text as long as the field fills it; a longer one shows its last characters behind the mark
 // 203. Marks and fill take the frame attribute, the text the text attribute.
@@ -85,11 +67,11 @@ TEST_F(text_entry_test, field_look)
         std::string cells, attrs;
     };
     const look looks[] = {
-        {"abcde", 0, "~208~abcde" + repeat("~207~", 3) + "~209~", "0c" + repeat("00", 5) + repeat("0c", 4)},
-        {"abcdefgh", 0, "~208~abcdefgh~209~", "0c" + repeat("00", 8) + "0c"},
-        {"abcdefghij", 0, "~203~cdefghij~209~", "0c" + repeat("00", 8) + "0c"},
-        {"", 1, "~208~" + repeat("~207~", 8) + "~209~", repeat("2c", 10)},
-        {"xy", 1, "~208~xy" + repeat("~207~", 6) + "~209~", "2c2020" + repeat("2c", 7)},
+        {"abcde", 0, "~208~abcde" + gui_repeat("~207~", 3) + "~209~", "0c" + gui_repeat("00", 5) + gui_repeat("0c", 4)},
+        {"abcdefgh", 0, "~208~abcdefgh~209~", "0c" + gui_repeat("00", 8) + "0c"},
+        {"abcdefghij", 0, "~203~cdefghij~209~", "0c" + gui_repeat("00", 8) + "0c"},
+        {"", 1, "~208~" + gui_repeat("~207~", 8) + "~209~", gui_repeat("2c", 10)},
+        {"xy", 1, "~208~xy" + gui_repeat("~207~", 6) + "~209~", "2c2020" + gui_repeat("2c", 7)},
     };
     for (const look &l : looks) {
         SCOPED_TRACE(l.text);
@@ -154,7 +136,7 @@ TEST_F(text_entry_test, typing_and_enter)
     EXPECT_EQ(done_calls, 1);
     EXPECT_EQ(gui_state.key_capture, 0);
     EXPECT_EQ(text_entry_done, 0);
-    EXPECT_EQ(field(), "~208~abca7" + repeat("~207~", 3) + "~209~");
+    EXPECT_EQ(field(), "~208~abca7" + gui_repeat("~207~", 3) + "~209~");
     gui_panels_update();
     EXPECT_EQ(done_calls, 1);
 }
@@ -169,12 +151,12 @@ TEST_F(text_entry_test, escape_restores)
     type('d');
     type('e');
     gui_panels_update();
-    EXPECT_EQ(field(), "~208~abcde" + repeat("~207~", 3) + "~209~");
+    EXPECT_EQ(field(), "~208~abcde" + gui_repeat("~207~", 3) + "~209~");
     type(27);
     EXPECT_STREQ(buffer.data(), "abc");
     EXPECT_EQ(gui_state.capture_active, 0);
     gui_panels_update();
-    EXPECT_EQ(field(), "~208~abc" + repeat("~207~", 5) + "~209~");
+    EXPECT_EQ(field(), "~208~abc" + gui_repeat("~207~", 5) + "~209~");
     EXPECT_EQ(done_calls, 1);
 }
 

@@ -10,16 +10,6 @@
 
 namespace {
 
-// Pieces of a cell dump: n blank cells of text, n empty cells of attributes.
-std::string blanks(int n)
-{
-    return std::string(static_cast<size_t>(n), ' ');
-}
-std::string empties(int n)
-{
-    return std::string(static_cast<size_t>(2 * n), '-');
-}
-
 class texts_test : public ::testing::Test {
 protected:
     gui_screen screen{320, 240};
@@ -36,16 +26,10 @@ protected:
 
     void open() { panel_open(&window.p); }
 
-    // A mouse event at pixel (x, y) of the screen.
+    // A mouse event at pixel (x, y) of the screen, button 1 pressed or not.
     static void mouse(int32_t x, int32_t y, uint8_t pressed, int32_t wheel = 0)
     {
-        gui_event.kind = 0;
-        gui_event.x = x;
-        gui_event.y = y;
-        gui_event.button1_pressed = pressed;
-        gui_event.button1_held = pressed;
-        gui_event.wheel = wheel;
-        gui_input();
+        gui_route_mouse(x, y, pressed, pressed, wheel);
     }
 };
 
@@ -60,9 +44,9 @@ TEST_F(texts_test, button)
     panel_add_item(&window.p, 20 - 2, 20 - 3, &watch, item_button); // at cell (20, 20)
     panel_add_item(&window.p, 1, 1, &silent, item_button);
     open();
-    EXPECT_EQ(gui_cells_dump(0, 0, 27, 30), "4: " + blanks(3) + "QUIET|" + empties(3) + "0000000000" + empties(19) + "\n" +
-                                                 "20: " + blanks(20) + "~133~WATCH~134~|" + empties(20) +
-                                                 "0b0b0b0b0b0b0b\n");
+    EXPECT_EQ(gui_cells_dump(0, 0, 27, 30),
+              "4: " + gui_blanks(3) + "QUIET|" + gui_empties(3) + "0000000000" + gui_empties(19) + "\n" +
+                  "20: " + gui_blanks(20) + "~133~WATCH~134~|" + gui_empties(20) + "0b0b0b0b0b0b0b\n");
 
     // The text spans pixels 160..215 across, 160..167 down: both ends are inside.
     mouse(160, 160, 1);
@@ -121,7 +105,8 @@ TEST_F(texts_test, text_source)
     source.on_input = [](int32_t arg) { source_inputs.push_back(arg); };
     panel_add_item(&window.p, 1, 0, &source, item_text_source);
     open();
-    EXPECT_EQ(gui_cells_dump(0, 3, 10, 1), "3: " + blanks(3) + "ABC|" + empties(3) + "020202" + empties(4) + "\n");
+    EXPECT_EQ(gui_cells_dump(0, 3, 10, 1),
+              "3: " + gui_blanks(3) + "ABC|" + gui_empties(3) + "020202" + gui_empties(4) + "\n");
     EXPECT_EQ(source_arg_seen, 42);
     EXPECT_EQ(source.length, 3);
 
@@ -199,9 +184,9 @@ TEST_F(texts_test, label_list)
     label_list_item list = {3, [](int32_t row) { label_clicks.push_back(row); }, rows};
     panel_add_item(&window.p, 1, 1, &list, item_label_list);
     open();
-    EXPECT_EQ(gui_cells_dump(0, 0, 12, 10), "4: " + blanks(3) + "ONE|" + empties(3) + "010101" + empties(6) + "\n" +
-                                                 "6: " + blanks(6) + "TWO~196~|" + empties(6) + "00000000" + empties(2) +
-                                                 "\n");
+    EXPECT_EQ(gui_cells_dump(0, 0, 12, 10),
+              "4: " + gui_blanks(3) + "ONE|" + gui_empties(3) + "010101" + gui_empties(6) + "\n" +
+                  "6: " + gui_blanks(6) + "TWO~196~|" + gui_empties(6) + "00000000" + gui_empties(2) + "\n");
     // ONE: pixels 24..47, 32..39; TWO: 48..79, 48..55.
     mouse(47, 39, 1);
     mouse(48, 48, 1);
@@ -213,7 +198,8 @@ TEST_F(texts_test, label_list)
 
     grid_print_text(10, 6, "Z"); // right of the second row: stays
     panel_item_hide(&window.p, &list);
-    EXPECT_EQ(gui_cells_dump(0, 0, 12, 10), "6: " + blanks(10) + "Z|" + empties(10) + "00" + empties(1) + "\n");
+    EXPECT_EQ(gui_cells_dump(0, 0, 12, 10),
+              "6: " + gui_blanks(10) + "Z|" + gui_empties(10) + "00" + gui_empties(1) + "\n");
 }
 
 std::vector<std::string> nest_log;
@@ -239,7 +225,8 @@ TEST_F(texts_test, nested_panel)
     open();
     EXPECT_EQ(std::make_tuple(inner.p.x, inner.p.y, inner.p.w, inner.p.h), std::make_tuple(7, 9, 30, 20));
     EXPECT_EQ(inner.p.shown, 1);
-    EXPECT_EQ(gui_cells_dump(0, 0, 12, 30), "10: " + blanks(9) + "no|" + empties(9) + "0000" + empties(1) + "\n");
+    EXPECT_EQ(gui_cells_dump(0, 0, 12, 30),
+              "10: " + gui_blanks(9) + "no|" + gui_empties(9) + "0000" + gui_empties(1) + "\n");
     EXPECT_EQ(nest_log, (std::vector<std::string>{"pre", "post"}));
 
     // Update: the toggle redraws through the nested panel; the copy keeps the shown value.

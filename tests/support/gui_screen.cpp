@@ -105,3 +105,34 @@ std::string gui_cells_dump(int32_t col, int32_t row, int32_t w, int32_t h)
     }
     return dump;
 }
+
+std::string gui_repeat(const std::string &piece, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += piece;
+    return s;
+}
+
+std::string gui_blanks(int n)
+{
+    return std::string(static_cast<size_t>(std::max(n, 0)), ' ');
+}
+
+std::string gui_empties(int n)
+{
+    return gui_repeat("--", n);
+}
+
+void gui_route_mouse(int32_t x, int32_t y, uint8_t held, uint8_t pressed, int32_t wheel)
+{
+    gui_event.kind = 0;
+    gui_event.x = x;
+    gui_event.y = y;
+    gui_event.button1_held = held;
+    gui_event.button1_pressed = pressed;
+    gui_event.wheel = wheel;
+    gui_input();
+    gui_event.button1_pressed = 0;
+    gui_event.wheel = 0;
+}

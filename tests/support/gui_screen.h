@@ -63,3 +63,14 @@ std::string gui_row_attrs(int32_t col, int32_t row, int32_t w);
 // Rows row..row+h-1: "text|attrs" for each row that holds a non-empty cell, prefixed with
 // its row number ("20: ~133~WATCH~134~|0b0b0b0b0b0b0b").
 std::string gui_cells_dump(int32_t col, int32_t row, int32_t w, int32_t h);
+
+// Pieces of expected dumps: the piece n times; n blank cells of text; n empty cells of
+// attributes.
+std::string gui_repeat(const std::string &piece, int n);
+std::string gui_blanks(int n);
+std::string gui_empties(int n);
+
+// Routes a mouse event (kind 0) at GUI pixel (x, y) with button 1 held and pressed as given
+// and the wheel steps; afterwards the pressed flag and the wheel are cleared, as the shell
+// does.
+void gui_route_mouse(int32_t x, int32_t y, uint8_t held, uint8_t pressed, int32_t wheel = 0);
