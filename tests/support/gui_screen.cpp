@@ -106,11 +106,11 @@ std::string gui_cells_dump(int32_t col, int32_t row, int32_t w, int32_t h)
     return dump;
 }
 
-std::string gui_repeat(const std::string &piece, int n)
+std::string gui_repeat(const std::string &text, int n)
 {
     std::string s;
     for (int i = 0; i < n; ++i)
-        s += piece;
+        s += text;
     return s;
 }
 

@@ -64,9 +64,9 @@ std::string gui_row_attrs(int32_t col, int32_t row, int32_t w);
 // its row number ("20: ~133~WATCH~134~|0b0b0b0b0b0b0b").
 std::string gui_cells_dump(int32_t col, int32_t row, int32_t w, int32_t h);
 
-// Pieces of expected dumps: the piece n times; n blank cells of text; n empty cells of
+// For writing expected dumps: the text n times; n blank cells of text; n empty cells of
 // attributes.
-std::string gui_repeat(const std::string &piece, int n);
+std::string gui_repeat(const std::string &text, int n);
 std::string gui_blanks(int n);
 std::string gui_empties(int n);
 
