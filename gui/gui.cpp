@@ -1,6 +1,8 @@
 // The GUI's global state and input event, and the mouse operations on them.
 #include "gui/gui.h"
 
+#include "gui/items/items.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -59,6 +61,7 @@ void gui_start()
     s.clip_y1 = s.height - 1;
     s.redraw_count = 2;
     gui_pattern_picture_make();
+    gui_items_start();
 }
 
 void gui_printf(int32_t dx, int32_t dy, const char *format, ...)

@@ -674,6 +674,13 @@ struct timeline_strip_item {
     struct picture label_picture; // 55 x 8 grey
 };
 
+// A strip's view: pixels per minute q = max(1, zoom x 16384 / 1000); the strip shows the
+// span width x 480000 / q ms (its width in pixels x 60000 / q) from the start time
+// scroll x scroll_length / 2048 on; a time t of the view lies at (t - start) x W / span
+// pixels from its left edge, and d pixels stand for d x 60000 / q ms.
+int32_t gui_item_calc_ratio(const timeline_strip_item *d);   // the span in ms
+int32_t gui_item_calc_product(const timeline_strip_item *d); // the start time in ms
+
 // ---- Layout checks --------------------------------------------------------------------------
 // Cloning copies descriptors byte by byte: every record must be trivially copyable, and the
 // rows of the two row-carrying types must start right after their header.

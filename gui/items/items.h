@@ -5,7 +5,9 @@
 // (gui/panel.h) and acts on the modes its type uses; the rest do nothing. The handlers live
 // in one file per group of types: values.cpp (bars, numbers, knobs), switches.cpp (switches
 // and choices), pictures.cpp (pictures, pads, grids), texts.cpp (texts, buttons,
-// callbacks), text_entry.cpp, menu_bar.cpp and times.cpp (time items).
+// callbacks), text_entry.cpp, menu_bar.cpp and times.cpp (time items); knobs.cpp,
+// colour_picker.cpp, pads.cpp and grids.cpp hold the knobs, the colour picker, the scope
+// and XY pads, and the cell grid and position handle.
 #pragma once
 
 #include "gui/panel.h"
@@ -21,6 +23,9 @@ extern std::array<item_handler_fn, item_type_count> item_handlers;
 // Puts every entry back to the type's own handler.
 void item_handlers_reset();
 
+// At GUI start: the knobs' angle table and the colour pickers' template.
+void gui_items_start();
+
 // values.cpp
 void item_fader_handle(uint8_t mode, void *descriptor);
 void item_fader_cb_handle(uint8_t mode, void *descriptor);
@@ -28,8 +33,17 @@ void item_int_handle(uint8_t mode, void *descriptor);
 void item_int_cb_handle(uint8_t mode, void *descriptor);
 void item_int_format_handle(uint8_t mode, void *descriptor);
 void item_float_handle(uint8_t mode, void *descriptor);
+
+// knobs.cpp
 void item_knob_handle(uint8_t mode, void *descriptor);
 void item_knob_cb_handle(uint8_t mode, void *descriptor);
+
+// For every pixel (column c, row r) of a knob's 24 x 24 picture, knob_angle_table[r][c] is
+// its place along the knob's sweep, 0..223, clockwise from the lower left round to the lower
+// right; 255 marks the hub in the middle and the gap at the bottom.
+constexpr int32_t knob_size = 24;
+extern uint8_t knob_angle_table[knob_size][knob_size];
+void knob_angle_table_make();
 
 // switches.cpp
 void item_option_rows_handle(uint8_t mode, void *descriptor);
@@ -45,12 +59,25 @@ void item_axis_selector_handle(uint8_t mode, void *descriptor);
 // pictures.cpp
 void item_picture_areas_handle(uint8_t mode, void *descriptor);
 void item_picture_handle(uint8_t mode, void *descriptor);
+void item_picture_buttons_handle(uint8_t mode, void *descriptor);
+
+// colour_picker.cpp
 void item_colour_picker_handle(uint8_t mode, void *descriptor);
+
+// The 40 x 40 32-bit picture every colour picker starts from: in rows and columns 0..31 the
+// blue bytes hold the square's base level (read at the pixel) and colour amount (read at the
+// mirrored column); columns 32..39 of those rows the swatch's ground; rows 32..39 the hue
+// strip. Made at GUI start (or by the first picker that opens before it).
+extern picture colour_picker_template;
+void colour_picker_template_make();
+
+// pads.cpp
 void item_scope_handle(uint8_t mode, void *descriptor);
 void item_xy_pad_handle(uint8_t mode, void *descriptor);
 void item_xy_pad_cb_handle(uint8_t mode, void *descriptor);
+
+// grids.cpp
 void item_cell_grid_handle(uint8_t mode, void *descriptor);
-void item_picture_buttons_handle(uint8_t mode, void *descriptor);
 void item_position_handle_handle(uint8_t mode, void *descriptor);
 
 // texts.cpp, text_entry.cpp, menu_bar.cpp
