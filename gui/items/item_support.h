@@ -45,10 +45,46 @@ inline int32_t item_scaled(int32_t value, int32_t min, int32_t max, int32_t leng
     return static_cast<int32_t>((v - min) * length / (static_cast<int64_t>(max) - min));
 }
 
+// The bound value of a descriptor that holds it behind a pointer (value) or behind a getter
+// and a setter (get, set): the types that come in both kinds share their code through these.
+template <typename Item>
+int32_t bound_get(const Item *d)
+{
+    if constexpr (requires { d->value; })
+        return *d->value;
+    else
+        return d->get();
+}
+template <typename Item>
+void bound_set(Item *d, int32_t v)
+{
+    if constexpr (requires { d->value; })
+        *d->value = v;
+    else
+        d->set(v);
+}
+
 // The redraw countdown an item sets when something changed.
 inline int32_t item_redraws()
 {
     return gui_state.redraw_count;
+}
+
+// The update of bars and knobs, which draw their bound value into their picture: a value
+// other than the one last shown starts redraw_count draws; each draw renders the picture
+// (draw(d, value)), shows it at the item origin and counts down.
+template <typename Item, typename Draw>
+void item_value_picture_update(Item *d, Draw draw)
+{
+    const int32_t value = bound_get(d);
+    if (value != d->last_shown)
+        d->redraws_left = item_redraws();
+    if (d->redraws_left == 0)
+        return;
+    draw(d, value);
+    gui_blit_picture_at(0, 0, &d->picture);
+    d->last_shown = value;
+    --d->redraws_left;
 }
 
 // Copies w x h pixels of the picture from (sx, sy) to the surface at (x, y): a 32-bit

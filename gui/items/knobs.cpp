@@ -19,23 +19,6 @@ constexpr double hub_radius = 5.0;             // the centre, below this distanc
 constexpr double gap = std::numbers::pi / 3.0; // 60 degrees at the bottom
 constexpr uint8_t lit_level = 255, unlit_level = 64;
 
-int32_t knob_get(const knob_item *d)
-{
-    return *d->value;
-}
-void knob_set(knob_item *d, int32_t v)
-{
-    *d->value = v;
-}
-int32_t knob_get(const knob_cb_item *d)
-{
-    return d->get();
-}
-void knob_set(knob_cb_item *d, int32_t v)
-{
-    d->set(v);
-}
-
 template <typename Knob>
 void knob_draw(Knob *d, int32_t value)
 {
@@ -58,24 +41,10 @@ void knob_draw(Knob *d, int32_t value)
 template <typename Knob>
 void knob_open(Knob *d)
 {
-    const int32_t v = knob_get(d);
+    const int32_t v = bound_get(d);
     knob_draw(d, v);
     d->last_shown = v;
     d->redraws_left = item_redraws();
-}
-
-template <typename Knob>
-void knob_update(Knob *d)
-{
-    const int32_t v = knob_get(d);
-    if (v != d->last_shown)
-        d->redraws_left = item_redraws();
-    if (d->redraws_left == 0)
-        return;
-    knob_draw(d, v);
-    gui_blit_picture_at(0, 0, &d->picture);
-    d->last_shown = v;
-    --d->redraws_left;
 }
 
 // Every test uses the value read at the start of the event; the wheel adds to that value.
@@ -90,7 +59,7 @@ void knob_input(Knob *d)
             s.capture_active = 0;
         return;
     }
-    const int32_t value = knob_get(d);
+    const int32_t value = bound_get(d);
     const int64_t range = static_cast<int64_t>(d->max) - d->min;
     if (e.button1_held) {
         const int32_t a = knob_angle_table[e.y][e.x];
@@ -98,11 +67,11 @@ void knob_input(Knob *d)
             const int64_t v = d->min + a * range / sweep_last;
             // A drag cannot jump across the gap: only a press takes a far place.
             if (std::llabs(value - v) < range / 4 || e.button1_pressed)
-                knob_set(d, static_cast<int32_t>(v));
+                bound_set(d, static_cast<int32_t>(v));
         } else if (value < static_cast<int64_t>(d->min) + 16) {
-            knob_set(d, d->min);
+            bound_set(d, d->min);
         } else if (value > static_cast<int64_t>(d->max) - 16) {
-            knob_set(d, d->max);
+            bound_set(d, d->max);
         }
         s.capture_active = 1;
     } else {
@@ -110,7 +79,7 @@ void knob_input(Knob *d)
     }
     if (e.wheel != 0) {
         const int64_t step = !wheel_alt() && range > 64 ? int64_t{e.wheel} * (wheel_ctrl() ? 16 : 4) : e.wheel;
-        knob_set(d, item_clamp(value + step, d->min, d->max));
+        bound_set(d, item_clamp(value + step, d->min, d->max));
     }
 }
 
@@ -122,7 +91,7 @@ void knob_handle(uint8_t mode, Knob *d)
         knob_open(d);
         break;
     case item_mode_update:
-        knob_update(d);
+        item_value_picture_update(d, knob_draw<Knob>);
         break;
     case item_mode_input:
         knob_input(d);

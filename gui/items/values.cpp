@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -14,24 +15,6 @@ namespace {
 enum bar_style : uint8_t { bar_vertical = 0, bar_horizontal = 1, bar_custom = 2 };
 constexpr uint8_t bar_read_only = 0x80;
 constexpr uint8_t bar_empty_level = 64, bar_full_level = 255;
-
-// Type 0 keeps its value behind a pointer, type 31 behind a getter and a setter.
-int32_t bar_get(const fader_item *d)
-{
-    return *d->value;
-}
-void bar_set(fader_item *d, int32_t v)
-{
-    *d->value = v;
-}
-int32_t bar_get(const fader_cb_item *d)
-{
-    return d->get();
-}
-void bar_set(fader_cb_item *d, int32_t v)
-{
-    d->set(v);
-}
 
 template <typename Bar>
 uint8_t bar_style_of(const Bar *d)
@@ -70,7 +53,7 @@ void bar_draw(Bar *d, int32_t value)
 template <typename Bar>
 void bar_open(Bar *d)
 {
-    d->last_shown = bar_get(d);
+    d->last_shown = bound_get(d);
     if (d->label && d->label[0]) {
         if (bar_style_of(d) == bar_horizontal)
             gui_printf(-markup_length(d->label), 0, "%s", d->label);
@@ -78,20 +61,6 @@ void bar_open(Bar *d)
             gui_printf(0, d->height, "%s", d->label);
     }
     d->redraws_left = item_redraws();
-}
-
-template <typename Bar>
-void bar_update(Bar *d)
-{
-    const int32_t value = bar_get(d);
-    if (value != d->last_shown)
-        d->redraws_left = item_redraws();
-    if (d->redraws_left == 0)
-        return;
-    bar_draw(d, value);
-    gui_blit_picture_at(0, 0, &d->picture);
-    d->last_shown = value;
-    --d->redraws_left;
 }
 
 // The value at a mouse position along the bar: x of 0..W - 1 from min to max, or y of
@@ -136,20 +105,20 @@ void bar_input(Bar *d)
     const bool horizontal = bar_style_of(d) == bar_horizontal;
     if (gui_mouse_in(0, 0, w - 1, h - 1)) {
         if (e.button1_held) {
-            bar_set(d, bar_value_at(d, e.x, e.y));
+            bound_set(d, bar_value_at(d, e.x, e.y));
             s.capture_active = 1;
         }
         if (e.wheel != 0)
-            bar_set(d, item_clamp(bar_get(d) + bar_wheel_step(d), d->min, d->max));
+            bound_set(d, item_clamp(bound_get(d) + bar_wheel_step(d), d->min, d->max));
         return;
     }
     if (!s.capture_active)
         return;
     // A drag that left the bar: beyond either end the value sits at that end.
     if (horizontal)
-        bar_set(d, e.x < 0 ? d->min : e.x >= w ? d->max : bar_value_at(d, e.x, 0));
+        bound_set(d, e.x < 0 ? d->min : e.x >= w ? d->max : bar_value_at(d, e.x, 0));
     else
-        bar_set(d, e.y < 0 ? d->max : e.y >= h ? d->min : bar_value_at(d, 0, e.y));
+        bound_set(d, e.y < 0 ? d->max : e.y >= h ? d->min : bar_value_at(d, 0, e.y));
 }
 
 template <typename Bar>
@@ -174,6 +143,39 @@ void fader_glide(fader_item *d)
                                                                  (static_cast<int64_t>(d->glide_target) -
                                                                   d->glide_start_value) /
                                                                  d->glide_duration);
+}
+
+// Types 0 and 31 alike; only type 0 glides, and type 31 reads its value when its picture is
+// allocated.
+template <typename Bar>
+void bar_handle(uint8_t mode, Bar *d)
+{
+    constexpr bool pointer = std::is_same_v<Bar, fader_item>;
+    switch (mode) {
+    case item_mode_open:
+        if constexpr (pointer)
+            d->glide_active = 0;
+        bar_open(d);
+        break;
+    case item_mode_update:
+        if constexpr (pointer)
+            fader_glide(d);
+        item_value_picture_update(d, bar_draw<Bar>);
+        break;
+    case item_mode_input:
+        bar_input(d);
+        break;
+    case item_mode_alloc:
+        bar_alloc(d);
+        if constexpr (!pointer)
+            d->last_shown = bound_get(d);
+        break;
+    case item_mode_free:
+        gui_picture_pixels_free(&d->picture);
+        break;
+    default:
+        break;
+    }
 }
 
 // ---- Integers --------------------------------------------------------------------------------
@@ -279,53 +281,12 @@ float float_clamp(float v, float lo, float hi)
 
 void item_fader_handle(uint8_t mode, void *descriptor)
 {
-    fader_item *d = static_cast<fader_item *>(descriptor);
-    switch (mode) {
-    case item_mode_open:
-        d->glide_active = 0;
-        bar_open(d);
-        break;
-    case item_mode_update:
-        fader_glide(d);
-        bar_update(d);
-        break;
-    case item_mode_input:
-        bar_input(d);
-        break;
-    case item_mode_alloc:
-        bar_alloc(d);
-        break;
-    case item_mode_free:
-        gui_picture_pixels_free(&d->picture);
-        break;
-    default:
-        break;
-    }
+    bar_handle(mode, static_cast<fader_item *>(descriptor));
 }
 
 void item_fader_cb_handle(uint8_t mode, void *descriptor)
 {
-    fader_cb_item *d = static_cast<fader_cb_item *>(descriptor);
-    switch (mode) {
-    case item_mode_open:
-        bar_open(d);
-        break;
-    case item_mode_update:
-        bar_update(d);
-        break;
-    case item_mode_input:
-        bar_input(d);
-        break;
-    case item_mode_alloc:
-        bar_alloc(d);
-        d->last_shown = d->get();
-        break;
-    case item_mode_free:
-        gui_picture_pixels_free(&d->picture);
-        break;
-    default:
-        break;
-    }
+    bar_handle(mode, static_cast<fader_cb_item *>(descriptor));
 }
 
 void item_int_handle(uint8_t mode, void *descriptor)

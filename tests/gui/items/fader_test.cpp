@@ -214,18 +214,6 @@ TEST_F(fader_test, glide_moves_the_value_in_units_of_two_ms)
     EXPECT_EQ(d.glide_active, 0);
 }
 
-std::vector<int32_t> set_calls;
-int32_t cb_value = 0;
-int32_t cb_get()
-{
-    return cb_value;
-}
-void cb_set(int32_t v)
-{
-    set_calls.push_back(v);
-    cb_value = v;
-}
-
 TEST_F(fader_test, callbacks_read_and_write_the_value)
 {
     fader_cb_item c{};
@@ -235,18 +223,17 @@ TEST_F(fader_test, callbacks_read_and_write_the_value)
     c.height = 4;
     c.min = 0;
     c.max = 255;
-    c.get = cb_get;
-    c.set = cb_set;
-    cb_value = 77;
+    c.get = bound_value::get;
+    c.set = bound_value::set;
+    bound_value::reset(77);
     alloc(item_fader_cb, &c);
     EXPECT_EQ(c.last_shown, 77);
-    set_calls.clear();
     // A drag and a wheel step in one event: set(0) for y 31, then set(get() + 8).
     gui_event = {};
     input(item_fader_cb, &c, {2, 31, true, true, 1});
-    EXPECT_EQ(set_calls, (std::vector<int32_t>{0, 8}));
+    EXPECT_EQ(bound_value::sets, (std::vector<int32_t>{0, 8}));
     input(item_fader_cb, &c, drag(2, -4));
-    EXPECT_EQ(cb_value, 255);
+    EXPECT_EQ(bound_value::value, 255);
     input(item_fader_cb, &c, hover(2, -4));
     EXPECT_EQ(gui_state.capture_active, 0);
     open(item_fader_cb, &c);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 // A mouse event: position relative to the item, buttons and wheel.
 struct mouse {
@@ -83,6 +84,24 @@ protected:
 
     gui_screen screen;
     int32_t col = 2, row = 3; // the item's origin cell
+};
+
+// A value behind a getter and a setter, for the types that take callbacks; the setter's
+// calls in order.
+struct bound_value {
+    static inline int32_t value = 0;
+    static inline std::vector<int32_t> sets;
+    static int32_t get() { return value; }
+    static void set(int32_t v)
+    {
+        sets.push_back(v);
+        value = v;
+    }
+    static void reset(int32_t v)
+    {
+        value = v;
+        sets.clear();
+    }
 };
 
 constexpr uint32_t grey(uint32_t level)

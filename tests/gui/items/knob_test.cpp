@@ -124,31 +124,18 @@ TEST_F(knob_test, wheel_steps)
     }
 }
 
-int32_t cb_value = 0;
-std::vector<int32_t> set_calls;
-int32_t cb_get()
-{
-    return cb_value;
-}
-void cb_set(int32_t v)
-{
-    set_calls.push_back(v);
-    cb_value = v;
-}
-
 TEST_F(knob_test, callbacks_use_the_value_read_at_the_start_of_the_event)
 {
     knob_cb_item k{};
     k.label = "";
     k.min = 0;
     k.max = 223;
-    k.get = cb_get;
-    k.set = cb_set;
-    cb_value = 100;
-    set_calls.clear();
+    k.get = bound_value::get;
+    k.set = bound_value::set;
+    bound_value::reset(100);
     // A press at place 44 and a wheel notch: set(44), then set(100 + 4), not 44 + 4.
     input(item_knob_cb, &k, {0, 11, true, true, 1});
-    EXPECT_EQ(set_calls, (std::vector<int32_t>{44, 104}));
+    EXPECT_EQ(bound_value::sets, (std::vector<int32_t>{44, 104}));
     alloc(item_knob_cb, &k);
     open(item_knob_cb, &k);
     update(item_knob_cb, &k);

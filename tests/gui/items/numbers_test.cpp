@@ -59,31 +59,18 @@ TEST_F(numbers_test, integer_drag_and_wheel)
     }
 }
 
-int32_t cb_value = 0;
-std::vector<int32_t> set_calls;
-int32_t cb_get()
-{
-    return cb_value;
-}
-void cb_set(int32_t v)
-{
-    set_calls.push_back(v);
-    cb_value = v;
-}
-
 TEST_F(numbers_test, integer_with_callbacks_takes_the_wheel_only)
 {
-    int_cb_item d = {"x", 0, 10, cb_get, cb_set, -1, ""};
-    cb_value = 9;
+    int_cb_item d = {"x", 0, 10, bound_value::get, bound_value::set, -1, ""};
+    bound_value::reset(9);
     open(item_int_cb, &d);
     EXPECT_EQ(gui_row_text(2, 3, 5), "009x");
-    set_calls.clear();
     input(item_int_cb, &d, wheel_at(24, 0, 1));
     input(item_int_cb, &d, wheel_at(24, 0, 1));
     input(item_int_cb, &d, wheel_at(1, 1, -1), key::ctrl);
     input(item_int_cb, &d, wheel_at(25, 1, -1));
     input(item_int_cb, &d, press(1, 1));
-    EXPECT_EQ(set_calls, (std::vector<int32_t>{10, 10, 6}));
+    EXPECT_EQ(bound_value::sets, (std::vector<int32_t>{10, 10, 6}));
     EXPECT_EQ(gui_state.capture_active, 0);
     update(item_int_cb, &d);
     EXPECT_EQ(gui_row_text(2, 3, 5), "006x");
