@@ -3,11 +3,11 @@
 // panel_item_handle looks the item's type up in item_handlers and calls the handler with the
 // mode and the item's descriptor. Each handler casts the descriptor to its type's record
 // (gui/panel.h) and acts on the modes its type uses; the rest do nothing. The handlers live
-// in one file per group of types: values.cpp (bars, numbers, knobs), switches.cpp (switches
-// and choices), pictures.cpp (pictures, pads, grids), texts.cpp (texts, buttons,
-// callbacks), text_entry.cpp, menu_bar.cpp and times.cpp (time items); knobs.cpp,
-// colour_picker.cpp, pads.cpp and grids.cpp hold the knobs, the colour picker, the scope
-// and XY pads, and the cell grid and position handle.
+// in one file per group of types: values.cpp (bars and numbers), knobs.cpp, switches.cpp
+// (switches and choices), pictures.cpp (picture areas, pictures, picture buttons),
+// colour_picker.cpp, pads.cpp (scope, XY pads), grids.cpp (cell grid, position handle),
+// texts.cpp (texts, buttons, callbacks), text_entry.cpp, menu_bar.cpp and times.cpp (time
+// items).
 #pragma once
 
 #include "gui/panel.h"

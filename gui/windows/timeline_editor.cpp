@@ -35,6 +35,8 @@ picture background = {}, markers = {}, buttons_sheet = {}, selection_mark = {}, 
 
 // ---- Pictures --------------------------------------------------------------------------------
 
+// Loads a picture of the pack once; one that does not load (picture_load logs it) stays
+// without pixels and is left out of the drawing.
 void load(const char *name, picture &pic)
 {
     if (!pic.pixels && picture_load(name, &pic, -1, -1) != 0)
