@@ -4,6 +4,7 @@
 # Usage: scripts/test_threads.sh   (after scripts/setup.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/scripts/steps.sh"
 build="$here/build/tsan"
 # One line per test program: the program and the gtest filter of its threaded tests.
 threaded=(
@@ -19,22 +20,26 @@ threaded=(
 )
 targets=()
 for line in "${threaded[@]}"; do targets+=("${line%% *}"); done
-cmake -S "$here" -B "$build" -G Ninja \
+step tsan-configure cmake -S "$here" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWL_TSAN=ON -DWL_BUILD_BENCH=OFF \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+step tsan-build cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 export SDL_AUDIODRIVER=dummy
-for line in "${threaded[@]}"; do
-  program=${line%% *}
-  filter=${line#* }
-  echo "ThreadSanitizer: $program --gtest_filter=$filter"
-  out=$(cd "$build/tests" && "$build/bin/$program" --gtest_filter="$filter" 2>&1) || {
-    echo "$out"; echo "ThreadSanitizer: $program failed"; exit 1; }
-  # A filter that no longer names a test would pass silently.
-  if ! grep -qE "^\[==========\] [1-9][0-9]* tests? from" <<<"$out"; then
-    echo "$out"; echo "ThreadSanitizer: no test of $program matches $filter"; exit 1
-  fi
-  grep -E "^\[  PASSED  \]" <<<"$out"
-done
+# Runs each program with its filter; fails on a failing test or on a filter that names none.
+run_threaded() {
+  for line in "${threaded[@]}"; do
+    program=${line%% *}
+    filter=${line#* }
+    echo "ThreadSanitizer: $program --gtest_filter=$filter"
+    out=$(cd "$build/tests" && "$build/bin/$program" --gtest_filter="$filter" 2>&1) || {
+      echo "$out"; echo "ThreadSanitizer: $program failed"; exit 1; }
+    # A filter that no longer names a test would pass silently.
+    if ! grep -qE "^\[==========\] [1-9][0-9]* tests? from" <<<"$out"; then
+      echo "$out"; echo "ThreadSanitizer: no test of $program matches $filter"; exit 1
+    fi
+    grep -E "^\[  PASSED  \]" <<<"$out"
+  done
+}
+step tsan-run run_threaded
 echo "ThreadSanitizer: every threaded test ran clean"
