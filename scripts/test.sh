@@ -4,16 +4,14 @@
 # Usage: scripts/test.sh   (installs missing packages first; ctest's summary is the last output)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-source "$here/scripts/steps.sh"
+source "$here/scripts/test_common.sh"
 "$here/scripts/setup.sh"
 "$here/scripts/test_threads.sh"
 build="$here/build/test"
 jobs=$(nproc)
-step asan-configure cmake -S "$here" -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DWL_SANITIZE=ON \
-  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
-step asan-build cmake --build "$build" -j "$jobs"
+step asan-configure cmake -S "$here" -B "$build" "${sanitizer_tree_options[@]}" -DWL_SANITIZE=ON >/dev/null
+# The test programs and what they run; not the benchmarks nor the tools that no test needs.
+step asan-build cmake --build "$build" -j "$jobs" --target test_programs
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan_suppressions.txt"

@@ -4,8 +4,8 @@
 # Usage: scripts/test_threads.sh   (after scripts/setup.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-source "$here/scripts/steps.sh"
-build="$here/build/tsan"
+source "$here/scripts/test_common.sh"
+build="$here/build/test-tsan"
 # One line per test program: the program and the gtest filter of its threaded tests.
 threaded=(
   "test_core DeckThreads.*"
@@ -19,10 +19,15 @@ threaded=(
   "test_sources_msdos MsdosThreads.*"
 )
 targets=()
-for line in "${threaded[@]}"; do targets+=("${line%% *}"); done
-step tsan-configure cmake -S "$here" -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWL_TSAN=ON -DWL_BUILD_BENCH=OFF \
-  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
+chosen=""
+for line in "${threaded[@]}"; do
+  targets+=("${line%% *}")
+  chosen+="${chosen:+;}${line%% *}=${line#* }"
+done
+# Of each program, the build compiles only the test files that define the suites its filter
+# names (cmake/WlThreadedTests.cmake): helpers the threaded tests share belong in headers.
+step tsan-configure cmake -S "$here" -B "$build" "${sanitizer_tree_options[@]}" -DWL_TSAN=ON \
+  "-DWL_THREADED_TESTS=$chosen" >/dev/null
 step tsan-build cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 export SDL_AUDIODRIVER=dummy

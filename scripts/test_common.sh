@@ -1,4 +1,26 @@
-# Sourced by the test scripts, which run under `set -e`. `step NAME COMMAND...` runs COMMAND
+# Sourced by scripts/test.sh and scripts/test_threads.sh, which run under `set -e`: the
+# CMake settings of their sanitizer trees, and a timer of their steps.
+
+# The sanitizer trees are built to run the tests once, not to be stepped through in a
+# debugger: -O1 with line tables only (-g1: functions, files and lines for the sanitizers'
+# stack traces, no variables) takes about 60% of the compile time of RelWithDebInfo's
+# -O2 -g, and lld links the many test programs, each with every library, in a fraction of
+# the default linker's time. NDEBUG stays, as in every other build. No benchmarks.
+linker_flags=""
+if command -v ld.lld >/dev/null; then
+  linker_flags="-fuse-ld=lld"
+fi
+sanitizer_tree_options=(
+  -G Ninja
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+  "-DCMAKE_EXE_LINKER_FLAGS=$linker_flags"
+  -DWL_BUILD_BENCH=OFF
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+)
+
+# `step NAME COMMAND...` runs COMMAND
 # as the script would without it: a failure ends the script, and COMMAND may be a function.
 # When WL_STEP_TIMES names a file, step also appends one line "NAME WALL USER SYS" to it, in
 # seconds: the wall time, and the CPU time of the command and every process it waited for
