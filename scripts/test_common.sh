@@ -4,7 +4,8 @@
 # The sanitizer trees are built to run the tests once, not to be stepped through in a
 # debugger: -O1 with line tables only (-g1: functions, files and lines for the sanitizers'
 # stack traces, no variables) takes about 60% of the compile time of RelWithDebInfo's
-# -O2 -g, and lld links the many test programs, each with every library, in a fraction of
+# -O2 -g, and the tests' own files, which take most of it, build with -Og in about 80% of
+# that again. lld links the many test programs, each with every library, in a fraction of
 # the default linker's time. NDEBUG stays, as in every other build. No benchmarks.
 linker_flags=""
 if command -v ld.lld >/dev/null; then
@@ -16,6 +17,7 @@ sanitizer_tree_options=(
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
   "-DCMAKE_EXE_LINKER_FLAGS=$linker_flags"
+  -DWL_TEST_COMPILE_OPTIONS=-Og
   -DWL_BUILD_BENCH=OFF
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 )

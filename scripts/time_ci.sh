@@ -40,6 +40,7 @@ finish() {
   [ -n "$keep" ] || rm -rf "$root"
 }
 trap finish EXIT
+trap 'exit 130' INT TERM
 
 # The work tree as a fresh clone with the uncommitted changes would hold it.
 (cd "$here" && git ls-files -z --cached --others --exclude-standard |
