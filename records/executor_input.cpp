@@ -135,9 +135,10 @@ void run_key_up(record_event *event)
     replay_key(event, 1);
 }
 
-// "midiOFF" and the recorders' "midi": control (a MIDI map name or a controller number),
-// then the modifier words, "-" and the value. The value is held to 0..127; a controller
-// number outside 0..255 is refused.
+// "midiOFF": control (a MIDI map name or a controller number), then the modifier words, "-"
+// and the value. The value is held to 0..127; a controller number outside 0..255 is refused.
+// The "midi" lines that the MIDI step records name no command: a recording replays its
+// controllers only where a script writes them as "midiOFF".
 void run_midi(record_event *event)
 {
     if (!event->value)
@@ -243,7 +244,6 @@ constexpr executor_command rows[] = {
     {"key_down", run_key_down},
     {"key_up", run_key_up},
     {"midiOFF", run_midi},
-    {"midi", run_midi},
     {"mouse_position", run_mouse_position},
     {"mouse_buttons", run_mouse_buttons},
     {"mouse_wheel", run_mouse_wheel},

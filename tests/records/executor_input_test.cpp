@@ -220,8 +220,10 @@ TEST_F(ExecutorInput, MidiControllers)
         {"midiOFF", "7,64", -1, {"midi_control_number 7", "midi 7 64 ctrl=000 alt=000 shift=0"}},
         {"midiOFF", "neither,5", -1, {"midi_control_number neither", "midi 0 5 ctrl=000 alt=000 shift=0"}},
         {"midiOFF", "7,lctrlralt-12", -1, {"midi_control_number 7", "midi 7 12 ctrl=110 alt=101 shift=0"}},
-        // Recorded controller events replay like the hand-written ones.
-        {"midi", "midi_mixer_xfade,rctrl-5", 3, {"midi_control_number midi_mixer_xfade", "midi 3 5 ctrl=101 alt=000 shift=0"}},
+        // The MIDI step's recorded "midi" lines replay nothing: a recorded press of the
+        // timeline's play control would otherwise stop the timeline on a jump back.
+        {"midi", "midi_timeline_play,127", 3, {}},
+        {"midi", "midi_mixer_xfade,rctrl-5", 3, {}},
         // Values are held to 0..127; controllers outside 0..255 are refused.
         {"midiOFF", "7,300", -1, {"midi_control_number 7", "midi 7 127 ctrl=000 alt=000 shift=0"}},
         {"midiOFF", "7,shift--3", -1, {"midi_control_number 7", "midi 7 3 ctrl=000 alt=000 shift=1"}},
