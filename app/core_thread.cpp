@@ -301,14 +301,13 @@ void core_thread_proc()
     sys_window_set_title(shell_state.main_window, shell_title);
 
     render_workers_start(engine_settings.render_cores);
-    // "timeline_play" starts the timeline before the pause instead of after it: a second
-    // start would insert every timeline event again, and each would fire twice.
-    const bool early_timeline = config_has("timeline_play") != 0;
-    if (early_timeline)
-        call(shell_links.timeline_start);
+    // The timeline starts once, after the pause, whether or not "timeline_play" asks for an
+    // early start as well: a start before the pause would set the clock and the music going
+    // while no frame runs, so the first frame would land the pause's length into the show
+    // with every event of that stretch due at once; a second start would insert every
+    // timeline event again, and each would fire twice.
     sys_sleep_ms(core_loop.start_pause_ms);
-    if (!early_timeline)
-        call(shell_links.timeline_start);
+    call(shell_links.timeline_start);
 
     engine_settings.frame_loop = 1;
     ++shell_state.core_running;

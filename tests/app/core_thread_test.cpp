@@ -487,6 +487,34 @@ TEST_F(CoreThread, SoundAndTimelineSwitches)
     }
 }
 
+// The millisecond timer's readings at the demo part's creation and at each timeline start.
+uint32_t part_created_ms;
+std::vector<uint32_t> timeline_start_ms;
+
+TEST_F(CoreThread, TheTimelineStartsOnceAfterThePauseWhateverTimelinePlaySays)
+{
+    // The show's clock and music begin with the timeline: a start before the pause would put
+    // the first frame the pause's length into the show.
+    for (const bool timeline_play : {false, true}) {
+        SCOPED_TRACE(timeline_play ? "timeline_play" : "plain");
+        shell_state_reset();
+        shell_queues_clear();
+        config_table = config_store{};
+        config_add_line("noloader");
+        if (timeline_play)
+            config_add_line("timeline_play");
+        run = {};
+        core_loop.start_pause_ms = 150;
+        part_created_ms = 0;
+        timeline_start_ms.clear();
+        shell_links.demo_part_create = [] { part_created_ms = sys_milliseconds(); };
+        shell_links.timeline_start = [] { timeline_start_ms.push_back(sys_milliseconds()); };
+        run_program();
+        ASSERT_EQ(timeline_start_ms.size(), 1u);
+        EXPECT_GE(timeline_start_ms[0] - part_created_ms, 150u);
+    }
+}
+
 int deck_renders[4];
 void counting_render(uint32_t row, uint32_t **)
 {
