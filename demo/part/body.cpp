@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -124,9 +125,25 @@ void body_draw_joint(body *b, const bvh_joint *joint)
 {
     if (joint->frame_matrices.size() < 2)
         return;
-    const mat4 pose = body_joint_pose(b, joint, b->matrix_stack.back());
-    b->matrix_stack.push_back(pose);
-    for (const bvh_joint *child : joint->children) {
+    // Depth first without recursion: a motion file may nest joints deeper than the stack
+    // could follow. Each level holds its joint and the next child to draw; the joint's pose
+    // stays on matrix_stack until its children are done.
+    struct level {
+        const bvh_joint *joint;
+        size_t next_child;
+    };
+    std::vector<level> levels;
+    levels.push_back({joint, 0});
+    b->matrix_stack.push_back(body_joint_pose(b, joint, b->matrix_stack.back()));
+    while (!levels.empty()) {
+        level &at = levels.back();
+        if (at.next_child == at.joint->children.size()) {
+            b->matrix_stack.pop_back();
+            levels.pop_back();
+            continue;
+        }
+        const bvh_joint *child = at.joint->children[at.next_child++];
+        const mat4 &pose = b->matrix_stack.back();
         glPushMatrix();
         glMultMatrixf(pose.m);
         glEnable(GL_LIGHTING);
@@ -134,15 +151,16 @@ void body_draw_joint(body *b, const bvh_joint *joint)
         glMaterialfv(GL_FRONT, GL_DIFFUSE, figure_diffuse);
         glMaterialfv(GL_FRONT, GL_SPECULAR, figure_specular);
         glScalef(44.16f, 44.16f, 44.16f);
-        b->name = joint->name;
+        b->name = at.joint->name;
         glScalef(1.0f, -1.0f, 1.0f);
         glPushMatrix();
         draw_part(b, b->name);
         glPopMatrix();
         glDisable(GL_LIGHTING);
         glPopMatrix();
-        if (!child->children.empty())
-            body_draw_joint(b, child);
+        if (!child->children.empty() && child->frame_matrices.size() >= 2) {
+            b->matrix_stack.push_back(body_joint_pose(b, child, b->matrix_stack.back()));
+            levels.push_back({child, 0});
+        }
     }
-    b->matrix_stack.pop_back();
 }

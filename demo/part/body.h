@@ -44,7 +44,7 @@ struct body : movable {
 // groups, inside a matrix push and pop (with show_box the world box first).
 void body_draw(body *b, const mesh_model *mesh);
 
-// Draws joint and the joints below it.
+// Draws joint and the joints below it, however deep they nest (no recursion).
 void body_draw_joint(body *b, const bvh_joint *joint);
 
 // The pose of joint at b's current_frame under the parent pose; the joint must hold at least

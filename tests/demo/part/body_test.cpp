@@ -216,3 +216,22 @@ TEST_F(BodyDrawing, ARootWithoutChildrenOrFramesDrawsNothing)
     auto empty = figure("");
     EXPECT_EQ(drawn(empty.get()), 0u);
 }
+
+TEST_F(BodyDrawing, AFigureNestedFarDeeperThanTheStackDrawsItsDeepestPart)
+{
+    // 100,000 joints, each the only child of the one before, none with channels; only the
+    // deepest, "head", has a mesh group (group 18: 19 triangles), drawn once for its End Site.
+    constexpr int depth = 100000;
+    std::string joints;
+    joints.reserve(depth * 32);
+    for (int j = 1; j < depth; ++j)
+        joints += "JOINT j\n{\nOFFSET 0 0 0\n";
+    joints += bvh_leaf_joint("head", 1);
+    for (int j = 1; j < depth; ++j)
+        joints += "}\n";
+    // The root's one position value and the head's three rotations, two frames.
+    auto b = figure(bvh_text(joints, 2, "0 0 0 0"));
+    EXPECT_EQ(drawn(b.get()), 19u);
+    EXPECT_EQ(b->matrix_stack.size(), 1u);
+    EXPECT_EQ(b->name, "head");
+}
