@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -16,18 +17,120 @@ constexpr int word_size = 256;
 
 enum face_form { form_p, form_pt, form_ptn, form_pn };
 
-const char *const stream_format[] = {"%d", "%d/%d", "%d/%d/%d", "%d//%d"};
-
 // One corner as written: references count from 1, negative ones from the end; 0 names nothing.
 struct corner_ref {
-    int p = 0;
-    int t = 0;
-    int n = 0;
+    int64_t p = 0;
+    int64_t t = 0;
+    int64_t n = 0;
 };
 
-bool read_word(FILE *stream, char (&word)[word_size])
+// The resolved reference of a number outside the 32-bit range: names no element, whatever
+// the form (the position//normal form raises only references below 0).
+constexpr int32_t beyond_range = INT32_MAX;
+
+// Numbers are read to at most this size: far past the 32-bit range, never wrapping.
+constexpr int64_t number_cap = int64_t{1} << 40;
+
+// Characters from the stream, one at a time, with one put back.
+struct stream_chars {
+    FILE *stream;
+    int get() { return std::fgetc(stream); }
+    void put_back(int c)
+    {
+        if (c != EOF)
+            std::ungetc(c, stream);
+    }
+};
+
+// Characters from a word read before.
+struct word_chars {
+    const char *at;
+    int get() { return *at ? static_cast<unsigned char>(*at++) : EOF; }
+    void put_back(int c)
+    {
+        if (c != EOF)
+            --at;
+    }
+};
+
+// Reads a decimal number as scanf's "%d" does (blanks skipped, an optional sign, digits,
+// the first other character put back), but kept whole rather than wrapped: a number past
+// the 32-bit range stays past it. False when no digit follows.
+template <typename Chars>
+bool scan_number(Chars &in, int64_t *out)
 {
-    return std::fscanf(stream, "%255s", word) == 1;
+    int c = in.get();
+    while (c != EOF && std::isspace(c))
+        c = in.get();
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        c = in.get();
+    }
+    if (c == EOF || !std::isdigit(c)) {
+        in.put_back(c);
+        return false;
+    }
+    int64_t v = 0;
+    for (; c != EOF && std::isdigit(c); c = in.get())
+        v = std::min(v * 10 + (c - '0'), number_cap);
+    in.put_back(c);
+    *out = negative ? -v : v;
+    return true;
+}
+
+// Takes the character ch when it comes next; otherwise puts back what came.
+template <typename Chars>
+bool scan_slash(Chars &in)
+{
+    int c = in.get();
+    if (c == '/')
+        return true;
+    in.put_back(c);
+    return false;
+}
+
+// Scans one corner of the form ("%d", "%d/%d", "%d/%d/%d" or "%d//%d") into c, field by
+// field until one fails, as scanf would; returns the numbers read.
+template <typename Chars>
+int scan_corner(Chars &in, face_form form, corner_ref *c)
+{
+    if (!scan_number(in, &c->p))
+        return 0;
+    switch (form) {
+    case form_p:
+        return 1;
+    case form_pt:
+        return scan_slash(in) && scan_number(in, &c->t) ? 2 : 1;
+    case form_ptn:
+        if (!scan_slash(in) || !scan_number(in, &c->t))
+            return 1;
+        return scan_slash(in) && scan_number(in, &c->n) ? 3 : 2;
+    case form_pn:
+        return scan_slash(in) && scan_slash(in) && scan_number(in, &c->n) ? 2 : 1;
+    }
+    return 1;
+}
+
+// Reads a word of at most 255 characters. Sets cut when the word went on past that: the
+// rest of it is then read and dropped.
+bool read_word(FILE *stream, char (&word)[word_size], bool *cut = nullptr)
+{
+    if (std::fscanf(stream, "%255s", word) != 1)
+        return false;
+    if (!cut)
+        return true;
+    *cut = false;
+    if (std::strlen(word) < word_size - 1)
+        return true;
+    int c = std::fgetc(stream);
+    while (c != EOF && !std::isspace(c)) {
+        *cut = true;
+        c = std::fgetc(stream);
+    }
+    if (c != EOF)
+        std::ungetc(c, stream);
+    return true;
 }
 
 // Reads up to and including the line end, at most 255 characters.
@@ -42,47 +145,44 @@ void skip_line(FILE *stream, char (&line)[word_size])
 face_form first_corner(const char *word, corner_ref *c)
 {
     if (std::strstr(word, "//")) {
-        std::sscanf(word, "%d//%d", &c->p, &c->n);
+        word_chars in{word};
+        scan_corner(in, form_pn, c);
         return form_pn;
     }
     corner_ref three;
-    if (std::sscanf(word, "%d/%d/%d", &three.p, &three.t, &three.n) == 3) {
+    word_chars in3{word};
+    if (scan_corner(in3, form_ptn, &three) == 3) {
         *c = three;
         return form_ptn;
     }
     corner_ref two;
-    if (std::sscanf(word, "%d/%d", &two.p, &two.t) == 2) {
+    word_chars in2{word};
+    if (scan_corner(in2, form_pt, &two) == 2) {
         *c = two;
         return form_pt;
     }
-    std::sscanf(word, "%d", &c->p);
+    word_chars in1{word};
+    scan_corner(in1, form_p, c);
     return form_p;
 }
 
-// Reads one more corner of the form from the stream (formatted input skips line ends); the
-// fields it cannot scan stay 0. Returns what fscanf returns.
+// Reads one more corner of the form from the stream (blanks and line ends before each
+// number are skipped); the fields it cannot scan stay 0. Returns the numbers read.
 int next_corner(FILE *stream, face_form form, corner_ref *c)
 {
     *c = corner_ref{};
-    switch (form) {
-    case form_p:
-        return std::fscanf(stream, stream_format[form], &c->p);
-    case form_pt:
-        return std::fscanf(stream, stream_format[form], &c->p, &c->t);
-    case form_ptn:
-        return std::fscanf(stream, stream_format[form], &c->p, &c->t, &c->n);
-    case form_pn:
-        return std::fscanf(stream, stream_format[form], &c->p, &c->n);
-    }
-    return 0;
+    stream_chars in{stream};
+    return scan_corner(in, form, c);
 }
 
 // r - 1 for a positive reference, read + r for a negative one (-1 is the element read last),
-// -1 (no element) for 0.
-int32_t resolve(int r, int32_t read)
+// -1 (no element) for 0; beyond_range for a number outside the 32-bit range.
+int32_t resolve(int64_t r, int32_t read)
 {
+    if (r > INT32_MAX || r < INT32_MIN)
+        return beyond_range;
     if (r > 0)
-        return r - 1;
+        return static_cast<int32_t>(r - 1);
     if (r < 0) {
         int64_t i = static_cast<int64_t>(read) + r;
         return i < 0 ? -1 : static_cast<int32_t>(i);
@@ -124,21 +224,26 @@ mesh_material default_material()
 
 // Reads a face statement's corners the way both passes do and hands each triangle (first,
 // previous, new corner) to add. Returns the last corner read.
+// A first corner word longer than 255 characters refuses the whole statement: its corners
+// are read all the same, so both passes stay in step, but none makes a triangle.
 template <typename Add>
 corner_ref read_face(FILE *stream, Add add)
 {
     char word[word_size] = "";
-    read_word(stream, word);
+    bool cut = false;
+    read_word(stream, word, &cut);
     corner_ref c[3];
     face_form form = first_corner(word, &c[0]);
     next_corner(stream, form, &c[1]);
     next_corner(stream, form, &c[2]);
-    add(form, c[0], c[1], c[2]);
+    if (!cut)
+        add(form, c[0], c[1], c[2]);
     corner_ref fresh;
     while (next_corner(stream, form, &fresh) > 0) {
         c[1] = c[2];
         c[2] = fresh;
-        add(form, c[0], c[1], c[2]);
+        if (!cut)
+            add(form, c[0], c[1], c[2]);
     }
     return c[2];
 }

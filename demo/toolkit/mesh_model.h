@@ -14,7 +14,10 @@
 // second fills them by index. The second never writes past what the first counted, an "o"
 // name of several words is skipped whole in both passes, and a triangle naming a position,
 // texture coordinate or normal that the file does not hold is left out (the mesh then has
-// fewer triangles than the first pass counted). Keywords are read 255 characters at a time.
+// fewer triangles than the first pass counted); so is one with a reference outside the
+// 32-bit range, which is never wrapped into another element's number, and every triangle of
+// a face whose first corner is written in more than 255 characters. Keywords are read 255
+// characters at a time.
 //
 // The loader reads plain files relative to the current folder (not the data pack) and writes
 // "Obj Load: <path>" to the standard output. It runs on one thread and reseeds that thread's

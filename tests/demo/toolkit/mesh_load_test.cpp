@@ -238,6 +238,18 @@ TEST(MeshLoad, TrianglesNamingMissingElementsAreLeftOut)
         {"p//n normal beyond", v + "vn 0 0 1\nf 1//5 2//1 3//1\n", 0},
         {"p//n below the first is raised to it", v + "vn 0 0 1\nf 1//-7 2//1 3//1\n", 1},
         {"one good, one bad, one good", v + "f 1 2 3\nf 1 2 9\nf 3 2 1\n", 2},
+        // Numbers past the 32-bit range name nothing: 4294967295 is not -1, nor 4294967297 1.
+        {"position 2^32 - 1", v + "f 1 2 4294967295\n", 0},
+        {"first corner 2^32 + 1", v + "f 4294967297 2 3\n", 0},
+        {"position -(2^32 + 1)", v + "f 1 2 -4294967297\n", 0},
+        {"p/t texture coordinate 2^32", v + "vt 0 0\nf 1/1 2/1 3/4294967296\n", 0},
+        {"p//n position 2^32 - 1", v + "vn 0 0 1\nf 1//1 2//1 4294967295//1\n", 0},
+        {"p//n normal -(2^32 + 1)", v + "vn 0 0 1\nf 1//1 2//1 3//-4294967297\n", 0},
+        {"a corner of 40 digits", v + "f 1 2 " + repeat('9', 40) + "\n", 0},
+        {"largest 32-bit position", v + "f 1 2 2147483647\n", 0},
+        // A first corner of 300 characters (corner 1, then 45 more characters that read as
+        // corner 2) refuses the face, and its remaining corners with it.
+        {"first corner of 300 characters", v + "f " + repeat('0', 254) + "1" + repeat('0', 44) + "2 3\nf 1 2 3\n", 1},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
