@@ -123,7 +123,8 @@ void patch32(int64_t offset, int64_t value)
 bool avi_open(const char *path, int32_t width, int32_t height, int32_t fps)
 {
     avi_close();
-    if (!path || width < 1 || width > 65535 || height < 1 || height > 65535 || fps < 1)
+    if (!path || width < 1 || width > 65535 || height < 1 || height > 65535 || fps < 1 ||
+        fps > avi_fps_max)
         return false;
     const int64_t row_bytes = (int64_t{width} * 3 + 3) & ~int64_t{3};
     const int64_t frame_bytes = row_bytes * height;

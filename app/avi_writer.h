@@ -13,8 +13,12 @@
 // The largest file the writer makes: 1 GiB, which every AVI 1.0 reader accepts. Tests lower it.
 extern int64_t avi_size_limit;
 
+// The highest frame rate a file takes, as the engine limits it: a frame period of 1 ms (the
+// header holds the period in whole microseconds, which reach 0 past a million frames).
+constexpr int32_t avi_fps_max = 1000;
+
 // Opens path (the engine's spelling, '\' separators allowed), replacing a file of that name,
-// for width x height frames (1..65535 each) at fps frames a second (at least 1). False when
+// for width x height frames (1..65535 each) at fps frames a second (1..avi_fps_max). False when
 // the file cannot be made, a size or the rate is out of range, or one frame would not fit
 // under avi_size_limit.
 bool avi_open(const char *path, int32_t width, int32_t height, int32_t fps);

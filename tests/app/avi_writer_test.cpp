@@ -145,7 +145,8 @@ TEST_F(AviWriter, TwoFramesOfAnOddWidth)
 TEST_F(AviWriter, FrameRates)
 {
     struct rate { int32_t fps; uint32_t micros; };
-    for (const rate r : {rate{25, 40000}, rate{30, 33333}, rate{1, 1000000}, rate{60, 16666}, rate{50, 20000}}) {
+    for (const rate r : {rate{25, 40000}, rate{30, 33333}, rate{1, 1000000}, rate{60, 16666}, rate{50, 20000},
+                         rate{1000, 1000}}) {
         ASSERT_TRUE(avi_open("rate.avi", 2, 2, r.fps));
         avi_close();
         const std::vector<uint8_t> f = temp_folder::read("rate.avi");
@@ -174,6 +175,9 @@ TEST_F(AviWriter, EngineNamesAndRefusals)
     const refused cases[] = {
         {"a.avi", 0, 2, 25},     {"a.avi", 2, 0, 25},     {"a.avi", 65536, 2, 25}, {"a.avi", 2, -1, 25},
         {"a.avi", 2, 2, 0},      {"missing\\a.avi", 2, 2, 25},
+        // Above 1000 frames a second (the engine's own limit) the frame period would read
+        // 999 microseconds or less, down to 0 past a million.
+        {"a.avi", 2, 2, 1001},   {"a.avi", 2, 2, 1000001},
         {"a.avi", 20000, 20000, 25}, // 1.2 GB a frame: not one fits under the limit
     };
     for (const refused &r : cases)
