@@ -127,6 +127,13 @@ TEST_F(ComboFade, FieldRules)
          [](const pfx_state &s) { EXPECT_EQ(s.saturation_level, 132); EXPECT_EQ(s.saturation_on, 1); }},
         {"SATURATION at the start", [](pfx_state &, pfx_state &b) { b.saturation_on = 1; b.saturation_level = 200; },
          false, 0, [](const pfx_state &s) { EXPECT_EQ(s.saturation_level, 64); EXPECT_EQ(s.saturation_on, 1); }},
+        // An effect that is off fades from or to its neutral level, whatever level it holds.
+        {"HUE off at 200 to on at 100: from the neutral 0",
+         [](pfx_state &a, pfx_state &b) { a.hue_on = 0; a.hue_level = 200; b.hue_on = 1; b.hue_level = 100; }, false, 25,
+         [](const pfx_state &s) { EXPECT_EQ(s.hue_level, 50); EXPECT_EQ(s.hue_on, 1); }},
+        {"HUE on at 100 to off at 200: toward the neutral 0",
+         [](pfx_state &a, pfx_state &b) { a.hue_on = 1; a.hue_level = 100; b.hue_on = 0; b.hue_level = 200; }, false, 40,
+         [](const pfx_state &s) { EXPECT_EQ(s.hue_level, 20); EXPECT_EQ(s.hue_on, 1); }},
         {"LUMA BLUR 40 to 80 under another type: out to 0 under the first type",
          luma_blur_types,
          false, 10, [](const pfx_state &s) { EXPECT_EQ(s.luma_blur_size, 24); EXPECT_EQ(s.luma_blur_type, 0); }},
