@@ -87,6 +87,9 @@ TEST_F(BlurStage, FeedbackModes)
         // b + floor((w - b) x f / 256) with f = 255 - 2a: 253 at a = 1.
         {"motion", 1, {{0, 0}, {200, 197}, {0, 2}}},
         {"motion", 64, {{0, 0}, {200, 99}}},
+        // 127 freezes the picture: f = 0, not 255 - 254 = 1, which would let a darker mix
+        // pull it down by one a frame (100 + floor(-100 / 256) = 99).
+        {"motion", 127, {{100, 100}, {0, 100}, {0, 100}}},
         // k = a x (sum / 3) / 255 from the previous picture. The first frame is seeded with
         // the mix itself: 120 + T[59][120] = 120 + 55; then 0 + T[87][175] = 119; then
         // 250 + T[59][119] = 250 + 55 saturates.
