@@ -164,6 +164,14 @@ TEST(stripe_fader_types, fatstripe_draws_bands_of_eight_rows_and_never_the_rows_
     expected += "AAAA";
     EXPECT_EQ(f.rows(), expected);
     EXPECT_EQ(sys_rand(), ref.next());
+
+    // A band shows B with chance (p + 1) / 256: also when its draw equals p. Seed 9 draws
+    // 68, 7, 255 and 126 (mod 256) for the four bands of a 35-row frame; at p 68 the first two
+    // show B.
+    stripe_frames four(3, 35);
+    sys_srand(9);
+    four.render("fatstripe", 68, "", 1);
+    EXPECT_EQ(four.rows(), std::string(16, 'B') + std::string(16, 'A') + "AAA");
 }
 
 // The draws of a seed, worked out from the generator's rule: 480 rows at 128 make a band of
