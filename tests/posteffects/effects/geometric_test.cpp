@@ -1,11 +1,13 @@
 // LENS/TWIRL, FLIP, MIRROR, MIRROR SMOOTH, ZOOM2X and ZOOM through the chain.
 #include "core/input.h"
 #include "posteffects/effects/geometric.h"
+#include "posteffects/module_data.h"
 #include "tests/posteffects/effects/effect_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -457,6 +459,19 @@ TEST(LensTwirl, ALevelChangeRebuildsTheMapOfEveryChannelUsingIt)
     }
     EXPECT_EQ(pfx_lens_map_levels[2], 64); // a channel without LENS keeps its map
     EXPECT_EQ(pfx_twirl_map_levels[0], 64);
+}
+
+TEST(LensTwirl, TheLensAtLevel255HasItsFullStrength)
+{
+    // k = 4 x 255 / 255 = 4 (not 3, as dividing by 256 would give): cell (250, 260) takes
+    // 100546 = row 228, column 226, and cell (100, 300) 108860 = row 247, column 180 (worked
+    // out in double precision); at k = 3 they take 101427 and 111052.
+    std::vector<int32_t> map(pfx_lens_size * pfx_lens_size);
+    pfx_lens_map_build(map.data(), 255);
+    EXPECT_EQ(map[260 * pfx_lens_size + 250], 100546);
+    EXPECT_EQ(map[300 * pfx_lens_size + 100], 108860);
+    pfx_lens_map_build(map.data(), 300); // held to 255
+    EXPECT_EQ(map[260 * pfx_lens_size + 250], 100546);
 }
 
 TEST(LensTwirl, FramesTooSmallForTheSquareAreLeftAlone)
