@@ -244,6 +244,23 @@ TEST_F(ExecutorScript, GotoForwardsSkipsWhatLiesBefore)
     EXPECT_EQ(cap.lines(), strings({"at target"}));
 }
 
+TEST_F(ExecutorScript, GotoToItsOwnTimeRunsOnce)
+{
+    // T is not earlier than the goto's time: nothing is unmarked, so the goto does not
+    // re-arm itself and fire again every frame.
+    log_capture cap;
+    event_insert(100, "log", "before", 0);
+    event_insert(200, "goto", "200", 0);
+    event_insert(200, "log", "beside", 0);
+    records_play(200, event_pre_execute, event_execute);
+    EXPECT_EQ(exec::clock_ms, 200);
+    EXPECT_EQ(list_events(), strings({"100 log before 1", "200 goto 200 1", "200 log beside 1"}));
+    exec::link_calls.clear();
+    records_play(200, event_pre_execute, event_execute);
+    EXPECT_TRUE(exec::link_calls.empty());
+    EXPECT_EQ(cap.lines(), strings({"before", "beside"}));
+}
+
 TEST_F(ExecutorScript, TimelineDeleteUp)
 {
     const struct {
