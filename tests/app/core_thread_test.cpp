@@ -246,6 +246,22 @@ TEST_F(CoreDisplays, AFailingOutputIsRecreatedAtMostOnceIn250Ms)
     }
 }
 
+TEST_F(CoreDisplays, TheSecondaryIsPresentedBeforeThePrimary)
+{
+    engine_settings.display_primary = 0;
+    engine_settings.display_secondary = 0;
+    fake_world.monitors = 2;
+    displays_setup();
+    ASSERT_EQ(engine_settings.display_secondary, 0);
+    const uintptr_t primary = display_list_get(&displays, 0)->back_buffer;
+    const uintptr_t secondary = display_list_get(&displays, 1)->back_buffer;
+    ASSERT_NE(primary, secondary);
+    fake_world.flipped.clear();
+    frame_present();
+    frame_present();
+    EXPECT_EQ(fake_world.flipped, (std::vector<uintptr_t>{secondary, primary, secondary, primary}));
+}
+
 TEST_F(CoreDisplays, AGuiDisplayIsNotPresentedWhileTheDisplaysAreReleased)
 {
     engine_settings.display_primary = 1;

@@ -28,6 +28,7 @@ struct fake_display_world {
     std::map<uintptr_t, int32_t> pitches;
     uintptr_t next_handle = 100;
     int presents = 0;
+    std::vector<uintptr_t> flipped; // the back buffer of each present, in order
 };
 inline fake_display_world fake_world;
 
@@ -133,9 +134,10 @@ inline void unlock(display_device *)
     fake_world.calls.push_back("unlock");
 }
 
-inline void flip(display_device *)
+inline void flip(display_device *d)
 {
     fake_world.calls.push_back("flip");
+    fake_world.flipped.push_back(d->back_buffer);
     ++fake_world.presents;
 }
 
