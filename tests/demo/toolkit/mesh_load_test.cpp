@@ -190,6 +190,17 @@ TEST(MeshLoad, MaterialsDefaultOrZeroFilled)
     EXPECT_TRUE(libs->materials[1].name.empty());
     EXPECT_TRUE(libs->material_index.empty());
     EXPECT_EQ(libs->face_materials, (std::vector<int32_t>{0, 0}));
+
+    // Names known before the load (the part's material reader fills them): a selection of two
+    // or more words selects by its second.
+    temp_folder::write("named.obj", std::string(triangle_positions) + "usemtl red\nf 1 2 3\nusemtl red blue\nf 1 2 3\n" +
+                                        "usemtl blue red green\nf 1 2 3\nusemtl green\nf 1 2 3\n");
+    mesh_model named;
+    mesh_model_construct(&named);
+    named.material_index = {{"red", 1}, {"blue", 2}, {"green", 3}};
+    named.materials.resize(4);
+    ASSERT_EQ(mesh_model_load(&named, "named.obj", false), 1);
+    EXPECT_EQ(named.face_materials, (std::vector<int32_t>{1, 2, 1, 3}));
 }
 
 TEST(MeshLoad, OddStatementsAndLongLines)
