@@ -84,6 +84,12 @@ void held_keys_clear()
     in.input_alt = 0;
 }
 
+void held_keys_clear_request()
+{
+    std::lock_guard<std::recursive_mutex> hold(message_queue_lock());
+    shell_queue.held_keys_clear_asked = 1;
+}
+
 void displays_release()
 {
     log_printf("d release");

@@ -116,12 +116,17 @@ void keyboard_frame_update()
 {
     key_event keys[key_queue_size];
     int count;
+    bool clear_held;
     {
         std::lock_guard<std::recursive_mutex> hold(message_queue_lock());
         count = shell_queue.key_count;
         std::memcpy(keys, shell_queue.keys, sizeof(key_event) * static_cast<size_t>(count));
         shell_queue.key_count = 0;
+        clear_held = shell_queue.held_keys_clear_asked != 0;
+        shell_queue.held_keys_clear_asked = 0;
     }
+    if (clear_held)
+        held_keys_clear();
 
     const engine_settings_block &s = engine_settings;
     input_block &in = input_state;

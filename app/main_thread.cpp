@@ -73,7 +73,9 @@ void main_thread_run(void (*core_proc)())
     }
 
     if (engine_settings.gui_windowed) {
-        held_keys_clear();
+        // The frame loop runs: the core thread owns the input state and clears the held
+        // keys at its next keyboard update.
+        held_keys_clear_request();
         if (shell_state.displays_released)
             gui_display_recreate();
         place_windowed_main();

@@ -77,6 +77,7 @@ struct shell_queue_block {
     int32_t message_count;
     key_event keys[key_queue_size];
     int32_t key_count;
+    uint8_t held_keys_clear_asked; // clear the held keys before the next queued keys
 };
 extern shell_queue_block shell_queue;
 
@@ -195,6 +196,10 @@ int key_to_char(uint8_t vk, uint8_t scan, bool shift);
 
 // Clears the eight held-key bytes of the input state.
 void held_keys_clear();
+
+// The same from a thread other than the frame thread, which owns the input state: asks the
+// next keyboard_frame_update to clear them before it takes the queued keys. Takes the lock.
+void held_keys_clear_request();
 
 // Releases the GUI's displays when another program takes the foreground ("d release").
 void displays_release();

@@ -71,6 +71,7 @@ void shell_queues_clear()
     std::lock_guard<std::recursive_mutex> hold(message_queue_lock());
     shell_queue.message_count = 0;
     shell_queue.key_count = 0;
+    shell_queue.held_keys_clear_asked = 0;
 }
 
 void window_queue_append(uint32_t window, uint32_t message, uint32_t wparam, uint32_t lparam)

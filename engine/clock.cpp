@@ -23,7 +23,7 @@
 engine_clock_block engine_clock = {0, 0, 0, clock_base_unset, 0.0, 0.0f, 0};
 uint32_t (*engine_clock_source)() = sys_milliseconds;
 
-uint8_t print_request = 0;
+std::atomic<uint8_t> print_request = 0;
 uint8_t snap_request = 0;
 uint8_t state_snap_request = 0;
 const char *state_snap_path = nullptr;

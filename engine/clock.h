@@ -9,6 +9,7 @@
 // Everything here runs on the core thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct engine_clock_block {
@@ -27,7 +28,9 @@ extern engine_clock_block engine_clock;
 extern uint32_t (*engine_clock_source)();
 
 // Requests and pending work other parts leave for the frame step.
-extern uint8_t print_request;       // PrintScreen: screenshot, AVI start or fixed-step toggle
+// PrintScreen: screenshot, AVI start or fixed-step toggle. Set by the keyboard hook on the
+// main thread, taken by the frame step on the core thread, hence an atomic.
+extern std::atomic<uint8_t> print_request;
 extern uint8_t snap_request;        // save a screenshot this frame
 extern uint8_t state_snap_request;  // save a state snapshot this frame ...
 extern const char *state_snap_path; // ... to this file (null: a time-stamped name)

@@ -17,6 +17,8 @@ threaded=(
   "test_app Workers.*"
   "test_sources_copper CopperThreads.*"
   "test_sources_msdos MsdosThreads.*"
+  "test_app CoreThread.*:Queues.*"
+  "test_engine Clock.APrintScreenFromTheHooksThreadIsTakenByTheFrameStep"
 )
 targets=()
 chosen=""
@@ -28,7 +30,7 @@ done
 # names (cmake/WlThreadedTests.cmake): helpers the threaded tests share belong in headers.
 step tsan-configure cmake -S "$here" -B "$build" "${sanitizer_tree_options[@]}" -DWL_TSAN=ON \
   "-DWL_THREADED_TESTS=$chosen" >/dev/null
-step tsan-build cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+step tsan-build cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" quillevante
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 export SDL_AUDIODRIVER=dummy
 # Runs each program with its filter; fails on a failing test or on a filter that names none.
@@ -47,4 +49,7 @@ run_threaded() {
   done
 }
 step tsan-run run_threaded
+# The program itself, its main thread, core thread and render workers together.
+echo "ThreadSanitizer: quillevante win under a virtual display"
+step tsan-program "$here/scripts/tsan_program_run.sh" "$build/bin"
 echo "ThreadSanitizer: every threaded test ran clean"

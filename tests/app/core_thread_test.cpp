@@ -12,6 +12,7 @@
 #include "core/decks.h"
 #include "core/engine_settings.h"
 #include "core/frames.h"
+#include "core/input.h"
 #include "core/log.h"
 #include "core/memory.h"
 #include "engine/clock.h"
@@ -569,6 +570,60 @@ TEST_F(CoreThread, AnAutomaticRenderCountIsResolvedAndWorkersRender)
         EXPECT_EQ(std::vector<int>(deck_renders, deck_renders + 4), (std::vector<int>{3, 3, 3, 3}));
     }
     EXPECT_EQ(render_workers_count(), 0); // stopped at shut-down
+}
+
+// A deck render as every one begins: with its own copy of the input state.
+void render_with_input(uint32_t row, uint32_t **)
+{
+    input_render_copy own;
+    deck_renders[row] += input_current().input_shift;
+}
+
+TEST_F(CoreThread, TheWindowedGuisHeldKeysAreClearedOnTheFrameThreadWhileWorkersRender)
+{
+    // With the windowed GUI the main thread lets go of the held keys once the frame loop
+    // runs, while render workers copy the input state. Frames go on until the keys are
+    // clear (for 10 s at most).
+    static uint32_t started_ms;
+    started_ms = sys_milliseconds();
+    render_size_scope size(16, 8);
+    std::array<std::vector<uint32_t>, 10> frames;
+    uint32_t *saved[9];
+    uint32_t *saved_work = work_frame;
+    for (int k = 0; k < 9; ++k) {
+        saved[k] = deck_image_buffers[k];
+        frames[k].assign(16 * 9, 0);
+        deck_image_buffers[k] = frames[k].data();
+    }
+    frames[9].assign(16 * 9, 0);
+    work_frame = frames[9].data();
+    render_deck = render_with_input;
+    shell_links.engine_init = [] {
+        fake_engine_init();
+        engine_settings.render_cores = 3;
+        engine_settings.gui_windowed = 1;
+        input_state.input_shift = 1;
+        input_state.input_lctrl = 1;
+        input_state.input_ctrl = 1;
+        input_state.modifier_mask = 0x07;
+    };
+    shell_links.engine_frame = [] {
+        sys_sleep_ms(1);
+        if (input_state.modifier_mask == 0 || sys_milliseconds() - started_ms > 10000)
+            shell_state.run_state = 2;
+    };
+    run_program();
+    render_deck = deck_render;
+    work_frame = saved_work;
+    for (int k = 0; k < 9; ++k)
+        deck_image_buffers[k] = saved[k];
+    windowed_gui_release();
+
+    EXPECT_EQ(input_state.input_shift, 0);
+    EXPECT_EQ(input_state.input_lctrl, 0);
+    EXPECT_EQ(input_state.input_ctrl, 0);
+    EXPECT_EQ(input_state.modifier_mask, 0);
+    input_state = {};
 }
 
 TEST_F(CoreThread, EscOrClosingTheWindowEndsTheFrameLoop)

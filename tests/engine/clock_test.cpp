@@ -253,6 +253,21 @@ TEST_F(Clock, PrintScreenSeesTheCtrlKeysTheInputThreadHeld)
     EXPECT_EQ(count("open"), 1);
 }
 
+TEST_F(Clock, APrintScreenFromTheHooksThreadIsTakenByTheFrameStep)
+{
+    // The keyboard hook sets the request on the main thread while the core thread runs its
+    // frame steps. Left Ctrl is held, so the step that takes it starts an AVI.
+    input_state.input_ctrl = 1;
+    input_state.input_lctrl = 1;
+    std::thread hook([] { print_request = 1; });
+    for (int frame = 0; frame < 1000000 && engine_settings.saveavi_state == 0; ++frame)
+        engine_frame();
+    hook.join();
+    EXPECT_EQ(engine_settings.saveavi_state, 1);
+    EXPECT_EQ(print_request, 0);
+    EXPECT_EQ(count("open"), 1);
+}
+
 TEST_F(Clock, RightCtrlTogglesTheFixedStep)
 {
     input_state.input_ctrl = 1;
