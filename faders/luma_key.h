@@ -13,7 +13,10 @@
 // before each keyed blend); the fader of slot s uses set 4 + s, rebuilt at the fader's key
 // level. faders_init builds sets 0..3 at level 0; the others start all zero. A set is
 // rebuilt by its user right before use, on the thread that renders that user; deck
-// rendering and the mixer never run at once, so no lock is needed.
+// rendering and the mixer never run at once, so no lock is needed. A rebuild at the level
+// the set holds already writes nothing: a deck row's source and its posteffects channel,
+// which a linked chain may run from another deck's thread at the same time, both build
+// their set at level 0 and so only read the set that faders_init built.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +33,7 @@ extern luma_key_set luma_key_tables[luma_key_set_count];
 // 0 .. L + 255 keep picture A; groups 512 - L .. 767 give picture B; for L < 128 the n =
 // 256 - 2L groups from 256 + L ramp up: offset (j * 127 / n) * 256 and weight j * 255 / n for
 // the j-th. The band is always centred between groups 383 and 384. Another s does nothing;
-// L is held to 0..255.
+// L is held to 0..255. A set built last for the same L is not written again.
 void luma_key_tables_build(int32_t s, int32_t level);
 
 // Per pixel of n (-1: the whole frame) pixels, the weight w of set s's weight table at

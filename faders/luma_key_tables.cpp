@@ -5,12 +5,16 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <atomic>
 
 luma_key_set luma_key_tables[luma_key_set_count];
 
 using namespace fader_pixels;
 
 namespace {
+
+// The level each set was last built for; -1 before its first build.
+std::atomic<int32_t> built_levels[luma_key_set_count] = {-1, -1, -1, -1, -1, -1, -1};
 
 void fill_groups(luma_key_set &set, int32_t first, int32_t last, int32_t offset, int32_t weight)
 {
@@ -27,15 +31,21 @@ void luma_key_tables_build(int32_t s, int32_t level)
         return;
     luma_key_set &set = luma_key_tables[s];
     const int32_t L = std::clamp(level, 0, 255);
+    // A set that holds this level already is left as it is: the users of one deck row's set
+    // (its source and its posteffects channel, which a linked chain may run from another
+    // deck's thread) then only read it, on whichever threads they render.
+    if (built_levels[s].load(std::memory_order_acquire) == L)
+        return;
     fill_groups(set, 0, std::min(L + 255, 767), 0, 0);
     fill_groups(set, 512 - L, 767, 0x7F00, 255 | 255 << 16);
-    if (L >= 128)
-        return;
-    const int32_t n = 256 - 2 * L;
-    for (int32_t j = 0; j < n; ++j) {
-        const int32_t w = j * 255 / n;
-        fill_groups(set, 256 + L + j, 256 + L + j, (j * 127 / n) * 256, w | w << 16);
+    if (L < 128) {
+        const int32_t n = 256 - 2 * L;
+        for (int32_t j = 0; j < n; ++j) {
+            const int32_t w = j * 255 / n;
+            fill_groups(set, 256 + L + j, 256 + L + j, (j * 127 / n) * 256, w | w << 16);
+        }
     }
+    built_levels[s].store(L, std::memory_order_release);
 }
 
 // Four pixels a step: each pixel's weight entry (w in both 16-bit halves) spread over its

@@ -60,7 +60,7 @@ void pfx_chain_run(module_msg *msg)
 {
     const int channel = msg->row;
     auto *state = static_cast<pfx_state *>(msg->instance);
-    if (channel >= pfx_channel_count || !state)
+    if (channel < 0 || channel >= pfx_channel_count || !state)
         return;
     sys_lock_guard hold(channel_locks[channel]);
     if (state->allfx_on || msg->extra_pfx_row != -1) {

@@ -5,7 +5,9 @@
 #include "core/engine_settings.h"
 #include "core/frames.h"
 #include "core/modules.h"
+#include "faders/luma_key.h"
 #include "platform/platform.h"
+#include "posteffects/effects/blend_modes.h"
 #include "posteffects/posteffects.h"
 #include "tests/posteffects/pfx_fixture.h"
 #include "tests/support/module_fakes.h"
@@ -113,6 +115,85 @@ TEST(PfxThreads, FourLinkedChainsRenderOnFourThreadsAtOnce)
         EXPECT_EQ(decks[c].fx_active, 0);
     }
     EXPECT_EQ(distinct.size(), 8u); // no buffer ended up in two places
+}
+
+// A source that keys a picture of its own into its frame through its deck row's luma-key
+// set, rebuilt at level 0 right before, as sources that key by luma do.
+std::array<std::vector<uint32_t>, 4> source_pictures;
+void luma_keying_proc(uint32_t code, module_msg *msg)
+{
+    if (code == module_msg_render) {
+        const int row = msg->row;
+        std::fill_n(*msg->frame, W * H, 0xFF202020u);
+        luma_key_tables_build(row, 0);
+        pix_blend_luma_key(row, *msg->frame, source_pictures[row].data(), 128, -1);
+    }
+    msg->state = nullptr;
+    msg->state_size = 4;
+}
+
+// An effect that mixes a picture into the frame by luma key (blend mode 1), "up".
+std::array<std::vector<uint32_t>, 4> effect_pictures;
+void luma_key_in(module_msg *msg)
+{
+    const int c = msg->row;
+    uint32_t *picture = effect_pictures[c].data();
+    pfx_blend_step(c, msg->frame, &picture, &channel_work_frames_b[c], 128, 0, 1);
+}
+
+TEST(PfxThreads, ALinkedChainKeysByLumaWhileTheDeckOfItsChannelKeysToo)
+{
+    // Deck 0's chain links to channel 1, whose chain keys by luma with set 1 on deck 0's
+    // thread, while deck 1's source keys with set 1 and then runs channel 1's chain on its
+    // own thread. Both build the set at level 0, as the faders' start did.
+    fake_modules fx;
+    pfx_world world(W, H);
+    fake_modules::config("source_black");
+    fake_modules::load_quietly();
+    pfx_module_proc = posteffects_proc;
+    module_registry[0].proc = luma_keying_proc;
+    for (int row = 0; row < 2; ++row)
+        decks[row].module = 0;
+    for (int32_t s = 0; s < 4; ++s)
+        luma_key_tables_build(s, 0);
+
+    std::array<pfx_effect, pfx_effect_count> table{};
+    std::copy(pfx_effect_table, pfx_effect_table + pfx_effect_count, table.begin());
+    table[NEGA].apply = luma_key_in;
+    pfx_chain_table = table.data();
+    for (int c = 0; c < 2; ++c) {
+        world.states[c] = quiet_state(W, H);
+        source_pictures[c].assign(W * H, 0xFFFFFFFFu); // white: keyed in at once
+        effect_pictures[c].assign(W * H, 0xFF000000u); // black: never keyed in
+    }
+    world.states[0].plusfx_on = 1;
+    world.states[0].plusfx_pos = 1;
+    world.states[1].nega_on = 1;
+
+    std::array<uint32_t *, 2> targets{world.new_frame(), world.new_frame()};
+    std::atomic<int> ready{0};
+    std::vector<std::thread> workers;
+    for (uint32_t row = 0; row < 2; ++row) {
+        workers.emplace_back([&, row] {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            for (int i = 0; i < renders_per_thread; ++i)
+                deck_render(row, &targets[row]);
+        });
+    }
+    for (std::thread &t : workers)
+        t.join();
+    pfx_chain_table = pfx_effect_table;
+
+    // Set 1 at level 0, position 128: white (sum 765) reads group 256 + 255 = 511 of weight
+    // 254 of 256, so grey 0x20 becomes 0x20 + floor(0xDF x 254 / 256) = 0xFD; the black
+    // picture (sum 0) reads group 256, weight 0, and changes nothing.
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(targets[row][0] & 0xFFFFFF, 0xFDFDFDu);
+        EXPECT_EQ(targets[row][W * H - 1] & 0xFFFFFF, 0xFDFDFDu);
+    }
 }
 
 } // namespace
