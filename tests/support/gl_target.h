@@ -35,7 +35,8 @@ private:
 };
 
 // A framebuffer of width x height with an 8-bit RGBA colour buffer and a 24-bit depth buffer,
-// bound (with its viewport) while it lives.
+// bound (with its viewport) while it lives. Without a current context it makes nothing, so
+// that a fixture holding one can skip its tests where no context can be made.
 class gl_test_target {
 public:
     gl_test_target(int width, int height);
@@ -90,6 +91,8 @@ inline gl_test_context::~gl_test_context()
 
 inline gl_test_target::gl_test_target(int width, int height) : width_(width), height_(height)
 {
+    if (!glGetString(GL_VERSION)) // no context is current
+        return;
     glGenRenderbuffers(1, &colour_);
     glBindRenderbuffer(GL_RENDERBUFFER, colour_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
@@ -105,6 +108,8 @@ inline gl_test_target::gl_test_target(int width, int height) : width_(width), he
 
 inline gl_test_target::~gl_test_target()
 {
+    if (framebuffer_ == 0)
+        return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer_);
     glDeleteRenderbuffers(1, &colour_);

@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         gl_test::SetUp();
+        if (IsSkipped())
+            return;
         part.width = W;
         part.height = H;
         ASSERT_TRUE(part_create_fbos(&part));

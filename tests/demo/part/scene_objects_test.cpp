@@ -334,6 +334,8 @@ protected:
     void SetUp() override
     {
         gl_test::SetUp();
+        if (IsSkipped())
+            return;
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
     }
