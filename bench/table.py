@@ -1,6 +1,7 @@
 """Prints the benchmarks' Google Benchmark JSON files (with --benchmark_repetitions) as one
-table of medians: operation, ms per call, multiple of the frame memcpy timed beside it, and
-multiple of the peer's time with the peer's name, where a peer ran."""
+table of medians: operation, ms per call, multiple of the frame memcpy timed beside it (a
+copy of a frame in no cache), and multiple of the peer's time with the peer's name, where a
+peer ran."""
 import json
 import sys
 
@@ -36,6 +37,7 @@ def main(paths):
         p = f"{peer:7.2f}" if peer else f"{'':7}"
         who = label.removeprefix("peer: ") if peer else ""
         print(f"{op:<{width}}  {ms:9.3f}  {x}  {copy}  {p}  {who}")
+    print("x memcpy: multiple of a memcpy of a 1280x720 frame in no cache (both buffers flushed first)")
 
 
 if __name__ == "__main__":

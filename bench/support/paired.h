@@ -4,12 +4,20 @@
 // would move every ratio with it). Where a peer library is installed, its version of the
 // same operation is timed in the same loop too.
 //
-// Counters reported: x_memcpy, the operation's time over the copy's; x_peer, its time over
-// the peer's (the label names the peer). The time reported is the operation's alone
+// The copy is always of a frame in no cache: both of its buffers are flushed from every cache
+// level before it, untimed. Copied straight after its last copy, the frame would come from
+// whatever of it the operation had left in the cache, and the copy would take a quarter to
+// all of a cold copy's time by the operation's own footprint, so that no multiple meant the
+// same from one row, or one run, to the next.
+//
+// Counters reported: x_memcpy, the operation's time over the cold copy's; x_peer, its time
+// over the peer's (the label names the peer). The time reported is the operation's alone
 // (manual time: register with PAIRED_BENCHMARK or ->UseManualTime()).
 #pragma once
 
 #include <benchmark/benchmark.h>
+
+#include <emmintrin.h>
 
 #include <chrono>
 #include <cstdint>
@@ -31,10 +39,22 @@ double seconds_of(Fn &&fn)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The yardstick: one frame copied between two buffers of its own.
+// Writes back and drops every cache line of n bytes from p out of every cache level, and
+// waits until that is done.
+inline void flush_from_caches(const uint8_t *p, size_t n)
+{
+    const uintptr_t end = reinterpret_cast<uintptr_t>(p) + n;
+    for (uintptr_t line = reinterpret_cast<uintptr_t>(p) & ~uintptr_t{63}; line < end; line += 64)
+        _mm_clflush(reinterpret_cast<const void *>(line));
+    _mm_mfence();
+}
+
+// The yardstick: one frame copied between two buffers of its own, neither in any cache.
 inline double memcpy_frame_seconds()
 {
-    static std::vector<uint8_t> from(frame_bytes, 0x5A), to(frame_bytes);
+    static std::vector<uint8_t> from(frame_bytes, 0x5A), to(frame_bytes, 0);
+    flush_from_caches(from.data(), frame_bytes);
+    flush_from_caches(to.data(), frame_bytes);
     return seconds_of([] {
         std::memcpy(to.data(), from.data(), frame_bytes);
         benchmark::DoNotOptimize(to.data());
