@@ -532,6 +532,35 @@ TEST_F(CoreThread, TheTimelineStartsOnceAfterThePauseWhateverTimelinePlaySays)
     }
 }
 
+// A render size of 16 x 8 with deck frames and a work frame of its own while it lives.
+class deck_frames_scope {
+public:
+    deck_frames_scope()
+    {
+        for (int k = 0; k < 9; ++k) {
+            saved_[k] = deck_image_buffers[k];
+            frames_[k].assign(16 * 9, 0);
+            deck_image_buffers[k] = frames_[k].data();
+        }
+        frames_[9].assign(16 * 9, 0);
+        work_frame = frames_[9].data();
+    }
+    ~deck_frames_scope()
+    {
+        work_frame = saved_work_;
+        for (int k = 0; k < 9; ++k)
+            deck_image_buffers[k] = saved_[k];
+    }
+    deck_frames_scope(const deck_frames_scope &) = delete;
+    deck_frames_scope &operator=(const deck_frames_scope &) = delete;
+
+private:
+    render_size_scope size_{16, 8};
+    std::array<std::vector<uint32_t>, 10> frames_;
+    uint32_t *saved_[9] = {};
+    uint32_t *saved_work_ = work_frame;
+};
+
 int deck_renders[4];
 void counting_render(uint32_t row, uint32_t **)
 {
@@ -540,17 +569,7 @@ void counting_render(uint32_t row, uint32_t **)
 
 TEST_F(CoreThread, AnAutomaticRenderCountIsResolvedAndWorkersRender)
 {
-    render_size_scope size(16, 8);
-    std::array<std::vector<uint32_t>, 10> frames;
-    uint32_t *saved[9];
-    uint32_t *saved_work = work_frame;
-    for (int k = 0; k < 9; ++k) {
-        saved[k] = deck_image_buffers[k];
-        frames[k].assign(16 * 9, 0);
-        deck_image_buffers[k] = frames[k].data();
-    }
-    frames[9].assign(16 * 9, 0);
-    work_frame = frames[9].data();
+    deck_frames_scope frames;
     std::fill(std::begin(deck_renders), std::end(deck_renders), 0);
     render_deck = counting_render;
     shell_links.engine_init = [] {
@@ -559,9 +578,6 @@ TEST_F(CoreThread, AnAutomaticRenderCountIsResolvedAndWorkersRender)
     };
     run_program();
     render_deck = deck_render;
-    work_frame = saved_work;
-    for (int k = 0; k < 9; ++k)
-        deck_image_buffers[k] = saved[k];
 
     const int expected = render_count_for_processors(sys_cpu_count());
     EXPECT_EQ(engine_settings.render_cores, expected);
@@ -586,17 +602,7 @@ TEST_F(CoreThread, TheWindowedGuisHeldKeysAreClearedOnTheFrameThreadWhileWorkers
     // clear (for 10 s at most).
     static uint32_t started_ms;
     started_ms = sys_milliseconds();
-    render_size_scope size(16, 8);
-    std::array<std::vector<uint32_t>, 10> frames;
-    uint32_t *saved[9];
-    uint32_t *saved_work = work_frame;
-    for (int k = 0; k < 9; ++k) {
-        saved[k] = deck_image_buffers[k];
-        frames[k].assign(16 * 9, 0);
-        deck_image_buffers[k] = frames[k].data();
-    }
-    frames[9].assign(16 * 9, 0);
-    work_frame = frames[9].data();
+    deck_frames_scope frames;
     render_deck = render_with_input;
     shell_links.engine_init = [] {
         fake_engine_init();
@@ -614,9 +620,6 @@ TEST_F(CoreThread, TheWindowedGuisHeldKeysAreClearedOnTheFrameThreadWhileWorkers
     };
     run_program();
     render_deck = deck_render;
-    work_frame = saved_work;
-    for (int k = 0; k < 9; ++k)
-        deck_image_buffers[k] = saved[k];
     windowed_gui_release();
 
     EXPECT_EQ(input_state.input_shift, 0);

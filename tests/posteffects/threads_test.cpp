@@ -57,6 +57,26 @@ void add_green_through_work_frame(module_msg *msg)
     sys_swap_pointers(*msg->frame, channel_work_frames[msg->row]);
 }
 
+// Renders decks 0 .. N - 1 into their targets, each deck renders_per_thread times on a
+// thread of its own, all threads starting together.
+template <size_t N>
+void render_at_once(std::array<uint32_t *, N> &targets)
+{
+    std::atomic<int> ready{0};
+    std::vector<std::thread> workers;
+    for (uint32_t row = 0; row < N; ++row) {
+        workers.emplace_back([&, row] {
+            ++ready;
+            while (ready.load() < static_cast<int>(N)) {
+            }
+            for (int i = 0; i < renders_per_thread; ++i)
+                deck_render(row, &targets[row]);
+        });
+    }
+    for (std::thread &t : workers)
+        t.join();
+}
+
 TEST(PfxThreads, FourLinkedChainsRenderOnFourThreadsAtOnce)
 {
     fake_modules fx;
@@ -86,19 +106,7 @@ TEST(PfxThreads, FourLinkedChainsRenderOnFourThreadsAtOnce)
     std::array<uint32_t *, 4> targets{};
     for (uint32_t *&t : targets)
         t = world.new_frame();
-    std::atomic<int> ready{0};
-    std::vector<std::thread> workers;
-    for (uint32_t row = 0; row < 4; ++row) {
-        workers.emplace_back([&, row] {
-            ++ready;
-            while (ready.load() < 4) {
-            }
-            for (int i = 0; i < renders_per_thread; ++i)
-                deck_render(row, &targets[row]);
-        });
-    }
-    for (std::thread &t : workers)
-        t.join();
+    render_at_once(targets);
     pfx_chain_table = pfx_effect_table;
     engine_settings.master_with_fx = saved_master;
 
@@ -171,19 +179,7 @@ TEST(PfxThreads, ALinkedChainKeysByLumaWhileTheDeckOfItsChannelKeysToo)
     world.states[1].nega_on = 1;
 
     std::array<uint32_t *, 2> targets{world.new_frame(), world.new_frame()};
-    std::atomic<int> ready{0};
-    std::vector<std::thread> workers;
-    for (uint32_t row = 0; row < 2; ++row) {
-        workers.emplace_back([&, row] {
-            ++ready;
-            while (ready.load() < 2) {
-            }
-            for (int i = 0; i < renders_per_thread; ++i)
-                deck_render(row, &targets[row]);
-        });
-    }
-    for (std::thread &t : workers)
-        t.join();
+    render_at_once(targets);
     pfx_chain_table = pfx_effect_table;
 
     // Set 1 at level 0, position 128: white (sum 765) reads group 256 + 255 = 511 of weight
