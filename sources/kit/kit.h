@@ -23,6 +23,7 @@
 #include "gui/draw.h"
 #include "gui/panel.h"
 #include "r3d/triangle.h"
+#include "sources/kit/picture_choice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -96,6 +97,12 @@ bool source_line_read(const char *line, void *state, std::span<const source_key>
 // panels stop at 1), gives 0, as a period of 1 does.
 double source_sine(int64_t p, int32_t period);
 
+// a / b and a rem b, truncating toward zero (the remainder takes the sign of a), where a
+// divisor of 0, which only a state line or an empty list can give (the panels stop at 1),
+// counts as 1: a / 0 is a and a rem 0 is 0. Computed in 64 bits, so INT32_MIN / -1 wraps.
+int32_t source_div(int32_t a, int32_t b);
+int32_t source_rem(int32_t a, int32_t b);
+
 // A real number made whole by truncation toward zero ("trunc" in the modules' formulas), held
 // to the 32-bit range at its ends; NaN gives 0.
 int32_t source_trunc(double v);
@@ -131,6 +138,7 @@ uint32_t *source_frame(const module_msg *msg);
 uint32_t *source_work_frame(uint32_t row);
 
 // ---- Pictures of the picture registry ---------------------------------------------------
+// The picture sources' lists and choices: sources/kit/picture_choice.h (included above).
 
 // A module's own test of a picture (frame-sized, at least some size, ...); null accepts all.
 using source_picture_test = bool (*)(const picture &pic);

@@ -14,6 +14,16 @@ double source_sine(int64_t p, int32_t period)
     return std::sin(6.283185306 * r / period);
 }
 
+int32_t source_div(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<int64_t>(a) / (b == 0 ? 1 : b));
+}
+
+int32_t source_rem(int32_t a, int32_t b)
+{
+    return b == 0 ? 0 : static_cast<int32_t>(static_cast<int64_t>(a) % b);
+}
+
 int32_t source_trunc(double v)
 {
     if (std::isnan(v))
