@@ -149,7 +149,8 @@ TEST_F(timeline_editor_test, built_from_the_window_tables)
     const panel *sub = nested()->panel;
     ASSERT_NE(sub, nullptr);
     EXPECT_STREQ(sub->name, "TIMELINE PRESET");
-    EXPECT_EQ(std::make_tuple(sub->x, sub->y, sub->w, sub->h), std::make_tuple(0, 0, 64, 1));
+    // A nested panel takes the nesting item's cell as its origin and the window's size.
+    EXPECT_EQ(std::make_tuple(sub->x, sub->y, sub->w, sub->h), std::make_tuple(64, 98, 196, 16));
     std::vector<cell> preset;
     for (panel_item *i = sub->first_item; i; i = i->next)
         preset.emplace_back(i->type, i->column, i->row);
@@ -241,7 +242,7 @@ TEST_F(timeline_editor_test, time_fields_show_the_model_and_ask_the_axis_to_redr
     panel_redraw(sub->panel);
     EXPECT_EQ(timeline_selection.sel_xfade_time, 59999);
     EXPECT_EQ(timeline_list.entries[1].xfade_time, 59999);
-    EXPECT_EQ(gui_row_text(44, 0, 12), "59.999~169~~170~time");
+    EXPECT_EQ(gui_row_text(64 + 44, 98, 12), "59.999~169~~170~time");
 }
 
 TEST_F(timeline_editor_test, transport_zoom_and_cursor_marker)
