@@ -72,9 +72,7 @@ void event_insert(int32_t time_ms, const char *name, const char *value, uint8_t 
     }
 
     record_event *const first = &event_list.first;
-    record_event *c = event_list.end;
-    while (c != first && c->prev->time > time_ms)
-        c = c->prev;
+    record_event *const c = event_index_place(time_ms);
 
     record_event *node = parts.node;
     if (c == event_list.end) {
@@ -86,12 +84,15 @@ void event_insert(int32_t time_ms, const char *name, const char *value, uint8_t 
         node->next->prev = node;
         set_event(first, time_ms, parts, fired);
         first->next = node;
+        event_index_first_moved(node);
+        event_index_inserted(first);
     } else {
         set_event(node, time_ms, parts, fired);
         node->prev = c->prev;
         node->next = c;
         c->prev->next = node;
         c->prev = node;
+        event_index_inserted(node);
     }
 }
 
@@ -134,10 +135,12 @@ void events_delete_after(int32_t time_ms)
     release_from(e);
     last->next = event_list.end;
     event_list.end->prev = last;
+    event_index_reset();
 }
 
 void events_clear()
 {
+    event_index_reset();
     record_event *const first = &event_list.first;
     if (event_list.end == first) {
         *first = record_event{};

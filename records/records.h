@@ -46,9 +46,11 @@ struct event_list_block {
 };
 extern event_list_block event_list;
 
-// Inserts copies of name and value (null: none) with the fired byte, after every event whose
-// time is at most time_ms: equal times keep the order of insertion. Searches from the end,
-// so inserting at or after the latest time takes constant time. An event earlier than every
+// Inserts copies of name and value (null: none) with the fired byte, right after the last
+// event, in list order, whose time is at most time_ms (in a list loaded out of time order
+// too): equal times keep the order of insertion.
+// Inserting at or after the latest time takes constant time, anywhere else logarithmic time
+// through an index by time, whose memory grows with the events. An event earlier than every
 // other takes the first slot, whose former event moves into a new node. Does nothing while
 // recording is off or the "norecord" switch (engine_settings.norecord) is set. When a copy
 // or node cannot be allocated, the list stays as it was, recording goes off for good and

@@ -34,6 +34,31 @@ record_event *event_append(int32_t time_ms, const event_parts &parts, uint8_t fi
 // Logs the shortage once and switches recording off for good.
 void records_stop_recording();
 
+// ---- Event index ---------------------------------------------------------------------------
+// Finds where event_insert puts an event without walking back over the list: an index by
+// time of the events that are earlier than every event after them (see event_index.cpp).
+// Events added at the end need not be told: the index takes them in when next needed.
+
+// The allocator behind the index (malloc; release with free). Tests put a failing one here:
+// without memory the index is dropped and insertion walks the list, until the list is next
+// cut or emptied.
+extern void *(*event_index_alloc)(size_t size);
+
+// The node before which an event of time_ms goes: the node right after the last event, in
+// list order, whose time is at most time_ms; the end node when that is the last event or the
+// list is empty; the first slot when every event is later.
+record_event *event_index_place(int32_t time_ms);
+
+// An event went in where event_index_place said, before the end: into a new node, or into
+// the first slot. Every event after it in the list is later.
+void event_index_inserted(record_event *event);
+
+// The first slot's event moved into node (an event earlier than every other takes the slot).
+void event_index_first_moved(record_event *node);
+
+// Events were cut from the list or it was emptied: the index starts again from nothing.
+void event_index_reset();
+
 // ---- Snapshots ------------------------------------------------------------------------------
 
 // Writes the snapshot files' lines (sys_file_write). Tests put a failing one here.

@@ -166,6 +166,30 @@ TEST_F(RecordFiles, UncreatableFileIsLogged)
     EXPECT_TRUE(cap.has("error saving records to blocked\\rec.crs"));
 }
 
+// Four lines of overlapping repeat blocks. Loading gives the four events; playing at 0 fires
+// them, and each block adds 20,480 events: values -10239 to 10239 at k * 65536 / 20480 ms
+// for k = 1 to 20479 (truncated: 3, 6, 9, 12, 16, ...) and 10240 at 65536. An added event goes
+// after the events of its time that came before, so the blocks' events of one k stand in
+// the order of the lines.
+TEST_F(RecordFiles, OverlappingRepeatBlocksPlayIntoTimeOrder)
+{
+    const std::string line = "x,{for,-10240,10240,1,65536}\n";
+    EXPECT_EQ(load(line + line + line + line),
+              strings(4, "0 x {for,-10240,10240,1,65536} 0"));
+    records_play(0, nullptr, [](record_event *) {});
+
+    strings expected;
+    for (int32_t k = 0; k <= 20480; ++k) {
+        const int32_t time = k == 20480 ? 65536 : static_cast<int32_t>(int64_t(k) * 65536 / 20480);
+        const std::string value = std::to_string(k - 10240);
+        for (int block = 0; block < 4; ++block)
+            expected.push_back(std::to_string(time) + " x " + value + (k == 0 ? " 1" : " 0"));
+    }
+    const strings events = list_events();
+    EXPECT_EQ(events.size(), 81924u);
+    EXPECT_EQ(events, expected);
+}
+
 int allocations = 0;
 void *fail_on_fourth(size_t size)
 {
