@@ -6,8 +6,11 @@
 #include "core/log.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+int64_t (*records_file_write)(int handle, const void *data, int64_t size) = sys_file_write;
 
 namespace {
 
@@ -49,11 +52,39 @@ bool append_event(int32_t time_ms, const char *name, const char *value)
     return true;
 }
 
-// Writes all of text to the handle; false on a failed or short write.
-bool write_text(int handle, const char *text)
+// The lines of a save go out in blocks of many lines: one write for every save_block_size
+// bytes, and one for the rest. A failed or short write stops the save: nothing more is
+// written.
+constexpr size_t save_block_size = 16384;
+
+struct save_buffer {
+    int handle;
+    bool ok;
+    size_t used;
+    char bytes[save_block_size];
+};
+
+void save_flush(save_buffer *out)
 {
-    const int64_t size = static_cast<int64_t>(std::strlen(text));
-    return sys_file_write(handle, text, size) == size;
+    if (out->ok && out->used > 0) {
+        const auto size = static_cast<int64_t>(out->used);
+        out->ok = records_file_write(out->handle, out->bytes, size) == size;
+    }
+    out->used = 0;
+}
+
+void save_put(save_buffer *out, const char *text)
+{
+    size_t size = std::strlen(text);
+    while (size > 0 && out->ok) {
+        if (out->used == save_block_size)
+            save_flush(out);
+        const size_t n = std::min(size, save_block_size - out->used);
+        std::memcpy(out->bytes + out->used, text, n);
+        out->used += n;
+        text += n;
+        size -= n;
+    }
 }
 
 } // namespace
@@ -105,17 +136,25 @@ void records_save(const char *name)
         log_format("error saving records to %s", name ? name : "");
         return;
     }
-    bool ok = true;
-    for (record_event *e = &event_list.first; ok && e != event_list.end; e = e->next) {
+    save_buffer out;
+    out.handle = handle;
+    out.ok = true;
+    out.used = 0;
+    for (record_event *e = &event_list.first; out.ok && e != event_list.end; e = e->next) {
         char clock[32];
         time_format(clock, sizeof clock, e->time);
-        ok = write_text(handle, clock) && write_text(handle, ",") && write_text(handle, e->name);
-        if (ok && e->value)
-            ok = write_text(handle, ",") && write_text(handle, e->value);
-        ok = ok && write_text(handle, "\r\n");
+        save_put(&out, clock);
+        save_put(&out, ",");
+        save_put(&out, e->name);
+        if (e->value) {
+            save_put(&out, ",");
+            save_put(&out, e->value);
+        }
+        save_put(&out, "\r\n");
     }
-    ok = ok && write_text(handle, "EOF");
-    ok = sys_file_close(handle) == 0 && ok;
+    save_put(&out, "EOF");
+    save_flush(&out);
+    const bool ok = sys_file_close(handle) == 0 && out.ok;
     file_chmod(name, 0600);
     if (!ok)
         log_format("error saving records to %s", name);

@@ -59,6 +59,12 @@ void event_index_first_moved(record_event *node);
 // Events were cut from the list or it was emptied: the index starts again from nothing.
 void event_index_reset();
 
+// ---- Record script files -------------------------------------------------------------------
+
+// Writes the blocks of a saved record script (sys_file_write). Tests put a counting or
+// failing one here.
+extern int64_t (*records_file_write)(int handle, const void *data, int64_t size);
+
 // ---- Snapshots ------------------------------------------------------------------------------
 
 // Writes the snapshot files' lines (sys_file_write). Tests put a failing one here.

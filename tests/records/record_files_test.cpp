@@ -1,10 +1,12 @@
 #include "tests/records/records_fixture.h"
+#include "platform/platform.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/pack_fixture.h"
 #include "tests/support/temp_folder.h"
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -164,6 +166,78 @@ TEST_F(RecordFiles, UncreatableFileIsLogged)
     log_capture cap;
     records_save("blocked\\rec.crs");
     EXPECT_TRUE(cap.has("error saving records to blocked\\rec.crs"));
+}
+
+// What records_save wrote, call by call; the bytes also go to the file.
+std::vector<std::string> writes;
+int64_t refuse_write = 0; // the write (from 1) that comes back short; 0: none
+int64_t recording_write(int handle, const void *data, int64_t size)
+{
+    writes.emplace_back(static_cast<const char *>(data), static_cast<size_t>(size));
+    if (static_cast<int64_t>(writes.size()) == refuse_write)
+        return size / 2;
+    return sys_file_write(handle, data, size);
+}
+
+class RecordSave : public RecordFiles {
+protected:
+    void SetUp() override
+    {
+        RecordFiles::SetUp();
+        writes.clear();
+        refuse_write = 0;
+        records_file_write = recording_write;
+    }
+    void TearDown() override
+    {
+        records_file_write = sys_file_write;
+        RecordFiles::TearDown();
+    }
+};
+
+// A long list goes out in blocks of many lines, not in writes per line, with the same bytes
+// as line by line: the clock text, name and value of each event, CR LF, then "EOF". One
+// value is longer than any block.
+TEST_F(RecordSave, LongListIsWrittenInBlocksOfLines)
+{
+    std::string expected;
+    const int count = 3000;
+    for (int i = 0; i < count; ++i) {
+        const int32_t t = i * 700001; // up to 583 hours
+        const std::string value = i == 1500 ? std::string(40000, 'v') : "fader,xfade," + std::to_string(i);
+        event_insert(t, "mixer", i % 7 == 0 ? nullptr : value.c_str(), 0);
+        char clock[32];
+        std::snprintf(clock, sizeof clock, "%02d:%02d:%02d.%03d", t / 3600000, t / 60000 % 60, t / 1000 % 60,
+                      t % 1000);
+        expected += std::string(clock) + ",mixer" + (i % 7 == 0 ? "" : "," + value) + "\r\n";
+    }
+    expected += "EOF";
+    records_save("long.crs");
+    EXPECT_EQ(saved("long.crs"), expected);
+
+    std::string joined;
+    for (const std::string &w : writes)
+        joined += w;
+    EXPECT_EQ(joined, expected);
+    EXPECT_LT(writes.size(), static_cast<size_t>(count) / 50);
+    for (size_t i = 0; i + 1 < writes.size(); ++i)
+        EXPECT_GE(writes[i].size(), 4096u) << "write " << i;
+}
+
+// A short write ends the save: nothing more is written, the file is closed with mode 0600
+// and the failure is logged.
+TEST_F(RecordSave, ShortWriteStopsTheSaveAndIsLogged)
+{
+    for (int i = 0; i < 5000; ++i)
+        event_insert(i, "key_down", "down,a", 1);
+    refuse_write = 2;
+    log_capture cap;
+    records_save("short.crs");
+    EXPECT_EQ(writes.size(), 2u);
+    EXPECT_TRUE(cap.has("error saving records to short.crs"));
+    struct stat st {};
+    ASSERT_EQ(stat("dat/short.crs", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 // Four lines of overlapping repeat blocks. Loading gives the four events; playing at 0 fires
