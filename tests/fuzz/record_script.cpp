@@ -17,10 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!ready)
         return 0;
     std::filesystem::create_directories("dat");
-    if (FILE *f = std::fopen("dat/f.crs", "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    fuzz_private_folder::write_input("dat/f.crs", data, size);
     define_count = 0;
     event_list.recording_on = 1;
     records_load("f.crs");
