@@ -2,31 +2,33 @@
 # threaded tests that the ThreadSanitizer build runs.
 #
 # WL_THREADED_TESTS holds "program=gtest-filter" entries (scripts/test_threads.sh passes its
-# list). For a program named there, FILES_VAR keeps only the files that define a test suite
+# list). For a program named there (by one entry or several), FILES_VAR keeps only the files that define a test suite
 # that the filter's patterns name (TEST, TEST_F, TEST_P, TYPED_TEST "(Suite,"), so that the
 # build compiles those files and not the rest of the program; the program links the same
 # libraries as ever. Where the suites cannot be told (a pattern without a suite, a suite
 # that is only wildcards, or no file defining any), every file stays. A program not named
 # there, or an empty WL_THREADED_TESTS, keeps every file.
 function(wl_threaded_test_files program files_var)
-  set(filter "")
+  # A program can be named by several entries: the tests of all their filters are kept.
+  set(patterns "")
   foreach(entry ${WL_THREADED_TESTS})
     string(FIND "${entry}" "=" at)
     string(SUBSTRING "${entry}" 0 ${at} name)
     if(at GREATER 0 AND name STREQUAL program)
       math(EXPR at "${at} + 1")
       string(SUBSTRING "${entry}" ${at} -1 filter)
+      # Only the positive patterns (before a '-') choose tests.
+      string(REGEX REPLACE "-.*$" "" filter "${filter}")
+      string(REPLACE ":" ";" entry_patterns "${filter}")
+      list(APPEND patterns ${entry_patterns})
     endif()
   endforeach()
-  if(filter STREQUAL "")
+  if(NOT patterns)
     return()
   endif()
   # The files are read at configure time: a change to them configures again.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${${files_var}})
 
-  # Only the positive patterns (before a '-') choose tests.
-  string(REGEX REPLACE "-.*$" "" filter "${filter}")
-  string(REPLACE ":" ";" patterns "${filter}")
   set(kept "")
   foreach(pattern ${patterns})
     string(FIND "${pattern}" "." dot)
