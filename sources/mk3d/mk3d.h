@@ -1,0 +1,187 @@
+// mk3d.h: the mk-3d source, which draws two 3D models per deck with the software 3D engine.
+//
+// The models come from the list "3dview\list.txt" (message 0): one model a line, loaded
+// twelve times (three model sets, one copy per render channel 0..3, so decks on different
+// threads never share a model they write). A line may start or extend a keyframe family
+// ("is" / "if" with a step time in ms, "once" to play it once), which the renderer shows as
+// a blend of its poses. Textures are the 32-bit pictures of the first 256 entries of the
+// picture registry (message 13), or the last frames of decks 0..3 (choices -1..-4). Each
+// deck's state (mk3d_state) places object 1 and object 2 with waves of the engine clock and
+// chooses their passes; keys and the deck's relative knobs 0, 1, 2 (controllers 1, 2, 3)
+// change the deck's instance, 152 state lines are written and 174 read, and two identical
+// panels "BLACK" edit the working state.
+//
+// Limits: 100 models, 20 keyframe families of at most 20 poses, 256 textures; render channels
+// (deck rows) 0..3 only: a deck in another row has no model copies and draws no model. The
+// dot layers (mk3d_dot_settings) and the five shared colours are module-wide records of the
+// source kit (sources/kit/shared_values.h).
+//
+// The procedure is mk3d_proc (sources/module_procs.h): its registry row "mk-3d", enabled by
+// "source_mk-3d" in the built-in configuration.
+#pragma once
+
+#include "core/input.h"
+#include "core/modules.h"
+#include "r3d/model3d.h"
+#include "sources/kit/picture_choice.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+// ---- The deck's state --------------------------------------------------------------------
+
+// How one object is drawn (object 1: the keys "model", "model_txt", "model_line", ...;
+// object 2: "model2", "model2_txt", ...).
+struct mk3d_look {
+    int32_t model;      // index in the model list
+    int32_t txt;        // texture: 0..n-1 in the texture list, -1..-4 the last frame of deck 0..3
+    int32_t line;       // outline: 1 solid, n dotted every n-th step
+    uint8_t tmap;       // texture mapping on
+    uint8_t on;         // outline pass on
+    uint8_t flat;       // flat pass on
+    int32_t flat_level; // 0 the plain colour .. 255 shaded fully by the face's normal
+    uint8_t dots;       // dots pass on
+    int32_t alfa;       // opacity of the passes
+    int32_t dots_alfa;  // opacity of the dots
+};
+
+// Where one object is (object 1: "scale" .. "rot_zadd"; object 2: "scale2" .. "rot_zadd2").
+// Periods in ms (0 switches a wave off); rot_* count 1024ths of a turn, rot_*add is the
+// period of a continuous turn; pos_* count tenths of a unit, pos_*a whole units.
+struct mk3d_place {
+    int32_t scale, scale_time, scale_amp; // 2048 is 1.0; scales the distance only
+    int32_t hor_s, hor_e;                 // near and far clip distances
+    int32_t pos_x, pos_xs, pos_xa;
+    int32_t pos_y, pos_ys, pos_ya;
+    int32_t pos_z, pos_zs, pos_za;
+    int32_t rot_x, rot_xs, rot_xa, rot_xadd;
+    int32_t rot_y, rot_ys, rot_ya, rot_yadd;
+    int32_t rot_z, rot_zs, rot_za, rot_zadd;
+};
+static_assert(sizeof(mk3d_place) == 26 * 4);
+
+// How one object is deformed (object 1: "fft_distort", "distort_level", ..., "obj_morph",
+// "obj_morph_type", ...; object 2: "fft2_distort", "distort2_level", ..., "obj2_morph", ...).
+struct mk3d_deform {
+    uint8_t fft_distort;  // spectrum distortion on
+    int32_t level;        // distortion level
+    int32_t type;         // 0..3
+    int32_t style;        // 0..4: how a vertex picks its band
+    uint8_t component;    // axes moved: 4 x, 2 y, 1 z
+    uint8_t dir;          // per axis (same bits): set pushes positive
+    uint8_t morph;        // shape morph on
+    int32_t morph_type;   // 0 twist, 1 pulse
+    int32_t morph_level;  // twist: 1000 is a full turn
+    int32_t morph_speed;  // period in ms
+    int32_t morph_time;   // engine time the morph switch was last set (no key)
+};
+
+// One deck's state; the fields follow the module's record in order. Bytes are switches
+// unless noted.
+struct mk3d_state {
+    int32_t reset_time; // engine time of the last reset (no key)
+    mk3d_look look1;
+    mk3d_place place1;
+    int32_t pos_x_add, pos_y_add, pos_z_add;                // object 1's drift: ms per unit
+    int32_t pos_x_add_time, pos_y_add_time, pos_z_add_time; // when each drift was set (no key)
+    mk3d_look look2;
+    mk3d_place place2;
+    int32_t render_effect, render2_effect;             // 3 fold the outlines, 4 wobble the textures
+    int32_t render_effect_level, render2_effect_level;
+    uint8_t merge_on, merge_dir; // lines between the objects' shared vertices; which list to thin
+    int32_t merge_line, merge_skip, merge_alfa;
+    uint8_t merge_dots;
+    int32_t merge_dots_alfa;
+    uint8_t keep_bg, clear_bg;
+    int32_t levels;        // output level 0..255
+    uint8_t col[5][3];     // "col1_r" .. "col5_b": five colours R, G, B
+    uint8_t overlay;       // kept in state lines only
+    mk3d_deform deform1, deform2;
+    int32_t master_rot_x, master_rot_y, master_rot_z; // 8192ths of a turn
+    int32_t master_pos_x, master_pos_y, master_pos_z;
+    int32_t master_scale, master_morph_time;
+    int32_t master_morph;  // engine time the master morph started, -1 none
+    int32_t master_hor_s;
+    uint8_t master_on, master_obj1_on, master_obj2_on;
+    uint8_t show_effect_obj1, show_effect_obj2;
+    int32_t show_effect_obj1_time, show_effect_obj2_time;
+    int32_t show_effect_obj1_start, show_effect_obj2_start; // (no key)
+    int32_t distort_knob2; // bands the distortion spreads over, 1..1024 (knob 1)
+    int32_t distort_knob1; // distortion gain, 1..256 (knob 0)
+    int32_t distort_knob3; // distortion gate, 0..256 (knob 2)
+};
+
+// The working state: the defaults after message 1; the panels edit it.
+extern mk3d_state mk3d_working;
+
+// Writes the defaults into st (every byte not named zero), reset_time = now.
+void mk3d_defaults(mk3d_state &st, int32_t now);
+
+// ---- The model list (module-wide) ----------------------------------------------------------
+
+constexpr int mk3d_model_max = 100;
+constexpr int mk3d_channel_count = 4; // render channels = deck rows 0..3
+constexpr int mk3d_set_count = 3;     // set 1 object 1, set 2 object 2, set 3 the deformed copy
+constexpr int mk3d_interpol_max = 20;
+constexpr int mk3d_keyframe_max = 20;
+constexpr int mk3d_texture_max = 256;
+
+// One model slot: four copies of one file, one per render channel.
+struct mk3d_model_entry {
+    model3d channel[mk3d_channel_count];
+};
+
+// [set 0..2][slot]; the name of a slot is mk3d_model_sets[0][slot].channel[0].name.
+extern mk3d_model_entry mk3d_model_sets[mk3d_set_count][mk3d_model_max];
+extern int32_t mk3d_model_count;
+
+// One keyframe family of the list.
+struct mk3d_interpolation {
+    std::atomic<int32_t> start;            // engine time playback began; -1 begins at the next draw
+    int32_t count;                         // poses, 1..20
+    int32_t step_ms[mk3d_keyframe_max];    // time from pose k to pose k + 1, at least 1
+    int32_t model[mk3d_keyframe_max];      // model slots of the poses
+    int32_t loop;                          // 1 repeat, 0 play once and hold
+};
+extern mk3d_interpolation mk3d_interpol[mk3d_interpol_max];
+extern int32_t mk3d_interpol_last;                 // the last record in use, -1 none
+extern int32_t mk3d_model_interpol[mk3d_model_max]; // a slot's family, -1 none
+
+// The texture list: the registry's 32-bit pictures at registry positions 0..255.
+extern source_picture_list mk3d_textures;
+
+// Per deck row 0..3: object 1's and object 2's places as "master_morph_store" kept them.
+extern mk3d_place mk3d_master_store[mk3d_channel_count][2];
+
+// Message 0: releases the models of an earlier load, then reads "3dview\list.txt" into the
+// model slots and keyframe families and empties the texture list.
+void mk3d_models_load();
+
+// Message 13: appends the registry's 32-bit pictures of positions 0..255 to the texture list.
+void mk3d_textures_collect();
+
+// The first object of slot m's copy in set (0..2) for channel (0..3); null for a slot, set
+// or channel out of range, or a copy without objects.
+obj3d *mk3d_model_object(int set, int32_t m, int channel);
+
+// The slot's name ("3dview\cube.3d"), "" for a slot out of range.
+const char *mk3d_model_name(int32_t m);
+
+// ---- Messages 3, 5, 6, 7, 11 -------------------------------------------------------------
+
+// Message 3: keys and the row's relative knobs change the deck's instance.
+void mk3d_input(const input_block &in, uint32_t row, mk3d_state &inst);
+
+// Message 5: the 152 state lines of the instance (and of the module-wide dot layers).
+void mk3d_lines_write(const module_msg *msg, const mk3d_state &inst);
+
+// Message 6: one state line into the instance (or the dot layers); row is the deck row, for
+// "master_morph_store".
+void mk3d_line_read(const char *line, mk3d_state &inst, uint32_t row);
+
+// Message 7: clears the deck-usage marks of deck row 0..3.
+void mk3d_close(uint32_t row);
+
+// Message 11: the two panels "BLACK"; the model and texture selectors reach the list counts.
+void mk3d_build_panels(module_msg *msg);
