@@ -84,6 +84,10 @@ void mk3d_proc(uint32_t code, module_msg *msg)
         if (const input_block *in = source_event(msg); in && inst)
             mk3d_input(*in, msg->row, *inst);
         break;
+    case module_msg_render:
+        if (inst)
+            mk3d_render(*inst, source_frame(msg), msg->row);
+        break;
     case module_msg_write_state:
         if (inst)
             mk3d_lines_write(msg, *inst);

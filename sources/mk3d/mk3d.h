@@ -24,6 +24,7 @@
 #include "core/modules.h"
 #include "r3d/model3d.h"
 #include "sources/kit/picture_choice.h"
+#include "sources/kit/shared_values.h"
 
 #include <atomic>
 #include <cstddef>
@@ -185,3 +186,77 @@ void mk3d_close(uint32_t row);
 
 // Message 11: the two panels "BLACK"; the model and texture selectors reach the list counts.
 void mk3d_build_panels(module_msg *msg);
+
+// ---- Message 4: the renderer --------------------------------------------------------------
+
+// Message 4: keeps or clears the frame, draws object 1 and (when a pass or the merge asks
+// for it) object 2 on render channel row (0..3), the merge between them, then darkens the
+// frame by levels and keeps it with keep_bg. On other rows only the frame work is done.
+// Nothing without a frame.
+void mk3d_render(mk3d_state &st, uint32_t *frame, uint32_t row);
+
+// Where object 0 (1) stands at now, for deck row: its object matrix and clip distances.
+struct mk3d_placement {
+    float matrix[16];
+    int32_t near_clip, far_clip;
+};
+mk3d_placement mk3d_position(const mk3d_state &st, int object, int32_t now, uint32_t row);
+
+// One queued dot sprite of a dots pass.
+struct mk3d_dot_item {
+    int32_t x, y;   // screen position
+    uint8_t kind;   // 2: a dot sprite
+    uint8_t colour; // 0..31
+    uint8_t alpha;
+    uint8_t size;   // 0..39
+};
+constexpr int32_t mk3d_dot_queue_max = 16384;
+
+// What the renderer sets before each pass for the face renderers, per render channel.
+struct mk3d_pass {
+    int32_t pass_alpha;        // 0..255 (the low byte counts)
+    int32_t pass_line;         // the outline pass's line setting
+    const uint8_t *pass_colour; // R, G, B of the flat or outline pass
+    int32_t pass_effect, pass_effect_level;
+    int32_t pass_flat_level;
+    mk3d_dot_group dots;       // the dots pass's layer settings
+    int32_t dot_queue_count;
+};
+extern mk3d_pass mk3d_pass_settings[mk3d_channel_count];
+extern mk3d_dot_item mk3d_dot_queues[mk3d_channel_count][mk3d_dot_queue_max];
+
+// The face renderers (r3d/face_draw.h): user is the deck's frame, c the render channel.
+void mk3d_face_textured(void *user, int c, obj3d_face *face); // wobbled with effect 4
+void mk3d_face_flat(void *user, int c, obj3d_face *face);
+void mk3d_face_tint(void *user, int c, obj3d_face *face);
+void mk3d_face_outline(void *user, int c, obj3d_face *face);  // folded with effect 3
+void mk3d_face_dots(void *user, int c, obj3d_face *face);     // queues, draws nothing
+
+// The wobble of effect 4 at level: a copy of the face (out, its corners in corners) shifted
+// and turned by the face's index. The fold of effect 3 around the screen point (1000, 500),
+// corner by corner, in place (neighbouring faces see the moved corners); a level of 0 folds
+// as a level of 1.
+void mk3d_wobble_face(const obj3d_face &face, int32_t level, obj3d_face &out, obj3d_vertex (&corners)[3]);
+void mk3d_fold_face(obj3d_face &face, int32_t level);
+
+// The flat passes' colour: rgb shaded by the face normal's camera-space x at level 0..255.
+void mk3d_shaded_colour(const uint8_t rgb[3], float normal_x, int32_t level, uint8_t out[3]);
+
+// A dot layer's colour index (col + a + a sin(phase over period), into 0..31) and size index
+// (wrapped into 0..39 with wrap, else held to it).
+int32_t mk3d_dot_colour(int32_t col, int32_t amp_half, int64_t phase, int32_t period);
+int32_t mk3d_dot_size(int32_t s, uint8_t wrap);
+
+// ---- The vertex effects: each writes slot m's deformed copy (set 3) for channel c ---------
+
+// The blend of the family of slot m at now (sets the family's start when it is -1).
+void mk3d_interpol_play(int32_t m, int c, int32_t now);
+
+// The shape morph of d (type 0 twist, 1 pulse; others write nothing) from source into dest,
+// which may be the same object.
+void mk3d_shape_morph(const mk3d_deform &d, const obj3d &source, obj3d &dest, int32_t now);
+
+// The spectrum distortion of object 0 (1) of st on slot m: from the deformed copy itself
+// (from_morph) or from the object's undeformed copy.
+constexpr int mk3d_spectrum_bands = 1024;
+void mk3d_fft_distort(const mk3d_state &st, int object, int32_t m, int c, bool from_morph, int32_t now);

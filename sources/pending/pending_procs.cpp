@@ -28,7 +28,6 @@ void mkscheme_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, ms
 void banner_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void slider_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void mtadist_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void spectrum_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void typer_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void plasma_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void curves_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }

@@ -1,0 +1,163 @@
+// The mk-3d face renderers: textured (with the wobble effect), flat, tinted, outlined (with
+// the fold effect) and dots, each drawing one face of a pass on its deck's render channel
+// with the channel's pass settings.
+#include "sources/mk3d/mk3d.h"
+
+#include "r3d/pipeline.h"
+#include "r3d/tri_outline.h"
+#include "r3d/triangle.h"
+#include "sources/kit/kit.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+uint32_t *frame_of(void *user)
+{
+    return static_cast<uint32_t *>(user);
+}
+
+bool channel_ok(int c)
+{
+    return c >= 0 && c < mk3d_channel_count;
+}
+
+// Appends one dot unless the queue holds the same one or is full.
+void queue_dot(mk3d_pass &ps, mk3d_dot_item *queue, int32_t x, int32_t y, uint8_t colour, uint8_t size)
+{
+    for (int32_t q = 0; q < ps.dot_queue_count; ++q) {
+        const mk3d_dot_item &d = queue[q];
+        if (d.x == x && d.y == y && d.size == size && d.colour == colour)
+            return;
+    }
+    if (ps.dot_queue_count >= mk3d_dot_queue_max)
+        return;
+    queue[ps.dot_queue_count++] = {x, y, 2, colour, static_cast<uint8_t>(ps.pass_alpha), size};
+}
+
+} // namespace
+
+void mk3d_wobble_face(const obj3d_face &face, int32_t level, obj3d_face &out, obj3d_vertex (&corners)[3])
+{
+    const float l = static_cast<float>(level) / 10.0f;
+    const int32_t i = face.index;
+    const double d = std::sin(5 * l / (i + 2)) * (l + i / 128);
+    const int32_t sx0 = face.corner[0]->screen_x;
+    out = face;
+    int32_t x[3], y[3];
+    for (int k = 0; k < 3; ++k) {
+        corners[k] = *face.corner[k];
+        out.corner[k] = &corners[k];
+        x[k] = source_trunc(corners[k].screen_x + d);
+        y[k] = source_trunc(corners[k].screen_y - l / 8.0f - (sx0 + i * l) / 512.0f);
+    }
+    const int32_t cx = static_cast<int32_t>((int64_t{x[0]} + x[1] + x[2]) / 3);
+    const int32_t cy = static_cast<int32_t>((int64_t{y[0]} + y[1] + y[2]) / 3);
+    const double a = i * l / 204800.0, ca = std::cos(a), sa = std::sin(a);
+    for (int k = 0; k < 3; ++k) {
+        const double dx = static_cast<double>(x[k]) - cx, dy = static_cast<double>(y[k]) - cy;
+        corners[k].screen_x = source_trunc(cx + dx * ca - dy * sa);
+        corners[k].screen_y = source_trunc(cy + dx * sa + dy * ca);
+    }
+}
+
+void mk3d_fold_face(obj3d_face &face, int32_t level)
+{
+    const float k = level != 0 ? static_cast<float>(level) : 1.0f;
+    obj3d_vertex &a = *face.corner[0], &b = *face.corner[1], &c = *face.corner[2];
+    auto distance = [](const obj3d_vertex &v) {
+        const float dx = static_cast<float>(v.screen_x) - 1000.0f, dy = static_cast<float>(v.screen_y) - 500.0f;
+        return std::sqrt(dx * dx + dy * dy);
+    };
+    const float d0 = distance(a), d1 = distance(b), d2 = distance(c);
+    if (a.screen_x > a.screen_x / 50 + 1000 || d0 < 150)
+        a.screen_x = source_trunc(1000.0f - (a.screen_x - 1000.0f) / k);
+    if (a.screen_y > a.screen_y / 100 + 500 || d0 < 100)
+        a.screen_y = source_trunc(500.0f - (a.screen_y - 500.0f) / k);
+    if (b.screen_x > 968 || d1 < 50)
+        b.screen_x = source_trunc((2000.0f - b.screen_x) - b.screen_y / k);
+    if (b.screen_y > 468 || d1 < 100)
+        b.screen_y = source_trunc((1000.0f - b.screen_y) - b.screen_x / k);
+    if (c.screen_x > 936 || d2 < 100)
+        c.screen_x = source_trunc(1000.0f - (c.screen_x - 1000.0f) / k);
+    if (c.screen_y > 436 || d2 < 100)
+        c.screen_y = source_trunc(500.0f - (c.screen_y - 500.0f) / k);
+}
+
+void mk3d_shaded_colour(const uint8_t rgb[3], float normal_x, int32_t level, uint8_t out[3])
+{
+    const int32_t v = std::abs(source_trunc(normal_x * 255.0f));
+    const int64_t shade = 255 - v;
+    const auto factor = static_cast<uint32_t>(255 - int64_t{level}) +
+                        (static_cast<uint32_t>(int64_t{level} * shade) >> 8);
+    for (int k = 0; k < 3; ++k)
+        out[k] = static_cast<uint8_t>((rgb[k] * factor) >> 8);
+}
+
+void mk3d_face_textured(void *user, int c, obj3d_face *face)
+{
+    if (!channel_ok(c))
+        return;
+    const mk3d_pass &ps = mk3d_pass_settings[c];
+    if (ps.pass_effect != 4) {
+        tri_textured(frame_of(user), c, face);
+        return;
+    }
+    obj3d_face copy{};
+    obj3d_vertex corners[3];
+    mk3d_wobble_face(*face, ps.pass_effect_level, copy, corners);
+    tri_textured(frame_of(user), c, &copy);
+}
+
+void mk3d_face_flat(void *user, int c, obj3d_face *face)
+{
+    if (!channel_ok(c))
+        return;
+    const mk3d_pass &ps = mk3d_pass_settings[c];
+    uint8_t rgb[3];
+    mk3d_shaded_colour(ps.pass_colour, face->normal->cam_x, ps.pass_flat_level, rgb);
+    source_draw.tri_fill(frame_of(user), c, face, rgb);
+}
+
+void mk3d_face_tint(void *user, int c, obj3d_face *face)
+{
+    if (!channel_ok(c))
+        return;
+    const mk3d_pass &ps = mk3d_pass_settings[c];
+    uint8_t rgb[3];
+    mk3d_shaded_colour(ps.pass_colour, face->normal->cam_x, ps.pass_flat_level, rgb);
+    tri_fill_tint(frame_of(user), c, face, rgb);
+}
+
+void mk3d_face_outline(void *user, int c, obj3d_face *face)
+{
+    if (!channel_ok(c))
+        return;
+    const mk3d_pass &ps = mk3d_pass_settings[c];
+    if (ps.pass_effect == 3)
+        mk3d_fold_face(*face, ps.pass_effect_level);
+    // A dotted outline needs a step of at least 1.
+    const int32_t step = ps.pass_line >= 1 ? ps.pass_line : 1;
+    const auto alpha = static_cast<uint8_t>(ps.pass_alpha);
+    if (step == 1)
+        tri_outline_alpha(frame_of(user), face, ps.pass_colour, alpha);
+    else
+        tri_outline_dotted(frame_of(user), face, step, ps.pass_colour, alpha);
+}
+
+void mk3d_face_dots(void *, int c, obj3d_face *face)
+{
+    if (!channel_ok(c))
+        return;
+    mk3d_pass &ps = mk3d_pass_settings[c];
+    const mk3d_dot_group &g = ps.dots;
+    const int32_t now = source_now_ms(), i = face->index;
+    const auto colour = static_cast<uint8_t>(mk3d_dot_colour(g.col, g.amp / 2, now - int64_t{i} * g.mul, g.sin));
+    const int32_t b = g.size_amp / 2;
+    const double size = g.size + b + b * source_sine(now - int64_t{i} * g.size_mul, g.size_sin) -
+                        (g.zsub / 1024.0) * face->corner[0]->cam_z;
+    const auto s = static_cast<uint8_t>(mk3d_dot_size(source_trunc(size), g.size_wrap));
+    for (const obj3d_vertex *corner : face->corner)
+        queue_dot(ps, mk3d_dot_queues[c], corner->screen_x, corner->screen_y, colour, s);
+}
