@@ -17,6 +17,8 @@ threaded=(
   "test_app Workers.*"
   "test_sources_copper CopperThreads.*"
   "test_sources_msdos MsdosThreads.*"
+  "test_sources_mk3d Mk3dThreads.*"
+  "test_sources_spectrum SpectrumThreads.*"
   "test_app CoreThread.*:Queues.*"
   "test_engine Clock.APrintScreenFromTheHooksThreadIsTakenByTheFrameStep"
 )
