@@ -18,24 +18,14 @@ float *test_spectrum()
     return test_bands.data();
 }
 
-class Mk3dEffects : public ::testing::Test {
+class Mk3dEffects : public mk3d_deck_test {
 protected:
-    mk3d_world world;
-    source_deck deck{world.env, mk3d_proc, 1};
-
     Mk3dEffects()
     {
         test_bands.fill(0.0f);
         source_links.spectrum = test_spectrum;
     }
 
-    void start(const std::string &list, const std::vector<std::string> &models)
-    {
-        world.list(list, models);
-        ASSERT_TRUE(deck.load("mk-3d"));
-        deck.reset();
-    }
-    mk3d_state &st() { return deck.instance_as<mk3d_state>(); }
     static obj3d &object(int set, int32_t m, int c = 1)
     {
         obj3d *o = mk3d_model_object(set, m, c);

@@ -11,6 +11,8 @@
 #include "tests/support/picture_world.h"
 #include "tests/support/source_harness.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -49,5 +51,23 @@ public:
             tree.put("3dview\\" + m, tetrahedron_bytes(s));
             s += 10;
         }
+    }
+};
+
+// One deck of mk-3d on row 1 in a mk3d_world, for the tests of one deck.
+class mk3d_deck_test : public ::testing::Test {
+protected:
+    mk3d_world world;
+    source_deck deck{world.env, mk3d_proc, 1};
+
+    mk3d_state &st() { return deck.instance_as<mk3d_state>(); }
+
+    // Loads the list, sends message 13 and resets the deck.
+    void start(const std::string &list, const std::vector<std::string> &models = {})
+    {
+        world.list(list, models);
+        ASSERT_TRUE(deck.load("mk-3d"));
+        deck.send(module_msg_all_loaded);
+        deck.reset();
     }
 };

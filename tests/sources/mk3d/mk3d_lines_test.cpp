@@ -11,21 +11,8 @@
 
 namespace {
 
-class Mk3dLines : public ::testing::Test {
+class Mk3dLines : public mk3d_deck_test {
 protected:
-    mk3d_world world;
-    source_deck deck{world.env, mk3d_proc, 1};
-
-    mk3d_state &st() { return deck.instance_as<mk3d_state>(); }
-
-    void start(const std::string &list, const std::vector<std::string> &models = {})
-    {
-        world.list(list, models);
-        ASSERT_TRUE(deck.load("mk-3d"));
-        deck.send(module_msg_all_loaded);
-        deck.reset();
-    }
-
     std::string key_of(const std::string &line) { return line.substr(0, line.find(',')); }
     std::string value_of(const std::vector<std::string> &lines, const std::string &key)
     {

@@ -11,22 +11,7 @@
 
 namespace {
 
-class Mk3d : public ::testing::Test {
-protected:
-    mk3d_world world;
-    source_deck deck{world.env, mk3d_proc, 1};
-
-    mk3d_state &st() { return deck.instance_as<mk3d_state>(); }
-
-    // Loads the list, sends message 13 and resets the deck.
-    void start(const std::string &list, const std::vector<std::string> &models = {})
-    {
-        world.list(list, models);
-        ASSERT_TRUE(deck.load("mk-3d"));
-        deck.send(module_msg_all_loaded);
-        deck.reset();
-    }
-};
+class Mk3d : public mk3d_deck_test {};
 
 TEST_F(Mk3d, AnswersEveryMessageWithItsWorkingState)
 {

@@ -2,11 +2,11 @@
 // deck's model copies, pass settings, dot queue and render channel are its row's own.
 #include "gfx/tables.h"
 #include "tests/sources/mk3d/mk3d_fixture.h"
+#include "tests/support/deck_pair.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -37,16 +37,9 @@ std::vector<std::vector<uint32_t>> run(bool threaded)
                   "render2_effect_level,30", "obj2_morph,1", "obj2_morph_type,1"});
     for (int32_t t = 0; t < 1600; t += 40) {
         world.env.set_clock(t);
-        if (threaded) {
-            std::thread worker([&] { b.render(); });
-            a.render();
-            worker.join();
-        } else {
-            a.render();
-            b.render();
-        }
+        render_pair(a, b, threaded);
     }
-    return {std::vector<uint32_t>(a.frame(), a.frame() + W * H), std::vector<uint32_t>(b.frame(), b.frame() + W * H)};
+    return frames_of(a, b, W * H);
 }
 
 TEST(Mk3dThreads, TwoDecksRenderAtOnceEachWithItsOwnCopies)

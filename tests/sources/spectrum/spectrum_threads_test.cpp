@@ -3,6 +3,7 @@
 #include "sources/module_procs.h"
 #include "sources/spectrum/spectrum.h"
 #include "tests/support/model3d_bytes.h"
+#include "tests/support/deck_pair.h"
 #include "tests/support/source_harness.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -57,16 +57,9 @@ std::vector<std::vector<uint32_t>> run(bool threaded)
     for (int i = 0; i < 40; ++i) {
         a.time_step(20);
         b.time_step(20);
-        if (threaded) {
-            std::thread worker([&] { b.render(); });
-            a.render();
-            worker.join();
-        } else {
-            a.render();
-            b.render();
-        }
+        render_pair(a, b, threaded);
     }
-    return {std::vector<uint32_t>(a.frame(), a.frame() + W * H), std::vector<uint32_t>(b.frame(), b.frame() + W * H)};
+    return frames_of(a, b, W * H);
 }
 
 TEST(SpectrumThreads, TwoDecksRenderAtOnceEachWithItsOwnBandsAndModels)
