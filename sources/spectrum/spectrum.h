@@ -6,7 +6,8 @@
 // 3D object (sphere, geosphere or pyramid of "spectrum\") whose vertices the spectrum pushes
 // out, drawn as faint white triangle outlines (mode 4). Modes 2, 3, 5 and 6 draw nothing. The
 // mouse sets the centre, keys the styles and switches, the deck's relative knobs 0 and 2
-// (controllers 1 and 3) the bar height, the object's scale, the threshold and the band speed.
+// (controllers 1 and 3) the bar height, the object's scale, the threshold and the band speed
+// (knob 1 with the right Ctrl key a per-deck outline alpha that the drawing leaves unused).
 // No state lines, no panels.
 //
 // Each render copies the spectrum, shifted by the deck's band offset and less its threshold,
