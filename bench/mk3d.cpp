@@ -110,6 +110,11 @@ void frame(benchmark::State &state)
         bench_clock += 40;
         mk3d_render(st, out.data(), 1);
     });
+    // The share of the frame the two models cover, to show that they are drawn.
+    size_t lit = 0;
+    for (size_t i = 0; i < static_cast<size_t>(W) * H; ++i)
+        lit += out[i] != 0;
+    state.counters["covered"] = static_cast<double>(lit) / (static_cast<double>(W) * H);
     state.SetLabel("two textured, outlined models");
 }
 PAIRED_BENCHMARK(frame);
