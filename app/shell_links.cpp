@@ -1,5 +1,6 @@
 #include "app/shell_links.h"
 
+#include "app/core_thread.h"
 #include "app/display.h"
 #include "app/shell.h"
 #include "app/sound_slots.h"
@@ -55,6 +56,12 @@ void create_demo_part()
     demo_part_create();
 }
 
+// The mean of the measured frame rates of every frame so far (the ABOUT window's).
+float fps_average()
+{
+    return core_loop.frame_count > 0 ? core_loop.fps_sum / static_cast<float>(core_loop.frame_count) : 0.0f;
+}
+
 struct start_links {
     start_links() { shell_links_reset(); }
 } at_start;
@@ -96,4 +103,5 @@ void shell_links_reset()
     shell_links.launchpad_leds_update = launchpad_leds_update;
     shell_links.launchpad_leds_off = launchpad_leds_off;
     shell_links.midi_in_close_all = midi_in_close_all;
+    gui_links.fps_average = fps_average;
 }

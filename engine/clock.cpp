@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "gfx/tga.h"
 #include "gui/gui.h"
+#include "gui/windows/infoview.h"
 #include "midi/midi.h"
 #include "mixer/mixer.h"
 #include "platform/platform.h"
@@ -326,4 +327,5 @@ void engine_frame()
     snap_request = 0;
     state_snap_request = 0;
     source_snap_request = 0;
+    infoview_events_copy(c.now_ms);
 }

@@ -76,6 +76,7 @@ void engine_records_links_install()
     records_links.about_screen = kormel_proc;
     records_links.combos_command = combos_command;
     records_links.mixer_keyboard = mixer_keyboard;
+    gui_links.fps_measured = &engine_clock.fps_measured;
 }
 
 void engine_mixer_links_install()

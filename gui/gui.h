@@ -96,9 +96,13 @@ void gui_start();
 // reaches the window in the same pass.
 
 // What a higher layer lends the GUI: the builder of the setup screen ("SETUP MAIN"), which
-// the setup launcher installs; null builds no screen.
+// the setup launcher installs; null builds no screen. The engine's frame rate: the rate
+// measured over the last frame, which the toolbar shows and sets to 25.0 when fixed-rate
+// timing goes on, and the mean of every frame's rate so far (null: 0).
 struct gui_links_block {
     void (*setup_screen_build)();
+    float *fps_measured;
+    float (*fps_average)();
 };
 extern gui_links_block gui_links;
 

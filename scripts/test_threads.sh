@@ -21,6 +21,7 @@ threaded=(
   "test_sources_spectrum SpectrumThreads.*"
   "test_app CoreThread.*:Queues.*"
   "test_engine Clock.APrintScreenFromTheHooksThreadIsTakenByTheFrameStep"
+  "test_gui_windows infoview_threads.*"
 )
 targets=()
 chosen=""

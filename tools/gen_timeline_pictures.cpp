@@ -10,47 +10,12 @@
 //                                                 start and loop end, 11 x 11 each side by
 //                                                 side, in four rows of looks 11 pixels apart:
 //                                                 normal, lit, under the mouse, both
-#include "gfx/picture.h"
-#include "gfx/text.h"
-#include "tools/tga_output.h"
+#include "tools/canvas.h"
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace {
-
-struct rgb {
-    uint8_t r, g, b;
-};
-
-class canvas {
-public:
-    canvas(int32_t w, int32_t h) : width(w), height(h), pixels(static_cast<size_t>(w) * h * 4, 0)
-    {
-        for (size_t i = 3; i < pixels.size(); i += 4)
-            pixels[i] = 255;
-    }
-    void set(int32_t x, int32_t y, rgb c)
-    {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return;
-        uint8_t *p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-        p[0] = c.b;
-        p[1] = c.g;
-        p[2] = c.r;
-    }
-    void fill(int32_t x, int32_t y, int32_t w, int32_t h, rgb c)
-    {
-        for (int32_t j = y; j < y + h; ++j)
-            for (int32_t i = x; i < x + w; ++i)
-                set(i, j, c);
-    }
-    int save(const char *path) const { return tga_save_at(path, pixels.data(), width, height, 2); }
-
-    int32_t width, height;
-    std::vector<uint8_t> pixels;
-};
 
 constexpr rgb outline = {249, 209, 87};
 constexpr rgb band = {24, 20, 8};
@@ -65,15 +30,7 @@ canvas background()
     canvas c(1568, 8);
     c.fill(0, 0, 1568, 8, band);
     c.fill(0, 0, 64, 8, outline);
-    picture text{};
-    if (img_alloc_grey(&text, 64, 8)) {
-        text_printf_image(&text, 255, 4, 1, 0, "%s", "timeline");
-        for (int32_t y = 0; y < 8; ++y)
-            for (int32_t x = 0; x < 64; ++x)
-                if (text.pixels[y * 64 + x])
-                    c.set(x, y, {0, 0, 0});
-        picture_free(&text);
-    }
+    c.text(4, 1, 0, "timeline", {0, 0, 0});
     return c;
 }
 

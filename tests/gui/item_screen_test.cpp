@@ -2,16 +2,12 @@
 // with the GUI's own font after a few presses: its cells against a dump written out by hand,
 // its pixels against a golden picture (tests/gui/golden/item_screen.tga) that was looked at.
 // With WL_GOLDEN_UPDATE=1 in the environment the test writes the golden picture afresh.
-#include "gfx/tga.h"
 #include "gui/items/items.h"
+#include "tests/support/gui_golden.h"
 #include "tests/support/gui_screen.h"
-#include "tests/support/run_tool.h"
-#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -98,11 +94,7 @@ protected:
 
     void SetUp() override
     {
-        {
-            temp_folder folder;
-            ASSERT_EQ(run_tool("gen_gui_font", "guidev6.fnt guidev6"), 0);
-            font = temp_folder::read("guidev6.fnt");
-        }
+        font = gui_real_font();
         ASSERT_EQ(font.size(), 2048u);
         grid_font_set(font.data());
     }
@@ -238,32 +230,7 @@ TEST_F(item_screen_test, every_item_of_its_kind)
               std::make_tuple(22 + 5 + 1 + 8, 10, 1));
 
     // The pixels against the golden picture.
-    const std::filesystem::path golden = std::filesystem::path(WL_SOURCE_DIR) / "tests/gui/golden/item_screen.tga";
-    std::vector<uint8_t> bgra(screen.surface.size() * 4);
-    for (size_t i = 0; i < screen.surface.size(); ++i) {
-        const uint32_t p = screen.surface[i];
-        bgra[i * 4 + 0] = static_cast<uint8_t>(p);
-        bgra[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
-        bgra[i * 4 + 2] = static_cast<uint8_t>(p >> 16);
-        bgra[i * 4 + 3] = 255;
-    }
-    if (std::getenv("WL_GOLDEN_UPDATE")) {
-        temp_folder folder;
-        ASSERT_EQ(tga_save("item_screen.tga", bgra.data(), screen.width, screen.height, 2, 0), 0);
-        std::filesystem::copy_file("item_screen.tga", golden, std::filesystem::copy_options::overwrite_existing);
-    }
-    picture expected_picture = {};
-    ASSERT_EQ(tga_load(golden.c_str(), 0, &expected_picture), 0);
-    ASSERT_EQ(std::make_tuple(expected_picture.width, expected_picture.height),
-              std::make_tuple(screen.width, screen.height));
-    int differing = 0;
-    for (size_t i = 0; i < screen.surface.size(); ++i) {
-        const uint8_t *e = expected_picture.pixels + i * 4;
-        const uint32_t want = (static_cast<uint32_t>(e[2]) << 16) | (static_cast<uint32_t>(e[1]) << 8) | e[0];
-        differing += (screen.surface[i] & 0xFFFFFF) != want;
-    }
-    picture_free(&expected_picture);
-    EXPECT_EQ(differing, 0) << "pixels differ from " << golden;
+    gui_golden_check(screen, "item_screen.tga");
 }
 
 } // namespace

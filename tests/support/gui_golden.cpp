@@ -1,0 +1,68 @@
+#include "tests/support/gui_golden.h"
+
+#include "gfx/tga.h"
+#include "tests/support/pack_fixture.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <tuple>
+
+std::vector<uint8_t> gui_real_font()
+{
+    temp_folder folder;
+    if (run_tool("gen_gui_font", "guidev6.fnt guidev6") != 0)
+        return {};
+    return temp_folder::read("guidev6.fnt");
+}
+
+int gui_icons_pack_open(const std::vector<std::string> &names)
+{
+    std::vector<datapack_source> files;
+    for (const std::string &name : names) {
+        if (run_tool("gen_gui_icons", name + ".tga " + name) != 0)
+            return -1;
+        files.push_back({"wendarolith\\gui\\" + name + ".tga", temp_folder::read(name + ".tga")});
+    }
+    return open_separate_pack(files);
+}
+
+void gui_golden_check(const gui_screen &screen, const std::string &name, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (w < 0)
+        w = screen.width;
+    if (h < 0)
+        h = screen.height;
+    const std::filesystem::path golden = std::filesystem::path(WL_SOURCE_DIR) / "tests/gui/golden" / name;
+    std::vector<uint32_t> shown(static_cast<size_t>(w) * h);
+    std::vector<uint8_t> bgra(shown.size() * 4);
+    for (int32_t j = 0; j < h; ++j)
+        for (int32_t i = 0; i < w; ++i) {
+            const size_t k = static_cast<size_t>(j) * w + i;
+            const uint32_t p = screen.pixel(x + i, y + j) & 0xFFFFFF;
+            shown[k] = p;
+            bgra[k * 4 + 0] = static_cast<uint8_t>(p);
+            bgra[k * 4 + 1] = static_cast<uint8_t>(p >> 8);
+            bgra[k * 4 + 2] = static_cast<uint8_t>(p >> 16);
+            bgra[k * 4 + 3] = 255;
+        }
+    if (std::getenv("WL_GOLDEN_UPDATE")) {
+        temp_folder folder;
+        ASSERT_EQ(tga_save(name.c_str(), bgra.data(), w, h, 2, 0), 0);
+        std::filesystem::copy_file(name, golden, std::filesystem::copy_options::overwrite_existing);
+    }
+    picture expected_picture = {};
+    ASSERT_EQ(tga_load(golden.c_str(), 0, &expected_picture), 0) << golden;
+    ASSERT_EQ(std::make_tuple(expected_picture.width, expected_picture.height), std::make_tuple(w, h));
+    int differing = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const uint8_t *e = expected_picture.pixels + i * 4;
+        const uint32_t want = (static_cast<uint32_t>(e[2]) << 16) | (static_cast<uint32_t>(e[1]) << 8) | e[0];
+        differing += shown[i] != want;
+    }
+    picture_free(&expected_picture);
+    EXPECT_EQ(differing, 0) << "pixels differ from " << golden;
+}
