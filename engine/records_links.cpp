@@ -4,6 +4,7 @@
 
 #include "engine/clock.h"
 #include "gui/gui.h"
+#include "gui/windows/overlay_windows.h"
 #include "mixer/mixer.h"
 #include "posteffects/combos.h"
 #include "records/records.h"
@@ -77,6 +78,8 @@ void engine_records_links_install()
     records_links.combos_command = combos_command;
     records_links.mixer_keyboard = mixer_keyboard;
     gui_links.fps_measured = &engine_clock.fps_measured;
+    menu_links.auto_snap = &auto_snap;
+    menu_links.auto_snap_period = &snap_period;
 }
 
 void engine_mixer_links_install()

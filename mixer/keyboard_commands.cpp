@@ -57,6 +57,8 @@ void state_browse(bool forward)
         mixer_calls.event_insert(mixer_clock_ms(), "insert", path, 0);
 }
 
+} // namespace
+
 void mixer_reset()
 {
     mixer_state_reset();
@@ -64,6 +66,8 @@ void mixer_reset()
     state_browse_index = 0;
     monoscope_on = 0;
 }
+
+namespace {
 
 void time_distort_type_toggle(int32_t type)
 {

@@ -50,6 +50,10 @@ extern const char *ctrl_fkey_sources[10]; // values of the keys "cf1".."cf10", n
 // "output_scanline_blank_bottom_hei" (heights held to 1..H/2, 60 without the key).
 void mixer_state_reset();
 
+// The reset of the mixer key R and of the MENU window's "MIXER RESET": mixer_state_reset,
+// then the typed line, the state browsing and the monoscope switch go off.
+void mixer_reset();
+
 // ---- Named values -----------------------------------------------------------------------
 
 // One row of mixer_values: a name and the mixer_state integer it stands for, the value the
