@@ -5,6 +5,7 @@
 #include "core/frames.h"
 #include "core/mixer_state.h"
 #include "gui/gui.h"
+#include "gui/windows/overlay_ground.h"
 #include "midi/midi.h"
 #include "mixer/mixer.h"
 
@@ -19,13 +20,8 @@ int32_t own_snap_period = 4;
 
 void menu_header_draw(int32_t col, int32_t row, custom_item *)
 {
-    grid_clear(col, row, 80, 60);
-    grid_fill(col + 5, row + 15, 70, 32, 32, 0x20);
-    gui_printf(5, 17, "#20#%s #21#RUNTIME SETUP #20#%s",
-               "~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~"
-               "~196~~196~~196~~196~~196~~196~~196~~196~~196~",
-               "~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~"
-               "~196~~196~~196~~196~~196~~196~~196~~196~");
+    overlay_ground(col, row, 5, 15, 70, 32);
+    gui_printf(5, 17, "#20#%s #21#RUNTIME SETUP #20#%s", overlay_rule(28).c_str(), overlay_rule(27).c_str());
 }
 
 custom_item header = {0, nullptr, menu_header_draw, nullptr, 0};

@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "gui/gui.h"
 #include "gui/toolbar/toolbar.h"
+#include "gui/windows/overlay_ground.h"
 
 #include <cstdio>
 
@@ -19,9 +20,7 @@ uint8_t about_shown = 0;
 
 namespace {
 
-constexpr const char *separator =
-    "#20#~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~"
-    "~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~";
+const std::string separator = "#20#" + overlay_rule(36);
 
 // Rows 19 to 41 of the window, from column 22 inside the 40-column box (37 characters at
 // most); rows 28 to 32 stay free for the engine information.
@@ -31,11 +30,11 @@ const char *const about_lines[] = {
     "#22#decks, faders, mixer, posteffects",
     "#22#rendered live for QUILLEVANTE",
     "",
-    separator,
+    separator.c_str(),
     "",
     "#23#            ENGINE INFO",
     "", "", "", "", "", "", "",
-    separator,
+    separator.c_str(),
     "",
     "#22#a timeline switches sources into",
     "#22#seven decks while the music plays",
@@ -49,10 +48,8 @@ static_assert(sizeof about_lines / sizeof about_lines[0] == 24);
 
 void about_draw(int32_t col, int32_t row, custom_item *)
 {
-    grid_clear(col, row, 80, 60);
-    grid_fill(col + 20, row + 14, 40, 32, 32, 0x20);
-    gui_printf(20, 17, "#20#%s #21#ABOUT WENDAROLITH #20#%s", "~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~",
-               "~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~");
+    overlay_ground(col, row, 20, 14, 40, 32);
+    gui_printf(20, 17, "#20#%s #21#ABOUT WENDAROLITH #20#%s", overlay_rule(10).c_str(), overlay_rule(11).c_str());
     for (int32_t i = 0; about_lines[i]; ++i)
         gui_printf(22, 19 + i, "%s", about_lines[i]);
     gui_printf(23, 28, "#20#%dx%d~169~~170~#22#RESOLUTION", render_size.width, render_size.height);
@@ -72,6 +69,20 @@ const panel_item_row about_table[] = {
 };
 
 } // namespace
+
+void overlay_ground(int32_t col, int32_t row, int32_t dx, int32_t dy, int32_t w, int32_t h)
+{
+    grid_clear(col, row, 80, 60);
+    grid_fill(col + dx, row + dy, w, h, 32, 0x20);
+}
+
+std::string overlay_rule(int32_t n)
+{
+    std::string rule;
+    for (int32_t i = 0; i < n; ++i)
+        rule += "~196~";
+    return rule;
+}
 
 void about_window_build()
 {

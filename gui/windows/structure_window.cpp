@@ -7,6 +7,7 @@
 #include "core/modules.h"
 #include "gfx/text.h"
 #include "gui/gui.h"
+#include "gui/windows/overlay_ground.h"
 #include "posteffects/posteffects.h"
 
 #include <cctype>
@@ -22,13 +23,8 @@ picture box = {}; // 52 x 32 grey: a box's text
 
 void structure_header_draw(int32_t col, int32_t row, custom_item *)
 {
-    grid_clear(col, row, 80, 60);
-    grid_fill(col + 5, row + 15, 70, 30, 32, 0x20);
-    gui_printf(5, 17, "#20#%s#21# STRUCTURE #20#%s",
-               "~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~"
-               "~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~",
-               "~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~"
-               "~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~");
+    overlay_ground(col, row, 5, 15, 70, 30);
+    gui_printf(5, 17, "#20#%s#21# STRUCTURE #20#%s", overlay_rule(30).c_str(), overlay_rule(29).c_str());
 }
 
 custom_item header = {0, nullptr, structure_header_draw, nullptr, 0};

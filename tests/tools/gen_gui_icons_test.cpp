@@ -4,6 +4,7 @@
 #include "gfx/picture.h"
 #include "gfx/tga.h"
 #include "tests/support/run_tool.h"
+#include "tests/support/tool_picture.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +13,8 @@
 
 namespace {
 
-struct written {
-    explicit written(const std::string &name)
-    {
-        EXPECT_EQ(run_tool("gen_gui_icons", "out.tga " + name), 0) << name;
-        EXPECT_EQ(tga_load("out.tga", 0, &pic), 0) << name;
-    }
-    ~written() { picture_free(&pic); }
-    uint32_t rgb(int32_t x, int32_t y) const
-    {
-        return reinterpret_cast<const uint32_t *>(pic.pixels)[y * pic.width + x] & 0xFFFFFF;
-    }
-    picture pic{};
+struct written : tool_picture {
+    explicit written(const std::string &name) : tool_picture("gen_gui_icons", name) {}
 };
 
 TEST(gen_gui_icons, sizes)

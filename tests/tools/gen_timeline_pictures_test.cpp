@@ -2,7 +2,7 @@
 // heads on a transparent black ground, and the four looks of the transport buttons.
 #include "gfx/picture.h"
 #include "gfx/tga.h"
-#include "tests/support/run_tool.h"
+#include "tests/support/tool_picture.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +12,9 @@
 
 namespace {
 
-// The picture the tool wrote for the kind, loaded as the program loads it.
-struct written {
-    explicit written(const char *kind)
-    {
-        EXPECT_EQ(run_tool("gen_timeline_pictures", std::string("out.tga ") + kind), 0) << kind;
-        EXPECT_EQ(tga_load("out.tga", 0, &pic), 0) << kind;
-    }
-    ~written() { picture_free(&pic); }
-    uint32_t rgb(int32_t x, int32_t y) const
-    {
-        return reinterpret_cast<const uint32_t *>(pic.pixels)[y * pic.width + x] & 0xFFFFFF;
-    }
-    picture pic{};
+// The picture the tool wrote for the kind.
+struct written : tool_picture {
+    explicit written(const char *kind) : tool_picture("gen_timeline_pictures", kind) {}
 };
 
 TEST(gen_timeline_pictures, marker_heads_on_black)
