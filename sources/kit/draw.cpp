@@ -13,6 +13,7 @@ constexpr source_draw_calls source_draw_engine = {
     .circle_solid = draw_circle_solid,
     .tri_fill = tri_fill,
     .tri_fill_alpha = tri_fill_alpha,
+    .polygon_fill = polygon_fill,
 };
 
 source_draw_calls source_draw = source_draw_engine;

@@ -7,7 +7,8 @@
 // repeats: the answer after each message, the state-line tables of messages 5 and 6, the
 // periodic sine, the knob steps and plain key presses of message 3, the frames of a render,
 // the picture lists collected from the picture registry, the drawing primitives (through
-// a table that tests can record), the panels of message 11 and the engine's clock.
+// a table that tests can record), the panels of message 11 and the engine's clock; the
+// isometric boxes of the generated sources are in sources/kit/isometric.h.
 // sources/kit/README.md tells how to add a module.
 //
 // Threads: message 4 runs on the core thread and the render workers at once, one deck
@@ -22,6 +23,7 @@
 #include "gfx/line.h"
 #include "gui/draw.h"
 #include "gui/panel.h"
+#include "r3d/polygon.h"
 #include "r3d/triangle.h"
 #include "sources/kit/picture_choice.h"
 
@@ -158,8 +160,8 @@ int32_t source_picture_append(std::span<picture *> list, int32_t count, picture 
 
 // The primitives that modules draw with, called through this table (source_draw.line_aa(...))
 // so that a test can record the calls (tests/support/draw_recorder.h). Each entry is the
-// raster or 3D engine's own function of that name; see gfx/line.h, gfx/disc.h and
-// r3d/triangle.h for what they do.
+// raster or 3D engine's own function of that name; see gfx/line.h, gfx/disc.h,
+// r3d/triangle.h and r3d/polygon.h for what they do.
 struct source_draw_calls {
     decltype(&::line_solid) line_solid;
     decltype(&::line_solid_dotted) line_solid_dotted;
@@ -172,6 +174,7 @@ struct source_draw_calls {
     decltype(&::draw_circle_solid) circle_solid;
     decltype(&::tri_fill) tri_fill;
     decltype(&::tri_fill_alpha) tri_fill_alpha;
+    decltype(&::polygon_fill) polygon_fill;
 };
 extern source_draw_calls source_draw;
 

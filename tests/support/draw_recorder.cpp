@@ -138,6 +138,20 @@ void rec_tri_fill_alpha(uint32_t *dst, int channel, const obj3d_face *face, cons
         source_draw_engine.tri_fill_alpha(dst, channel, face, rgb, alpha);
 }
 
+void rec_polygon_fill(uint32_t *dst, const uint8_t rgb[3], const float *points, int32_t n, uint8_t alpha)
+{
+    draw_call c = line_call(draw_call::polygon_fill, dst, 0, 0, 0, 0, rgb);
+    c.alpha = alpha;
+    c.count = n;
+    for (int32_t k = 0; k < n && k < 8; ++k) {
+        c.points[k][0] = points[2 * k];
+        c.points[k][1] = points[2 * k + 1];
+    }
+    active->add(c);
+    if (active->draws())
+        source_draw_engine.polygon_fill(dst, rgb, points, n, alpha);
+}
+
 constexpr source_draw_calls recording = {
     .line_solid = rec_line_solid,
     .line_solid_dotted = rec_line_solid_dotted,
@@ -150,6 +164,7 @@ constexpr source_draw_calls recording = {
     .circle_solid = rec_circle_solid,
     .tri_fill = rec_tri_fill,
     .tri_fill_alpha = rec_tri_fill_alpha,
+    .polygon_fill = rec_polygon_fill,
 };
 
 } // namespace

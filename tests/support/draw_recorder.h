@@ -28,6 +28,7 @@ struct draw_call {
         circle_solid,
         tri_fill,
         tri_fill_alpha,
+        polygon_fill,
     };
     kind_t kind;
     uint32_t *frame;
@@ -39,6 +40,8 @@ struct draw_call {
     uint8_t skip_first;
     int channel;            // a triangle's render channel
     int32_t corners[3][2];  // a triangle's corners (screen x, y)
+    int32_t count;          // a polygon's number of points
+    float points[8][2];     // its first eight points (x, y)
 };
 
 class draw_recorder {
