@@ -16,6 +16,7 @@ threaded=(
   "test_midi MidiFrame.TwoThreadsShareTheRingWithoutALock:GridPress.LightsGoOutFromTheMainThreadWhilePressesArrive"
   "test_app Workers.*"
   "test_sources_copper CopperThreads.*"
+  "test_sources_izocube IzocubeThreads.*"
   "test_sources_msdos MsdosThreads.*"
   "test_sources_mk3d Mk3dThreads.*"
   "test_sources_spectrum SpectrumThreads.*"

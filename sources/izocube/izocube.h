@@ -1,0 +1,91 @@
+// izocube.h: the izocube source, a field of isometric boxes on a plain background.
+//
+// Every box sits at a fixed pseudo-random place in a field of (W + 512) x (H + 512) pixels,
+// shifted 256 pixels up and left of the frame, that drifts by mov / 64 pixels a millisecond
+// and wraps around; its three sizes and its place swing on six sine waves whose phase moves
+// from box to box, so the field breathes and ripples. Boxes are drawn in index order with the
+// kit's isometric boxes (right faces in col1, left in col2, tops in col3) over col4. Each
+// render reseeds the rendering thread's generator with 4919, so box i always gets the same
+// two random numbers and the same engine time gives the same frame on any thread. Motion
+// follows the engine clock (source_now_ms), so the deck's speed does not change it.
+//
+// Limits: at most 1024 boxes a frame (the panel's maximum; a state line may ask for more); a
+// wave whose period is 0, which only a state line can set, stays at 0.
+//
+// The procedure is izocube_proc (sources/module_procs.h): 1 reset, 4 render, 5 write and 6
+// read the state lines, 11 the panel "BLACK"; its registry row "izocube", enabled by
+// "source_izocube".
+#pragma once
+
+#include "core/modules.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// One sine wave of a box: sin(2 pi q / Pr + Ml i) for box i, q = ((t -/+ Of i) rem Pr) + Ml i.
+struct izocube_wave {
+    int32_t period; // Pr: ms
+    int32_t mul;    // Ml: phase multiplier per box
+    int32_t offset; // Of: ms of time offset per box
+    int32_t amp;    // Am: pixels
+};
+
+// The state; the field names are the state-line keys. Colours are stored blue, green, red.
+struct izocube_state {
+    int32_t num;     // boxes
+    int32_t size;    // base size in pixels
+    int32_t col1[3]; // right faces
+    int32_t col2[3]; // left faces
+    int32_t col3[3]; // top faces
+    int32_t col4[3]; // background
+    izocube_wave sizeA; // the common size of each box (about size + Am / 2)
+    izocube_wave sizeX; // added to the right size
+    izocube_wave sizeY; // added to the left size
+    izocube_wave sizeZ; // added to the height
+    izocube_wave moveX; // added to x
+    izocube_wave moveY; // added to y
+    int32_t mov[2];  // drift of the field in x and y, 1/64 pixel per ms
+};
+static_assert(sizeof(izocube_state) == 160);
+static_assert(offsetof(izocube_state, col1) == 8);
+static_assert(offsetof(izocube_state, col4) == 44);
+static_assert(offsetof(izocube_state, sizeA) == 56);
+static_assert(offsetof(izocube_state, moveY) == 136);
+static_assert(offsetof(izocube_state, mov) == 152);
+
+// The most boxes a render draws.
+constexpr int32_t izocube_max_boxes = 1024;
+
+// The working state: the defaults after message 1, edited by the panel.
+extern izocube_state izocube_working;
+
+// Writes the defaults into st: 999 boxes of size 16, black on black, every wave of period
+// 2000 ms, the size waves with Ml 32, sizeA with amplitude 128, a drift of 4 to the right.
+void izocube_defaults(izocube_state &st);
+
+// Where box i stands and how large it is at engine time t in a frame of width x height,
+// given its two random numbers r1 and r2.
+struct izocube_box {
+    int32_t x, y;              // the anchor
+    float right, left, height; // the sizes izocube_cube_draw takes
+};
+izocube_box izocube_box_at(const izocube_state &st, int32_t i, int32_t t, int32_t r1, int32_t r2, int32_t width,
+                           int32_t height);
+
+// One box at anchor (x, y) in the colours of st: right face col1, left col2, top col3, each
+// component's low 8 bits.
+void izocube_cube_draw(const izocube_state &st, uint32_t *frame, int32_t x, int32_t y, float right, float left,
+                       float height);
+
+// Message 4: col4 over the whole frame, then the boxes. Nothing without a frame.
+void izocube_render(const izocube_state &st, uint32_t *frame);
+
+// Message 5: "num", "size", "mov", "col1" .. "col4" (red, green, blue), "sizeA" .. "sizeZ",
+// "moveX", "moveY" (Pr, Ml, Of, Am), one line each.
+void izocube_lines_write(const module_msg *msg, const izocube_state &st);
+
+// Message 6: one line into st; values unclamped but the colours (0..255), a missing value 0.
+void izocube_line_read(const char *line, izocube_state &st);
+
+// Message 11: the panel "BLACK" in the first slot, bound to the working state.
+void izocube_build_panel(module_msg *msg);
