@@ -23,6 +23,7 @@ threaded=(
   "test_app CoreThread.*:Queues.*"
   "test_engine Clock.APrintScreenFromTheHooksThreadIsTakenByTheFrameStep"
   "test_gui_windows infoview_threads.*"
+  "test_sources_plasma PlasmaThreads.*"
 )
 targets=()
 chosen=""
