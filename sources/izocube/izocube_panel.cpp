@@ -30,21 +30,10 @@ wave_faders size_z = faders_of(s.sizeZ);
 wave_faders move_x = faders_of(s.moveX);
 wave_faders move_y = faders_of(s.moveY);
 
-// A picker of a colour stored blue, green, red.
-constexpr colour_picker_item picker_of(int32_t (&bgr)[3])
-{
-    colour_picker_item d{};
-    d.red = &bgr[2];
-    d.green = &bgr[1];
-    d.blue = &bgr[0];
-    d.last_colour = -1;
-    d.help = "^HELP^";
-    return d;
-}
-colour_picker_item col1 = picker_of(s.col1);
-colour_picker_item col2 = picker_of(s.col2);
-colour_picker_item col3 = picker_of(s.col3);
-colour_picker_item col4 = picker_of(s.col4);
+colour_picker_item col1 = source_colour_picker(s.col1);
+colour_picker_item col2 = source_colour_picker(s.col2);
+colour_picker_item col3 = source_colour_picker(s.col3);
+colour_picker_item col4 = source_colour_picker(s.col4);
 
 xy_pad_item drift = [] {
     xy_pad_item d{};

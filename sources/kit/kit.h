@@ -216,6 +216,19 @@ constexpr fader_item source_fader(const char *label, uint8_t width, uint8_t heig
     return d;
 }
 
+// A colour picker bound to a colour stored blue, green, red (as the sources' states keep
+// their colours), with the help text "^HELP^", drawn in full at its first pass.
+constexpr colour_picker_item source_colour_picker(int32_t (&bgr)[3])
+{
+    colour_picker_item d{};
+    d.red = &bgr[2];
+    d.green = &bgr[1];
+    d.blue = &bgr[0];
+    d.last_colour = -1;
+    d.help = "^HELP^";
+    return d;
+}
+
 // The template's two identical panels: each created with the title at cell 0, 0 and size
 // 0 x 0 (the GUI places it), given the table's items and their pictures, then private copies
 // of the descriptors, so that both can show at once; the answer's two slots hold them.

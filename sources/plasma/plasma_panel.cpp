@@ -11,19 +11,8 @@ constexpr plasma_state &s = plasma_working;
 
 custom_item help_box = source_help_box;
 
-// A picker of a colour stored blue, green, red.
-constexpr colour_picker_item picker_of(int32_t (&bgr)[3])
-{
-    colour_picker_item d{};
-    d.red = &bgr[2];
-    d.green = &bgr[1];
-    d.blue = &bgr[0];
-    d.last_colour = -1;
-    d.help = "^HELP^";
-    return d;
-}
-colour_picker_item colour1 = picker_of(s.colour1);
-colour_picker_item colour2 = picker_of(s.colour2);
+colour_picker_item colour1 = source_colour_picker(s.colour1);
+colour_picker_item colour2 = source_colour_picker(s.colour2);
 
 fader_item tx1 = source_fader("tx", 2, 8, 200, 20000, &s.plasma1_tx);
 fader_item ty1 = source_fader("ty", 2, 8, 200, 20000, &s.plasma1_ty);
