@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -42,4 +43,27 @@ int tga_save_grey_function_at(const char *path, int32_t width, int32_t height, V
             pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(std::clamp(std::lround(v * 255), 0L, 255L));
         }
     return tga_save_at(path, pixels.data(), width, height, 1);
+}
+
+// Saves 32-bit pixels (B, G, R, A, top down) as a 32-bit true-colour TGA that keeps its
+// alpha (8 attribute bits, rows bottom up), replacing the file; 0 when written whole.
+inline int tga_save_rgba_at(const char *path, const uint8_t *pixels, int32_t width, int32_t height)
+{
+    FILE *f = std::fopen(path, "wb");
+    if (!f)
+        return -1;
+    uint8_t header[18] = {};
+    header[2] = 2;
+    header[12] = static_cast<uint8_t>(width & 255);
+    header[13] = static_cast<uint8_t>(width >> 8);
+    header[14] = static_cast<uint8_t>(height & 255);
+    header[15] = static_cast<uint8_t>(height >> 8);
+    header[16] = 32;
+    header[17] = 8;
+    bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int32_t y = height - 1; ok && y >= 0; --y)
+        ok = std::fwrite(pixels + static_cast<size_t>(y) * row, 1, row, f) == row;
+    ok = std::fclose(f) == 0 && ok;
+    return ok ? 0 : -1;
 }

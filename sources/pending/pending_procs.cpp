@@ -30,7 +30,6 @@ void slider_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg)
 void mtadist_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void typer_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void poemviz_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void nocturn_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void pins400_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void strings_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void vectvid_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
