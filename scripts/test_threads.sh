@@ -20,6 +20,8 @@ threaded=(
   "test_sources_msdos MsdosThreads.*"
   "test_sources_mk3d Mk3dThreads.*"
   "test_sources_spectrum SpectrumThreads.*"
+  "test_sources_noise NoiseThreads.*"
+  "test_sources_twister TwisterThreads.*"
   "test_app CoreThread.*:Queues.*"
   "test_engine Clock.APrintScreenFromTheHooksThreadIsTakenByTheFrameStep"
   "test_gui_windows infoview_threads.*"
