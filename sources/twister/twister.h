@@ -51,6 +51,10 @@ extern bool twister_ready;
 // missing or too small (the source then cannot draw).
 bool twister_load(const char *own_name);
 
+// Builds the tables over a shading of 1536 x 1536 bytes (message 0 passes the pixels of
+// "twister\d.tga") and marks them ready.
+void twister_tables_build(const uint8_t *shade);
+
 // Forgets the list and frees the pictures message 0 loaded (tests).
 void twister_forget_pictures();
 

@@ -35,7 +35,9 @@ int32_t sine128(double angle)
     return static_cast<int32_t>(128.0f * static_cast<float>(std::sin(angle)));
 }
 
-void tables_build(const uint8_t *shade)
+} // namespace
+
+void twister_tables_build(const uint8_t *shade)
 {
     for (int32_t i = 0; i < 2048; ++i) {
         twister_centre_x[i] = sine128(i * 0.006135923150390625) + 640;
@@ -50,7 +52,10 @@ void tables_build(const uint8_t *shade)
             twister_radius_map[r][c] = d / 2 + shade[r * 1536 + c];
             twister_angle_map[r][c] = direction_angle_1024(768, 768, c, r);
         }
+    twister_ready = true;
 }
+
+namespace {
 
 bool fits(const picture &p) { return p.type == 2 && p.width == 1024 && p.height == 1024 && p.pixels; }
 
@@ -92,8 +97,7 @@ bool twister_load(const char *own_name)
         log_printf("ERROR (twister) >> twister\\d.tga missing or smaller than 1536 x 1536");
         return false;
     }
-    tables_build(shading.pixels);
-    twister_ready = true;
+    twister_tables_build(shading.pixels);
     return true;
 }
 
