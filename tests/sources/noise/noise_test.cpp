@@ -70,8 +70,9 @@ TEST_F(NoiseStep, NeverLoopsOnHugeNonFiniteOrEmptyRanges)
         deck.time_step(20);
         EXPECT_GE(instance().attr_pos, 0) << c.pos;
         EXPECT_LT(instance().attr_pos, 911360) << c.pos;
-        if (c.expect >= 0)
+        if (c.expect >= 0) {
             EXPECT_EQ(instance().attr_pos, c.expect) << c.pos;
+        }
     }
     instance().attr_pos = 0;
     instance().attr_add = 2147483647;
