@@ -15,6 +15,7 @@
 //   mirror_x             left half mirrored into the right (paired with ramp_y)
 #include "tools/kind_generator.h"
 #include "tools/tga_output.h"
+#include "tools/value_noise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,25 +28,6 @@ namespace {
 
 constexpr int W = 320, H = 180;
 const double pi = 3.14159265358979323846;
-
-// Smooth value noise: a grid of pseudo-random values 0..1, cosine-interpolated.
-double lattice(int x, int y, uint32_t seed)
-{
-    uint32_t s = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^ seed;
-    s ^= s >> 13;
-    s *= 2654435761u;
-    s ^= s >> 16;
-    return (s & 1023) / 1023.0;
-}
-
-double value_noise(double x, double y, uint32_t seed)
-{
-    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
-    const double fx = (1 - std::cos((x - x0) * pi)) / 2, fy = (1 - std::cos((y - y0) * pi)) / 2;
-    const double top = lattice(x0, y0, seed) * (1 - fx) + lattice(x0 + 1, y0, seed) * fx;
-    const double bottom = lattice(x0, y0 + 1, seed) * (1 - fx) + lattice(x0 + 1, y0 + 1, seed) * fx;
-    return top * (1 - fy) + bottom * fy;
-}
 
 // The point (x, y) (0..1 each, frame aspect 16:9) turned about the centre.
 void swirl(double x, double y, double &sx, double &sy)

@@ -21,6 +21,7 @@
 #include "tools/kind_generator.h"
 #include "tools/text_output.h"
 #include "tools/tga_output.h"
+#include "tools/value_noise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,25 +33,6 @@
 namespace {
 
 const double pi = 3.14159265358979323846;
-
-// Smooth value noise 0..1 over a lattice of pseudo-random values, cosine-interpolated.
-double lattice(int x, int y, uint32_t seed)
-{
-    uint32_t s = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^ seed;
-    s ^= s >> 13;
-    s *= 2654435761u;
-    s ^= s >> 16;
-    return (s & 1023) / 1023.0;
-}
-
-double value_noise(double x, double y, uint32_t seed)
-{
-    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
-    const double fx = (1 - std::cos((x - x0) * pi)) / 2, fy = (1 - std::cos((y - y0) * pi)) / 2;
-    const double top = lattice(x0, y0, seed) * (1 - fx) + lattice(x0 + 1, y0, seed) * fx;
-    const double bottom = lattice(x0, y0 + 1, seed) * (1 - fx) + lattice(x0 + 1, y0 + 1, seed) * fx;
-    return top * (1 - fy) + bottom * fy;
-}
 
 uint8_t byte_of(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
 
