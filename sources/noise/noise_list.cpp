@@ -50,7 +50,7 @@ bool fit(picture *&pic)
     if (pic->width <= 0 || pic->type != 2)
         return false;
     const int64_t h2 = static_cast<int64_t>(W) * pic->height / pic->width;
-    if (h2 < H || h2 > 32768 || h2 <= 8)
+    if (h2 < H || h2 > 32768 || h2 <= 8) // too low, or a sliver scaled to an absurd height
         return false;
     auto *scaled = new picture{};
     if (!img_alloc_rgba(scaled, W, static_cast<int32_t>(h2))) {

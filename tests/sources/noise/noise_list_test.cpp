@@ -108,6 +108,11 @@ TEST_F(NoiseTakes, RegisteredPicturesOfOtherOwnersTheFrameWideAndAbove8Rows)
     deck.send(module_msg_picture_news, news);
     ASSERT_EQ(count(), 3);
     EXPECT_EQ(noise_pictures.entries[2], c);
+
+    // The list stops at 1024 entries.
+    for (int i = 0; i < 1100; ++i)
+        deck.send(module_msg_picture_news, news);
+    EXPECT_EQ(count(), 1024);
 }
 
 } // namespace
