@@ -173,7 +173,8 @@ void keyboard_frame_update()
             }
         }
 
-        if (vk == vk_escape && down && !gui_state.key_capture)
+        // A quit (2) is final: the hook may have set it for this Esc already.
+        if (vk == vk_escape && down && !gui_state.key_capture && shell_state.run_state != 2)
             shell_state.run_state = config_has("fastquit") ? 2 : 1;
 
         if (shell_state.run_state == 1) {

@@ -4,6 +4,7 @@
 #include "app/shell.h"
 
 #include "app/avi_writer.h"
+#include "app/setup_launcher.h"
 #include "app/sound_slots.h"
 #include "core/config.h"
 #include "core/datapack.h"
@@ -35,13 +36,6 @@ std::string lowered_trimmed(const char *word)
 void set_main_title(const char *title)
 {
     sys_window_set_title(shell_state.main_window, title);
-}
-
-int setup_mode_run()
-{
-    std::fprintf(stderr, "quillevante: the setup launcher is not available yet; start the demo "
-                         "with \"win\" (in a window) or \"fs\" (full screen)\n");
-    return 0;
 }
 
 int run_mode_run()

@@ -44,9 +44,19 @@ extern void (*char_input_callback)(int character);
 // 1 while MIDI input devices are open.
 extern uint8_t midi_in_active;
 
-// The MIDI monitor: up to 73 lines of at most 143 characters; count lines are in use.
+// The MIDI monitor: up to 73 lines of at most 143 characters; count lines are in use. Each
+// line keeps what it shows: the controller, its value, the device it came from, the engine
+// time it arrived (ms) and a translation name that readers may fill (empty when added).
+// message_counter grows with every line added, so that a reader can tell new lines.
+struct midi_monitor_entry {
+    uint8_t controller, value, device;
+    int32_t time_ms;
+    char name[128];
+};
 struct midi_monitor_block {
     char lines[73][144];
     uint8_t count;
+    midi_monitor_entry entries[73];
+    int32_t message_counter;
 };
 extern midi_monitor_block midi_monitor_lines;

@@ -11,17 +11,21 @@
 
 namespace {
 
-// The MIDI monitor keeps the newest 73 lines "%x - %x" (controller, value).
-void monitor_add(uint8_t controller, uint8_t value)
+// The MIDI monitor keeps the newest 73 lines "%x - %x" (controller, value) with what they
+// show.
+void monitor_add(uint8_t controller, uint8_t value, uint8_t device, uint32_t time_ms)
 {
     midi_monitor_block &m = midi_monitor_lines;
     constexpr int capacity = static_cast<int>(sizeof m.lines / sizeof m.lines[0]);
     if (m.count >= capacity) {
         std::memmove(m.lines[0], m.lines[1], sizeof m.lines[0] * (capacity - 1));
+        std::memmove(&m.entries[0], &m.entries[1], sizeof m.entries[0] * (capacity - 1));
         m.count = capacity - 1;
     }
     str_format(m.lines[m.count], sizeof m.lines[0], "%x - %x", controller, value);
+    m.entries[m.count] = {controller, value, device, static_cast<int32_t>(time_ms), {}};
     ++m.count;
+    ++m.message_counter;
 }
 
 } // namespace
@@ -50,8 +54,10 @@ void midi_frame()
     // Entries that arrive meanwhile are taken in the same frame.
     uint8_t c = 0;
     uint8_t v = 0;
-    while (midi_in_ring_take(&c, &v)) {
-        monitor_add(c, v);
+    uint8_t device = 0;
+    uint32_t time_ms = 0;
+    while (midi_in_ring_take(&c, &v, &device, &time_ms)) {
+        monitor_add(c, v, device, time_ms);
         char text[96];
         midi_event_text(text, sizeof text, c, v);
         event_insert(midi_now_ms(), "midi", text, 1);

@@ -78,7 +78,7 @@ void midi_in_callback(uint32_t message, uint32_t instance)
     ring_append(w, now, controller, value, static_cast<uint8_t>(instance));
 }
 
-bool midi_in_ring_take(uint8_t *controller, uint8_t *value)
+bool midi_in_ring_take(uint8_t *controller, uint8_t *value, uint8_t *device, uint32_t *time_ms)
 {
     midi_in_ring_block &r = midi_in_ring;
     const int32_t read = r.read_index.load(std::memory_order_relaxed);
@@ -86,6 +86,10 @@ bool midi_in_ring_take(uint8_t *controller, uint8_t *value)
         return false;
     const int32_t slot = (read + 1) & ring_mask;
     *controller = r.controller[slot];
+    if (device)
+        *device = r.device[slot];
+    if (time_ms)
+        *time_ms = r.time[slot];
     *value = r.value[slot].exchange(midi_ring_taken, std::memory_order_acq_rel);
     r.read_index.store(slot, std::memory_order_release);
     return true;

@@ -147,7 +147,8 @@ extern midi_in_ring_block midi_in_ring;
 void midi_in_ring_clear();
 
 // The consumer (the frame step): takes the oldest waiting entry; false when none waits.
-bool midi_in_ring_take(uint8_t *controller, uint8_t *value);
+// device and time_ms, when given, receive the entry's device and time.
+bool midi_in_ring_take(uint8_t *controller, uint8_t *value, uint8_t *device = nullptr, uint32_t *time_ms = nullptr);
 
 // The engine time the producer stamps entries with, published by each frame step.
 extern std::atomic<int32_t> midi_in_clock_ms;

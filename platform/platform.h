@@ -179,6 +179,9 @@ int sys_file_stat(int handle, sys_file_status *status);
 // Sets the permission bits of a file (e.g. 0600); 0 or -1.
 int sys_file_chmod(const std::string &path, int mode);
 
+// Gives the file at from the name to, replacing a file of that name; 0 or -1.
+int sys_file_rename(const std::string &from, const std::string &to);
+
 // Deletes a file; 0 or -1.
 int sys_file_delete(const std::string &path);
 
@@ -218,6 +221,15 @@ bool sys_single_instance_acquire(std::string_view name);
 
 // Lets the lock go (a new copy may start from now on). Nothing when none is held.
 void sys_single_instance_release();
+
+// Starts the running program's executable file (/proc/self/exe) anew as a process of its own,
+// with args as its arguments, each passed as it stands (no shell reads them), in the current
+// folder and with the current environment. Returns the new process's id, or -1 when it cannot
+// be started. The caller does not wait for it.
+int64_t sys_spawn_self(const std::vector<std::string> &args);
+
+// Waits until the child process ends; its exit code, or -1 (no such child, or it was killed).
+int sys_process_wait(int64_t process);
 
 // Ends the process at once with the exit code, from any thread: no destructors, no
 // handlers, other threads stop where they are.
@@ -346,6 +358,11 @@ sys_screen sys_screen_create(sys_window window, int width, int height);
 // content is not kept. False (and no memory) when the screen is missing or cannot be locked.
 bool sys_screen_lock(sys_screen screen, uint8_t **pixels, int *pitch);
 void sys_screen_unlock(sys_screen screen);
+
+// Copies the w x h pixels at (x, y) of the picture from pixels (rows pitch bytes apart,
+// pixels pointing at the rectangle's top-left pixel) and keeps the rest of the picture as it
+// was; the part outside the picture is left out. For updating a few changed rectangles.
+void sys_screen_update(sys_screen screen, int x, int y, int w, int h, const uint8_t *pixels, int pitch);
 
 // Shows the picture in the window.
 void sys_screen_present(sys_screen screen);

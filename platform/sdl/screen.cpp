@@ -192,3 +192,31 @@ bool sys_test_screen_read(sys_screen screen, uint8_t *pixels, int pitch, int wid
     });
     return read;
 }
+
+void sys_screen_update(sys_screen screen, int x, int y, int w, int h, const uint8_t *pixels, int pitch)
+{
+    on_main([&] {
+        screen_record *s = find(screen);
+        if (!s || !s->texture)
+            return;
+        // Clip to the picture, moving the source pointer along.
+        if (x < 0) {
+            pixels += static_cast<ptrdiff_t>(-x) * 4;
+            w += x;
+            x = 0;
+        }
+        if (y < 0) {
+            pixels += static_cast<ptrdiff_t>(-y) * pitch;
+            h += y;
+            y = 0;
+        }
+        if (x + w > s->width)
+            w = s->width - x;
+        if (y + h > s->height)
+            h = s->height - y;
+        if (w <= 0 || h <= 0)
+            return;
+        SDL_Rect area{x, y, w, h};
+        SDL_UpdateTexture(s->texture, &area, pixels, pitch);
+    });
+}

@@ -167,6 +167,19 @@ TEST_F(Keyboard, EscAsksAndOnlyYOrNAnswers)
     EXPECT_EQ(shell_state.run_state, 2);
 }
 
+// The keyboard hook sets the run state to 2 on Esc while the engine runs (the setup
+// launcher always); 2 is final, so the Esc that the frame handles next does not turn the
+// quit back into the quit prompt.
+TEST_F(Keyboard, EscAfterTheHookQuitStaysQuit)
+{
+    engine_settings.interactive = 1;
+    shell_state.run_state = 2;
+    queue_key(true, 0x1B, 0x01);
+    queue_key(false, 'N', 0x31);
+    keyboard_frame_update();
+    EXPECT_EQ(shell_state.run_state, 2);
+}
+
 TEST_F(Keyboard, EscWithFastquitQuitsAtOnce)
 {
     config_add_line("fastquit");

@@ -171,9 +171,10 @@ run_result run_command(const std::string &cmd)
 
 // The start of a command line that runs a program without a display (SDL's dummy video
 // driver, no X display for message boxes) in the current folder, with the lock folder given.
-std::string headless(const std::string &exe, const std::string &args, const std::string &lock_dir)
+std::string headless(const std::string &exe, const std::string &args, const std::string &lock_dir,
+                     const std::string &folder = ".")
 {
-    return "cd . && env -u DISPLAY SDL_VIDEODRIVER=dummy XDG_RUNTIME_DIR='" + lock_dir + "' '" + exe + "' " + args;
+    return "cd '" + folder + "' && env -u DISPLAY SDL_VIDEODRIVER=dummy XDG_RUNTIME_DIR='" + lock_dir + "' '" + exe + "' " + args;
 }
 
 // Runs a program headless until it ends; collects its standard error.
@@ -182,15 +183,16 @@ run_result run_program(const std::string &exe, const std::string &args, const st
     return run_command(headless(exe, args, lock_dir) + " 2>&1; echo \"exit=$?\"");
 }
 
-// Runs the program headless until its log says that the frame loop has started, then asks
-// it to end as the system does (SIGTERM), as closing its window would. A program that has
-// not ended a minute after the request is killed and says so after its log, so that a
-// hang shows where the program stood instead of running into the test's time limit.
-run_result run_until_frames(const std::string &exe, const std::string &args, const std::string &lock_dir)
+// Runs the program headless until its log shows the marker, then asks it to end as the
+// system does (SIGTERM), as closing its window would. A program that has not ended a minute
+// after the request is killed and says so after its log, so that a hang shows where the
+// program stood instead of running into the test's time limit.
+run_result run_until_logged(const std::string &exe, const std::string &args, const std::string &lock_dir,
+                            const std::string &marker, const std::string &folder = ".")
 {
     const std::string out = "'" + lock_dir + "/run.log'";
-    return run_command(headless(exe, args, lock_dir) + " > " + out + " 2>&1 & pid=$!; n=0; "
-                       "while ! grep -q 'inner loop start' " + out + " 2>/dev/null && kill -0 $pid 2>/dev/null && "
+    return run_command(headless(exe, args, lock_dir, folder) + " > " + out + " 2>&1 & pid=$!; n=0; "
+                       "while ! grep -q '" + marker + "' " + out + " 2>/dev/null && kill -0 $pid 2>/dev/null && "
                        "[ $n -lt 900 ]; do sleep 0.1; n=$((n+1)); done; sleep 0.5; kill -TERM $pid 2>/dev/null; "
                        "n=0; while kill -0 $pid 2>/dev/null && [ $n -lt 600 ]; do sleep 0.1; n=$((n+1)); done; "
                        "hung=''; if kill -0 $pid 2>/dev/null; then hung=yes; kill -KILL $pid; fi; "
@@ -199,17 +201,30 @@ run_result run_until_frames(const std::string &exe, const std::string &args, con
                        "echo \"exit=$code\"");
 }
 
+// The same until the frame loop has started.
+run_result run_until_frames(const std::string &exe, const std::string &args, const std::string &lock_dir)
+{
+    return run_until_logged(exe, args, lock_dir, "inner loop start");
+}
+
 class Program : public ::testing::Test {
 protected:
     temp_folder folder;
     std::string lock_dir() const { return folder.path().string(); }
 };
 
-TEST_F(Program, WithoutWordsSaysTheLauncherIsMissingAndEndsWithZero)
+TEST_F(Program, WithoutWordsShowsTheLauncherUntilItsWindowClosesAndEndsWithZero)
 {
-    run_result r = run_program(program_path(), "", lock_dir());
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_NE(r.output.find("setup launcher is not available yet"), std::string::npos) << r.output;
+    // In the program's folder, where its pack lies.
+    const std::string folder = std::filesystem::path(program_path()).parent_path().string();
+    run_result r = run_until_logged(program_path(), "", lock_dir(), "> gui setup < init", folder);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("> gui windowed <"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("> gui setup < init"), std::string::npos) << r.output;
+    // The launcher's title card and the GUI's font come from the program's pack.
+    EXPECT_EQ(r.output.find("quillevante.tga"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("guidev6.fnt"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("inner loop start"), std::string::npos) << r.output;
 }
 
 TEST_F(Program, RunModeShowsFramesUntilAskedToEndAndEndsWithZero)

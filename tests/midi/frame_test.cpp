@@ -83,7 +83,7 @@ TEST_F(MidiFrame, DrainsTheRingIntoRecordedEventsAndDispatches)
     midi_mapper_init();
     forget();
     receive(20, 64, 700);
-    receive(7, 1, 700);
+    receive(7, 1, 700, 3);
     receive(20, 65, 700);
     midi_frame();
 
@@ -93,6 +93,15 @@ TEST_F(MidiFrame, DrainsTheRingIntoRecordedEventsAndDispatches)
     EXPECT_STREQ(midi_monitor_lines.lines[0], "14 - 40");
     EXPECT_STREQ(midi_monitor_lines.lines[1], "7 - 1");
     EXPECT_STREQ(midi_monitor_lines.lines[2], "14 - 41");
+    // Each line keeps its controller, value, device and arrival time, without a name yet.
+    const midi_monitor_entry &second = midi_monitor_lines.entries[1];
+    EXPECT_EQ(second.controller, 7);
+    EXPECT_EQ(second.value, 1);
+    EXPECT_EQ(second.device, 3);
+    EXPECT_EQ(second.time_ms, 700);
+    EXPECT_STREQ(second.name, "");
+    EXPECT_EQ(midi_monitor_lines.entries[2].value, 65);
+    EXPECT_EQ(midi_monitor_lines.message_counter, 3);
     EXPECT_EQ(midi_controls.value[20], 65);
     // The producer stamps entries with the engine time of the frame.
     EXPECT_EQ(midi_in_clock_ms, 750);
@@ -112,6 +121,11 @@ TEST_F(MidiFrame, MonitorKeepsTheNewestLines)
     EXPECT_EQ(midi_monitor_lines.count, 73);
     EXPECT_STREQ(midi_monitor_lines.lines[0], "b - 7");  // the 8th of 80
     EXPECT_STREQ(midi_monitor_lines.lines[72], "b - 4f"); // the 80th
+    // The entries move with their lines; the counter keeps counting past the capacity.
+    EXPECT_EQ(midi_monitor_lines.entries[0].value, 7);
+    EXPECT_EQ(midi_monitor_lines.entries[0].time_ms, 700);
+    EXPECT_EQ(midi_monitor_lines.entries[72].value, 79);
+    EXPECT_EQ(midi_monitor_lines.message_counter, 80);
 }
 
 TEST_F(MidiFrame, ProducerMergesWithinOneTwentyMillisecondStep)

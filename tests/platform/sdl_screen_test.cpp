@@ -65,6 +65,39 @@ TEST_F(SdlScreen, APictureIsStretchedOverTheWindow)
     sys_screen_destroy(screen);
 }
 
+TEST_F(SdlScreen, AnUpdateChangesItsRectangleAndKeepsTheRest)
+{
+    sys_screen screen = sys_screen_create(window, 4, 2);
+    ASSERT_NE(screen, 0u) << sys_video_error();
+    uint8_t *pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(sys_screen_lock(screen, &pixels, &pitch));
+    write_pattern(pixels, pitch);
+    sys_screen_unlock(screen);
+
+    // A 2 x 1 rectangle from a picture 5 pixels wide, and one that reaches past the
+    // picture's right and bottom edges: only its inside part is taken.
+    std::vector<uint32_t> source(5 * 3, 0xFF102030u);
+    sys_screen_update(screen, 1, 0, 2, 1, reinterpret_cast<const uint8_t *>(source.data()), 5 * 4);
+    source[0] = 0xFF405060u;
+    sys_screen_update(screen, 3, 1, 3, 3, reinterpret_cast<const uint8_t *>(source.data()), 5 * 4);
+    sys_screen_update(screen, -2, -1, 1, 1, reinterpret_cast<const uint8_t *>(source.data()), 5 * 4);
+    sys_screen_present(screen);
+
+    std::vector<uint32_t> shown(8 * 4);
+    ASSERT_TRUE(sys_test_screen_read(screen, reinterpret_cast<uint8_t *>(shown.data()), 32, 8, 4));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint32_t want = pattern(x, y);
+            if (y == 0 && (x == 1 || x == 2))
+                want = 0x102030;
+            if (y == 1 && x == 3)
+                want = 0x405060;
+            EXPECT_EQ(shown[(2 * y) * 8 + 2 * x] & 0xFFFFFF, want & 0xFFFFFF) << x << "," << y;
+        }
+    sys_screen_destroy(screen);
+}
+
 TEST_F(SdlScreen, AnotherThreadPresentsThroughTheMainThread)
 {
     sys_screen screen = 0;
