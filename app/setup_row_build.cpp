@@ -129,8 +129,9 @@ void build_text(setup_row *row, row_items &items, int32_t field_width)
     str_format(items.text, "%s", source);
     if (loaded && field_width >= 0 && field_width < static_cast<int32_t>(sizeof items.text))
         items.text[field_width] = 0;
-    items.entry = {"", items.text, field_width, static_cast<int32_t>(sizeof items.text) - 1, 0, nullptr, "",
-                   nullptr, 0, 0};
+    // A column too narrow for any field gives a field of no width; the text stays whole.
+    items.entry = {"", items.text, field_width < 0 ? 0 : field_width, static_cast<int32_t>(sizeof items.text) - 1, 0,
+                   nullptr, "", nullptr, 0, 0};
     row->value_item = &items.entry;
     row->value_item_type = item_text_entry;
 }

@@ -7,6 +7,7 @@
 #include "core/engine_settings.h"
 #include "core/input.h"
 #include "core/frames.h"
+#include "tests/support/gui_screen.h"
 #include "tests/support/render_size_scope.h"
 
 #include <cstdlib>
@@ -36,16 +37,9 @@ protected:
         windowed_gui_release();
         sys_window_destroy(shell_state.main_window);
         sys_video_quit();
-        for (panel *p : {&setup_main_panel, &setup_page_panels[0], &setup_page_panels[1], &setup_page_panels[2],
-                         &setup_page_panels[3], &setup_page_panels[4]}) {
-            for (panel_item *item = p->first_item; item;) {
-                panel_item *next = item->next;
-                std::free(item);
-                item = next;
-            }
-            std::free(p->name);
-            *p = {};
-        }
+        gui_panel_release(setup_main_panel);
+        for (panel &p : setup_page_panels)
+            gui_panel_release(p);
         for (panel_node *n = gui_state.active_panels; n;) {
             panel_node *next = n->next;
             std::free(n);

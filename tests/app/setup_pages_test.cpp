@@ -258,6 +258,14 @@ TEST_F(SetupPages, TextRowsStartFromTheLoadedTextOrTheDefault)
     setup_state.new_configuration = 1;
     setup_row_build(&avi, layout);
     EXPECT_STREQ(static_cast<const text_entry_item *>(avi.value_item)->text, "avi");
+
+    // A column too narrow for a field (10 - 8 - 11 < 0): a field of no width, the text whole.
+    setup_state.new_configuration = 0;
+    const setup_layout narrow = {0, {10, 10, 10}, {8, 8, 8}};
+    setup_row_build(&avi, narrow);
+    entry = static_cast<const text_entry_item *>(avi.value_item);
+    EXPECT_EQ(entry->field_width, 0);
+    EXPECT_STREQ(entry->text, "a/folder/whose/name/is/longer/than/the/field");
 }
 
 TEST_F(SetupPages, ListRowsShareOneChoicePerType)

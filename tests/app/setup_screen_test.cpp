@@ -14,18 +14,6 @@
 
 namespace {
 
-void release_panel(panel &p)
-{
-    for (panel_item *item = p.first_item; item;) {
-        panel_item *next = item->next;
-        std::free(item->descriptor_copy);
-        std::free(item);
-        item = next;
-    }
-    std::free(p.name);
-    p = {};
-}
-
 sys_local_time date(int month, int day)
 {
     return {2025, month, day, 12, 0, 0};
@@ -57,9 +45,9 @@ protected:
     void release()
     {
         screen.reset();
-        release_panel(setup_main_panel);
+        gui_panel_release(setup_main_panel);
         for (panel &p : setup_page_panels)
-            release_panel(p);
+            gui_panel_release(p);
     }
 
     static std::vector<std::string> items()

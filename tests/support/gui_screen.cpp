@@ -54,6 +54,11 @@ void gui_screen::render()
 
 gui_test_panel::~gui_test_panel()
 {
+    gui_panel_release(p);
+}
+
+void gui_panel_release(panel &p)
+{
     for (panel_item *item = p.first_item; item;) {
         panel_item *next = item->next;
         std::free(item->descriptor_copy);
@@ -61,6 +66,7 @@ gui_test_panel::~gui_test_panel()
         item = next;
     }
     std::free(p.name);
+    p = {};
 }
 
 std::string gui_row_text(int32_t col, int32_t row, int32_t w)

@@ -57,6 +57,10 @@ struct gui_test_panel {
     panel p = {};
 };
 
+// Releases a panel's name, items and descriptor copies and empties the record, for panels
+// that code under test builds into its own records.
+void gui_panel_release(panel &p);
+
 std::string gui_row_text(int32_t col, int32_t row, int32_t w);
 std::string gui_row_attrs(int32_t col, int32_t row, int32_t w);
 
