@@ -22,14 +22,6 @@ void report_append(const char *text)
     str_format(report + used, sizeof setup_state.report - used, "%s", text);
 }
 
-// 'a'..'z' to upper case, in place.
-void upper_ascii(char *text)
-{
-    for (; *text; ++text)
-        if (*text >= 'a' && *text <= 'z')
-            *text = static_cast<char>(*text - 32);
-}
-
 bool folder_on_disk(const char *name)
 {
     return file_exists_disk(name, 0) != 0;
@@ -106,6 +98,13 @@ bool save_failed(const char *what, const std::string &name)
 
 } // namespace
 
+void setup_upper_ascii(char *text)
+{
+    for (; *text; ++text)
+        if (*text >= 'a' && *text <= 'z')
+            *text = static_cast<char>(*text - 32);
+}
+
 setup_row *setup_row_find(const char *key)
 {
     for (setup_row *r = setup_rows_engine; r->key; ++r)
@@ -136,7 +135,7 @@ void setup_config_check()
 
     char line[512];
     str_format(line, "*** config #F1#%s#F7# error report ***\n \n", config_table.file_name);
-    upper_ascii(line);
+    setup_upper_ascii(line);
     report_append(line);
 
     for (const check_row &c : checks) {
@@ -156,7 +155,7 @@ void setup_config_check()
     report_append("\n");
     if (s.error_count > 0) {
         str_format(line, "#fd#[! ^O%d^o error%s found !]\n", s.error_count, s.error_count > 1 ? "s" : "");
-        upper_ascii(line);
+        setup_upper_ascii(line);
         report_append(line);
     } else {
         report_append("#F3#NO ERRORS FOUND");

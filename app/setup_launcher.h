@@ -201,6 +201,9 @@ uint8_t setup_running_colour(int32_t now, int32_t i);
 
 // ---- Settings model, check and writer (setup_config.cpp) ---------------------------------------
 
+// 'a'..'z' to upper case in place; other bytes (markup included) stay.
+void setup_upper_ascii(char *text);
+
 // The first row of the engine table with the key, else the first of the sources table; only
 // an enabled row is returned, and a disabled engine row ends the search.
 setup_row *setup_row_find(const char *key);

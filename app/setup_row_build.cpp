@@ -96,13 +96,6 @@ void append(char (&text)[256], const char *more)
     str_format(text + used, sizeof text - used, "%s", more);
 }
 
-void upper_ascii(char *text)
-{
-    for (; *text; ++text)
-        if (*text >= 'a' && *text <= 'z')
-            *text = static_cast<char>(*text - 32);
-}
-
 bool is_midi(uint8_t type)
 {
     return type == setup_midi_controller || type == setup_midi_button;
@@ -195,8 +188,8 @@ void setup_row_build(setup_row *row, const setup_layout &layout)
     str_format(items.off_text, "#05#~200~~201~~166~%s", label.c_str());
     str_format(items.on_text, "#01#~210~~211~#05#~166~%s", label.c_str());
     if (row->flags & setup_flag_capitals) {
-        upper_ascii(items.off_text);
-        upper_ascii(items.on_text);
+        setup_upper_ascii(items.off_text);
+        setup_upper_ascii(items.on_text);
     }
     items.label = {&row->enabled, -1, items.off_text, "", items.on_text, ""};
     row->label_item = &items.label;
