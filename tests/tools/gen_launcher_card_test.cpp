@@ -1,10 +1,9 @@
 // The launcher's title card that gen_launcher_card writes: its size, a black foot that meets
 // the window below it, a dark ground and the bright block letters of the name.
 #include "gfx/font.h"
-#include "gfx/picture.h"
-#include "gfx/tga.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +12,13 @@ namespace {
 TEST(gen_launcher_card, card_of_the_launcher_window)
 {
     temp_folder folder;
-    ASSERT_EQ(run_tool("gen_launcher_card", "quillevante.tga card"), 0);
-    picture pic{};
-    ASSERT_EQ(tga_load("quillevante.tga", 0, &pic), 0);
+    tool_picture card("gen_launcher_card", "card");
+    const picture &pic = card.pic;
+    ASSERT_NE(pic.pixels, nullptr);
     // 640 wide like the window; from row 3 down to row 20, where the window's buttons stand.
     EXPECT_EQ(pic.width, 640);
     EXPECT_EQ(pic.height, 136);
-    const uint32_t *p = reinterpret_cast<const uint32_t *>(pic.pixels);
-    auto rgb = [&](int x, int y) { return p[y * pic.width + x] & 0xFFFFFF; };
+    auto rgb = [&](int x, int y) { return card.rgb(x, y); };
     auto level = [&](int x, int y) {
         const uint32_t v = rgb(x, y);
         return static_cast<int>((v >> 16) + (v >> 8 & 0xFF) + (v & 0xFF));
@@ -42,7 +40,6 @@ TEST(gen_launcher_card, card_of_the_launcher_window)
             }
     EXPECT_GT(set, 10);
     EXPECT_EQ(bright, set);
-    picture_free(&pic);
 
     EXPECT_EQ(run_tool("gen_launcher_card", "quillevante.tga other"), 2);
 }
