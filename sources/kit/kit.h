@@ -139,6 +139,18 @@ uint32_t *source_frame(const module_msg *msg);
 // scratch row 6 and before the engine allocates its frames.
 uint32_t *source_work_frame(uint32_t row);
 
+// The background frame of deck row 0..6: render_size, kept from one render of the row to
+// the next and never written by the engine, so that a source's keep_bg switch can restore
+// its drawing before it draws and save the result afterwards, untouched by the row's
+// posteffects. One frame per row, shared by whichever source the row shows, so a source
+// that takes over a row finds the picture its predecessor left. Zeroed when made: at the
+// row's first call, and again after the render size changed. Only the row's own render
+// calls it (no lock); null for rows above 6 and when memory ran out.
+uint32_t *source_bg_frame(uint32_t row);
+
+// Releases every background frame (message 9); the next call makes them anew.
+void source_bg_frames_free();
+
 // ---- Pictures of the picture registry ---------------------------------------------------
 // The picture sources' lists and choices: sources/kit/picture_choice.h (included above).
 

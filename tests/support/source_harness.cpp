@@ -70,6 +70,7 @@ source_env::source_env(int32_t width, int32_t height)
     midi_touchpad = {};
     midi_touchpad.selected_page = -1;
     midi_touchpad.held_page = -1;
+    source_bg_frames_free();
     resize(width, height);
 }
 
@@ -86,6 +87,7 @@ source_env::~source_env()
     midi_controls = saved_controls_;
     midi_touchpad = saved_touchpad_;
     std::copy(saved_banks_.begin(), saved_banks_.end(), std::begin(midi_relative_banks));
+    source_bg_frames_free();
 }
 
 void source_env::resize(int32_t width, int32_t height)

@@ -3,7 +3,8 @@
 // source_env stands for the engine around the decks, for one test: the render size, the six
 // channel work frames, the clock that modules read (source_now_ms), the input state with
 // the mouse layers, the keyboard focus and the MIDI controls and touchpad. Everything it
-// changes is put back when it ends.
+// changes is put back when it ends; the sources' background frames (source_bg_frame) are
+// released when it starts and when it ends.
 //
 // source_deck is one deck row holding a module. It sends messages as the engine's decks do
 // (core/decks.cpp): close_request and changed cleared before each call, row and instance
