@@ -26,6 +26,7 @@ threaded=(
   "test_engine Clock.APrintScreenFromTheHooksThreadIsTakenByTheFrameStep"
   "test_gui_windows infoview_threads.*"
   "test_sources_plasma PlasmaThreads.*"
+  "test_sources_picmaze PicmazeThreads.*"
 )
 targets=()
 chosen=""

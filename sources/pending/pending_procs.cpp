@@ -22,7 +22,6 @@ void picliner_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, ms
 void picblock_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void picslicer_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void picwave_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void picmaze_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void picplasma_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void mkscheme_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void banner_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
