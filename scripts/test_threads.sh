@@ -27,6 +27,7 @@ threaded=(
   "test_gui_windows infoview_threads.*"
   "test_sources_plasma PlasmaThreads.*"
   "test_sources_picmaze PicmazeThreads.*"
+  "test_sources_picblock PicblockThreads.*"
 )
 targets=()
 chosen=""

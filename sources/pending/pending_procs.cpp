@@ -19,7 +19,6 @@ void capture_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg
 void picblur_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void aviplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void picliner_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void picblock_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void picslicer_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void picwave_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void picplasma_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
