@@ -28,6 +28,7 @@ threaded=(
   "test_sources_plasma PlasmaThreads.*"
   "test_sources_picmaze PicmazeThreads.*"
   "test_sources_picblock PicblockThreads.*"
+  "test_sources_mtadist MtadistThreads.*"
 )
 targets=()
 chosen=""
