@@ -44,6 +44,13 @@ shared_colour shared_colour_get(int32_t number)
     return shared_colours[number - 1];
 }
 
+void source_colour_take(uint8_t *rgb)
+{
+    rgb[0] = static_cast<uint8_t>(shared_colours[0].red & 0xFF);
+    rgb[1] = static_cast<uint8_t>(shared_colours[0].green & 0xFF);
+    rgb[2] = static_cast<uint8_t>(shared_colours[0].blue & 0xFF);
+}
+
 void shared_values_reset()
 {
     for (shared_colour &c : shared_colours)

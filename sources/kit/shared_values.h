@@ -42,6 +42,10 @@ extern shared_colour shared_colours[shared_colour_count];
 // Colour number 1..5 (the colors tool's numbering), a copy; white for another number.
 shared_colour shared_colour_get(int32_t number);
 
+// A panel's "col" button: colour 1 into the three consecutive bytes red, green, blue at rgb
+// (a module's col_r, col_g, col_b), each component's low 8 bits.
+void source_colour_take(uint8_t *rgb);
+
 // ---- mk-3d's dot layers -----------------------------------------------------------------
 
 struct mk3d_dot_group {

@@ -116,7 +116,5 @@ void picmaze_type_step(int32_t button)
 
 void picmaze_colour_take()
 {
-    s.col_r = static_cast<uint8_t>(shared_colours[0].red & 0xFF);
-    s.col_g = static_cast<uint8_t>(shared_colours[0].green & 0xFF);
-    s.col_b = static_cast<uint8_t>(shared_colours[0].blue & 0xFF);
+    source_colour_take(&s.col_r);
 }

@@ -136,6 +136,18 @@ TEST_F(SharedValues, DotLinesSetTheNamedFieldClampedToTenThousand)
     }
 }
 
+TEST_F(SharedValues, ColButtonsTakeColourOneAsLowBytes)
+{
+    shared_colours[0] = {513, -1, 40}; // blue, green, red
+    shared_colours[1] = {7, 7, 7};
+    uint8_t rgb[4] = {0, 0, 0, 99};
+    source_colour_take(rgb);
+    EXPECT_EQ(rgb[0], 40);
+    EXPECT_EQ(rgb[1], 255);
+    EXPECT_EQ(rgb[2], 1);
+    EXPECT_EQ(rgb[3], 99);
+}
+
 TEST_F(SharedValues, ResetBringsBothBack)
 {
     shared_colours[4] = {0, 0, 0};

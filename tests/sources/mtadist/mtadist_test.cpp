@@ -1,8 +1,8 @@
 // mtadist: its answer, defaults, picture list, keys, state lines, panels and render.
-#include "gui/draw.h"
 #include "gui/panel.h"
 #include "sources/module_procs.h"
 #include "sources/mtadist/mtadist.h"
+#include "tests/support/panel_expect.h"
 #include "tests/support/picture_world.h"
 #include "tests/support/source_harness.h"
 
@@ -151,71 +151,34 @@ TEST_F(Mtadist, ReadsClampedNumbersAndThePictureByNameOrNumber)
     }
 }
 
-struct panel_row {
-    int32_t type, column, row;
-    const char *label;
-    size_t field;
-    int32_t min, max;
-};
-
 TEST_F(Mtadist, BuildsTwoBLACKPanelsOnTheWorkingState)
 {
     world.add("a.tga", "noise", W, H, 0xFF000000u);
     world.add("b.tga", "noise", W, H, 0xFF000000u);
     start();
-    const panel_row rows[] = {
-        {item_custom, 0, 0, nullptr, 0, 0, 0},
-        {item_fader, 1, 0, "d1a", offsetof(mtadist_state, div1_add), 0, 64},
-        {item_fader, 5, 0, "d1m", offsetof(mtadist_state, div1_mul), 0, 4096},
-        {item_fader, 9, 0, "d2a", offsetof(mtadist_state, div2_add), 0, 64},
-        {item_fader, 13, 0, "d2m", offsetof(mtadist_state, div2_mul), 0, 4096},
-        {item_fader, 17, 0, "t_1", offsetof(mtadist_state, time1), 1, 60000},
-        {item_fader, 21, 0, "t1m", offsetof(mtadist_state, time1_mul), 0, 64},
-        {item_fader, 25, 0, "t1a", offsetof(mtadist_state, time1_amp), 0, 2048},
-        {item_fader, 29, 0, "t_2", offsetof(mtadist_state, time2), 1, 60000},
-        {item_fader, 33, 0, "t2a", offsetof(mtadist_state, time2_amp), 0, 2048},
-        {item_fader, 37, 0, "t2m", offsetof(mtadist_state, time2_fft_mul), 1, 30000},
-        {item_fader, 1, 10, "h_s", offsetof(mtadist_state, hor_shift_speed), 1, 128},
-        {item_fader, 5, 10, "hfm", offsetof(mtadist_state, hor_fft_mul), 0, 60000},
-        {item_int, 20, 10, nullptr, offsetof(mtadist_state, pic), -4, 1},
+    const panel_expect rows[] = {
+        {item_custom, 0, 0},
+        {item_fader, 1, 0, "d1a", offsetof(mtadist_state, div1_add), 3, 0, 64},
+        {item_fader, 5, 0, "d1m", offsetof(mtadist_state, div1_mul), 3, 0, 4096},
+        {item_fader, 9, 0, "d2a", offsetof(mtadist_state, div2_add), 3, 0, 64},
+        {item_fader, 13, 0, "d2m", offsetof(mtadist_state, div2_mul), 3, 0, 4096},
+        {item_fader, 17, 0, "t_1", offsetof(mtadist_state, time1), 3, 1, 60000},
+        {item_fader, 21, 0, "t1m", offsetof(mtadist_state, time1_mul), 3, 0, 64},
+        {item_fader, 25, 0, "t1a", offsetof(mtadist_state, time1_amp), 3, 0, 2048},
+        {item_fader, 29, 0, "t_2", offsetof(mtadist_state, time2), 3, 1, 60000},
+        {item_fader, 33, 0, "t2a", offsetof(mtadist_state, time2_amp), 3, 0, 2048},
+        {item_fader, 37, 0, "t2m", offsetof(mtadist_state, time2_fft_mul), 3, 1, 30000},
+        {item_fader, 1, 10, "h_s", offsetof(mtadist_state, hor_shift_speed), 3, 1, 128},
+        {item_fader, 5, 10, "hfm", offsetof(mtadist_state, hor_fft_mul), 3, 0, 60000},
+        {item_int, 20, 10, "", offsetof(mtadist_state, pic), 0, -4, 1},
     };
     const std::array<panel *, 2> panels = deck.build_panels();
     ASSERT_NE(panels[0], nullptr);
     ASSERT_NE(panels[1], nullptr);
-    const auto *base = reinterpret_cast<const uint8_t *>(&mtadist_working);
     for (const panel *p : panels) {
         EXPECT_STREQ(p->name, "BLACK");
         EXPECT_EQ(p->has_copies, 1);
-        const panel_item *item = p->first_item;
-        for (const panel_row &e : rows) {
-            ASSERT_NE(item, nullptr);
-            SCOPED_TRACE(std::to_string(e.column) + "," + std::to_string(e.row));
-            EXPECT_EQ(item->type, e.type);
-            EXPECT_EQ(item->column, e.column);
-            EXPECT_EQ(item->row, e.row);
-            if (e.type == item_custom) {
-                const auto *box = static_cast<const custom_item *>(item->descriptor);
-                EXPECT_EQ(box->draw_pixels, gui_help_box_draw);
-                EXPECT_EQ(box->draw_cells, panel_cb_blank_box);
-            } else if (e.type == item_fader) {
-                const auto *f = static_cast<const fader_item *>(item->descriptor);
-                EXPECT_STREQ(f->label, e.label);
-                EXPECT_EQ(f->flags, 0);
-                EXPECT_EQ(f->width, 3);
-                EXPECT_EQ(f->height, 8);
-                EXPECT_EQ(f->min, e.min);
-                EXPECT_EQ(f->max, e.max);
-                EXPECT_EQ(reinterpret_cast<const uint8_t *>(f->value), base + e.field);
-            } else if (e.type == item_int) {
-                const auto *n = static_cast<const int_item *>(item->descriptor);
-                EXPECT_STREQ(n->label, "");
-                EXPECT_EQ(n->min, e.min);
-                EXPECT_EQ(n->max, e.max);
-                EXPECT_EQ(reinterpret_cast<const uint8_t *>(n->value), base + e.field);
-            }
-            item = item->next;
-        }
-        EXPECT_EQ(item, nullptr);
+        expect_panel_items(p, rows, &mtadist_working);
     }
 }
 
@@ -318,16 +281,12 @@ TEST(MtadistSlices, TheSpectrumShiftsThePhaseAndTheColumns)
 
 std::vector<float> *test_spectrum = nullptr;
 
-TEST(MtadistSlices, FramesWiderThanTheSpectrumReadItsLastBand)
+TEST_F(Mtadist, FramesWiderThanTheSpectrumReadItsLastBand)
 {
-    source_env env(1500, 20);
-    picture_world world;
+    env.resize(1500, 20);
+    world.resize();
     world.add("wide.tga", "noise", 1500, 20, at_xy);
-    source_deck deck(env, mtadist_proc, 0);
-    mtadist_pictures.count = 0;
-    deck.load("mtadist");
-    deck.send(module_msg_all_loaded);
-    deck.reset();
+    start();
     std::vector<float> spectrum(1024, 0.0f); // exactly as long as the engine's
     spectrum[1023] = 1.0f;
     test_spectrum = &spectrum;
@@ -340,25 +299,19 @@ TEST(MtadistSlices, FramesWiderThanTheSpectrumReadItsLastBand)
     EXPECT_EQ(deck.pixel(1023, 19) >> 8 & 0xFFFF, 1028u);
     EXPECT_EQ(deck.pixel(1400, 19) >> 8 & 0xFFFF, 1405u);
     EXPECT_EQ(deck.pixel(1499, 19) >> 8 & 0xFFFF, 1499u - 4); // 1504 folds to 1499 - 4
-    mtadist_pictures.count = 0;
 }
 
-TEST(MtadistSlices, FramesWiderThanOneRunOfColumns)
+TEST_F(Mtadist, FramesWiderThanOneRunOfColumns)
 {
-    source_env env(5000, 3);
-    picture_world world;
+    env.resize(5000, 3);
+    world.resize();
     world.add("wider.tga", "noise", 5000, 40, at_xy);
-    source_deck deck(env, mtadist_proc, 0);
-    mtadist_pictures.count = 0;
-    deck.load("mtadist");
-    deck.send(module_msg_all_loaded);
-    deck.reset();
+    start();
     env.set_clock(0);
     deck.render();
     EXPECT_EQ(deck.pixel(4095, 2) >> 8 & 0xFFFF, 4095u);
     EXPECT_EQ(deck.pixel(4096, 2) >> 8 & 0xFFFF, 4096u);
     EXPECT_EQ(deck.pixel(4999, 2) >> 8 & 0xFFFF, 4999u);
-    mtadist_pictures.count = 0;
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 #include "tests/sources/picblock/picblock_fixture.h"
 
 #include "gfx/imgcache.h"
-#include "gui/draw.h"
 #include "gui/panel.h"
 #include "sources/kit/shared_values.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/panel_expect.h"
 
 #include <algorithm>
 #include <array>
@@ -196,97 +196,49 @@ TEST_F(Picblock, StateLinesCarryADeckToAnother)
     EXPECT_EQ(b.col_g, 255);
 }
 
-struct panel_row {
-    int32_t type, column, row;
-    const char *label;
-    size_t field;
-    int32_t min, max;
-};
-
 TEST_F(Picblock, BuildsTwoPICBLOCKPanelsOnTheWorkingState)
 {
     for (int k = 0; k < 3; ++k)
         world.add(("p" + std::to_string(k)).c_str(), "browser", 8, 8, 0xFF000001u);
     start();
-    const panel_row rows[] = {
-        {item_custom, 0, 0, nullptr, 0, 0, 0},
-        {item_fader, 1, 0, "wid", offsetof(picblock_state, v1), 1, 512},
-        {item_fader, 6, 0, "hei", offsetof(picblock_state, v2), 1, 512},
-        {item_fader, 11, 0, "rndw", offsetof(picblock_state, v3), 1, 512},
-        {item_fader, 16, 0, "rndh", offsetof(picblock_state, v4), 1, 512},
-        {item_fader, 21, 0, "w+", offsetof(picblock_state, v5), 1, 512},
-        {item_fader, 26, 0, "h+", offsetof(picblock_state, v6), 1, 512},
-        {item_fader, 31, 0, "w+sn", offsetof(picblock_state, v7), 0, 1000},
-        {item_fader, 36, 0, "h+sn", offsetof(picblock_state, v8), 0, 1000},
-        {item_fader, 41, 0, "spd", offsetof(picblock_state, v9), 1, 1000},
-        {item_fader, 41, 10, "alfa", offsetof(picblock_state, v10), 0, 255},
-        {item_fader, 36, 10, "atim", offsetof(picblock_state, v11), 1, 2000},
-        {item_fader, 31, 10, "aamp", offsetof(picblock_state, v12), 0, 255},
-        {item_toggle, 1, 10, "keep bg", offsetof(picblock_state, keep_bg), 0, 0},
-        {item_toggle, 1, 12, "fade pic", offsetof(picblock_state, fade_pic), 0, 0},
-        {item_toggle, 1, 14, "shad", offsetof(picblock_state, shad), 0, 0},
-        {item_toggle, 1, 16, "shadir", offsetof(picblock_state, shad_dir), 0, 0},
-        {item_toggle, 1, 18, "clear bg", offsetof(picblock_state, clear_bg), 0, 0},
-        {item_toggle, 1, 20, "round", offsetof(picblock_state, round), 0, 0},
-        {item_toggle, 20, 20, "overlay", offsetof(picblock_state, overlay), 0, 0},
-        {item_label_list, 20, 10, "prev next", 0, 0, 0},
-        {item_int, 20, 11, nullptr, offsetof(picblock_state, photo), -4, 2},
-        {item_button, 43, 21, "col", 0, 0, 0},
+    const panel_expect rows[] = {
+        {item_custom, 0, 0},
+        {item_fader, 1, 0, "wid", offsetof(picblock_state, v1), 4, 1, 512},
+        {item_fader, 6, 0, "hei", offsetof(picblock_state, v2), 4, 1, 512},
+        {item_fader, 11, 0, "rndw", offsetof(picblock_state, v3), 4, 1, 512},
+        {item_fader, 16, 0, "rndh", offsetof(picblock_state, v4), 4, 1, 512},
+        {item_fader, 21, 0, "w+", offsetof(picblock_state, v5), 4, 1, 512},
+        {item_fader, 26, 0, "h+", offsetof(picblock_state, v6), 4, 1, 512},
+        {item_fader, 31, 0, "w+sn", offsetof(picblock_state, v7), 4, 0, 1000},
+        {item_fader, 36, 0, "h+sn", offsetof(picblock_state, v8), 4, 0, 1000},
+        {item_fader, 41, 0, "spd", offsetof(picblock_state, v9), 4, 1, 1000},
+        {item_fader, 41, 10, "alfa", offsetof(picblock_state, v10), 4, 0, 255},
+        {item_fader, 36, 10, "atim", offsetof(picblock_state, v11), 4, 1, 2000},
+        {item_fader, 31, 10, "aamp", offsetof(picblock_state, v12), 4, 0, 255},
+        {item_toggle, 1, 10, "keep bg", offsetof(picblock_state, keep_bg)},
+        {item_toggle, 1, 12, "fade pic", offsetof(picblock_state, fade_pic)},
+        {item_toggle, 1, 14, "shad", offsetof(picblock_state, shad)},
+        {item_toggle, 1, 16, "shadir", offsetof(picblock_state, shad_dir)},
+        {item_toggle, 1, 18, "clear bg", offsetof(picblock_state, clear_bg)},
+        {item_toggle, 1, 20, "round", offsetof(picblock_state, round)},
+        {item_toggle, 20, 20, "overlay", offsetof(picblock_state, overlay)},
+        {item_label_list, 20, 10, "prev next"},
+        {item_int, 20, 11, "", offsetof(picblock_state, photo), 0, -4, 2},
+        {item_button, 43, 21, "col"},
     };
     const std::array<panel *, 2> panels = deck.build_panels();
     ASSERT_NE(panels[0], nullptr);
     ASSERT_NE(panels[1], nullptr);
-    const auto *base = reinterpret_cast<const uint8_t *>(&picblock_working);
     for (const panel *p : panels) {
         EXPECT_STREQ(p->name, "PICBLOCK");
         EXPECT_EQ(p->has_copies, 1);
-        const panel_item *item = p->first_item;
-        for (const panel_row &e : rows) {
-            ASSERT_NE(item, nullptr);
-            SCOPED_TRACE(std::to_string(e.column) + "," + std::to_string(e.row));
-            EXPECT_EQ(item->type, e.type);
-            EXPECT_EQ(item->column, e.column);
-            EXPECT_EQ(item->row, e.row);
-            if (e.type == item_custom) {
-                const auto *box = static_cast<const custom_item *>(item->descriptor);
-                EXPECT_EQ(box->draw_pixels, gui_help_box_draw);
-                EXPECT_EQ(box->draw_cells, panel_cb_blank_box);
-            } else if (e.type == item_fader) {
-                const auto *f = static_cast<const fader_item *>(item->descriptor);
-                EXPECT_STREQ(f->label, e.label);
-                EXPECT_EQ(f->width, 4);
-                EXPECT_EQ(f->height, 8);
-                EXPECT_EQ(f->flags, 0);
-                EXPECT_EQ(f->min, e.min);
-                EXPECT_EQ(f->max, e.max);
-                EXPECT_EQ(reinterpret_cast<const uint8_t *>(f->value), base + e.field);
-            } else if (e.type == item_toggle) {
-                const auto *t = static_cast<const toggle_item *>(item->descriptor);
-                EXPECT_EQ(t->value, base + e.field);
-                EXPECT_EQ(std::string(t->off_text), std::string(e.label) + "~166~#05#~160~~161~");
-                EXPECT_EQ(std::string(t->on_text), std::string(e.label) + "~166~#01#~162~~163~");
-                EXPECT_STREQ(t->on_help, "^HELP^");
-            } else if (e.type == item_int) {
-                const auto *n = static_cast<const int_item *>(item->descriptor);
-                EXPECT_EQ(n->min, e.min);
-                EXPECT_EQ(n->max, e.max);
-                EXPECT_EQ(reinterpret_cast<const uint8_t *>(n->value), base + e.field);
-                EXPECT_STREQ(n->help, "^HELP^");
-            } else if (e.type == item_label_list) {
-                const auto *l = static_cast<const label_list_item *>(item->descriptor);
-                ASSERT_EQ(l->count, 2);
-                EXPECT_EQ(std::string(l->rows[0].text) + " " + l->rows[1].text, e.label);
-                EXPECT_EQ(l->rows[1].x, 5);
-                EXPECT_EQ(l->on_click, picblock_photo_step);
-            } else if (e.type == item_button) {
-                const auto *b = static_cast<const button_item *>(item->descriptor);
-                EXPECT_STREQ(b->text, "col");
-                EXPECT_EQ(b->on_click, picblock_colour_take);
-            }
-            item = item->next;
-        }
-        EXPECT_EQ(item, nullptr);
+        expect_panel_items(p, rows, &picblock_working);
     }
+    const auto *buttons = static_cast<const label_list_item *>(panel_item_at(panels[0], 20)->descriptor);
+    EXPECT_EQ(buttons->rows[1].x, 5);
+    EXPECT_EQ(buttons->on_click, picblock_photo_step);
+    EXPECT_EQ(static_cast<const button_item *>(panel_item_at(panels[0], 22)->descriptor)->on_click,
+              picblock_colour_take);
 }
 
 TEST_F(Picblock, ButtonsStepThePhotoAndTakeTheColour)

@@ -1,11 +1,11 @@
 // picmaze: its answer, reset, picture list, keys, state lines and panels.
 #include "tests/sources/picmaze/picmaze_fixture.h"
 
-#include "gui/draw.h"
 #include "gui/panel.h"
 #include "platform/platform.h"
 #include "sources/kit/shared_values.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/panel_expect.h"
 
 #include <algorithm>
 #include <array>
@@ -242,19 +242,11 @@ TEST_F(Picmaze, StateLinesCarryADeckToAnother)
     EXPECT_EQ(b.col_b, 3);
 }
 
-// One expected panel item.
-struct panel_row {
-    int32_t type, column, row;
-    const char *label; // fader label or toggle text
-    size_t field;      // offset of the bound field in the state
-    int32_t width, min, max;
-};
-
 TEST_F(Picmaze, BuildsTwoPICMAZEPanelsOnTheWorkingState)
 {
     start();
-    const panel_row rows[] = {
-        {item_custom, 0, 0, nullptr, 0, 0, 0, 0},
+    const panel_expect rows[] = {
+        {item_custom, 0, 0},
         {item_fader, 1, 0, "sl##", offsetof(picmaze_state, slides), 3, 1, 255},
         {item_fader, 5, 0, "wid", offsetof(picmaze_state, v1), 3, 0, 256},
         {item_fader, 9, 0, "hei", offsetof(picmaze_state, v2), 3, 0, 256},
@@ -274,73 +266,32 @@ TEST_F(Picmaze, BuildsTwoPICMAZEPanelsOnTheWorkingState)
         {item_fader, 26, 13, "htim", offsetof(picmaze_state, v15), 4, 1, 50000},
         {item_fader, 31, 13, "oalf", offsetof(picmaze_state, v16), 4, 0, 255},
         {item_fader, 36, 13, "lvl", offsetof(picmaze_state, levels), 4, 0, 255},
-        {item_toggle, 1, 10, "keep bg", offsetof(picmaze_state, keep_bg), 0, 0, 0},
-        {item_toggle, 1, 11, "overlay", offsetof(picmaze_state, overlay), 0, 0, 0},
-        {item_toggle, 12, 10, "mid", offsetof(picmaze_state, mid), 0, 0, 0},
-        {item_toggle, 12, 11, "skew", offsetof(picmaze_state, skew), 0, 0, 0},
-        {item_label_list, 20, 10, "prev next", 0, 0, 0, 0},
-        {item_int, 30, 10, nullptr, offsetof(picmaze_state, pic1), 0, -4, 1},
-        {item_label_list, 20, 11, "prev next", 0, 0, 0, 0},
-        {item_int, 30, 11, nullptr, offsetof(picmaze_state, pic2), 0, -4, 1},
-        {item_label_list, 20, 12, "fx++ fx--", 0, 0, 0, 0},
-        {item_button, 43, 21, "col", 0, 0, 0, 0},
+        {item_toggle, 1, 10, "keep bg", offsetof(picmaze_state, keep_bg)},
+        {item_toggle, 1, 11, "overlay", offsetof(picmaze_state, overlay)},
+        {item_toggle, 12, 10, "mid", offsetof(picmaze_state, mid)},
+        {item_toggle, 12, 11, "skew", offsetof(picmaze_state, skew)},
+        {item_label_list, 20, 10, "prev next"},
+        {item_int, 30, 10, "", offsetof(picmaze_state, pic1), 0, -4, 1}, // the count, 2, less one
+        {item_label_list, 20, 11, "prev next"},
+        {item_int, 30, 11, "", offsetof(picmaze_state, pic2), 0, -4, 1},
+        {item_label_list, 20, 12, "fx++ fx--"},
+        {item_button, 43, 21, "col"},
     };
     const std::array<panel *, 2> panels = deck.build_panels();
     ASSERT_NE(panels[0], nullptr);
     ASSERT_NE(panels[1], nullptr);
     EXPECT_NE(panels[0], panels[1]);
-    const auto *base = reinterpret_cast<const uint8_t *>(&picmaze_working);
     for (const panel *p : panels) {
         EXPECT_STREQ(p->name, "PICMAZE");
         EXPECT_EQ(p->x, 0);
         EXPECT_EQ(p->w, 0);
         EXPECT_EQ(p->has_copies, 1);
-        const panel_item *item = p->first_item;
-        for (const panel_row &e : rows) {
-            ASSERT_NE(item, nullptr);
-            SCOPED_TRACE(std::to_string(e.column) + "," + std::to_string(e.row));
-            EXPECT_EQ(item->type, e.type);
-            EXPECT_EQ(item->column, e.column);
-            EXPECT_EQ(item->row, e.row);
-            if (e.type == item_custom) {
-                const auto *box = static_cast<const custom_item *>(item->descriptor);
-                EXPECT_EQ(box->draw_pixels, gui_help_box_draw);
-                EXPECT_EQ(box->draw_cells, panel_cb_blank_box);
-            } else if (e.type == item_fader) {
-                const auto *f = static_cast<const fader_item *>(item->descriptor);
-                EXPECT_STREQ(f->label, e.label);
-                EXPECT_EQ(f->flags, 0);
-                EXPECT_EQ(f->width, e.width);
-                EXPECT_EQ(f->height, 8);
-                EXPECT_EQ(f->min, e.min);
-                EXPECT_EQ(f->max, e.max);
-                EXPECT_EQ(reinterpret_cast<const uint8_t *>(f->value), base + e.field);
-            } else if (e.type == item_toggle) {
-                const auto *t = static_cast<const toggle_item *>(item->descriptor);
-                EXPECT_EQ(t->value, base + e.field);
-                EXPECT_EQ(std::string(t->off_text), std::string(e.label) + "~166~#05#~160~~161~");
-                EXPECT_EQ(std::string(t->on_text), std::string(e.label) + "~166~#01#~162~~163~");
-                EXPECT_STREQ(t->off_help, "^HELP^");
-            } else if (e.type == item_int) {
-                const auto *n = static_cast<const int_item *>(item->descriptor);
-                EXPECT_STREQ(n->label, "");
-                EXPECT_EQ(n->min, e.min);
-                EXPECT_EQ(n->max, e.max); // the count, 2, less one
-                EXPECT_EQ(reinterpret_cast<const uint8_t *>(n->value), base + e.field);
-                EXPECT_STREQ(n->help, "^HELP^");
-            } else if (e.type == item_label_list) {
-                const auto *l = static_cast<const label_list_item *>(item->descriptor);
-                ASSERT_EQ(l->count, 2);
-                EXPECT_EQ(std::string(l->rows[0].text) + " " + l->rows[1].text, e.label);
-                EXPECT_EQ(l->rows[0].x, 0);
-                EXPECT_EQ(l->rows[1].x, 5);
-            } else if (e.type == item_button) {
-                EXPECT_STREQ(static_cast<const button_item *>(item->descriptor)->text, "col");
-            }
-            item = item->next;
-        }
-        EXPECT_EQ(item, nullptr);
+        expect_panel_items(p, rows, &picmaze_working);
     }
+    // The buttons' second text stands five cells to the right of the first.
+    const auto *buttons = static_cast<const label_list_item *>(panel_item_at(panels[0], 24)->descriptor);
+    EXPECT_EQ(buttons->rows[1].x, 5);
+    EXPECT_EQ(buttons->on_click, picmaze_pic1_step);
     // Later messages hand back the same panels.
     EXPECT_EQ(deck.build_panels(), panels);
 }
