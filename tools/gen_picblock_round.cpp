@@ -7,6 +7,7 @@
 // source takes its grey levels as the alpha of its round blocks.
 #include "tools/tga_output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-// The picblock state lines (messages 5 and 6): "photo" and 23 numbers.
+// The picblock state lines (messages 5 and 6): "photo" and 22 numbers.
 #include "sources/picblock/picblock.h"
 
 #include "sources/kit/kit.h"
