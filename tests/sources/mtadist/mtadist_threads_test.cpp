@@ -1,12 +1,12 @@
 // mtadist decks rendering at the same time on two threads, as on the render workers.
 #include "sources/module_procs.h"
 #include "sources/mtadist/mtadist.h"
+#include "tests/support/deck_pair.h"
 #include "tests/support/picture_world.h"
 #include "tests/support/source_harness.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <vector>
 
 namespace {
@@ -30,17 +30,10 @@ std::vector<std::vector<uint32_t>> run(bool threaded)
     b.read_lines({"pic,b.tga", "time2,700", "hor_shift_speed,3"});
     for (int32_t t = 0; t < 2000; t += 40) {
         env.set_clock(t);
-        if (threaded) {
-            std::thread worker([&] { b.render(); });
-            a.render();
-            worker.join();
-        } else {
-            a.render();
-            b.render();
-        }
+        render_pair(a, b, threaded);
     }
     mtadist_pictures.count = 0;
-    return {std::vector<uint32_t>(a.frame(), a.frame() + 96 * 40), std::vector<uint32_t>(b.frame(), b.frame() + 96 * 40)};
+    return frames_of(a, b, 96 * 40);
 }
 
 TEST(MtadistThreads, TwoDecksRenderAtOnceEachIntoItsOwnRow)

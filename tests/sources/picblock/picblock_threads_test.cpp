@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "sources/module_procs.h"
 #include "sources/picblock/picblock.h"
+#include "tests/support/deck_pair.h"
 #include "tests/support/picture_world.h"
 #include "tests/support/source_harness.h"
 
@@ -44,7 +45,7 @@ std::vector<std::vector<uint32_t>> run(bool at_once)
             worker.join();
     }
     picblock_photos.count = 0;
-    return {std::vector<uint32_t>(a.frame(), a.frame() + 96 * 40), std::vector<uint32_t>(b.frame(), b.frame() + 96 * 40)};
+    return frames_of(a, b, 96 * 40);
 }
 
 TEST(PicblockThreads, TwoDecksRenderAtOnceEachIntoItsOwnRow)

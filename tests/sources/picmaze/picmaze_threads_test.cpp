@@ -3,12 +3,12 @@
 #include "platform/platform.h"
 #include "sources/module_procs.h"
 #include "sources/picmaze/picmaze.h"
+#include "tests/support/deck_pair.h"
 #include "tests/support/picture_world.h"
 #include "tests/support/source_harness.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <vector>
 
 namespace {
@@ -36,17 +36,10 @@ std::vector<std::vector<uint32_t>> run(bool threaded)
         env.set_clock(t);
         a.time_step(40);
         b.time_step(40);
-        if (threaded) {
-            std::thread worker([&] { b.render(); });
-            a.render();
-            worker.join();
-        } else {
-            a.render();
-            b.render();
-        }
+        render_pair(a, b, threaded);
     }
     picmaze_pictures.count = 0;
-    return {std::vector<uint32_t>(a.frame(), a.frame() + 96 * 40), std::vector<uint32_t>(b.frame(), b.frame() + 96 * 40)};
+    return frames_of(a, b, 96 * 40);
 }
 
 TEST(PicmazeThreads, TwoDecksRenderAtOnceEachIntoItsOwnRow)
