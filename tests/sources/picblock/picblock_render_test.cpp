@@ -136,6 +136,27 @@ TEST_F(PicblockRender, FadePicRedrawsTheBlockThroughItsPeriod)
     EXPECT_TRUE(drawn_columns(18, 38));
 }
 
+TEST_F(PicblockRender, ACopiedStateBlendsFromItsOwnRowsBuffer)
+{
+    start_with_photo();
+    deck.read_lines({"keep_bg,0", "clear_bg,1", "fade_pic,1", "v9,1000", "v12,0"});
+    render_at(5000);
+    render_at(5500);
+    ASSERT_TRUE(drawn_columns(18, 38));
+    // Deck row 2 gets a copy of that state within the same period. It blends the stored
+    // block from row 2's buffer (all alpha 0 here: nothing shows), never from row 1's, which
+    // row 1's renders rewrite at the same time.
+    std::fill_n(picblock_blocks[2].pixels, size_t{picblock_block_size} * picblock_block_size * 4, uint8_t{0});
+    source_deck other(env, picblock_proc, 2);
+    other.reset();
+    other.instance_as<picblock_state>() = inst();
+    env.set_clock(5600);
+    other.render();
+    EXPECT_EQ(other.instance_as<picblock_state>().period, 5);
+    const std::vector<uint32_t> shown(other.frame(), other.frame() + W * H);
+    EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](uint32_t p) { return p == 0; }));
+}
+
 TEST_F(PicblockRender, SoftEdgesRampAcrossOrDown)
 {
     struct {
