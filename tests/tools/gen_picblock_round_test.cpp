@@ -1,21 +1,20 @@
 // The round mask that gen_picblock_round writes for the picblock source.
 #include "gfx/picture.h"
-#include "gfx/tga.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_picture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <utility>
 
 namespace {
 
 TEST(gen_picblock_round, a_soft_grey_disc_of_320_by_320)
 {
     temp_folder folder;
-    ASSERT_EQ(run_tool("gen_picblock_round", "round.tga"), 0);
-    picture mask{};
-    ASSERT_EQ(tga_load("round.tga", 0, &mask), 0);
+    const tool_picture written("gen_picblock_round", "");
+    const picture &mask = written.pic;
     ASSERT_EQ(mask.type, 1);
     ASSERT_EQ(mask.width, 320);
     ASSERT_EQ(mask.height, 320);
@@ -32,7 +31,6 @@ TEST(gen_picblock_round, a_soft_grey_disc_of_320_by_320)
         EXPECT_EQ(at(i, 160), at(319 - i, 160)) << i;
         EXPECT_EQ(at(160, i), at(i, 160)) << i;
     }
-    std::free(mask.pixels);
     EXPECT_EQ(run_tool("gen_picblock_round", ""), 2);
 }
 
