@@ -7,7 +7,6 @@ void kormel_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg)
 void starfield_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void rotozoom_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void alfapic_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void colors_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void launchpad_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void painter_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void gifmaker_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
