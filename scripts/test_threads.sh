@@ -17,6 +17,7 @@ threaded=(
   "test_app Workers.*"
   "test_sources_copper CopperThreads.*"
   "test_sources_izocube IzocubeThreads.*"
+  "test_sources_painter PainterThreads.*"
   "test_sources_msdos MsdosThreads.*"
   "test_sources_mk3d Mk3dThreads.*"
   "test_sources_spectrum SpectrumThreads.*"

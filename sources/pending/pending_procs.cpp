@@ -8,7 +8,6 @@ void starfield_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, m
 void rotozoom_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void alfapic_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void launchpad_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void painter_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void gifmaker_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void browser_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void clipboard_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
