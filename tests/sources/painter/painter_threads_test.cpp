@@ -1,10 +1,10 @@
 // Painter decks rendering at the same time on two threads, as on the render workers: each
 // row stamps its own coloured brush, and both put their frames into fader maps.
 #include "tests/sources/painter/painter_fixture.h"
+#include "tests/support/deck_pair.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <vector>
 
 namespace {
@@ -40,19 +40,14 @@ protected:
         for (int step = 0; step < 24; ++step) {
             a.mouse(2 + step * 3, 10 + step, 1);
             b.mouse(60 - step * 2, 40 - step, 1);
-            if (threaded) {
-                std::thread worker([&] { b.render(); });
-                a.render();
-                worker.join();
-            } else {
-                a.render();
-                b.render();
-            }
+            render_pair(a, b, threaded);
         }
         std::vector<uint32_t> map0(fader_maps[0].map.pixels, fader_maps[0].map.pixels + W * H);
         std::vector<uint32_t> map1(fader_maps[1].map.pixels, fader_maps[1].map.pixels + W * H);
-        return {std::vector<uint32_t>(a.frame(), a.frame() + W * H), std::vector<uint32_t>(b.frame(), b.frame() + W * H),
-                map0, map1};
+        std::vector<std::vector<uint32_t>> out = frames_of(a, b, W * H);
+        out.push_back(map0);
+        out.push_back(map1);
+        return out;
     }
 };
 
