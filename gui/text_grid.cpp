@@ -149,6 +149,15 @@ void grid_invalidate(int32_t col, int32_t row, int32_t w, int32_t h)
     each_cell(col, row, w, h, true, [&](int32_t i) { g.drawn_attrs[i] = 255; });
 }
 
+void grid_redraw_texts(int32_t col, int32_t row, int32_t w, int32_t h)
+{
+    text_grid_block &g = text_grid;
+    each_cell(col, row, w, h, false, [&](int32_t i) {
+        if (g.cell_chars[i] != 255)
+            g.cell_flags[i] = static_cast<uint8_t>((g.cell_flags[i] & 0x80) | gui_state.redraw_count);
+    });
+}
+
 void grid_mark_translucent(int32_t col, int32_t row, int32_t w, int32_t h)
 {
     text_grid_block &g = text_grid;

@@ -69,6 +69,11 @@ void grid_clear(int32_t col, int32_t row, int32_t w, int32_t h);
 // Every cell of the rectangle is drawn again at the next render.
 void grid_invalidate(int32_t col, int32_t row, int32_t w, int32_t h);
 
+// Every cell of the rectangle that holds a character is drawn again by the next renders;
+// empty cells stay undrawn, so pictures under them stay. For windows whose background
+// drawing covers the texts rendered before it.
+void grid_redraw_texts(int32_t col, int32_t row, int32_t w, int32_t h);
+
 // Every non-empty cell of the rectangle is drawn translucent over the output frame by the
 // next redraw_count renders; empty cells lose their flags.
 void grid_mark_translucent(int32_t col, int32_t row, int32_t w, int32_t h);

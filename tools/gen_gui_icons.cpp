@@ -16,6 +16,10 @@
 //   ico_structure                         21 x 16  the pipeline: boxes and connectors
 //   ico_kormel                            17 x 17  about: an "i" in a circle
 //   ico_lock                              16 x 16  a padlock
+//   wmix_ccol, wmix_keycl                 40 x 32, 16 x 32  the mixer's hue wheel upwards: row
+//                                         y shows the colour of the values that mark it
+//                                         (255 - 8 y, the top row 255, the bottom row 0)
+#include "mixer/mixer.h"
 #include "tools/canvas.h"
 
 #include <cmath>
@@ -216,6 +220,18 @@ canvas lock()
     return c;
 }
 
+// A colour strip: the row a value marks (31 - value * 32 / 256) shows the hue of the
+// row's highest value.
+canvas hue_strip(int32_t w)
+{
+    canvas c(w, 32);
+    for (int32_t y = 0; y < 32; ++y) {
+        const uint8_t *h = hue_palette[255 - 8 * y];
+        c.fill(0, y, w, 1, {h[0], h[1], h[2]});
+    }
+    return c;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -244,8 +260,10 @@ int main(int argc, char **argv)
         out = kormel();
     else if (what == "ico_lock")
         out = lock();
+    else if (what == "wmix_ccol" || what == "wmix_keycl")
+        out = hue_strip(what == "wmix_ccol" ? 40 : 16);
     else {
-        std::fprintf(stderr, "usage: gen_gui_icons OUTPUT.tga winfoview_sel|ico_<name>\n");
+        std::fprintf(stderr, "usage: gen_gui_icons OUTPUT.tga winfoview_sel|ico_<name>|wmix_ccol|wmix_keycl\n");
         return 2;
     }
     if (out.save(argv[1]) != 0) {

@@ -59,27 +59,14 @@ void placeholder_make()
 
 // ---- Background ------------------------------------------------------------------------------
 
-// After the background is drawn over them, the window's texts are drawn again at the next
-// render (only cells that hold a character, so that empty cells do not cover the pictures).
-void window_texts_redraw()
-{
-    const text_grid_block &g = text_grid;
-    const panel &p = timeline_editor;
-    for (int32_t row = std::max(p.y, 0); row < std::min(p.y + p.h, g.rows); ++row)
-        for (int32_t col = std::max(p.x, 0); col < std::min(p.x + p.w, g.cols); ++col) {
-            const int32_t i = row * g.cols + col;
-            if (g.cell_chars[i] != 255)
-                g.cell_flags[i] = static_cast<uint8_t>((g.cell_flags[i] & 0x80) | gui_state.redraw_count);
-        }
-}
-
 void background_draw(int32_t x, int32_t y, custom_item *)
 {
     gui_fill_rect(x, y, window_width, window_height, black);
     gui_rect_outline(x, y + 8, window_width, window_height, outline_colour);
     if (background.pixels)
         gui_blit(x, y, -1, -1, &background, 0, 0);
-    window_texts_redraw();
+    // The texts rendered before the background lie under it now: render them once more.
+    grid_redraw_texts(timeline_editor.x, timeline_editor.y, timeline_editor.w, timeline_editor.h);
 }
 
 // ---- Time axis -------------------------------------------------------------------------------

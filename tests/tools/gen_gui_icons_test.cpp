@@ -28,7 +28,7 @@ TEST(gen_gui_icons, sizes)
         {"winfoview_sel", 152, 14}, {"ico_fps25_on", 16, 16},  {"ico_fps25_off", 16, 16}, {"ico_rec_on", 16, 16},
         {"ico_rec_off", 16, 16},    {"ico_snap", 17, 16},      {"ico_preset", 17, 16},    {"ico_off", 24, 17},
         {"ico_monoscope", 32, 24},  {"ico_setup", 17, 16},     {"ico_structure", 21, 16}, {"ico_kormel", 17, 17},
-        {"ico_lock", 16, 16},
+        {"ico_lock", 16, 16},       {"wmix_ccol", 40, 32},     {"wmix_keycl", 16, 32},
     };
     for (const size_case &c : cases) {
         written w(c.name);
@@ -64,3 +64,17 @@ TEST(gen_gui_icons, animated_buttons_leave_their_edges_black)
 }
 
 } // namespace
+
+TEST(gen_gui_icons, colour_strips_run_up_the_hue_wheel)
+{
+    temp_folder folder;
+    for (const char *name : {"wmix_ccol", "wmix_keycl"}) {
+        written w(name);
+        // The top row marks the value 255: the wheel's last row (255, 0, 4), across the strip.
+        EXPECT_EQ(w.rgb(0, 0), 0xFF0004u) << name;
+        EXPECT_EQ(w.rgb(w.pic.width - 1, 0), 0xFF0004u) << name;
+        // The bottom row marks the values 0..7: red with green rising (the wheel's row 7).
+        EXPECT_EQ(w.rgb(0, 31) & 0xFF00FFu, 0xFF0000u) << name;
+        EXPECT_GT(w.rgb(0, 31) & 0x00FF00u, 0u) << name;
+    }
+}
