@@ -10,13 +10,12 @@
 #include <algorithm>
 #include <cstring>
 
+picture colour_strip_picture;
+picture key_colour_strip_picture;
+
 namespace {
 
 mixer_state_block &m = mixer_state;
-
-// The colour strips: 40 x 32 and 16 x 32 RGBA pictures from the data pack.
-picture colour_strip_picture;
-picture key_colour_strip_picture;
 
 template <int32_t mixer_state_block::*Field> int32_t flag_get() { return m.*Field != 0; }
 template <int32_t mixer_state_block::*Field> void flag_set(int32_t i) { m.*Field = i != 0; }

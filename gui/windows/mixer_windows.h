@@ -31,6 +31,12 @@ extern mixer_windows_block mixer_windows;
 
 void mixer_windows_build();
 
+// The master window's colour strips, loaded by the build at their stored size: the
+// colorize colour's "wmix_ccol.tga" (40 x 32 RGBA) and the key colour's "wmix_keycl.tga"
+// (16 x 32). Missing, 8-bit or smaller pictures are drawn as far as they reach.
+extern struct picture colour_strip_picture;
+extern struct picture key_colour_strip_picture;
+
 // One row of the fader type labels: every fader type in the order of the fader type table,
 // the label printed in the window (ten cells), and its place in the type grid (-1 none).
 struct fader_type_label {
