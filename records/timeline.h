@@ -201,6 +201,10 @@ void timeline_sel_kind_set(int32_t kind); // 0..timeline_kind_last
 uint8_t timeline_sel_active_get();
 void timeline_sel_active_set(uint8_t on);
 void timeline_entry_delete(); // removes the selected entry; nothing is selected afterwards
+// The selected entry takes the launcher preset at bank, slot (a copy of its name, its
+// thumbnail); time, active byte and transition stay. 1 when done; 0 without a selected
+// entry or when the slot has no name.
+int timeline_sel_preset_set(int32_t bank, int32_t slot);
 
 // Writes the list as "timeline.ctd" into the data folder and logs "timeline saved". 1 when
 // written; 0 when the file could not be written (confman's error line is logged instead).

@@ -285,6 +285,22 @@ void timeline_sel_active_set(uint8_t on)
         e->active = on;
 }
 
+int timeline_sel_preset_set(int32_t bank, int32_t slot)
+{
+    timeline_entry *e = selected_entry();
+    const char *name = launcher_preset_name_raw(bank, slot);
+    char *copy = e && name ? records_copy_text(name) : nullptr;
+    if (!copy)
+        return 0;
+    std::free(e->name);
+    e->name = copy;
+    e->bank = bank;
+    e->slot = slot;
+    e->thumb = launcher_preset_thumb(bank, slot);
+    redraw();
+    return 1;
+}
+
 void timeline_entry_delete()
 {
     timeline_entry *e = selected_entry();

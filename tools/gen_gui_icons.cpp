@@ -16,6 +16,10 @@
 //   ico_structure                         21 x 16  the pipeline: boxes and connectors
 //   ico_kormel                            17 x 17  about: an "i" in a circle
 //   ico_lock                              16 x 16  a padlock
+//   pst                                   376 x 8  the presets window's title bar
+//   pst_sel                               40 x 40  a preset's mark: an amber frame over the
+//                                                  key colour (128, 128, 128), left out
+//   pst_noicon                            40 x 40  a preset without thumbnail: a crossed box
 //   wmix_ccol, wmix_keycl                 40 x 32, 16 x 32  the mixer's hue wheel upwards: row
 //                                         y shows the colour of the values that mark it
 //                                         (255 - 8 y, the top row 255, the bottom row 0)
@@ -220,6 +224,43 @@ canvas lock()
     return c;
 }
 
+canvas presets_title()
+{
+    canvas c(376, 8);
+    c.fill(0, 0, 376, 8, {64, 0, 96});
+    c.text(4, 0, 0, "PRESETS", light);
+    return c;
+}
+
+canvas preset_mark()
+{
+    canvas c(40, 40);
+    c.fill(0, 0, 40, 40, {128, 128, 128});
+    for (int32_t k = 0; k < 3; ++k) {
+        c.fill(k, k, 40 - 2 * k, 1, amber);
+        c.fill(k, 39 - k, 40 - 2 * k, 1, amber);
+        c.fill(k, k, 1, 40 - 2 * k, amber);
+        c.fill(39 - k, k, 1, 40 - 2 * k, amber);
+    }
+    c.fill(30, 4, 6, 6, amber);
+    return c;
+}
+
+canvas preset_no_icon()
+{
+    canvas c(40, 40);
+    c.fill(0, 0, 40, 40, dark);
+    for (int32_t i = 0; i < 40; ++i) {
+        c.set(i, i, grey);
+        c.set(39 - i, i, grey);
+        c.set(i, 0, grey);
+        c.set(i, 39, grey);
+        c.set(0, i, grey);
+        c.set(39, i, grey);
+    }
+    return c;
+}
+
 // A colour strip: the row a value marks (31 - value * 32 / 256) shows the hue of the
 // row's highest value.
 canvas hue_strip(int32_t w)
@@ -260,10 +301,16 @@ int main(int argc, char **argv)
         out = kormel();
     else if (what == "ico_lock")
         out = lock();
+    else if (what == "pst")
+        out = presets_title();
+    else if (what == "pst_sel")
+        out = preset_mark();
+    else if (what == "pst_noicon")
+        out = preset_no_icon();
     else if (what == "wmix_ccol" || what == "wmix_keycl")
         out = hue_strip(what == "wmix_ccol" ? 40 : 16);
     else {
-        std::fprintf(stderr, "usage: gen_gui_icons OUTPUT.tga winfoview_sel|ico_<name>|wmix_ccol|wmix_keycl\n");
+        std::fprintf(stderr, "usage: gen_gui_icons OUTPUT.tga winfoview_sel|ico_<name>|pst|pst_sel|pst_noicon|wmix_ccol|wmix_keycl\n");
         return 2;
     }
     if (out.save(argv[1]) != 0) {

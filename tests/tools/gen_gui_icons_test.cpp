@@ -29,6 +29,7 @@ TEST(gen_gui_icons, sizes)
         {"ico_rec_off", 16, 16},    {"ico_snap", 17, 16},      {"ico_preset", 17, 16},    {"ico_off", 24, 17},
         {"ico_monoscope", 32, 24},  {"ico_setup", 17, 16},     {"ico_structure", 21, 16}, {"ico_kormel", 17, 17},
         {"ico_lock", 16, 16},       {"wmix_ccol", 40, 32},     {"wmix_keycl", 16, 32},
+        {"pst", 376, 8},            {"pst_sel", 40, 40},       {"pst_noicon", 40, 40},
     };
     for (const size_case &c : cases) {
         written w(c.name);
@@ -77,4 +78,13 @@ TEST(gen_gui_icons, colour_strips_run_up_the_hue_wheel)
         EXPECT_EQ(w.rgb(0, 31) & 0xFF00FFu, 0xFF0000u) << name;
         EXPECT_GT(w.rgb(0, 31) & 0x00FF00u, 0u) << name;
     }
+}
+
+TEST(gen_gui_icons, preset_mark_keeps_the_key_colour_inside_its_frame)
+{
+    temp_folder folder;
+    written w("pst_sel");
+    EXPECT_EQ(w.rgb(20, 20), 0x808080u); // left out by the keyed blit
+    EXPECT_EQ(w.rgb(0, 0), 0xFFAA00u);
+    EXPECT_EQ(w.rgb(39, 20), 0xFFAA00u);
 }
