@@ -5,6 +5,8 @@
 #include "engine/clock.h"
 #include "gui/gui.h"
 #include "gui/windows/overlay_windows.h"
+#include "gui/windows/presets_window.h"
+#include "midi/midi.h"
 #include "mixer/mixer.h"
 #include "posteffects/combos.h"
 #include "records/records.h"
@@ -25,6 +27,13 @@ void screenshot_request()
 
 void state_snapshot_request()
 {
+    state_snap_request = 1;
+}
+
+// The presets window's update: a snapshot into the named preset file.
+void state_snapshot_named(const char *path)
+{
+    state_snap_path = path;
     state_snap_request = 1;
 }
 
@@ -80,6 +89,9 @@ void engine_records_links_install()
     gui_links.fps_measured = &engine_clock.fps_measured;
     menu_links.auto_snap = &auto_snap;
     menu_links.auto_snap_period = &snap_period;
+    records_links.preset_grid_refresh = preset_grid_refresh;
+    midi_links.timeline_add_preset = timeline_add_preset;
+    preset_snap_request = state_snapshot_named;
 }
 
 void engine_mixer_links_install()

@@ -3,6 +3,8 @@
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "gui/gui.h"
+#include "gui/windows/presets_window.h"
+#include "midi/midi.h"
 #include "mixer/mixer.h"
 #include "platform/platform.h"
 #include "posteffects/module_data.h"
@@ -71,6 +73,20 @@ TEST_F(RecordsLinks, Requests)
     run("record", nullptr);
     EXPECT_EQ(print_request, 0);
     EXPECT_EQ(engine_settings.saveavi_state, 1);
+}
+
+// The presets window's update asks for a snapshot into the named file; the snapshots and the
+// grid controller reach the presets window.
+TEST_F(RecordsLinks, PresetsWindowLinks)
+{
+    ASSERT_NE(preset_snap_request, nullptr);
+    preset_snap_request("state\\a.crs");
+    EXPECT_EQ(state_snap_request, 1);
+    EXPECT_STREQ(state_snap_path, "state\\a.crs");
+    EXPECT_EQ(records_links.preset_grid_refresh, preset_grid_refresh);
+    EXPECT_EQ(midi_links.timeline_add_preset, timeline_add_preset);
+    preset_snap_request = nullptr;
+    midi_links.timeline_add_preset = nullptr;
 }
 
 TEST_F(RecordsLinks, MixerControlsReachTheFrameRequestsAndTheIcons)
