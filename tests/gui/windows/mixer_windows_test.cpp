@@ -236,8 +236,11 @@ TEST_F(mixer_windows_test, choosing_a_type_switches_the_fader_and_records_it)
     EXPECT_STREQ(mixer_state.fader_type_name, "lumacut");
     const std::string recorded = last_event("fader");
     EXPECT_EQ(recorded.rfind("lumacut", 0), 0u) << recorded;
-    if (mixer_state.fader_param[0])
+    if (mixer_state.fader_param[0]) {
         EXPECT_EQ(recorded, std::string("lumacut,") + mixer_state.fader_param);
+    } else {
+        EXPECT_EQ(recorded, "lumacut");
+    }
 
     // No grid entry for the position: nothing changes, nothing is recorded.
     events_clear();
