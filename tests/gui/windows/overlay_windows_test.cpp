@@ -268,6 +268,7 @@ TEST_F(overlay_windows_test, structure_diagram_geometry)
 
 TEST_F(overlay_windows_test, structure_window_cells_and_picture)
 {
+    mixer_state_reset(); // the mix boxes show the faders' type names
     for (deck &d : decks)
         d.module = -1;
     engine_settings.master_with_fx = 0;
