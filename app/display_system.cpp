@@ -107,7 +107,11 @@ int32_t set_display_mode(display_device *d, int32_t width, int32_t height, int32
 int32_t create_primary(display_device *d)
 {
     d->primary_surface = sys_screen_create(bound_window(d), d->width, d->height);
-    return d->primary_surface ? display_ok : display_fail;
+    if (!d->primary_surface)
+        return display_fail;
+    // The flip waits for the start of the vertical blank, once a frame.
+    sys_screen_wait_vblank(d->primary_surface, true);
+    return display_ok;
 }
 
 int32_t attach_back_buffer(display_device *d)

@@ -154,6 +154,10 @@ int32_t gl_window_create()
         return 0;
     }
     gl_window_set(gl_win.window);
+    // The window is hidden and its swap shows nothing: it must not wait for the vertical
+    // blank, which the display's presentation waits for once a frame. (A driver that cannot
+    // set the interval keeps its own.)
+    sys_gl_swap_interval_set(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -1,4 +1,5 @@
 // Run mode's main thread: the pump every 5 ms, the core thread's start and end.
+#include "app/kept_keys.h"
 #include "app/shell.h"
 #include "app/shell_links.h"
 
@@ -54,6 +55,7 @@ void shell_pump()
 
 void main_thread_run(void (*core_proc)())
 {
+    keyboard_hook_install();
     shell_state.core_may_start = 0;
     shell_state.core_running = 0;
     std::atomic<bool> core_done{false};
@@ -72,6 +74,8 @@ void main_thread_run(void (*core_proc)())
         sys_main_thread_idle(5);
     }
 
+    // The engine has read "app_switch_on", and the GUI's kind is settled.
+    keyboard_hook_refresh();
     if (engine_settings.gui_windowed) {
         // The frame loop runs: the core thread owns the input state and clears the held
         // keys at its next keyboard update.
@@ -102,4 +106,5 @@ void main_thread_run(void (*core_proc)())
     }
     core.join();
     sys_main_thread_serve();
+    keyboard_hook_remove();
 }

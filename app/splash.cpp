@@ -46,6 +46,23 @@ void release_buffers()
     s.rows = nullptr;
 }
 
+// The desktop under the splash at (x, y) as 24-bit pixels, rows bottom-up; black where the
+// window system cannot give the desktop's picture.
+std::vector<uint8_t> desktop_capture(int32_t x, int32_t y)
+{
+    std::vector<uint32_t> desktop(splash_pixel_count);
+    sys_desktop_read(x, y, splash_width, splash_height, desktop.data());
+    std::vector<uint8_t> capture(splash_bytes);
+    for (int32_t i = 0; i < splash_pixel_count; ++i) {
+        const int32_t row = splash_height - 1 - i / splash_width; // counted from the top
+        const uint32_t p = desktop[static_cast<size_t>(row) * splash_width + i % splash_width];
+        capture[3 * i] = static_cast<uint8_t>(p);
+        capture[3 * i + 1] = static_cast<uint8_t>(p >> 8);
+        capture[3 * i + 2] = static_cast<uint8_t>(p >> 16);
+    }
+    return capture;
+}
+
 // Paints the picture: the bottom-up 24-bit rows into the screen's top-down 32-bit rows.
 void paint()
 {
@@ -148,6 +165,8 @@ void splash_start()
         forget_pictures();
         return;
     }
+    // What lies under the splash, read before its window covers it.
+    const std::vector<uint8_t> capture = desktop_capture(s.x, s.y);
     s.window = sys_window_create("", s.x, s.y, splash_width, splash_height,
                                  sys_window_borderless | sys_window_topmost);
     s.screen = s.window ? sys_screen_create(s.window, splash_width, splash_height) : 0;
@@ -156,8 +175,6 @@ void splash_start()
         return;
     }
     s.dib.assign(splash_bytes, 0);
-    // What lies under the splash: its window's own black.
-    const std::vector<uint8_t> capture(splash_bytes, 0);
     splash_mask_background(s.background, capture.data(), s.mask.pixels);
     s.loader = sys_thread(loader_thread_proc);
     s.shown = 1;

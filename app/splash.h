@@ -2,10 +2,11 @@
 // paints it.
 //
 // A 384 x 256 splash, centred on the desktop in a borderless window above the others, is
-// made from what lies under it (the window's own black: the desktop itself cannot be read),
-// darkened through a mask picture, with the splash picture added on top. The loader thread
-// paints it anew every 26 ms (by default) until the core thread stops it. With the
-// configuration key "noloader" there is no splash and no loader thread.
+// made from what lies under it (the desktop's picture, read once before the window appears;
+// black where the window system does not give it), darkened through a mask picture, with
+// the splash picture added on top. The loader thread paints it anew every 26 ms (by default)
+// until the core thread stops it. With the configuration key "noloader" there is no splash
+// and no loader thread.
 //
 // Pixel order: the background and the painted picture are 24-bit pixels (B, G, R), rows
 // bottom-up, 1,152 bytes a row; pixel i lies in row i / 384 counted from the bottom. The

@@ -2,6 +2,7 @@
 // render size, then run mode or setup mode, and the ending.
 #include "app/gl_window.h"
 #include "app/shell.h"
+#include "app/window_icon.h"
 
 #include "app/avi_writer.h"
 #include "app/setup_launcher.h"
@@ -49,6 +50,7 @@ int run_mode_run()
     // The main window: a borderless point at the desktop's corner that holds the keyboard
     // until the output window appears.
     shell_state.main_window = sys_window_create(shell_title, 0, 0, 1, 1, sys_window_borderless);
+    window_icon_give(shell_state.main_window);
     if (shell_state.main_window != 0)
         log_set_title_target(set_main_title);
     main_thread_run(core_thread_proc);

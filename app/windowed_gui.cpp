@@ -2,6 +2,7 @@
 // whose client area of the render size is the GUI window, and the picture shown in it.
 #include "app/display.h"
 #include "app/shell.h"
+#include "app/window_icon.h"
 
 #include "core/engine_settings.h"
 #include "core/frames.h"
@@ -18,6 +19,7 @@ constexpr char failed_caption[] = "Failed to start windowed GUI! Running full-sc
 void fall_back()
 {
     shell_state.main_window = sys_window_create(shell_title, 0, 0, 1, 1, sys_window_borderless);
+    window_icon_give(shell_state.main_window);
     sys_window_set_title(shell_state.main_window, shell_title);
     sys_window_show(shell_state.main_window, true);
     shell_state.gui_window = 0;
@@ -39,6 +41,7 @@ void windowed_gui_create()
         fall_back();
         return;
     }
+    window_icon_give(main);
     const int32_t w = render_size.width;
     const int32_t h = render_size.height;
     gui_window_surface = {};

@@ -3,8 +3,8 @@
 // The engine was designed on Win32; these functions give it what it expected of the
 // Win32/WinMM calls it made, over POSIX and the C++ library on Linux. No other folder
 // includes an OS or SDL header: what it needs from the system comes through here.
-// The implementations live below this folder (posix/, sdl/, sndfile/, midi/; FFmpeg and V4L2
-// beside them).
+// The implementations live below this folder (posix/, sdl/, x11/, sndfile/, midi/; FFmpeg
+// and V4L2 beside them).
 // The OpenGL API is the one exception: folders that draw with it include platform/gl.h.
 #pragma once
 
@@ -338,6 +338,43 @@ bool sys_cursor_in_window(sys_window window, int *x, int *y);
 // (or lets them go).
 void sys_mouse_capture(bool captured);
 
+// Gives the window an icon: width x height 32-bit pixels, bytes B, G, R, A (A the opacity),
+// rows top-down; the pixels are copied. Nothing for a missing window or an empty picture.
+void sys_window_set_icon(sys_window window, const uint32_t *pixels, int width, int height);
+
+// ---- Keyboard and desktop ----------------------------------------------------------------
+//
+// What the window system lets the program take from the rest of the desktop. Each call does
+// what the window system in use allows and nothing elsewhere; the results say which.
+
+// A key the program keeps from the desktop.
+struct sys_kept_key {
+    uint32_t vk;   // Windows virtual-key code: letters, digits, VK_TAB, VK_ESCAPE, VK_LWIN,
+                   // VK_RWIN or VK_F1..VK_F24 (other codes are not kept)
+    bool with_alt; // the key together with an Alt key only; otherwise the key whatever is held
+};
+
+// Keeps keys from the desktop while one of the program's windows holds the keyboard, so
+// that they reach the program alone: with every_key set all keys (the window system's
+// keyboard grab, on X11 and Wayland), else the count keys listed (on X11: grabs of those
+// keys on the root window, so that no other window or program gets them; a key that another
+// program holds that way already stays its). The keys go back to the desktop when no window
+// of the program holds the keyboard, at sys_video_quit, and with a call that keeps nothing
+// (count 0, every_key clear); a call replaces the keys of the one before. Main thread.
+void sys_keyboard_keep(const sys_kept_key *keys, int count, bool every_key);
+
+// Puts Caps Lock, and with it its light, into the state on without a key press (on X11: the
+// lock modifier of the keyboard extension), so that no key event reaches any program. False,
+// and nothing changed, where the window system does not allow it (not X11). Main thread.
+bool sys_keyboard_caps_lock(bool on);
+
+// Reads what the desktop shows in the width x height rectangle at (x, y) into pixels (32-bit,
+// bytes B, G, R, A with A 255, rows top-down); what lies outside the screen reads black. On
+// X11 it is the root window's picture. False, with every pixel black, where the window
+// system does not give it (Wayland, the dummy driver). Any thread: the work runs on the main
+// thread (the caller must hold no lock the main thread may take meanwhile).
+bool sys_desktop_read(int x, int y, int width, int height, uint32_t *pixels);
+
 // ---- Screens -----------------------------------------------------------------------------
 //
 // A screen shows pictures in a window: a picture of a fixed size in 32-bit pixels (bytes B,
@@ -374,6 +411,15 @@ bool sys_screen_restore(sys_screen screen);
 
 // Closes the screen; nothing for 0 or a screen already closed.
 void sys_screen_destroy(sys_screen screen);
+
+// Makes the screen's present wait (or not) for the start of the display's vertical blank, and
+// keeps that across sys_screen_restore. Where the driver cannot wait, the window system
+// holds presents one refresh period apart instead. False for a missing screen.
+bool sys_screen_wait_vblank(sys_screen screen, bool wait);
+
+// True when the screen's present was asked to wait for the vertical blank and its renderer
+// waits (through the driver or by itself).
+bool sys_screen_waits_vblank(sys_screen screen);
 
 // Tests only: reads what the window shows, rows of width x 4 bytes pitch bytes apart, into
 // pixels (at least the window's client size). False when it cannot be read.
@@ -414,6 +460,14 @@ void sys_gl_context_destroy(sys_gl_context context);
 // The address of the named OpenGL entry point of the current context's driver, or null when
 // the driver does not name it.
 void *sys_gl_proc_address(const char *name);
+
+// Asks that the swaps of the context current on the calling thread wait for interval vertical
+// blanks (0: never wait). False when the driver cannot set it; the driver's own setting
+// then stays.
+bool sys_gl_swap_interval_set(int interval);
+
+// The swap interval of the context current on the calling thread, as the driver reports it.
+int sys_gl_swap_interval();
 
 // ---- Input events ------------------------------------------------------------------------
 //

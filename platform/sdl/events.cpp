@@ -1,5 +1,6 @@
 // Reading SDL's events on the main thread and handing them over as keyboard-hook records and
 // window events; the tests' way of putting events into SDL's queue.
+#include "platform/sdl/keyboard_keep.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/screen.h"
@@ -158,6 +159,7 @@ void sys_events_pump(const sys_event_sink &sink)
         if (!translate(e, sink))
             break;
     }
+    keyboard_keep_apply();
 }
 
 void sys_test_push_key(uint32_t usb_usage, bool down, bool numlock, bool alt, sys_window window)

@@ -102,6 +102,16 @@ void sys_gl_context_destroy(sys_gl_context context)
         SDL_TLSCleanup();
 }
 
+bool sys_gl_swap_interval_set(int interval)
+{
+    return SDL_GL_SetSwapInterval(interval) == 0;
+}
+
+int sys_gl_swap_interval()
+{
+    return SDL_GL_GetSwapInterval();
+}
+
 void *sys_gl_proc_address(const char *name)
 {
     return name ? SDL_GL_GetProcAddress(name) : nullptr;

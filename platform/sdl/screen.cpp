@@ -17,6 +17,7 @@ struct screen_record {
     SDL_Texture *texture;
     int width, height;
     bool lost;
+    bool vsync; // present waits for the vertical blank
 };
 
 // Main thread only (every call below runs there).
@@ -35,7 +36,7 @@ bool make(screen_record &s)
     SDL_Window *w = SDL_GetWindowFromID(s.window);
     if (!w)
         return false;
-    s.renderer = SDL_CreateRenderer(w, -1, 0);
+    s.renderer = SDL_CreateRenderer(w, -1, s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (!s.renderer)
         return false;
     s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -99,7 +100,7 @@ sys_screen sys_screen_create(sys_window window, int width, int height)
     on_main([&] {
         if (width < 1 || height < 1)
             return;
-        screen_record s{window, nullptr, nullptr, width, height, false};
+        screen_record s{window, nullptr, nullptr, width, height, false, false};
         if (!make(s)) {
             video_set_error(SDL_GetError());
             return;
@@ -178,6 +179,42 @@ void sys_screen_destroy(sys_screen screen)
             screens.erase(screen);
         }
     });
+}
+
+bool sys_screen_wait_vblank(sys_screen screen, bool wait)
+{
+    bool done = false;
+    on_main([&] {
+        screen_record *s = find(screen);
+        if (!s)
+            return;
+        if (s->vsync == wait) {
+            done = true;
+            return;
+        }
+        // The renderer is made anew with the wait: SDL waits through the driver's swap
+        // interval where it can, else it holds presents one refresh period apart itself.
+        s->vsync = wait;
+        if (!s->renderer)
+            return;
+        unmake(*s);
+        done = make(*s);
+        s->lost = !done;
+    });
+    return done;
+}
+
+bool sys_screen_waits_vblank(sys_screen screen)
+{
+    bool waits = false;
+    on_main([&] {
+        screen_record *s = find(screen);
+        SDL_RendererInfo info{};
+        // (The software renderer reports a wait even when none was asked for.)
+        waits = s && s->vsync && s->renderer && SDL_GetRendererInfo(s->renderer, &info) == 0 &&
+                (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    });
+    return waits;
 }
 
 bool sys_test_screen_read(sys_screen screen, uint8_t *pixels, int pitch, int width, int height)

@@ -2,6 +2,7 @@
 #include "platform/sdl/video.h"
 
 #include "platform/sdl/gl_context.h"
+#include "platform/sdl/keyboard_keep.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/screen.h"
 
@@ -63,6 +64,7 @@ void sys_video_quit()
     if (!video_started)
         return;
     main_thread_serve_queue();
+    keyboard_keep_forget();
     screens_close_all();
     video_started = false;
     focused_window = 0;

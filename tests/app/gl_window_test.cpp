@@ -78,6 +78,10 @@ TEST_F(GlWindow, IsAHiddenContextCurrentHereClearedRed)
     EXPECT_EQ(corner, 0xFFFF0000u);
     gl_swap();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Its swaps never wait for the vertical blank (the display's presentation does). Drivers
+    // that wait by default (on a real desktop) show the difference; a virtual display's
+    // driver never waits.
+    EXPECT_EQ(sys_gl_swap_interval(), 0);
 }
 
 TEST(GlWindowFailure, IsReportedByTheMessageAndAnswersZero)

@@ -5,12 +5,14 @@
 
 #include "core/config.h"
 #include "core/memory.h"
+#include "tests/support/private_x_display.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tga_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -253,6 +255,86 @@ TEST_F(SplashWindow, TheAbortTakesTheSplashDownOnTheMainThread)
     EXPECT_FALSE(sys_window_exists(window));
     splash_stop(); // the core's stop afterwards only joins the finished thread
     EXPECT_FALSE(splash_state.loader.joinable());
+}
+
+// ---- Over the desktop ------------------------------------------------------------------------
+
+// On a virtual X display of the test's own whose root window shows a pattern.
+class SplashOverTheDesktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!x.ok())
+            GTEST_SKIP() << "no private X display: " << x.reason();
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        ASSERT_TRUE(sys_video_init()) << sys_video_error();
+        config_table = config_store{};
+        shell_state_reset();
+        sys_desktop_size(&shell_state.desktop_width, &shell_state.desktop_height);
+        temp_folder::write("dat/wendarolith/splash.tga", splash_file(384, 256));
+        temp_folder::write("dat/wendarolith/splash_mask.tga", mask_file(384, 256));
+        x.draw_root_pattern();
+    }
+    void TearDown() override
+    {
+        splash_stop();
+        config_table = config_store{};
+        io_error_flag = 0;
+        shell_state_reset();
+        sys_video_quit();
+    }
+    // Pixel (column, row) of the splash as it must show over the pattern, row 0 at the top: the
+    // desktop halved by the mask (128), plus the picture's row 255 - row (blue that row,
+    // green column & 0x7F, red 0x10), its first 64 rows once more at half weight; every sum
+    // folded back below 256.
+    uint32_t expected(int column, int row) const
+    {
+        auto fold = [](int s) { return s <= 255 ? s : 511 - s; };
+        const uint32_t desktop = root_pattern(splash_state.x + column, splash_state.y + row);
+        const int picture_row = 255 - row;
+        const int picture[3] = {picture_row, column & 0x7F, 0x10};
+        uint32_t out = 0xFF000000u;
+        for (int c = 0; c < 3; ++c) {
+            int v = fold(static_cast<int>((desktop >> (8 * c)) & 0xFF) * 128 / 256 + picture[c]);
+            if (picture_row < 64)
+                v = fold(v + picture[c] * 128 / 256);
+            out |= static_cast<uint32_t>(v) << (8 * c);
+        }
+        return out;
+    }
+    // Serves the loader's paints until the display shows want over the splash's place.
+    bool wait_for(const std::function<uint32_t(int, int)> &want)
+    {
+        for (int tries = 0; tries < 400; ++tries) {
+            sys_main_thread_idle(5);
+            const std::vector<uint32_t> shown = x.read_screen(splash_state.x, splash_state.y, 384, 256);
+            bool all = true;
+            for (int row = 0; row < 256 && all; ++row)
+                for (int column = 0; column < 384 && all; ++column)
+                    all = shown[static_cast<size_t>(row) * 384 + column] == want(column, row);
+            if (all)
+                return true;
+        }
+        return false;
+    }
+    private_x_display x;
+    temp_folder folder;
+};
+
+TEST_F(SplashOverTheDesktop, ShowsTheDesktopUnderItAndLeavesItAsItWas)
+{
+    config_add_line("loader_priority=0");
+    splash_start();
+    ASSERT_EQ(splash_state.shown, 1);
+    EXPECT_EQ(splash_state.x, (1920 - 384) / 2);
+    EXPECT_EQ(splash_state.y, (1080 - 256) / 2);
+    EXPECT_FALSE(sys_screen_waits_vblank(splash_state.screen));
+    EXPECT_TRUE(wait_for([&](int column, int row) { return expected(column, row); }))
+        << "the splash does not show the desktop under it";
+    const int32_t x0 = splash_state.x, y0 = splash_state.y;
+    splash_stop();
+    EXPECT_TRUE(wait_for([&](int column, int row) { return root_pattern(x0 + column, y0 + row); }))
+        << "the desktop does not show again after the splash";
 }
 
 } // namespace

@@ -177,6 +177,21 @@ TEST_F(SdlScreen, RestoreMakesTheScreenAnew)
     expect_doubled(screen);
 }
 
+TEST_F(SdlScreen, APresentWaitsForTheVerticalBlankWhenAsked)
+{
+    sys_screen screen = sys_screen_create(window, 4, 2);
+    ASSERT_NE(screen, 0u);
+    EXPECT_FALSE(sys_screen_waits_vblank(screen));
+    EXPECT_TRUE(sys_screen_wait_vblank(screen, true));
+    EXPECT_TRUE(sys_screen_waits_vblank(screen));
+    EXPECT_TRUE(sys_screen_restore(screen));
+    EXPECT_TRUE(sys_screen_waits_vblank(screen)) << "the screen made anew forgot the wait";
+    EXPECT_TRUE(sys_screen_wait_vblank(screen, false));
+    EXPECT_FALSE(sys_screen_waits_vblank(screen));
+    EXPECT_FALSE(sys_screen_wait_vblank(12345, true));
+    EXPECT_FALSE(sys_screen_waits_vblank(12345));
+}
+
 TEST_F(SdlScreen, FullScreenOnlyOnDisplaysThatExist)
 {
     ASSERT_GE(sys_display_count(), 1);

@@ -1,0 +1,232 @@
+// The keys the keyboard hook keeps from the desktop in each mode, and the Caps Lock light at
+// the hook's installation: the rule table, and the main thread's life on a virtual X display
+// of the test's own, where a helper connection plays another program that tries to grab the
+// keys while the program runs and after it has ended.
+#include "app/kept_keys.h"
+#include "app/shell.h"
+
+#include "core/engine_settings.h"
+#include "core/shell.h"
+#include "tests/support/private_x_display.h"
+
+#include <gtest/gtest.h>
+// After GoogleTest, whose names Xlib's macros would replace.
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t vk_tab = 0x09, vk_escape = 0x1B, vk_lwin = 0x5B, vk_rwin = 0x5C, vk_f4 = 0x73, vk_f12 = 0x7B;
+
+struct key_case {
+    uint32_t vk;
+    bool with_alt;
+};
+
+TEST(KeptKeys, EachModeKeepsItsKeys)
+{
+    const struct {
+        const char *mode;
+        bool setup, windowed, app_switch;
+        bool every_key;
+        std::vector<key_case> keys;
+    } cases[] = {
+        {"setup launcher", true, true, false, false, {{vk_f12, false}, {vk_f4, true}}},
+        {"windowed run", false, true, false, false, {{vk_lwin, false}, {vk_rwin, false}, {vk_f12, false}, {vk_f4, true}}},
+        {"windowed run, app_switch_on", false, true, true, false,
+         {{vk_lwin, false}, {vk_rwin, false}, {vk_f12, false}, {vk_f4, true}}},
+        {"full screen", false, false, false, true, {}},
+        {"full screen, app_switch_on", false, false, true, false,
+         {{vk_tab, true}, {vk_escape, true}, {vk_lwin, false}, {vk_rwin, false}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        const kept_keys_rule rule = kept_keys_for_mode(c.setup, c.windowed, c.app_switch);
+        EXPECT_EQ(rule.every_key, c.every_key);
+        ASSERT_EQ(rule.count, static_cast<int32_t>(c.keys.size()));
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            EXPECT_EQ(rule.keys[i].vk, c.keys[i].vk) << i;
+            EXPECT_EQ(rule.keys[i].with_alt, c.keys[i].with_alt) << i;
+        }
+    }
+}
+
+// ---- The main thread on an X display ------------------------------------------------------
+
+struct caps_state {
+    bool locked;
+    bool light;
+};
+
+caps_state caps_of(Display *display)
+{
+    XkbStateRec state{};
+    XkbGetState(display, XkbUseCoreKbd, &state);
+    Bool on = False;
+    XkbGetNamedIndicator(display, XInternAtom(display, "Caps Lock", False), nullptr, &on, nullptr, nullptr);
+    return {(state.locked_mods & LockMask) != 0, on == True};
+}
+
+// What the helper (another program) can take of the keyboard.
+struct helper_view {
+    bool whole_keyboard; // the helper can grab the whole keyboard
+    bool f12, alt_f4, super_l, alt_tab, alt_esc; // the helper can grab the key
+    bool operator==(const helper_view &) const = default;
+};
+
+// The run that the fake core thread drives, and what it saw.
+struct run_record {
+    uint8_t app_switch_on = 0;
+    helper_view wanted{};     // the view the run waits for while the program runs
+    std::optional<helper_view> seen;
+    std::optional<caps_state> caps_while_running;
+};
+run_record run;
+private_x_display *display = nullptr;
+x_error_counter *errors = nullptr;
+
+bool helper_grabs(KeySym symbol, unsigned int modifiers)
+{
+    Display *h = display->helper();
+    const KeyCode code = XKeysymToKeycode(h, symbol);
+    errors->last_error(h);
+    XGrabKey(h, code, modifiers, DefaultRootWindow(h), True, GrabModeAsync, GrabModeAsync);
+    const bool grabbed = errors->last_error(h) == Success;
+    if (grabbed) {
+        XUngrabKey(h, code, modifiers, DefaultRootWindow(h));
+        XSync(h, False);
+    }
+    return grabbed;
+}
+
+helper_view look()
+{
+    Display *h = display->helper();
+    const bool whole = XGrabKeyboard(h, DefaultRootWindow(h), True, GrabModeAsync, GrabModeAsync, CurrentTime) ==
+                       GrabSuccess;
+    if (whole)
+        XUngrabKeyboard(h, CurrentTime);
+    XSync(h, False);
+    return {whole,
+            helper_grabs(XK_F12, 0),
+            helper_grabs(XK_F4, Mod1Mask),
+            helper_grabs(XK_Super_L, 0),
+            helper_grabs(XK_Tab, Mod1Mask),
+            helper_grabs(XK_Escape, Mod1Mask)};
+}
+
+// The core thread's part: the engine's settings, the output window (which takes the
+// keyboard), the first frame; then it watches from outside until the program keeps what the
+// case wants (or 3 s have passed) and quits.
+void fake_core()
+{
+    while (!shell_state.core_may_start)
+        sys_sleep_ms(1);
+    engine_settings.app_switch_on = run.app_switch_on;
+    shell_state.output_window = sys_window_create(shell_short_title, 0, 0, 64, 64, sys_window_borderless);
+    ++shell_state.core_running;
+    run.caps_while_running = caps_of(display->helper());
+    for (int waited = 0; waited < 3000; waited += 20) {
+        run.seen = look();
+        if (*run.seen == run.wanted)
+            break;
+        sys_sleep_ms(20);
+    }
+    shell_state.run_state = 2;
+    --shell_state.core_running;
+}
+
+class MainThreadKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!x.ok())
+            GTEST_SKIP() << "no private X display: " << x.reason();
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        ASSERT_TRUE(sys_video_init()) << sys_video_error();
+        counter.emplace(x.helper());
+        display = &x;
+        errors = &*counter;
+        shell_state_reset();
+        shell_queues_clear();
+        engine_settings = {};
+        control_off_flag = 0;
+        run = {};
+    }
+    void TearDown() override
+    {
+        display = nullptr;
+        errors = nullptr;
+        counter.reset();
+        shell_state_reset();
+        shell_queues_clear();
+        engine_settings = {};
+        control_off_flag = 0;
+        sys_video_quit();
+    }
+    void set_caps(bool on)
+    {
+        XkbLockModifiers(x.helper(), XkbUseCoreKbd, LockMask, on ? LockMask : 0);
+        XSync(x.helper(), False);
+    }
+
+    private_x_display x;
+    std::optional<x_error_counter> counter;
+};
+
+TEST_F(MainThreadKeys, TheModesKeysAreKeptWhileTheProgramRunsAndFreeAfterItsEnd)
+{
+    const helper_view all_free{true, true, true, true, true, true};
+    const struct {
+        const char *mode;
+        uint8_t gui_windowed, app_switch_on;
+        helper_view while_running;
+    } cases[] = {
+        {"full screen: every key", 0, 0, {false, true, true, true, true, true}},
+        {"full screen, app_switch_on", 0, 1, {true, true, true, false, false, false}},
+        {"windowed", 1, 0, {true, false, false, false, true, true}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        shell_state_reset();
+        engine_settings = {};
+        engine_settings.gui_windowed = c.gui_windowed;
+        run = {};
+        run.app_switch_on = c.app_switch_on;
+        run.wanted = c.while_running;
+        main_thread_run(fake_core);
+        ASSERT_TRUE(run.seen.has_value());
+        EXPECT_EQ(*run.seen, c.while_running);
+        EXPECT_EQ(look(), all_free) << "a key stayed kept after the program's end";
+        sys_window_destroy(shell_state.output_window);
+        sys_main_thread_serve();
+    }
+}
+
+TEST_F(MainThreadKeys, CapsLockShowsTheControlOffFlagWithoutAKeyEvent)
+{
+    for (const uint8_t flag : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(flag));
+        shell_state_reset();
+        shell_queues_clear();
+        control_off_flag = flag;
+        set_caps(flag == 0); // the light shows the other state at start
+        run = {};
+        run.wanted = {false, true, true, true, true, true}; // full screen: every key
+        main_thread_run(fake_core);
+        ASSERT_TRUE(run.caps_while_running.has_value());
+        EXPECT_EQ(run.caps_while_running->locked, flag == 1);
+        EXPECT_EQ(run.caps_while_running->light, flag == 1);
+        EXPECT_EQ(control_off_flag, flag);
+        EXPECT_EQ(shell_queue.key_count, 0) << "the change reached the program as a key";
+        sys_window_destroy(shell_state.output_window);
+        sys_main_thread_serve();
+    }
+}
+
+} // namespace
