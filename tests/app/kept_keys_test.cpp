@@ -7,14 +7,13 @@
 
 #include "core/engine_settings.h"
 #include "core/shell.h"
-#include "tests/support/private_x_display.h"
+#include "tests/support/x11_fixture.h"
 
 #include <gtest/gtest.h>
 // After GoogleTest, whose names Xlib's macros would replace.
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -120,6 +119,24 @@ helper_view look()
             helper_grabs(XK_Escape, Mod1Mask)};
 }
 
+// Waits until the X display gives the window titled so the keyboard (3 s at most), then
+// lets the program see it: it takes its grabs on its next pump pass after the window system
+// has held the focus for 200 ms. The helper looks only afterwards, since a grab of its own
+// at the moment the program grabs would refuse the program's.
+void wait_for_focus_on(const char *title)
+{
+    Display *h = display->helper();
+    for (int waited = 0; waited < 3000; waited += 10) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(h, &focus, &revert);
+        if (focus != 0 && focus == display->window_titled(title))
+            break;
+        sys_sleep_ms(10);
+    }
+    sys_sleep_ms(1000);
+}
+
 // The core thread's part: the engine's settings, the output window (which takes the
 // keyboard), the first frame; then it watches from outside until the program keeps what the
 // case wants (or 3 s have passed) and quits.
@@ -131,6 +148,7 @@ void fake_core()
     shell_state.output_window = sys_window_create(shell_short_title, 0, 0, 64, 64, sys_window_borderless);
     ++shell_state.core_running;
     run.caps_while_running = caps_of(display->helper());
+    wait_for_focus_on(shell_short_title);
     for (int waited = 0; waited < 3000; waited += 20) {
         run.seen = look();
         if (*run.seen == run.wanted)
@@ -141,14 +159,13 @@ void fake_core()
     --shell_state.core_running;
 }
 
-class MainThreadKeys : public ::testing::Test {
+class MainThreadKeys : public x11_test {
 protected:
     void SetUp() override
     {
-        if (!x.ok())
-            GTEST_SKIP() << "no private X display: " << x.reason();
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        ASSERT_TRUE(sys_video_init()) << sys_video_error();
+        x11_test::SetUp();
+        if (!set_up())
+            return;
         counter.emplace(x.helper());
         display = &x;
         errors = &*counter;
@@ -167,7 +184,7 @@ protected:
         shell_queues_clear();
         engine_settings = {};
         control_off_flag = 0;
-        sys_video_quit();
+        x11_test::TearDown();
     }
     void set_caps(bool on)
     {
@@ -175,7 +192,6 @@ protected:
         XSync(x.helper(), False);
     }
 
-    private_x_display x;
     std::optional<x_error_counter> counter;
 };
 

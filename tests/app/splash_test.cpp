@@ -5,8 +5,8 @@
 
 #include "core/config.h"
 #include "core/memory.h"
-#include "tests/support/private_x_display.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/x11_fixture.h"
 #include "tests/support/tga_fixture.h"
 
 #include <gtest/gtest.h>
@@ -260,14 +260,13 @@ TEST_F(SplashWindow, TheAbortTakesTheSplashDownOnTheMainThread)
 // ---- Over the desktop ------------------------------------------------------------------------
 
 // On a virtual X display of the test's own whose root window shows a pattern.
-class SplashOverTheDesktop : public ::testing::Test {
+class SplashOverTheDesktop : public x11_test {
 protected:
     void SetUp() override
     {
-        if (!x.ok())
-            GTEST_SKIP() << "no private X display: " << x.reason();
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        ASSERT_TRUE(sys_video_init()) << sys_video_error();
+        x11_test::SetUp();
+        if (!set_up())
+            return;
         config_table = config_store{};
         shell_state_reset();
         sys_desktop_size(&shell_state.desktop_width, &shell_state.desktop_height);
@@ -281,7 +280,7 @@ protected:
         config_table = config_store{};
         io_error_flag = 0;
         shell_state_reset();
-        sys_video_quit();
+        x11_test::TearDown();
     }
     // Pixel (column, row) of the splash as it must show over the pattern, row 0 at the top: the
     // desktop halved by the mask (128), plus the picture's row 255 - row (blue that row,
@@ -317,7 +316,6 @@ protected:
         }
         return false;
     }
-    private_x_display x;
     temp_folder folder;
 };
 

@@ -8,24 +8,22 @@
 
 #include "core/engine_settings.h"
 #include "core/frames.h"
-#include "tests/support/private_x_display.h"
 #include "tests/support/render_size_scope.h"
+#include "tests/support/x11_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
 
-class VerticalBlank : public ::testing::Test {
+class VerticalBlank : public x11_test {
 protected:
     void SetUp() override
     {
-        if (!x.ok())
-            GTEST_SKIP() << "no private X display: " << x.reason();
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        ASSERT_TRUE(sys_video_init()) << sys_video_error();
+        x11_test::SetUp();
+        if (!set_up())
+            return;
         display_list_destroy(&displays);
         display_list_clear(&displays);
         shell_state_reset();
@@ -51,9 +49,8 @@ protected:
         engine_settings = {};
         shell_state_reset();
         core_loop_reset();
-        sys_video_quit();
+        x11_test::TearDown();
     }
-    private_x_display x;
     render_size_scope size{64, 32};
     std::vector<uint32_t> frame;
     uint32_t *saved_output = nullptr;

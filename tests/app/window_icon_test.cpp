@@ -6,14 +6,13 @@
 #include "core/engine_settings.h"
 #include "core/frames.h"
 #include "gui/gui.h"
-#include "tests/support/private_x_display.h"
 #include "tests/support/render_size_scope.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tga_fixture.h"
+#include "tests/support/x11_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -37,14 +36,13 @@ std::vector<uint8_t> icon_file()
 
 const std::vector<uint32_t> expected_icon = {2, 2, icon_pixels[0], icon_pixels[1], icon_pixels[2], icon_pixels[3]};
 
-class WindowIcon : public ::testing::Test {
+class WindowIcon : public x11_test {
 protected:
     void SetUp() override
     {
-        if (!x.ok())
-            GTEST_SKIP() << "no private X display: " << x.reason();
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        ASSERT_TRUE(sys_video_init()) << sys_video_error();
+        x11_test::SetUp();
+        if (!set_up())
+            return;
         shell_state_reset();
         temp_folder::write("dat/wendarolith/icon.tga", icon_file());
     }
@@ -54,9 +52,8 @@ protected:
         shell_state_reset();
         engine_settings = {};
         gui_state = {};
-        sys_video_quit();
+        x11_test::TearDown();
     }
-    private_x_display x;
     temp_folder folder;
 };
 

@@ -4,7 +4,7 @@
 // another program: it tries to grab the keys, moves the keyboard focus, draws on the root
 // window and reads what the program set.
 #include "platform/platform.h"
-#include "tests/support/private_x_display.h"
+#include "tests/support/x11_fixture.h"
 
 #include <gtest/gtest.h>
 // After GoogleTest, whose names Xlib's macros would replace.
@@ -12,7 +12,6 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -39,23 +38,22 @@ bool pump_until(const std::function<bool()> &done, int ms = 3000)
     return done();
 }
 
-class X11Desktop : public ::testing::Test {
+class X11Desktop : public x11_test {
 protected:
+    explicit X11Desktop(const char *driver = "x11") : x11_test(driver) {}
     void SetUp() override
     {
-        if (!x.ok())
-            GTEST_SKIP() << "no private X display: " << x.reason();
-        setenv("SDL_VIDEODRIVER", driver(), 1);
-        ASSERT_TRUE(sys_video_init()) << sys_video_error();
+        x11_test::SetUp();
+        if (!set_up())
+            return;
         errors.emplace(x.helper());
         keys_seen = 0;
     }
     void TearDown() override
     {
         errors.reset();
-        sys_video_quit();
+        x11_test::TearDown();
     }
-    virtual const char *driver() const { return "x11"; }
 
     Display *helper() const { return x.helper(); }
 
@@ -114,7 +112,6 @@ protected:
         return status == GrabSuccess;
     }
 
-    private_x_display x;
     std::optional<x_error_counter> errors;
     Window other = 0;
 };
@@ -122,7 +119,7 @@ protected:
 // The window system runs on its dummy driver while an X display is there.
 class X11DesktopDummyDriver : public X11Desktop {
 protected:
-    const char *driver() const override { return "dummy"; }
+    X11DesktopDummyDriver() : X11Desktop("dummy") {}
 };
 
 // ---- Kept keys ----------------------------------------------------------------------------
