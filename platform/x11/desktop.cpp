@@ -76,8 +76,11 @@ bool x11_desktop_read(int x, int y, int width, int height, uint32_t *pixels)
     error_trap trap(display);
     XImage *image = XGetImage(display, root, left, top, static_cast<unsigned int>(right - left),
                               static_cast<unsigned int>(bottom - top), AllPlanes, ZPixmap);
-    if (trap.errors() != 0 || !image)
+    if (trap.errors() != 0 || !image) {
+        if (image)
+            XDestroyImage(image);
         return false;
+    }
     const bool colours = image->red_mask && image->green_mask && image->blue_mask;
     if (colours) {
         for (int row = top; row < bottom; ++row)

@@ -1,13 +1,15 @@
 // Counting the X errors of one display while a trap lives.
 #include "platform/x11/error_trap.h"
 
+#include <atomic>
+
 namespace {
 
 // Traps live on the main thread one at a time; Xlib calls the handler on the thread whose
-// request failed.
-Display *trapped = nullptr;
-int trapped_errors = 0;
-XErrorHandler before = nullptr;
+// request failed, which may be another thread with a connection of its own.
+std::atomic<Display *> trapped{nullptr};
+std::atomic<int> trapped_errors{0};
+std::atomic<XErrorHandler> before{nullptr};
 
 int count_error(Display *display, XErrorEvent *event)
 {
@@ -15,7 +17,8 @@ int count_error(Display *display, XErrorEvent *event)
         ++trapped_errors;
         return 0;
     }
-    return before ? before(display, event) : 0;
+    const XErrorHandler next = before;
+    return next ? next(display, event) : 0;
 }
 
 } // namespace
@@ -25,7 +28,11 @@ error_trap::error_trap(Display *display) : display_(display)
     XSync(display_, False);
     trapped = display_;
     trapped_errors = 0;
-    before = XSetErrorHandler(count_error);
+    // Our handler may still be in place when someone else kept it and put it back: it must
+    // never hand on to itself.
+    const XErrorHandler previous = XSetErrorHandler(count_error);
+    if (previous != count_error)
+        before = previous;
 }
 
 error_trap::~error_trap()
