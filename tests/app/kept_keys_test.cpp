@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 // After GoogleTest, whose names Xlib's macros would replace.
-#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include <functional>
@@ -57,20 +57,6 @@ TEST(KeptKeys, EachModeKeepsItsKeys)
 
 // ---- The main thread on an X display ------------------------------------------------------
 
-struct caps_state {
-    bool locked;
-    bool light;
-};
-
-caps_state caps_of(Display *display)
-{
-    XkbStateRec state{};
-    XkbGetState(display, XkbUseCoreKbd, &state);
-    Bool on = False;
-    XkbGetNamedIndicator(display, XInternAtom(display, "Caps Lock", False), nullptr, &on, nullptr, nullptr);
-    return {(state.locked_mods & LockMask) != 0, on == True};
-}
-
 // What the helper (another program) can take of the keyboard.
 struct helper_view {
     bool whole_keyboard; // the helper can grab the whole keyboard
@@ -83,7 +69,7 @@ struct run_record {
     uint8_t app_switch_on = 0;
     helper_view wanted{};     // the view the run waits for while the program runs
     std::optional<helper_view> seen;
-    std::optional<caps_state> caps_while_running;
+    std::optional<x_caps_lock> caps_while_running;
 };
 run_record run;
 private_x_display *display = nullptr;
@@ -147,7 +133,7 @@ void fake_core()
     engine_settings.app_switch_on = run.app_switch_on;
     shell_state.output_window = sys_window_create(shell_short_title, 0, 0, 64, 64, sys_window_borderless);
     ++shell_state.core_running;
-    run.caps_while_running = caps_of(display->helper());
+    run.caps_while_running = display->caps_lock();
     wait_for_focus_on(shell_short_title);
     for (int waited = 0; waited < 3000; waited += 20) {
         run.seen = look();
@@ -186,12 +172,6 @@ protected:
         control_off_flag = 0;
         x11_test::TearDown();
     }
-    void set_caps(bool on)
-    {
-        XkbLockModifiers(x.helper(), XkbUseCoreKbd, LockMask, on ? LockMask : 0);
-        XSync(x.helper(), False);
-    }
-
     std::optional<x_error_counter> counter;
 };
 
@@ -231,7 +211,7 @@ TEST_F(MainThreadKeys, CapsLockShowsTheControlOffFlagWithoutAKeyEvent)
         shell_state_reset();
         shell_queues_clear();
         control_off_flag = flag;
-        set_caps(flag == 0); // the light shows the other state at start
+        x.set_caps_lock(flag == 0); // the light shows the other state at start
         run = {};
         run.wanted = {false, true, true, true, true, true}; // full screen: every key
         main_thread_run(fake_core);

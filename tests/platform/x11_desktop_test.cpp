@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 // After GoogleTest, whose names Xlib's macros would replace.
-#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -229,38 +228,17 @@ TEST_F(X11DesktopDummyDriver, KeepsNothing)
 
 // ---- Caps Lock ----------------------------------------------------------------------------
 
-// Caps Lock's lock as the keyboard extension tells it, and the state of its light.
-struct caps_state {
-    bool locked;
-    bool light;
-};
-
-caps_state caps_of(Display *display)
-{
-    XkbStateRec state{};
-    XkbGetState(display, XkbUseCoreKbd, &state);
-    Bool on = False;
-    XkbGetNamedIndicator(display, XInternAtom(display, "Caps Lock", False), nullptr, &on, nullptr, nullptr);
-    return {(state.locked_mods & LockMask) != 0, on == True};
-}
-
-void set_caps(Display *display, bool on)
-{
-    XkbLockModifiers(display, XkbUseCoreKbd, LockMask, on ? LockMask : 0);
-    XSync(display, False);
-}
-
 TEST_F(X11Desktop, CapsLockAndItsLightAreSetWithoutAKeyEvent)
 {
     focused_window("caps");
     for (const bool start : {false, true})
         for (const bool wanted : {false, true}) {
             SCOPED_TRACE(std::string(start ? "on" : "off") + " to " + (wanted ? "on" : "off"));
-            set_caps(helper(), start);
-            ASSERT_EQ(caps_of(helper()).locked, start);
+            x.set_caps_lock(start);
+            ASSERT_EQ(x.caps_lock().locked, start);
             keys_seen = 0;
             EXPECT_TRUE(sys_keyboard_caps_lock(wanted));
-            const caps_state now = caps_of(helper());
+            const x_caps_lock now = x.caps_lock();
             EXPECT_EQ(now.locked, wanted);
             EXPECT_EQ(now.light, wanted);
             pump_until([] { return false; }, 100);
@@ -270,10 +248,10 @@ TEST_F(X11Desktop, CapsLockAndItsLightAreSetWithoutAKeyEvent)
 
 TEST_F(X11DesktopDummyDriver, LeavesCapsLockAlone)
 {
-    set_caps(helper(), true);
+    x.set_caps_lock(true);
     EXPECT_FALSE(sys_keyboard_caps_lock(false));
-    EXPECT_TRUE(caps_of(helper()).locked);
-    set_caps(helper(), false);
+    EXPECT_TRUE(x.caps_lock().locked);
+    x.set_caps_lock(false);
 }
 
 // ---- The desktop's picture -------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // A virtual X display of the test's own, and the error counter of its helper connections.
 #include "tests/support/private_x_display.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -183,6 +184,21 @@ unsigned long private_x_display::window_titled(const char *title) const
     if (children)
         XFree(children);
     return found;
+}
+
+x_caps_lock private_x_display::caps_lock() const
+{
+    XkbStateRec state{};
+    XkbGetState(helper_, XkbUseCoreKbd, &state);
+    Bool on = False;
+    XkbGetNamedIndicator(helper_, XInternAtom(helper_, "Caps Lock", False), nullptr, &on, nullptr, nullptr);
+    return {(state.locked_mods & LockMask) != 0, on == True};
+}
+
+void private_x_display::set_caps_lock(bool on) const
+{
+    XkbLockModifiers(helper_, XkbUseCoreKbd, LockMask, on ? LockMask : 0);
+    XSync(helper_, False);
 }
 
 std::vector<uint32_t> private_x_display::icon_of(const char *title) const

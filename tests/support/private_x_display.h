@@ -29,6 +29,12 @@ inline uint32_t root_pattern(int x, int y)
            static_cast<uint32_t>((x + 2 * y) & 0xFF);
 }
 
+// Caps Lock as the keyboard extension tells it: the lock modifier and the state of its light.
+struct x_caps_lock {
+    bool locked;
+    bool light;
+};
+
 class private_x_display {
 public:
     private_x_display();
@@ -49,6 +55,12 @@ public:
 
     // What the display shows in the rectangle (on the screen), as 0xFFRRGGBB, rows top-down.
     std::vector<uint32_t> read_screen(int x, int y, int width, int height) const;
+
+    // Caps Lock's state, as the helper reads it.
+    x_caps_lock caps_lock() const;
+
+    // Sets Caps Lock's lock (and so its light) through the helper, as another program could.
+    void set_caps_lock(bool on) const;
 
     // The top-level window with the title (its X identifier), 0 when there is none.
     unsigned long window_titled(const char *title) const;
