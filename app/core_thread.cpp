@@ -59,10 +59,12 @@ void sound_start()
         log_format("> sound < error replay sound file: %s", music);
 }
 
+// Hidden until a display takes it into full screen: with the output in a window (the
+// windowed GUI) nothing is shown in it, and it stays off the screen.
 void output_window_create()
 {
     shell_state.output_window = sys_window_create(shell_short_title, 0, 0, 1, 1,
-                                                  sys_window_borderless | sys_window_topmost);
+                                                  sys_window_hidden | sys_window_borderless | sys_window_topmost);
     if (shell_state.output_window == 0)
         log_printf("> windows < error CreateWindowEx");
 }

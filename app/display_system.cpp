@@ -183,6 +183,7 @@ void release_object(display_device *d)
         d->device_window = 0;
     } else if (sys_window_exists(d->window)) {
         sys_window_leave_fullscreen(d->window);
+        sys_window_show(d->window, false); // shown again when a display takes it
     }
 }
 

@@ -58,6 +58,21 @@ void queue_mouse(const sys_event &ev)
     }
 }
 
+// Ends the program while it is still loading: the splash comes down, the displays are
+// released, the single instance is let go and the process ends with 1.
+void loading_abort()
+{
+    if (shell_state.esc_abort_count == 5)
+        sys_exit_now(1);
+    ++shell_state.esc_abort_count;
+    if (shell_links.loading_abort_cleanup)
+        shell_links.loading_abort_cleanup();
+    if (shell_state.displays_ready && shell_links.display_release_all)
+        shell_links.display_release_all();
+    sys_single_instance_release();
+    sys_exit_now(1);
+}
+
 } // namespace
 
 std::recursive_mutex &message_queue_lock()
@@ -95,8 +110,13 @@ int window_queue_take(window_message *out)
 // program; moves and uncovering ask for a full copy of a windowed GUI.
 void main_wnd_proc(const sys_event &ev)
 {
-    if (!shell_state.engine_running)
+    if (!shell_state.engine_running) {
+        // The system asks the program to end (an interrupt, or its display has gone) while
+        // it loads: it ends as with Esc, which the frame loop would only see after loading.
+        if (ev.kind == sys_event_kind::close && ev.window == 0)
+            loading_abort();
         return;
+    }
     switch (ev.kind) {
     case sys_event_kind::moved:
     case sys_event_kind::exposed:
@@ -157,20 +177,10 @@ void keyboard_hook_proc(const sys_key_record &key)
     }
 
     if (key.vk == vk_escape) {
-        if (shell_state.engine_running) {
+        if (shell_state.engine_running)
             shell_state.run_state = 2;
-        } else {
-            // Esc while loading aborts the program.
-            if (shell_state.esc_abort_count == 5)
-                sys_exit_now(1);
-            ++shell_state.esc_abort_count;
-            if (shell_links.loading_abort_cleanup)
-                shell_links.loading_abort_cleanup();
-            if (shell_state.displays_ready && shell_links.display_release_all)
-                shell_links.display_release_all();
-            sys_single_instance_release();
-            sys_exit_now(1);
-        }
+        else
+            loading_abort(); // Esc while loading aborts the program
     }
 
     if (key.vk == vk_snapshot)

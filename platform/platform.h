@@ -262,6 +262,13 @@ const char *sys_video_error();
 // Closes every window and stops the window system. Main thread.
 void sys_video_quit();
 
+// True once the window system is lost: the connection to its server broke (the X server
+// ended). From then on window, screen and OpenGL window calls do nothing and report failure,
+// sys_events_pump hands over a close request of no window (as an interrupt does) each time it
+// runs, and the process is ended (exit code 1) 5 s later unless sys_video_quit has been
+// called by then. sys_video_init starts afresh. Any thread.
+bool sys_video_lost();
+
 // True on the thread that called sys_video_init.
 bool sys_on_main_thread();
 
@@ -296,6 +303,10 @@ bool sys_window_exists(sys_window window);
 void sys_window_set_title(sys_window window, const char *title);
 void sys_window_show(sys_window window, bool shown);
 
+// Tests only: true while the window is shown (not hidden). Waits for the main thread when
+// called on another thread.
+bool sys_test_window_shown(sys_window window);
+
 // Moves the window's client area to (x, y) of the desktop and gives it width x height.
 void sys_window_place(sys_window window, int x, int y, int width, int height);
 
@@ -316,9 +327,10 @@ void sys_desktop_size(int *width, int *height);
 int sys_display_count();
 
 // Makes the window cover display number display (0 first) in full screen, the display
-// switched to its mode closest to width x height among those at least that large. False
-// (and the window as it was) when there is no such display or mode. Waits for the main
-// thread when called on another thread.
+// switched to its mode closest to width x height among those at least that large, and shows
+// it (a hidden window too). Without a window manager the window is placed over the display
+// itself. False (and the window as it was) when there is no such display or mode. Waits for
+// the main thread when called on another thread.
 bool sys_window_enter_fullscreen(sys_window window, int display, int width, int height);
 
 // Puts a full-screen window back into a window and its display back into the desktop's

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program and its data pack and starts the demo in a window.
+# Builds the program and its data pack and plays the demo in a window, under a virtual X
+# display of its own when none is present (scripts/play.sh): Ctrl+C ends it in order.
 # Usage: scripts/run.sh [switches...]   (default switch: win)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,8 +11,4 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$build" -j "$(nproc)" --target quillevante
 [ $# -gt 0 ] || set -- win
-cd "$build/bin"
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" ./quillevante "$@"
-fi
-exec ./quillevante "$@"
+exec "$here/scripts/play.sh" "$build/bin/quillevante" "$@"

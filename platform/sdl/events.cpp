@@ -5,6 +5,7 @@
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/screen.h"
 #include "platform/sdl/video.h"
+#include "platform/sdl/x11_display.h"
 
 #include <SDL.h>
 
@@ -154,6 +155,12 @@ void sys_events_pump(const sys_event_sink &sink)
     if (!video_started)
         return;
     main_thread_serve_queue();
+    if (video_lost()) {
+        // No window can show anything any more: the program is asked to end, as by an
+        // interrupt, until it does.
+        hand_over(sink, blank(sys_event_kind::close, 0));
+        return;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (!translate(e, sink))

@@ -4,6 +4,7 @@
 #include "platform/gl.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/video.h"
+#include "platform/sdl/x11_display.h"
 
 #include <SDL.h>
 
@@ -85,7 +86,8 @@ bool sys_gl_make_current(sys_gl_context context)
 
 void sys_gl_swap(sys_gl_context context)
 {
-    if (context)
+    // Showing goes through the window system, which may be gone.
+    if (context && !video_lost())
         SDL_GL_SwapWindow(context->window);
 }
 
@@ -93,6 +95,12 @@ void sys_gl_context_destroy(sys_gl_context context)
 {
     if (!context)
         return;
+    // Without its window system the driver's context cannot be taken down; it goes with the
+    // process.
+    if (video_lost()) {
+        delete context;
+        return;
+    }
     if (SDL_GL_GetCurrentContext() == context->context)
         SDL_GL_MakeCurrent(context->window, nullptr);
     SDL_GL_DeleteContext(context->context);

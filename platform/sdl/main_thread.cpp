@@ -2,6 +2,7 @@
 #include "platform/sdl/main_thread.h"
 
 #include "platform/platform.h"
+#include "platform/sdl/x11_display.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -16,60 +17,78 @@ struct work_item {
     bool done = false;
 };
 
-std::mutex queue_lock;
-std::condition_variable work_done;
-std::condition_variable work_arrived;
-std::deque<std::shared_ptr<work_item>> queue;
-std::thread::id main_id;
-bool main_known = false;
+struct work_queue {
+    std::mutex lock;
+    std::condition_variable work_done;
+    std::condition_variable work_arrived;
+    std::deque<std::shared_ptr<work_item>> items;
+    std::thread::id main_id;
+    bool main_known = false;
+};
+
+// Made once and never destroyed: a thread may still wait on it while the process ends (a
+// condition variable destroyed under a waiting thread blocks the ending for ever).
+work_queue &queue()
+{
+    static work_queue *const q = new work_queue;
+    return *q;
+}
 
 } // namespace
 
 void main_thread_mark()
 {
-    std::lock_guard<std::mutex> hold(queue_lock);
-    main_id = std::this_thread::get_id();
-    main_known = true;
+    work_queue &q = queue();
+    std::lock_guard<std::mutex> hold(q.lock);
+    q.main_id = std::this_thread::get_id();
+    q.main_known = true;
 }
 
 bool sys_on_main_thread()
 {
-    std::lock_guard<std::mutex> hold(queue_lock);
-    return main_known && main_id == std::this_thread::get_id();
+    work_queue &q = queue();
+    std::lock_guard<std::mutex> hold(q.lock);
+    return q.main_known && q.main_id == std::this_thread::get_id();
 }
 
 void main_thread_run(std::function<void()> work, bool wait)
 {
     if (sys_on_main_thread()) {
-        work();
+        if (!video_lost())
+            work();
         return;
     }
     auto item = std::make_shared<work_item>();
     item->work = std::move(work);
-    std::unique_lock<std::mutex> hold(queue_lock);
-    queue.push_back(item);
-    work_arrived.notify_one();
+    work_queue &q = queue();
+    std::unique_lock<std::mutex> hold(q.lock);
+    q.items.push_back(item);
+    q.work_arrived.notify_one();
     if (wait)
-        work_done.wait(hold, [&] { return item->done; });
+        q.work_done.wait(hold, [&] { return item->done; });
 }
 
 void main_thread_serve_queue()
 {
+    work_queue &q = queue();
     for (;;) {
         std::shared_ptr<work_item> item;
         {
-            std::lock_guard<std::mutex> hold(queue_lock);
-            if (queue.empty())
+            std::lock_guard<std::mutex> hold(q.lock);
+            if (q.items.empty())
                 return;
-            item = queue.front();
-            queue.pop_front();
+            item = q.items.front();
+            q.items.pop_front();
         }
-        item->work();
+        // Once the window system is lost its work is not done: the callers see the
+        // results of failed calls.
+        if (!video_lost())
+            item->work();
         {
-            std::lock_guard<std::mutex> hold(queue_lock);
+            std::lock_guard<std::mutex> hold(q.lock);
             item->done = true;
         }
-        work_done.notify_all();
+        q.work_done.notify_all();
     }
 }
 
@@ -80,11 +99,12 @@ void sys_main_thread_serve()
 
 void sys_main_thread_idle(uint32_t ms)
 {
+    work_queue &q = queue();
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         main_thread_serve_queue();
-        std::unique_lock<std::mutex> hold(queue_lock);
-        if (!work_arrived.wait_until(hold, until, [] { return !queue.empty(); }))
+        std::unique_lock<std::mutex> hold(q.lock);
+        if (!q.work_arrived.wait_until(hold, until, [&] { return !q.items.empty(); }))
             return;
     }
 }

@@ -47,6 +47,8 @@ bool make(screen_record &s)
         return false;
     }
     s.lost = false;
+    // The renderer may have made the window anew, back in its windowed size and place.
+    fullscreen_place(w);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/sdl/keyboard_keep.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/screen.h"
+#include "platform/sdl/x11_display.h"
 
 #include <SDL.h>
 
@@ -43,6 +44,7 @@ bool sys_video_init()
         return false;
     }
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    video_watch_start();
     main_thread_mark();
     focused_window = 0;
     video_started = true;
@@ -64,11 +66,26 @@ void sys_video_quit()
     if (!video_started)
         return;
     main_thread_serve_queue();
-    keyboard_keep_forget();
-    screens_close_all();
     video_started = false;
     focused_window = 0;
+    video_watch_stop();
+    // With its X server gone the window system cannot be closed (closing a window waits for
+    // the server's answer); what it holds goes with the process.
+    if (video_lost())
+        return;
+    keyboard_keep_forget();
+    screens_close_all();
     SDL_Quit();
+}
+
+void fullscreen_place(SDL_Window *w)
+{
+    if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) || x11_window_manager_runs(w))
+        return;
+    SDL_Rect bounds{};
+    const int display = SDL_GetWindowDisplayIndex(w);
+    if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0)
+        x11_cover(w, bounds);
 }
 
 sys_window sys_window_create(const char *title, int x, int y, int width, int height, uint32_t flags)
@@ -104,6 +121,7 @@ sys_window sys_window_create(const char *title, int x, int y, int width, int hei
                 last_error = SDL_GetError();
                 return;
             }
+            x11_watch(w);
             made = SDL_GetWindowID(w);
         },
         true);
@@ -149,6 +167,20 @@ void sys_window_show(sys_window window, bool shown)
                 SDL_HideWindow(w);
         }
     });
+}
+
+bool sys_test_window_shown(sys_window window)
+{
+    if (!video_started || window == 0)
+        return false;
+    bool shown = false;
+    main_thread_run(
+        [&] {
+            if (SDL_Window *w = window_of(window))
+                shown = (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0;
+        },
+        true);
+    return shown;
 }
 
 void sys_window_place(sys_window window, int x, int y, int width, int height)
@@ -227,6 +259,8 @@ bool sys_window_enter_fullscreen(sys_window window, int display, int width, int 
                 last_error = SDL_GetError();
                 return;
             }
+            SDL_ShowWindow(w);
+            fullscreen_place(w);
             done = true;
         },
         true);
@@ -283,7 +317,9 @@ void sys_message_box(const char *caption, const char *text)
         if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, nullptr) != 0)
             std::fprintf(stderr, "%s: %s\n", caption, text);
     };
-    if (video_started)
+    if (video_lost())
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+    else if (video_started)
         main_thread_run(show, true);
     else
         show();

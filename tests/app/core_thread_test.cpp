@@ -464,6 +464,22 @@ TEST_F(CoreThread, StartsInOrderRunsFramesAndShutsDownInOrder)
     EXPECT_FALSE(log.contains("render threats"));
 }
 
+TEST_F(CoreThread, TheOutputWindowStaysHiddenUntilAFullScreenDisplayTakesIt)
+{
+    // No display takes it here (both roles none), as with the output in a window.
+    static bool output_shown = true;
+    shell_links.engine_frame = [] {
+        record("engine_frame");
+        if (run.frames++ == 0)
+            output_shown = sys_test_window_shown(shell_state.output_window);
+        shell_state.run_state = 2;
+    };
+    run_program();
+    EXPECT_EQ(run.frames, 1);
+    EXPECT_NE(shell_state.output_window.load(), 0u);
+    EXPECT_FALSE(output_shown);
+}
+
 TEST_F(CoreThread, SoundAndTimelineSwitches)
 {
     struct switch_case {

@@ -244,6 +244,17 @@ TEST_F(Queues, EscWhileLoadingEndsTheProgramWithOne)
                 "splash down");
 }
 
+TEST_F(Queues, AnInterruptWhileLoadingEndsTheProgramWithOne)
+{
+    // The system's request to end (a close request of no window) is not left for the frame
+    // loop, which would only come after loading; a window's close request still is.
+    shell_state.engine_running = 0;
+    shell_links.loading_abort_cleanup = cleanup_marker;
+    sys_event interrupt{};
+    interrupt.kind = sys_event_kind::close;
+    EXPECT_EXIT(main_wnd_proc(interrupt), ::testing::ExitedWithCode(1), "splash down");
+}
+
 TEST_F(Queues, ThePumpDropsOneMessageEachPassWhileTheQueueIsFull)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
