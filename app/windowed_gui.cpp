@@ -9,8 +9,6 @@
 #include "core/log.h"
 #include "gui/gui.h"
 
-#include <cstring>
-
 namespace {
 
 constexpr char failed_caption[] = "Failed to start windowed GUI! Running full-screen..";
@@ -70,16 +68,7 @@ void windowed_gui_present()
 {
     gui_window_surface_block &s = gui_window_surface;
     frame_copy_pitched(reinterpret_cast<uint8_t *>(s.pixels.data()), output_frame, render_size.width * 4);
-    uint8_t *memory = nullptr;
-    int pitch = 0;
-    if (!sys_screen_lock(s.screen, &memory, &pitch))
-        return;
-    const size_t row_bytes = static_cast<size_t>(s.width) * 4;
-    for (int32_t y = 0; y < s.height; ++y)
-        std::memcpy(memory + static_cast<size_t>(y) * pitch, s.pixels.data() + static_cast<size_t>(y) * s.width,
-                    row_bytes);
-    sys_screen_unlock(s.screen);
-    sys_screen_present(s.screen);
+    sys_screen_show(s.screen, reinterpret_cast<const uint8_t *>(s.pixels.data()), s.width * 4, s.width, s.height);
 }
 
 void windowed_gui_release()

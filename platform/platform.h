@@ -416,6 +416,13 @@ void sys_screen_update(sys_screen screen, int x, int y, int w, int h, const uint
 // Shows the picture in the window.
 void sys_screen_present(sys_screen screen);
 
+// Copies a picture of width x height pixels (rows pitch bytes apart, pixels as in
+// sys_screen_lock) into the screen's top left corner and shows it, as sys_screen_lock, the
+// copy, sys_screen_unlock and sys_screen_present do, with one wait for the main thread in
+// place of three. What lies past the screen's own size is left out. False when nothing
+// could be shown (no such screen, or the window system is lost).
+bool sys_screen_show(sys_screen screen, const uint8_t *pixels, int pitch, int width, int height);
+
 // True when the window system has lost the screen's picture (its graphics device was reset);
 // sys_screen_restore makes it anew (true when that worked).
 bool sys_screen_lost(sys_screen screen);

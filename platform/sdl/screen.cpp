@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -147,6 +148,29 @@ void sys_screen_present(sys_screen screen)
         SDL_RenderCopy(s->renderer, s->texture, nullptr, nullptr);
         SDL_RenderPresent(s->renderer);
     });
+}
+
+bool sys_screen_show(sys_screen screen, const uint8_t *pixels, int pitch, int width, int height)
+{
+    bool shown = false;
+    if (!pixels || width < 1 || height < 1)
+        return false;
+    // One piece of main-thread work for the copy and the present, where lock, unlock and
+    // present would each wait for the main thread.
+    on_main([&] {
+        screen_record *s = find(screen);
+        if (!s || !s->texture || !s->renderer)
+            return;
+        // Rows and columns past the screen's own size are left out.
+        const SDL_Rect area{0, 0, std::min(width, s->width), std::min(height, s->height)};
+        if (SDL_UpdateTexture(s->texture, &area, pixels, pitch) != 0)
+            return;
+        SDL_RenderClear(s->renderer);
+        SDL_RenderCopy(s->renderer, s->texture, nullptr, nullptr);
+        SDL_RenderPresent(s->renderer);
+        shown = true;
+    });
+    return shown;
 }
 
 bool sys_screen_lost(sys_screen screen)

@@ -121,6 +121,43 @@ TEST_F(SdlScreen, AnotherThreadPresentsThroughTheMainThread)
     sys_screen_destroy(screen);
 }
 
+TEST_F(SdlScreen, ShowCopiesAPictureInOneStepAndLeavesOutWhatLiesPastTheScreen)
+{
+    sys_screen screen = sys_screen_create(window, 4, 2);
+    ASSERT_NE(screen, 0u) << sys_video_error();
+    // Rows 24 bytes apart (pitch wider than the picture), as a caller's buffer may have them.
+    std::vector<uint8_t> picture(24 * 2, 0xEE);
+    write_pattern(picture.data(), 24);
+    ASSERT_TRUE(sys_screen_show(screen, picture.data(), 24, 4, 2));
+    expect_doubled(screen);
+
+    // A picture larger than the screen: its top left 4 x 2 corner is shown, nothing is
+    // written past the screen (the sanitizers would see it).
+    std::vector<uint32_t> large(7 * 5, 0xFF0000FFu);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            large[y * 7 + x] = pattern(x, y);
+    ASSERT_TRUE(sys_screen_show(screen, reinterpret_cast<const uint8_t *>(large.data()), 28, 7, 5));
+    expect_doubled(screen);
+
+    struct refusal {
+        const char *what;
+        sys_screen screen;
+        const uint8_t *pixels;
+        int width, height;
+    } refusals[] = {
+        {"no such screen", 12345, picture.data(), 4, 2},
+        {"no pixels", screen, nullptr, 4, 2},
+        {"no width", screen, picture.data(), 0, 2},
+        {"no height", screen, picture.data(), 4, 0},
+    };
+    for (const refusal &r : refusals)
+        EXPECT_FALSE(sys_screen_show(r.screen, r.pixels, 24, r.width, r.height)) << r.what;
+    expect_doubled(screen); // the refusals changed nothing
+    sys_screen_destroy(screen);
+    EXPECT_FALSE(sys_screen_show(screen, picture.data(), 24, 4, 2));
+}
+
 TEST_F(SdlScreen, MissingScreensAndWindowsRefuse)
 {
     uint8_t *pixels = reinterpret_cast<uint8_t *>(this);
