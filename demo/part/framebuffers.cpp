@@ -2,9 +2,31 @@
 
 #include "platform/gl.h"
 
+#include <array>
 #include <cstdio>
 
 namespace {
+
+// The signed byte of each unsigned colour byte u (the channel u / 255): the whole number
+// nearest to u * 127 / 255, as OpenGL's conversion of a channel to GL_BYTE gives it (no u
+// falls half way between two). (254 u + 255) / 510 is that number in integers.
+constexpr std::array<uint8_t, 256> signed_bytes = [] {
+    std::array<uint8_t, 256> table{};
+    for (int u = 0; u < 256; ++u)
+        table[u] = static_cast<uint8_t>((254 * u + 255) / 510);
+    return table;
+}();
+
+// Reads the colour attachment of the read framebuffer into buffer as signed bytes R, G, B,
+// A. The driver reads unsigned bytes as they are stored; its own conversion to signed bytes
+// goes through floating point and takes several times as long as the table does.
+void read_signed(const Prototype_Part *part, GLenum attachment, std::vector<uint8_t> &buffer)
+{
+    glReadBuffer(attachment);
+    glReadPixels(0, 0, part->width, part->height, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
+    for (uint8_t &b : buffer)
+        b = signed_bytes[b];
+}
 
 bool framebuffer_calls_present()
 {
@@ -119,12 +141,9 @@ void part_resolve_readback(Prototype_Part *part, bool both)
     if (both)
         blit_into_texture(part, GL_COLOR_ATTACHMENT1_EXT);
 
-    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    glReadPixels(0, 0, part->width, part->height, GL_RGBA, GL_BYTE, part->readback[0].data());
-    if (both) {
-        glReadBuffer(GL_COLOR_ATTACHMENT1_EXT);
-        glReadPixels(0, 0, part->width, part->height, GL_RGBA, GL_BYTE, part->readback[1].data());
-    }
+    read_signed(part, GL_COLOR_ATTACHMENT0_EXT, part->readback[0]);
+    if (both)
+        read_signed(part, GL_COLOR_ATTACHMENT1_EXT, part->readback[1]);
 
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     shader_table_unbind(&part->shaders);

@@ -3,9 +3,10 @@
 // A scene draws into the render framebuffer (two RGBA colour renderbuffers and a 24-bit
 // depth renderbuffer of the part's width x height), never into the window. After the scene
 // the first colour buffer is copied into the copy framebuffer's texture and read back into
-// readback[0]: width x height pixels of four signed bytes R, G, B, A (GL_BYTE: a channel c
-// in 0..1 is stored as about c * 127), the bottom row of the picture first. Copied as they
-// are into an engine frame (bytes B, G, R, A) OpenGL's red lands in the blue byte.
+// readback[0]: width x height pixels of four signed bytes R, G, B, A (as GL_BYTE: a channel
+// c in 0..1 is stored as the whole number nearest to c * 127), the bottom row of the picture
+// first. Copied as they are into an engine frame (bytes B, G, R, A) OpenGL's red lands in
+// the blue byte.
 //
 // Every call runs on the thread that holds the part's OpenGL context. Between frames
 // framebuffer 0 is bound and no program is current.

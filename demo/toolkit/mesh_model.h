@@ -21,7 +21,9 @@
 //
 // The loader reads plain files relative to the current folder (not the data pack) and writes
 // "Obj Load: <path>" to the standard output. It runs on one thread and reseeds that thread's
-// generator (sys_srand 123456). mesh_model_draw hands a loaded model to OpenGL.
+// generator (sys_srand 123456). mesh_model_draw hands a loaded model to OpenGL; the first
+// draw copies its vertices and faces into buffer objects of the drawing thread's context,
+// which keep them for every later draw.
 #pragma once
 
 #include "demo/toolkit/euler.h"
@@ -110,6 +112,12 @@ struct mesh_model {
     std::vector<float> raw_normals;   // three per normal statement
     std::map<std::string, int32_t> material_index;
     std::map<int32_t, std::vector<uint32_t>> vertex_lookup; // position index -> its vertices
+    // vertices and faces in buffer objects of the OpenGL context that draws the model, made
+    // by its first draw (0: not yet); buffered tells that they hold the lists as they are
+    // (the utilities below that change the lists clear it, and the next draw copies anew).
+    mutable uint32_t vertex_buffer = 0;
+    mutable uint32_t index_buffer = 0;
+    mutable bool buffered = false;
 };
 
 // Called with 0.02 at every 1500th statement of the first pass and every 2000th of the second
@@ -176,10 +184,12 @@ void mesh_model_flip_faces(mesh_model *m);
 vec4f mesh_model_group_centroid(const mesh_model *m, int32_t group);
 
 // Draws group `group` of a built model, or every group in order when group is negative, as
-// indexed triangles from client memory (no buffer object may be bound to the array or
-// element-array targets): around each group's draw the vertex, texture-coordinate and
-// normal arrays that the model has are enabled and pointed at vertices (stride 60), then
-// disabled; an array the model lacks keeps the caller's state. The texture coordinates go to
-// the current client texture unit. An unbuilt model, or a group of n or more with n groups,
-// draws nothing and makes no OpenGL call. Thread of the OpenGL context.
+// indexed triangles from the model's buffer objects (copied from vertices and faces on the
+// first draw, and after a change by the utilities above): around each group's draw the
+// vertex, texture-coordinate and normal arrays that the model has are enabled and pointed at
+// vertices (stride 60), then disabled; an array the model lacks keeps the caller's state.
+// The texture coordinates go to the current client texture unit. The draw ends with no buffer
+// bound to the array and element-array targets (the caller's arrays are in client memory).
+// An unbuilt model, or a group of n or more with n groups, draws nothing and makes no OpenGL
+// call. Thread of the OpenGL context, the same for every draw of a model.
 void mesh_model_draw(const mesh_model *m, int32_t group);

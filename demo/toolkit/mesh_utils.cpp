@@ -47,6 +47,7 @@ void mesh_model_translate_scale(mesh_model *m, float scale, const vec3 *offset)
         v.position[1] = (v.position[1] + offset->y) * scale;
         v.position[2] = (v.position[2] + offset->z) * scale;
     }
+    m->buffered = false;
 }
 
 void mesh_model_flip_faces(mesh_model *m)
@@ -58,6 +59,7 @@ void mesh_model_flip_faces(mesh_model *m)
             v.normal[i] = -v.normal[i];
             v.tangent[i] = -v.tangent[i];
         }
+    m->buffered = false;
 }
 
 vec4f mesh_model_group_centroid(const mesh_model *m, int32_t group)

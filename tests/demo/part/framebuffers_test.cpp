@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -121,6 +122,37 @@ TEST_F(Framebuffers, ChannelsReadBackAsSignedBytes)
     EXPECT_EQ(value, 0);
     glGetIntegerv(GL_CURRENT_PROGRAM, &value);
     EXPECT_EQ(value, 0);
+}
+
+TEST_F(Framebuffers, EveryChannelValueReadsBackAsTheNearestSignedByte)
+{
+    // Each of the 256 stored values u once in every channel: u / 255 reads back as the whole
+    // number nearest to u * 127 / 255, which is also what the driver's own GL_BYTE read-back
+    // of the same pixels gives (the picture is the same whichever way it is read).
+    std::vector<uint8_t> stored(W * H * 4);
+    for (size_t i = 0; i < stored.size(); ++i)
+        stored[i] = static_cast<uint8_t>((i * 7 + i / 256) % 256);
+    part_bind_fbo(&part);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glWindowPos2i(0, 0);
+    glDrawPixels(W, H, GL_RGBA, GL_UNSIGNED_BYTE, stored.data());
+    part_resolve_readback(&part, false);
+
+    std::vector<int8_t> driver(W * H * 4);
+    glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, part.render_framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glReadPixels(0, 0, W, H, GL_RGBA, GL_BYTE, driver.data());
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+
+    int seen[256] = {};
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const auto got = static_cast<int8_t>(part.readback[0][i]);
+        ASSERT_EQ(got, std::lround(stored[i] * 127.0 / 255.0)) << "stored " << int{stored[i]};
+        ASSERT_EQ(got, driver[i]) << "stored " << int{stored[i]};
+        ++seen[stored[i]];
+    }
+    for (int u = 0; u < 256; ++u)
+        EXPECT_GT(seen[u], 0) << u;
 }
 
 TEST_F(Framebuffers, TheTopRowsComeLastAndStayWhenNothingIsDrawn)

@@ -112,6 +112,42 @@ TEST_F(MeshDraw, LeavesTheArraysItUsedDisabledAndTheOthersAsTheyWere)
     EXPECT_NE(target->pixel(side / 2, side / 2), 0u);
 }
 
+TEST_F(MeshDraw, TheCallersClientArraysStillWorkAndAChangedMeshIsDrawnAsChanged)
+{
+    auto m = load_obj(three_groups);
+    GLuint program = gl_test_program(show_vertex, show_fragment);
+    ASSERT_NE(program, 0u);
+    glUseProgram(program);
+    mesh_model_draw(m.get(), 1);
+    EXPECT_EQ(target->pixel(in_b.x, in_b.y), 0xFFFF00FFu);
+    GLint bound = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+
+    // The caller's triangle over group a's place, from its own memory.
+    static const float corners[] = {-0.95f, -0.9f, 0.0f, -0.45f, -0.9f, 0.0f, -0.7f, 0.9f, 0.0f};
+    glTexCoord2f(1.0f, 0.0f);
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, corners);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    EXPECT_EQ(target->pixel(in_a.x, in_a.y), 0xFFFF00FFu);
+
+    // Group b moved 0.7 to the right lands on group c's place; its old place stays dark.
+    glClear(GL_COLOR_BUFFER_BIT);
+    const vec3 right{0.7f, 0.0f, 0.0f};
+    mesh_model_translate_scale(m.get(), 1.0f, &right);
+    mesh_model_draw(m.get(), 1);
+    EXPECT_EQ(target->pixel(in_c.x, in_c.y), 0xFFFF00FFu);
+    EXPECT_EQ(target->pixel(in_b.x, in_b.y), 0u);
+    glUseProgram(0);
+    glDeleteProgram(program);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(MeshDraw, DrawsNothingWithoutGroupsOrWithoutAFile)
 {
     struct {
