@@ -99,6 +99,7 @@ std::string shots_dir, reference_dir;
 std::ofstream hashes;
 std::map<int64_t, std::string> reference; // frame number -> its line in the reference
 int64_t mismatches = 0;
+int64_t hashed = 0; // frames hashed (the last one too, which has no times)
 std::string first_mismatches;
 
 // FNV-1a over 8-byte words (the pictures' sizes are multiples of 8).
@@ -149,6 +150,7 @@ void picture_step(int64_t frame)
 {
     if (shots_dir.empty() && reference_dir.empty())
         return;
+    ++hashed;
     const size_t bytes = static_cast<size_t>(render_size.width) * render_size.height * 4;
     const uint64_t out_hash = output_frame ? picture_hash(output_frame, bytes) : 0;
     const uint8_t *part = demo_part_pixels();
@@ -304,8 +306,8 @@ void play()
         show.frames.pop_back(); // the last frame has no end mark
     if (show.frames.empty())
         show.error = "no frame was made";
-    if (!reference_dir.empty() && (mismatches > 0 || reference.size() != show.frames.size()))
-        show.shot_mismatch = std::to_string(mismatches) + " of " + std::to_string(show.frames.size()) +
+    if (!reference_dir.empty() && (mismatches > 0 || reference.size() != static_cast<size_t>(hashed)))
+        show.shot_mismatch = std::to_string(mismatches) + " of " + std::to_string(hashed) +
                              " frames differ from the reference (" + std::to_string(reference.size()) +
                              " frames); the first:" + first_mismatches;
 }
