@@ -307,6 +307,7 @@ void store_triangle(mesh_model *m, int32_t t, int32_t material, const int32_t p[
                     const int32_t *uv, const int32_t *n)
 {
     m->face_materials[t] = material;
+    m->buffered = false;
     for (int k = 0; k < 3; ++k) {
         mesh_vertex v = corner_vertex(m, p[k], uv ? uv[k] : -1, n ? n[k] : -1);
         m->faces[3 * static_cast<size_t>(t) + k] = mesh_model_add_vertex(m, p[k], v);
@@ -340,6 +341,7 @@ uint32_t mesh_model_add_vertex(mesh_model *m, int32_t position_index, const mesh
     uint32_t index = static_cast<uint32_t>(m->vertices.size());
     m->vertices.push_back(v);
     made.push_back(index);
+    m->buffered = false;
     return index;
 }
 
@@ -538,6 +540,7 @@ int mesh_model_load(mesh_model *m, const std::string &path, bool recompute_norma
         return 0;
 
     m->built = true;
+    m->buffered = false;
     size_t cut = path.rfind('\\');
     if (cut == std::string::npos)
         cut = path.rfind('/');

@@ -114,7 +114,8 @@ struct mesh_model {
     std::map<int32_t, std::vector<uint32_t>> vertex_lookup; // position index -> its vertices
     // vertices and faces in buffer objects of the OpenGL context that draws the model, made
     // by its first draw (0: not yet); buffered tells that they hold the lists as they are
-    // (the utilities below that change the lists clear it, and the next draw copies anew).
+    // (the loader and every function below that changes the lists clear it, and the next
+    // draw copies them anew).
     mutable uint32_t vertex_buffer = 0;
     mutable uint32_t index_buffer = 0;
     mutable bool buffered = false;

@@ -86,6 +86,7 @@ void mesh_model_compute_normals(mesh_model *m)
     for (mesh_vertex &v : m->vertices)
         store(v.normal, unit(load(v.normal)));
     m->has_normals = true;
+    m->buffered = false;
 }
 
 void mesh_model_compute_tangents(mesh_model *m)
@@ -126,4 +127,5 @@ void mesh_model_compute_tangents(mesh_model *m)
         store(v.bitangent, b);
     }
     m->has_tangents = true;
+    m->buffered = false;
 }
