@@ -7,6 +7,7 @@
 #include <SDL_syswm.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -106,6 +107,9 @@ void x11_watch(SDL_Window *window)
     if (!display || display == watched)
         return;
     watched = display;
+    // A write to a server that has gone must fail and reach connection_broken; by default
+    // the broken pipe's signal would end the process on the spot.
+    std::signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(connection_broken);
     XSetIOErrorExitHandler(display, keep_running, nullptr);
 }
