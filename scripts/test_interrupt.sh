@@ -32,7 +32,7 @@ failures=0
 # or the play script ended first.
 wait_for() {
   local text=$1 log=$2 pid=$3 limit=$4 waited=0
-  until grep -q "$text" "$log"; do
+  until grep -qs "$text" "$log"; do
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
     waited=$((waited + 1))
