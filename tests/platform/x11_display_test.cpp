@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -155,8 +159,20 @@ private:
     Display *x_;
 };
 
+// Blocks that are left to the process's end, which the leak check is told about: with its
+// server gone the window system is not closed (closing waits for the server's answer); and
+// Mesa's software driver keeps two small blocks of the renderer's context on this display,
+// which the leak check cannot name by their library since the driver is unloaded by then.
+struct leaks_left_on_purpose {
+#if defined(__SANITIZE_ADDRESS__)
+    leaks_left_on_purpose() { __lsan_disable(); }
+    ~leaks_left_on_purpose() { __lsan_enable(); }
+#endif
+};
+
 TEST_F(BareXServer, FullScreenCoversTheDisplayAndShowsThePicture)
 {
+    leaks_left_on_purpose driver_allocations;
     // As the output window starts: hidden, a point in the corner.
     const sys_window window = sys_window_create("full", 0, 0, 1, 1,
                                                 sys_window_hidden | sys_window_borderless | sys_window_topmost);
@@ -196,6 +212,7 @@ TEST_F(BareXServer, FullScreenCoversTheDisplayAndShowsThePicture)
 
 TEST_F(BareXServer, AServerThatGoesAwayAsksTheProgramToEndAndNothingWaitsForIt)
 {
+    leaks_left_on_purpose main_thread_allocations;
     const sys_window shown = sys_window_create("shown", 0, 0, 64, 64, 0);
     ASSERT_NE(shown, 0u);
     const sys_screen screen = sys_screen_create(shown, 64, 64);
@@ -208,6 +225,7 @@ TEST_F(BareXServer, AServerThatGoesAwayAsksTheProgramToEndAndNothingWaitsForIt)
     std::atomic<bool> drawing{false}, stop{false}, finished{false}, window_seen{true};
     std::atomic<int> frames{0};
     sys_thread drawer([&] {
+        leaks_left_on_purpose drawer_allocations;
         sys_gl_context context = sys_gl_context_create(gl_window);
         drawing = true;
         while (context && !stop && !sys_video_lost()) {
