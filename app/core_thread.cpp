@@ -2,6 +2,7 @@
 #include "app/core_thread.h"
 
 #include "app/display.h"
+#include "app/gl_window.h"
 #include "app/render_workers.h"
 #include "app/shell.h"
 #include "app/shell_links.h"
@@ -320,5 +321,7 @@ void core_thread_proc()
     while (shell_state.run_state != 2)
         frame_loop_pass();
     shut_down(true);
+    // The demo part's OpenGL context is current on this thread: it goes with the thread.
+    gl_window_close();
     --shell_state.core_running;
 }

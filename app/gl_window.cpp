@@ -138,12 +138,7 @@ int32_t gl_window_create()
 {
     // A second call replaces the first window; the programs and the pass's objects belonged
     // to its context.
-    if (gl_win.context) {
-        tear_down();
-        gl_window_set(0);
-        std::fill(std::begin(programs), std::end(programs), 0u);
-        pass = {};
-    }
+    gl_window_close();
     gl_win.window = sys_window_create("gl prev", 100, 100, gl_window_width, gl_window_height,
                                       sys_window_hidden | sys_window_opengl);
     if (gl_win.window != 0)
@@ -163,6 +158,16 @@ int32_t gl_window_create()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     sys_gl_swap(gl_win.context);
     return 1;
+}
+
+void gl_window_close()
+{
+    if (!gl_win.context)
+        return;
+    tear_down();
+    gl_window_set(0);
+    std::fill(std::begin(programs), std::end(programs), 0u);
+    pass = {};
 }
 
 void gl_window_swap()

@@ -32,6 +32,10 @@ void shell_gl_setup();
 // replaces the window, and the program slots and the pass start empty.
 int32_t gl_window_create();
 
+// Deletes the context and closes the window, on the thread that holds the context; the
+// program slots and the pass start empty. Nothing when there is no window.
+void gl_window_close();
+
 // Shows the back buffer, then sleeps 1 ms.
 void gl_window_swap();
 

@@ -61,6 +61,7 @@ void main_thread_run(void (*core_proc)())
     std::atomic<bool> core_done{false};
     sys_thread core([core_proc, &core_done] {
         core_proc();
+        sys_thread_release();
         core_done = true;
     });
 

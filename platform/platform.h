@@ -74,6 +74,11 @@ using sys_lock = std::mutex;
 using sys_lock_guard = std::lock_guard<std::mutex>;
 using sys_thread = std::thread;
 
+// Frees what the window system keeps for the calling thread (the text of its last error, the
+// OpenGL context it has current). A thread the program starts itself and that made window or
+// OpenGL calls calls it as it ends, after its last such call; the main thread need not.
+void sys_thread_release();
+
 // Number of processor cores the program may use (at least 1).
 int sys_cpu_count();
 

@@ -2,6 +2,7 @@
 #include "platform/sdl/gl_context.h"
 
 #include "platform/gl.h"
+#include "platform/sdl/gl_driver_pin.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/x11_display.h"
@@ -59,6 +60,7 @@ sys_gl_context sys_gl_context_create(sys_window window)
         report(SDL_GetError());
         return nullptr;
     }
+    gl_driver_pin();
     // GLEW fetches the entry points of the current context's driver, extensions included.
     glewExperimental = GL_TRUE;
     const GLenum loaded = glewInit();
@@ -105,9 +107,15 @@ void sys_gl_context_destroy(sys_gl_context context)
         SDL_GL_MakeCurrent(context->window, nullptr);
     SDL_GL_DeleteContext(context->context);
     delete context;
-    // A thread that SDL did not start keeps its SDL thread data until it is freed here.
     if (!SDL_GL_GetCurrentContext() && !sys_on_main_thread())
-        SDL_TLSCleanup();
+        sys_thread_release();
+}
+
+void sys_thread_release()
+{
+    // A thread that SDL did not start keeps its SDL thread data until it is freed here. The
+    // data holds no window-system object, so this is safe after the X server has gone too.
+    SDL_TLSCleanup();
 }
 
 bool sys_gl_swap_interval_set(int interval)

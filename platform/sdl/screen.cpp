@@ -1,6 +1,7 @@
 // Screens: a renderer and a streaming texture per window, over SDL2's 2D renderer.
 #include "platform/sdl/screen.h"
 
+#include "platform/sdl/gl_driver_pin.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/video.h"
 
@@ -40,6 +41,7 @@ bool make(screen_record &s)
     s.renderer = SDL_CreateRenderer(w, -1, s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (!s.renderer)
         return false;
+    gl_driver_pin();
     s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                   s.width, s.height);
     if (!s.texture) {

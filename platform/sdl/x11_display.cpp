@@ -63,6 +63,20 @@ int connection_broken(Display *)
     return 0;
 }
 
+// The error handler in place before ours, to which errors go while the server is there.
+std::atomic<XErrorHandler> handler_before{nullptr};
+
+// Once the connection is broken the OpenGL driver reports the failures of its calls as X
+// errors (a swap of a window it can no longer look up, for one); the X library's own
+// handler would end the process on the first of them, under the program's threads.
+int error_while_lost(Display *display, XErrorEvent *event)
+{
+    if (lost)
+        return 0;
+    const XErrorHandler next = handler_before;
+    return next ? next(display, event) : 0;
+}
+
 // Called after connection_broken in place of the X library's exit. The library has taken the
 // display's lock for this thread and keeps it; given back, other threads' calls fail at once
 // instead of waiting for it for ever. The caller's call then returns its failure.
@@ -111,6 +125,9 @@ void x11_watch(SDL_Window *window)
     // the broken pipe's signal would end the process on the spot.
     std::signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(connection_broken);
+    const XErrorHandler previous = XSetErrorHandler(error_while_lost);
+    if (previous != error_while_lost)
+        handler_before = previous;
     XSetIOErrorExitHandler(display, keep_running, nullptr);
 }
 

@@ -221,14 +221,23 @@ TEST_F(BareXServer, AServerThatGoesAwayAsksTheProgramToEndAndNothingWaitsForIt)
     ASSERT_NE(gl_window, 0u);
 
     // A second thread draws and shows OpenGL frames as the core thread does, then asks the
-    // main thread about a window; neither may wait for ever once the server is gone.
-    std::atomic<bool> drawing{false}, stop{false}, finished{false}, window_seen{true};
+    // main thread about a window; neither may wait for ever once the server is gone. The
+    // drawer holds still while the server ends and until the main thread has seen it go:
+    // Mesa's software driver, drawing after the server has gone but before anyone noticed,
+    // asks for the window's size, takes the failed answer's unset numbers as the size and
+    // may clear a buffer of any size, for seconds. The program's watch ends the process in
+    // that case; this test is about the orderly way out.
+    std::atomic<bool> hold{false}, held{false}, stop{false}, finished{false}, window_seen{true};
     std::atomic<int> frames{0};
     sys_thread drawer([&] {
         leaks_left_on_purpose drawer_allocations;
         sys_gl_context context = sys_gl_context_create(gl_window);
-        drawing = true;
         while (context && !stop && !sys_video_lost()) {
+            if (hold) {
+                held = true;
+                sys_sleep_ms(1);
+                continue;
+            }
             glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
             sys_gl_swap(context);
@@ -241,9 +250,14 @@ TEST_F(BareXServer, AServerThatGoesAwayAsksTheProgramToEndAndNothingWaitsForIt)
     for (int i = 0; i < 400 && frames < 3; ++i)
         pump_for(5);
     ASSERT_GE(frames, 3) << "no OpenGL frames before the server went away";
+    hold = true;
+    while (!held && !finished)
+        pump_for(1);
 
     display.end();
     for (int i = 0; i < 600 && !(closes_of_no_window > 0 && finished); ++i) {
+        if (closes_of_no_window > 0)
+            hold = false;
         uint8_t *pixels = nullptr;
         int pitch = 0;
         if (sys_screen_lock(screen, &pixels, &pitch)) {
