@@ -1,27 +1,18 @@
-// The black source's state lines.
+// The black source's state lines: the template's three levels.
 #include "sources/black/black.h"
 
-#include "sources/kit/kit.h"
+#include "sources/kit/levels.h"
 
-namespace {
-
-constexpr source_key black_keys[] = {
-    {"red_level", offsetof(black_state, red_level), source_key_kind::i32, 0, 255, 0},
-    {"green_level", offsetof(black_state, green_level), source_key_kind::i32, 0, 255, 0},
-    {"blue_level", offsetof(black_state, blue_level), source_key_kind::i32, 0, 255, 0},
-    {"red", offsetof(black_state, red_level), source_key_kind::i32, 0, 255, 1},
-    {"green", offsetof(black_state, green_level), source_key_kind::i32, 0, 255, 1},
-    {"blue", offsetof(black_state, blue_level), source_key_kind::i32, 0, 255, 1},
-};
-
-} // namespace
+static_assert(offsetof(black_state, red_level) == offsetof(source_levels, red_level));
+static_assert(offsetof(black_state, green_level) == offsetof(source_levels, green_level));
+static_assert(offsetof(black_state, blue_level) == offsetof(source_levels, blue_level));
 
 void black_lines_write(const module_msg *msg, const black_state &inst)
 {
-    source_lines_write(msg, &inst, black_keys);
+    source_lines_write(msg, &inst, source_level_keys);
 }
 
 void black_line_read(const char *line, black_state &inst)
 {
-    source_line_read(line, &inst, black_keys);
+    source_line_read(line, &inst, source_level_keys);
 }
