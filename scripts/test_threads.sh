@@ -31,6 +31,7 @@ threaded=(
   "test_sources_picblock PicblockThreads.*"
   "test_sources_mtadist MtadistThreads.*"
   "test_sources_typer TyperThreads.*"
+  "test_sources_crypto CryptoThreads.*"
   "test_app MainThreadKeys.*"
 )
 targets=()

@@ -32,7 +32,6 @@ void scratch_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg
 void moxalogo_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void lumatron_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void genetron_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void crypto_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void geoplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void btcriver_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void tomel_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
