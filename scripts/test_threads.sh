@@ -32,6 +32,7 @@ threaded=(
   "test_sources_mtadist MtadistThreads.*"
   "test_sources_typer TyperThreads.*"
   "test_sources_crypto CryptoThreads.*"
+  "test_sources_banner BannerThreads.*"
   "test_app MainThreadKeys.*"
 )
 targets=()
