@@ -21,6 +21,12 @@ inline std::vector<uint8_t> banner_test_font()
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// Frees a picture that a test drew itself.
+struct picture_holder {
+    picture pic;
+    ~picture_holder() { std::free(pic.pixels); }
+};
+
 class BannerTest : public ::testing::Test {
 protected:
     static constexpr int32_t W = 320, H = 240;
@@ -81,10 +87,11 @@ protected:
             }
         return ::testing::AssertionSuccess();
     }
+    // True when the frame shows the first bytes of text21 centred at the bottom.
+    ::testing::AssertionResult typed_at_bottom(int32_t bytes)
+    {
+        picture_holder p{expected_picture(text21, bytes)};
+        return frame_shows(p.pic, (W - p.pic.width) / 2, H - p.pic.height - 1);
+    }
 };
 
-// Frees a picture that a test drew itself.
-struct picture_holder {
-    picture pic;
-    ~picture_holder() { std::free(pic.pixels); }
-};

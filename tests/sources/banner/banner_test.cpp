@@ -76,8 +76,7 @@ TEST_F(BannerTest, TheFirstBannerTypesInStaysAndCyclesAtTheBottomCentre)
     for (const auto &s : steps) {
         env.set_clock(s.clock);
         deck.render();
-        picture_holder p{expected_picture(text21, s.bytes)};
-        EXPECT_TRUE(frame_shows(p.pic, (W - p.pic.width) / 2, H - p.pic.height - 1)) << s.clock;
+        EXPECT_TRUE(typed_at_bottom(s.bytes)) << s.clock;
     }
     // More than the cycle after the start: this frame still whole, the typing starts anew.
     env.set_clock(9001);
@@ -85,8 +84,7 @@ TEST_F(BannerTest, TheFirstBannerTypesInStaysAndCyclesAtTheBottomCentre)
     EXPECT_EQ(instance().start_ms, 9001);
     env.set_clock(11501);
     deck.render();
-    picture_holder p{expected_picture(text21, 11)};
-    EXPECT_TRUE(frame_shows(p.pic, (W - p.pic.width) / 2, H - p.pic.height - 1));
+    EXPECT_TRUE(typed_at_bottom(11));
 }
 
 TEST_F(BannerTest, AClockBeforeTheStartShowsTheFirstByte)
@@ -97,8 +95,7 @@ TEST_F(BannerTest, AClockBeforeTheStartShowsTheFirstByte)
     deck.read_line("show");
     env.set_clock(100);
     deck.render();
-    picture_holder p{expected_picture(text21, 1)};
-    EXPECT_TRUE(frame_shows(p.pic, (W - p.pic.width) / 2, H - p.pic.height - 1));
+    EXPECT_TRUE(typed_at_bottom(1));
 }
 
 TEST_F(BannerTest, ATimeShowOfZeroShowsTheWholeTextAtItsPosition)
