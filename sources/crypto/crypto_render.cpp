@@ -2,6 +2,7 @@
 // when the deck asks for it.
 #include "sources/crypto/crypto.h"
 
+#include "core/fields.h"
 #include "core/frames.h"
 #include "core/log.h"
 #include "gfx/text.h"
@@ -21,7 +22,10 @@ void crypto_render(crypto_state &inst, uint32_t *frame)
     text_colour = 0x00FFFFFF;
     const auto angle = static_cast<float>(static_cast<double>(static_cast<float>(inst.ang) * 2.0f) * 3.141592653 / 320);
     crypto_chain chain{&inst, frame, 90.0f, crypto_symbols, crypto_message, crypto_marks, angle, record, false};
-    crypto_draw_puzzle(chain, static_cast<float>(inst.mouse_x), static_cast<float>(inst.mouse_y), 0, 0, inst.pos);
+    // pos is the panel's 0..27; a deck state holding more is held there, so that the teeth
+    // counted on from it stay small.
+    crypto_draw_puzzle(chain, static_cast<float>(inst.mouse_x), static_cast<float>(inst.mouse_y), 0, 0,
+                       clamp_int(inst.pos, 0, crypto_symbols));
     text_colour = colour;
 
     if (!record)

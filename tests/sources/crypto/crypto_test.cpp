@@ -136,6 +136,23 @@ TEST_F(CryptoTest, KeysKnobsAndLinesChangeTheLevelsButNotThePicture)
     EXPECT_EQ(std::vector<uint32_t>(deck.frame(), deck.frame() + W * H), before);
 }
 
+TEST_F(CryptoTest, APosOutsideThePanelsRangeIsHeldToIt)
+{
+    deck.mouse(320, 240);
+    instance().pos = 27;
+    deck.render();
+    const crypto_wheel second = instance().wheels[1];
+    for (int32_t pos : {28, 2147483647}) {
+        instance().pos = pos;
+        deck.render();
+        EXPECT_EQ(instance().wheels[1].x, second.x) << pos;
+        EXPECT_EQ(instance().wheels[1].skip, 27) << pos;
+    }
+    instance().pos = -5;
+    deck.render();
+    EXPECT_EQ(instance().wheels[1].skip, 0);
+}
+
 TEST_F(CryptoTest, AMouseEventPlacesTheFirstWheelWithoutAButton)
 {
     deck.render();
