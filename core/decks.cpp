@@ -251,13 +251,18 @@ void deck_swap(uint32_t a, uint32_t b, uint8_t with_pfx)
 {
     if (a >= deck_count || b >= deck_count)
         return;
+    // Every message 10 names both rows, so that a module can exchange its tables of rows.
+    const uint8_t rows[2] = {static_cast<uint8_t>(a), static_cast<uint8_t>(b)};
     if (decks[a].module != decks[b].module) {
         module_msg msg{};
+        std::memcpy(msg.rows, rows, sizeof rows);
         deck_send(a, module_msg_swapped, &msg);
         module_msg msg_b{};
+        std::memcpy(msg_b.rows, rows, sizeof rows);
         deck_send(b, module_msg_swapped, &msg_b);
     } else {
         module_msg msg{};
+        std::memcpy(msg.rows, rows, sizeof rows);
         deck_send(a, module_msg_swapped, &msg);
     }
 

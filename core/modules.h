@@ -68,7 +68,7 @@ struct module_msg {
     uint8_t tool_flag;     // answer of a tool to message 0: kind gains the flag 8
     uint8_t other_row;     // message 8 to the posteffects: the channel whose state was copied
     uint8_t rotate_four;   // message 15: 0 when decks 0..2 rotated, 1 when decks 0..3 rotated
-    uint8_t rows[2];       // message 10 to the posteffects: the two channels swapped
+    uint8_t rows[2];       // message 10: the two deck rows (posteffects: channels) swapped
     uint8_t panel_flag_a;  // message 4: GUI panel flags
     uint8_t panel_flag_b;
     int32_t speed;         // message 4: the deck's speed in percent

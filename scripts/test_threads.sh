@@ -33,6 +33,7 @@ threaded=(
   "test_sources_typer TyperThreads.*"
   "test_sources_crypto CryptoThreads.*"
   "test_sources_banner BannerThreads.*"
+  "test_sources_slider SliderThreads.*"
   "test_app MainThreadKeys.*"
 )
 targets=()

@@ -205,6 +205,10 @@ TEST_F(Decks, SwapExchangesDecksAndChannels)
     void *instance0 = decks[0].state;
     deck_swap(0, 1, 1);
     EXPECT_EQ(fakes::sequence(), (seq{{2, module_msg_swapped}, {3, module_msg_swapped}, {fakes::pfx, module_msg_swapped}}));
+    for (int k = 0; k < 2; ++k) { // each module learns both rows
+        EXPECT_EQ(fakes::calls[k].rows[0], 0);
+        EXPECT_EQ(fakes::calls[k].rows[1], 1);
+    }
     EXPECT_EQ(fakes::calls[2].row, 0);
     EXPECT_EQ(fakes::calls[2].instance, channel0);
     EXPECT_EQ(fakes::calls[2].rows[0], 0); // the posteffects learn both channels
@@ -230,6 +234,8 @@ TEST_F(Decks, SwapOfTwoDecksWithTheSameModuleSendsOneMessage)
     deck_swap(0, 3, 0);
     ASSERT_EQ(fakes::sequence(), (seq{{2, module_msg_swapped}}));
     EXPECT_EQ(fakes::calls[0].row, 0);
+    EXPECT_EQ(fakes::calls[0].rows[0], 0);
+    EXPECT_EQ(fakes::calls[0].rows[1], 3);
     EXPECT_EQ(first_byte(0), 0xD4);
     EXPECT_EQ(first_byte(3), 0xA1);
 }

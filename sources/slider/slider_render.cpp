@@ -1,0 +1,87 @@
+// The slider's render (message 4): the current picture, the blend into the next one during
+// the cross time, and the preview of the GUI.
+#include "sources/slider/slider.h"
+
+#include "core/decks.h"
+#include "core/engine_settings.h"
+#include "core/frames.h"
+#include "faders/luma_key.h"
+#include "gfx/pixelops.h"
+#include "gfx/scale.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The picture is exactly the frame wide and at least as high, as the time step fits it.
+bool fits(const picture &pic)
+{
+    return pic.pixels && pic.type == 2 && pic.width == render_size.width && pic.height >= render_size.height;
+}
+
+// The first row shown of a picture: a tall one centred, or with scroll moved from its top
+// towards its bottom as the slot runs.
+int32_t first_row(const slider_state &st, const picture &pic, bool scrolled)
+{
+    const int64_t excess = static_cast<int64_t>(pic.height) - render_size.height;
+    if (excess <= 0)
+        return 0;
+    if (!st.scroll)
+        return static_cast<int32_t>(excess / 2);
+    if (!scrolled)
+        return 0;
+    const int64_t slot = static_cast<int64_t>(st.still_ms) + st.cross_ms;
+    if (slot <= 0)
+        return 0;
+    return static_cast<int32_t>(std::clamp<int64_t>(excess * st.phase / slot, 0, excess));
+}
+
+const uint32_t *rows_from(const picture &pic, int32_t row)
+{
+    return reinterpret_cast<const uint32_t *>(pic.pixels) + static_cast<size_t>(row) * pic.width;
+}
+
+// The preview of the GUI side that shows this deck row.
+void preview_fill(const uint32_t *frame, uint32_t row)
+{
+    if (!engine_settings.gui_shown || row >= slider_order_rows || !slider_previews[row].pixels)
+        return;
+    if (gui_source_panel_rows[0] != static_cast<int32_t>(row) && gui_source_panel_rows[1] != static_cast<int32_t>(row))
+        return;
+    img_thumb_80x60(reinterpret_cast<uint32_t *>(slider_previews[row].pixels), frame);
+    slider_preview_ready[row].store(1, std::memory_order_release);
+}
+
+} // namespace
+
+void slider_render(const slider_state &st, uint32_t *frame, uint32_t row)
+{
+    const int32_t width = render_size.width, height = render_size.height;
+    if (!frame || width <= 0 || height <= 0)
+        return;
+    if (st.bank < 0 || st.bank >= slider_bank_count) {
+        frame_clear(frame);
+        return;
+    }
+    if (st.current_index == -1 || st.next_index == -1 || !fits(st.current) || !fits(st.next))
+        return; // the frame keeps what it showed
+
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::memcpy(frame, rows_from(st.current, first_row(st, st.current, true)), pixels * 4);
+    if (st.phase >= st.still_ms) {
+        const uint32_t *next = rows_from(st.next, first_row(st, st.next, false));
+        const int64_t into = static_cast<int64_t>(st.phase) - st.still_ms;
+        const auto level = static_cast<int32_t>(std::clamp<int64_t>(into * 255 / std::max(st.cross_ms, 1), 0, 255));
+        const uint8_t transition = slider_banks[st.bank].transition;
+        if (transition == 1) {
+            pix_add_sat_fade(frame, next, level, -1);
+        } else if (transition == 2) {
+            luma_key_tables_build(static_cast<int32_t>(row), 0);
+            pix_blend_luma_key(static_cast<int32_t>(row), frame, next, level, -1);
+        } else {
+            pix_crossfade(frame, next, level, -1);
+        }
+    }
+    preview_fill(frame, row);
+}

@@ -1,0 +1,142 @@
+// The slider's show clock (message 2): the slot and positions of the moment, the random
+// deal, and the current and next pictures loaded and fitted to the frame width.
+#include "sources/slider/slider.h"
+
+#include "core/frames.h"
+#include "gfx/picture_load.h"
+#include "gfx/scale.h"
+#include "platform/platform.h"
+
+namespace {
+
+// a mod b into 0..b - 1 for b >= 1, also for a negative a.
+int64_t true_mod(int64_t a, int64_t b)
+{
+    const int64_t r = a % b;
+    return r < 0 ? r + b : r;
+}
+
+void record_empty(picture &pic, int32_t &index, bool release)
+{
+    if (release && pic.pixels)
+        picture_free(&pic);
+    pic = {};
+    index = -1;
+}
+
+// The table index shown at position p (0..count - 1) of the bank for the deck row: the
+// entry itself in list order, its order entry of the row in random order.
+int32_t shown_at(const slider_bank &b, int32_t p, uint32_t row)
+{
+    const int32_t entry = b.first + p;
+    if (b.rand && row < slider_order_rows)
+        return slider_pictures.entries[entry].order[row];
+    return entry;
+}
+
+// Every position but keep gets a picture of the bank drawn with the runtime's generator;
+// any of the bank's pictures can be drawn, the last one included.
+void deal(const slider_bank &b, int32_t keep, uint32_t row)
+{
+    for (int32_t p = 0; p < b.count; ++p)
+        if (p != keep)
+            slider_pictures.entries[b.first + p].order[row] = b.first + sys_rand() % b.count;
+}
+
+// Loads table entry g into pic at the frame width; false, with pic empty, when any stage
+// leaves it without pixels or not fitting the frame.
+bool picture_fit_load(picture &pic, int32_t g)
+{
+    pic = {};
+    if (picture_load(slider_pictures.entries[g].path, &pic, -1, -1) != 0 || !pic.pixels) {
+        pic = {};
+        return false;
+    }
+    if (pic.type == 1)
+        img_grey_to_rgba(&pic);
+    if (pic.type == 2)
+        img_fit_width(&pic);
+    const bool fits = pic.pixels && pic.type == 2 && pic.width == render_size.width &&
+                      pic.height >= render_size.height;
+    if (!fits) {
+        if (pic.pixels)
+            picture_free(&pic);
+        pic = {};
+    }
+    return fits;
+}
+
+} // namespace
+
+void slider_records_empty(slider_state &st, bool release)
+{
+    record_empty(st.current, st.current_index, release);
+    record_empty(st.next, st.next_index, release);
+}
+
+void slider_bank_start(slider_state &st, int32_t bank)
+{
+    slider_records_empty(st, true);
+    st.bank = bank;
+    st.time = 0;
+    st.paused = 0;
+}
+
+void slider_time_step(slider_state &st, uint32_t row, int32_t ms)
+{
+    if (!slider_bank_playable(st.bank))
+        return;
+    const slider_bank &b = slider_banks[st.bank];
+    const int64_t slot = static_cast<int64_t>(b.still_ms) + b.cross_ms;
+    const int64_t cycle = slot * b.count;
+
+    if (!st.paused)
+        st.time = static_cast<int32_t>(true_mod(static_cast<int64_t>(st.time) + ms + st.speed_offset, cycle));
+    // A "time" line may have set any value while paused: the slot is taken from its place
+    // in the cycle.
+    const int64_t t = true_mod(st.time, cycle);
+    st.phase = static_cast<int32_t>(t % slot);
+    st.still_ms = b.still_ms;
+    st.cross_ms = b.cross_ms;
+    const auto p = static_cast<int32_t>(true_mod(t / slot + st.position_offset, b.count));
+    const int32_t p1 = (p + 1) % b.count;
+
+    const int32_t g = shown_at(b, p, row);
+    if (b.rand && row < slider_order_rows && g != st.current_index && st.phase < b.cross_ms) {
+        deal(b, p, row);
+        record_empty(st.next, st.next_index, true);
+    }
+    const int32_t g1 = shown_at(b, p1, row);
+
+    if (st.next_index != -1 && st.next_index == g && st.current_index != g) {
+        // The show moved on by one position: the next picture becomes the current one.
+        record_empty(st.current, st.current_index, true);
+        st.current = st.next;
+        st.current_index = st.next_index;
+        st.next = {};
+        st.next_index = -1;
+    } else if (g != st.current_index) {
+        record_empty(st.current, st.current_index, true);
+        if (!picture_fit_load(st.current, g))
+            return;
+        st.current_index = g;
+    }
+    if (st.next_index != g1) {
+        record_empty(st.next, st.next_index, true);
+        if (!picture_fit_load(st.next, g1))
+            return;
+        st.next_index = g1;
+    }
+}
+
+void slider_rows_swap(uint32_t a, uint32_t b)
+{
+    if (a >= slider_order_rows || b >= slider_order_rows || a == b)
+        return;
+    for (int32_t i = 0; i < slider_pictures.count; ++i) {
+        int32_t *order = slider_pictures.entries[i].order;
+        const int32_t kept = order[a];
+        order[a] = order[b];
+        order[b] = kept;
+    }
+}
