@@ -6,6 +6,7 @@
 #include "core/fields.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/memory.h"
 #include "gfx/picture_load.h"
 #include "gfx/scale.h"
 #include "gfx/tga.h"
@@ -129,6 +130,8 @@ void thumbnail_make(slider_bank &b)
     str_format(cache, "dat\\%s", b.thumb_path);
     picture cached{};
     if (tga_load(cache, 0, &cached) == 0) {
+        // The reader's block is not counted yet; picture_free will subtract it.
+        mem_usage.fetch_add(static_cast<int64_t>(cached.width) * cached.height * (cached.type == 1 ? 1 : 4));
         if (cached.width == 36 && cached.height == 27 && cached.type == 2 && cached.pixels) {
             b.thumbnail = cached;
             return;
