@@ -46,21 +46,12 @@ using colour_fn = std::function<uint32_t(int x, int y)>;
 
 int save_rgba(const char *out, int w, int h, const colour_fn &colour, bool keep_alpha)
 {
-    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            px[static_cast<size_t>(y) * w + x] = colour(x, y);
-    const auto *bytes = reinterpret_cast<const uint8_t *>(px.data());
-    return keep_alpha ? tga_save_rgba_at(out, bytes, w, h) : tga_save_at(out, bytes, w, h, 2);
+    return tga_save_colours_at(out, w, h, colour, keep_alpha);
 }
 
 int save_grey(const char *out, int w, int h, const std::function<double(int x, int y)> &level)
 {
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            px[static_cast<size_t>(y) * w + x] = byte_of(level(x, y));
-    return tga_save_at(out, px.data(), w, h, 1);
+    return tga_save_grey_levels_at(out, w, h, level);
 }
 
 // ---- nocturn ---------------------------------------------------------------------------

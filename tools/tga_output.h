@@ -67,3 +67,29 @@ inline int tga_save_rgba_at(const char *path, const uint8_t *pixels, int32_t wid
     ok = std::fclose(f) == 0 && ok;
     return ok ? 0 : -1;
 }
+
+// Saves a width x height 8-bit grey TGA whose pixel (x, y) is level(x, y) (in pixels, a
+// level 0..255), rounded and clamped.
+template <typename Level>
+int tga_save_grey_levels_at(const char *path, int32_t width, int32_t height, Level &&level)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y) * width + x] =
+                static_cast<uint8_t>(std::clamp(std::lround(double(level(x, y))), 0L, 255L));
+    return tga_save_at(path, pixels.data(), width, height, 1);
+}
+
+// Saves a width x height picture whose pixel (x, y) is colour(x, y) (0xAARRGGBB): as a 24-bit
+// TGA, or with keep_alpha as a 32-bit one that keeps the alpha.
+template <typename Colour>
+int tga_save_colours_at(const char *path, int32_t width, int32_t height, Colour &&colour, bool keep_alpha = false)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y) * width + x] = colour(x, y);
+    const auto *bytes = reinterpret_cast<const uint8_t *>(pixels.data());
+    return keep_alpha ? tga_save_rgba_at(path, bytes, width, height) : tga_save_at(path, bytes, width, height, 2);
+}
