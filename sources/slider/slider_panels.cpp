@@ -314,6 +314,8 @@ void slider_panel_update(int32_t side)
         slider_preview_ready[row].store(0, std::memory_order_release);
         if (sd.selected != -1)
             img_thumb_36x27_from_80x60(&sd.thumbnail, &slider_previews[row]);
+    } else {
+        preview_item.redraws_left = 0; // no deck row of 0..3 on this side: no preview to show
     }
     if (preview_area.pixel_redraws == 0)
         preview_area.pixel_redraws = gui_state.redraw_count;
