@@ -302,10 +302,13 @@ int combo_save(int channel, const char *name, const char *description, const uin
     const std::string stamp = free_stamp();
     const std::string file = combo_file(stamp);
     const std::string shown = "dat\\" + file;
+    // A combo without its file would be gone at the next start while looking saved: the
+    // slot is given up again, so the saver sees the failure.
     file_sink sink{file_create(file.c_str(), 1, 1), false};
     if (sink.handle < 0) {
         log_format("ERROR (combo_save) >> can't create %s file", shown.c_str());
-        return slot;
+        combo_slot_release(slot);
+        return -1;
     }
     combo_write(*copy, s.name, s.description, slot, stamp.c_str(), write_line, &sink);
     if (sys_file_close(sink.handle) != 0)
@@ -314,7 +317,8 @@ int combo_save(int channel, const char *name, const char *description, const uin
         // A cut file would load as another combo: none is better.
         file_delete(file.c_str());
         log_format("ERROR (combo_save) >> can't create %s file", shown.c_str());
-        return slot;
+        combo_slot_release(slot);
+        return -1;
     }
     const std::string icon_name = icon_file(stamp);
     if (s.icon.pixels)

@@ -145,14 +145,21 @@ bool combo_held(int slot)
     return slot >= 0 && slot <= combo_default_slot && combo_slots[slot].used && combo_slots[slot].state;
 }
 
+void combo_slot_release(int slot)
+{
+    if (slot < 0 || slot > combo_default_slot)
+        return;
+    combo_slot &s = combo_slots[slot];
+    std::free(s.state);
+    release_picture(s.label);
+    release_picture(s.icon);
+    s = combo_slot{};
+}
+
 void combo_slots_clear()
 {
-    for (combo_slot &slot : combo_slots) {
-        std::free(slot.state);
-        release_picture(slot.label);
-        release_picture(slot.icon);
-        slot = combo_slot{};
-    }
+    for (int slot = 0; slot <= combo_default_slot; ++slot)
+        combo_slot_release(slot);
     combo_count = 0;
 }
 

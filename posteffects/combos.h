@@ -52,6 +52,10 @@ void combos_load_all();
 // Empties every slot (states, icons and labels released) and the count.
 void combo_slots_clear();
 
+// Empties one slot 0..450 (state, label and icon released, used cleared); the count and the
+// slot's files stay.
+void combo_slot_release(int slot);
+
 // Puts slot 0..450 on channel 0..3: with the channel's autochange_fade set a fade starts
 // from the channel's state, else the combo's state is copied over it at once (derived tables
 // rebuilt). Either way the working state then holds the channel's state. A slot without a
@@ -85,9 +89,9 @@ void combo_icon_grab(const uint32_t *frame, int32_t x, int32_t y, uint32_t *icon
 // folder, the stamp being the date and time DDMMYY-HHMMSS, followed by "-2", "-3" ... when
 // that name is taken (never overwriting a combo). Returns the slot, or -1 when no slot is
 // free ("ERROR (combo_save) >> maximum 450 combos") or the channel has no state. When the
-// file cannot be created it logs "ERROR (combo_save) >> can't create %s file" and the slot
-// keeps the combo until the program ends. Success logs "> COMBO SAVE < %s" with the icon's
-// name.
+// file cannot be created or written whole it logs "ERROR (combo_save) >> can't create %s
+// file", leaves the slot free and returns -1. Success logs "> COMBO SAVE < %s" with the
+// icon's name.
 int combo_save(int channel, const char *name, const char *description, const uint32_t *icon);
 
 // ---- Hooks set by the GUI (null: no GUI) ------------------------------------------------

@@ -354,9 +354,12 @@ struct pfx_state {
     int32_t gpf_steps;
     int32_t gpf_walk_steps;
 
+    // GAPPER's generator selection, edited only on the operator screen; no effect reads it.
+    uint8_t gapper_gen;
+
     // Unused: the record keeps the size every copy of it has (deck glue, combo slots,
     // clipboard, operator screen).
-    uint8_t reserved[428];
+    uint8_t reserved[427];
 
     param_gen gens[6];               // generators 1..6
     int32_t effect_order[pfx_effect_count]; // the chain order, a permutation of 0..59

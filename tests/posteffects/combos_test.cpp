@@ -494,22 +494,25 @@ TEST_F(ComboSaving, SaveWritesAFileThatLoadsBackIntoTheSameState)
 TEST_F(ComboSaving, SaveFailures)
 {
     log_capture log;
-    // The combo folder is a file: the slot keeps the combo, no file is written.
+    // The combo folder is a file: no file is written and the slot stays free, so the save
+    // does not look done.
     temp_folder::write("dat/wendarolith/combos", "not a folder");
     world.states[2] = state_of({"nega"});
-    EXPECT_EQ(combo_save(2, "kept", "", nullptr), 0);
+    EXPECT_EQ(combo_save(2, "lost", "", nullptr), -1);
     EXPECT_TRUE(log.has("ERROR (combo_save) >> can't create dat\\wendarolith\\combos\\velm-070326-090502.cmb file"));
     EXPECT_FALSE(log.contains("COMBO SAVE"));
-    ASSERT_NE(combo_slots[0].state, nullptr);
-    EXPECT_EQ(combo_slots[0].state->nega_on, 1);
+    EXPECT_EQ(combo_slots[0].used, 0);
+    EXPECT_EQ(combo_slots[0].state, nullptr);
+    EXPECT_EQ(combo_slots[0].icon.pixels, nullptr);
+    EXPECT_STREQ(combo_slots[0].name, "");
 
     // Every slot in use: nothing changes.
-    for (int slot = 1; slot < pfx_combo_slot_count; ++slot)
+    for (int slot = 0; slot < pfx_combo_slot_count; ++slot)
         combo_slots[slot].used = 1;
     log.clear();
     EXPECT_EQ(combo_save(2, "full", "", nullptr), -1);
     EXPECT_TRUE(log.has("ERROR (combo_save) >> maximum 450 combos"));
-    for (int slot = 1; slot < pfx_combo_slot_count; ++slot)
+    for (int slot = 0; slot < pfx_combo_slot_count; ++slot)
         combo_slots[slot].used = 0;
 
     // A channel outside 0..3 has no state to save.
