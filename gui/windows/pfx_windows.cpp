@@ -7,6 +7,7 @@
 #include "gfx/picture_load.h"
 #include "gui/draw.h"
 #include "gui/gui.h"
+#include "gui/map_previews.h"
 #include "gui/text_grid.h"
 #include "gui/windows/pfx_internal.h"
 #include "posteffects/combos.h"
@@ -225,6 +226,17 @@ void pfx_reset_click()
 
 // ---- Building ----------------------------------------------------------------------------------
 
+void pfx_gui_links_install()
+{
+    pfx_gui_combo_label_make = combo_label_make;
+    pfx_gui_limits_update = pfx_gui_limits_fit;
+    pfx_gui_reset_layout = [](pfx_state *state) {
+        pfx_labels_layout(state);
+        pfx_layout_changed = 1;
+    };
+    pfx_gui_fader_snap_redraw = fader_map_previews_renew;
+}
+
 void posteffects_windows_build()
 {
     if (pfx_channel_panels[0].name)
@@ -265,13 +277,7 @@ void posteffects_windows_build()
     for (panel &p : pfx_page_panels)
         panel_alloc_item_images(&p);
 
-    // The posteffects module reaches the GUI through these from now on.
-    pfx_gui_combo_label_make = combo_label_make;
-    pfx_gui_limits_update = pfx_gui_limits_fit;
-    pfx_gui_reset_layout = [](pfx_state *state) {
-        pfx_labels_layout(state);
-        pfx_layout_changed = 1;
-    };
+    pfx_gui_links_install();
     for (int slot = 0; slot < pfx_combo_slot_count; ++slot)
         if (combo_slots[slot].used)
             combo_label_make(slot);

@@ -47,6 +47,11 @@ extern pfx_slot_link_block pfx_slot_link;
 
 void posteffects_windows_build();
 
+// Points the posteffects module's GUI hooks at the windows (the build does it): combo labels
+// from the combo loader, value limits when the picture list changes, the label layout on a
+// reset, the map previews after a fader-map snapshot.
+void pfx_gui_links_install();
+
 // Switches the GUI to channel n (0..3), or to channel n - 4 for n 4..7 when the call comes
 // from the slot windows' linked deck selector (which is then not called back): the working
 // state goes back to the old channel and comes from the new one, title colour 14 takes the

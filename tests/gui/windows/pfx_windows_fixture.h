@@ -46,13 +46,23 @@ protected:
         pack = pfx_pictures_pack_open();
         pfx_module_proc = posteffects_proc;
         pfx_gui_channel = 0;
-        posteffects_windows_build();
+        if (!pfx_channel_panels[0].name) {
+            posteffects_windows_build();
+            return;
+        }
+        // Built by an earlier suite of the program, whose screen has gone with its panel
+        // list: register the windows again on this screen.
+        for (panel &p : pfx_channel_panels)
+            panel_register(&p);
+        pfx_gui_links_install();
+        pfx_channel_select(0);
     }
     static void TearDownTestSuite()
     {
         pfx_gui_combo_label_make = nullptr;
         pfx_gui_limits_update = nullptr;
         pfx_gui_reset_layout = nullptr;
+        pfx_gui_fader_snap_redraw = nullptr;
         pfx_module_proc = nullptr;
         close_pack();
         combo_slots_clear();
