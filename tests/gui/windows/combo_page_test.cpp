@@ -361,6 +361,8 @@ TEST_F(combo_page_test, LimitsFollowTheFrameSizeAndTheLoadedLists)
     fader_map_count = saved_maps;
     pfx_font_count = saved_fonts;
     pfx_picture_count = saved_pictures;
+    l.offset_map->max = l.grad_map->max = l.vector_grad_map->max = l.overlay_pic->max = 0;
+    l.font_face->count = 0;
     pfx_gui_limits_fit();
     EXPECT_EQ(l.zoom2x_x->max, 639);
 }
