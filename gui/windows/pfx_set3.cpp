@@ -8,6 +8,32 @@ namespace {
 
 void nothing(int32_t) {}
 
+// A gradient map block: the switch at (17, top), the map's picture two rows below with its
+// number and "inv" beside it, and the level's bar block, fader, direction and generator from
+// bar_row on. Returns the map number item, whose maximum follows the fader map count.
+struct gradient_fields {
+    const char *title;
+    uint8_t *on;
+    int32_t *level;
+    uint8_t *fader, *dir, *gen;
+    int32_t *map;
+    uint8_t *inv;
+    void (*input)(picture_item *);
+    void (*draw)(picture_item *);
+};
+int_item *map_block(pfx_page_writer &w, int32_t top, int32_t bar_row, const gradient_fields &f)
+{
+    w.named_switch(17, top, f.title, f.on);
+    w.bar_block(17, bar_row, f.level, 0, 255);
+    w.fader_choice(21, bar_row, f.fader);
+    w.dir_switch(21, bar_row + 1, f.dir);
+    w.generator(21, bar_row + 2, f.gen, 5, 6);
+    w.picture_view(17, top + 2, nullptr, f.input, f.draw);
+    int_item *map = w.integer(22, top + 2, "#02#~169~map", 0, 0, f.map);
+    w.small_switch(22, top + 3, "inv", f.inv);
+    return map;
+}
+
 } // namespace
 
 std::vector<panel_item_row> pfx_set3_table()
@@ -65,23 +91,14 @@ std::vector<panel_item_row> pfx_set3_table()
     w.colour(40, 27, &s.grad_high_color_r, &s.grad_high_color_g, &s.grad_high_color_b);
     w.colour(33, 27, &s.grad_low_color_r, &s.grad_low_color_g, &s.grad_low_color_b);
 
-    // GRAD MAP and, twelve rows lower, VECTOR GRAD
-    w.named_switch(17, 1, "GRAD MAP", &s.grad_map_on);
-    w.bar_block(17, 7, &s.grad_map_level, 0, 255);
-    w.fader_choice(21, 7, &s.grad_map_fader);
-    w.dir_switch(21, 8, &s.grad_map_level_dir);
-    w.generator(21, 9, &s.grad_map_level_gen, g1, g2);
-    w.picture_view(17, 3, nullptr, grad_map_input, grad_map_draw);
-    pfx_limits.grad_map = w.integer(22, 3, "#02#~169~map", 0, 0, &s.grad_map_pic);
-    w.small_switch(22, 4, "inv", &s.grad_map_inv);
-    w.named_switch(17, 13, "VECTOR GRAD", &s.vector_grad_on);
-    w.bar_block(17, 20, &s.vector_grad_level, 0, 255);
-    w.fader_choice(21, 20, &s.vector_grad_fader);
-    w.dir_switch(21, 21, &s.vector_grad_level_dir);
-    w.generator(21, 22, &s.vector_grad_level_gen, g1, g2);
-    w.picture_view(17, 15, nullptr, vector_grad_input, vector_grad_draw);
-    pfx_limits.vector_grad_map = w.integer(22, 15, "#02#~169~map", 0, 0, &s.vector_grad_pic);
-    w.small_switch(22, 16, "inv", &s.vector_grad_inv);
+    // GRAD MAP and, below it, VECTOR GRAD
+    pfx_limits.grad_map = map_block(w, 1, 7, {"GRAD MAP", &s.grad_map_on, &s.grad_map_level, &s.grad_map_fader,
+                                              &s.grad_map_level_dir, &s.grad_map_level_gen, &s.grad_map_pic,
+                                              &s.grad_map_inv, grad_map_input, grad_map_draw});
+    pfx_limits.vector_grad_map =
+        map_block(w, 13, 20, {"VECTOR GRAD", &s.vector_grad_on, &s.vector_grad_level, &s.vector_grad_fader,
+                              &s.vector_grad_level_dir, &s.vector_grad_level_gen, &s.vector_grad_pic,
+                              &s.vector_grad_inv, vector_grad_input, vector_grad_draw});
 
     w.named_switch(17, 33, "SHARPEN", &s.sharpen_on);
 
