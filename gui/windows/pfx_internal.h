@@ -39,7 +39,9 @@ extern button_item pfx_reset_button;
 template <typename T>
 T *pfx_keep(const T &value)
 {
-    static std::deque<T> store; // a deque never moves what it holds
+    // A deque never moves what it holds; the store is never destroyed, since the GUI never
+    // frees what it builds (item pictures included).
+    static std::deque<T> &store = *new std::deque<T>;
     store.push_back(value);
     return &store.back();
 }

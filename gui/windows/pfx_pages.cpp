@@ -26,7 +26,7 @@ constexpr const char *on_tail = "~166~#01#~162~~163~";
 
 const text_row *keep_rows(std::initializer_list<const char *> texts)
 {
-    static std::deque<std::vector<text_row>> store;
+    static std::deque<std::vector<text_row>> &store = *new std::deque<std::vector<text_row>>;
     std::vector<text_row> &rows = store.emplace_back();
     for (const char *t : texts)
         rows.push_back({t, help});
@@ -80,7 +80,7 @@ void (*const page_frame_draws[3])(int32_t, int32_t, custom_item *) = {page_frame
 
 const char *pfx_keep_text(const char *a, const char *b, const char *c)
 {
-    static std::deque<std::string> store;
+    static std::deque<std::string> &store = *new std::deque<std::string>;
     return store.emplace_back(std::string(a) + b + c).c_str();
 }
 
@@ -228,7 +228,7 @@ choice_item *pfx_page_writer::fader_choice(int32_t c, int32_t r, uint8_t *index,
 option_rows_item *pfx_page_writer::options(int32_t c, int32_t r, std::initializer_list<placed_text_row> rows,
                                            int32_t (*get)(), void (*set)(int32_t))
 {
-    static std::deque<std::vector<placed_text_row>> store;
+    static std::deque<std::vector<placed_text_row>> &store = *new std::deque<std::vector<placed_text_row>>;
     std::vector<placed_text_row> &kept = store.emplace_back(rows);
     for (placed_text_row &row : kept)
         row.help = help;
