@@ -14,7 +14,6 @@ void clipboard_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, m
 void shifter_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void render_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void capture_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void picblur_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void aviplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void picliner_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void picslicer_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
