@@ -70,6 +70,7 @@ protected:
     void TearDown() override
     {
         picblur_forget();
+        picblur_frames_free();
         imgcache_reset();
         config_table = saved_config_;
     }
