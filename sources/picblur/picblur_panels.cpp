@@ -65,15 +65,15 @@ picture_item preview = {&picblur_previews[0], "^HELP^", preview_wheel, preview_d
 const placed_text_row prev_next_rows[] = {{0, 0, "~175~prev~134~", "^HELP^"}, {7, 0, "~175~next~134~", "^HELP^"}};
 label_list_item prev_next = {2, picblur_prev_next, prev_next_rows};
 
-int_item blur = {"~169~~167~~167~~170~blur", 0, 127, &s.blur, -1, "", -1};
-int_item rand_size = {"~169~~167~~167~~170~rand size", 0, 999, &s.rand_size, -1, "", -1};
-int_item rot_size = {"~169~~167~~167~~170~rot size", 0, 999, &s.rot_size, -1, "", -1};
-int_item rot_speed = {"~169~~167~~167~~170~rot speed", 0, 999, &s.rot_speed, -1, "", -1};
-int_item shift = {"~169~~167~~167~~170~shift", -99, 99, &s.shift_size, -1, "", -1};
-int_item color_cut = {"~169~~167~~167~~170~color cut", 0, 7, &s.color_cut, -1, "", -1};
-int_item cut_type = {"~169~~167~~167~~170~cut type", 0, 2, &s.color_cut_type, -1, "", -1};
+int_item blur = {"~169~~167~~167~~170~blur", 0, 127, &s.blur, -1, "^HELP^", -1};
+int_item rand_size = {"~169~~167~~167~~170~rand size", 0, 999, &s.rand_size, -1, "^HELP^", -1};
+int_item rot_size = {"~169~~167~~167~~170~rot size", 0, 999, &s.rot_size, -1, "^HELP^", -1};
+int_item rot_speed = {"~169~~167~~167~~170~rot speed", 0, 999, &s.rot_speed, -1, "^HELP^", -1};
+int_item shift = {"~169~~167~~167~~170~shift", -99, 99, &s.shift_size, -1, "^HELP^", -1};
+int_item color_cut = {"~169~~167~~167~~170~color cut", 0, 7, &s.color_cut, -1, "^HELP^", -1};
+int_item cut_type = {"~169~~167~~167~~170~cut type", 0, 2, &s.color_cut_type, -1, "^HELP^", -1};
 
-#define PICBLUR_TOGGLE(field, name) toggle_item field = {&s.field, -1, name SOURCE_TOGGLE_OFF, "", name SOURCE_TOGGLE_ON, ""}
+#define PICBLUR_TOGGLE(field, name) toggle_item field = {&s.field, -1, name SOURCE_TOGGLE_OFF, "^HELP^", name SOURCE_TOGGLE_ON, "^HELP^"}
 PICBLUR_TOGGLE(fire, "fire");
 PICBLUR_TOGGLE(flash, "flash");
 PICBLUR_TOGGLE(red_on, "red");

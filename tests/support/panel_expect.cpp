@@ -33,7 +33,7 @@ void expect_panel_items(const panel *p, std::span<const panel_expect> rows, cons
             EXPECT_STREQ(f->label, e.label);
             EXPECT_EQ(f->flags, 0);
             EXPECT_EQ(f->width, e.width);
-            EXPECT_EQ(f->height, 8);
+            EXPECT_EQ(f->height, e.height);
             EXPECT_EQ(f->min, e.min);
             EXPECT_EQ(f->max, e.max);
             EXPECT_EQ(reinterpret_cast<const uint8_t *>(f->value), base + e.field);

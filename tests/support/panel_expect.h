@@ -24,8 +24,9 @@ struct panel_expect {
     // label, a button's text, or a label list's texts joined by blanks.
     const char *label = nullptr;
     size_t field = 0;      // offset of the bound value in the state (faders, toggles, ints)
-    int32_t width = 0;     // a fader's width in cells (its height is 8)
+    int32_t width = 0;     // a fader's width in cells
     int32_t min = 0, max = 0;
+    int32_t height = 8;    // a fader's height in cells
 };
 
 // One expectation failure (gtest) for each item that differs from its row, in order; the
