@@ -34,6 +34,7 @@ threaded=(
   "test_sources_crypto CryptoThreads.*"
   "test_sources_banner BannerThreads.*"
   "test_sources_slider SliderThreads.*"
+  "test_sources_picblur PicblurThreads.*"
   "test_app MainThreadKeys.*"
 )
 targets=()
