@@ -45,11 +45,13 @@ void picblur_time_step(picblur_state &st, uint8_t ms, int32_t now)
             st.rot_pos = static_cast<float>(st.rot_pos + step);
     }
     int32_t frames = 0;
-    {
+    if (st.animated && st.index >= 0) {
         std::shared_lock lock(picblur_table_lock);
-        if (st.animated && st.index >= 0 && st.index < picblur_count.load() &&
-            picblur_entries[st.index].frames)
-            frames = picblur_entries[st.index].frame_count;
+        if (st.index < picblur_count.load()) {
+            picblur_entry &e = picblur_entries[st.index];
+            std::lock_guard guard(e.load_lock); // a render may be making the frames
+            frames = e.frames ? e.frame_count : 0;
+        }
     }
     if (frames > 0) {
         st.frame_pos = static_cast<float>(st.frame_pos + static_cast<float>(ms) * static_cast<float>(st.gif_speed) / 8192.0);

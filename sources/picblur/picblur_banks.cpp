@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "gfx/imgcache.h"
 #include "gfx/picture_load.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -345,8 +346,10 @@ void picblur_add_file(const char *value)
     char first[256], name[256];
     token(value ? value : "", 0, first, sizeof first);
     token(value ? value : "", 1, name, sizeof name);
-    if (!name[0] || std::strlen(name) >= sizeof e.name)
-        return; // no file, or a name the entry cannot hold
+    // A state line comes from a script or a snapshot: its file stays inside the data folder
+    // (no full path, no ".."), as the engine's writers keep theirs.
+    if (!name[0] || std::strlen(name) >= sizeof e.name || !sys_name_stays_inside(name))
+        return; // no file, a name the entry cannot hold, or one outside the data
     e.key = upper(first[0]);
     put(e.name, name);
     for (int k = 2;; ++k) {

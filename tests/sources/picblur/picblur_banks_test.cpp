@@ -2,6 +2,7 @@
 // pictures added later and the references of pictures loaded on first use.
 #include "tests/sources/picblur/picblur_support.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -194,6 +195,16 @@ TEST_F(PicblurBanks, AnnouncedPicturesAndLoadLinesAreAppended)
     deck.read_line("load,w moving.gif");
     deck.read_line("load,e nothing.tga");
     deck.read_line("load,");
+    // Files outside the data folder are refused, by ".." or by a full path.
+    {
+        const auto bytes = picblur_flat_tga(70, 40, 0x112233);
+        FILE *f = std::fopen((tree.path() / "outside.tga").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    deck.read_line("load,o ..\\outside.tga");
+    deck.read_line("load,o " + (tree.path() / "outside.tga").string());
     ASSERT_EQ(count(), 3);
     EXPECT_EQ(entry(1).key, 'Q');
     EXPECT_STREQ(entry(1).name, "extra.tga");

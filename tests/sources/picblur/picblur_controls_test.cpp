@@ -211,6 +211,9 @@ TEST_F(PicblurControls, StateLinesRoundTripAndClamp)
         {"blur,500", offsetof(picblur_state, blur), 500}, // taken as read
         {"shift_size,-99999", offsetof(picblur_state, shift_size), -99999},
         {"color_cut_type,7", offsetof(picblur_state, color_cut_type), 7},
+        {"color_cut,8", offsetof(picblur_state, color_cut), 7}, // refused: levels are 0..7
+        {"color_cut,-1", offsetof(picblur_state, color_cut), 7},
+        {"color_cut,0", offsetof(picblur_state, color_cut), 0},
     };
     for (const auto &c : clamps) {
         deck.reset();
