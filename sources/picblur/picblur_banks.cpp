@@ -241,6 +241,15 @@ void list_entry(const char *line, const char *sub, int32_t bank, bool noload)
 
 void picblur_folder_load(const char *sub, int32_t bank, bool noload)
 {
+    // Bank lines may name their own folder or a ring of folders: lists nest at most this deep.
+    static int depth = 0;
+    constexpr int deepest = 32;
+    if (depth >= deepest)
+        return;
+    struct level {
+        level() { ++depth; }
+        ~level() { --depth; }
+    } nested;
     char list[400];
     const char *dir = dir_value();
     if (dir)

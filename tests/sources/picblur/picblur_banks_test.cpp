@@ -123,6 +123,20 @@ TEST_F(PicblurBanks, MissingListsAndNoneFolder)
     }
 }
 
+// A bank line that names its own folder would nest for ever: the nesting stops, and the
+// entries read on the way are kept.
+TEST_F(PicblurBanks, BankLinesNamingTheirOwnFolderEnd)
+{
+    folder("t");
+    tree.put("pictures\\t\\list.txt", "bank,1,loop\n");
+    tree.put("pictures\\t\\loop\\list.txt", "bank,2,loop\na a.tga\n");
+    tree.put("pictures\\t\\loop\\a.tga", picblur_flat_tga(2, 2, 0));
+    start();
+    EXPECT_GT(count(), 0);
+    EXPECT_LT(count(), 64);
+    EXPECT_EQ(entry(0).bank, 2);
+}
+
 TEST_F(PicblurBanks, ALongLineIsSplitAndTheTableStopsAt1024Silently)
 {
     folder("t");
