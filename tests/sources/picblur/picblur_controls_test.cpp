@@ -265,6 +265,33 @@ TEST_F(PicblurControls, TheTimeStepTurnsAndSwings)
     EXPECT_EQ(inst().anim_running, 0);
 }
 
+// Message 10: the two rows exchange their work frames, row buffers and last source sizes,
+// and the deck rebuilds its picture.
+TEST_F(PicblurControls, SwappedDecksTakeTheirRowsThingsAlong)
+{
+    banks();
+    picblur_last_width[0] = 11;
+    picblur_last_height[0] = 12;
+    picblur_last_width[1] = 21;
+    picblur_last_height[1] = 22;
+    uint32_t *const w0 = channel_work_frames[0], *const w1 = channel_work_frames[1];
+    const uint8_t *const b0 = picblur_row_buffers[0].pixels, *const b1 = picblur_row_buffers[1].pixels;
+    ASSERT_NE(b0, b1);
+    module_msg m{};
+    m.rows[0] = 0;
+    m.rows[1] = 1;
+    deck.send(module_msg_swapped, m);
+    EXPECT_EQ(inst().changed, 1);
+    EXPECT_EQ(channel_work_frames[0], w1);
+    EXPECT_EQ(channel_work_frames[1], w0);
+    EXPECT_EQ(picblur_row_buffers[0].pixels, b1);
+    EXPECT_EQ(picblur_row_buffers[1].pixels, b0);
+    EXPECT_EQ(picblur_last_width[0], 21);
+    EXPECT_EQ(picblur_last_height[1], 12);
+    deck.send(module_msg_swapped, m);
+    EXPECT_EQ(channel_work_frames[0], w0);
+}
+
 // A browse folder: left Alt + W and Q step through its JPEGs; every deck showing the entry
 // takes the new picture at its next render, and the first picture stays in the registry.
 TEST_F(PicblurControls, BrowseStepsReachEveryDeckShowingTheFolder)
