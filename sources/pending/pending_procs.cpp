@@ -20,9 +20,6 @@ void picslicer_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, m
 void picwave_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void picplasma_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void mkscheme_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void slider_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void banner_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void typer_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void poemviz_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void pins400_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void strings_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
