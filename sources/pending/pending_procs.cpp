@@ -19,7 +19,6 @@ void picliner_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, ms
 void picslicer_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void picwave_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void picplasma_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void mkscheme_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void poemviz_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void pins400_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void strings_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
@@ -28,7 +27,6 @@ void extra3d_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg
 void scratch_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void moxalogo_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void lumatron_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void genetron_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void geoplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void btcriver_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void tomel_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }

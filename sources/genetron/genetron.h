@@ -1,0 +1,166 @@
+// genetron.h: the genetron source, boxes and stamp chains driven by two pictures' pixels.
+//
+// A grid of cells (len_x across, len_y down) lies over the frame. Each cell reads one pixel
+// of the first picture: its colour fills a box whose place is scattered by the pixel's bytes
+// (plus the drifting offset pos_x, pos_y), swung in 3D about three axes by angles whose
+// phases the bytes shift, and scaled about the frame's centre; the box's size comes from the
+// bytes too. From the box's right edge a chain of small square stamps cut from the second
+// picture runs across the frame, its length and stamp size read from the second picture.
+// Type 0 draws every cell; type 1 one box per frame row, averaged over the row's cells
+// (the sums divided by 12 whatever the cell count); type 2 gives every cell a point of its
+// own that drifts by the first picture's colours and wraps the boxes around the frame.
+// clear_bg fills the frame with (col_r, col_g, col_b) first; keep_bg starts from the row's
+// background frame (source_bg_frame) and stores the result back.
+//
+// Pictures: the registered 32-bit pictures of other owners exactly the render size,
+// collected once at message 13 (at most 1024; later registrations are not seen), or the
+// previous frame of deck 0..3 (choices -1..-4). When either choice names no picture (the
+// row's own deck, an empty list, one at or beyond the count) only the background and the
+// fill are drawn.
+//
+// The second picture is only read: it may be a picture every source shares or another
+// deck's previous frame. Its alpha is read as 255 (stamps blend by alfa alone, and type 2
+// reads 255 for the first picture's alpha when both choices are one picture), as if it had
+// been made opaque.
+//
+// Limits: frames narrower than len_x or lower than len_y pixels take one cell per pixel;
+// a stamp's source position is always inside the picture; frames of fewer than four
+// pixels draw no cells. The drift (message 2) follows the deck's elapsed time; the angles
+// follow the engine clock.
+//
+// The procedure is genetron_proc (sources/module_procs.h): 1 reset (new random points),
+// 2 drift, 3 keys (1, 2, 3 the type; Q/W pic1, A/S pic2, Z/X both), 4 render, 5 and 6 the
+// 34 state lines, 9 releases the background frames, 11 the two "genetron" panels, 13 the
+// picture list. Registry row "genetron", short name "genetrn", enabled by
+// "source_genetron".
+#pragma once
+
+#include "core/input.h"
+#include "core/modules.h"
+#include "sources/kit/picture_choice.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct picture;
+
+// One drifting point of type 2.
+struct genetron_point {
+    float x, y;
+};
+
+// The most cells a grid has: 64 across by 32 down.
+constexpr int32_t genetron_point_count = 2048;
+
+// The state; the field names are the state-line keys.
+struct genetron_state {
+    int32_t pic1;         // first picture (box colours, scatter, angles)
+    int32_t pic2;         // second picture (stamp chains)
+    float pos_x, pos_y;   // drifting offset of every cell's sample position (types 0, 1)
+    int32_t rot_time1, rot_time2, rot_time3; // periods of the three angles (ms)
+    int32_t rot_ang1, rot_ang2, rot_ang3;    // amplitudes about x, y, z, in 1/512 turn
+    int32_t rot_zrnd;     // modulus of the per-cell depth
+    int32_t rot_zpos;     // depth added to every cell before the rotation
+    genetron_point points[genetron_point_count]; // type 2: one point per cell
+    int32_t len_x, len_y; // cells across and down
+    int32_t size_x, size_y; // box width and height factors
+    int32_t cross_x, cross_y; // drift of pos_x, pos_y (1/1024 pixel a ms); type 2: rest levels
+    int32_t row_len, row_wid; // chain length and stamp size factors
+    int32_t cross2_x, cross2_y; // byte levels at which the stamps' source wander stands still
+    int32_t cross3_x, cross3_y; // chain step per stamp, in 1/512 of the stamp size
+    int32_t pos_xspeed, pos_yspeed; // type 2: point speed factors in 1/256
+    int32_t scale;        // scale of the rotated positions about the centre, 256 = 1:1
+    int32_t type;         // 0, 1 or 2
+    int32_t alfa;         // opacity of the stamps
+    uint8_t clear_bg;
+    uint8_t keep_bg;
+    int32_t col_b, col_g, col_r; // fill colour
+};
+static_assert(offsetof(genetron_state, points) == 48);
+static_assert(offsetof(genetron_state, len_x) == 48 + 8 * genetron_point_count);
+static_assert(offsetof(genetron_state, clear_bg) == 48 + 8 * genetron_point_count + 68);
+static_assert(sizeof(genetron_state) == 48 + 8 * genetron_point_count + 84);
+
+// The working state: the defaults after message 1, edited by the panels.
+extern genetron_state genetron_working;
+
+// The pictures (message 13): 32-bit, the render size, at most 1024.
+extern source_picture_list genetron_pictures;
+
+// Message 1: st zeroed, the defaults set and the 2048 points laid out at random over the
+// render size (sys_rand: x, then y, for each point in order).
+void genetron_reset(genetron_state &st);
+
+// Message 2: pos_x and pos_y drift by elapsed ms times cross_x, cross_y / 1024, wrapped
+// into the frame.
+void genetron_advance(genetron_state &st, uint8_t elapsed);
+
+// Message 3: the type and picture keys, on st.
+void genetron_input(const input_block &in, genetron_state &st);
+
+// Message 4: into frame (render size) for deck row row.
+void genetron_render(genetron_state &st, uint32_t *frame, uint32_t row);
+
+// Messages 5 and 6.
+void genetron_state_write(const module_msg *msg, const genetron_state &st);
+void genetron_state_parse(const char *line, genetron_state &st);
+
+// Message 11: the two "genetron" panels bound to the working state.
+void genetron_panel_build(module_msg *msg);
+
+// The panel actions, on the working state: "prev" (0) and "next" (1) of pic1 and pic2.
+void genetron_pic1_step(int32_t button);
+void genetron_pic2_step(int32_t button);
+
+// The XY pads' drawing of a centre cross: the pad picture's middle column and middle row
+// in grey 128.
+struct xy_pad_item;
+void genetron_pad_cross_draw(xy_pad_item *pad);
+
+// ---- The cell steps shared by the three types --------------------------------------------
+
+// The frame and pictures of one render.
+struct genetron_frame {
+    uint32_t *frame;
+    int32_t width, height;
+    const uint8_t *p1;  // first picture's bytes, B, G, R, A per pixel, frame-sized
+    const picture *q;   // second picture, frame-sized
+    bool p1_opaque;     // read the first picture's alpha as 255 (it is the second picture)
+    int32_t now;        // engine ms
+};
+
+// Where a cell's box lands after the rotation (step R), and its size.
+struct genetron_box {
+    int32_t x0, y0;
+    int32_t w, h;
+};
+
+// a mod n into 0 .. n - 1 (n > 0), whatever the sign of a.
+int64_t genetron_floor_mod(int64_t a, int64_t n);
+
+// The cell step along an axis of n pixels with cells across it: n / cells, but one pixel
+// at least, so that a frame narrower than the grid takes a cell per pixel.
+int32_t genetron_cell_step(int32_t n, int32_t cells);
+
+// Step P: the scattered sample position of the cell at (x, y) with bytes b, g, r.
+void genetron_scatter(const genetron_state &st, int32_t width, int32_t height, int32_t x, int32_t y, uint8_t b,
+                      uint8_t g, uint8_t r, int32_t &sx, int32_t &sy);
+
+// Step A: the angle of byte c over period and amplitude at engine time now.
+float genetron_angle(uint8_t c, int32_t period, int32_t amplitude, int32_t now);
+
+// Step R: the point (px, py, pz) rotated by the cell's angles and placed on the frame.
+void genetron_place(const genetron_state &st, int32_t width, int32_t height, int32_t px, int32_t py, int32_t pz,
+                    uint8_t b, uint8_t g, uint8_t r, int32_t now, int32_t &x0, int32_t &y0);
+
+// Step C: the box clipped at the frame's left and top, then to its right and bottom edges,
+// and filled with (r, g, b) when something is left.
+void genetron_clip_fill(const genetron_frame &f, genetron_box &box, uint8_t r, uint8_t g, uint8_t b);
+
+// Step K: the chain of stamps from (x1, y0), read from the second picture at byte offset o2.
+void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2);
+
+// The three layouts.
+void genetron_render_type0(genetron_state &st, const genetron_frame &f);
+void genetron_render_type1(genetron_state &st, const genetron_frame &f);
+void genetron_render_type2(genetron_state &st, const genetron_frame &f);

@@ -1,0 +1,117 @@
+// The genetron cell steps that the three layouts share: scatter, angles, rotation and
+// placement, the clipped box and the stamp chain.
+#include "sources/genetron/genetron.h"
+
+#include "gfx/alpha.h"
+#include "gfx/fill.h"
+#include "gfx/picture.h"
+#include "r3d/geometry.h"
+#include "sources/kit/kit.h"
+
+#include <cmath>
+#include <cstdint>
+
+int64_t genetron_floor_mod(int64_t a, int64_t n)
+{
+    const int64_t r = a % n;
+    return r < 0 ? r + n : r;
+}
+
+int32_t genetron_cell_step(int32_t n, int32_t cells)
+{
+    const int32_t step = cells > 0 ? n / cells : n;
+    return step > 0 ? step : 1;
+}
+
+void genetron_scatter(const genetron_state &st, int32_t width, int32_t height, int32_t x, int32_t y, uint8_t b,
+                      uint8_t g, uint8_t r, int32_t &sx, int32_t &sy)
+{
+    // The horizontal offset ORs the blue level's distance from 128 with the green byte
+    // shifted up: for blue below 128 the negative distance masks the green byte away.
+    const int32_t xo = (static_cast<int32_t>(b) - 128) | (static_cast<int32_t>(g) * 256);
+    const int32_t yo = static_cast<int32_t>(g) + 256 * static_cast<int32_t>(r) - 128;
+    const float fx = static_cast<float>(x) + st.pos_x + static_cast<float>(xo);
+    const float fy = static_cast<float>(y) + st.pos_y + static_cast<float>(yo);
+    sx = source_trunc(fx) % width;
+    sy = source_trunc(fy) % height;
+}
+
+float genetron_angle(uint8_t c, int32_t period, int32_t amplitude, int32_t now)
+{
+    if (period == 0)
+        period = 1;
+    const int64_t rem = (static_cast<int64_t>(c) + now) % period;
+    const double phase = static_cast<double>(static_cast<float>(rem));
+    return static_cast<float>(amplitude * 0.01227184630078125 * std::sin(6.283185306 * phase / period));
+}
+
+void genetron_place(const genetron_state &st, int32_t width, int32_t height, int32_t px, int32_t py, int32_t pz,
+                    uint8_t b, uint8_t g, uint8_t r, int32_t now, int32_t &x0, int32_t &y0)
+{
+    const float a1 = genetron_angle(b, st.rot_time1, st.rot_ang1, now);
+    const float a2 = genetron_angle(g, st.rot_time2, st.rot_ang2, now);
+    const float a3 = genetron_angle(r, st.rot_time3, st.rot_ang3, now);
+    float xr = 0, yr = 0, zr = 0;
+    rotate_3d_pivot(&xr, &yr, &zr, static_cast<float>(px), static_cast<float>(py), static_cast<float>(pz), 0.0f, 0.0f,
+                    static_cast<float>(st.rot_zpos), a1, a2, a3);
+    x0 = (width >> 1) + static_cast<int32_t>((static_cast<int64_t>(source_trunc(xr)) * st.scale) >> 8);
+    y0 = (height >> 1) + static_cast<int32_t>((static_cast<int64_t>(source_trunc(yr)) * st.scale) >> 8);
+}
+
+void genetron_clip_fill(const genetron_frame &f, genetron_box &box, uint8_t r, uint8_t g, uint8_t b)
+{
+    if (box.x0 < 0) {
+        box.w += box.x0;
+        box.x0 = 0;
+    }
+    if (box.y0 < 0) {
+        box.h += box.y0;
+        box.y0 = 0;
+    }
+    if (box.x0 + box.w >= f.width)
+        box.w = f.width - 1 - box.x0;
+    if (box.y0 + box.h >= f.height)
+        box.h = f.height - 1 - box.y0;
+    if (box.w > 0 && box.h > 0) {
+        const uint8_t rgb[3] = {r, g, b};
+        draw_rect_fill(f.frame, box.x0, box.y0, box.x0 + box.w, box.y0 + box.h, rgb);
+    }
+}
+
+void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2)
+{
+    const int32_t w = f.width, h = f.height;
+    const int64_t span = static_cast<int64_t>(w) * h * 4 - 12;
+    const uint8_t *p2 = f.q->pixels;
+    o2 %= span;
+    const int32_t n = ((p2[o2] + p2[o2 + 1] + p2[o2 + 2]) * st.row_len) / 768;
+    const int32_t s = ((p2[o2 + 4] + p2[o2 + 5] + p2[o2 + 6]) * st.row_wid) / 768;
+    if (n <= 0)
+        return;
+    const int32_t dx = (st.cross3_x * s) >> 9, dy = (st.cross3_y * s) >> 9;
+    int32_t u = x1, v = y0;
+    int64_t su = x1, sv = y0;
+    int64_t p = o2 + 4;
+    for (int32_t i = 0; i < n; ++i) {
+        u += dx;
+        v += dy;
+        if (u < 0)
+            u += w;
+        if (v < 0)
+            v += h;
+        if (u >= w) {
+            u %= w;
+            v = (v + dy) % h;
+        }
+        // The source wanders by the byte's distance from the rest levels, and always stays
+        // inside the picture: a chain that starts further left than one frame width would
+        // otherwise ask for a negative source column.
+        const int32_t c = p2[p];
+        su = genetron_floor_mod(su + ((c - st.cross2_x) >> 2), w);
+        sv = genetron_floor_mod(sv + ((c - st.cross2_y) >> 2), h);
+        // The picture's alpha counts as 255: the stamp blends by alfa alone.
+        img_draw_alpha(f.frame, u, v, s, s, f.q, static_cast<int32_t>(su), static_cast<int32_t>(sv), 0, 0,
+                       static_cast<uint8_t>(st.alfa));
+        p = (p + 4) % span;
+    }
+}
