@@ -1,0 +1,206 @@
+// genetron's cell steps worked out by hand: the scatter with its OR of the blue distance and
+// the green byte, the angles, the rotation and placement, the clipped box and the stamp
+// chain with its wraps and its source position.
+#include "tests/sources/genetron/genetron_fixture.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+using GenetronCells = GenetronTest;
+
+TEST_F(GenetronCells, ScatterOrsTheBlueDistanceWithTheGreenByte)
+{
+    genetron_state st{};
+    struct {
+        int32_t x, y;
+        float pos_x, pos_y;
+        uint8_t b, g, r;
+        int32_t sx, sy;
+    } cases[] = {
+        // Blue below 128: -28 | 1280 is -28 (the green byte is masked away); 5 - 128 = -123.
+        {3, 0, 0, 0, 100, 5, 0, -25, -123 % 48},
+        // Blue from 128: 72 | 1280 = 1352; 5 + 256 - 128 = 133.
+        {3, 2, 1.5f, 0, 200, 5, 1, 1356 % 64, 135 % 48},
+        // The offset's fraction is cut after the sum: 10 + 0.75 + 0 and 0 + 7.5 + 128.
+        {10, 0, 0.75f, 7.5f, 128, 0, 1, 10, 135 % 48},
+        // Blue 0, green 255: -128 | 65280 = -128.
+        {0, 0, 0, 0, 0, 255, 0, -128 % 64, 127 % 48},
+    };
+    for (const auto &c : cases) {
+        st.pos_x = c.pos_x;
+        st.pos_y = c.pos_y;
+        int32_t sx = 0, sy = 0;
+        genetron_scatter(st, W, H, c.x, c.y, c.b, c.g, c.r, sx, sy);
+        EXPECT_EQ(sx, c.sx) << int(c.b) << " " << int(c.g) << " " << int(c.r);
+        EXPECT_EQ(sy, c.sy) << int(c.b) << " " << int(c.g) << " " << int(c.r);
+    }
+}
+
+TEST_F(GenetronCells, AnglesSwingByTheAmplitudeWithTheByteShiftingThePhase)
+{
+    // 128 / 512 of a turn at the sine's peak: a quarter of 6.283185306.
+    const float quarter = static_cast<float>(128 * 0.01227184630078125);
+    EXPECT_FLOAT_EQ(genetron_angle(0, 1000, 128, 250), quarter);
+    EXPECT_FLOAT_EQ(genetron_angle(250, 1000, 128, 0), quarter);     // the byte is ms of phase
+    EXPECT_FLOAT_EQ(genetron_angle(200, 1000, -128, 1550), quarter); // (200 + 1550) mod 1000 = 750
+    EXPECT_FLOAT_EQ(genetron_angle(0, 1000, 0, 250), 0.0f);
+    EXPECT_NEAR(genetron_angle(0, 1000, 128, 0), 0.0f, 1e-7);
+    // The byte added to a clock near its end does not wrap: (255 + 2147483600) mod 1000 = 855.
+    EXPECT_FLOAT_EQ(genetron_angle(255, 1000, 128, 2147483600), genetron_angle(0, 1000, 128, 855));
+}
+
+TEST_F(GenetronCells, PlacementRotatesThenScalesAboutTheCentre)
+{
+    genetron_state st{};
+    st.rot_time1 = st.rot_time2 = st.rot_time3 = 1000;
+    st.rot_zpos = 99;
+    struct {
+        int32_t px, py, pz, ang1, ang3, scale;
+        int32_t x0, y0;
+    } cases[] = {
+        // No rotation: the point scaled by scale / 256 about (32, 24), shifted arithmetically.
+        {10, -6, 1, 0, 0, 256, 42, 18},
+        {10, -6, 1, 0, 0, 512, 52, 12},
+        {10, -6, 1, 0, 0, 0, 32, 24},
+        {-7, 3, 1, 0, 0, 128, 28, 25}, // -896 >> 8 = -4
+        // An eighth of a turn about z: (100 cos + 40 sin, 40 cos - 100 sin) = (98.99, -42.43).
+        {100, 40, 1, 0, 64, 256, 32 + 98, 24 - 42},
+        // An eighth of a turn about x moves the depth (1 + 99) into y: 100 sin = 70.71.
+        {0, 0, 1, 64, 0, 256, 32, 24 + 70},
+    };
+    for (const auto &c : cases) {
+        st.rot_ang1 = c.ang1;
+        st.rot_ang3 = c.ang3;
+        st.scale = c.scale;
+        int32_t x0 = 0, y0 = 0;
+        genetron_place(st, W, H, c.px, c.py, c.pz, 0, 0, 0, 250, x0, y0);
+        EXPECT_EQ(x0, c.x0) << c.px << "," << c.py << " scale " << c.scale;
+        EXPECT_EQ(y0, c.y0) << c.px << "," << c.py << " scale " << c.scale;
+    }
+}
+
+TEST_F(GenetronCells, BoxesAreClippedToTheFrameBeforeTheyAreFilled)
+{
+    picture *p = world.add(nullptr, "browser", W, H, 0xFF000000u);
+    const genetron_frame f = frame_over(p, p);
+    struct {
+        genetron_box in, out;
+        int32_t filled; // pixels
+    } cases[] = {
+        {{-5, 3, 10, 4}, {0, 3, 5, 4}, 6 * 5},
+        {{60, 45, 10, 10}, {60, 45, 3, 2}, 4 * 3},
+        {{-20, 0, 10, 4}, {0, 0, -10, 4}, 0}, // the chain starts at -10
+        {{70, 0, 10, 4}, {70, 0, -7, 4}, 0},
+        {{5, 5, 0, 3}, {5, 5, 0, 3}, 0},
+    };
+    for (const auto &c : cases) {
+        std::fill(canvas.begin(), canvas.end(), 0u);
+        genetron_box box = c.in;
+        genetron_clip_fill(f, box, 1, 2, 3);
+        EXPECT_EQ(box.x0, c.out.x0);
+        EXPECT_EQ(box.y0, c.out.y0);
+        EXPECT_EQ(box.w, c.out.w);
+        EXPECT_EQ(box.h, c.out.h);
+        EXPECT_EQ(canvas_count(0x00010203u), c.filled) << c.in.x0 << "," << c.in.y0;
+        if (c.filled)
+            EXPECT_EQ(canvas[static_cast<size_t>(c.out.y0) * W + c.out.x0], 0x00010203u);
+    }
+}
+
+class GenetronChain : public GenetronTest {
+protected:
+    // A white second picture (every chain byte 255, so its source wander stands still at
+    // cross2 255) and a chain of row_len, row_wid.
+    picture *q = nullptr;
+    genetron_state st{};
+    void SetUp() override
+    {
+        GenetronTest::SetUp();
+        q = world.add(nullptr, "browser", W, H, 0x40FFFFFFu);
+        st.cross2_x = st.cross2_y = 255;
+        st.alfa = 255;
+    }
+    // The pixels drawn (not black) are exactly the rectangles given (x, y, w, h).
+    void expect_drawn(std::initializer_list<std::array<int32_t, 4>> rects)
+    {
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x) {
+                bool inside = false;
+                for (const auto &r : rects)
+                    inside |= x >= r[0] && x < r[0] + r[2] && y >= r[1] && y < r[1] + r[3];
+                ASSERT_EQ(canvas[static_cast<size_t>(y) * W + x] != 0, inside) << x << "," << y;
+            }
+    }
+};
+
+TEST_F(GenetronChain, ARightWrapMovesTheChainOneExtraStepDown)
+{
+    st.row_len = 3; // 765 x 3 / 768: two stamps
+    st.row_wid = 8; // 7 pixels
+    st.cross3_x = 512;
+    st.cross3_y = 512;
+    genetron_stamp_chain(st, frame_over(q, q), 50, 10, 0);
+    // (57, 17), then 64 wraps to 0 and v takes 24 + 7.
+    expect_drawn({{57, 17, 7, 7}, {0, 31, 7, 7}});
+}
+
+TEST_F(GenetronChain, StampsBelowTheFrameWithoutAWrapAreClippedAway)
+{
+    st.row_len = 3;
+    st.row_wid = 8;
+    st.cross3_x = 0;
+    st.cross3_y = 512;
+    genetron_stamp_chain(st, frame_over(q, q), 0, 40, 0);
+    expect_drawn({{0, 47, 7, 1}}); // the second at row 54 is not drawn
+}
+
+TEST_F(GenetronChain, TheSourcePositionStaysInsideThePicture)
+{
+    // A chain from far left of the frame: one 40-pixel stamp at -100 + 40 + 64 = 4. Its
+    // source column is -100 mod 64 = 28 (not -36), so its 36 picture columns land at 4..39.
+    st.row_len = 2;  // one stamp
+    st.row_wid = 41; // 40 pixels
+    st.cross3_x = 512;
+    st.cross3_y = 0;
+    genetron_stamp_chain(st, frame_over(q, q), -100, 5, 0);
+    expect_drawn({{4, 5, 36, 40}});
+}
+
+TEST_F(GenetronChain, StampsBlendByAlfaAsIfThePictureWereOpaque)
+{
+    // The picture's own alpha (0x40) is not used: alfa 255 blends at coltab row 127 and
+    // alfa 128 at row (128 x 255) >> 9 = 63, as an opaque picture would.
+    st.row_len = 2;
+    st.row_wid = 8;
+    st.cross3_x = 512;
+    const uint32_t before = reinterpret_cast<const uint32_t *>(q->pixels)[0];
+    for (const auto &[alfa, row] : {std::pair{255, 127}, std::pair{128, 63}}) {
+        std::fill(canvas.begin(), canvas.end(), 0u);
+        st.alfa = alfa;
+        genetron_stamp_chain(st, frame_over(q, q), 10, 10, 0);
+        const uint32_t expected = coltab[row][255] + coltab[127 - row][0];
+        EXPECT_EQ(canvas[10 * W + 17] & 0xFF, expected) << alfa;
+    }
+    EXPECT_EQ(reinterpret_cast<const uint32_t *>(q->pixels)[0], before);
+}
+
+TEST_F(GenetronChain, LengthAndStampSizeComeFromTheSecondPicture)
+{
+    picture *dark = world.add(nullptr, "browser", W, H, 0xFF000000u);
+    st.row_len = 256;
+    st.row_wid = 64;
+    genetron_stamp_chain(st, frame_over(dark, dark), 10, 10, 0); // length 0: no chain
+    EXPECT_EQ(canvas_count(0), W * H);
+    // An offset past the picture's bytes is taken modulo them: nothing is read beyond it.
+    st.row_len = 2;
+    st.row_wid = 8;
+    st.cross3_x = 512;
+    genetron_stamp_chain(st, frame_over(q, q), 10, 10, int64_t{W} * H * 4 * 3 + 8);
+    expect_drawn({{17, 10, 7, 7}});
+}
+
+} // namespace

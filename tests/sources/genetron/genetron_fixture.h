@@ -1,0 +1,59 @@
+// The genetron tests' deck: a 64 x 48 frame on deck row 1, the built-in blend table, an
+// empty picture list, and frame-sized pictures of one colour.
+#pragma once
+
+#include "gfx/tables.h"
+#include "sources/genetron/genetron.h"
+#include "sources/module_procs.h"
+#include "tests/support/picture_world.h"
+#include "tests/support/source_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+class GenetronTest : public ::testing::Test {
+public:
+    static constexpr int32_t W = 64, H = 48;
+
+protected:
+    source_env env{W, H};
+    picture_world world;
+    source_deck deck{env, genetron_proc, 1};
+
+    void SetUp() override
+    {
+        coltab_fill_default();
+        genetron_pictures.count = 0;
+    }
+    void TearDown() override { genetron_pictures.count = 0; }
+
+    // Registers the first (boxes) and second (stamps) picture, frame-sized and of one colour
+    // each, then loads the module, sends message 13 and resets the deck: pic1 0, pic2 1.
+    void start(uint32_t first, uint32_t second)
+    {
+        world.add("pics\\First.tga", "browser", W, H, first);
+        world.add("second.tga", "browser", W, H, second);
+        ASSERT_TRUE(deck.load("genetron"));
+        deck.send(module_msg_all_loaded);
+        deck.reset();
+        inst().pic2 = 1;
+    }
+
+    genetron_state &inst() { return deck.instance_as<genetron_state>(); }
+
+    // A frame of the render size and the render's view of it over the list's pictures.
+    std::vector<uint32_t> canvas = std::vector<uint32_t>(static_cast<size_t>(W) * H, 0);
+    genetron_frame frame_over(const picture *first, const picture *second)
+    {
+        return {canvas.data(), W, H, first->pixels, second, first == second, env.clock()};
+    }
+    int32_t canvas_count(uint32_t value) const
+    {
+        int32_t n = 0;
+        for (uint32_t p : canvas)
+            n += p == value;
+        return n;
+    }
+};
