@@ -35,6 +35,8 @@ threaded=(
   "test_sources_banner BannerThreads.*"
   "test_sources_slider SliderThreads.*"
   "test_sources_picblur PicblurThreads.*"
+  "test_sources_mkschm MkschmThreads.*"
+  "test_sources_genetron GenetronThreads.*"
   "test_app MainThreadKeys.*"
 )
 targets=()
