@@ -18,7 +18,6 @@ void aviplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg
 void picliner_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void picslicer_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void picwave_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void picplasma_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void poemviz_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void pins400_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void strings_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
