@@ -29,6 +29,7 @@ threaded=(
   "test_sources_plasma PlasmaThreads.*"
   "test_sources_picmaze PicmazeThreads.*"
   "test_sources_picblock PicblockThreads.*"
+  "test_sources_picwave PicwaveThreads.*"
   "test_sources_mtadist MtadistThreads.*"
   "test_sources_typer TyperThreads.*"
   "test_sources_crypto CryptoThreads.*"

@@ -1,0 +1,124 @@
+// The picwave render (message 4): the scan of wave segments over the kept frame.
+#include "sources/picwave/picwave.h"
+
+#include "core/fields.h"
+#include "core/frames.h"
+#include "gfx/alpha.h"
+#include "gfx/picture.h"
+#include "sources/kit/kit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The wave entry of row y; rows past the table have none.
+int32_t *wave_entry(picwave_state &st, int32_t y)
+{
+    return y >= 0 && y < picwave_wave_rows ? &st.wave[y] : nullptr;
+}
+
+// The scan through the frame: segments from both pictures, wave entries of every row.
+void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &p2, int32_t t, int32_t height)
+{
+    const int32_t w1 = p1.width;
+    if (w1 <= 0 || height <= 0)
+        return;
+    const int32_t q = std::max(0, p2.height - height) / 2 / 2;
+    std::memset(st.wave, 0, sizeof st.wave);
+    const uint8_t own1 = st.pic1 >= 0 ? 1 : 0, own2 = st.pic2 >= 0 ? 1 : 0;
+    const int32_t h5 = st.v5 / 2;
+    // A step of 0 (a sine near -1) is made up by the next steps while the phase moves the
+    // sine on. It repeats for ever when every step is 0 (v5 below 2) or when the phase
+    // moves by whole periods of v4 (v2 a multiple of v4, 0 included): such a step counts
+    // as 1, so the scan always reaches the last row.
+    const bool step_repeats = h5 < 1 || source_rem(st.v2, st.v4) == 0;
+    int64_t x = 0, y = 0; // 64 bits: v5 from a copied state may be as large as it likes
+    int32_t prev = 0;
+    int64_t o1 = 0, o2 = 0;
+    const int32_t a9 = source_trunc(st.v9 * source_sine(t, st.v6)); // the sideways shift
+    while (y < height) {
+        int32_t step = source_trunc(h5 + h5 * source_sine(int64_t{t} - o1, st.v4));
+        if (step < 1 && step_repeats)
+            step = 1;
+        x += step;
+        if (x >= w1) {
+            y += x / w1;
+            x %= w1;
+        }
+        if (y < height) {
+            const auto row = static_cast<int32_t>(y), col = static_cast<int32_t>(x);
+            const int32_t alpha = picwave_alpha(st, t, row);
+            if (int32_t *w = wave_entry(st, row))
+                *w = (prev + *w + a9) >> 1;
+            const int32_t dx = col - prev + 1;
+            const double swing = source_sine(int64_t{t} - o1, st.v7) + source_sine(int64_t{t} - o2, st.v8);
+            const int32_t sy = source_trunc(row + 2.0 * q + swing * q);
+            // A segment after a wrap to the next row has no width (and -1 would mean the
+            // picture's whole width to the blit).
+            if (dx > 0) {
+                img_draw_alpha(frame, prev + a9, row, dx, 1, &p2, prev, sy, own2, 0, static_cast<uint8_t>(alpha));
+                img_draw_alpha(frame, prev + a9, row, dx, 1, &p1, prev, sy, own1, 0, static_cast<uint8_t>(255 - alpha));
+            }
+            prev = std::max(0, col - 20);
+        }
+        o1 += st.v2;
+        o2 += st.v3;
+    }
+}
+
+} // namespace
+
+int32_t picwave_alpha(const picwave_state &st, int32_t t, int32_t y)
+{
+    const int32_t e1 = source_trunc(100 + 100 * source_sine(t, st.v1));
+    // The ripple: the sum (t mod 100) + 3y in single precision, 3y radians added as well.
+    const auto r = static_cast<float>(static_cast<int64_t>(t) % 100 + 3 * int64_t{y});
+    const double b = std::sin(6.283185306 * r / 100 + 3.0 * y);
+    const int64_t alpha = int64_t{source_trunc(e1 + 27 + 27 * b)} + st.cros;
+    return static_cast<int32_t>(std::clamp<int64_t>(alpha, 0, 255));
+}
+
+void picwave_render(picwave_state &st, uint32_t *frame, uint32_t row)
+{
+    const int32_t width = render_size.width, height = render_size.height;
+    if (!frame || width <= 0 || height <= 0)
+        return;
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    uint32_t *kept = st.keep_bg ? source_bg_frame(row) : nullptr;
+    if (kept)
+        std::memcpy(frame, kept, bytes);
+
+    picture p1{}, p2{};
+    if (source_choice_select(row, st.pic1, picwave_pictures, p1) &&
+        source_choice_select(row, st.pic2, picwave_pictures, p2))
+        scan(st, frame, p1, p2, source_now_ms(), height);
+
+    if (kept)
+        std::memcpy(kept, frame, bytes);
+    if (st.overlay)
+        picwave_lines_draw(st, frame);
+}
+
+void picwave_lines_draw(const picwave_state &st, uint32_t *frame)
+{
+    const int32_t hop = st.v11, height = render_size.height;
+    if (hop <= 0 || height <= 0)
+        return;
+    for (int32_t i = 0; i < hop; ++i) {
+        bool has_prev = false;
+        int32_t px = 0, py = 0;
+        for (int32_t y = 0; y < height; y += hop) {
+            const int32_t k = static_cast<int32_t>((int64_t{i} + y) % height);
+            const int32_t wave = k < picwave_wave_rows ? st.wave[k] : 0;
+            const int32_t x = static_cast<int32_t>(int64_t{st.v10} + int64_t{i} * st.v13 + wave);
+            const int32_t yy = y + (hop >> 1);
+            if (has_prev && px >= 0)
+                source_draw.line_aa(frame, px, py, x, yy, &st.col_r, static_cast<uint8_t>(st.v12), 0);
+            has_prev = true;
+            px = x;
+            py = yy;
+        }
+    }
+}
