@@ -30,6 +30,7 @@ threaded=(
   "test_sources_picmaze PicmazeThreads.*"
   "test_sources_picblock PicblockThreads.*"
   "test_sources_picwave PicwaveThreads.*"
+  "test_sources_picslicer PicslicerThreads.*"
   "test_sources_mtadist MtadistThreads.*"
   "test_sources_typer TyperThreads.*"
   "test_sources_crypto CryptoThreads.*"

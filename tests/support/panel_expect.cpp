@@ -31,7 +31,7 @@ void expect_panel_items(const panel *p, std::span<const panel_expect> rows, cons
         case item_fader: {
             const auto *f = static_cast<const fader_item *>(item->descriptor);
             EXPECT_STREQ(f->label, e.label);
-            EXPECT_EQ(f->flags, 0);
+            EXPECT_EQ(f->flags, e.horizontal);
             EXPECT_EQ(f->width, e.width);
             EXPECT_EQ(f->height, e.height);
             EXPECT_EQ(f->min, e.min);

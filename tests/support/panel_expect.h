@@ -4,6 +4,7 @@
 //     const panel_expect rows[] = {
 //         {item_custom, 0, 0},
 //         {item_fader, 1, 0, "wid", offsetof(my_state, v1), 3, 0, 256},
+//         {item_fader, 1, 9, "lvl", offsetof(my_state, levels), 8, 0, 255, 1, 1}, // 8 x 1, horizontal
 //         {item_toggle, 1, 10, "keep bg", offsetof(my_state, keep_bg)},
 //         {item_int, 30, 10, "", offsetof(my_state, pic1), 0, -4, 1},
 //         {item_label_list, 20, 10, "prev next"},
@@ -27,6 +28,7 @@ struct panel_expect {
     int32_t width = 0;     // a fader's width in cells
     int32_t min = 0, max = 0;
     int32_t height = 8;    // a fader's height in cells
+    uint8_t horizontal = 0; // a horizontal fader bar
 };
 
 // One expectation failure (gtest) for each item that differs from its row, in order; the

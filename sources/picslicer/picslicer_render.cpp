@@ -1,0 +1,166 @@
+// The picslicer render (message 4): vertical and horizontal strips, levels, the mesh.
+#include "sources/picslicer/picslicer.h"
+
+#include "core/frames.h"
+#include "gfx/alpha.h"
+#include "gfx/blit.h"
+#include "gfx/picture.h"
+#include "gfx/pixelops.h"
+#include "kernels/luma_grid.h"
+#include "sources/kit/kit.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// a wrapped into 0 .. n - 1 (n at least 1), also for negative a.
+int32_t wrap(int64_t a, int32_t n)
+{
+    const int64_t r = a % n;
+    return static_cast<int32_t>(r < 0 ? r + n : r);
+}
+
+// What a render needs: the photo, the frame's size and the engine time.
+struct render_ctx {
+    uint32_t *frame;
+    int32_t width, height;
+    int32_t t;
+    const picture &photo;
+};
+
+// The size of the strip at position pos, at least 1.
+int32_t strip_size(const picslicer_state &st, int32_t t, int64_t pos)
+{
+    const int32_t h = st.v3 / 2;
+    const int32_t size = source_trunc(st.v1 + h + h * source_sine(t - pos * st.v4, st.v2));
+    return size < 1 ? 1 : size;
+}
+
+// The offset of the strip at position pos, over the room q.
+int32_t strip_offset(const picslicer_state &st, int32_t t, int64_t pos, int32_t q)
+{
+    const int32_t first = source_trunc(q + q * source_sine(t - pos * st.v6, st.v5));
+    return source_trunc(first + q + q * source_sine(t - pos * st.v8, st.v7));
+}
+
+// Whether strip k is drawn under the skip pattern.
+bool strip_drawn(const picslicer_state &st, int64_t k)
+{
+    return st.skip == 0 || (k + st.skip_add) % st.skip == 0;
+}
+
+// A part of the photo at (x, y) of the frame from (sx, sy): copied when photo_alfa is 255,
+// else blended through the photo's alpha with photo_alfa's low byte.
+void draw_part(const picslicer_state &st, const render_ctx &c, int32_t x, int32_t y, int32_t w, int32_t h,
+               int32_t sx, int32_t sy)
+{
+    if (st.photo_alfa == 255)
+        img_blit(c.frame, x, y, w, h, &c.photo, sx, sy);
+    else
+        img_draw_alpha(c.frame, x, y, w, h, &c.photo, sx, sy, 1, 0, static_cast<uint8_t>(st.photo_alfa));
+}
+
+// The alpha of shade edge j: photo_alfa fading to nothing over v9 edges, as a low byte.
+uint8_t edge_alpha(const picslicer_state &st, int32_t j)
+{
+    return static_cast<uint8_t>(st.photo_alfa - static_cast<int32_t>(int64_t{j} * st.photo_alfa / st.v9));
+}
+
+void vertical_strips(const picslicer_state &st, const render_ctx &c)
+{
+    const picture &p = c.photo;
+    const int32_t q = ((p.height - c.height) >> 1) / 2;
+    int64_t k = 0;
+    for (int64_t x = 0; x < c.width; ++k) {
+        const int32_t size = strip_size(st, c.t, x);
+        if (strip_drawn(st, k)) {
+            const auto col = static_cast<int32_t>(x);
+            const int32_t sy = wrap(strip_offset(st, c.t, x, q), p.height);
+            if (!st.shade) {
+                draw_part(st, c, col, 0, size, c.height, wrap(x, p.width), sy);
+            } else {
+                // Only the fading edges: the columns before the strip and after it.
+                const int64_t after = x + size;
+                for (int32_t j = 0; j < st.v9 && (x - j >= 0 || after + j < c.width); ++j) {
+                    const uint8_t a = edge_alpha(st, j);
+                    if (x - j >= 0)
+                        img_draw_alpha(c.frame, col - j, 0, 1, c.height, &p, wrap(x - j, p.width), sy, 1, 0, a);
+                    if (after + j < c.width)
+                        img_draw_alpha(c.frame, static_cast<int32_t>(after + j), 0, 1, c.height, &p,
+                                       wrap(after + j, p.width), sy, 1, 0, a);
+                }
+            }
+        }
+        x += size;
+    }
+}
+
+void horizontal_strips(const picslicer_state &st, const render_ctx &c)
+{
+    const picture &p = c.photo;
+    const int32_t q = ((p.width - c.width) >> 1) / 2;
+    int64_t k = 0;
+    for (int64_t y = 0; y < c.height; ++k) {
+        const int32_t size = strip_size(st, c.t, y);
+        if (strip_drawn(st, k)) {
+            const auto row = static_cast<int32_t>(y);
+            // The edges read the photo at the strip's own column: a photo narrower than
+            // the frame gives a negative offset, which lies outside the photo's rows.
+            const int32_t sx = wrap(strip_offset(st, c.t, y, q), p.width);
+            draw_part(st, c, 0, row, c.width, size, sx, wrap(y, p.height));
+            if (st.shade) {
+                const int64_t after = y + size;
+                for (int32_t j = 0; j < st.v9 && (y - j >= 0 || after + j < c.height); ++j) {
+                    const uint8_t a = edge_alpha(st, j);
+                    if (y - j >= 0)
+                        img_draw_alpha(c.frame, 0, row - j, c.width, 1, &p, sx, row - j, 1, 0, a);
+                    if (after + j < c.height) {
+                        const auto edge = static_cast<int32_t>(after + j);
+                        img_draw_alpha(c.frame, 0, edge, c.width, 1, &p, sx, edge, 1, 0, a);
+                    }
+                }
+            }
+        }
+        y += size;
+    }
+}
+
+} // namespace
+
+void picslicer_render(const picslicer_state &st, uint32_t *frame, uint32_t row)
+{
+    const int32_t width = render_size.width, height = render_size.height;
+    if (!frame || width <= 0 || height <= 0)
+        return;
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    uint32_t *kept = st.keep_bg ? source_bg_frame(row) : nullptr;
+    if (kept)
+        std::memcpy(frame, kept, bytes);
+
+    const picture *photo = source_choice_entry(picslicer_photos, st.photo);
+    if (photo && photo->pixels && photo->width > 0 && photo->height > 0) {
+        const render_ctx c{frame, width, height, source_now_ms(), *photo};
+        if (st.dir_v)
+            vertical_strips(st, c);
+        if (st.dir_h)
+            horizontal_strips(st, c);
+    }
+
+    if (st.levels < 255) {
+        const auto level = static_cast<uint32_t>(std::clamp(st.levels, 0, 255));
+        pix_mul_colour(frame, level << 16 | level << 8 | level);
+    }
+    if (kept)
+        std::memcpy(kept, frame, bytes);
+    if (st.overlay)
+        picslicer_mesh(st, frame);
+}
+
+void picslicer_mesh(const picslicer_state &st, uint32_t *frame)
+{
+    if (!frame || render_size.width <= 0 || render_size.height <= 0)
+        return;
+    luma_height_grid(frame, 0, st.pos_x, st.pos_y, st.level_x, st.level_y, st.pos2_x, st.pos2_y, st.level2_x,
+                     st.level2_y, &st.col_r, static_cast<uint8_t>(std::clamp(st.overlay_alfa, 0, 255)));
+}
