@@ -31,6 +31,7 @@ threaded=(
   "test_sources_picblock PicblockThreads.*"
   "test_sources_picwave PicwaveThreads.*"
   "test_sources_picslicer PicslicerThreads.*"
+  "test_sources_shifter ShifterThreads.*"
   "test_sources_mtadist MtadistThreads.*"
   "test_sources_typer TyperThreads.*"
   "test_sources_crypto CryptoThreads.*"

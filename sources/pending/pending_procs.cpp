@@ -11,7 +11,6 @@ void launchpad_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, m
 void gifmaker_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void browser_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void clipboard_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void shifter_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void render_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void capture_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void aviplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
