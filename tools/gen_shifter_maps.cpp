@@ -5,8 +5,9 @@
 // The shifter reads each byte b of the twirl pair as a displacement: (b >> 5) - 4 pixels
 // across (twirl_x, -4..3) and b >> 5 down (twirl_y, 0..7). The pair describes a swirl
 // around the picture's middle, strongest near it and fading outwards: across, the pull
-// turns about the middle; down, it rides on a constant 3.5 pixels, so that the swirl's
-// upward half stays within 0..7. Each byte sits in the middle of its 32-value step.
+// turns about the middle; down, it rides on a constant 4 rows, so that the swirl's upward
+// half stays within 0..7 (its largest downward pull is held to 7). Each byte sits in the
+// middle of its 32-value step.
 // shift.tga holds slanted sine bands: each byte is how many pixels back along the rows the
 // shifter takes a pixel from.
 #include "tools/kind_generator.h"
@@ -55,7 +56,7 @@ int write(const char *output, const char *kind)
         return tga_save_grey_function_at(output, width, height, [](double u, double v) {
             double across = 0, down = 0;
             swirl(u, v, across, down);
-            return step_middle(3.5 + down, 0, 7);
+            return step_middle(4.0 + down, 0, 7);
         });
     if (std::strcmp(kind, "shift") == 0)
         return tga_save_grey_function_at(output, width, height, [](double u, double v) {
