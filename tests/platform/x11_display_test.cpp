@@ -160,9 +160,7 @@ private:
 };
 
 // Blocks that are left to the process's end, which the leak check is told about: with its
-// server gone the window system is not closed (closing waits for the server's answer); and
-// Mesa's software driver keeps two small blocks of the renderer's context on this display,
-// which the leak check cannot name by their library since the driver is unloaded by then.
+// server gone the window system is not closed (closing waits for the server's answer).
 struct leaks_left_on_purpose {
 #if defined(__SANITIZE_ADDRESS__)
     leaks_left_on_purpose() { __lsan_disable(); }
@@ -172,7 +170,6 @@ struct leaks_left_on_purpose {
 
 TEST_F(BareXServer, FullScreenCoversTheDisplayAndShowsThePicture)
 {
-    leaks_left_on_purpose driver_allocations;
     // As the output window starts: hidden, a point in the corner.
     const sys_window window = sys_window_create("full", 0, 0, 1, 1,
                                                 sys_window_hidden | sys_window_borderless | sys_window_topmost);
