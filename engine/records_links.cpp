@@ -6,6 +6,7 @@
 #include "gui/gui.h"
 #include "gui/windows/overlay_windows.h"
 #include "gui/windows/presets_window.h"
+#include "gui/windows/slot_windows.h"
 #include "midi/midi.h"
 #include "mixer/mixer.h"
 #include "posteffects/combos.h"
@@ -73,6 +74,17 @@ void deck_op_request(uint8_t kind, uint8_t source, uint8_t target)
     op.dst = target;
 }
 
+// A deck operation of a slot view: the view's request slot takes it whole and becomes the
+// one to run.
+void slot_deck_op_request(int32_t view, uint8_t operation, uint8_t with_pfx, uint8_t rotate_four, uint8_t src,
+                          uint8_t dst)
+{
+    if (view < 0 || view > 1)
+        return;
+    pending_deck_ops.slots[view] = {operation, with_pfx, rotate_four, src, dst};
+    pending_deck_ops.slot = static_cast<uint8_t>(view);
+}
+
 } // namespace
 
 void engine_records_links_install()
@@ -103,6 +115,7 @@ void engine_mixer_links_install()
     m.state_snap_request = state_snapshot_request;
     m.source_snap_request = source_snapshot_request;
     m.deck_op_request = deck_op_request;
+    slot_links.deck_op_request = slot_deck_op_request;
     m.gui_snap_flash = gui_shot_flash;
     m.gui_state_flash = gui_state_flash;
     m.gui_redraw = gui_redraw;

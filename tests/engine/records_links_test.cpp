@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "gui/gui.h"
 #include "gui/windows/presets_window.h"
+#include "gui/windows/slot_windows.h"
 #include "midi/midi.h"
 #include "mixer/mixer.h"
 #include "platform/platform.h"
@@ -131,6 +132,37 @@ TEST_F(RecordsLinks, MixerControlsReachTheFrameRequestsAndTheIcons)
     EXPECT_EQ(mixer_links.midi_control_value, midi_lookup); // the MIDI input's own entry stays
     mixer_links = {};
     gui_state_icon_flash = 0;
+}
+
+// A slot view's copy, swap or roll goes whole into that view's request slot, which becomes
+// the one the frame runs; the other view's slot keeps its request.
+TEST_F(RecordsLinks, SlotViewDeckOperations)
+{
+    engine_mixer_links_install();
+    ASSERT_NE(slot_links.deck_op_request, nullptr);
+    pending_deck_ops.slots[0] = {deck_op_copy, 0, 0, 2, 3};
+    slot_links.deck_op_request(1, deck_op_rotate, 1, 1, 0, 1);
+    EXPECT_EQ(pending_deck_ops.slot, 1);
+    const deck_op_slot &op = pending_deck_ops.slots[1];
+    EXPECT_EQ(op.operation, deck_op_rotate);
+    EXPECT_EQ(op.with_pfx, 1);
+    EXPECT_EQ(op.rotate_four, 1);
+    EXPECT_EQ(pending_deck_ops.slots[0].operation, deck_op_copy);
+    EXPECT_EQ(pending_deck_ops.slots[0].dst, 3);
+
+    slot_links.deck_op_request(0, deck_op_swap, 0, 0, 1, 2);
+    EXPECT_EQ(pending_deck_ops.slot, 0);
+    EXPECT_EQ(pending_deck_ops.slots[0].operation, deck_op_swap);
+    EXPECT_EQ(pending_deck_ops.slots[0].src, 1);
+    EXPECT_EQ(pending_deck_ops.slots[0].dst, 2);
+
+    // A view outside the two changes nothing.
+    slot_links.deck_op_request(2, deck_op_copy, 0, 0, 0, 1);
+    slot_links.deck_op_request(-1, deck_op_copy, 0, 0, 0, 1);
+    EXPECT_EQ(pending_deck_ops.slot, 0);
+    EXPECT_EQ(pending_deck_ops.slots[0].operation, deck_op_swap);
+    slot_links = {};
+    mixer_links = {};
 }
 
 TEST_F(RecordsLinks, ClockForScriptsAndRecording)
