@@ -9,6 +9,9 @@
 #include "core/modules.h"
 #include "records/records.h"
 #include "tests/support/gui_screen.h"
+#include "tests/support/pack_fixture.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +140,9 @@ protected:
         decks_reset();
         decks_alloc_instances(16);
         screen = std::make_unique<gui_screen>(1408, 768);
+        folder = std::make_unique<temp_folder>();
+        if (run_tool("gen_slot_tabs", "wslot_tabs.tga tabs") == 0)
+            open_separate_pack({{"wendarolith\\gui\\wslot_tabs.tga", temp_folder::read("wslot_tabs.tga")}});
         gui_source_panels_build();
         slot_windows_build(0);
         slot_windows_build(1);
@@ -144,6 +150,8 @@ protected:
     static void TearDownTestSuite()
     {
         screen.reset();
+        close_pack();
+        folder.reset();
         decks_reset();
         std::memcpy(module_registry, saved_registry, sizeof saved_registry);
         module_state_max = saved_state_max;
@@ -208,6 +216,7 @@ protected:
     }
 
     static inline std::unique_ptr<gui_screen> screen;
+    static inline std::unique_ptr<temp_folder> folder;
     static inline module_entry saved_registry[module_count + 1];
     static inline int32_t saved_state_max;
     size_t log_lines_before = 0;
@@ -270,6 +279,29 @@ TEST_F(slot_windows_test, deck_choices_open_the_panel_of_the_deck)
     EXPECT_EQ(lines.back(), "dont get it");
     // The link never called back.
     EXPECT_EQ(pfx_selected, -1);
+}
+
+// The deck tabs above each view, from the packed strip: the chosen tab in its deck's colour,
+// the others dark.
+TEST_F(slot_windows_test, deck_tabs_show_the_chosen_tab)
+{
+    ASSERT_EQ(slot_tabs_picture.width, 284);
+    const int32_t y = 8 * (top_row - 1);
+    struct tab_case {
+        int right;
+        int32_t n; // chosen through the posteffects link (the tab follows)
+        int32_t x; // a pixel of the tab
+        uint32_t selected;
+    };
+    const tab_case cases[] = {{0, 5, 0, 0xC00000}, {0, 6, 65, 0x008000}, {0, 9, 255, 0xFFA800},
+                              {1, 7, 130, 0x0000C0}, {1, 8, 195, 0x808080}};
+    for (const tab_case &c : cases) {
+        (c.right ? slot_deck_select_right : slot_deck_select)(c.n);
+        frames(2);
+        const int32_t x0 = 8 * (c.right ? right_col : left_col);
+        for (int32_t tab_x : {0, 65, 130, 195, 255})
+            EXPECT_EQ(pixel(x0 + tab_x, y), tab_x == c.x ? c.selected : 0x242428u) << c.n << " " << tab_x;
+    }
 }
 
 TEST_F(slot_windows_test, the_link_moves_the_posteffects_windows_with_the_left_view)
