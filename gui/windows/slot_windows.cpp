@@ -507,28 +507,35 @@ void slot_deck_keys()
     tab_select(0, n);
 }
 
+namespace {
+
+// The pass bracket: the view becomes the active one and its deck's instance is copied.
+void view_deck_state(int32_t v, void (*copy)(uint32_t row))
+{
+    slot_state.active_view = v;
+    copy(static_cast<uint32_t>(slot_state.view_deck[v]));
+}
+
+} // namespace
+
 void slot_state_load_left()
 {
-    slot_state.active_view = 0;
-    deck_state_load(static_cast<uint32_t>(slot_state.view_deck[0]));
+    view_deck_state(0, deck_state_load);
 }
 
 void slot_state_load_right()
 {
-    slot_state.active_view = 1;
-    deck_state_load(static_cast<uint32_t>(slot_state.view_deck[1]));
+    view_deck_state(1, deck_state_load);
 }
 
 void slot_state_store_left()
 {
-    slot_state.active_view = 0;
-    deck_state_store(static_cast<uint32_t>(slot_state.view_deck[0]));
+    view_deck_state(0, deck_state_store);
 }
 
 void slot_state_store_right()
 {
-    slot_state.active_view = 1;
-    deck_state_store(static_cast<uint32_t>(slot_state.view_deck[1]));
+    view_deck_state(1, deck_state_store);
 }
 
 // ---- Labels ------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "core/engine_settings.h"
 #include "core/modules.h"
 #include "records/records.h"
+#include "tests/records/records_fixture.h"
 #include "tests/support/gui_screen.h"
 #include "tests/support/pack_fixture.h"
 #include "tests/support/run_tool.h"
@@ -183,6 +184,7 @@ protected:
         events_clear();
         event_list.recording_on = 1;
         engine_settings.norecord = 0;
+        gui_screen::now_ms = 0;
         log_lines_before = screen->log.lines().size();
     }
     void TearDown() override
@@ -227,15 +229,6 @@ uint32_t tile_pixel(int32_t t, int32_t x, int32_t y)
 {
     const uint32_t *tiles = reinterpret_cast<const uint32_t *>(gui_pattern_picture.pixels);
     return tiles[(y % 16) * gui_pattern_picture.width + t * 16 + x % 16] & 0xFFFFFF;
-}
-
-std::string last_event(const char *name)
-{
-    std::string value = "(none)";
-    for (const record_event *e = &event_list.first; e != event_list.end; e = e->next)
-        if (e->name && std::strcmp(e->name, name) == 0 && e->value)
-            value = e->value;
-    return value;
 }
 
 TEST_F(slot_windows_test, deck_choices_open_the_panel_of_the_deck)
@@ -385,9 +378,11 @@ TEST_F(slot_windows_test, choosing_a_source_records_it_and_starts_the_module_in_
 {
     slot_deck_select(1);
     decks[1].module = 2;
-    // Entry 4 (row 6, "s06") by a click on the list: the event names the deck and the module.
+    // Entry 4 (row 6, "s06") by a click on the list: the event names the deck and the module,
+    // at the engine time, fired.
+    gui_screen::now_ms = 1234;
     click(left_col + 2 + 36, top_row + 1);
-    EXPECT_EQ(last_event("source"), "up,source06");
+    EXPECT_EQ(list_events(), std::vector<std::string>{"1234 source up,source06 1"});
     EXPECT_EQ(decks[1].module, 6);
     EXPECT_EQ(calls, (std::vector<std::pair<int, uint32_t>>{{2, module_msg_close}, {6, module_msg_reset}}));
 
@@ -402,7 +397,7 @@ TEST_F(slot_windows_test, choosing_a_source_records_it_and_starts_the_module_in_
     slot_deck_select(4);
     slot_tool_set(0);
     EXPECT_EQ(decks[4].module, 4);
-    EXPECT_EQ(last_event("source"), "(none)");
+    EXPECT_TRUE(list_events().empty());
 
     // "init" restarts the module, "none" empties the deck.
     slot_deck_select(1);
