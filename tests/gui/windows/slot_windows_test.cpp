@@ -8,6 +8,8 @@
 #include "core/engine_settings.h"
 #include "core/modules.h"
 #include "records/records.h"
+#include "sources/black/black.h"
+#include "sources/module_procs.h"
 #include "tests/records/records_fixture.h"
 #include "tests/support/gui_screen.h"
 #include "tests/support/pack_fixture.h"
@@ -26,7 +28,8 @@
 namespace {
 
 constexpr int32_t left_col = 81, right_col = 129, top_row = 62;
-constexpr int32_t rows_used = 29; // registry rows of the fixture; row 29 ends the registry
+constexpr int32_t rows_used = 30; // registry rows of the fixture; row 30 ends the registry
+constexpr int32_t black_row = 29;  // the black source itself
 
 // Working states of the fixture's modules, and what they were sent.
 int32_t working[rows_used][4];
@@ -89,8 +92,9 @@ constexpr std::array<module_proc, sizeof...(I)> procs_of(std::index_sequence<I..
 const std::array<module_proc, rows_used> procs = procs_of(std::make_index_sequence<rows_used>{});
 
 // Rows: 0 alpha, 1 gridcon, 2 lefty (sources with panels for both views, none, the left
-// one); 3 a source that did not load; 4 and 25 tools; 5..24 sources s05..s24; 27 and 28
-// sources with short names of 8 and 12 characters. 23 loaded sources in all.
+// one); 3 and 26 sources that did not load; 4 and 25 tools; 5..24 sources s05..s24; 27 and
+// 28 sources with short names of 8 and 12 characters; 29 the black source, whose twin panels
+// come from the source kit. 26 loaded sources in all.
 std::string names[rows_used], short_names[rows_used];
 void registry_fill()
 {
@@ -121,6 +125,11 @@ void registry_fill()
         module_registry[r].name = names[r].c_str();
         module_registry[r].short_name = short_names[r].c_str();
     }
+    module_entry &black = module_registry[black_row];
+    black.proc = black_proc;
+    black.name = black.short_name = "black";
+    black.state = &black_working;
+    black.state_size = sizeof black_working;
 }
 
 int32_t pfx_selected = -1, pfx_refreshes = 0;
@@ -503,6 +512,34 @@ TEST_F(slot_windows_test, module_panel_passes_work_on_their_views_deck)
     EXPECT_EQ(module_registry[0].panels[1]->post_pass, slot_state_store_right);
     EXPECT_EQ(module_registry[1].panels[0], nullptr);
     EXPECT_EQ(module_registry[2].panels[1], nullptr);
+}
+
+// The source kit's twin panels nest the same way: each view's copy of the black source's bars
+// shows and edits its own deck's levels.
+TEST_F(slot_windows_test, kit_panels_show_and_edit_their_views_deck)
+{
+    slot_deck_select(0);
+    slot_deck_select_right(1);
+    decks[0].module = decks[1].module = black_row;
+    static_cast<black_state *>(decks[0].state)->red_level = 10;
+    static_cast<black_state *>(decks[1].state)->red_level = 200;
+    frames();
+    panel *left = slot_nested_panel(0), *right = slot_nested_panel(1);
+    ASSERT_EQ(left, module_registry[black_row].panels[0]);
+    ASSERT_EQ(right, module_registry[black_row].panels[1]);
+    ASSERT_NE(left, right);
+    // The red bar (second item) of each panel last drew its own deck's level.
+    const auto red_shown = [](panel *p) {
+        return static_cast<fader_item *>(p->first_item->next->descriptor_copy)->last_shown;
+    };
+    EXPECT_EQ(red_shown(left), 10);
+    EXPECT_EQ(red_shown(right), 200);
+    // A wheel step over the left red bar (cell 1 of the nested area) moves deck 0 alone.
+    gui_route_mouse(8 * (left_col + 1) + 4, 8 * (top_row + 10) + 20, 0, 0, 1);
+    frames(1);
+    EXPECT_NE(static_cast<black_state *>(decks[0].state)->red_level, 10);
+    EXPECT_EQ(static_cast<black_state *>(decks[1].state)->red_level, 200);
+    EXPECT_EQ(red_shown(right), 200);
 }
 
 TEST_F(slot_windows_test, copy_swap_and_roll_are_requested_of_the_frame)
