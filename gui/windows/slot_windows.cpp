@@ -10,6 +10,7 @@
 #include "gui/gui.h"
 #include "gui/items/item_support.h"
 #include "gui/text_grid.h"
+#include "gui/windows/pfx_windows.h"
 #include "records/records.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include <cstring>
 
 slot_state_block slot_state = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 0, {"", ""}, {-1, -1}};
-uint8_t slot_link = 0;
 slot_view_panels slot_views[2];
 int32_t slot_source_map[slot_list_max + 1] = {-1};
 int32_t slot_tool_map[slot_list_max + 1] = {-1};
@@ -251,7 +251,7 @@ void view_items_init(int32_t v)
     for (int a = 0; a < 5; ++a)
         it.tabs.areas[a] = {tab_x[a][0], 0, tab_x[a][1], 7, help};
     it.keys = {slot_deck_keys, 0};
-    it.link = {&slot_link, -1, "lock~166~#05#~160~~161~", help, "lock~166~#01#~162~~163~", help};
+    it.link = {&pfx_slot_link.linked, -1, "lock~166~#05#~160~~161~", help, "lock~166~#01#~162~~163~", help};
 }
 
 void deck_panels_fill(int32_t v)
@@ -352,8 +352,8 @@ void deck_select(int32_t v, int32_t n)
     slot_state.active_view = v;
     slot_state.view_deck[v] = v == 1 && n == 4 ? 5 : n;
     tint_and_switch(v);
-    if (v == 0 && slot_link && !from_link && n <= 3 && slot_links.pfx_channel_select)
-        slot_links.pfx_channel_select(n + 4);
+    if (v == 0 && pfx_slot_link.linked && !from_link && n <= 3)
+        pfx_channel_select(n + 4);
 }
 
 // The module's panel for the view: the first panel left, the second right; EFFECT NO GUI
@@ -404,6 +404,7 @@ void slot_windows_build(int32_t view)
         return;
     built[view] = true;
     const int32_t v = view;
+    pfx_slot_link.deck_select = slot_deck_select;
     slot_state.active_view = v;
     if (!slot_tabs_picture.pixels)
         picture_load("wendarolith\\gui\\wslot_tabs.tga", &slot_tabs_picture, -1, -1);
@@ -502,8 +503,8 @@ void slot_deck_keys()
     slot_state.active_view = 0;
     slot_state.view_deck[0] = n;
     tint_and_switch(0);
-    if (slot_link && slot_links.pfx_channel_select)
-        slot_links.pfx_channel_select(n + 4);
+    if (pfx_slot_link.linked)
+        pfx_channel_select(n + 4);
     tab_select(0, n);
 }
 

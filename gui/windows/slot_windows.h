@@ -8,8 +8,10 @@
 //   "TOOL"                                          deck 4 ("tool") left, deck 5 ("tool2") right
 // plus "NONE" (empty deck: a dotted cross) and "EFFECT NO GUI" (a module without panels: a
 // white cross), which the views nest in place of a module panel. The deck tabs, the Alt+F1..F4
-// keys and the link switch to the posteffects windows sit in one row above each view
-// ("SLOT TABS", "SLOT TABS R").
+// keys and the "lock" switch sit in one row above each view ("SLOT TABS", "SLOT TABS R").
+// The lock is the posteffects windows' link byte (pfx_slot_link.linked, pfx_windows.h):
+// while it is set, a deck 0..3 chosen in the left view chooses that deck's posteffects
+// channel, and a channel chosen there chooses the deck here.
 //
 // How to call: after the GUI started and the modules loaded, gui_source_panels_build() once
 // (message 11 to every loaded module; their panels go into the registry rows), then
@@ -40,10 +42,6 @@ struct slot_state_block {
 };
 extern slot_state_block slot_state;
 
-// The link switch: deck choices of the left view move the posteffects windows along (and
-// back). 0 unless the switch is used.
-extern uint8_t slot_link;
-
 // The panels of one view.
 struct slot_view_panels {
     panel source[4]; // SOURCE 1, SOURCE 2, SOURCE 3, SOURCE M
@@ -65,14 +63,12 @@ constexpr int32_t slot_list_max = 20;
 extern int32_t slot_source_map[slot_list_max + 1];
 extern int32_t slot_tool_map[slot_list_max + 1];
 
-// What the views need of the layers above: the engine frame's deck operation (view 0/1;
-// operation 1 copy src onto dst, 2 swap, 3 roll decks 0..2, or 0..3 with rotate_four; with
-// the posteffects channels when with_pfx is set), and the posteffects windows' channel
-// switch (n 0..3, or 4..7 for channel n - 4 coming from these views). Null: not done.
+// What the views need of the engine: the frame's deck operation (view 0/1; operation 1 copy
+// src onto dst, 2 swap, 3 roll decks 0..2, or 0..3 with rotate_four; with the posteffects
+// channels when with_pfx is set). Null: not done.
 struct slot_links_block {
     void (*deck_op_request)(int32_t view, uint8_t operation, uint8_t with_pfx, uint8_t rotate_four, uint8_t src,
                             uint8_t dst);
-    void (*pfx_channel_select)(int32_t n);
 };
 extern slot_links_block slot_links;
 
@@ -92,6 +88,7 @@ void gui_source_panels_build();
 
 // Deck choice of the left view: n 0..4 a deck, 5..9 deck n - 5 chosen by the posteffects
 // windows (the tab follows, the posteffects windows are not called back). Other n: nothing.
+// The build makes it the posteffects windows' pfx_slot_link.deck_select.
 void slot_deck_select(int32_t n);
 // The same for the right view; its tool deck is deck 5 (n 4 selects deck 5).
 void slot_deck_select_right(int32_t n);

@@ -7,6 +7,7 @@
 #include "core/decks.h"
 #include "core/engine_settings.h"
 #include "core/modules.h"
+#include "gui/windows/pfx_windows.h"
 #include "records/records.h"
 #include "sources/black/black.h"
 #include "sources/module_procs.h"
@@ -132,7 +133,7 @@ void registry_fill()
     black.state_size = sizeof black_working;
 }
 
-int32_t pfx_selected = -1, pfx_refreshes = 0;
+int32_t pfx_refreshes = 0;
 struct op_request {
     int32_t view;
     uint8_t operation, with_pfx, rotate_four, src, dst;
@@ -166,6 +167,7 @@ protected:
         std::memcpy(module_registry, saved_registry, sizeof saved_registry);
         module_state_max = saved_state_max;
         gui_source_panel_rows[0] = gui_source_panel_rows[1] = -1;
+        pfx_slot_link = {};
     }
     void SetUp() override
     {
@@ -176,13 +178,14 @@ protected:
             std::memset(decks[d].state, 0, 16);
         }
         std::memset(working, 0, sizeof working);
-        slot_link = 0;
-        slot_links = {nullptr, [](int32_t n) { pfx_selected = n; }};
+        // The posteffects windows are not built: their channel switch only moves
+        // pfx_gui_channel, which -1 marks as not chosen.
+        pfx_slot_link.linked = 0;
+        pfx_gui_channel = -1;
         slot_links.deck_op_request = [](int32_t view, uint8_t op, uint8_t pfx, uint8_t four, uint8_t a, uint8_t b) {
             ops.push_back({view, op, pfx, four, a, b});
         };
         records_links.gui_pfx_refresh = [] { ++pfx_refreshes; };
-        pfx_selected = -1;
         pfx_refreshes = 0;
         ops.clear();
         slot_deck_select(5);
@@ -200,6 +203,8 @@ protected:
     {
         records_links.gui_pfx_refresh = nullptr;
         slot_links = {};
+        pfx_slot_link.linked = 0;
+        pfx_gui_channel = 0;
         events_clear();
     }
     static void frames(int n = 4)
@@ -279,8 +284,6 @@ TEST_F(slot_windows_test, deck_choices_open_the_panel_of_the_deck)
     const std::vector<std::string> lines = screen->log.lines();
     ASSERT_EQ(lines.size(), log_lines_before + 2);
     EXPECT_EQ(lines.back(), "dont get it");
-    // The link never called back.
-    EXPECT_EQ(pfx_selected, -1);
 }
 
 // The deck tabs above each view, from the packed strip: the chosen tab in its deck's colour,
@@ -308,22 +311,30 @@ TEST_F(slot_windows_test, deck_tabs_show_the_chosen_tab)
 
 TEST_F(slot_windows_test, the_link_moves_the_posteffects_windows_with_the_left_view)
 {
-    slot_link = 1;
+    ASSERT_EQ(pfx_slot_link.deck_select, slot_deck_select);
+    pfx_slot_link.linked = 1;
     slot_deck_select(1);
-    EXPECT_EQ(pfx_selected, 5);
-    pfx_selected = -1;
+    EXPECT_EQ(pfx_gui_channel, 1);
+    // Asked as coming from here, the posteffects windows did not call back.
+    EXPECT_EQ(screen->log.lines().size(), log_lines_before);
+    pfx_gui_channel = -1;
     slot_deck_select(4); // the tool deck has no posteffects channel
     slot_deck_select(8); // coming from the posteffects windows
     slot_deck_select_right(2);
-    EXPECT_EQ(pfx_selected, -1);
+    EXPECT_EQ(pfx_gui_channel, -1);
     // Clicking a tab goes through the same choice: tab 2 of the left strip at x 130..190.
     gui_route_mouse(8 * left_col + 140, 8 * (top_row - 1) + 2, 1, 1);
     gui_route_mouse(8 * left_col + 140, 8 * (top_row - 1) + 2, 0, 0);
     EXPECT_EQ(slot_state.view_deck[0], 2);
-    EXPECT_EQ(pfx_selected, 6);
-    // The lock switch sits right of the left strip.
+    EXPECT_EQ(pfx_gui_channel, 2);
+    // A channel chosen in the posteffects windows chooses the deck and its tab here.
+    pfx_channel_select(3);
+    EXPECT_EQ(slot_state.view_deck[0], 3);
+    EXPECT_EQ(static_cast<picture_areas_item *>(slot_views[0].tabs.first_item->descriptor)->selected, 3);
+    EXPECT_EQ(pfx_gui_channel, 3);
+    // The lock switch, right of the left strip, is the posteffects windows' link.
     click(left_col + 38, top_row - 1);
-    EXPECT_EQ(slot_link, 0);
+    EXPECT_EQ(pfx_slot_link.linked, 0);
 }
 
 TEST_F(slot_windows_test, alt_f1_to_f4_choose_the_left_views_deck)
@@ -332,25 +343,25 @@ TEST_F(slot_windows_test, alt_f1_to_f4_choose_the_left_views_deck)
         uint8_t alt;
         int32_t scan;
         int32_t deck; // view_deck[0] afterwards
-        int32_t pfx;  // channel asked of the posteffects windows, -1 none
+        int32_t pfx;  // posteffects channel chosen with it, -1 none
     };
-    slot_link = 1;
+    pfx_slot_link.linked = 1;
     const key_case cases[] = {
-        {1, 0x3D, 2, 6}, {1, 0x3E, 3, 7}, {1, 0x3B, 0, 4},
+        {1, 0x3D, 2, 2}, {1, 0x3E, 3, 3}, {1, 0x3B, 0, 0},
         {0, 0x3C, 0, -1}, // without Alt
         {1, 0x3F, 0, -1}, // F5
         {1, 0x3B, 0, -1}, // the deck already chosen: nothing at all
-        {1, 0x3C, 1, 5},
+        {1, 0x3C, 1, 1},
     };
     for (const key_case &c : cases) {
-        pfx_selected = -1;
+        pfx_gui_channel = -1;
         gui_event = {};
         gui_event.kind = 1;
         gui_event.alt = c.alt;
         gui_event.scan = c.scan;
         gui_input();
         EXPECT_EQ(slot_state.view_deck[0], c.deck) << c.scan;
-        EXPECT_EQ(pfx_selected, c.pfx) << c.scan;
+        EXPECT_EQ(pfx_gui_channel, c.pfx) << c.scan;
         EXPECT_EQ(static_cast<picture_areas_item *>(slot_views[0].tabs.first_item->descriptor)->selected, c.deck);
     }
     gui_event = {};
