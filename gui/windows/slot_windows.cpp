@@ -686,13 +686,3 @@ void slot_deck_op_click(int32_t view, int32_t label)
         slot_links.deck_op_request(v, operation, slot_state.with_pfx[v], slot_state.with_master[v],
                                    slot_state.deck_a[v], slot_state.deck_b[v]);
 }
-
-const uint8_t *slot_deck_colour(int32_t view)
-{
-    return look_of(view).rgb;
-}
-
-int32_t slot_frame_tile(int32_t view)
-{
-    return look_of(view).tile;
-}

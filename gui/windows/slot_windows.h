@@ -37,7 +37,8 @@ struct slot_state_block {
     uint8_t deck_a[2], deck_b[2]; // per view, the decks of copy and swap: 0..3 (s1, s2, s3, sm)
     int32_t view_deck[2];   // the deck row each view shows, 0..5
     int32_t active_view;    // the view the last pass, callback or selection worked on
-    char slot_label[2][32]; // the module label of each view (raw glyph bytes, see below)
+    char slot_label[2][32]; // each view's module label: the raw glyph bytes 151 and 165
+                            // around the short name, at most 29 bytes
     int32_t shown_module[2]; // registry row whose panel each view nests; -1 none
 };
 extern slot_state_block slot_state;
@@ -119,7 +120,3 @@ void slot_speed_set(int32_t speed);
 int32_t slot_solo_get();
 void slot_solo_set(int32_t index);
 void slot_deck_op_click(int32_t view, int32_t label);
-
-// The deck colour of a view's deck (R, G, B) and its frame pattern tile.
-const uint8_t *slot_deck_colour(int32_t view);
-int32_t slot_frame_tile(int32_t view);

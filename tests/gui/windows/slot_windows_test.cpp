@@ -275,7 +275,6 @@ TEST_F(slot_windows_test, deck_choices_open_the_panel_of_the_deck)
         EXPECT_EQ(gui_source_panel_rows[v], c.deck) << c.n;
         EXPECT_EQ(slot_state.active_view, v) << c.n;
         if (c.tab >= 0) {
-            EXPECT_EQ(slot_views[v].tabs.first_item->descriptor != nullptr, true);
             EXPECT_EQ(static_cast<picture_areas_item *>(slot_views[v].tabs.first_item->descriptor)->selected, c.tab)
                 << c.n;
         }
