@@ -40,6 +40,7 @@ threaded=(
   "test_sources_picblur PicblurThreads.*"
   "test_sources_mkschm MkschmThreads.*"
   "test_sources_genetron GenetronThreads.*"
+  "test_sources_gridconnect GridconnectThreads.*"
   "test_app MainThreadKeys.*"
 )
 targets=()

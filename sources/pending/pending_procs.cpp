@@ -26,6 +26,5 @@ void lumatron_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, ms
 void geoplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void btcriver_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void tomel_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void gridconnect_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void q42_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void q42intro_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
