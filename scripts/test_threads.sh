@@ -41,6 +41,7 @@ threaded=(
   "test_sources_mkschm MkschmThreads.*"
   "test_sources_genetron GenetronThreads.*"
   "test_sources_gridconnect GridconnectThreads.*"
+  "test_sources_starfield StarfieldThreads.*"
   "test_app MainThreadKeys.*"
 )
 targets=()
