@@ -78,7 +78,8 @@ TEST(ModuleRegistry, ModulesNotInThisBuildAreSkippedWithTheirError)
         EXPECT_TRUE(cap.has("source > strings < skipping due to error"));
         EXPECT_TRUE(cap.has("TOOL > gifmaker < loading"));
         EXPECT_TRUE(cap.has("source > gifmaker < skipping due to error"));
-        EXPECT_TRUE(cap.has("source > kormel < skipping due to error"));
+        // The about screen is built: it loads, with or without its files.
+        EXPECT_FALSE(cap.has("source > kormel < skipping due to error"));
     }
     for (int i = 0; i < module_count; ++i)
         EXPECT_EQ(module_registry[i].load_state, 0) << i;
