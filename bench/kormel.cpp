@@ -2,37 +2,21 @@
 // draws it while the about screen is on (message 2 with 40 ms, then message 4 into the
 // frame on row 0), with the project's model, texture, font strip and logo from the data pack
 // beside the program.
+#include "bench/support/data_pack.h"
 #include "bench/support/paired.h"
-#include "core/datapack.h"
 #include "core/frames.h"
-#include "core/log.h"
 #include "gfx/scale.h"
 #include "gfx/tables.h"
-#include "platform/platform.h"
-#include "sources/kit/kit.h"
 #include "sources/kormel/kormel.h"
 #include "sources/module_procs.h"
 
-#include <filesystem>
 #include <vector>
 
 namespace {
 
-void quiet_log(const char *, void *) {}
-
-// Opens the data pack beside the program; false when it holds no about-screen model.
-bool open_pack()
-{
-    log_set_sink(quiet_log, nullptr);
-    std::filesystem::current_path(std::filesystem::path(sys_executable_path()).parent_path());
-    char none[] = "";
-    datapack_open(none);
-    return datapack_entry_size("wendarolith\\kormel\\kormel.3d") > 0;
-}
-
 void about_frame(benchmark::State &state)
 {
-    if (!open_pack()) {
+    if (!bench_data::open_pack("wendarolith\\kormel\\kormel.3d")) {
         state.SkipWithError("no wendarolith.dat with wendarolith\\kormel\\kormel.3d beside the program");
         return;
     }

@@ -4,6 +4,7 @@
 //   frame: one 1280x720 frame of a deck on row 1: the icosphere and the torus, both
 //          texture-mapped with a 256x256 picture and outlined, turning; the clock moves
 //          40 ms a frame.
+#include "bench/support/data_pack.h"
 #include "bench/support/paired.h"
 #include "core/datapack.h"
 #include "core/frames.h"
@@ -22,16 +23,10 @@
 
 namespace {
 
-void quiet_log(const char *, void *) {}
-
 // Opens the data pack beside the program; false when it holds no model list.
 bool open_pack()
 {
-    log_set_sink(quiet_log, nullptr);
-    std::filesystem::current_path(std::filesystem::path(sys_executable_path()).parent_path());
-    char none[] = "";
-    datapack_open(none);
-    return datapack_entry_size("3dview\\list.txt") > 0;
+    return bench_data::open_pack("3dview\\list.txt");
 }
 
 void load(benchmark::State &state)
