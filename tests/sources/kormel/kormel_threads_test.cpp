@@ -1,7 +1,6 @@
-// The about screen rendering on two threads at once, as decks on two render workers while
-// the state steps: the module's lock keeps the renders, the time steps and the resets
-// apart (ThreadSanitizer would see two renders writing the feedback image or the model).
-// Each deck's render runs with a time step before it, as a deck holding the source does.
+// The about screen rendering on two threads at once, as decks on two render workers: the
+// module's lock keeps the renders apart (ThreadSanitizer would see two renders writing the
+// feedback image or the model).
 #include "gfx/scale.h"
 #include "sources/kormel/kormel.h"
 #include "sources/module_procs.h"
@@ -25,11 +24,10 @@ TEST(KormelThreads, TwoDecksRenderTheAboutScreenAtOnce)
     a.reset();
     b.reset();
     for (int k = 0; k < 12; ++k) {
-        std::thread worker([&] {
-            b.time_step(20);
-            b.render();
-        });
+        // Time steps come from the core thread; renders from the workers at once.
         a.time_step(20);
+        b.time_step(20);
+        std::thread worker([&] { b.render(); });
         a.render();
         worker.join();
     }
