@@ -11,10 +11,13 @@ model3d gridconnect_models[gridconnect_rows] = {};
 void gridconnect_load()
 {
     // A second load (tests load several models) must not keep the first one's records.
-    for (model3d &m : gridconnect_models) {
+    for (model3d &m : gridconnect_models)
         model3d_release(&m);
-        model3d_load("gridconnect\\grid.3d", &m);
-    }
+    // The file is read once more for every row, unless the first read failed (logged once).
+    if (!model3d_load("gridconnect\\grid.3d", &gridconnect_models[0]))
+        return;
+    for (int row = 1; row < gridconnect_rows; ++row)
+        model3d_load("gridconnect\\grid.3d", &gridconnect_models[row]);
 }
 
 void gridconnect_proc(uint32_t code, module_msg *msg)

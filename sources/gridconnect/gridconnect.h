@@ -55,7 +55,7 @@ constexpr int gridconnect_rows = 7;
 extern model3d gridconnect_models[gridconnect_rows];
 
 // Message 0: reads the model into every row's copy (the loader logs "3D model fileread
-// error %s" for each copy when it cannot).
+// error %s" once when it cannot).
 void gridconnect_load();
 
 // Message 4: the background, then the lines of the deck's state, on render channel row at

@@ -228,7 +228,8 @@ TEST_F(Gridconnect, ModelsWithoutVerticesOrWithoutAFileLeaveTheBackground)
     {
         log_capture cap;
         deck.load("gridconnect"); // nothing in the data folder
-        EXPECT_TRUE(cap.has("3D model fileread error gridconnect\\grid.3d"));
+        EXPECT_EQ(std::count(cap.lines().begin(), cap.lines().end(), "3D model fileread error gridconnect\\grid.3d"),
+                  1);
     }
     deck.reset();
     deck.read_lines({"col_bg_r,1", "col_bg_g,2", "col_bg_b,3"});
