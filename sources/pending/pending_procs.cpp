@@ -4,7 +4,6 @@
 #include "sources/module_procs.h"
 
 void rotozoom_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void alfapic_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void launchpad_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void gifmaker_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void browser_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
