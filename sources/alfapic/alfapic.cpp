@@ -19,8 +19,8 @@ source_picture_list alfapic_pictures{.cap = 1024};
 namespace {
 
 // The pictures message 0 loaded, which the module owns; they stay registered (and so
-// allocated) until the program ends.
-std::vector<picture *> owned;
+// allocated) until the program ends, so the record of them is never destroyed either.
+std::vector<picture *> &owned = *new std::vector<picture *>;
 
 void release(picture *pic)
 {
