@@ -36,6 +36,7 @@ threaded=(
   "test_sources_typer TyperThreads.*"
   "test_sources_crypto CryptoThreads.*"
   "test_sources_banner BannerThreads.*"
+  "test_sources_poemviz PoemvizThreads.*"
   "test_sources_slider SliderThreads.*"
   "test_sources_picblur PicblurThreads.*"
   "test_sources_mkschm MkschmThreads.*"
