@@ -36,7 +36,7 @@ uint8_t byte_of(int32_t v)
     return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
 
-uint8_t mix(uint8_t from, uint8_t to, int32_t g)
+uint8_t mix(uint8_t from, uint8_t to, int64_t g)
 {
     return static_cast<uint8_t>(from + (((to - from) * g) >> 8));
 }
@@ -138,26 +138,27 @@ void poemviz_render(poemviz_state &st, uint32_t *frame, uint32_t row, int32_t no
         }
 
         const int32_t tz = static_cast<int32_t>(static_cast<int64_t>(source_trunc(zr)) * 255 / idepth);
-        int32_t near_a = static_cast<int32_t>(static_cast<int64_t>(255 - tz) * st.alfa_max / 255);
-        int32_t far_a = static_cast<int32_t>(static_cast<int64_t>(tz) * st.alfa_max / 255);
+        // 64 bits: state lines may give alfa_max and alfa_amp any value.
+        int64_t near_a = static_cast<int64_t>(255 - tz) * st.alfa_max / 255;
+        int64_t far_a = static_cast<int64_t>(tz) * st.alfa_max / 255;
         if (st.alfa_inv)
             std::swap(near_a, far_a);
-        int32_t a;
+        int64_t a;
         if (!st.alfa_mid) {
             const int32_t h2 = st.alfa_amp / 2;
             const int32_t v = st.alfa_freq < 1 ? 0 : source_trunc(h2 + wave(t - k * st.alfa_fmul, st.alfa_freq) * h2);
-            a = near_a + static_cast<int32_t>((static_cast<int64_t>(far_a - near_a) * v) >> 8);
+            a = near_a + (((far_a - near_a) * v) >> 8);
         } else {
             const int32_t v = source_trunc(wave(k * st.alfa_fmul + t, st.alfa_freq) * st.alfa_amp);
-            a = std::clamp(static_cast<int32_t>(static_cast<int64_t>(source_trunc(std::sin(zr * M_PI / depth) * 255 + v)) *
-                                                st.alfa_max / 255),
-                           0, 255);
+            a = std::clamp<int64_t>(static_cast<int64_t>(source_trunc(std::sin(zr * M_PI / depth) * 255 + v)) *
+                                        st.alfa_max / 255,
+                                    0, 255);
         }
-        const int32_t a8 = std::clamp(a, 0, 255);
+        const auto a8 = static_cast<int32_t>(std::clamp<int64_t>(a, 0, 255));
 
         uint8_t tint[3] = {st.col1.r, st.col1.g, st.col1.b};
         if (st.col_grad) {
-            int32_t g = a;
+            int64_t g = std::clamp<int64_t>(a, INT32_MIN, INT32_MAX);
             if (st.grad_type == 1)
                 g = source_trunc((p.rx - st.xmin) / span_x * 255);
             else if (st.grad_type >= 2)
