@@ -13,7 +13,6 @@ void capture_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg
 void aviplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void picliner_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void pins400_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void strings_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void vectvid_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void extra3d_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void scratch_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
