@@ -18,7 +18,6 @@ void extra3d_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg
 void moxalogo_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void lumatron_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void geoplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void btcriver_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void tomel_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void q42_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void q42intro_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
