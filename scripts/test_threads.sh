@@ -44,6 +44,7 @@ threaded=(
   "test_sources_gridconnect GridconnectThreads.*"
   "test_sources_starfield StarfieldThreads.*"
   "test_sources_kormel KormelThreads.*"
+  "test_sources_btcriver BtcriverThreads.*"
   "test_app MainThreadKeys.*"
 )
 targets=()
