@@ -72,27 +72,8 @@ void genetron_input(const input_block &in, genetron_state &st)
     case '3':
         st.type = source_plain_key(in) - '1';
         break;
-    case 'Q':
-        st.pic1 = source_choice_down(st.pic1, count);
-        break;
-    case 'W':
-        st.pic1 = source_choice_up(st.pic1, count);
-        break;
-    case 'A':
-        st.pic2 = source_choice_down(st.pic2, count);
-        break;
-    case 'S':
-        st.pic2 = source_choice_up(st.pic2, count);
-        break;
-    case 'Z':
-        st.pic1 = source_choice_down(st.pic1, count);
-        st.pic2 = st.pic1;
-        break;
-    case 'X':
-        st.pic1 = source_choice_up(st.pic1, count);
-        st.pic2 = st.pic1;
-        break;
     default:
+        source_choice_pair_key(source_plain_key(in), st.pic1, st.pic2, count);
         break;
     }
 }

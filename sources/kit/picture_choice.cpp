@@ -96,6 +96,19 @@ int32_t source_choice_down(int32_t choice, int32_t count)
     return choice < -4 ? count - 1 : choice;
 }
 
+bool source_choice_pair_key(int key, int32_t &first, int32_t &second, int32_t count)
+{
+    switch (key) {
+    case 'Q': first = source_choice_down(first, count); return true;
+    case 'W': first = source_choice_up(first, count); return true;
+    case 'A': second = source_choice_down(second, count); return true;
+    case 'S': second = source_choice_up(second, count); return true;
+    case 'Z': first = second = source_choice_down(first, count); return true;
+    case 'X': first = second = source_choice_up(first, count); return true;
+    default: return false;
+    }
+}
+
 int32_t source_choice_prev(int32_t choice, int32_t count)
 {
     --choice;

@@ -83,6 +83,11 @@ int32_t source_choice_clamp(int32_t value, int32_t count);
 int32_t source_choice_up(int32_t choice, int32_t count);
 int32_t source_choice_down(int32_t choice, int32_t count);
 
+// The keys of a source that shows two pictures: Q / W step the first back / on, A / S the
+// second, Z / X step the first and give the second the same choice. True when the key was
+// one of these six (the choices then changed as said); other keys change nothing.
+bool source_choice_pair_key(int key, int32_t &first, int32_t &second, int32_t count);
+
 // The panels' buttons: "prev" gives choice - 1, or count - 1 when that is below 0 (also from
 // a deck choice); "next" gives (choice + 1) rem count, the remainder taking the sign of the
 // dividend (a deck choice steps towards 0), and leaves the choice as it is while the list is

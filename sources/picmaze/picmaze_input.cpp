@@ -6,28 +6,5 @@
 void picmaze_input(const input_block &in, picmaze_state &st)
 {
     const int32_t count = source_picture_count(picmaze_pictures);
-    switch (source_plain_key(in)) {
-    case 'W':
-        st.pic1 = source_choice_up(st.pic1, count);
-        break;
-    case 'Q':
-        st.pic1 = source_choice_down(st.pic1, count);
-        break;
-    case 'S':
-        st.pic2 = source_choice_up(st.pic2, count);
-        break;
-    case 'A':
-        st.pic2 = source_choice_down(st.pic2, count);
-        break;
-    case 'X':
-        st.pic1 = source_choice_up(st.pic1, count);
-        st.pic2 = st.pic1;
-        break;
-    case 'Z':
-        st.pic1 = source_choice_down(st.pic1, count);
-        st.pic2 = st.pic1;
-        break;
-    default:
-        break;
-    }
+    source_choice_pair_key(source_plain_key(in), st.pic1, st.pic2, count);
 }

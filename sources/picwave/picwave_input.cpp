@@ -6,28 +6,5 @@
 void picwave_input(const input_block &in, picwave_state &st)
 {
     const int32_t count = source_picture_count(picwave_pictures);
-    switch (source_plain_key(in)) {
-    case 'Q':
-        st.pic1 = source_choice_down(st.pic1, count);
-        break;
-    case 'W':
-        st.pic1 = source_choice_up(st.pic1, count);
-        break;
-    case 'A':
-        st.pic2 = source_choice_down(st.pic2, count);
-        break;
-    case 'S':
-        st.pic2 = source_choice_up(st.pic2, count);
-        break;
-    case 'Z':
-        st.pic1 = source_choice_down(st.pic1, count);
-        st.pic2 = st.pic1;
-        break;
-    case 'X':
-        st.pic1 = source_choice_up(st.pic1, count);
-        st.pic2 = st.pic1;
-        break;
-    default:
-        break;
-    }
+    source_choice_pair_key(source_plain_key(in), st.pic1, st.pic2, count);
 }

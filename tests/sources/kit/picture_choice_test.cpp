@@ -155,6 +155,27 @@ TEST_F(PictureChoice, KeysCycleThroughEveryChoiceBothWays)
     EXPECT_EQ(down, (std::vector<int32_t>{-4, 1, 0, -1, -2, -3, -4}));
 }
 
+TEST_F(PictureChoice, PairKeysStepOneOrBothChoices)
+{
+    struct pair_case {
+        int key;
+        int32_t first, second; // after the key, from first 0 and second 2 of 3 pictures
+        bool taken;
+    };
+    const pair_case cases[] = {
+        {'Q', -1, 2, true}, {'W', 1, 2, true},  {'A', 0, 1, true},
+        {'S', 0, -4, true}, {'Z', -1, -1, true}, {'X', 1, 1, true},
+        {'E', 0, 2, false}, {'q', 0, 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(c.key)));
+        int32_t first = 0, second = 2;
+        EXPECT_EQ(source_choice_pair_key(c.key, first, second, 3), c.taken);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+    }
+}
+
 TEST_F(PictureChoice, WritesTheRegisteredNameOrTheNumber)
 {
     source_picture_list_collect(list, "picmaze");
