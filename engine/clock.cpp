@@ -283,6 +283,10 @@ void engine_clock_set(int32_t t)
     const int32_t before = c.now_ms;
     c.offset_ms = t;
     c.now_ms = t;
+    // Fixed steps count on from now_fixed: without this a jump made in fixed-step mode
+    // (fps25, AVI saving) would be undone by the next tick, and the frame after it would get
+    // a negative step.
+    c.now_fixed = t;
     c.base_ms = engine_clock_source();
     c.prev_frame_ms += t - before;
 }

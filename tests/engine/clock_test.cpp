@@ -169,6 +169,23 @@ TEST_F(Clock, SetJumpsWithoutAHugeFrameDelta)
     EXPECT_EQ(engine_clock.frame_delta, 40);
 }
 
+TEST_F(Clock, SetInFixedStepsCountsOnFromTheNewTime)
+{
+    engine_settings.fps25 = 1;
+    engine_settings.video_fps = 25;
+    engine_clock_tick();
+    engine_frame();
+    EXPECT_EQ(engine_clock.now_ms, 40);
+    for (const int32_t target : {60000, 0}) {
+        engine_clock_set(target);
+        engine_clock_tick();
+        EXPECT_EQ(engine_clock.now_ms, target + 40);
+        EXPECT_EQ(engine_clock.frame_delta, 40);
+        engine_frame();
+        EXPECT_FLOAT_EQ(engine_clock.fps_measured, 25.0f);
+    }
+}
+
 TEST_F(Clock, FrameRateOfTwoStepsAtTheSameTime)
 {
     engine_clock.now_ms = 500;
