@@ -45,6 +45,7 @@ threaded=(
   "test_sources_starfield StarfieldThreads.*"
   "test_sources_kormel KormelThreads.*"
   "test_sources_btcriver BtcriverThreads.*"
+  "test_sources_q42 Q42Threads.*"
   "test_app MainThreadKeys.*"
 )
 targets=()

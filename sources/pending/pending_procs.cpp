@@ -19,5 +19,3 @@ void moxalogo_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, ms
 void lumatron_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void geoplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void tomel_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void q42_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void q42intro_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
