@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <cstdint>
 #include <vector>
 
@@ -62,3 +63,53 @@ struct q42_lcg {
         return static_cast<int>((state >> 16) & 32767u);
     }
 };
+
+// A q42 deck at one of the two render sizes the figures are specified for, its score empty
+// and every row's data zero, as at program start.
+struct q42_size {
+    int32_t width, height;
+};
+
+class Q42Sized : public ::testing::TestWithParam<q42_size> {
+protected:
+    Q42Sized() : env(GetParam().width, GetParam().height), deck(env, q42_proc, 1) {}
+
+    void SetUp() override
+    {
+        tree.put("demos\\q42\\inst.dat", q42_score_bytes_of({}));
+        ASSERT_TRUE(deck.load("q42"));
+        deck.reset();
+    }
+
+    // A key press, then one render with the steps the last time step left (0 after a reset).
+    void press_and_render(uint8_t key)
+    {
+        deck.key_down(key);
+        deck.render();
+    }
+    // A time step of periods 20-ms periods (steps = periods + 1), then one render.
+    void step_and_render(uint8_t periods)
+    {
+        deck.time_step(periods);
+        deck.render();
+    }
+
+    int32_t w() const { return GetParam().width; }
+    int32_t h() const { return GetParam().height; }
+    q42_state &inst() { return deck.instance_as<q42_state>(); }
+    q42_row_data &row() { return q42_rows[deck.row()]; }
+    q42_value_entry &entry(int channel) { return row().values[channel]; }
+
+    source_env env;
+    source_data_tree tree;
+    source_deck deck;
+};
+
+inline std::string q42_size_name(const ::testing::TestParamInfo<q42_size> &info)
+{
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+#define Q42_AT_BOTH_SIZES(suite)                                                                                  \
+    INSTANTIATE_TEST_SUITE_P(Sizes, suite, ::testing::Values(q42_size{640, 480}, q42_size{1280, 720}),          \
+                             q42_size_name)
