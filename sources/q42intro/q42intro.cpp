@@ -4,7 +4,6 @@
 #include "sources/kit/kit.h"
 #include "sources/module_procs.h"
 
-#include <iterator>
 
 q42intro_state q42intro_working = {};
 
