@@ -3,7 +3,7 @@
 //   gen_q42 OUTPUT      the score, inst.dat
 //
 // inst.dat: exactly 11,677 records of six little-endian int32 (time in ms, channel, trigger
-// flag, on, param, param2), 280,248 bytes, no header, in non-decreasing time. The piece runs
+// flag, on, param, param2), 280,248 bytes, no header, in non-decreasing time. The music runs
 // at 125 beats a minute on a grid of sixteenth notes (120 ms) in sections of eight bars. Each
 // section plays its own set of channels among 1, 2, 3, 5..10, 12 and 13: a channel entering
 // starts with a trigger record (trigger 1, on 1) and retriggers on its rhythm, one leaving
@@ -86,7 +86,7 @@ int main(int argc, char **argv)
         const int32_t bar_ms = bar * 16 * step_ms;
         if (bar % 8 == 0) {
             // A new section: the trail always plays, the others come and go at random, and
-            // the piece starts with the trail alone.
+            // the music starts with the trail alone.
             uint32_t chosen = 1;
             if (bar > 0)
                 for (int k = 1; k < rhythm_count; ++k)

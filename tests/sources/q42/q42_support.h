@@ -64,7 +64,7 @@ struct q42_lcg {
     }
 };
 
-// A q42 deck at one of the two render sizes the figures are specified for, its score empty
+// A q42 deck at one of the two render sizes the figures are worked out for, its score empty
 // and every row's data zero, as at program start.
 struct q42_size {
     int32_t width, height;
