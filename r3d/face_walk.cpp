@@ -7,6 +7,8 @@
 #include "platform/platform.h"
 #include "r3d/geometry.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -17,18 +19,42 @@ namespace {
 
 constexpr int walk_face_choices = 8;
 
-// The next face and vertex of a walk, or false when the drawn face offers no other corner.
-bool walk_step(const obj3d *object, const obj3d_vertex *&vertex, const obj3d_face *&face)
-{
-    const obj3d_face *found[walk_face_choices];
-    int count = 0;
-    for (int32_t k = 0; k < object->face_count && count < walk_face_choices; ++k) {
-        const obj3d_face &f = object->faces[k];
-        if (f.corner[0] == vertex || f.corner[1] == vertex || f.corner[2] == vertex)
-            found[count++] = &f;
+// The first 8 faces (in array order) that hold each vertex record, found in one pass over
+// the faces: the candidates of a walk step without scanning every face again.
+struct vertex_faces {
+    std::vector<std::array<const obj3d_face *, walk_face_choices>> faces;
+    std::vector<uint8_t> counts;
+
+    explicit vertex_faces(const obj3d *object)
+        : faces(static_cast<size_t>(std::max(object->record_count, 0))),
+          counts(static_cast<size_t>(std::max(object->record_count, 0)), 0)
+    {
+        for (int32_t k = 0; k < object->face_count; ++k) {
+            const obj3d_face &f = object->faces[k];
+            for (int c = 0; c < 3; ++c) {
+                // A face lists each vertex once, however many of its corners it is.
+                if ((c > 0 && f.corner[c] == f.corner[0]) || (c > 1 && f.corner[c] == f.corner[1]))
+                    continue;
+                const size_t v = slot(object, f.corner[c]);
+                if (v < counts.size() && counts[v] < walk_face_choices)
+                    faces[v][counts[v]++] = &f;
+            }
+        }
     }
+    static size_t slot(const obj3d *object, const obj3d_vertex *vertex)
+    {
+        return static_cast<size_t>(vertex - object->vertices);
+    }
+};
+
+// The next face and vertex of a walk, or false when the drawn face offers no other corner.
+bool walk_step(const obj3d *object, const vertex_faces &index, const obj3d_vertex *&vertex, const obj3d_face *&face)
+{
+    const size_t v = vertex_faces::slot(object, vertex);
+    const int count = v < index.counts.size() ? index.counts[v] : 0;
     if (count == 0)
         return false;
+    const auto &found = index.faces[v];
     const obj3d_face *drawn = found[sys_rand() % count];
     for (int again = 0; again < 7 && drawn == face; ++again)
         drawn = found[sys_rand() % count];
@@ -40,6 +66,26 @@ bool walk_step(const obj3d *object, const obj3d_vertex *&vertex, const obj3d_fac
     vertex = next;
     face = drawn;
     return true;
+}
+
+void face_walks(int32_t *out, obj3d *object, int32_t steps, bool start_face_is_previous)
+{
+    const int32_t length = steps > 1 ? steps : 1;
+    if (object->face_count <= 0)
+        return;
+    const vertex_faces index(object);
+    for (int32_t k = 0; k < object->face_count; ++k)
+        for (int c = 0; c < 3; ++c) {
+            const obj3d_face *face = start_face_is_previous ? &object->faces[k] : nullptr;
+            const obj3d_vertex *vertex = object->faces[k].corner[c];
+            int32_t held = 0;
+            out[held++] = vertex->index;
+            while (held < length) {
+                walk_step(object, index, vertex, face);
+                out[held++] = vertex->index;
+            }
+            out += length;
+        }
 }
 
 // A float screen position as a pixel coordinate, held within +-2^30.
@@ -63,19 +109,12 @@ std::mutex wire_edge_lock;
 
 void obj3d_face_walks(int32_t *out, obj3d *object, int32_t steps)
 {
-    const int32_t length = steps > 1 ? steps : 1;
-    for (int32_t k = 0; k < object->face_count; ++k)
-        for (int c = 0; c < 3; ++c) {
-            const obj3d_face *face = &object->faces[k];
-            const obj3d_vertex *vertex = face->corner[c];
-            int32_t held = 0;
-            out[held++] = vertex->index;
-            while (held < length) {
-                walk_step(object, vertex, face);
-                out[held++] = vertex->index;
-            }
-            out += length;
-        }
+    face_walks(out, object, steps, true);
+}
+
+void obj3d_face_walks_free_start(int32_t *out, obj3d *object, int32_t steps)
+{
+    face_walks(out, object, steps, false);
 }
 
 void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int32_t m, int32_t level, float time,

@@ -19,6 +19,10 @@
 // move: the walk then repeats the current vertex for its remaining steps.
 void obj3d_face_walks(int32_t *out, obj3d *object, int32_t steps);
 
+// The same walks, but the first step of each walk may enter its own starting face as freely
+// as any other: no face counts as the one just crossed until the walk has moved.
+void obj3d_face_walks_free_start(int32_t *out, obj3d *object, int32_t steps);
+
 // Most control points a path holds: P0 and two more for each of n <= 256.
 constexpr int obj3d_path_points = 513;
 

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 TEST(FaceWalks, OneStepGivesTheCornersInFaceOrder)
@@ -63,6 +65,109 @@ TEST(FaceWalks, NoFacesWriteNothingAndADegenerateFaceRepeatsItsVertex)
     std::vector<int32_t> out(9, -1);
     obj3d_face_walks(out.data(), &point.obj, 3);
     EXPECT_EQ(out, std::vector<int32_t>(9, 0));
+}
+
+namespace {
+
+// The walks as the rule states them, scanning every face at every step: the reference for
+// the walker's face index. start_previous: the starting face counts as the one just crossed.
+std::vector<int32_t> scanned_walks(const obj3d &o, int steps, bool start_previous, uint32_t seed)
+{
+    uint32_t state = seed;
+    std::vector<int32_t> out;
+    for (int32_t k = 0; k < o.face_count; ++k)
+        for (int c = 0; c < 3; ++c) {
+            const obj3d_vertex *v = o.faces[k].corner[c];
+            const obj3d_face *previous = start_previous ? &o.faces[k] : nullptr;
+            out.push_back(v->index);
+            for (int i = 1; i < steps; ++i) {
+                std::vector<const obj3d_face *> found;
+                for (int32_t f = 0; f < o.face_count; ++f) {
+                    const obj3d_face &face = o.faces[f];
+                    if (found.size() < 8 && (face.corner[0] == v || face.corner[1] == v || face.corner[2] == v))
+                        found.push_back(&face);
+                }
+                const int n = static_cast<int>(found.size());
+                const obj3d_face *g = found[sys_rand_next(&state) % n];
+                for (int again = 0; again < 7 && g == previous; ++again)
+                    g = found[sys_rand_next(&state) % n];
+                const obj3d_vertex *w = v;
+                while (w == v)
+                    w = g->corner[sys_rand_next(&state) % 3];
+                v = w;
+                previous = g;
+                out.push_back(v->index);
+            }
+        }
+    return out;
+}
+
+// A fan of 12 triangles around vertex 0 (so only its 8 lowest faces can be entered from
+// it), closed into a cone by a ring of outer triangles to a tip.
+object_fixture *fan_cone()
+{
+    std::vector<std::array<float, 3>> p{{0, 0, 0}};
+    std::vector<std::array<int, 3>> f;
+    for (int i = 0; i < 12; ++i)
+        p.push_back({std::cos(i * 0.5236f), std::sin(i * 0.5236f), 0});
+    p.push_back({0, 0, 3});
+    for (int i = 0; i < 12; ++i)
+        f.push_back({0, 1 + i, 1 + (i + 1) % 12});
+    for (int i = 0; i < 12; ++i)
+        f.push_back({13, 1 + (i + 1) % 12, 1 + i});
+    return new object_fixture(p, f);
+}
+
+} // namespace
+
+TEST(FaceWalks, EqualTheWalksOfAFullScanOfTheFacesInBothStartRules)
+{
+    std::unique_ptr<object_fixture> cone(fan_cone());
+    for (const bool start_previous : {true, false}) {
+        std::vector<int32_t> out(24 * 3 * 32, -1);
+        sys_srand(4919);
+        if (start_previous)
+            obj3d_face_walks(out.data(), &cone->obj, 32);
+        else
+            obj3d_face_walks_free_start(out.data(), &cone->obj, 32);
+        EXPECT_EQ(out, scanned_walks(cone->obj, 32, start_previous, 4919)) << start_previous;
+    }
+    // From the hub only faces 0..7 can be entered: a step from vertex 0 reaches vertices
+    // 1..9 only, never 10..12, which only faces 8..11 join to it.
+    std::vector<int32_t> out(24 * 3 * 32);
+    sys_srand(1);
+    obj3d_face_walks_free_start(out.data(), &cone->obj, 32);
+    for (size_t i = 0; i + 1 < out.size(); ++i) {
+        if (i % 32 != 31 && out[i] == 0)
+            EXPECT_LE(out[i + 1], 9) << i;
+    }
+}
+
+TEST(FaceWalks, AFreeStartTakesOneDrawForALoneFaceWhereTheOtherRuleTakesEight)
+{
+    // One triangle: every step has the one face as its only candidate.
+    object_fixture tri({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    for (const bool start_previous : {true, false}) {
+        std::vector<int32_t> out(3 * 2);
+        sys_srand(77);
+        if (start_previous)
+            obj3d_face_walks(out.data(), &tri.obj, 2);
+        else
+            obj3d_face_walks_free_start(out.data(), &tri.obj, 2);
+        // Count the draws by hand: per walk, the face draws (8 when the start face counts as
+        // crossed, else 1) and then corner draws until one differs from the start corner.
+        uint32_t state = 77;
+        for (int c = 0; c < 3; ++c) {
+            for (int d = 0; d < (start_previous ? 8 : 1); ++d)
+                sys_rand_next(&state);
+            int corner = c;
+            while (corner == c)
+                corner = sys_rand_next(&state) % 3;
+            EXPECT_EQ(out[static_cast<size_t>(c) * 2], c);
+            EXPECT_EQ(out[static_cast<size_t>(c) * 2 + 1], corner) << start_previous << c;
+        }
+        EXPECT_EQ(sys_rand_state(), state) << start_previous;
+    }
 }
 
 namespace {
