@@ -138,8 +138,9 @@ TEST(FaceWalks, EqualTheWalksOfAFullScanOfTheFacesInBothStartRules)
     sys_srand(1);
     obj3d_face_walks_free_start(out.data(), &cone->obj, 32);
     for (size_t i = 0; i + 1 < out.size(); ++i) {
-        if (i % 32 != 31 && out[i] == 0)
+        if (i % 32 != 31 && out[i] == 0) {
             EXPECT_LE(out[i + 1], 9) << i;
+        }
     }
 }
 
