@@ -1,0 +1,157 @@
+// extra3d.h: the extra3d source, eight scenes of 3D models drawn by the software 3D engine.
+//
+// Message 0 loads seven models ("demos\400pins\head.3ds", "human_angle.3ds" to
+// "human_angle4.3ds", "head2.3ds", "titles.3ds"), builds for every face of each model three
+// random walks of 32 vertices over the mesh (one from each corner) and the hit-time arrays,
+// and places the camera 70 units back. A "type" state line (0..255) chooses the scene,
+// "phase" the pose of scene 5; message 2 moves the figures and the walkers' windows. The
+// render (message 4) draws scene 0..7 with face callbacks: flat and gradient fills, streaks
+// and rounded ring outlines; scenes 1 and 4 compose two layers over deck 0's previous frame
+// (a displacement, then a folding blend).
+//
+// Limits: only each model's first object is used. A model that is missing or holds no
+// object is left out: the scenes that draw it draw nothing of it, and the time steps count
+// its faces as 0. The walk, ring and spike callbacks of scenes 2 to 7 are not in this build:
+// those scenes draw only their fills (scene 5) or clear their frame.
+//
+// Threads: decks render on up to four threads at once, one render channel (deck row) each.
+// The render places, culls and projects a copy of each model of its own channel (rows 0..3,
+// which the face callbacks draw on); the callback context is kept per channel. The
+// hit-time arrays are shared by every deck, as the scenes have it, and are read and written
+// as atomics.
+//
+// The procedure is extra3d_proc (sources/module_procs.h): 0 load, 1 reset, 2 time step,
+// 4 render, 6 state line, 11 the panel "EXTRA3D"; registry row "extra3d", enabled by
+// "source_extra3d". It writes no state lines and takes no input.
+#pragma once
+
+#include "core/modules.h"
+#include "r3d/model3d.h"
+#include "r3d/object_copy.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The deck's state.
+struct extra3d_state {
+    int32_t type;            // scene 0..255; 0..7 draw
+    int32_t phase;           // 0..255: the pose of scene 5
+    int32_t start_ms;        // engine time of the last reset
+    float zpos[4];           // scene 2: how far each human figure has travelled along z
+    float window_first[7];   // first face of each walker's window
+    float swing;             // scene 5: swings between -50 and 50
+    int32_t swing_back;      // scene 5: 1 while swing decreases
+    int32_t frame_count;     // frames of scenes 1 and 3 since the reset
+};
+static_assert(sizeof(extra3d_state) == 68);
+static_assert(offsetof(extra3d_state, zpos) == 12);
+static_assert(offsetof(extra3d_state, window_first) == 28);
+static_assert(offsetof(extra3d_state, swing) == 56);
+static_assert(offsetof(extra3d_state, frame_count) == 64);
+
+// The defaults after message 1 (all zero but start_ms).
+extern extra3d_state extra3d_defaults;
+
+// The seven models, in load order.
+enum extra3d_model : int {
+    extra3d_head = 0,
+    extra3d_human0 = 1, // human_angle .. human_angle4: extra3d_human0 + k
+    extra3d_head2 = 5,
+    extra3d_titles = 6,
+    extra3d_model_count = 7,
+};
+
+// The render channels (deck rows) that draw faces, each with copies of the models.
+constexpr int extra3d_channels = 4;
+
+// Walk vertices per face corner, and entries per face (three corners).
+constexpr int extra3d_walk_length = 32;
+constexpr int extra3d_walk_face_entries = 3 * extra3d_walk_length;
+
+// Module-wide data, built at message 0.
+struct extra3d_world {
+    model3d models[extra3d_model_count];      // as loaded (the walks were built on these)
+    obj3d_copy copies[extra3d_channels][extra3d_model_count]; // what each channel draws
+    int32_t faces[extra3d_model_count];       // first object's face count, 0 when missing
+    int32_t *walks[extra3d_model_count];      // faces x 96 vertex indices, face-major
+    int32_t *hit_times[7];                    // max_faces entries each: engine ms, 0 none
+    int32_t max_faces;                        // largest face count but the titles'
+    float camera[16];                         // identity moved to z = -70
+};
+extern extra3d_world extra3d_data;
+
+// The object that channel c draws of model m, or null when the model is missing or c is
+// not one of the drawing channels.
+obj3d *extra3d_object(int c, int m);
+
+// Message 0: loads the models, builds the walks and hit-time arrays, sets the camera. A
+// second call releases what the first built.
+void extra3d_load();
+
+// Sets n entries of a hit-time array to zero (none for a missing array).
+void extra3d_hits_clear(int walker, int32_t n);
+
+// Message 2: advances the scene's travel, windows and swing by t elapsed ms.
+void extra3d_time_step(extra3d_state &st, uint8_t t);
+
+// Message 6: "type" (0..255, then the scene's starting values) or "phase" (0..255).
+void extra3d_line_read(const char *line, extra3d_state &st);
+
+// Message 4: the scene of the deck's state into frame, on render channel row.
+void extra3d_render(extra3d_state &st, uint32_t *frame, uint32_t row);
+
+// Message 9: the layers of scenes 1 and 4 are released.
+void extra3d_layers_free();
+
+// Message 11: the panel "EXTRA3D" (the help box only) in the first slot.
+void extra3d_build_panel(module_msg *msg);
+
+// ---- The face callbacks and what they read ------------------------------------------------
+
+// What the render tells the face callbacks of channel c (one set per drawing channel).
+struct extra3d_callback_context {
+    obj3d *obj;            // the object being drawn
+    const int32_t *walks;  // its model's walk table
+    float spread;          // spread of the walk curves
+    int32_t *hits;         // the hit-time array of the walker being drawn
+    int32_t first;         // the walker's window: faces first .. first + span
+    int32_t span;
+    int32_t life;          // base of the hit-age divisor, ms
+    int32_t shrink;        // nonzero: ring outlines also shrink as they age
+    float xcentre;         // camera-space x of the moving centre of scenes 5 and 7
+    float reveal;          // reveal depth of scene 0
+};
+extern extra3d_callback_context extra3d_cb[extra3d_channels];
+
+// The engine time the callbacks draw at (source_now_ms).
+int32_t extra3d_clock();
+
+// The facing value of a normal component n: e = 255 XOR |trunc(255 n)|, then (255 e) >> 8
+// (254 for 0, 0 for +-1).
+int32_t extra3d_facing(float n);
+
+// A corner of the gradient subdivision: screen position and the value 0..255 that scales the
+// colour.
+struct extra3d_corner {
+    float x, y;
+    int32_t v;
+};
+
+// Splits the triangle in halves (P1-P2 first, then P0-P1, then P0-P2, in turn) until depth
+// + 1 reaches 8 or max_depth; each leaf is filled flat with the colour scaled by its first
+// corner's value, through channel c.
+void extra3d_tri_subdivide(uint32_t *frame, int c, extra3d_corner p0, extra3d_corner p1, extra3d_corner p2,
+                           const uint8_t rgb[3], int32_t depth, int32_t max_depth);
+
+// Flat fills (scenes 1 and 4): tinted by the camera-space normal's x, or black.
+void extra3d_face_tint_cb(void *frame, int c, obj3d_face *face);
+void extra3d_face_black_cb(void *frame, int c, obj3d_face *face);
+// Scene 0: faces nearer than the reveal depth, dim and flat, then as a sharpening gradient.
+void extra3d_face_reveal_fill_cb(void *frame, int c, obj3d_face *face);
+// Scene 5: faces toward the camera as a gradient lit by a circling light, brightest near
+// the moving centre.
+void extra3d_face_band_fill_cb(void *frame, int c, obj3d_face *face);
+// Scene 0: every fourth revealed face sends a white streak towards its side of the screen.
+void extra3d_face_streak_cb(void *frame, int c, obj3d_face *face);
+// Scene 1: every face as its rounded outline through the midpoints of its edges.
+void extra3d_face_ring_plain_cb(void *frame, int c, obj3d_face *face);

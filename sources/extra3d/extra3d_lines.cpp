@@ -1,0 +1,90 @@
+// The extra3d face callbacks that draw white antialiased lines: the streaks of scene 0 and
+// the plain rounded outlines of scene 1.
+#include "sources/extra3d/extra3d.h"
+
+#include "core/frames.h"
+#include "r3d/geometry.h"
+#include "sources/kit/kit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+const uint8_t white[3] = {255, 255, 255};
+
+// A 64-bit sum held to the 32-bit range.
+int32_t held(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+struct point3 {
+    float x, y, z;
+};
+
+point3 middle(const obj3d_vertex *a, const obj3d_vertex *b)
+{
+    return {(a->cam_x + b->cam_x) * 0.5f, (a->cam_y + b->cam_y) * 0.5f, (a->cam_z + b->cam_z) * 0.5f};
+}
+
+point3 camera_point(const obj3d_vertex *v)
+{
+    return {v->cam_x, v->cam_y, v->cam_z};
+}
+
+} // namespace
+
+void extra3d_face_streak_cb(void *frame, int c, obj3d_face *face)
+{
+    if (face->index & 3)
+        return;
+    const obj3d_vertex *a = face->corner[0], *b = face->corner[1], *cc = face->corner[2];
+    const float m = (a->cam_z + b->cam_z + cc->cam_z) / 3.0f - 31.0f;
+    const float r = extra3d_cb[c].reveal;
+    if (m > r)
+        return;
+    const int32_t x = held((int64_t{a->screen_x} + b->screen_x + cc->screen_x) / 3);
+    const int32_t y = held((int64_t{a->screen_y} + b->screen_y + cc->screen_y) / 3);
+    const int64_t length = int64_t{source_trunc(30.0f * r)} - std::llabs(int64_t{y} - (render_size.height >> 1)) + 300;
+    const int32_t end = held(x > (render_size.width >> 1) ? x + length : x - length);
+    auto *out = static_cast<uint32_t *>(frame);
+    source_draw.line_aa(out, x, y, end, held(int64_t{y} + 1), white, 255, 0);
+    source_draw.line_aa(out, x, held(int64_t{y} + 2), end, held(int64_t{y} + 1), white, 255, 0);
+}
+
+void extra3d_face_ring_plain_cb(void *frame, int c, obj3d_face *face)
+{
+    (void)c;
+    const int32_t alpha = source_trunc((1.0f - face->normal->cam_z) * 255.0f);
+    if (alpha < 0)
+        return;
+    const obj3d_vertex *a = face->corner[0], *b = face->corner[1], *cc = face->corner[2];
+    const point3 mbc = middle(b, cc), mca = middle(cc, a), mab = middle(a, b);
+    // Segments 1..3: from, control, to.
+    const point3 segments[4][3] = {
+        {},
+        {mbc, camera_point(cc), mca},
+        {mca, camera_point(a), mab},
+        {mab, camera_point(b), mbc},
+    };
+    auto *out = static_cast<uint32_t *>(frame);
+    bool have_previous = false;
+    int32_t px = 0, py = 0;
+    for (float u = 1.0f; u < 4.0f; u = static_cast<float>(static_cast<double>(u) + 0.1)) {
+        const int seg = static_cast<int>(u);
+        const float t = u - std::floor(u);
+        const point3 *s = segments[seg];
+        float x = bezier_quad(s[0].x, s[1].x, s[2].x, t);
+        float y = bezier_quad(s[0].y, s[1].y, s[2].y, t);
+        float z = bezier_quad(s[0].z, s[1].z, s[2].z, t);
+        project_point(&x, &y, &z, 4096.0f);
+        const int32_t ix = source_trunc(x), iy = source_trunc(y);
+        if (have_previous)
+            source_draw.line_aa(out, px, py, ix, iy, white, static_cast<uint8_t>(alpha & 0xFF), 1);
+        px = ix;
+        py = iy;
+        have_previous = true;
+    }
+}

@@ -1,0 +1,65 @@
+// extra3d decks rendering at the same time on two threads, as on the render workers: each
+// render channel places and projects its own copies of the models and keeps its own
+// callback context and layers, so each deck gets the frame it gets alone.
+#include "tests/sources/extra3d/extra3d_fixture.h"
+#include "tests/support/picture_world.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace extra3d_test;
+
+constexpr int32_t W = 320, H = 240;
+
+std::vector<uint32_t> frame_of(source_deck &d)
+{
+    return {d.frame(), d.frame() + W * H};
+}
+
+TEST(Extra3dThreads, TwoDecksAtOnceDrawWhatEachDrawsAlone)
+{
+    source_env env(W, H);
+    source_data_tree tree;
+    put_models(tree);
+    picture_world world;
+    source_deck a(env, extra3d_proc, 1);
+    source_deck b(env, extra3d_proc, 2);
+    a.load("extra3d");
+    // Pairs of scenes: the same scene on both, and two that draw with other callbacks.
+    const std::pair<int, int> pairs[] = {{0, 0}, {1, 5}, {0, 5}};
+    for (const auto &[ta, tb] : pairs) {
+        env.set_clock(1000);
+        a.reset();
+        b.reset();
+        a.read_line("type," + std::to_string(ta));
+        b.read_line("type," + std::to_string(tb));
+        for (int32_t t = 1000; t < 5000; t += 700) {
+            env.set_clock(t);
+            // Scene 1 blends into the frame it finds and displaces from its second frame:
+            // every render starts from the same frame and count.
+            auto prepare = [&] {
+                for (source_deck *d : {&a, &b}) {
+                    d->fill(0);
+                    d->instance_as<extra3d_state>().frame_count = 1;
+                }
+            };
+            prepare();
+            a.render();
+            b.render();
+            const std::vector<uint32_t> alone_a = frame_of(a), alone_b = frame_of(b);
+            for (int round = 0; round < 3; ++round) {
+                prepare();
+                std::thread worker([&] { b.render(); });
+                a.render();
+                worker.join();
+                EXPECT_EQ(frame_of(a), alone_a) << ta << " " << t;
+                EXPECT_EQ(frame_of(b), alone_b) << tb << " " << t;
+            }
+        }
+    }
+}
+
+} // namespace
