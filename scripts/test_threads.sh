@@ -47,6 +47,7 @@ threaded=(
   "test_sources_kormel KormelThreads.*"
   "test_sources_btcriver BtcriverThreads.*"
   "test_sources_q42 Q42Threads.*"
+  "test_sources_tomel TomelThreads.*"
   "test_app MainThreadKeys.*"
 )
 targets=()

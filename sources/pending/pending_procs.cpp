@@ -17,4 +17,3 @@ void vectvid_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg
 void moxalogo_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void lumatron_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void geoplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void tomel_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
