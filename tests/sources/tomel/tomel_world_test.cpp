@@ -165,7 +165,6 @@ TEST_F(TomelWorld, WalksTheDiagonalsOfTheStaggeredGrid)
         {"leaving z ends the walk", 5, 5, 254, 0, 0, 1, 9, 5, 5, 0, -1},
     };
     for (const auto &t : cases) {
-        tomel_world_clear();
         put(t.hit_x, t.hit_y, t.hit_z, 9);
         int32_t n = t.n;
         const int32_t got = tomel_object_cell_walk(9, t.x, t.y, t.z, t.a, t.b, t.c, &n);
@@ -176,6 +175,7 @@ TEST_F(TomelWorld, WalksTheDiagonalsOfTheStaggeredGrid)
             EXPECT_EQ(got, tomel_index(t.hit_x, t.hit_y, t.hit_z)) << t.what;
             EXPECT_EQ(n, t.result_steps) << t.what;
         }
+        at(t.hit_x, t.hit_y, t.hit_z) = {};
     }
 }
 
