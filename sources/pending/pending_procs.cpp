@@ -12,7 +12,6 @@ void render_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg)
 void capture_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void aviplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void picliner_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void pins400_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void vectvid_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void moxalogo_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void lumatron_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
