@@ -67,6 +67,15 @@ struct placed {
     placed() : x(N + 4), y(N + 4), z(N + 4) {}
 };
 
+// The squared distances from (vx, vy, vz) to placed pins j .. j + 3.
+__m128 squares4(const placed &p, int j, __m128 vx, __m128 vy, __m128 vz)
+{
+    const __m128 dx = _mm_sub_ps(vx, _mm_loadu_ps(&p.x[j]));
+    const __m128 dy = _mm_sub_ps(vy, _mm_loadu_ps(&p.y[j]));
+    const __m128 dz = _mm_sub_ps(vz, _mm_loadu_ps(&p.z[j]));
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+}
+
 // The smallest distance from (cx, cy, cz) to the first m placed pins, truncated; 7777777 for
 // none. Truncation and the square root keep order, so the smallest square is taken first.
 int min_score(const placed &p, int m, point3 c)
@@ -77,10 +86,7 @@ int min_score(const placed &p, int m, point3 c)
     __m128 best = _mm_set1_ps(INFINITY);
     int j = 0;
     for (; j + 4 <= m; j += 4) {
-        const __m128 dx = _mm_sub_ps(vx, _mm_loadu_ps(&p.x[j]));
-        const __m128 dy = _mm_sub_ps(vy, _mm_loadu_ps(&p.y[j]));
-        const __m128 dz = _mm_sub_ps(vz, _mm_loadu_ps(&p.z[j]));
-        const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+        const __m128 d2 = squares4(p, j, vx, vy, vz);
         best = _mm_min_ps(best, d2);
     }
     float lanes[4];
@@ -100,10 +106,7 @@ int mean_score(const placed &p, int m, point3 c)
     __m128i sum = _mm_setzero_si128();
     int j = 0;
     for (; j + 4 <= m; j += 4) {
-        const __m128 dx = _mm_sub_ps(vx, _mm_loadu_ps(&p.x[j]));
-        const __m128 dy = _mm_sub_ps(vy, _mm_loadu_ps(&p.y[j]));
-        const __m128 dz = _mm_sub_ps(vz, _mm_loadu_ps(&p.z[j]));
-        const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+        const __m128 d2 = squares4(p, j, vx, vy, vz);
         sum = _mm_add_epi32(sum, _mm_cvttps_epi32(_mm_sqrt_ps(d2)));
     }
     int32_t lanes[4];
