@@ -7,7 +7,8 @@
 // (disc and spheres) 256 particles; the layouts come out the same at every start. The
 // timeline drives a deck with the state lines "scene" (0..4, a scene and its camera
 // presets), "crash", "type" and "fade_time"; every time step (message 2) moves the pins, the
-// particles and the camera of the deck's scene.
+// particles and the camera of the deck's scene. The frame render (message 4) is not built
+// yet: a render leaves the deck's frame as it is.
 //
 // Threads: the layouts are module-wide and written at message 0 only. Everything a step or a
 // render changes (the pins' and particles' current, view and screen positions, the
