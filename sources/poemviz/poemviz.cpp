@@ -66,6 +66,9 @@ void poemviz_proc(uint32_t code, module_msg *msg)
         if (inst)
             poemviz_line_read(msg->line, *inst);
         break;
+    case module_msg_build_panels:
+        poemviz_panel_build(msg);
+        break;
     case module_msg_shutdown:
         poemviz_release();
         break;

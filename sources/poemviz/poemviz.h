@@ -17,8 +17,13 @@
 // Limits: 128 texts from the list and "load" state lines; a word keeps at most 1024
 // characters; names longer than 31 characters, text paths longer than 127 and font paths
 // longer than 126 are cut, and file names that leave the data folder are refused (the entry
-// is kept, without text). Periods below 1 switch their wave off. The operator panels are not
-// built yet: message 11 builds nothing.
+// is kept, without text). Periods below 1 switch their wave off.
+//
+// Panels: two identical "POEMVIZ" panels edit the working state: the text selector and its
+// name, fader bars for every offset, turning, depth, perspective, size, centre, drift and
+// opacity setting, switches for discs, lines and fades, the gradient choice, labels 1 to 4
+// for the layouts and buttons that reset groups of settings or take the first four shared
+// colours. The selector's range is fixed when the panels are built (first message 11).
 //
 // Threads: the text table is written at load and by "load" lines (core thread). Layouts and
 // drift move a text's words for every deck that shows it (keys and time steps, core thread);
@@ -27,7 +32,7 @@
 //
 // The procedure is poemviz_proc (sources/module_procs.h): 0 load the list, 1 and 7 reset,
 // 2 drift, 3 keys and mouse, 4 render, 5 write and 6 read the state lines, 9 free the texts
-// and the scratch pictures; registry row "poemviz", enabled by "source_poemviz".
+// and the scratch pictures, 11 the panels; registry row "poemviz", enabled by "source_poemviz".
 #pragma once
 
 #include "core/input.h"
@@ -151,3 +156,7 @@ void poemviz_lines_write(const module_msg *msg, const poemviz_state &st);
 
 // Message 6: one state line.
 void poemviz_line_read(const char *line, poemviz_state &st);
+
+// Message 11: the two "POEMVIZ" panels, built at the first call (the text selector then
+// ranges over -1 .. count - 1) and handed back by later calls.
+void poemviz_panel_build(module_msg *msg);
