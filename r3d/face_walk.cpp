@@ -118,7 +118,7 @@ void obj3d_face_walks_free_start(int32_t *out, obj3d *object, int32_t steps)
 }
 
 void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int32_t m, int32_t level, float time,
-                          int32_t n)
+                          int32_t n, decltype(&line_aa) line)
 {
     if (int64_t{n} * 2 > obj3d_path_points - 1 || m < 1)
         return;
@@ -176,7 +176,7 @@ void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int
         float z = bezier_quad(a.z, b.z, c.z, t);
         project_point(&x, &y, &z, 4096.0f);
         if (have_previous && z > 40.0f && prev_z > 40.0f)
-            line_aa(dst, pixel(prev_x), pixel(prev_y), pixel(x), pixel(y), white, alpha, 1);
+            line(dst, pixel(prev_x), pixel(prev_y), pixel(x), pixel(y), white, alpha, 1);
         prev_x = x;
         prev_y = y;
         prev_z = z;

@@ -11,11 +11,12 @@
 //   human_angle   human_angle.3ds   a figure about 8 units tall made of rounded limbs,
 //   human_angle2  ...               in four poses (standing, stepping, reaching, leaning)
 //   human_angle3, human_angle4
-//   titles        titles.3ds        a band of raised blocks spelling no text, 240 units wide and
-//                                   30 tall, centred 125 units above the origin
+//   titles        titles.3ds        five rows of raised blocks spelling no text, 240 units wide,
+//                                   from the origin up to 250 units
 #include "tools/kind_generator.h"
 #include "tools/model_output.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -132,39 +133,42 @@ mesh_out human(double arm_l, double arm_r, double leg, double lean)
     return m;
 }
 
-// Raised blocks along a band: a row of 24 boxes of varying width and height, each box's
-// front subdivided into an 8 x 6 grid so the walks have faces to cross.
+// Five rows of raised blocks 240 units wide, at heights 0, 62.5, 125, 187.5 and 250 (seen
+// whole from afar, or the bottom row close up); each block's front is subdivided into an
+// 8 x 6 grid so the walks have faces to cross.
 mesh_out titles()
 {
     mesh_out m;
-    const double widths[6] = {6, 9, 4, 7, 5, 8};
-    double x = -120;
-    for (int k = 0; k < 24 && x < 120; ++k) {
-        const double w = widths[k % 6], h = 18 + 6 * ((k * 7) % 3), y0 = 125 - h / 2;
-        const double depth = 3;
-        // The front (z = -depth) as a grid, the back and the four sides as two faces each.
-        const int base = static_cast<int>(m.points.size());
-        constexpr int gx = 8, gy = 6;
-        for (int j = 0; j <= gy; ++j)
-            for (int i = 0; i <= gx; ++i)
-                m.add(static_cast<float>(x + w * i / gx), static_cast<float>(y0 + h * j / gy), static_cast<float>(-depth),
-                      static_cast<float>(i) / gx, static_cast<float>(j) / gy);
-        for (int j = 0; j < gy; ++j)
-            for (int i = 0; i < gx; ++i) {
-                const int p = base + j * (gx + 1) + i;
-                m.face(p, p + gx + 1, p + 1);
-                m.face(p + 1, p + gx + 1, p + gx + 2);
+    const double widths[6] = {14, 20, 9, 16, 11, 18};
+    for (int row = 0; row < 5; ++row) {
+        double x = -120;
+        for (int k = row; x < 110; ++k) {
+            const double w = std::min(widths[k % 6], 120 - x), h = 10 + 3 * ((k * 7) % 3);
+            const double y0 = 62.5 * row - h / 2, depth = 3;
+            const int base = static_cast<int>(m.points.size());
+            constexpr int gx = 8, gy = 6;
+            for (int j = 0; j <= gy; ++j)
+                for (int i = 0; i <= gx; ++i)
+                    m.add(static_cast<float>(x + w * i / gx), static_cast<float>(y0 + h * j / gy),
+                          static_cast<float>(-depth), static_cast<float>(i) / gx, static_cast<float>(j) / gy);
+            for (int j = 0; j < gy; ++j)
+                for (int i = 0; i < gx; ++i) {
+                    const int p = base + j * (gx + 1) + i;
+                    m.face(p, p + gx + 1, p + 1);
+                    m.face(p + 1, p + gx + 1, p + gx + 2);
+                }
+            // The back and the four sides, two faces each.
+            const int b = static_cast<int>(m.points.size());
+            for (int c = 0; c < 8; ++c)
+                m.add(static_cast<float>(x + (c & 1 ? w : 0)), static_cast<float>(y0 + (c & 2 ? h : 0)),
+                      static_cast<float>(c & 4 ? depth : -depth), 0, 0);
+            const int quads[5][4] = {{5, 7, 6, 4}, {0, 2, 6, 4}, {1, 5, 7, 3}, {2, 3, 7, 6}, {0, 4, 5, 1}};
+            for (const auto &q : quads) {
+                m.face(b + q[0], b + q[1], b + q[2]);
+                m.face(b + q[0], b + q[2], b + q[3]);
             }
-        const int b = static_cast<int>(m.points.size());
-        for (int c = 0; c < 8; ++c)
-            m.add(static_cast<float>(x + (c & 1 ? w : 0)), static_cast<float>(y0 + (c & 2 ? h : 0)),
-                  static_cast<float>(c & 4 ? depth : -depth), 0, 0);
-        const int quads[5][4] = {{5, 7, 6, 4}, {0, 2, 6, 4}, {1, 5, 7, 3}, {2, 3, 7, 6}, {0, 4, 5, 1}};
-        for (const auto &q : quads) {
-            m.face(b + q[0], b + q[1], b + q[2]);
-            m.face(b + q[0], b + q[2], b + q[3]);
+            x += w + 5;
         }
-        x += w + 4;
     }
     return m;
 }

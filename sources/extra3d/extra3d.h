@@ -5,14 +5,14 @@
 // random walks of 32 vertices over the mesh (one from each corner) and the hit-time arrays,
 // and places the camera 70 units back. A "type" state line (0..255) chooses the scene,
 // "phase" the pose of scene 5; message 2 moves the figures and the walkers' windows. The
-// render (message 4) draws scene 0..7 with face callbacks: flat and gradient fills, streaks
-// and rounded ring outlines; scenes 1 and 4 compose two layers over deck 0's previous frame
-// (a displacement, then a folding blend).
+// render (message 4) draws scene 0..7 with face callbacks: flat and gradient fills, streaks,
+// rounded ring outlines that fly off their faces once a walker hit them, spikes, and the
+// random walks as white curves; scenes 1 and 4 compose two layers over deck 0's previous
+// frame (a displacement, then a folding blend).
 //
 // Limits: only each model's first object is used. A model that is missing or holds no
 // object is left out: the scenes that draw it draw nothing of it, and the time steps count
-// its faces as 0. The walk, ring and spike callbacks of scenes 2 to 7 are not in this build:
-// those scenes draw only their fills (scene 5) or clear their frame.
+// its faces as 0.
 //
 // Threads: decks render on up to four threads at once, one render channel (deck row) each.
 // The render places, culls and projects a copy of each model of its own channel (rows 0..3,
@@ -151,7 +151,51 @@ void extra3d_face_reveal_fill_cb(void *frame, int c, obj3d_face *face);
 // Scene 5: faces toward the camera as a gradient lit by a circling light, brightest near
 // the moving centre.
 void extra3d_face_band_fill_cb(void *frame, int c, obj3d_face *face);
+// A camera-space point.
+struct extra3d_point {
+    float x, y, z;
+};
+extra3d_point extra3d_camera_point(const obj3d_vertex *v);
+
+// The rounded outline of a triangle given in camera space: three quadratic Beziers through
+// its edge midpoints with the corners as control points, 31 points projected, 30 white
+// antialiased lines at alpha, each leaving out its first pixel.
+void extra3d_ring_outline(uint32_t *frame, const extra3d_point corners[3], uint8_t alpha);
+
 // Scene 0: every fourth revealed face sends a white streak towards its side of the screen.
 void extra3d_face_streak_cb(void *frame, int c, obj3d_face *face);
 // Scene 1: every face as its rounded outline through the midpoints of its edges.
 void extra3d_face_ring_plain_cb(void *frame, int c, obj3d_face *face);
+
+// ---- The walks and what reacts to them ----------------------------------------------------
+
+// Draws the first count entries of a walk of obj (moved into camera space this frame) as a
+// white curve: a quadratic spline through the walk's midpoints, fanned out from its start by
+// spread, projected, at alpha (alpha * 128) >> 8 (its low 8 bits), pieces joined where both
+// ends lie deeper than 40.
+void extra3d_draw_walk(uint32_t *frame, obj3d *obj, const int32_t *walk, int32_t count, int32_t alpha, float spread);
+
+// How far a face hit at h has aged at now: (now - h) / (life - 3 (h rem 7)), in single
+// precision; false when the divisor is 0.
+bool extra3d_hit_age(int32_t now, int32_t h, int32_t life, float &age);
+
+// Scenes 2, 3, 4: the faces of the walker's window are stamped with the time of their
+// first hit and their three walks drawn.
+void extra3d_face_walks_hit_cb(void *frame, int c, obj3d_face *face);
+// Scene 7: the faces whose index's low byte lies in the window, fading away from the
+// moving centre.
+void extra3d_face_walks_band_cb(void *frame, int c, obj3d_face *face);
+// Scene 6: one walk of the faces whose low four index bits match the 64-ms time slot.
+void extra3d_face_walk_blink_cb(void *frame, int c, obj3d_face *face);
+// Scene 5: the first 16 entries of the three walks of faces toward the camera, their alphas
+// following the first corner under a slow turn.
+void extra3d_face_walks_spin_cb(void *frame, int c, obj3d_face *face);
+// Scenes 2 and 4: every face as its rounded outline (both sides), which flies off along
+// the face's normal once the face was hit, shrinking to its centre where the channel asks.
+// The normal's x and y signs are turned outward first, in the deck's own copy.
+void extra3d_face_ring_cb(void *frame, int c, obj3d_face *face);
+// Scene 3: the same for faces toward the camera only.
+void extra3d_face_ring_front_cb(void *frame, int c, obj3d_face *face);
+// Scene 3: hit faces of even index as a thin spike from their centre towards a point that
+// moves along the normal.
+void extra3d_face_spike_cb(void *frame, int c, obj3d_face *face);

@@ -20,18 +20,9 @@ int32_t held(int64_t v)
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-struct point3 {
-    float x, y, z;
-};
-
-point3 middle(const obj3d_vertex *a, const obj3d_vertex *b)
+extra3d_point middle(const extra3d_point &a, const extra3d_point &b)
 {
-    return {(a->cam_x + b->cam_x) * 0.5f, (a->cam_y + b->cam_y) * 0.5f, (a->cam_z + b->cam_z) * 0.5f};
-}
-
-point3 camera_point(const obj3d_vertex *v)
-{
-    return {v->cam_x, v->cam_y, v->cam_z};
+    return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
 }
 
 } // namespace
@@ -54,37 +45,48 @@ void extra3d_face_streak_cb(void *frame, int c, obj3d_face *face)
     source_draw.line_aa(out, x, held(int64_t{y} + 2), end, held(int64_t{y} + 1), white, 255, 0);
 }
 
-void extra3d_face_ring_plain_cb(void *frame, int c, obj3d_face *face)
+void extra3d_ring_outline(uint32_t *frame, const extra3d_point corners[3], uint8_t alpha)
 {
-    (void)c;
-    const int32_t alpha = source_trunc((1.0f - face->normal->cam_z) * 255.0f);
-    if (alpha < 0)
-        return;
-    const obj3d_vertex *a = face->corner[0], *b = face->corner[1], *cc = face->corner[2];
-    const point3 mbc = middle(b, cc), mca = middle(cc, a), mab = middle(a, b);
+    const extra3d_point &a = corners[0], &b = corners[1], &cc = corners[2];
+    const extra3d_point mbc = middle(b, cc), mca = middle(cc, a), mab = middle(a, b);
     // Segments 1..3: from, control, to.
-    const point3 segments[4][3] = {
+    const extra3d_point segments[4][3] = {
         {},
-        {mbc, camera_point(cc), mca},
-        {mca, camera_point(a), mab},
-        {mab, camera_point(b), mbc},
+        {mbc, cc, mca},
+        {mca, a, mab},
+        {mab, b, mbc},
     };
-    auto *out = static_cast<uint32_t *>(frame);
     bool have_previous = false;
     int32_t px = 0, py = 0;
     for (float u = 1.0f; u < 4.0f; u = static_cast<float>(static_cast<double>(u) + 0.1)) {
         const int seg = static_cast<int>(u);
         const float t = u - std::floor(u);
-        const point3 *s = segments[seg];
+        const extra3d_point *s = segments[seg];
         float x = bezier_quad(s[0].x, s[1].x, s[2].x, t);
         float y = bezier_quad(s[0].y, s[1].y, s[2].y, t);
         float z = bezier_quad(s[0].z, s[1].z, s[2].z, t);
         project_point(&x, &y, &z, 4096.0f);
         const int32_t ix = source_trunc(x), iy = source_trunc(y);
         if (have_previous)
-            source_draw.line_aa(out, px, py, ix, iy, white, static_cast<uint8_t>(alpha & 0xFF), 1);
+            source_draw.line_aa(frame, px, py, ix, iy, white, alpha, 1);
         px = ix;
         py = iy;
         have_previous = true;
     }
+}
+
+extra3d_point extra3d_camera_point(const obj3d_vertex *v)
+{
+    return {v->cam_x, v->cam_y, v->cam_z};
+}
+
+void extra3d_face_ring_plain_cb(void *frame, int c, obj3d_face *face)
+{
+    (void)c;
+    const int32_t alpha = source_trunc((1.0f - face->normal->cam_z) * 255.0f);
+    if (alpha < 0)
+        return;
+    const extra3d_point corners[3] = {extra3d_camera_point(face->corner[0]), extra3d_camera_point(face->corner[1]),
+                                      extra3d_camera_point(face->corner[2])};
+    extra3d_ring_outline(static_cast<uint32_t *>(frame), corners, static_cast<uint8_t>(alpha & 0xFF));
 }

@@ -28,17 +28,6 @@ std::vector<uint32_t> layers[layer_rows][2];
 // The copies of the head in scenes 1 and 4, in drawing order (the centre copy last).
 constexpr int copy_offsets[7] = {-3, -2, -1, 3, 2, 1, 0};
 
-// The callbacks of the walk, ring and spike family, which scenes 2 to 7 draw with; they are
-// not in this build, so those draw steps are left out.
-constexpr obj3d_face_renderer walk_and_ring_callbacks_missing = nullptr;
-constexpr obj3d_face_renderer extra3d_face_ring_cb = walk_and_ring_callbacks_missing;
-constexpr obj3d_face_renderer extra3d_face_ring_front_cb = walk_and_ring_callbacks_missing;
-constexpr obj3d_face_renderer extra3d_face_spike_cb = walk_and_ring_callbacks_missing;
-constexpr obj3d_face_renderer extra3d_face_walks_hit_cb = walk_and_ring_callbacks_missing;
-constexpr obj3d_face_renderer extra3d_face_walks_spin_cb = walk_and_ring_callbacks_missing;
-constexpr obj3d_face_renderer extra3d_face_walk_blink_cb = walk_and_ring_callbacks_missing;
-constexpr obj3d_face_renderer extra3d_face_walks_band_cb = walk_and_ring_callbacks_missing;
-
 // A term with one of the scenes' double constants: computed in double, kept in single.
 float f32(double v)
 {

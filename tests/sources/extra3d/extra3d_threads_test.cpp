@@ -28,8 +28,12 @@ TEST(Extra3dThreads, TwoDecksAtOnceDrawWhatEachDrawsAlone)
     source_deck a(env, extra3d_proc, 1);
     source_deck b(env, extra3d_proc, 2);
     a.load("extra3d");
-    // Pairs of scenes: the same scene on both, and two that draw with other callbacks.
-    const std::pair<int, int> pairs[] = {{0, 0}, {1, 5}, {0, 5}};
+    // Pairs of scenes: the same scene on both, and scenes that draw with other callbacks.
+    // Scenes 2 to 4 stamp and read the hit times that all decks share (scene 2 also clears
+    // them): two decks of scene 4 stamp the same clock, which draws the same whichever deck
+    // stamped; scenes 2 and 3 would clear and stamp one array, as the decks share it, so
+    // they are not paired here.
+    const std::pair<int, int> pairs[] = {{0, 0}, {1, 5}, {0, 5}, {4, 4}, {2, 6}, {3, 7}};
     for (const auto &[ta, tb] : pairs) {
         env.set_clock(1000);
         a.reset();
@@ -46,9 +50,12 @@ TEST(Extra3dThreads, TwoDecksAtOnceDrawWhatEachDrawsAlone)
                     d->instance_as<extra3d_state>().frame_count = 1;
                 }
             };
-            prepare();
-            a.render();
-            b.render();
+            // Twice: the first render of a clock stamps the hit times that later ones read.
+            for (int k = 0; k < 2; ++k) {
+                prepare();
+                a.render();
+                b.render();
+            }
             const std::vector<uint32_t> alone_a = frame_of(a), alone_b = frame_of(b);
             for (int round = 0; round < 3; ++round) {
                 prepare();

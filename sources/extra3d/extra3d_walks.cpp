@@ -1,0 +1,98 @@
+// The extra3d walks as curves, and the face callbacks that draw the walks of the faces
+// passing their test: an index window that stamps hit times, a window on the index's low
+// byte fading from a moving centre, a blinking time slot, and time-driven alphas.
+#include "sources/extra3d/extra3d.h"
+
+#include "r3d/face_walk.h"
+#include "r3d/geometry.h"
+#include "sources/kit/kit.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Most control points a walk curve takes: its start and two for each of 32 more.
+constexpr int32_t curve_pairs = 32;
+
+// Walk record r of face i of the channel's model, or null when the face is none of its
+// faces.
+const int32_t *walk_record(const extra3d_callback_context &cb, int32_t i, int r)
+{
+    if (!cb.walks || !cb.obj || i < 0 || i >= cb.obj->face_count)
+        return nullptr;
+    return cb.walks + (static_cast<int64_t>(i) * 3 + r) * extra3d_walk_length;
+}
+
+// Draws records first .. last of face i with count entries at alpha and spread.
+void draw_records(void *frame, const extra3d_callback_context &cb, int32_t i, int last, int32_t count,
+                  const int32_t alpha[3], float spread)
+{
+    for (int r = 0; r <= last; ++r)
+        if (const int32_t *walk = walk_record(cb, i, r))
+            extra3d_draw_walk(static_cast<uint32_t *>(frame), cb.obj, walk, count, alpha[r], spread);
+}
+
+bool in_window(int32_t v, int32_t first, int32_t span)
+{
+    return v >= first && int64_t{v} <= int64_t{first} + span;
+}
+
+} // namespace
+
+void extra3d_draw_walk(uint32_t *frame, obj3d *obj, const int32_t *walk, int32_t count, int32_t alpha, float spread)
+{
+    obj3d_walk_path_draw(frame, obj, walk, count, alpha, spread, curve_pairs, source_draw.line_aa);
+}
+
+void extra3d_face_walks_hit_cb(void *frame, int c, obj3d_face *face)
+{
+    const extra3d_callback_context &cb = extra3d_cb[c];
+    const int32_t i = face->index;
+    if (!in_window(i, cb.first, cb.span))
+        return;
+    if (cb.hits && i >= 0 && i < extra3d_data.max_faces) {
+        std::atomic_ref<int32_t> hit(cb.hits[i]);
+        if (hit.load(std::memory_order_relaxed) == 0)
+            hit.store(extra3d_clock(), std::memory_order_relaxed);
+    }
+    const int32_t alpha[3] = {255, 255, 255};
+    draw_records(frame, cb, i, 2, extra3d_walk_length, alpha, cb.spread);
+}
+
+void extra3d_face_walks_band_cb(void *frame, int c, obj3d_face *face)
+{
+    const extra3d_callback_context &cb = extra3d_cb[c];
+    const int32_t i = face->index;
+    if (!in_window(i & 255, cb.first, cb.span))
+        return;
+    const int32_t a = std::max(0, source_trunc(255.0f - 7.0f * std::fabs(face->corner[0]->cam_x - cb.xcentre)));
+    const int32_t alpha[3] = {a, a, a};
+    draw_records(frame, cb, i, 2, extra3d_walk_length, alpha, cb.spread);
+}
+
+void extra3d_face_walk_blink_cb(void *frame, int c, obj3d_face *face)
+{
+    const extra3d_callback_context &cb = extra3d_cb[c];
+    const int32_t i = face->index;
+    if ((extra3d_clock() >> 6) % 15 != (i & 15))
+        return;
+    const int32_t alpha[3] = {96, 0, 0};
+    draw_records(frame, cb, i, 0, extra3d_walk_length, alpha, cb.spread);
+}
+
+void extra3d_face_walks_spin_cb(void *frame, int c, obj3d_face *face)
+{
+    if (face->normal->cam_z < 0.0f)
+        return;
+    const extra3d_callback_context &cb = extra3d_cb[c];
+    const int32_t i = face->index;
+    const float now = static_cast<float>(extra3d_clock());
+    const obj3d_vertex *a = face->corner[0];
+    float rx = 0, ry = 0, rz = 0;
+    rotate_3d(&rx, &ry, &rz, a->x, a->y, a->z, now / 400.0f, now / 555.0f, now / 333.0f);
+    const int32_t alpha[3] = {source_trunc(192.0f - 192.0f * rz), std::abs(source_trunc(192.0f * rx)),
+                              std::abs(source_trunc(192.0f * ry))};
+    draw_records(frame, cb, i, 2, 16, alpha, static_cast<float>(i / 50) + cb.spread);
+}
