@@ -612,6 +612,54 @@ void sys_music_close(sys_music music);
 bool sys_sound_write_mp3(const std::string &path, const float *samples, int64_t frames, int32_t rate,
                          int32_t channels, std::string *error);
 
+// ---- AVI clips ---------------------------------------------------------------------------
+//
+// The first video stream of an AVI file, decoded through FFmpeg (libavformat, libavcodec,
+// libswscale) into 32-bit frames, as the Video for Windows AVIFile calls gave them: bytes B,
+// G, R and a fourth byte, rows bottom-up (the picture's last row first), each row exactly
+// the stream's width. The file is always read as AVI, whatever its name. A clip is used by
+// one thread at a time (the caller serialises its decoding); different clips are
+// independent.
+
+struct sys_avi_clip_record;
+using sys_avi_clip = sys_avi_clip_record *;
+
+// Which step of sys_avi_open failed.
+enum class sys_avi_failure {
+    none,
+    file,    // the file does not open or is not an AVI file
+    stream,  // the file has no video stream
+    info,    // the video stream's header gives no usable frame size
+    decoder, // no decoder for the stream's format, or it does not start
+};
+
+// What the stream header says: frames per second are rate / scale (both unsigned 32-bit,
+// as the file gives them), start is the first frame number, length the number of frames.
+struct sys_avi_stream_info {
+    uint32_t rate;
+    uint32_t scale;
+    int64_t start;
+    int64_t length;
+    int32_t width;
+    int32_t height;
+};
+
+// Opens the file's first video stream and its decoder. Null on failure, with the failed step
+// in *failure (when given); *info is filled on success.
+sys_avi_clip sys_avi_open(const std::string &path, sys_avi_stream_info *info, sys_avi_failure *failure);
+
+// Decodes the frame at stream position `position` (start + index) exactly, seeking as needed
+// (forward, backward or at random). Returns width x height pixels owned by the clip, valid
+// until the next call on the clip or its close; null when the position lies outside the
+// stream or the frame cannot be decoded (the clip stays usable).
+const uint32_t *sys_avi_frame(sys_avi_clip clip, int64_t position);
+
+// Frees the clip. Nothing for null.
+void sys_avi_close(sys_avi_clip clip);
+
+// The number of clips open now (opened and not yet closed), for leak checks. Thread-safe.
+int sys_avi_open_count();
+
 // ---- MIDI --------------------------------------------------------------------------------
 //
 // MIDI ports of the ALSA sequencer, through RtMidi. A short message travels as one 32-bit

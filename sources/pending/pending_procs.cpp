@@ -9,7 +9,6 @@ void gifmaker_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, ms
 void clipboard_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void render_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void capture_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void aviplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void picliner_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void vectvid_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void moxalogo_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
