@@ -87,25 +87,33 @@ void aviplay_state_copied(aviplay_state &inst)
         clip.opened_ok = 0;
         return;
     }
-    avi_reader_open(clip.path, &inst.reader);
-    if (!inst.reader.open) {
+    // A clip that fails keeps its index in the slot, with the slot's reader closed.
+    if (!aviplay_clip_open_reader(clip, inst.reader))
+        avi_reader_close(&inst.reader);
+}
+
+bool aviplay_clip_open_reader(aviplay_clip &clip, avi_reader &reader)
+{
+    avi_reader_open(clip.path, &reader);
+    if (!reader.open) {
         log_printf("AVI %s UNKNOWN CODEC", clip.path);
         clip.opened_ok = 0;
         clip.unplayable = 1;
-        return;
+        return false;
     }
-    clip.width = inst.reader.width;
-    clip.height = inst.reader.height;
-    clip.rate = inst.reader.fps * (clip.deinterlace ? 2.0 : 1.0);
-    clip.length = inst.reader.frame_count;
-    if (clip.length >= 2) {
-        clip.opened_ok = 1;
-        clip.unplayable = 0;
-    } else {
+    clip.width = reader.width;
+    clip.height = reader.height;
+    clip.rate = reader.fps * (clip.deinterlace ? 2.0 : 1.0);
+    clip.length = reader.frame_count;
+    if (clip.length < 2) {
         log_printf("AVI AT LEAST 2 FRAMES LONG :-) (%s)", clip.path);
         clip.opened_ok = 0;
         clip.unplayable = 1;
+        return false;
     }
+    clip.opened_ok = 1;
+    clip.unplayable = 0;
+    return true;
 }
 
 void aviplay_render(module_msg *msg, aviplay_state &inst)

@@ -157,6 +157,12 @@ void aviplay_clip_release(aviplay_state &inst);
 // clip that fails becomes unplayable and leaves the slot empty.
 void aviplay_clip_open(aviplay_state &inst, int32_t n);
 
+// Opens the clip's file on a slot's reader and takes the clip's size, rate (doubled for a
+// deinterlaced clip) and length from it. False, with the clip marked unplayable and logged
+// ("AVI %s UNKNOWN CODEC", "AVI AT LEAST 2 FRAMES LONG :-) (%s)"), when the reader does not
+// open or the clip has fewer than two frames; the reader may then still be open.
+bool aviplay_clip_open_reader(aviplay_clip &clip, avi_reader &reader);
+
 // Message 8: the slot is a byte copy of another slot; count it as one more user of its clip
 // and open the clip on the slot's own reader.
 void aviplay_state_copied(aviplay_state &inst);

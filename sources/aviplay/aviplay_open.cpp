@@ -53,29 +53,10 @@ void aviplay_clip_open(aviplay_state &inst, int32_t n)
     if (clip.preload && previous != n)
         avi_reader_close(&inst.reader);
 
-    if (!clip.preload) {
-        avi_reader_open(clip.path, &inst.reader);
-        if (!inst.reader.open) {
-            log_printf("AVI %s UNKNOWN CODEC", clip.path);
-            clip.opened_ok = 0;
-            clip.unplayable = 1;
-            inst.clip = -1;
-            return;
-        }
-        clip.width = inst.reader.width;
-        clip.height = inst.reader.height;
-        clip.rate = inst.reader.fps * (clip.deinterlace ? 2.0 : 1.0);
-        clip.length = inst.reader.frame_count;
-        if (clip.length < 2) {
-            log_printf("AVI AT LEAST 2 FRAMES LONG :-) (%s)", clip.path);
-            clip.opened_ok = 0;
-            clip.unplayable = 1;
-            avi_reader_close(&inst.reader);
-            inst.clip = -1;
-            return;
-        }
-        clip.opened_ok = 1;
-        clip.unplayable = 0;
+    if (!clip.preload && !aviplay_clip_open_reader(clip, inst.reader)) {
+        avi_reader_close(&inst.reader);
+        inst.clip = -1;
+        return;
     }
     if (!inst.reader.open) {
         inst.clip = -1;

@@ -274,6 +274,38 @@ TEST_F(AviplayModule, ACopyOfAnUnplayableClipOpensNothing)
     EXPECT_EQ(sys_avi_open_count(), readers_before_);
 }
 
+TEST_F(AviplayModule, ACopyWhoseFileNoLongerPlays)
+{
+    start();
+    struct copy_case {
+        std::vector<uint8_t> bytes;
+        const char *message;
+    } cases[] = {
+        {plain_clip(1), "AVI AT LEAST 2 FRAMES LONG :-) (dat\\aviplay\\clip.avi)"},
+        {{'n', 'o'}, "AVI dat\\aviplay\\clip.avi UNKNOWN CODEC"},
+    };
+    for (const copy_case &c : cases) {
+        SCOPED_TRACE(c.message);
+        tree.put("aviplay\\clip.avi", plain_clip(6));
+        aviplay_clips[0].unplayable = 0;
+        a.read_line("file,clip");
+        ASSERT_EQ(sa().clip, 0);
+        tree.put("aviplay\\clip.avi", c.bytes);
+        log_capture log;
+        copy_a_to_b();
+        EXPECT_TRUE(log.has(c.message));
+        EXPECT_EQ(aviplay_clips[0].unplayable, 1);
+        EXPECT_EQ(aviplay_clips[0].use_count, 2);
+        EXPECT_EQ(sb().clip, 0);
+        EXPECT_EQ(sb().reader.open, 0);
+        EXPECT_EQ(sys_avi_open_count(), readers_before_ + 1);
+        b.send(module_msg_close);
+        a.send(module_msg_close);
+        EXPECT_EQ(aviplay_clips[0].use_count, 0);
+        EXPECT_EQ(sys_avi_open_count(), readers_before_);
+    }
+}
+
 TEST_F(AviplayModule, APreloadClipNeverPlaysAnotherClipsFile)
 {
     start();
