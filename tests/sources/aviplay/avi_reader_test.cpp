@@ -182,4 +182,33 @@ TEST_F(AviReader, CutFilesGiveNoFrameAndNoCrash)
     }
 }
 
+TEST_F(AviReader, DamagedBytesGiveFramesOrNoneButNeverACrash)
+{
+    // Header, index and frame bytes overwritten at fixed places: whatever opens and decodes
+    // must stay inside its buffers (run under the address sanitizer).
+    const std::vector<uint8_t> whole = mjpeg_clip(6);
+    uint32_t state = 7;
+    for (int variant = 0; variant < 24; ++variant) {
+        SCOPED_TRACE(variant);
+        std::vector<uint8_t> bytes = whole;
+        for (int k = 0; k < 1 + variant % 6; ++k) {
+            const size_t at = size_t(sys_rand_next(&state)) * 7919u % bytes.size();
+            bytes[at] = uint8_t(sys_rand_next(&state));
+        }
+        if (open("damaged.avi", bytes) != 0)
+            continue;
+        EXPECT_GT(reader.width, 0);
+        EXPECT_GT(reader.height, 0);
+        for (int i : {0, 5, 2, 3, 3, 1, 4})
+            if (const uint32_t *px = avi_reader_fetch(&reader, i)) {
+                uint32_t sum = 0; // every pixel of the frame is readable
+                for (size_t k = 0; k < size_t(reader.width) * size_t(reader.height); ++k)
+                    sum += px[k];
+                volatile uint32_t sink = sum;
+                (void)sink;
+            }
+        avi_reader_close(&reader);
+    }
+}
+
 } // namespace
