@@ -175,9 +175,11 @@ TEST_F(AviReader, CutFilesGiveNoFrameAndNoCrash)
             EXPECT_EQ(reader.open, 0);
             continue;
         }
-        for (int k : {2, 0, 1, 2})
-            if (const uint32_t *px = avi_reader_fetch(&reader, k))
+        for (int k : {2, 0, 1, 2}) {
+            if (const uint32_t *px = avi_reader_fetch(&reader, k)) {
                 EXPECT_TRUE(near_colour(px[0], frame_colour(k)));
+            }
+        }
         avi_reader_close(&reader);
     }
 }
