@@ -43,51 +43,51 @@ struct bytes_out {
 
 } // namespace
 
-std::vector<uint8_t> avi_file_bytes(const avi_clip_spec &spec)
+std::vector<uint8_t> avi_file_bytes(const avi_clip_layout &layout)
 {
     bytes_out o;
-    const uint32_t frames = uint32_t(spec.frames.size());
+    const uint32_t frames = uint32_t(layout.frames.size());
     size_t riff = o.open("RIFF");
     o.cc("AVI ");
     size_t hdrl = o.open("LIST");
     o.cc("hdrl");
     size_t avih = o.open("avih");
-    o.u32(spec.rate ? uint32_t(1000000ull * spec.scale / spec.rate) : 0);
+    o.u32(layout.rate ? uint32_t(1000000ull * layout.scale / layout.rate) : 0);
     o.u32(0);
     o.u32(0);
-    o.u32(spec.index ? 0x10 : 0);
+    o.u32(layout.index ? 0x10 : 0);
     o.u32(frames);
     o.u32(0);
     o.u32(1);
     o.u32(0);
-    o.u32(uint32_t(spec.width));
-    o.u32(uint32_t(spec.height));
+    o.u32(uint32_t(layout.width));
+    o.u32(uint32_t(layout.height));
     for (int i = 0; i < 4; ++i)
         o.u32(0);
     o.close(avih);
     size_t strl = o.open("LIST");
     o.cc("strl");
     size_t strh = o.open("strh");
-    o.cc(spec.audio ? "auds" : "vids");
-    o.cc(spec.audio ? "" : spec.compression);
+    o.cc(layout.audio ? "auds" : "vids");
+    o.cc(layout.audio ? "" : layout.compression);
     o.u32(0);
     o.u16(0);
     o.u16(0);
     o.u32(0);
-    o.u32(spec.audio ? 2 : spec.scale);
-    o.u32(spec.audio ? 16000 : spec.rate);
-    o.u32(spec.start);
-    o.u32(spec.audio ? frames * 100 : frames);
+    o.u32(layout.audio ? 2 : layout.scale);
+    o.u32(layout.audio ? 16000 : layout.rate);
+    o.u32(layout.start);
+    o.u32(layout.audio ? frames * 100 : frames);
     o.u32(0);
     o.u32(0xFFFFFFFF);
-    o.u32(spec.audio ? 2 : 0);
+    o.u32(layout.audio ? 2 : 0);
     o.u16(0);
     o.u16(0);
-    o.u16(uint16_t(spec.width));
-    o.u16(uint16_t(spec.height));
+    o.u16(uint16_t(layout.width));
+    o.u16(uint16_t(layout.height));
     o.close(strh);
     size_t strf = o.open("strf");
-    if (spec.audio) {
+    if (layout.audio) {
         o.u16(1);
         o.u16(1);
         o.u32(8000);
@@ -97,11 +97,11 @@ std::vector<uint8_t> avi_file_bytes(const avi_clip_spec &spec)
         o.u16(0);
     } else {
         o.u32(40);
-        o.u32(uint32_t(spec.width));
-        o.u32(uint32_t(spec.height));
+        o.u32(uint32_t(layout.width));
+        o.u32(uint32_t(layout.height));
         o.u16(1);
-        o.u16(spec.bits);
-        o.cc(spec.compression);
+        o.u16(layout.bits);
+        o.cc(layout.compression);
         o.u32(0);
         o.u32(0);
         o.u32(0);
@@ -116,20 +116,20 @@ std::vector<uint8_t> avi_file_bytes(const avi_clip_spec &spec)
     const size_t movi_at = o.b.size();
     o.cc("movi");
     std::vector<std::pair<uint32_t, uint32_t>> where;
-    const char *id = spec.audio ? "00wb" : (spec.compression[0] ? "00dc" : "00db");
-    for (const auto &frame : spec.frames) {
+    const char *id = layout.audio ? "00wb" : (layout.compression[0] ? "00dc" : "00db");
+    for (const auto &frame : layout.frames) {
         where.emplace_back(uint32_t(o.b.size() - movi_at), uint32_t(frame.size()));
         size_t chunk = o.open(id);
         o.b.insert(o.b.end(), frame.begin(), frame.end());
         o.close(chunk);
     }
     o.close(movi);
-    if (spec.index) {
+    if (layout.index) {
         size_t idx = o.open("idx1");
         for (size_t i = 0; i < where.size(); ++i) {
             const auto &[offset, size] = where[i];
             o.cc(id);
-            o.u32(spec.key.empty() || (i < spec.key.size() && spec.key[i]) ? 0x10 : 0);
+            o.u32(layout.key.empty() || (i < layout.key.size() && layout.key[i]) ? 0x10 : 0);
             o.u32(offset);
             o.u32(size);
         }
@@ -192,12 +192,12 @@ std::vector<uint8_t> mjpeg_frame(const std::vector<uint32_t> &top_down, int32_t 
     return out;
 }
 
-void mpeg4_frames(avi_clip_spec &spec, const std::vector<std::vector<uint32_t>> &pictures, int gop)
+void mpeg4_frames(avi_clip_layout &layout, const std::vector<std::vector<uint32_t>> &pictures, int gop)
 {
-    const int w = spec.width, h = spec.height;
-    std::memcpy(spec.compression, "FMP4", 5);
-    spec.frames.clear();
-    spec.key.clear();
+    const int w = layout.width, h = layout.height;
+    std::memcpy(layout.compression, "FMP4", 5);
+    layout.frames.clear();
+    layout.key.clear();
     const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     AVCodecContext *ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
     AVFrame *frame = av_frame_alloc();
@@ -206,8 +206,8 @@ void mpeg4_frames(avi_clip_spec &spec, const std::vector<std::vector<uint32_t>> 
                                      nullptr, nullptr);
     auto take = [&] {
         while (avcodec_receive_packet(ctx, packet) >= 0) {
-            spec.frames.emplace_back(packet->data, packet->data + packet->size);
-            spec.key.push_back((packet->flags & AV_PKT_FLAG_KEY) != 0);
+            layout.frames.emplace_back(packet->data, packet->data + packet->size);
+            layout.key.push_back((packet->flags & AV_PKT_FLAG_KEY) != 0);
             av_packet_unref(packet);
         }
     };

@@ -6,16 +6,16 @@
 // dib_frame packs a top-down picture as a bottom-up 24- or 32-bit DIB, mjpeg_frame encodes it
 // as a JPEG through libavcodec's MJPEG encoder.
 //
-//     avi_clip_spec spec{.width = 8, .height = 6, .rate = 25, .scale = 1};
-//     spec.frames.push_back(dib_frame(pixels, 8, 6, 24));
-//     folder.write("clip.avi", avi_file_bytes(spec));
+//     avi_clip_layout layout{.width = 8, .height = 6, .rate = 25, .scale = 1};
+//     layout.frames.push_back(dib_frame(pixels, 8, 6, 24));
+//     folder.write("clip.avi", avi_file_bytes(layout));
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct avi_clip_spec {
+struct avi_clip_layout {
     int32_t width = 8;
     int32_t height = 6;
     uint16_t bits = 24;          // biBitCount
@@ -30,7 +30,7 @@ struct avi_clip_spec {
 };
 
 // The bytes of the whole file.
-std::vector<uint8_t> avi_file_bytes(const avi_clip_spec &spec);
+std::vector<uint8_t> avi_file_bytes(const avi_clip_layout &layout);
 
 // A picture of w x h pixels 0x00RRGGBB, top row first, as a bottom-up DIB of 24 or 32 bits
 // (rows padded to 4 bytes).
@@ -39,9 +39,9 @@ std::vector<uint8_t> dib_frame(const std::vector<uint32_t> &top_down, int32_t w,
 // The same picture as one baseline JPEG (full-range 4:2:0, fine quantiser) from libavcodec.
 std::vector<uint8_t> mjpeg_frame(const std::vector<uint32_t> &top_down, int32_t w, int32_t h);
 
-// Pictures coded as MPEG-4 part 2 ("FMP4") through libavcodec with a key frame every gop
-// frames and no B-frames: the packets into spec.frames, their key flags into spec.key.
-void mpeg4_frames(avi_clip_spec &spec, const std::vector<std::vector<uint32_t>> &pictures, int gop);
+// Pictures coded as MPEG-4 Visual ("FMP4") through libavcodec with a key frame every gop
+// frames and no B-frames: the packets into layout.frames, their key flags into layout.key.
+void mpeg4_frames(avi_clip_layout &layout, const std::vector<std::vector<uint32_t>> &pictures, int gop);
 
 // A w x h picture of one colour with a marker colour in the top-left m x m pixels.
 std::vector<uint32_t> marked_picture(int32_t w, int32_t h, uint32_t colour, uint32_t marker, int32_t m = 1);

@@ -82,17 +82,17 @@ TEST_F(AviReader, InterFramesSeekToTheirKeyFrameAndDecodeOn)
 {
     // Frames that depend on the frames before them: a key frame every 4 frames, so most
     // positions need a seek to the key frame and a walk to the frame asked for.
-    avi_clip_spec spec;
-    spec.width = 32;
-    spec.height = 16;
+    avi_clip_layout layout;
+    layout.width = 32;
+    layout.height = 16;
     std::vector<std::vector<uint32_t>> pictures;
     for (int k = 0; k < 10; ++k)
         pictures.push_back(marked_picture(32, 16, frame_colour(k), 0xFFFFFF, 8));
-    mpeg4_frames(spec, pictures, 4);
-    ASSERT_EQ(spec.frames.size(), 10u);
-    ASSERT_TRUE(spec.key[0]);
-    ASSERT_FALSE(spec.key[1]);
-    ASSERT_EQ(open("inter.avi", avi_file_bytes(spec)), 0);
+    mpeg4_frames(layout, pictures, 4);
+    ASSERT_EQ(layout.frames.size(), 10u);
+    ASSERT_TRUE(layout.key[0]);
+    ASSERT_FALSE(layout.key[1]);
+    ASSERT_EQ(open("inter.avi", avi_file_bytes(layout)), 0);
     for (int k : {6, 5, 9, 0, 1, 2, 3, 7, 7, 4, 8, 2}) {
         const uint32_t *px = avi_reader_fetch(&reader, k);
         ASSERT_NE(px, nullptr) << "frame " << k;
@@ -118,10 +118,10 @@ TEST_F(AviReader, PositionsOutsideTheClipGiveNoFrame)
 
 TEST_F(AviReader, EachFailingStepLogsItsMessage)
 {
-    avi_clip_spec audio;
+    avi_clip_layout audio;
     audio.audio = true;
     audio.frames.assign(3, std::vector<uint8_t>(200, 0));
-    avi_clip_spec unknown;
+    avi_clip_layout unknown;
     std::memcpy(unknown.compression, "ZZZZ", 5);
     unknown.frames.assign(3, std::vector<uint8_t>(64, 7));
     const std::string text = "not a clip at all\n";
@@ -163,11 +163,11 @@ TEST_F(AviReader, TheFormatIsForcedWhateverTheName)
 
 TEST_F(AviReader, CutFilesGiveNoFrameAndNoCrash)
 {
-    avi_clip_spec spec;
-    spec.index = false;
+    avi_clip_layout layout;
+    layout.index = false;
     for (int k = 0; k < 3; ++k)
-        spec.frames.push_back(dib_frame(marked_picture(8, 6, frame_colour(k), 0xFFFFFF), 8, 6, 24));
-    const std::vector<uint8_t> whole = avi_file_bytes(spec);
+        layout.frames.push_back(dib_frame(marked_picture(8, 6, frame_colour(k), 0xFFFFFF), 8, 6, 24));
+    const std::vector<uint8_t> whole = avi_file_bytes(layout);
     for (size_t cut : {whole.size() - 100, whole.size() - 150, whole.size() / 2, size_t(300)}) {
         SCOPED_TRACE(cut);
         std::vector<uint8_t> bytes(whole.begin(), whole.begin() + long(cut));

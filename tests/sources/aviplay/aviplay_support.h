@@ -1,4 +1,4 @@
-// Shared pieces of the aviplay tests: a data tree with clips written by the tests, the
+// Shared helpers of the aviplay tests: a data tree with clips written by the tests, the
 // configuration and the clip table put back after each test.
 #pragma once
 
@@ -27,27 +27,27 @@ inline uint32_t frame_colour(int k)
 inline std::vector<uint8_t> plain_clip(int frames, int32_t w = 8, int32_t h = 6, int bits = 24,
                                        uint32_t rate = 25, uint32_t scale = 1)
 {
-    avi_clip_spec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.bits = uint16_t(bits);
-    spec.rate = rate;
-    spec.scale = scale;
+    avi_clip_layout layout;
+    layout.width = w;
+    layout.height = h;
+    layout.bits = uint16_t(bits);
+    layout.rate = rate;
+    layout.scale = scale;
     for (int k = 0; k < frames; ++k)
-        spec.frames.push_back(dib_frame(marked_picture(w, h, frame_colour(k), 0xFFFFFF), w, h, bits));
-    return avi_file_bytes(spec);
+        layout.frames.push_back(dib_frame(marked_picture(w, h, frame_colour(k), 0xFFFFFF), w, h, bits));
+    return avi_file_bytes(layout);
 }
 
 // The same as MJPEG (w and h multiples of 16), the marker an 8 x 8 white block.
 inline std::vector<uint8_t> mjpeg_clip(int frames, int32_t w = 32, int32_t h = 16)
 {
-    avi_clip_spec spec;
-    spec.width = w;
-    spec.height = h;
-    std::memcpy(spec.compression, "MJPG", 5);
+    avi_clip_layout layout;
+    layout.width = w;
+    layout.height = h;
+    std::memcpy(layout.compression, "MJPG", 5);
     for (int k = 0; k < frames; ++k)
-        spec.frames.push_back(mjpeg_frame(marked_picture(w, h, frame_colour(k), 0xFFFFFF, 8), w, h));
-    return avi_file_bytes(spec);
+        layout.frames.push_back(mjpeg_frame(marked_picture(w, h, frame_colour(k), 0xFFFFFF, 8), w, h));
+    return avi_file_bytes(layout);
 }
 
 // Each of B, G, R within tolerance of the colour 0x00RRGGBB (the fourth byte not compared).
