@@ -171,8 +171,9 @@ TEST(Pins400Layouts, TrianglesAreWoundOneWayAndSized)
                 ASSERT_LE(nz, 0.0) << L << " " << t;
             }
             // The nearest-three layouts take three different pins.
-            if (L != 0)
+            if (L != 0) {
                 ASSERT_TRUE(v[0] != v[1] && v[1] != v[2] && v[0] != v[2]) << L << " " << t;
+            }
         }
     }
 }

@@ -142,8 +142,9 @@ TEST_F(BannerTest, FieldsTooLongForTheirPlaceOrLeavingTheFolderAreRefused)
         log_capture log;
         EXPECT_EQ(banner_load_text(c.line.c_str()), c.added);
         EXPECT_EQ(banner_count, c.added ? 1 : 0);
-        if (!c.added)
+        if (!c.added) {
             EXPECT_FALSE(log.lines().empty());
+        }
     }
     // A list line of 1022 characters and more is cut, never written past a field.
     std::string list = "1 hello.txt name=" + std::string(2000, 'q') + "\n2 hello.txt name=ok\n";

@@ -33,9 +33,11 @@ TEST_F(CryptoTest, TheBuiltInMessageAndMarks)
     EXPECT_EQ(message[2], '@');
     EXPECT_EQ(message[9], '@');
     EXPECT_EQ(message[17], '@');
-    for (size_t k = 0; k < message.size(); ++k)
-        if (k != 2 && k != 9 && k != 17)
+    for (size_t k = 0; k < message.size(); ++k) {
+        if (k != 2 && k != 9 && k != 17) {
             EXPECT_TRUE(message[k] >= 'A' && message[k] <= 'Z') << k;
+        }
+    }
     const std::string marks = crypto_marks;
     ASSERT_EQ(marks.size(), 24u);
     for (size_t k = 0; k < marks.size(); ++k) {
