@@ -73,6 +73,7 @@ void deliver(int32_t layer, int32_t input_layer)
 void route_preview(int32_t gx, int32_t gy, const mouse_state_block &m, bool active)
 {
     gui_state.mouse_area = 2;
+    gui_state.mouse_slot = 16 - gy / 120; // 10 + the preview's layer (6..3 from the top)
     if (!active)
         return;
     int32_t row = gy / 120;
@@ -97,6 +98,7 @@ void route_preview(int32_t gx, int32_t gy, const mouse_state_block &m, bool acti
 void route_main_view(int32_t gx, int32_t gy, const mouse_state_block &m, bool active)
 {
     gui_state.mouse_area = 1;
+    gui_state.mouse_slot = 0;
     int32_t target = mode_layer(mixer_mode);
     if (routing.capture != -1 && routing.capture != target)
         return;
@@ -197,6 +199,7 @@ void mouse_frame_update()
             route_main_view(gx - left_edge, gy, m, active);
         } else {
             gui_state.mouse_area = 0;
+            gui_state.mouse_slot = 0;
         }
     }
 

@@ -42,6 +42,7 @@ void gui_start()
     s.full_redraw_countdown = shell.full_redraw_countdown;
     s.main_view_column = shell.main_view_column;
     s.mouse_area = shell.mouse_area;
+    s.mouse_slot = shell.mouse_slot;
     s.overlay_panels[0] = shell.overlay_panels[0];
     s.overlay_panels[1] = shell.overlay_panels[1];
     s.key_capture = shell.key_capture;

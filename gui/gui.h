@@ -53,6 +53,8 @@ struct gui_state_block {
     int32_t full_redraw_countdown;
     int32_t main_view_column;              // the main view's left edge is 160 x this
     int32_t mouse_area;                    // 0 none, 1 main view, 2 deck previews
+    int32_t mouse_slot;                    // over the deck previews: 10 + the mouse layer of
+                                           // the preview (6, 5, 4, 3 from the top); else 0
     uint8_t overlay_panels[2];             // the toolbar's two overlay panels are shown
     uint8_t key_capture;                   // a GUI item holds the keyboard
     uint8_t dirty_mode;                    // every change of the surface is reported as a

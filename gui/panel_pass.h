@@ -1,6 +1,7 @@
 // panel_pass.h: what the panel passes and the input routing share inside the GUI.
 #pragma once
 
+#include "core/decks.h"
 #include "gui/gui.h"
 
 // The origin and panel size a pass finds, put back when it ends.
@@ -33,3 +34,27 @@ void panel_pass_close(panel *p);
 // panel p, unless an item was already captured during this event (a nested panel's inner
 // item keeps its capture).
 void panel_capture(panel *p, const panel_item *item);
+
+// The posteffects channel the posteffects windows edit is swapped into the working state
+// around the input routing and the run-mode screen's update pass, so their items act on that
+// channel. Before the channels exist (the setup screen runs ahead of them) nothing is swapped.
+inline bool pfx_channel_ready()
+{
+    const int32_t channel = pfx_gui_channel;
+    return channel >= 0 && channel < 4 && deck_pfx_channels.work_state && deck_pfx_channels.channels[channel];
+}
+
+struct pfx_channel_bracket {
+    pfx_channel_bracket()
+    {
+        if (pfx_channel_ready())
+            deck_pfx_state_load(static_cast<uint32_t>(pfx_gui_channel));
+    }
+    ~pfx_channel_bracket()
+    {
+        if (pfx_channel_ready())
+            deck_pfx_state_store(static_cast<uint32_t>(pfx_gui_channel));
+    }
+    pfx_channel_bracket(const pfx_channel_bracket &) = delete;
+    pfx_channel_bracket &operator=(const pfx_channel_bracket &) = delete;
+};

@@ -2,33 +2,7 @@
 // to the items of the panels under the mouse.
 #include "gui/panel_pass.h"
 
-#include "core/decks.h"
-
 namespace {
-
-// The posteffects channel the posteffects windows edit is swapped into the working state
-// around the routing, so their items act on that channel. Before the channels exist (the
-// setup screen runs ahead of them) nothing is swapped.
-bool pfx_channel_ready()
-{
-    const int32_t channel = pfx_gui_channel;
-    return channel >= 0 && channel < 4 && deck_pfx_channels.work_state && deck_pfx_channels.channels[channel];
-}
-
-struct pfx_channel_bracket {
-    pfx_channel_bracket()
-    {
-        if (pfx_channel_ready())
-            deck_pfx_state_load(static_cast<uint32_t>(pfx_gui_channel));
-    }
-    ~pfx_channel_bracket()
-    {
-        if (pfx_channel_ready())
-            deck_pfx_state_store(static_cast<uint32_t>(pfx_gui_channel));
-    }
-    pfx_channel_bracket(const pfx_channel_bracket &) = delete;
-    pfx_channel_bracket &operator=(const pfx_channel_bracket &) = delete;
-};
 
 // Every shown panel's visible key items, in list order; origin and event stay as they are.
 void route_key()

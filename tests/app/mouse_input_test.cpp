@@ -95,8 +95,12 @@ TEST_F(Mouse, PreviewRowsAreDecksThreeToZero)
     for (int row = 0; row < 4; ++row) {
         frame(10, row * 120 + 60, 1);
         frame(10, row * 120 + 60, 0);
+        // The GUI's mouse slot names the preview's layer, 10 + 6..3 from the top.
+        EXPECT_EQ(gui_state.mouse_slot, 16 - row);
     }
     EXPECT_EQ(recorded.deck_layers, (std::vector<int32_t>{6, 6, 5, 5, 4, 4, 3, 3}));
+    frame(300, 200, 0); // over the main view: no slot
+    EXPECT_EQ(gui_state.mouse_slot, 0);
 }
 
 TEST_F(Mouse, MainViewMapsThePictureToTheLayer)

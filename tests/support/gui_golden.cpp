@@ -19,15 +19,23 @@ std::vector<uint8_t> gui_real_font()
     return temp_folder::read("guidev6.fnt");
 }
 
-int gui_icons_pack_open(const std::vector<std::string> &names)
+int gui_pictures_pack_open(const std::vector<gui_generated_picture> &pictures)
 {
     std::vector<datapack_source> files;
-    for (const std::string &name : names) {
-        if (run_tool("gen_gui_icons", name + ".tga " + name) != 0)
+    for (const gui_generated_picture &p : pictures) {
+        if (run_tool(p.tool, p.name + ".tga " + p.kind) != 0)
             return -1;
-        files.push_back({"wendarolith\\gui\\" + name + ".tga", temp_folder::read(name + ".tga")});
+        files.push_back({"wendarolith\\gui\\" + p.name + ".tga", temp_folder::read(p.name + ".tga")});
     }
     return open_separate_pack(files);
+}
+
+int gui_icons_pack_open(const std::vector<std::string> &names)
+{
+    std::vector<gui_generated_picture> pictures;
+    for (const std::string &name : names)
+        pictures.push_back({"gen_gui_icons", name, name});
+    return gui_pictures_pack_open(pictures);
 }
 
 void gui_golden_check(const gui_screen &screen, const std::string &name, int32_t x, int32_t y, int32_t w, int32_t h)
