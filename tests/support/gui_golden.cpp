@@ -19,15 +19,28 @@ std::vector<uint8_t> gui_real_font()
     return temp_folder::read("guidev6.fnt");
 }
 
+int generated_pack_open(const std::vector<generated_data> &files)
+{
+    std::vector<datapack_source> sources;
+    for (const generated_data &f : files) {
+        if (run_tool(f.tool, f.file + " " + f.arguments) != 0)
+            return -1;
+        sources.push_back({f.entry, temp_folder::read(f.file)});
+    }
+    return open_separate_pack(sources);
+}
+
+std::vector<generated_data> gui_pictures_data(const std::vector<gui_generated_picture> &pictures)
+{
+    std::vector<generated_data> files;
+    for (const gui_generated_picture &p : pictures)
+        files.push_back({p.tool, p.name + ".tga", p.kind, "wendarolith\\gui\\" + p.name + ".tga"});
+    return files;
+}
+
 int gui_pictures_pack_open(const std::vector<gui_generated_picture> &pictures)
 {
-    std::vector<datapack_source> files;
-    for (const gui_generated_picture &p : pictures) {
-        if (run_tool(p.tool, p.name + ".tga " + p.kind) != 0)
-            return -1;
-        files.push_back({"wendarolith\\gui\\" + p.name + ".tga", temp_folder::read(p.name + ".tga")});
-    }
-    return open_separate_pack(files);
+    return generated_pack_open(gui_pictures_data(pictures));
 }
 
 int gui_icons_pack_open(const std::vector<std::string> &names)

@@ -16,15 +16,26 @@ std::vector<uint8_t> gui_real_font();
 // Returns datapack_open's result, or -1 when a picture could not be made.
 int gui_icons_pack_open(const std::vector<std::string> &names);
 
+// A data file that a generator of tools/ writes (`<tool> <file> <arguments>`, in the current
+// folder), packed as the entry ("wendarolith\coltab.dat").
+struct generated_data {
+    std::string tool, file, arguments, entry;
+};
+
+// Runs the generators in the current folder (a temp_folder) and opens a data pack of what
+// they wrote. Returns datapack_open's result, or -1 when a file could not be made.
+int generated_pack_open(const std::vector<generated_data> &files);
+
 // A picture that a generator of tools/ writes (`<tool> <name>.tga <kind>`), for a pack that
 // holds it as "wendarolith\gui\<name>.tga".
 struct gui_generated_picture {
     std::string tool, name, kind;
 };
 
-// Runs the generators in the current folder (a temp_folder) and opens a data pack of their
-// pictures. Returns datapack_open's result, or -1 when a picture could not be made.
+// The same for pictures only.
 int gui_pictures_pack_open(const std::vector<gui_generated_picture> &pictures);
+// Their data entries, to pack with other files.
+std::vector<generated_data> gui_pictures_data(const std::vector<gui_generated_picture> &pictures);
 
 // Compares the w x h pixels at (x, y) of the screen's surface (all of it by default; colour
 // bytes only) with tests/gui/golden/<name>; with WL_GOLDEN_UPDATE=1 in the environment it
