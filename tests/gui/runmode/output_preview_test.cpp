@@ -232,6 +232,11 @@ TEST_F(output_preview_test, markers_stay_inside_a_gui_smaller_than_the_preview)
     std::copy(places, places + 6, mouse_layers);
     frames(3);
     EXPECT_EQ(at(0, 30), white); // layer 4 at (0, 0): centre (0, 30)
+    // Only layer 4's marker falls inside the surface; the others lie right of or below it.
+    for (int32_t y = 0; y < 240; ++y)
+        for (int32_t x = 0; x < 320; ++x)
+            if (x > 5 || y < 25 || y > 35)
+                ASSERT_EQ(at(x, y), ground) << x << "," << y;
     EXPECT_EQ(gui_state.clip_x1, 319);
     EXPECT_EQ(gui_state.clip_y1, 239);
 }

@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "faders/luma_key.h"
 #include "gfx/resample.h"
+#include "gui/runmode/compositor.h"
 #include "tests/support/gui_screen.h"
 
 #include <gtest/gtest.h>
@@ -141,8 +142,10 @@ TEST_F(transition_test, the_surface_step_works_on_the_gui_rectangle_from_its_ori
     std::vector<uint32_t> surface(static_cast<size_t>(pitch_px) * 51, guard);
     for (int32_t y = 0; y < 48; ++y)
         std::fill_n(surface.begin() + offset + y * pitch_px, 64, colour);
+    // As the compositor leaves them: the GUI target at the origin, the offset recorded.
     gui_state.surface_pixels = surface.data() + offset;
     gui_state.surface_pitch = pitch_px * 4;
+    gui_runmode.surface_offset = offset;
     for (int32_t s = 0; s <= 32; ++s)
         gui_transition_step_on_surface(static_cast<uint8_t>(s), nullptr);
     for (int32_t y = 0; y < 51; ++y)
