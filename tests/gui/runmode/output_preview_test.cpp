@@ -235,8 +235,9 @@ TEST_F(output_preview_test, markers_stay_inside_a_gui_smaller_than_the_preview)
     // Only layer 4's marker falls inside the surface; the others lie right of or below it.
     for (int32_t y = 0; y < 240; ++y)
         for (int32_t x = 0; x < 320; ++x)
-            if (x > 5 || y < 25 || y > 35)
+            if (x > 5 || y < 25 || y > 35) {
                 ASSERT_EQ(at(x, y), ground) << x << "," << y;
+            }
     EXPECT_EQ(gui_state.clip_x1, 319);
     EXPECT_EQ(gui_state.clip_y1, 239);
 }

@@ -126,8 +126,9 @@ TEST_F(transition_test, odd_sizes_stay_inside_a_wider_frame)
             gui_transition_step(frame.data(), pitch_px * 4, static_cast<uint8_t>(s));
         for (size_t i = 0; i < frame.size(); ++i) {
             const bool inside = static_cast<int32_t>(i / pitch_px) < h && static_cast<int32_t>(i % pitch_px) < w;
-            if (!inside)
+            if (!inside) {
                 ASSERT_EQ(frame[i], guard) << "pixel " << i << " outside the frame changed";
+            }
         }
         EXPECT_FALSE(gui_transition_active());
     }
@@ -151,8 +152,9 @@ TEST_F(transition_test, the_surface_step_works_on_the_gui_rectangle_from_its_ori
     for (int32_t y = 0; y < 51; ++y)
         for (int32_t x = 0; x < pitch_px; ++x) {
             const bool gui = y >= 3 && x >= 5 && x < 5 + 64;
-            if (!gui)
+            if (!gui) {
                 ASSERT_EQ(surface[y * pitch_px + x], guard) << x << "," << y;
+            }
         }
     // Step 32: a 32 x 24 picture at (16, 12) of the GUI, black around it.
     EXPECT_EQ(surface[offset + 12 * pitch_px + 15], 0u);
