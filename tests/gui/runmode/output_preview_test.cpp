@@ -228,7 +228,8 @@ TEST_F(output_preview_test, markers_stay_inside_a_gui_smaller_than_the_preview)
     start(320, 240);
     gui_state.mouse_area = 1;
     key(0x3C, true);
-    const mouse_layer places[6] = {{1279, 719}, {0, 0}, {1279, 0}, {0, 719}, {0, 0}, {1279, 719}};
+    const mouse_layer places[6] = {{1279, 719, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1279, 0, 0, 0, 0, 0},
+                                   {0, 719, 0, 0, 0, 0},   {0, 0, 0, 0, 0, 0}, {1279, 719, 0, 0, 0, 0}};
     std::copy(places, places + 6, mouse_layers);
     frames(3);
     EXPECT_EQ(at(0, 30), white); // layer 4 at (0, 0): centre (0, 30)
