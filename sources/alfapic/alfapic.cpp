@@ -1,42 +1,14 @@
 // The alfapic source's procedure, defaults, keys and picture list.
 #include "sources/alfapic/alfapic.h"
 
-#include "core/files.h"
-#include "core/fields.h"
-#include "core/log.h"
-#include "gfx/imgcache.h"
-#include "gfx/picture.h"
-#include "gfx/picture_load.h"
 #include "sources/kit/kit.h"
+#include "sources/kit/list_file.h"
 #include "sources/module_procs.h"
-
-#include <cstdlib>
-#include <vector>
 
 alfapic_state alfapic_working = {};
 source_picture_list alfapic_pictures{.cap = 1024};
 
 namespace {
-
-// The pictures message 0 loaded, which the module owns; they stay registered (and so
-// allocated) until the program ends, so the record of them is never destroyed either.
-std::vector<picture *> &owned = *new std::vector<picture *>;
-
-void release(picture *pic)
-{
-    picture_free(pic);
-    delete pic;
-}
-
-// Appends a picture of any type (the list file's pictures may be grey).
-void append(picture *pic)
-{
-    const int32_t n = alfapic_pictures.count.load();
-    if (n >= alfapic_pictures.cap)
-        return;
-    alfapic_pictures.entries[n] = pic;
-    alfapic_pictures.count.store(n + 1);
-}
 
 // One step back, wrapping within the list; nothing on an empty list.
 int32_t step_back(int32_t v, int32_t count)
@@ -59,27 +31,8 @@ int32_t step_on(int32_t v, int32_t count)
 
 void alfapic_list_load()
 {
-    uint8_t *text = nullptr;
-    const int32_t size = file_load("alfapic\\list.txt", &text, 0);
-    if (size < 0 || !text)
-        return;
-    int32_t cursor = 0;
-    char line[511];
-    while (source_picture_count(alfapic_pictures) < alfapic_pictures.cap &&
-           buffer_read_line(text, &size, &cursor, line, sizeof line, 1)) {
-        char path[600];
-        str_format(path, sizeof path, "alfapic\\%s", line);
-        auto *pic = new picture{};
-        if (picture_load(path, pic, -1, -1) != 0 || !pic->pixels) {
-            log_printf("error loading alfapic picture %s", path);
-            release(pic);
-            continue;
-        }
-        owned.push_back(pic);
-        imgcache_register(pic, path, "alfapic"); // kept in the list also when the registry is full
-        append(pic);
-    }
-    std::free(text);
+    source_list_file_load({"alfapic\\list.txt", "alfapic\\%s", "alfapic", "error loading alfapic picture %s", nullptr, false},
+                          alfapic_pictures);
 }
 
 void alfapic_reset(alfapic_state &st)

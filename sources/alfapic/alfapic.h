@@ -31,7 +31,6 @@
 #include <cstdint>
 
 struct input_block;
-struct xy_pad_item;
 
 // The state; the field names are the state-line keys (start1 and start2 have none).
 struct alfapic_state {
@@ -102,4 +101,3 @@ void alfapic_state_parse(const char *line, alfapic_state &st);
 // Message 11 and the panels' callbacks.
 void alfapic_panel_build(module_msg *msg);
 void alfapic_move_button(int32_t index);
-void alfapic_pad_cross_draw(xy_pad_item *pad);

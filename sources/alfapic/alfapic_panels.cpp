@@ -1,4 +1,4 @@
-// The alfapic panels "BLACK" (message 11), the move buttons and the pads' cross.
+// The alfapic panels "BLACK" (message 11) and the move buttons.
 #include "sources/alfapic/alfapic.h"
 
 #include "gfx/picture.h"
@@ -29,7 +29,7 @@ xy_pad_item pad(int32_t *x, int32_t *y)
     d.y_value = y;
     d.last_x = d.last_y = -1;
     d.help = "^HELP^";
-    d.custom_draw = alfapic_pad_cross_draw;
+    d.custom_draw = source_pad_cross_draw;
     return d;
 }
 
@@ -177,17 +177,4 @@ void alfapic_move_button(int32_t index)
     case 3: s.start2 = source_now_ms(); break;
     default: break;
     }
-}
-
-void alfapic_pad_cross_draw(xy_pad_item *pad)
-{
-    if (!pad)
-        return;
-    picture &p = pad->picture;
-    if (!p.pixels || p.type != 1 || p.width < 33 || p.height < 33)
-        return;
-    for (int32_t y = 0; y < p.height; ++y)
-        p.pixels[y * p.width + 32] = 128;
-    for (int32_t x = 0; x < p.width; ++x)
-        p.pixels[32 * p.width + x] = 128;
 }

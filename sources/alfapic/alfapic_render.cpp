@@ -2,13 +2,12 @@
 #include "sources/alfapic/alfapic.h"
 
 #include "core/frames.h"
-#include "faders/luma_key.h"
 #include "gfx/alpha.h"
 #include "gfx/blit.h"
 #include "gfx/picture.h"
-#include "gfx/pixelops.h"
 #include "platform/platform.h"
 #include "r3d/rotozoom.h"
+#include "sources/kit/blend.h"
 #include "sources/kit/kit.h"
 
 #include <algorithm>
@@ -105,41 +104,6 @@ void draw_layer(uint32_t *frame, uint32_t row, const alfapic_layer &l, int32_t t
     }
 }
 
-// Mixes picture 2's layer v into picture 1's layer f; the result lands in *slot.
-void mix(const alfapic_state &st, uint32_t **slot, uint32_t row)
-{
-    uint32_t *f = *slot;
-    uint32_t *v = channel_work_frames[row];
-    const int32_t level = st.level;
-    const auto c = static_cast<int32_t>(row);
-    switch (st.blend) {
-    case 0: pix_crossfade(f, v, level, -1); break;
-    case 1:
-        luma_key_tables_build(c, 0);
-        pix_blend_luma_key(c, f, v, level, -1);
-        break;
-    case 2: luma_key_shade(c, f, v, level); break;
-    case 3: pix_multiply_fade(f, v, level); break;
-    case 4: pix_add_fold_fade(f, v, level, -1); break;
-    case 5: pix_add_sat_fade(f, v, level, -1); break;
-    case 6: pix_sub_fold_fade(f, v, level); break;
-    case 7:
-        // Picture 1's layer displaced by picture 2's luminance, computed into the work frame
-        // and then exchanged into the deck's slot, so that the deck shows it.
-        if (level < 127) {
-            pix_displace_luma(v, f, v, level);
-        } else {
-            pix_displace_luma(v, f, v, 255 - level);
-            pix_crossfade(v, f, 2 * level - 256, -1);
-        }
-        sys_swap_pointers(*slot, channel_work_frames[row]);
-        break;
-    case 8: luma_key_copy_above(f, v, level); break;
-    case 9: luma_key_copy_below(f, v, 255 - level); break;
-    default: break;
-    }
-}
-
 } // namespace
 
 alfapic_layer alfapic_layer_of(const alfapic_state &s, int which)
@@ -185,6 +149,6 @@ void alfapic_render(const alfapic_state &st, uint32_t **slot, uint32_t row, int3
     if (blending)
         sys_swap_pointers(*slot, channel_work_frames[row]);
     draw_layer(*slot, row, alfapic_layer_of(st, 1), t, blending);
-    if (blending && st.level >= 1 && st.level <= 254)
-        mix(st, slot, row);
+    if (blending)
+        source_blend_mix(slot, row, st.blend, st.level);
 }

@@ -241,6 +241,10 @@ constexpr colour_picker_item source_colour_picker(int32_t (&bgr)[3])
     return d;
 }
 
+// An XY pad's picture callback: a mid-grey (128) cross through the centre of the pad's grey
+// picture, a vertical and a horizontal line of single pixels.
+void source_pad_cross_draw(xy_pad_item *pad);
+
 // The template's two identical panels: each created with the title at cell 0, 0 and size
 // 0 x 0 (the GUI places it), given the table's items and their pictures, then private copies
 // of the descriptors, so that both can show at once; the answer's two slots hold them.

@@ -157,3 +157,27 @@ bool source_choice_read(const char *value, const source_picture_list &list, int3
     choice = index;
     return true;
 }
+
+void source_list_choice_write(const module_msg *msg, const char *key, int32_t choice, const source_picture_list &list)
+{
+    const picture *pic = source_choice_entry(list, choice);
+    source_line_write(msg, "%s,%s", key, pic ? imgcache_name_of(pic) : "unknown");
+}
+
+bool source_list_choice_read(const char *value, const source_picture_list &list, int32_t &choice,
+                             const char *not_found)
+{
+    if (picture *pic = source_picture_find(value)) {
+        const int32_t index = source_picture_index(list, pic);
+        if (index < 0)
+            return false;
+        choice = index;
+        return true;
+    }
+    log_format(not_found, value ? value : "");
+    const int32_t n = value ? str_to_int(value) : 0;
+    if (n < 0 || n >= source_picture_count(list))
+        return false;
+    choice = n;
+    return true;
+}

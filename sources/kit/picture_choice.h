@@ -114,3 +114,16 @@ picture *source_picture_find(const char *name);
 // logged with the value. True when the choice was set.
 bool source_choice_read(const char *value, const source_picture_list &list, int32_t &choice,
                         const char *not_found);
+
+// The sources that choose from their own list only, without deck frames (rotozoom, picliner).
+// Message 5: "key,%s" with the registered name of the entry the choice names; "unknown" for
+// a choice outside the list (negative ones too) or an entry the registry does not hold.
+void source_list_choice_write(const module_msg *msg, const char *key, int32_t choice, const source_picture_list &list);
+
+// Message 6: the choice becomes the list position of the picture named value
+// (source_picture_find); a picture registered outside the list changes nothing and logs
+// nothing. A name no picture has is logged with not_found and the value then read as a
+// decimal number, which becomes the choice when it lies in 0 .. count - 1. True when the
+// choice was set.
+bool source_list_choice_read(const char *value, const source_picture_list &list, int32_t &choice,
+                             const char *not_found);
