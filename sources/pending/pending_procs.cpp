@@ -3,7 +3,6 @@
 #include "core/modules.h"
 #include "sources/module_procs.h"
 
-void rotozoom_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void launchpad_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void gifmaker_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void clipboard_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
