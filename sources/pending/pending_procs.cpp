@@ -10,5 +10,4 @@ void capture_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg
 void picliner_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void vectvid_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void moxalogo_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void lumatron_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void geoplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
