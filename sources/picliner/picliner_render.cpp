@@ -1,0 +1,107 @@
+// The picliner render (message 4): the column and strip sets sweeping over the photo.
+#include "sources/picliner/picliner.h"
+
+#include "core/frames.h"
+#include "gfx/alpha.h"
+#include "gfx/picture.h"
+#include "sources/kit/kit.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+int64_t half(int64_t a) { return a / 2; }
+
+// a rem n and a / n where a period or size of 0 (a state line's) counts as 1.
+int64_t rem(int64_t a, int64_t n) { return n == 0 ? 0 : a % n; }
+int64_t div(int64_t a, int64_t n) { return n == 0 ? a : a / n; }
+
+// a brought into 0 .. n - 1 (n > 0) by whole multiples of n.
+int32_t wrap(int64_t a, int32_t n)
+{
+    const int64_t r = a % n;
+    return static_cast<int32_t>(r < 0 ? r + n : r);
+}
+
+int32_t held(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// The sweep position of line i in a frame dimension of size n: offset, spacing, the sweep
+// once per v2 ms, and the wobble of 0 .. v4.
+int64_t sweep(const picliner_state &st, int32_t i, int32_t now, int32_t n)
+{
+    const int64_t whole = st.v6 + int64_t{i} * st.v7 + div(rem(now, st.v2) * n, st.v2);
+    return source_trunc(static_cast<double>(whole) +
+                        static_cast<double>(half(st.v4)) * (1.0 + source_sine(now - int64_t{i} * st.v5, st.v3)));
+}
+
+} // namespace
+
+picliner_drift picliner_drift_of(const picliner_state &st, int32_t i, int32_t now, int32_t pw, int32_t ph)
+{
+    const int32_t fw = render_size.width, fh = render_size.height;
+    const int64_t lag =
+        int64_t{i} * (st.v9_m + source_trunc(static_cast<double>(half(st.v9_a)) * (1.0 + source_sine(now, st.v9_s))));
+    const double t = source_sine(now - lag, st.v8);
+    picliner_drift d{};
+    if (fw == pw) {
+        const int64_t c = half(int64_t{st.v9} * (ph - fh) / 512);
+        d.yoff = source_trunc(static_cast<double>(c) + static_cast<double>(c) * t);
+    } else {
+        const int64_t c = half(int64_t{st.v9} * (pw - fw) / 512);
+        d.xoff = source_trunc(static_cast<double>(c) + static_cast<double>(c) * t);
+    }
+    const double swing = static_cast<double>(half(st.v12)) * (1.0 + source_sine(now - int64_t{i} * st.v13, st.v11));
+    d.alpha = std::clamp(source_trunc(st.v10 + swing), 0, 255);
+    return d;
+}
+
+int32_t picliner_column(const picliner_state &st, int32_t i, int32_t now)
+{
+    const int32_t fw = render_size.width;
+    const auto c = static_cast<int32_t>(rem(sweep(st, i, now, fw), fw));
+    return st.dirh ? fw - 1 - c : c;
+}
+
+int32_t picliner_strip_row(const picliner_state &st, int32_t i, int32_t now)
+{
+    const int32_t fh = render_size.height;
+    return static_cast<int32_t>(rem(sweep(st, i, now, fh), fh));
+}
+
+void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, int32_t now)
+{
+    if (source_picture_count(picliner_photos) == 0) {
+        frame_clear(frame);
+        return;
+    }
+    const int32_t fw = render_size.width, fh = render_size.height;
+    const size_t n = static_cast<size_t>(fw) * static_cast<size_t>(fh);
+    uint32_t *kept = st.keep_bg ? source_bg_frame(row) : nullptr;
+    if (kept)
+        std::memcpy(frame, kept, n * sizeof(uint32_t));
+
+    const picture *p = source_choice_entry(picliner_photos, st.photo);
+    if (p && p->type == 2 && p->pixels && p->width > 0 && p->height > 0) {
+        const int32_t pw = p->width, ph = p->height;
+        // Columns first, then strips over them; line i + 1 over line i. The blits cut
+        // whatever part of a line's source lies outside the photo (a drift past its edges).
+        for (int32_t i = 0; st.hor && i < st.v1; ++i) {
+            const picliner_drift d = picliner_drift_of(st, i, now, pw, ph);
+            const int32_t c = picliner_column(st, i, now);
+            img_composite(frame, c, 0, 1, fh, p, wrap(int64_t{c} + d.xoff, pw), wrap(d.yoff, ph), 1, 0,
+                          static_cast<uint8_t>(d.alpha));
+        }
+        for (int32_t i = 0; st.ver && i < st.v1; ++i) {
+            const picliner_drift d = picliner_drift_of(st, i, now, pw, ph);
+            const int32_t y = picliner_strip_row(st, i, now);
+            const int32_t column = d.xoff >= 0 ? 0 : held(-int64_t{d.xoff});
+            const int32_t source_column = d.xoff >= 0 ? d.xoff : 0;
+            img_composite(frame, column, y, fw, 11, p, source_column, held(int64_t{d.yoff} + y), 1, 0,
+                          static_cast<uint8_t>(d.alpha));
+        }
+    }
+    if (kept)
+        std::memcpy(kept, frame, n * sizeof(uint32_t));
+}
