@@ -229,6 +229,39 @@ TEST_F(PictureChoice, ReadsNumbersClampedAndNamesOfListPictures)
     EXPECT_EQ(choice, -1);
 }
 
+// The sources that choose from their own list only: a name first, then a list position.
+TEST_F(PictureChoice, ListOnlyChoicesReadNamesThenPositions)
+{
+    source_picture_list_collect(list, "picmaze");
+    const char *missing = "Rotozoom: image1 %s not found";
+    struct {
+        const char *value;
+        int32_t before, after;
+        bool set;
+        const char *logged; // the line logged, or null
+    } cases[] = {
+        {"pics\\c.tga", 0, 2, true, nullptr},
+        {"pics\\sky blue.tga", 0, 1, true, nullptr},
+        {"pics\\own.tga", 1, 1, false, nullptr},  // registered outside the list: silent
+        {"pics\\grey.tga", 2, 2, false, nullptr}, // the same
+        {"2", 0, 2, true, "Rotozoom: image1 2 not found"},
+        {"3", 1, 1, false, "Rotozoom: image1 3 not found"},
+        {"-1", 1, 1, false, "Rotozoom: image1 -1 not found"},
+        {"abc", 1, 0, true, "Rotozoom: image1 abc not found"}, // no digits read as 0
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        log_capture log;
+        int32_t choice = c.before;
+        EXPECT_EQ(source_list_choice_read(c.value, list, choice, missing), c.set);
+        EXPECT_EQ(choice, c.after);
+        if (c.logged)
+            EXPECT_EQ(log.lines(), (std::vector<std::string>{c.logged}));
+        else
+            EXPECT_TRUE(log.lines().empty());
+    }
+}
+
 TEST_F(PictureChoice, FindsNamesExactlyFirstThenWithoutCase)
 {
     picture *upper = world.add("Twin.tga", "browser", 2, 2, 0xFF000001u);
