@@ -49,6 +49,10 @@ threaded=(
   "test_sources_q42 Q42Threads.*"
   "test_sources_tomel TomelThreads.*"
   "test_app MainThreadKeys.*"
+  "test_sources_alfapic AlfapicThreads.*"
+  "test_sources_rotozoom RotozoomThreads.*"
+  "test_sources_lumatron LumatronThreads.*"
+  "test_sources_picliner PiclinerThreads.*"
 )
 targets=()
 chosen=""
