@@ -7,6 +7,16 @@
 
 #include <cstdint>
 
+// One branch of the channel-10 tree: (x0, y0)-(x1, y1) the branch, (x2, y2) the point 4 pixels
+// beyond its end along its direction, depth its generation (0 for the root, at most 11).
+struct branch_segment {
+    int32_t x0, y0, x1, y1, x2, y2, depth;
+};
+static_assert(sizeof(branch_segment) == 28);
+
+// A tree grown from depth 0 has at most 2^12 - 1 branches.
+constexpr int32_t q42_branch_capacity = 4095;
+
 struct q42_figure_values {
     int32_t spiral_intensity; // channel 5: brightness 0..32, 0 when the burst is over
     float spiral_angle;       // channel 5: the spiral's phase in radians
@@ -15,4 +25,13 @@ struct q42_figure_values {
     int32_t bead_next_slot;   // channel 9: the bead record the next trigger fills, 0..239
     int32_t mark_next;        // channel 13: the mark record the next trigger fills, 0..15
     int32_t mark_last_corner; // channel 13: corner of the last mark (bit 0 right, bit 1 bottom)
+    int32_t branch_timer;     // channel 10: steps since the last trigger
+    float flower_size;        // channel 8: size in units of height / 480, 0 at a trigger
+    float flower_speed;       // channel 8: growth per step, 8 at a trigger down to 5
+    float flower_divisor;     // channel 8: parent radius / child radius, 4 at a trigger down to 2
+    int32_t flower_reverse;   // channel 8: 1 turns the tree backwards; flipped by each trigger
+    float flower_phase;       // channel 8: the tree's rotation in radians
+    // Channel 10: the tree the last trigger grew, depth first (a branch, its left subtree,
+    // its right subtree); the deck's branch_count and branch_shown say how much of it counts.
+    branch_segment branch_segments[q42_branch_capacity];
 };

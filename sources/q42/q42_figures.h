@@ -55,3 +55,31 @@ int32_t q42_bead_chains(q42_state &st, q42_row_data &row, uint32_t *frame, int32
 // with dotted cross-hairs opening and closing over h / 15 steps; the marks joined in order.
 int32_t q42_corner_marks(q42_state &st, q42_row_data &row, uint32_t *frame, int32_t trigger_flag, int32_t steps,
                          int32_t param, int32_t param2);
+
+// Channel 10: a random tree of forking yellow branches grown from the centre at a trigger,
+// revealed one generation every two steps (solid with a disc at each tip, the two before it
+// dotted); off after 28 steps.
+int32_t q42_branch_burst(q42_state &st, q42_row_data &row, uint32_t *frame, int32_t trigger_flag, int32_t steps,
+                         int32_t param, int32_t param2);
+
+// Appends the branch from (x, y) at angle (radians, 0 pointing down the frame, growing toward
+// +x) and length, of generation depth, and its random descendants, to row's branch table at
+// st.branch_count, depth first: below the root each child is kept with probability 3/4, 1.1
+// times as long as its parent and turned 0.04 to 1.024 radians away from it, the left one
+// toward smaller angles. Depth 12 appends nothing and draws no random number. The table
+// never grows past q42_branch_capacity.
+void q42_grow_branch(q42_state &st, q42_row_data &row, int32_t x, int32_t y, float angle, float length,
+                     int32_t depth);
+
+// Channel 8: a green circle tree at the centre, swelling from a trigger to size 400 while it
+// turns, the direction alternating from one trigger to the next; on while its size is below 400.
+int32_t q42_orbit_flower(q42_state &st, q42_row_data &row, uint32_t *frame, int32_t trigger_flag, int32_t steps,
+                         int32_t param, int32_t param2);
+
+// Draws a disc of radius at (x, y) in colour with count children of radius / divisor around
+// the inside of its rim, each carrying children in turn, depth levels in all (0 draws
+// nothing). One white polyline, the state's pen (fig_i_x0, fig_i_y0 its previous point),
+// threads the ring points of the innermost discs in depth-first order, starting from wherever
+// the pen stood. The divisor is nonzero and count at least 1; other values draw nothing.
+void q42_draw_circle_tree(q42_state &st, uint32_t *frame, int32_t x, int32_t y, int32_t radius,
+                          const uint8_t colour[3], float phase, float divisor, int32_t count, int32_t depth);

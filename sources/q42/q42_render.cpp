@@ -12,11 +12,11 @@ q42_figure_slot q42_figure_slots[q42_figure_count] = {
     {1, q42_path_trail, 0},         // path trail, while its life is not 0; writes the tip
     {2, nullptr, 1},                // star tunnel
     {3, q42_trail_sparks, 1},       // trail sparks, born at the tip
-    {10, nullptr, 0},               // branch burst, while its timer is below 28
+    {10, q42_branch_burst, 0},      // branch burst, while its timer is below 28
     {6, q42_rising_bubbles, 1},     // rising bubbles
     {9, q42_bead_chains, 1},        // bead chains
     {7, nullptr, 0},                // sun burst, while its life is not 0
-    {8, nullptr, 0},                // orbit flower, while its size is below 400
+    {8, q42_orbit_flower, 0},       // orbit flower, while its size is below 400
     {13, q42_corner_marks, 1},      // corner marks
     {12, nullptr, 0},               // mirror net, while its shrink is not 0
 };

@@ -17,7 +17,7 @@ TEST_F(Q42Threads, DecksRenderedTogetherMatchDecksRenderedAlone)
     // Records on every channel, figure channels among them, 7 ms apart.
     std::vector<q42_event> score;
     for (int k = 0; k < 600; ++k)
-        score.push_back({k * 7, (k * 5) % 70, k % 2, 1, k, 0});
+        score.push_back({k * 7, (k * 3) % 70, k % 2, 1, k, 0});
     load(score);
     source_deck other(env, q42_proc, 2);
     source_deck *decks[2] = {&deck, &other};
