@@ -31,6 +31,13 @@ struct q42_figure_values {
     float flower_divisor;     // channel 8: parent radius / child radius, 4 at a trigger down to 2
     int32_t flower_reverse;   // channel 8: 1 turns the tree backwards; flipped by each trigger
     float flower_phase;       // channel 8: the tree's rotation in radians
+    int32_t sun_life;         // channel 7: 256 at a trigger, 4 less a step down to 0
+    int32_t sun_flips;        // channel 7: triggers taken; bit 0 turns the next sun backwards
+    float sun_radius;         // channel 7: the circle's radius, height / 8
+    int32_t star_next_slot;   // channel 2: the ring the next birth takes, 0..15
+    int32_t star_step_acc;    // channel 2: steps since the last birth
+    float star_phase;         // channel 2: the turn of the next ring in radians
+    int32_t net_shrink;       // channel 12: 64 at a trigger, 2 less a step down to 0
     // Channel 10: the tree the last trigger grew, depth first (a branch, its left subtree,
     // its right subtree); the deck's branch_count and branch_shown say how much of it counts.
     branch_segment branch_segments[q42_branch_capacity];

@@ -83,3 +83,23 @@ int32_t q42_orbit_flower(q42_state &st, q42_row_data &row, uint32_t *frame, int3
 // the pen stood. The divisor is nonzero and count at least 1; other values draw nothing.
 void q42_draw_circle_tree(q42_state &st, uint32_t *frame, int32_t x, int32_t y, int32_t radius,
                           const uint8_t colour[3], float phase, float divisor, int32_t count, int32_t depth);
+
+// Channel 7: a white circle of radius h / 8 with 32 bent rays of soft dots ending in yellow
+// discs, turning one way or the other by trigger, fading over 64 steps into random arcs and
+// flickering rays. param2 scales the rays (112 the full length, 0 gives h x 64 / 480
+// pixels). A trigger while the sun is still bright (life 32 or more) is ignored. On while
+// its life is not 0.
+int32_t q42_sun_burst(q42_state &st, q42_row_data &row, uint32_t *frame, int32_t trigger_flag, int32_t steps,
+                      int32_t param, int32_t param2);
+
+// Channel 2: 16-point star rings born at the centre at a trigger (at most one every 9 steps),
+// growing outwards, dying past a margin around the frame; dotted teeth, and dotted spokes
+// to the ring born before, sparser as the rings grow many. Never ends.
+int32_t q42_star_tunnel(q42_state &st, q42_row_data &row, uint32_t *frame, int32_t trigger_flag, int32_t steps,
+                        int32_t param, int32_t param2);
+
+// Channel 12: 16 points scattered in a cube of side ((4 param2 + 1) h) / 480 at a trigger,
+// spinning about the centre, joined in a net mirrored through the centre with lines to the
+// corners, shrinking to the centre over 32 steps; on while it has not shrunk to nothing.
+int32_t q42_draw_mirror_net(q42_state &st, q42_row_data &row, uint32_t *frame, int32_t trigger_flag, int32_t steps,
+                            int32_t param, int32_t param2);

@@ -237,21 +237,19 @@ TEST_F(Q42Figures, ALetterKeyStartsItsFigureAtTheNextRender)
     EXPECT_EQ(calls[1].trigger, 0);
 }
 
-TEST_F(Q42Proc, ARenderClearsTheFrameAndSkipsFiguresNotBuilt)
+TEST_F(Q42Proc, ARenderClearsTheFrameAndSkipsChannelsWithoutAFigure)
 {
     deck.reset();
     deck.fill(0xFFFFFFFFu);
-    for (const q42_figure_slot &slot : q42_figure_slots)
-        if (!slot.figure)
-            entry(slot.channel) = {1, 1, 0, 0};
+    const int no_figure[] = {0, 4, 11, 14, 25, 63};
+    for (int channel : no_figure)
+        entry(channel) = {1, 1, 0, 0};
     deck.render();
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x)
             ASSERT_EQ(deck.pixel(x, y), 0u) << x << "," << y;
-    for (const q42_figure_slot &slot : q42_figure_slots)
-        if (!slot.figure) {
-            EXPECT_EQ(entry(slot.channel).trigger_flag, 1) << slot.channel;
-        }
+    for (int channel : no_figure)
+        EXPECT_EQ(entry(channel).trigger_flag, 1) << channel;
 }
 
 TEST_F(Q42Proc, EachDeckRowReplaysTheWholeScoreForItself)

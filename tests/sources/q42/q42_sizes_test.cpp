@@ -11,7 +11,7 @@ TEST(Q42Sizes, FiguresDrawOnlyInsideTheFrameAtEverySize)
 {
     const q42_size sizes[] = {{1, 1}, {2, 1}, {4, 3}, {7, 7}, {8, 8}, {16, 12}, {33, 20},
                               {100, 30}, {320, 240}, {640, 480}, {1280, 720}};
-    const uint8_t keys[] = {'B', 'D', 'F', 'G', 'J', 'N', 'K', 'I'};
+    const uint8_t keys[] = {'B', 'D', 'F', 'G', 'J', 'N', 'K', 'I', 'C', 'H', 'M'};
     constexpr uint32_t guard = 0xDEADBEEFu;
     for (const q42_size &size : sizes) {
         source_env env(size.width, size.height);
@@ -26,7 +26,7 @@ TEST(Q42Sizes, FiguresDrawOnlyInsideTheFrameAtEverySize)
         sys_srand(17);
         const int renders = size.width >= 640 ? 60 : 300;
         for (int k = 0; k < renders; ++k) {
-            for (int i = 0; i < 8; ++i)
+            for (int i = 0; i < 11; ++i)
                 if ((k + i) % (i + 2) == 0)
                     deck.key_down(keys[i]);
             deck.time_step(static_cast<uint8_t>(k % 4));
