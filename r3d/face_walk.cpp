@@ -68,15 +68,21 @@ bool walk_step(const obj3d *object, const vertex_faces &index, const obj3d_verte
     return true;
 }
 
-void face_walks(int32_t *out, obj3d *object, int32_t steps, bool start_face_is_previous)
+// The face a walk counts as just crossed before its first step.
+enum class first_previous { own_face, none, face_zero };
+
+void face_walks(int32_t *out, obj3d *object, int32_t steps, first_previous previous, int32_t face_stride = 1,
+                int32_t corner_step = 1)
 {
     const int32_t length = steps > 1 ? steps : 1;
-    if (object->face_count <= 0)
+    if (object->face_count <= 0 || face_stride < 1 || corner_step < 1)
         return;
     const vertex_faces index(object);
-    for (int32_t k = 0; k < object->face_count; ++k)
-        for (int c = 0; c < 3; ++c) {
-            const obj3d_face *face = start_face_is_previous ? &object->faces[k] : nullptr;
+    for (int32_t k = 0; k < object->face_count; k += face_stride)
+        for (int c = 0; c < 3; c += corner_step) {
+            const obj3d_face *face = previous == first_previous::own_face    ? &object->faces[k]
+                                     : previous == first_previous::face_zero ? &object->faces[0]
+                                                                             : nullptr;
             const obj3d_vertex *vertex = object->faces[k].corner[c];
             int32_t held = 0;
             out[held++] = vertex->index;
@@ -109,12 +115,17 @@ std::mutex wire_edge_lock;
 
 void obj3d_face_walks(int32_t *out, obj3d *object, int32_t steps)
 {
-    face_walks(out, object, steps, true);
+    face_walks(out, object, steps, first_previous::own_face);
 }
 
 void obj3d_face_walks_free_start(int32_t *out, obj3d *object, int32_t steps)
 {
-    face_walks(out, object, steps, false);
+    face_walks(out, object, steps, first_previous::none);
+}
+
+void obj3d_face_walks_strided(int32_t *out, obj3d *object, int32_t steps, int32_t face_stride, int32_t corner_step)
+{
+    face_walks(out, object, steps, first_previous::face_zero, face_stride, corner_step);
 }
 
 void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int32_t m, int32_t level, float time,

@@ -24,6 +24,11 @@ void obj3d_face_walks(int32_t *out, obj3d *object, int32_t steps);
 // as any other: no face counts as the one just crossed until the walk has moved.
 void obj3d_face_walks_free_start(int32_t *out, obj3d *object, int32_t steps);
 
+// Walks from corner c = 0, corner_step, ... (below 3) of face f = 0, face_stride, ... only,
+// written one after another, each beginning as if it had just crossed face 0 of the object
+// (whatever face it starts on). Strides below 1 write nothing.
+void obj3d_face_walks_strided(int32_t *out, obj3d *object, int32_t steps, int32_t face_stride, int32_t corner_step);
+
 // Most control points a path holds: P0 and two more for each of n <= 256.
 constexpr int obj3d_path_points = 513;
 

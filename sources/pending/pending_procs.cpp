@@ -8,5 +8,4 @@ void gifmaker_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, ms
 void clipboard_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void capture_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void vectvid_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void moxalogo_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void geoplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }

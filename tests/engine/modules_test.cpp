@@ -69,13 +69,13 @@ TEST(ModuleRegistry, ModulesNotInThisBuildAreSkippedWithTheirError)
     config_store saved = config_table;
     config_table = config_store{};
     modules_reset();
-    config_add_line("source_moxalogo");
+    config_add_line("source_capture");
     config_add_line("tool_gifmaker");
     {
         log_capture cap;
         modules_load();
-        EXPECT_TRUE(cap.has("SOURCE > moxalogo < loading"));
-        EXPECT_TRUE(cap.has("source > moxalogo < skipping due to error"));
+        EXPECT_TRUE(cap.has("SOURCE > capture < loading"));
+        EXPECT_TRUE(cap.has("source > capture < skipping due to error"));
         EXPECT_TRUE(cap.has("TOOL > gifmaker < loading"));
         EXPECT_TRUE(cap.has("source > gifmaker < skipping due to error"));
         // The about screen is built: it loads, with or without its files.

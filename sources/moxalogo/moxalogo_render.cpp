@@ -1,0 +1,96 @@
+// The moxalogo source's render: the discs fly into the logo along the eased curves, the
+// near ones detach and grow; drawn white on black, farthest first.
+#include "sources/moxalogo/moxalogo.h"
+
+#include "core/frames.h"
+#include "r3d/geometry.h"
+#include "sources/kit/kit.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr float focal = 4096.0f;
+constexpr uint8_t white[3] = {255, 255, 255};
+
+// A float radius as a whole pixel count, held within the 32-bit range.
+int32_t radius_pixels(float r)
+{
+    return source_trunc(r);
+}
+
+} // namespace
+
+int32_t moxalogo_anim_step(float scene_ms)
+{
+    // A clock before the reset (a seek back) stands at the first step.
+    const int32_t step = source_trunc(scene_ms / 5.0f);
+    return std::clamp(step, 0, 1024);
+}
+
+void moxalogo_render(const moxalogo_state &inst, uint32_t *frame, uint8_t row)
+{
+    if (!frame || row >= moxalogo_rows)
+        return;
+    const int32_t w = render_size.width, h = render_size.height;
+    std::memset(frame, 0, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+
+    moxalogo_row &deck = moxalogo_rows_data[row];
+    const int32_t now = source_now_ms();
+    deck.scene_ms = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(now) -
+                                                            static_cast<uint32_t>(inst.start_ms)));
+    const auto n = static_cast<int32_t>(deck.discs.size());
+    if (n == 0)
+        return;
+    moxalogo_disc *discs = deck.discs.data();
+    int32_t *order = deck.order.data();
+    for (int32_t i = 0; i < n; ++i)
+        order[i] = i;
+
+    const int32_t j = moxalogo_anim_step(deck.scene_ms);
+    const float weight = static_cast<float>(j) * 0.0009765625f;
+    const float depth_blend = static_cast<float>(static_cast<double>(static_cast<float>(j) * (1.0f - weight)) +
+                                                 static_cast<double>(weight) * moxalogo_curve_depth[2 * j + 1]);
+    const auto dx = static_cast<float>(-moxalogo_curve_side[2 * j + 1] * 0.03125);
+    const auto turn = static_cast<float>(moxalogo_curve_turn[2 * j + 1] * 0.0625);
+
+    float depth_offset = depth_blend;
+    for (int32_t i = 0; i < n; ++i) {
+        moxalogo_disc &d = discs[i];
+        if (d.detach_ms != 0) {
+            depth_offset = d.frozen_offset;
+        } else if (d.z < 768.0f && static_cast<float>(i) + deck.scene_ms > 2500.0f) {
+            d.frozen_offset = depth_offset;
+            d.detach_ms = now;
+        }
+        rotate_3d_pivot(&d.tx, &d.ty, &d.tz, d.x, d.y, d.z, dx, 0.0f, depth_offset - 1024.0f, 0.0f, turn, 0.0f);
+    }
+
+    std::sort(order, order + n,
+              [discs](int32_t a, int32_t b) { return moxalogo_disc_depth_compare(discs, a, b) < 0; });
+
+    for (int32_t i = 0; i < n; ++i) {
+        moxalogo_disc &d = discs[i];
+        if (d.tz > 0.0f) {
+            float x = d.tx, y = d.ty, z = d.tz;
+            project_point(&x, &y, &z, focal);
+            d.sx = x;
+            d.sy = y;
+        }
+    }
+
+    for (int32_t k = 0; k < n; ++k) {
+        const moxalogo_disc &d = discs[order[k]];
+        if (!(d.tz > 0.0f))
+            continue;
+        float r = d.size * focal / d.tz;
+        if (!(r < 256.0f))
+            continue;
+        if (d.detach_ms != 0)
+            r = r + (static_cast<float>(int64_t{now} - d.detach_ms + 1) * r) / 200.0f;
+        const int32_t x = source_trunc(d.sx), y = source_trunc(d.sy), radius = radius_pixels(r);
+        source_draw.disc(frame, x, y, radius, white, 255);
+        source_draw.disc_aa(frame, x, y, radius, white, 255);
+    }
+}
