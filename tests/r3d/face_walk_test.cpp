@@ -171,6 +171,40 @@ TEST(FaceWalks, AFreeStartTakesOneDrawForALoneFaceWhereTheOtherRuleTakesEight)
     }
 }
 
+TEST(FaceWalks, StridedWalksStartAtEveryNthFaceAsIfFromFaceZero)
+{
+    // A cube's 12 faces, every fourth face's corner 0: faces 0, 4 and 8.
+    object_fixture f(cube_points(0, 0, 0, 1), cube_faces());
+    std::vector<int32_t> out(3 * 5 + 1, -7);
+    obj3d_face_walks_strided(out.data(), &f.obj, 5, 4, 3);
+    for (int w = 0; w < 3; ++w)
+        EXPECT_EQ(out[static_cast<size_t>(w) * 5], cube_faces()[static_cast<size_t>(w) * 4][0]) << w;
+    EXPECT_EQ(out.back(), -7);
+    // Strides below 1 write nothing.
+    std::fill(out.begin(), out.end(), -7);
+    obj3d_face_walks_strided(out.data(), &f.obj, 5, 0, 3);
+    obj3d_face_walks_strided(out.data(), &f.obj, 5, 4, 0);
+    EXPECT_EQ(out[0], -7);
+
+    // A lone triangle walked from corners 0 and 2: face 0 counts as crossed, so each face
+    // pick takes eight draws.
+    object_fixture tri({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    std::vector<int32_t> one(4);
+    sys_srand(91);
+    obj3d_face_walks_strided(one.data(), &tri.obj, 2, 1, 2);
+    uint32_t state = 91;
+    for (int start : {0, 2}) {
+        for (int d = 0; d < 8; ++d)
+            sys_rand_next(&state);
+        int corner = start;
+        while (corner == start)
+            corner = sys_rand_next(&state) % 3;
+        EXPECT_EQ(one[static_cast<size_t>(start)], start);
+        EXPECT_EQ(one[static_cast<size_t>(start) + 1], corner);
+    }
+    EXPECT_EQ(sys_rand_state(), state);
+}
+
 namespace {
 
 // A straight row of vertices across the screen at the given depth, in camera space.
