@@ -115,6 +115,12 @@ int32_t engine_now_ms()
     return engine_clock.now_ms;
 }
 
+// The clipboard tool's paste button: the next frame step runs the paste.
+void request_paste()
+{
+    paste_pending = 1;
+}
+
 void start_replay()
 {
     const char *script = config_get("replay");
@@ -316,7 +322,7 @@ void engine_init()
     sys_sleep_ms(1);
     mixer_calls = {engine_now_ms, event_insert, input_to_focus_deck, kormel_proc};
     nuv_clock_ms = engine_now_ms;
-    source_links = {engine_now_ms, sound_spectrum_get};
+    source_links = {engine_now_ms, sound_spectrum_get, request_paste};
     if (!mixer_init())
         return; // the memory error ends the start: io_error_flag is set and logged
     mixer_state_reset();

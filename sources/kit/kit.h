@@ -257,11 +257,13 @@ void source_panel_single(module_msg *msg, panel &p, const char *title, const pan
 // ---- The engine -------------------------------------------------------------------------
 
 // What modules read of the engine above them, registered by the engine's start (tests set
-// their own): the engine time in ms of the current frame (engine_clock.now_ms), and the
-// sound spectrum (1024 bands, which nothing in this system fills).
+// their own): the engine time in ms of the current frame (engine_clock.now_ms), the
+// sound spectrum (1024 bands, which nothing in this system fills), and the request that
+// makes the next frame step run the clipboard's paste (clipboard_paste_apply).
 struct source_engine_links {
     int32_t (*now_ms)();
     float *(*spectrum)();
+    void (*paste_request)();
 };
 extern source_engine_links source_links;
 
@@ -270,3 +272,7 @@ int32_t source_now_ms();
 
 // The sound spectrum; before the engine registers its own, 1024 bands of 0.
 float *source_spectrum();
+
+// Asks the engine's next frame step to run clipboard_paste_apply; nothing before the engine
+// registers its request.
+void source_paste_request();

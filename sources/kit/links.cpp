@@ -1,4 +1,4 @@
-// The engine's clock and spectrum, as the engine registers them.
+// The engine's clock, spectrum and paste request, as the engine registers them.
 #include "sources/kit/kit.h"
 
 source_engine_links source_links = {};
@@ -12,4 +12,10 @@ float *source_spectrum()
 {
     static float silent[1024] = {};
     return source_links.spectrum ? source_links.spectrum() : silent;
+}
+
+void source_paste_request()
+{
+    if (source_links.paste_request)
+        source_links.paste_request();
 }

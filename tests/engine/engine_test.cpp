@@ -10,6 +10,7 @@
 #include "gfx/tga.h"
 #include "mixer/mixer.h"
 #include "records/records.h"
+#include "sources/kit/kit.h"
 #include "sources/module_procs.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/module_fakes.h"
@@ -116,6 +117,12 @@ TEST_F(EngineStart, StartsTheMixerWithItsDefaultsMarkedAsRecorded)
     EXPECT_EQ(mixer_calls.about_screen, kormel_proc);
     engine_clock.now_ms = 1234;
     EXPECT_EQ(mixer_calls.clock_ms(), 1234);
+    // The sources reach the clock and the clipboard's paste request through their links.
+    EXPECT_EQ(source_now_ms(), 1234);
+    paste_pending = 0;
+    source_paste_request();
+    EXPECT_EQ(paste_pending, 1);
+    paste_pending = 0;
     // Straight after the start every layer gives the centre, no button and no wheel.
     for (int32_t layer = 0; layer < 8; ++layer) {
         input_state = {};

@@ -68,6 +68,19 @@ void expect_panel_items(const panel *p, std::span<const panel_expect> rows, cons
         case item_button:
             EXPECT_STREQ(static_cast<const button_item *>(item->descriptor)->text, e.label);
             break;
+        case item_choice: {
+            const auto *c = static_cast<const choice_item *>(item->descriptor);
+            std::string names;
+            for (int32_t k = 0; k < c->count; ++k)
+                names += (k ? " " : "") + std::string(c->rows[k].text);
+            EXPECT_EQ(names, e.label);
+            EXPECT_EQ(c->index, base + e.field);
+            EXPECT_EQ(c->last_shown, -1);
+            break;
+        }
+        case item_text:
+            EXPECT_STREQ(static_cast<const text_item *>(item->descriptor)->text, e.label);
+            break;
         default:
             break;
         }

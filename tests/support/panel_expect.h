@@ -22,9 +22,10 @@
 struct panel_expect {
     int32_t type, column, row;
     // A fader's label, a toggle's label (its texts add the switch markup), an int item's
-    // label, a button's text, or a label list's texts joined by blanks.
+    // label, a button's text, a static text, or a label list's texts or a choice's names
+    // joined by blanks.
     const char *label = nullptr;
-    size_t field = 0;      // offset of the bound value in the state (faders, toggles, ints)
+    size_t field = 0;      // offset of the bound value in the state (faders, toggles, ints, choices)
     int32_t width = 0;     // a fader's width in cells
     int32_t min = 0, max = 0;
     int32_t height = 8;    // a fader's height in cells

@@ -59,7 +59,7 @@ source_env::source_env(int32_t width, int32_t height)
     std::copy(std::begin(mouse_layers), std::end(mouse_layers), saved_layers_.begin());
     std::copy(std::begin(midi_relative_banks), std::end(midi_relative_banks), saved_banks_.begin());
 
-    source_links = {harness_now_ms, nullptr};
+    source_links = {harness_now_ms, nullptr, nullptr};
     harness_clock = 0;
     input_state = {};
     input_state.kind = -1;

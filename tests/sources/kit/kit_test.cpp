@@ -190,7 +190,7 @@ TEST(SourceEngine, TheClockAndSpectrumBeforeAndAfterTheEngineRegisters)
     for (int k = 0; k < 1024; ++k)
         ASSERT_EQ(silent[k], 0.0f);
     static float bands[1024] = {0.5f};
-    source_links = {[] { return 4321; }, [] { return bands; }};
+    source_links = {[] { return 4321; }, [] { return bands; }, nullptr};
     EXPECT_EQ(source_now_ms(), 4321);
     EXPECT_EQ(source_spectrum(), bands);
     source_links = saved;
