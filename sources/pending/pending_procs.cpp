@@ -3,7 +3,6 @@
 #include "core/modules.h"
 #include "sources/module_procs.h"
 
-void launchpad_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void capture_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void vectvid_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
 void geoplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
