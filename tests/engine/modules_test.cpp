@@ -70,14 +70,14 @@ TEST(ModuleRegistry, ModulesNotInThisBuildAreSkippedWithTheirError)
     config_table = config_store{};
     modules_reset();
     config_add_line("source_capture");
-    config_add_line("tool_gifmaker");
+    config_add_line("source_geoplay");
     {
         log_capture cap;
         modules_load();
         EXPECT_TRUE(cap.has("SOURCE > capture < loading"));
         EXPECT_TRUE(cap.has("source > capture < skipping due to error"));
-        EXPECT_TRUE(cap.has("TOOL > gifmaker < loading"));
-        EXPECT_TRUE(cap.has("source > gifmaker < skipping due to error"));
+        EXPECT_TRUE(cap.has("SOURCE > geoplay < loading"));
+        EXPECT_TRUE(cap.has("source > geoplay < skipping due to error"));
         // The about screen is built: it loads, with or without its files.
         EXPECT_FALSE(cap.has("source > kormel < skipping due to error"));
     }
