@@ -154,6 +154,8 @@ void aviplay_proc(uint32_t code, module_msg *msg)
             aviplay_clip_release(*inst);
         break;
     case module_msg_copied:
+    case module_msg_pasted:
+        // A copied or pasted state holds the reader of the slot it came from: open its own.
         if (inst)
             aviplay_state_copied(*inst);
         break;

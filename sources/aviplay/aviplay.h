@@ -10,7 +10,8 @@
 //
 // Each deck holding the source carries an aviplay_state with its own AVI reader. A clip's
 // use_count counts the slots that play it; the last slot to release it frees its display
-// buffers. A deck copy (message 8) reopens the copied clip on the new slot's own reader.
+// buffers. A deck copy (message 8) or a clipboard paste (message 16) reopens the copied
+// clip on the new slot's own reader.
 // Every frame decode takes the clip lock (aviplay_clip_lock), since several decks render at
 // once; the table is written on the core thread only, each record complete before the
 // count grows.

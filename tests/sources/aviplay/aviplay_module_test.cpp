@@ -256,6 +256,27 @@ TEST_F(AviplayModule, CopiesCountUsersAndKeepTheirOwnReaders)
     EXPECT_EQ(sys_avi_open_count(), readers_before_);
 }
 
+TEST_F(AviplayModule, APastedStateTakesItsOwnReaderAsACopyDoes)
+{
+    start();
+    a.read_line("file,clip");
+    aviplay_clip &c = aviplay_clips[0];
+    // The clipboard's paste: the stored instance bytes into b, then message 16 to b.
+    b.instance() = a.instance();
+    b.send(module_msg_pasted);
+    EXPECT_EQ(c.use_count, 2);
+    ASSERT_EQ(sb().reader.open, 1);
+    EXPECT_NE(sb().reader.clip, sa().reader.clip);
+    EXPECT_EQ(sys_avi_open_count(), readers_before_ + 2);
+    a.send(module_msg_close);
+    const uint32_t *px = fetch(sb(), 2);
+    ASSERT_NE(px, nullptr);
+    EXPECT_TRUE(near_colour(px[0], frame_colour(2)));
+    b.send(module_msg_close);
+    EXPECT_EQ(c.use_count, 0);
+    EXPECT_EQ(sys_avi_open_count(), readers_before_);
+}
+
 TEST_F(AviplayModule, ACopyOfAnUnplayableClipOpensNothing)
 {
     start();
