@@ -106,8 +106,9 @@ TEST_F(GenetronCells, BoxesAreClippedToTheFrameBeforeTheyAreFilled)
         EXPECT_EQ(box.w, c.out.w);
         EXPECT_EQ(box.h, c.out.h);
         EXPECT_EQ(canvas_count(0x00010203u), c.filled) << c.in.x0 << "," << c.in.y0;
-        if (c.filled)
+        if (c.filled) {
             EXPECT_EQ(canvas[static_cast<size_t>(c.out.y0) * W + c.out.x0], 0x00010203u);
+        }
     }
 }
 

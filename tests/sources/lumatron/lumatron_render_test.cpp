@@ -22,7 +22,7 @@ protected:
     void start_pictures()
     {
         world.add("one.tga", "browser", W, H, [](int32_t x, int32_t y) { return one(x, y); });
-        world.add("two.tga", "browser", W, H, [](int32_t x, int32_t y) { return colour2 + uint32_t(x); });
+        world.add("two.tga", "browser", W, H, [](int32_t x, int32_t) { return colour2 + uint32_t(x); });
         start();
         inst().pic2 = 1;
     }

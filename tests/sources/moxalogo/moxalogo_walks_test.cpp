@@ -90,8 +90,9 @@ TEST(MoxalogoWalks, EveryFourthFaceStartsOneWalk)
     for (size_t i = 0; i < 192; ++i) {
         ASSERT_GE(table[i], 0) << i;
         ASSERT_LT(table[i], 12) << i;
-        if (i % 64 != 0) // each step moves to a neighbour on the strip
+        if (i % 64 != 0) { // each step moves to a neighbour on the strip
             EXPECT_LE(std::abs(table[i] - table[i - 1]), 2) << i;
+        }
     }
     EXPECT_EQ(table[192], -7);
 
