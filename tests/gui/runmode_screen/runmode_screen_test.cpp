@@ -179,6 +179,13 @@ protected:
         preview_paint();
         gui_compose_frame(screen->surface.data(), 0, screen_w * 4);
     }
+    // Past the first frame, which only clears the surface: a case run alone (as ctest runs
+    // each) starts where the cases before it in one run would have left the screen.
+    static void past_first_frame()
+    {
+        while (gui_runmode.first_clear_count != 0)
+            compose();
+    }
     static bool preview_unchanged_by_gui()
     {
         std::vector<uint32_t> scaled(640 * 360);
@@ -248,6 +255,7 @@ TEST_F(runmode_screen, composes_the_whole_screen_over_the_engine_output)
 
 TEST_F(runmode_screen, rebuild_opens_the_posteffects_window_of_the_chosen_channel)
 {
+    past_first_frame();
     const int32_t saved = pfx_gui_channel;
     for (panel &p : pfx_channel_panels)
         p.shown = 0;
@@ -264,6 +272,7 @@ TEST_F(runmode_screen, rebuild_opens_the_posteffects_window_of_the_chosen_channe
 
 TEST_F(runmode_screen, structure_diagram_is_drawn_over_the_cells_every_frame)
 {
+    past_first_frame();
     structure_shown = 1;
     gui_state.full_redraw_countdown = 1;
     compose();
