@@ -69,6 +69,9 @@ void expect_panel_items(const panel *p, std::span<const panel_expect> rows, cons
             EXPECT_STREQ(static_cast<const button_item *>(item->descriptor)->text, e.label);
             break;
         case item_choice: {
+            // A row that names no choices checks only the item's type and place.
+            if (!e.label)
+                break;
             const auto *c = static_cast<const choice_item *>(item->descriptor);
             std::string names;
             for (int32_t k = 0; k < c->count; ++k)

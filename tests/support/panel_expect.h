@@ -23,7 +23,7 @@ struct panel_expect {
     int32_t type, column, row;
     // A fader's label, a toggle's label (its texts add the switch markup), an int item's
     // label, a button's text, a static text, or a label list's texts or a choice's names
-    // joined by blanks.
+    // joined by blanks (a choice row without them checks only the item's type and place).
     const char *label = nullptr;
     size_t field = 0;      // offset of the bound value in the state (faders, toggles, ints, choices)
     int32_t width = 0;     // a fader's width in cells
