@@ -27,6 +27,8 @@ threaded=(
   "test_engine Clock.APrintScreenFromTheHooksThreadIsTakenByTheFrameStep"
   "test_gui_windows infoview_threads.*"
   "test_sources_plasma PlasmaThreads.*"
+  "test_sources_vecvideo VecvideoThreads.*"
+  "test_sources_geoplay GeoplayThreads.*"
   "test_sources_picmaze PicmazeThreads.*"
   "test_sources_picblock PicblockThreads.*"
   "test_sources_picwave PicwaveThreads.*"

@@ -4,4 +4,3 @@
 #include "sources/module_procs.h"
 
 void capture_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }
-void geoplay_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }

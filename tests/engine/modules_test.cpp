@@ -63,21 +63,28 @@ TEST(ModuleRegistry, RowsInOrderWithTheirNamesAndKinds)
     EXPECT_STREQ(module_registry[module_count].name, "");
 }
 
+// What the rows of modules that are not part of a build call (sources/pending/).
+void not_built_proc(uint32_t code, module_msg *msg)
+{
+    module_cannot_work(code, msg);
+}
+
 TEST(ModuleRegistry, ModulesNotInThisBuildAreSkippedWithTheirError)
 {
-    // With the real table: every enabled module that is not built answers load_error.
+    // With the real table, one row's module standing for one that is not built: enabled, it
+    // answers load_error and start-up skips it.
     config_store saved = config_table;
     config_table = config_store{};
     modules_reset();
-    config_add_line("source_capture");
-    config_add_line("source_geoplay");
+    const int black = row_of("black", module_kind_source);
+    ASSERT_GE(black, 0);
+    module_registry[black].proc = not_built_proc;
+    config_add_line("source_black");
     {
         log_capture cap;
         modules_load();
-        EXPECT_TRUE(cap.has("SOURCE > capture < loading"));
-        EXPECT_TRUE(cap.has("source > capture < skipping due to error"));
-        EXPECT_TRUE(cap.has("SOURCE > geoplay < loading"));
-        EXPECT_TRUE(cap.has("source > geoplay < skipping due to error"));
+        EXPECT_TRUE(cap.has("SOURCE > black < loading"));
+        EXPECT_TRUE(cap.has("source > black < skipping due to error"));
         // The about screen is built: it loads, with or without its files.
         EXPECT_FALSE(cap.has("source > kormel < skipping due to error"));
     }
