@@ -47,6 +47,7 @@ threaded=(
   "test_sources_extra3d Extra3dThreads.*"
   "test_sources_moxalogo MoxalogoThreads.*"
   "test_sources_vectvid VectvidThreads.*"
+  "test_sources_400pins Pins400Threads.*"
   "test_sources_starfield StarfieldThreads.*"
   "test_sources_kormel KormelThreads.*"
   "test_sources_btcriver BtcriverThreads.*"

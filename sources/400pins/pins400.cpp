@@ -1,5 +1,5 @@
 // The 400pins source's procedure: message 0 builds the layouts, 1 resets, 2 steps the scene,
-// 6 takes the timeline's lines and 11 builds the panel; every message is answered.
+// 4 renders, 6 takes the timeline's lines and 11 builds the panel; every message is answered.
 #include "sources/400pins/pins400.h"
 
 #include "core/fields.h"
@@ -110,6 +110,12 @@ void pins400_proc(uint32_t code, module_msg *msg)
             const int32_t now = source_now_ms();
             pins400_step(*inst, pins400_tables, static_cast<int32_t>(int64_t{now} - inst->start_time), msg->time, now,
                          source_spectrum());
+        }
+        break;
+    case module_msg_render:
+        if (inst) {
+            if (uint32_t *frame = source_frame(msg))
+                pins400_render(*inst, pins400_tables, frame, msg->row, source_now_ms(), source_spectrum());
         }
         break;
     case module_msg_read_line:

@@ -12,15 +12,18 @@
 //
 // Threads: the layouts are module-wide and written at message 0 only. Everything a step or a
 // render changes (the pins' and particles' current, view and screen positions, the
-// particles' burst state) lives in the deck's instance, so decks running the source at once
-// never share a written byte. Only scene 0's wave height is module-wide: it carries over
+// particles' burst state, the triangles' centres and normals, the fill alternation) lives
+// in the deck's instance or in the render's own frame context, so decks running the source
+// at once never share a written byte; fills go through the deck row's channel. Only scene 0's wave height is module-wide: it carries over
 // resets and decks by design and is read and written by message 2, which the core thread
 // alone sends.
 //
 // Limits: the picture layout reads the picture's bytes at (column, row) of the 1920 x 1080
 // window; a missing picture, one that is not 8-bit grey, pixels outside a smaller picture
 // and a picture without a black pixel in the window are handled as described at
-// pins400_layout_picture. Scene 3 follows the sound spectrum's first 256 bands; while they
+// pins400_layout_picture. Alphas and grey levels that the drawing formulas put outside
+// 0..255 are held to 0..255; draw-list keys that are not numbers (a triangle of zero area)
+// sort after every number. Scene 3 follows the sound spectrum's first 256 bands; while they
 // are flat (nothing feeds the spectrum) the pins stand at their layout positions.
 //
 // The procedure is pins400_proc (sources/module_procs.h), registry row "400pins", enabled by
@@ -67,6 +70,18 @@ struct pins400_particle_live {
     float screen_x, screen_y;
 };
 
+// What one deck's render writes of a triangle: the centre of its three pins' current
+// positions (in the scene's layout), the centre in camera space, the unit normal of the
+// current positions and that normal turned by the camera (not numbers for a triangle of zero
+// area), and the needle's head radius.
+struct pins400_triangle_live {
+    float centre_x, centre_y, centre_z;
+    float view_x, view_y, view_z;
+    float head_radius;
+    float normal[3];
+    float view_normal[3];
+};
+
 // The working state and the deck's instance. The fields up to blend_frames are the scene's
 // settings and camera; the arrays after them are the deck's own view of the pins and
 // particles.
@@ -90,6 +105,7 @@ struct pins400_state {
     int32_t blend_frames;
     pins400_pin_live pins[pins400_pin_count];
     pins400_particle_live particles[pins400_particle_count];
+    pins400_triangle_live triangles[pins400_triangle_count];
 };
 
 // ---- The layouts (module-wide, built by message 0) ---------------------------------------
@@ -154,6 +170,79 @@ void pins400_step(pins400_state &inst, const pins400_layouts &t, int32_t time, i
 
 // Message 6: one timeline line ("scene", "crash", "type", "fade_time") into the instance.
 void pins400_line_read(const char *line, pins400_state &inst, int32_t now_ms);
+
+// ---- The frame render (message 4) ----------------------------------------------------------
+
+// The camera of a render: the sines and cosines of rot_x, rot_y and rot_z (double
+// precision) and the offset.
+struct pins400_camera {
+    double cos_x, sin_x, cos_y, sin_y, cos_z, sin_z;
+    float cam_x, cam_y, cam_z;
+};
+pins400_camera pins400_camera_of(const pins400_state &inst);
+
+// (x, y, z) turned as rotate_3d (r3d/geometry.h) turns it by (rot_x, rot_y, rot_z).
+void pins400_turn(const pins400_camera &c, float x, float y, float z, float &ox, float &oy, float &oz);
+
+// The view of a world point: turned, then cam_x and cam_y added and cam_z subtracted; a view
+// depth of exactly 0 becomes 0.0001.
+void pins400_view(const pins400_camera &c, float x, float y, float z, float &ox, float &oy, float &oz);
+
+// What the drawing of one frame shares: the deck's instance and the layouts, the frame
+// (render_size) and the deck row (the fill channel), the engine time, half the render size,
+// the crash flash level (0..255), the fan fill's alternation and deck 1's previous frame for
+// scene 4's blend (null: none).
+struct pins400_frame {
+    pins400_state *inst;
+    const pins400_layouts *t;
+    uint32_t *frame;
+    uint32_t row;
+    int32_t now_ms;
+    float hw, hh;
+    int32_t flash;
+    int32_t fill_toggle;
+    const uint32_t *blend_source;
+};
+
+// Message 4: the whole frame of the instance's scene into frame (render_size), deck row row,
+// at engine time now_ms, with the sound spectrum's bands (the first 200 are read).
+void pins400_render(pins400_state &inst, const pins400_layouts &t, uint32_t *frame, uint32_t row, int32_t now_ms,
+                    const float *spectrum);
+
+// The render's steps, in their order. Each pin's view and whole-number screen position, and
+// depth_max, the largest view depth in front of the camera.
+void pins400_transform_pins(pins400_state &inst, const pins400_camera &cam);
+// Each triangle's centre, normal and their views, in layout [scene].
+void pins400_transform_triangles(pins400_state &inst, const pins400_layouts &t, const pins400_camera &cam);
+// Each particle's view and screen position (scene 1: spun about its pivot, no camera offset).
+void pins400_transform_particles(pins400_state &inst, const pins400_layouts &t);
+// Scene 1: an alive particle within a city-block distance below 2000 of a pin's view bursts.
+void pins400_crash_test(pins400_state &inst, int32_t now_ms);
+// Fills draw_list (pins; triangles, particles when on; scene 4's blend marker at depth 1000,
+// which also marks deck 1's previous frame as used by the row and gives it in *blend_source)
+// and sorts it far to near. Returns the count.
+int pins400_build_list(pins400_state &inst, const pins400_layouts &t, uint32_t row, const uint32_t **blend_source);
+// The list's order: 1 when b's key is greater than a's (b first), 0 when equal, -1 otherwise;
+// a key that is not a number counts as nearer than every number and equal to another such.
+int pins400_compare_depth(const pins400_draw_entry &a, const pins400_draw_entry &b);
+void pins400_sort_list(pins400_draw_entry *list, int count);
+// The crash flash level at now_ms (255 at the crash, 0 from 300 ms on, which ends the flash).
+int32_t pins400_flash_level(pins400_state &inst, int32_t now_ms);
+// Scene 3's dotted grid with centre crosses and the spectrum circles.
+void pins400_grid_overlay(const pins400_frame &f, const float *spectrum);
+
+// The drawing of one list entry (the frame's context f).
+void pins400_draw_pin(pins400_frame &f, int i);
+void pins400_draw_buried(pins400_frame &f, int t);
+void pins400_draw_triangle(pins400_frame &f, int t);
+void pins400_draw_particle(pins400_frame &f, int j);
+// Scene 4's curve through a chain of count pins (count 2..16).
+void pins400_draw_polyline(pins400_frame &f, const int *chain, int count);
+// Scene 4's chain of 16 pins from pin p along neighbour slot p mod 6, never straight back.
+void pins400_chain(const pins400_layouts &t, int p, int (&chain)[16]);
+
+// A level or alpha held to 0..255.
+int32_t pins400_byte(int64_t v);
 
 // Message 11: one panel "BLACK" holding the help box.
 void pins400_build_panels(module_msg *msg);

@@ -1,0 +1,322 @@
+// The drawing of one entry of the 400pins list: a pin as a piece of surface (fan fills and
+// lines toward its neighbours, or scene 4's curve through a chain of them), a triangle as a
+// needle (buried part, shaft and head), a particle as a soft disc with a ring placed to the
+// sub-pixel. Everything goes through source_draw into the frame, clipped there.
+#include "sources/400pins/pins400.h"
+
+#include "r3d/geometry.h"
+#include "sources/kit/kit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr uint8_t white[3] = {255, 255, 255};
+constexpr uint8_t shaft_grey[3] = {128, 128, 128};
+
+struct vec3 {
+    float x, y, z;
+};
+
+vec3 operator+(vec3 a, vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+vec3 operator-(vec3 a, vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+vec3 operator*(float k, vec3 a) { return {k * a.x, k * a.y, k * a.z}; }
+
+// A view point projected with the render's focal length (the depth is kept, or 0.00001 at
+// or behind 0.0001).
+vec3 projected(const pins400_frame &f, vec3 v)
+{
+    project_point(&v.x, &v.y, &v.z, f.inst->focal);
+    return v;
+}
+
+vec3 view_of(const pins400_pin_live &p) { return {p.view_x, p.view_y, p.view_z}; }
+
+// A whole screen coordinate kept as a float, back to an integer (held to the 32-bit range).
+int32_t whole(float v) { return source_trunc(v); }
+
+void grey(uint8_t (&rgb)[3], int32_t level)
+{
+    rgb[0] = rgb[1] = rgb[2] = static_cast<uint8_t>(pins400_byte(level));
+}
+
+// The fan triangle (p, a, b) shrunk toward its centre by factor, filled in grey g.
+void fill_shrunk(const pins400_frame &f, const pins400_pin_live *const (&c)[3], double factor, int32_t g)
+{
+    int64_t sx = 0, sy = 0;
+    int32_t x[3], y[3];
+    for (int k = 0; k < 3; ++k) {
+        x[k] = whole(c[k]->screen_x);
+        y[k] = whole(c[k]->screen_y);
+        sx += x[k];
+        sy += y[k];
+    }
+    const int64_t mx = sx / 3, my = sy / 3;
+    obj3d_vertex corner[3]{};
+    obj3d_face face{};
+    for (int k = 0; k < 3; ++k) {
+        corner[k].screen_x = source_trunc(static_cast<double>(x[k] - mx) * factor + static_cast<double>(mx));
+        corner[k].screen_y = source_trunc(static_cast<double>(y[k] - my) * factor + static_cast<double>(my));
+        face.corner[k] = &corner[k];
+    }
+    uint8_t rgb[3];
+    grey(rgb, g);
+    source_draw.tri_fill(f.frame, static_cast<int>(f.row), &face, rgb);
+}
+
+// The fan of pin p: filled triangles toward its first and second, second and third
+// neighbours, alternating with fill_toggle in fill mode 2.
+void draw_fan(pins400_frame &f, const pins400_pin_live &p, const pins400_pin &layout)
+{
+    const pins400_state &inst = *f.inst;
+    const int L = inst.scene;
+    if (!(p.view_z > 0.0f))
+        return;
+    for (int k = 0; k < 3; ++k) {
+        const pins400_pin_live &n = inst.pins[layout.near_index[k][L]];
+        if (!(n.view_z > 0.0f))
+            continue;
+        int32_t g = f.flash;
+        if (inst.fill_level != 0)
+            g = source_trunc(std::min(255.0f, (p.view_z + n.view_z) / 768.0f) / 256.0f *
+                             static_cast<float>(inst.fill_level));
+        if (k == 2)
+            break; // the third neighbour only closes the second triangle
+        if (inst.fill_mode == 0)
+            continue;
+        const pins400_pin_live &m = inst.pins[layout.near_index[k + 1][L]];
+        if (m.view_z > 0.0f && f.fill_toggle != 0) {
+            const pins400_pin_live *const corners[3] = {&p, &n, &m};
+            fill_shrunk(f, corners, L == 0 ? 0.9 : 0.97, g);
+        }
+        if (inst.fill_mode == 2)
+            f.fill_toggle = f.fill_toggle ? 0 : 1;
+    }
+}
+
+// Scenes 0 and 1: each neighbour line in ten pieces, grey by depth, the pieces whose ends both
+// lie deeper than 50; the line stops at nine tenths of the way.
+void draw_depth_lines(const pins400_frame &f, const pins400_pin_live &p, const pins400_pin &layout)
+{
+    const pins400_state &inst = *f.inst;
+    const vec3 a = view_of(p);
+    for (int k = 0; k < 3; ++k) {
+        const vec3 b = view_of(inst.pins[layout.near_index[k][inst.scene]]);
+        float zp = -1.0f;
+        vec3 prev{};
+        for (float t = 0.0f; t <= 1.0f; t = static_cast<float>(static_cast<double>(t) + 0.1)) {
+            const vec3 q = projected(f, a + t * (b - a));
+            if (q.z > 50.0f && zp > 50.0f) {
+                uint8_t rgb[3];
+                grey(rgb, source_trunc(255.0f - 240.0f * ((zp + q.z) / 2.0f) / inst.depth_max));
+                source_draw.line_aa(f.frame, whole(prev.x), whole(prev.y), whole(q.x), whole(q.y), rgb, 255, 1);
+            }
+            zp = q.z;
+            prev = q;
+        }
+    }
+}
+
+// The needle of a triangle in view space: C the centre, n the normal, Q the buried end, P1
+// and P2 the surface ends and R1 and R2 the outer ends of the wedge, H the head's centre.
+struct needle {
+    vec3 C, n, Q, P1, P2, R1, R2, H;
+};
+
+needle needle_of(const pins400_frame &f, int t)
+{
+    const pins400_triangle_live &tri = f.inst->triangles[t];
+    const float s = f.t->triangles[t].size, r = f.t->triangles[t].size_rest;
+    needle w{};
+    w.C = {tri.view_x, tri.view_y, tri.view_z};
+    w.n = {tri.view_normal[0], tri.view_normal[1], tri.view_normal[2]};
+    w.Q = w.C - s * w.n;
+    vec3 a1{}, a2{};
+    rotate_3d(&a1.x, &a1.y, &a1.z, w.n.x, w.n.y, w.n.z, 0.0f, 0.0f, -0.01f);
+    rotate_3d(&a2.x, &a2.y, &a2.z, w.n.x, w.n.y, w.n.z, 0.0f, 0.0f, 0.01f);
+    w.P1 = w.Q + s * a1;
+    w.P2 = w.Q + s * a2;
+    w.R1 = w.Q + (s + r) * a1;
+    w.R2 = w.Q + (s + r) * a2;
+    w.H = w.C + (r + tri.head_radius / 4.0f) * w.n;
+    return w;
+}
+
+void fill_corners(const pins400_frame &f, vec3 a, vec3 b, vec3 c)
+{
+    obj3d_vertex corner[3]{};
+    obj3d_face face{};
+    const vec3 p[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k) {
+        corner[k].screen_x = whole(p[k].x);
+        corner[k].screen_y = whole(p[k].y);
+        face.corner[k] = &corner[k];
+    }
+    source_draw.tri_fill(f.frame, static_cast<int>(f.row), &face, shaft_grey);
+}
+
+} // namespace
+
+void pins400_chain(const pins400_layouts &t, int p, int (&chain)[16])
+{
+    chain[0] = p;
+    const int r = p % 6;
+    for (int i = 1; i < 16; ++i) {
+        const pins400_pin &from = t.pins[chain[i - 1]];
+        int candidate = from.near_index[r][4];
+        // Never straight back; the six neighbours differ, so one more slot is enough, and six
+        // tries end the search whatever the table holds.
+        for (int k = 1; i >= 2 && candidate == chain[i - 2] && k < 6; ++k)
+            candidate = from.near_index[(r + k) % 6][4];
+        chain[i] = candidate;
+    }
+}
+
+void pins400_draw_polyline(pins400_frame &f, const int *chain, int count)
+{
+    const pins400_state &inst = *f.inst;
+    count = std::clamp(count, 2, 16);
+    // The curve's control points: the first pin, then each inner pin followed by the
+    // midpoint between it and the next.
+    vec3 P[29];
+    const int points = 2 * count - 3;
+    P[0] = view_of(inst.pins[chain[0]]);
+    for (int i = 1; i <= count - 2; ++i) {
+        const vec3 v = view_of(inst.pins[chain[i]]), w = view_of(inst.pins[chain[i + 1]]);
+        P[2 * i - 1] = v;
+        P[2 * i] = 0.5f * (v + w);
+    }
+    float sum = 0.0f;
+    for (int i = 0; i < points; ++i)
+        sum += P[i].z;
+    const float mean = sum / static_cast<float>(points + 1);
+    const float dt = mean < 1000.0f ? 0.05f : (mean < 5000.0f ? 0.1f : 0.2f);
+
+    const int pieces = count - 3;
+    float zp = -1.0f;
+    vec3 prev{};
+    for (float t = 0.0f; t < static_cast<float>(pieces); t += dt) {
+        const int s = std::min(static_cast<int>(t), pieces - 1);
+        const float u = t - std::floor(t);
+        const vec3 &a = P[2 * s], &b = P[2 * s + 1], &c = P[2 * s + 2];
+        const vec3 q = projected(f, {bezier_quad(a.x, b.x, c.x, u), bezier_quad(a.y, b.y, c.y, u),
+                                     bezier_quad(a.z, b.z, c.z, u)});
+        if (q.z > 100.0f && zp > 100.0f) {
+            uint8_t rgb[3];
+            grey(rgb, source_trunc(255.0f - 120.0f * (zp + q.z) / inst.depth_max));
+            source_draw.line_aa(f.frame, whole(prev.x), whole(prev.y), whole(q.x), whole(q.y), rgb, 64, 1);
+        }
+        zp = q.z;
+        prev = q;
+    }
+}
+
+void pins400_draw_pin(pins400_frame &f, int i)
+{
+    const pins400_state &inst = *f.inst;
+    const pins400_pin_live &p = inst.pins[i];
+    const pins400_pin &layout = f.t->pins[i];
+    if (inst.scene == 4) {
+        int chain[16];
+        pins400_chain(*f.t, i, chain);
+        pins400_draw_polyline(f, chain, 16);
+        return;
+    }
+    draw_fan(f, p, layout);
+    if (inst.scene >= 2) {
+        if (!(p.view_z > 0.0f))
+            return;
+        for (int k = 0; k < 3; ++k) {
+            const pins400_pin_live &n = inst.pins[layout.near_index[k][inst.scene]];
+            if (n.view_z > 0.0f)
+                source_draw.line_aa(f.frame, whole(p.screen_x), whole(p.screen_y), whole(n.screen_x),
+                                    whole(n.screen_y), white, 255, 0);
+        }
+    } else {
+        draw_depth_lines(f, p, layout);
+    }
+}
+
+void pins400_draw_buried(pins400_frame &f, int t)
+{
+    const needle w = needle_of(f, t);
+    if (!(w.C.z > 0.0f) || !(w.Q.z > 0.0f && w.P1.z > 0.0f && w.P2.z > 0.0f))
+        return;
+    const vec3 q = projected(f, w.Q), p1 = projected(f, w.P1), p2 = projected(f, w.P2);
+    source_draw.line_solid_dotted(f.frame, whole(q.x), whole(q.y), whole(p1.x), whole(p1.y), 2, shaft_grey);
+    source_draw.line_solid_dotted(f.frame, whole(q.x), whole(q.y), whole(p2.x), whole(p2.y), 2, shaft_grey);
+}
+
+void pins400_draw_triangle(pins400_frame &f, int t)
+{
+    const pins400_state &inst = *f.inst;
+    const needle w = needle_of(f, t);
+    if (!(w.C.z > 0.0f) || !(w.P1.z > 400.0f && w.P2.z > 400.0f && w.R1.z > 400.0f && w.R2.z > 400.0f))
+        return;
+    // A head deeper than the deepest pin would get a negative alpha: held at 0.
+    const int32_t h = pins400_byte(source_trunc(255.0f - 255.0f * w.H.z / inst.depth_max));
+    vec3 head{};
+    float radius = 0.0f;
+    const bool head_shown = w.H.z > 0.0f && [&] {
+        head = projected(f, w.H);
+        radius = f.inst->triangles[t].head_radius * inst.focal / w.H.z;
+        return radius < 500.0f;
+    }();
+    auto draw_head = [&] {
+        source_draw.disc(f.frame, whole(head.x), whole(head.y), source_trunc(radius), white, h);
+        source_draw.disc_aa(f.frame, whole(head.x), whole(head.y), source_trunc(radius), white, h);
+    };
+    if (w.n.z >= 0.0f && head_shown)
+        draw_head(); // pointing away: the shaft covers the head
+    const vec3 p1 = projected(f, w.P1), p2 = projected(f, w.P2), r1 = projected(f, w.R1), r2 = projected(f, w.R2);
+    fill_corners(f, p1, r1, r2);
+    fill_corners(f, r2, p2, p1);
+    source_draw.line_aa(f.frame, whole(p1.x), whole(p1.y), whole(r1.x), whole(r1.y), white, static_cast<uint8_t>(h), 0);
+    source_draw.line_aa(f.frame, whole(p2.x), whole(p2.y), whole(r2.x), whole(r2.y), white, static_cast<uint8_t>(h), 0);
+    if (w.n.z < 0.0f && head_shown)
+        draw_head();
+}
+
+void pins400_draw_particle(pins400_frame &f, int j)
+{
+    const pins400_state &inst = *f.inst;
+    pins400_particle_live &p = f.inst->particles[j];
+    if ((p.state != 0 && p.state != 1) || !(p.view_z > 0.0f))
+        return;
+    float size = 1000.0f;
+    if (p.state == 1) {
+        const int64_t e = int64_t{f.now_ms} - p.burst_time;
+        if (e < 500) {
+            size = static_cast<float>(1000 - 2 * e);
+        } else {
+            p.state = 2;
+            size = 0.0f;
+        }
+    }
+    const float rho = size * inst.focal / p.view_z;
+    if (!(rho > 0.0f && rho < 500.0f))
+        return;
+    // Beyond a depth of 51000 the level would go negative: held at 0.
+    const int32_t a = pins400_byte(source_trunc(255.0f - p.view_z / 200.0f));
+    const int32_t r = source_trunc(rho);
+    source_draw.disc(f.frame, whole(p.screen_x), whole(p.screen_y), r, white, a >> 2);
+
+    // The ring at its sub-pixel place: eight whole-pixel circles weighted by the position's
+    // and the radius's fractions.
+    const float fx0 = std::floor(p.screen_x), fy0 = std::floor(p.screen_y);
+    const int32_t ix = source_trunc(fx0), iy = source_trunc(fy0);
+    const float fx = p.screen_x - fx0, fy = p.screen_y - fy0;
+    const float fr = rho - std::floor(rho);
+    const float w[4] = {(1.0f - fx) * (1.0f - fy) * 255.0f, fx * (1.0f - fy) * 255.0f, fx * fy * 255.0f,
+                        (1.0f - fx) * fy * 255.0f};
+    const int32_t ix1 = source_trunc(fx0 + 1.0f), iy1 = source_trunc(fy0 + 1.0f);
+    const int32_t at[4][2] = {{ix, iy}, {ix1, iy}, {ix1, iy1}, {ix, iy1}};
+    uint8_t level[3];
+    grey(level, a);
+    for (int k = 0; k < 4; ++k)
+        source_draw.circle(f.frame, at[k][0], at[k][1], r, level, pins400_byte(source_trunc(w[k] * (1.0f - fr))));
+    const int32_t r1 = source_trunc(rho + 1.0f);
+    for (int k = 0; k < 4; ++k)
+        source_draw.circle(f.frame, at[k][0], at[k][1], r1, level, pins400_byte(source_trunc(w[k] * fr)));
+}
