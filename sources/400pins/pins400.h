@@ -14,9 +14,9 @@
 // render changes (the pins' and particles' current, view and screen positions, the
 // particles' burst state, the triangles' centres and normals, the fill alternation) lives
 // in the deck's instance or in the render's own frame context, so decks running the source
-// at once never share a written byte; fills go through the deck row's channel. Only scene 0's wave height is module-wide: it carries over
-// resets and decks by design and is read and written by message 2, which the core thread
-// alone sends.
+// at once never share a written byte; fills go through the deck row's channel. Only scene
+// 0's wave height is module-wide: it carries over resets and decks by design and is read and
+// written by message 2, which the core thread alone sends.
 //
 // Limits: the picture layout reads the picture's bytes at (column, row) of the 1920 x 1080
 // window; a missing picture, one that is not 8-bit grey, pixels outside a smaller picture
@@ -83,8 +83,8 @@ struct pins400_triangle_live {
 };
 
 // The working state and the deck's instance. The fields up to blend_frames are the scene's
-// settings and camera; the arrays after them are the deck's own view of the pins and
-// particles.
+// settings and camera; the arrays after them are the deck's own view of the pins, particles
+// and triangles.
 struct pins400_state {
     int32_t scene;        // 0..4, also the layout the step and the render use
     int32_t start_time;   // engine ms at the last reset; scene time t counts from it
