@@ -13,6 +13,9 @@
 //   engine_ms    the rest: window messages, clock, the deck phase besides the nuv render
 //                (the other decks on the render workers), the nuv source's copy of the
 //                picture, the mixer, posteffects and records;
+//   cpu_ms       the processor time of all the process's threads over the frame (the
+//                driver's own threads among them): steadier than the wall times on a busy
+//                machine, the figure to compare two builds by;
 //
 // with the frame count and the frame's multiple of a memcpy of a 1280x720 frame timed
 // between frames (paired.h's yardstick). Row "show" is the whole show. One playing serves
@@ -45,6 +48,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -66,8 +70,16 @@ double seconds_between(clock_type::time_point a, clock_type::time_point b)
 
 struct frame_times {
     int32_t engine_ms = 0; // the engine time of the frame
-    double total = 0, gl = 0, readback = 0, swap = 0, present = 0;
+    double total = 0, gl = 0, readback = 0, swap = 0, present = 0, cpu = 0;
 };
+
+// The processor time of all the process's threads.
+double process_cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 struct playing {
     bool done = false;
@@ -83,7 +95,9 @@ struct frame_marks {
     bool open = false;
     clock_type::time_point start, nuv_start, draw_end, swap_start, swap_end, engine_end;
     bool nuv = false, drawn = false;
-    double aside = 0; // the benchmark's own work inside the frame (hashes, pictures)
+    double aside = 0;     // the benchmark's own work inside the frame (hashes, pictures)
+    double cpu_start = 0; // process_cpu_seconds() at the start
+    double cpu_aside = 0; // the processor time of that work
 };
 frame_marks marks;
 
@@ -188,6 +202,7 @@ void timed_tick()
         f.engine_ms = show.frames.empty() ? 0 : show.frames.back().engine_ms;
         f.total = seconds_between(marks.start, now) - marks.aside;
         f.present = seconds_between(marks.engine_end, now) - marks.aside;
+        f.cpu = process_cpu_seconds() - marks.cpu_start - marks.cpu_aside;
         if (marks.nuv && marks.drawn) {
             f.gl = seconds_between(marks.nuv_start, marks.draw_end);
             f.readback = seconds_between(marks.draw_end, marks.swap_start);
@@ -198,6 +213,7 @@ void timed_tick()
     marks = {};
     marks.open = true;
     marks.start = now;
+    marks.cpu_start = process_cpu_seconds();
     real_tick();
     frame_times begun;
     begun.engine_ms = engine_clock.now_ms;
@@ -208,8 +224,10 @@ void timed_engine_frame()
 {
     real_engine_frame();
     marks.engine_end = clock_type::now();
+    const double cpu_before = process_cpu_seconds();
     picture_step(static_cast<int64_t>(show.frames.size()));
     marks.aside = seconds_between(marks.engine_end, clock_type::now());
+    marks.cpu_aside = process_cpu_seconds() - cpu_before;
 }
 
 void timed_nuv(uint32_t code, module_msg *msg)
@@ -346,6 +364,7 @@ void report(benchmark::State &state, int section)
         sum.readback += f.readback;
         sum.swap += f.swap;
         sum.present += f.present;
+        sum.cpu += f.cpu;
         copies += show.copies[i];
         ++n;
     }
@@ -362,6 +381,7 @@ void report(benchmark::State &state, int section)
     state.counters["swap_ms"] = ms(sum.swap);
     state.counters["present_ms"] = ms(sum.present);
     state.counters["engine_ms"] = ms(sum.total - sum.gl - sum.readback - sum.swap - sum.present);
+    state.counters["cpu_ms"] = ms(sum.cpu);
     state.counters["frames"] = frames;
     state.counters["x_memcpy"] = sum.total / copies;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <emmintrin.h>
 
 namespace {
 
@@ -17,15 +18,25 @@ constexpr std::array<uint8_t, 256> signed_bytes = [] {
     return table;
 }();
 
+// The same number as x * 32897 >> 24 for x = 254 u + 255 (below 2^16): the 16-bit lanes'
+// high product shifted by 8 more. Checked for every byte here, so a change of the constants
+// cannot slip through.
+constexpr bool lanes_match_table = [] {
+    for (uint32_t u = 0; u < 256; ++u)
+        if (((254 * u + 255) * 32897 >> 24) != signed_bytes[u])
+            return false;
+    return true;
+}();
+static_assert(lanes_match_table);
+
 // Reads the colour attachment of the read framebuffer into buffer as signed bytes R, G, B,
 // A. The driver reads unsigned bytes as they are stored; its own conversion to signed bytes
-// goes through floating point and takes several times as long as the table does.
+// goes through floating point and takes several times as long as this does.
 void read_signed(const Prototype_Part *part, GLenum attachment, std::vector<uint8_t> &buffer)
 {
     glReadBuffer(attachment);
     glReadPixels(0, 0, part->width, part->height, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
-    for (uint8_t &b : buffer)
-        b = signed_bytes[b];
+    part_signed_bytes(buffer);
 }
 
 bool framebuffer_calls_present()
@@ -69,6 +80,30 @@ void blit_into_texture(const Prototype_Part *part, GLenum attachment)
 }
 
 } // namespace
+
+void part_signed_bytes(std::span<uint8_t> bytes)
+{
+    // Sixteen bytes at a time in 16-bit lanes (SSE2, which every x86-64 processor has): a
+    // table look-up a byte took longer than the driver's read itself.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i times = _mm_set1_epi16(254);
+    const __m128i plus = _mm_set1_epi16(255);
+    const __m128i reciprocal = _mm_set1_epi16(static_cast<short>(32897));
+    auto convert = [&](__m128i half) {
+        const __m128i x = _mm_add_epi16(_mm_mullo_epi16(half, times), plus);
+        return _mm_srli_epi16(_mm_mulhi_epu16(x, reciprocal), 8);
+    };
+    uint8_t *p = bytes.data();
+    size_t i = 0;
+    for (; i + 16 <= bytes.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i low = convert(_mm_unpacklo_epi8(v, zero));
+        const __m128i high = convert(_mm_unpackhi_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i), _mm_packus_epi16(low, high));
+    }
+    for (; i < bytes.size(); ++i)
+        p[i] = signed_bytes[p[i]];
+}
 
 bool part_create_fbos(Prototype_Part *part)
 {

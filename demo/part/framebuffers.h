@@ -15,6 +15,7 @@
 #include "demo/part/runtime.h"
 
 #include <cstdint>
+#include <span>
 
 // Makes the renderbuffers, both framebuffers, the texture and the two read-back buffers
 // (zero-filled) at the part's width x height; once, from init. When the context lacks the
@@ -34,6 +35,10 @@ void part_bind_fbo(Prototype_Part *part);
 // set attachment 1 also goes into readback[1]. Ends with framebuffer 0 bound and the shader
 // table unbound.
 void part_resolve_readback(Prototype_Part *part, bool both);
+
+// Turns unsigned channel bytes u into the signed bytes OpenGL's GL_BYTE read gives for them,
+// in place: the whole number nearest to u * 127 / 255.
+void part_signed_bytes(std::span<uint8_t> bytes);
 
 // Shows readback[1] (second set) or readback[0] in the window over the runtime's viewport:
 // uploads it into the texture and draws one textured quad, the buffer's first row at the

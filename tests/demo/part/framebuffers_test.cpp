@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace {
@@ -153,6 +154,26 @@ TEST_F(Framebuffers, EveryChannelValueReadsBackAsTheNearestSignedByte)
     }
     for (int u = 0; u < 256; ++u)
         EXPECT_GT(seen[u], 0) << u;
+}
+
+TEST(SignedBytes, EveryValueAtEveryPlaceOfBuffersOfAnyLength)
+{
+    // Lengths below, at and past the 16 bytes converted at once, so that every value passes
+    // through every lane and through the byte-wise rest; the bytes around the span stay.
+    for (size_t length : {size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{31}, size_t{256 + 16 + 5}}) {
+        for (int shift = 0; shift < 256; shift += 17) {
+            std::vector<uint8_t> bytes(length + 2, 0xEE);
+            for (size_t i = 0; i < length; ++i)
+                bytes[i + 1] = static_cast<uint8_t>(i * 13 + shift);
+            part_signed_bytes(std::span(bytes).subspan(1, length));
+            ASSERT_EQ(bytes.front(), 0xEE);
+            ASSERT_EQ(bytes.back(), 0xEE);
+            for (size_t i = 0; i < length; ++i) {
+                const int u = static_cast<uint8_t>(i * 13 + shift);
+                ASSERT_EQ(bytes[i + 1], std::lround(u * 127.0 / 255.0)) << "length " << length << " value " << u;
+            }
+        }
+    }
 }
 
 TEST_F(Framebuffers, TheTopRowsComeLastAndStayWhenNothingIsDrawn)
