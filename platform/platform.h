@@ -660,6 +660,62 @@ void sys_avi_close(sys_avi_clip clip);
 // The number of clips open now (opened and not yet closed), for leak checks. Thread-safe.
 int sys_avi_open_count();
 
+// ---- Live capture ------------------------------------------------------------------------
+//
+// One video capture device at a time through V4L2 ("/dev/video<n>", ioctl and mmap), what
+// the Video for Windows capture window gave: connect a driver by number, ask for a frame
+// rate and a buffer count, read the video format and write it back, then stream: from
+// sys_capture_start on, one thread of the layer's own hands every frame to the receiver
+// until sys_capture_stop. Formats are named as the Windows capture drivers named them
+// (sys_capture_format.compression); frames are handed over densely (rows of exactly the
+// width, no padding) in the row order the Windows drivers delivered: RGB and packed YUV
+// with the picture's bottom row first, I420 with its top row first. A buffer the device
+// fills only in part is handed over as it stands, with its shorter length, or dropped
+// when it cannot be told apart from a whole one. Linux drivers have no setting dialogs.
+// Every call but the receiver runs on one thread (the core thread).
+
+// A video format: size in pixels, bits per pixel and the compression: 0 for RGB (16 bits:
+// RGB555, blue in bits 0-4; 24: B, G, R; 32: B, G, R, x), the four-character code for YUV
+// ("YUY2" 0x32595559, "UYVY" 0x59565955, "I420" 0x30323449, little-endian), and for any
+// other device format its V4L2 four-character code (MJPEG, H.264, ...), which no frame
+// comes in.
+struct sys_capture_format {
+    int32_t width;
+    int32_t height;
+    int32_t bits;
+    uint32_t compression;
+};
+
+// The compression and bits of a V4L2 pixel format (YUYV, UYVY, YUV420, BGR24, BGR32,
+// XBGR32, RGB555 map to the formats above); others keep their own code with bits 0.
+sys_capture_format sys_capture_format_of(uint32_t v4l2_pixelformat, int32_t width, int32_t height);
+
+// Receives one frame on the capture thread: data holds length bytes, valid during the call.
+using sys_capture_receive_fn = void (*)(const uint8_t *data, uint32_t length);
+
+// Opens "/dev/video<index>" when it is a capture device that streams. False otherwise.
+bool sys_capture_connect(int index);
+
+// Asks the connected device for us_per_frame microseconds a frame and buffers streaming
+// buffers (the device may settle on others). False when no device is connected.
+bool sys_capture_setup(int32_t us_per_frame, int32_t buffers);
+
+// The connected device's current video format. False when none is connected or it cannot
+// be read.
+bool sys_capture_get_format(sys_capture_format *format);
+
+// Sets the device's video format; false when it refuses it or settles on another.
+bool sys_capture_set_format(const sys_capture_format &format);
+
+// Starts streaming to receive. False when it cannot start (nothing streams then).
+bool sys_capture_start(sys_capture_receive_fn receive);
+
+// Stops streaming: when it returns, receive is no longer called. Nothing when not streaming.
+void sys_capture_stop();
+
+// Closes the device (stopping it first). Nothing when none is connected.
+void sys_capture_disconnect();
+
 // ---- MIDI --------------------------------------------------------------------------------
 //
 // MIDI ports of the ALSA sequencer, through RtMidi. A short message travels as one 32-bit

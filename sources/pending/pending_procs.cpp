@@ -3,4 +3,3 @@
 #include "core/modules.h"
 #include "sources/module_procs.h"
 
-void capture_proc(uint32_t code, module_msg *msg) { module_cannot_work(code, msg); }

@@ -1,0 +1,24 @@
+// capture_rows.h: how a V4L2 buffer becomes the frame the capture receiver expects (internal
+// to the capture layer; tests call it directly).
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Bytes of one dense frame of the format: width x height x bits / 8 for RGB and packed YUV,
+// the Y plane and two quarter-size chroma planes for I420; 0 for other formats and empty or
+// negative sizes.
+size_t capture_dense_size(const sys_capture_format &format);
+
+// Bytes a device buffer of the format must hold with bytes_per_line bytes a row (of the Y
+// plane for I420, whose chroma rows are half as long); 0 where capture_dense_size is 0.
+size_t capture_buffer_need(const sys_capture_format &format, uint32_t bytes_per_line);
+
+// Copies the device buffer (rows top first, bytes_per_line apart) densely into dense
+// (capture_dense_size bytes): RGB and packed YUV rows in reverse order, bottom row first,
+// I420 planes in their own order. False, writing nothing, when used is below
+// capture_buffer_need or the format has no dense size.
+bool capture_rows_pack(const sys_capture_format &format, uint32_t bytes_per_line, const uint8_t *buffer, size_t used,
+                       uint8_t *dense);
