@@ -669,16 +669,16 @@ int sys_avi_open_count();
 // until sys_capture_stop. Formats are named as the Windows capture drivers named them
 // (sys_capture_format.compression); frames are handed over densely (rows of exactly the
 // width, no padding) in the row order the Windows drivers delivered: RGB and packed YUV
-// with the picture's bottom row first, I420 with its top row first. A buffer the device
-// fills only in part is handed over as it stands, with its shorter length, or dropped
-// when it cannot be told apart from a whole one. Linux drivers have no setting dialogs.
+// with the picture's bottom row first, I420 with its top row first; other formats as the
+// device filled them. A buffer the device fills only in part is handed over as it stands,
+// with its shorter length, or dropped when that length would pass for a whole frame. Linux
+// drivers have no setting dialogs.
 // Every call but the receiver runs on one thread (the core thread).
 
 // A video format: size in pixels, bits per pixel and the compression: 0 for RGB (16 bits:
 // RGB555, blue in bits 0-4; 24: B, G, R; 32: B, G, R, x), the four-character code for YUV
 // ("YUY2" 0x32595559, "UYVY" 0x59565955, "I420" 0x30323449, little-endian), and for any
-// other device format its V4L2 four-character code (MJPEG, H.264, ...), which no frame
-// comes in.
+// other device format its V4L2 four-character code (MJPEG, H.264, ...) with bits 0.
 struct sys_capture_format {
     int32_t width;
     int32_t height;

@@ -58,6 +58,7 @@ threaded=(
   "test_sources_rotozoom RotozoomThreads.*"
   "test_sources_lumatron LumatronThreads.*"
   "test_sources_picliner PiclinerThreads.*"
+  "test_sources_capture CaptureThreads.*"
 )
 targets=()
 chosen=""

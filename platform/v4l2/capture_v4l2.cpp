@@ -81,9 +81,11 @@ void hand_over(const v4l2_buffer &buf)
         dev.receive(dev.dense.data(), static_cast<uint32_t>(dev.dense.size()));
         return;
     }
-    // Shorter than a whole frame: the receiver sees the short length and drops it. A buffer
-    // at least as long as a dense frame, yet short of the device's rows, is dropped here.
-    if (used < dev.dense.size())
+    // A format the layer does not unpack (a compressed one) goes over as the device filled
+    // it. Shorter than a whole frame: the receiver sees the short length and drops it; a
+    // buffer at least as long as a dense frame, yet short of the device's rows, is dropped
+    // here.
+    if (dev.dense.empty() || used < dev.dense.size())
         dev.receive(bytes, static_cast<uint32_t>(used));
 }
 
@@ -225,8 +227,6 @@ bool sys_capture_start(sys_capture_receive_fn receive)
     if (dev.fd < 0 || dev.streaming || !receive)
         return false;
     const size_t dense = capture_dense_size(dev.format);
-    if (dense == 0)
-        return false;
     v4l2_requestbuffers req{};
     req.count = dev.buffers_wanted;
     req.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
