@@ -2,10 +2,10 @@
 #include "sources/capture/capture.h"
 
 #include "core/config.h"
-#include "core/decks.h"
 #include "core/log.h"
 #include "gfx/imgcache.h"
 #include "sources/kit/kit.h"
+#include "sources/kit/row_marks.h"
 #include "sources/module_procs.h"
 
 capture_state capture_working = {1, 0, 0, 0, 0, 0};
@@ -17,30 +17,9 @@ int32_t live_capture_clock = -1;
 
 namespace {
 
-constexpr uint32_t row_bits = 7;
-
 // Captures larger than this are refused: no driver delivers them, and the ring's sizes must
 // stay within 32-bit byte counts.
 constexpr int32_t max_side = 8192;
-
-bool counted(uint32_t row)
-{
-    return row < row_bits && (capture_counted_rows >> row) & 1u;
-}
-
-void set_counted(uint32_t row, bool on)
-{
-    if (row >= row_bits)
-        return;
-    const auto bit = static_cast<uint8_t>(1u << row);
-    capture_counted_rows = static_cast<uint8_t>(on ? capture_counted_rows | bit : capture_counted_rows & ~bit);
-}
-
-bool holds_capture(uint32_t row)
-{
-    const int32_t m = decks[row].module;
-    return m >= 0 && m < module_count && module_registry[m].proc == capture_proc;
-}
 
 bool format_accepted(const capture_ring_block &r)
 {
@@ -137,45 +116,26 @@ void capture_shutdown()
 void capture_reset(uint32_t row)
 {
     // A deck row reset again keeps its one count.
-    if (!counted(row)) {
+    if (source_row_mark(capture_counted_rows, row))
         capture_ring.instances.fetch_add(1);
-        set_counted(row, true);
-    }
     capture_working = {1, 0, 0, 0, 0, capture_ring.write_index.load()};
 }
 
 void capture_close(uint32_t row)
 {
     // A deck that took the source by a copy was never counted.
-    if (counted(row) && capture_ring.instances.load() > 0) {
+    if (source_row_unmark(capture_counted_rows, row) && capture_ring.instances.load() > 0)
         capture_ring.instances.fetch_sub(1);
-        set_counted(row, false);
-    }
 }
 
 void capture_rows_swapped(uint32_t a, uint32_t b)
 {
-    if (a >= row_bits || b >= row_bits || a == b)
-        return;
-    const bool ca = counted(a), cb = counted(b);
-    set_counted(a, cb);
-    set_counted(b, ca);
+    source_row_marks_swap(capture_counted_rows, a, b);
 }
 
 void capture_rows_rotated(uint32_t row, uint8_t four)
 {
-    const uint32_t n = four ? 4 : 3;
-    if (row >= n)
-        return;
-    // Every rotated row holding the source hears of it before the rows move; the lowest of
-    // them moves all the marks, once.
-    for (uint32_t r = 0; r < row; ++r)
-        if (holds_capture(r))
-            return;
-    const uint8_t mask = static_cast<uint8_t>((1u << n) - 1u);
-    const uint8_t low = static_cast<uint8_t>(capture_counted_rows & mask);
-    const uint8_t moved = static_cast<uint8_t>(((low << 1) | (low >> (n - 1))) & mask);
-    capture_counted_rows = static_cast<uint8_t>((capture_counted_rows & ~mask) | moved);
+    source_row_marks_rotate(capture_counted_rows, row, four, capture_proc);
 }
 
 void capture_proc(uint32_t code, module_msg *msg)

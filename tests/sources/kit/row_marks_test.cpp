@@ -1,0 +1,58 @@
+// The deck-row marks behind the modules' instance counts.
+#include "core/decks.h"
+#include "sources/kit/row_marks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RowMarks, EachRowIsMarkedOnceAndOnlyMarkedRowsUnmark)
+{
+    uint8_t marks = 0;
+    EXPECT_TRUE(source_row_mark(marks, 2));
+    EXPECT_FALSE(source_row_mark(marks, 2)); // a second reset of the row
+    EXPECT_TRUE(source_row_mark(marks, 6));
+    EXPECT_FALSE(source_row_mark(marks, 7)); // no such row
+    EXPECT_EQ(marks, 0x44);
+    EXPECT_FALSE(source_row_unmark(marks, 0)); // a deck that came by a copy
+    EXPECT_TRUE(source_row_unmark(marks, 2));
+    EXPECT_FALSE(source_row_unmark(marks, 2));
+    EXPECT_FALSE(source_row_unmark(marks, 9));
+    EXPECT_EQ(marks, 0x40);
+}
+
+TEST(RowMarks, SwappedRowsExchangeTheirMarks)
+{
+    const struct {
+        uint8_t before;
+        uint32_t a, b;
+        uint8_t after;
+    } cases[] = {
+        {0x01, 0, 3, 0x08}, {0x09, 0, 3, 0x09}, {0x02, 1, 1, 0x02}, {0x02, 1, 7, 0x02}, {0x20, 5, 2, 0x04},
+    };
+    for (const auto &c : cases) {
+        uint8_t marks = c.before;
+        source_row_marks_swap(marks, c.a, c.b);
+        EXPECT_EQ(marks, c.after) << int(c.before) << " " << c.a << "," << c.b;
+    }
+}
+
+void fake_proc(uint32_t, module_msg *) {}
+
+TEST(RowMarks, RotatedRowsMoveOnByOneOnceWhicheverRowsHoldTheModule)
+{
+    // Rows 0..3 rotated: mark of row 3 goes to row 0; rows 4..6 keep theirs.
+    uint8_t marks = 0x1B; // rows 0, 1, 3, 4
+    source_row_marks_rotate(marks, 0, 1, fake_proc);
+    EXPECT_EQ(marks, 0x17); // rows 0, 1, 2, 4
+    // Rows 0..2: row 2's mark goes to row 0.
+    marks = 0x04;
+    source_row_marks_rotate(marks, 0, 0, fake_proc);
+    EXPECT_EQ(marks, 0x01);
+    // A row outside the rotation changes nothing.
+    marks = 0x04;
+    source_row_marks_rotate(marks, 3, 0, fake_proc);
+    EXPECT_EQ(marks, 0x04);
+}
+
+} // namespace
