@@ -42,8 +42,9 @@ TEST(CaptureDriver, NineConnectAttemptsTheIndexThenItsRemainderModEight)
         EXPECT_EQ(capture_window_open(&w, &h, &bits, &kind), c.connects ? 1 : 0);
         EXPECT_EQ(synthetic_driver::attempts, c.attempts);
         EXPECT_EQ(log.has("error driver connect"), !c.connects);
-        if (!c.connects)
+        if (!c.connects) {
             EXPECT_EQ(synthetic_driver::disconnects, 1); // the session is ended
+        }
         EXPECT_NE(capture_window, 0);
     }
 }
@@ -101,8 +102,9 @@ TEST(CaptureDriver, FormatsAreNamedInTheLogAndCheckedByTheSource)
         EXPECT_EQ(log.has(refusal), !c.loads) << c.line;
         EXPECT_EQ(capture_ring.running.load(), c.loads ? 1 : 0);
         EXPECT_EQ(deck.state_size(), 16); // answered after a failed load too
-        if (!c.loads)
+        if (!c.loads) {
             EXPECT_EQ(synthetic_driver::stops, 0); // the session stays open until message 9
+        }
     }
 }
 
@@ -127,8 +129,9 @@ TEST(CaptureDriver, EachFailingStepLogsItsLineAndLeavesTheSessionAsDocumented)
         log_capture log;
         source_deck deck(env, capture_proc, 0);
         EXPECT_FALSE(deck.load("capture"));
-        if (c.line)
+        if (c.line) {
             EXPECT_TRUE(log.has(c.line)) << c.line;
+        }
         EXPECT_FALSE(log.contains("please use uncompressed"));
         EXPECT_EQ(synthetic_driver::disconnects, c.disconnects_at_once);
         // Message 9 closes what was left open, and only that.
