@@ -161,7 +161,7 @@ private:
 
 // Blocks that are left to the process's end, which the leak check is told about: with its
 // server gone the window system is not closed (closing waits for the server's answer).
-struct leaks_left_on_purpose {
+struct [[maybe_unused]] leaks_left_on_purpose {
 #if defined(__SANITIZE_ADDRESS__)
     leaks_left_on_purpose() { __lsan_disable(); }
     ~leaks_left_on_purpose() { __lsan_enable(); }
