@@ -70,7 +70,7 @@ void strokes(benchmark::State &state, int32_t walk, int32_t mode)
     paired::run(
         state, [] { std::fill(dst.begin(), dst.end(), 0u); },
         [&] {
-            gpf_paint_strokes(dst.data(), 0, src.data(), 400, walk, mode, 255, 1, 8, 16, 0, 360, 360, 10, 0, 0,
+            gpf_paint_strokes(dst.data(), 0, src.data(), 400, walk, mode, 255, 1, 8, 16, 0, 360, 360, 10, 0,
                               nullptr);
         });
 }

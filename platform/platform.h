@@ -154,6 +154,10 @@ int sys_file_open_read(const std::string &path);
 // the user, subject to the umask) and emptying it when it exists. Returns the handle or -1.
 int sys_file_create(const std::string &path);
 
+// Opens a file for reading and writing at its start, creating it when missing (as
+// sys_file_create does) and keeping what it holds. Returns the handle or -1.
+int sys_file_open_update(const std::string &path);
+
 // Reads up to size bytes; the count read (0 at the end of the file) or -1 on failure.
 int64_t sys_file_read(int handle, void *buffer, int64_t size);
 

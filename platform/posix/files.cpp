@@ -18,6 +18,11 @@ int sys_file_create(const std::string &path)
     return ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
+int sys_file_open_update(const std::string &path)
+{
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+}
+
 int64_t sys_file_read(int handle, void *buffer, int64_t size)
 {
     if (handle < 0 || size < 0)

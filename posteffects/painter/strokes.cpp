@@ -129,7 +129,7 @@ int32_t stroke_outline_alpha(int32_t alfa, int32_t dist_fade)
 void gpf_paint_strokes(uint32_t *dst, int channel, const uint32_t *src, int32_t steps, int32_t walk_steps,
                        int32_t shader, int32_t alfa, int32_t fill, int32_t pixel_start_dist, int32_t pixel_dist,
                        int32_t angle_start, int32_t angle_start_rand, int32_t arc_length, int32_t pixel_similiar,
-                       int32_t /*unused*/, int32_t dist_fade, stroke_callback callback)
+                       int32_t dist_fade, stroke_callback callback)
 {
     const int32_t w = render_size.width, h = render_size.height;
     if (steps <= 0 || !dst || !src || w <= 0 || h <= 0)

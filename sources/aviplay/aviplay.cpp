@@ -3,6 +3,7 @@
 #include "sources/aviplay/aviplay.h"
 
 #include "core/config.h"
+#include "core/engine_settings.h"
 #include "core/log.h"
 #include "sources/kit/kit.h"
 #include "sources/module_procs.h"
@@ -25,7 +26,19 @@ int32_t use_count_add(aviplay_clip &clip, int32_t step)
 void module_load()
 {
     avi_library_init();
+    // A second load makes the thumbnails anew.
+    for (int32_t i = 0; i < aviplay_clip_count; ++i)
+        if (aviplay_clips[i].thumb.pixels) {
+            picture_free(&aviplay_clips[i].thumb);
+            aviplay_clips[i].thumb = {};
+        }
     aviplay_clip_lists_load();
+    aviplay_thumbs_load();
+    // The deck previews that renders fill for the GUI's panels.
+    if (engine_settings.gui_shown)
+        for (picture &preview : aviplay_previews)
+            if (!preview.pixels)
+                img_alloc_rgba(&preview, 80, 60);
     if (config_has("aviplay_bank_start"))
         aviplay_bank_start = config_get_int("aviplay_bank_start");
 }
@@ -59,12 +72,8 @@ void aviplay_clip_release(aviplay_state &inst)
             avi_reader_close(&inst.reader);
         if (left <= 0 && !clip.preload)
             clip.opened_ok = 0;
-        if (left <= 0) {
-            std::free(clip.zoom_map);
-            std::free(clip.field_buffer);
-            clip.zoom_map = nullptr;
-            clip.field_buffer = nullptr;
-        }
+        if (left <= 0)
+            aviplay_clip_buffers_free(clip);
     }
     inst.clip = -1;
     inst.frame = 0;
@@ -116,17 +125,6 @@ bool aviplay_clip_open_reader(aviplay_clip &clip, avi_reader &reader)
     return true;
 }
 
-void aviplay_render(module_msg *msg, aviplay_state &inst)
-{
-    uint32_t *frame = source_frame(msg);
-    if (!frame)
-        return;
-    if (inst.clip < 0 || inst.clip >= aviplay_clip_count) {
-        frame_clear(frame);
-        return;
-    }
-}
-
 void aviplay_proc(uint32_t code, module_msg *msg)
 {
     auto *inst = static_cast<aviplay_state *>(msg->instance);
@@ -136,6 +134,14 @@ void aviplay_proc(uint32_t code, module_msg *msg)
         break;
     case module_msg_reset:
         aviplay_state_reset(aviplay_working);
+        break;
+    case module_msg_time:
+        if (inst && inst->clip >= 0 && inst->clip < aviplay_clip_count)
+            aviplay_tick(msg, *inst);
+        break;
+    case module_msg_input:
+        if (const input_block *in = source_event(msg); in && inst)
+            aviplay_input(*in, *inst, msg->row);
         break;
     case module_msg_render:
         if (inst)
@@ -161,6 +167,7 @@ void aviplay_proc(uint32_t code, module_msg *msg)
         break;
     case module_msg_shutdown:
         avi_library_exit();
+        aviplay_render_frames_free();
         break;
     default:
         break;

@@ -23,10 +23,12 @@
 // The procedure is aviplay_proc (sources/module_procs.h), registry row "aviplay".
 #pragma once
 
+#include "core/input.h"
 #include "core/modules.h"
 #include "gfx/picture.h"
 #include "sources/aviplay/avi_reader.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -68,6 +70,10 @@ struct aviplay_clip {
     uint32_t *field_buffer; // one deinterlaced picture, or null
     char thumb_path[128];  // path with its extension replaced by ".tga" (".tga" appended without one)
     picture thumb;         // 36 x 27 thumbnail
+    // The picture and frame sizes that zoom_map and field_buffer were built for: a render
+    // uses them only for a decoded picture of that size in a frame of that size.
+    int32_t buffers_width, buffers_height;
+    int32_t buffers_frame_width, buffers_frame_height;
 };
 
 constexpr int32_t aviplay_max_clips = 2600;
@@ -172,5 +178,59 @@ void aviplay_state_copied(aviplay_state &inst);
 void aviplay_lines_write(const module_msg *msg, const aviplay_state &inst);
 void aviplay_line_read(const char *line, aviplay_state &inst);
 
-// Message 4.
+// ---- Rendering (message 4) -------------------------------------------------------------
+
+// Decodes the slot's frame under the clip lock and places it into the deck frame: through
+// the clip's zoom map, centred (nostretch), doubled (half the frame width) or between black
+// bands (the frame width); deinterlaced, then the preview, the stroke painting, the switch
+// fade and the copy into the row's hold frame. Without a clip the frame is cleared; without
+// a decoded frame it is left as it was. The row's hold frame is the module's own (one per
+// deck row, made at the row's first render, freed at message 9).
 void aviplay_render(module_msg *msg, aviplay_state &inst);
+
+// Builds clip n's field buffer (a deinterlaced clip) and zoom map (a clip that the fixed
+// placements do not cover) for its size and the render size. The caller holds the clip
+// lock. A clip of width or height 0 gets neither.
+void aviplay_clip_buffers_build(int32_t n);
+
+// Frees the clip's zoom map and field buffer.
+void aviplay_clip_buffers_free(aviplay_clip &clip);
+
+// Frees the rows' hold frames (message 9); renders make them anew.
+void aviplay_render_frames_free();
+
+// The deck previews of rows 0..3 (80 x 60), made at load while the GUI is shown. A render
+// of a row that one of the GUI's source panels shows fills its preview and sets its flag.
+extern picture aviplay_previews[4];
+extern std::atomic<uint8_t> aviplay_preview_updated[4];
+
+// ---- Playback (messages 2 and 3) ---------------------------------------------------------
+
+// Message 2 for a slot with a clip: the group countdown, rewinds, a pending speed, the
+// position from the anchor and the clip's rate, and what happens past the loop range
+// (next/prev clip, stop, ping-pong or wrap).
+void aviplay_tick(const module_msg *msg, aviplay_state &inst);
+
+// Opens a random clip of the slot's group (the countdown restarts), or ends the cycling
+// when no clip has that group.
+void aviplay_group_pick(aviplay_state &inst);
+
+// Message 3: keys, mouse wheel, MIDI clip call-up, the row's relative knobs and the touch pad.
+void aviplay_input(const input_block &in, aviplay_state &inst, uint32_t row);
+
+// Makes the open clip's thumbnail anew from the slot's frame and saves it to thumb_path.
+void aviplay_thumb_remake(const aviplay_state &inst);
+
+// Appends "_ _ <path>" for the clip to "avi_list.txt" in the current folder; false when the
+// file cannot be opened or written.
+bool aviplay_list_append(const aviplay_clip &clip);
+
+// ---- Thumbnails ----------------------------------------------------------------------------
+
+// While the GUI is shown: every clip's 36 x 27 thumbnail from the cache file "dat" +
+// aviplay_list_path + ".thumbcache" when it is valid for the lists and the clip count, else
+// from the clip's own thumbnail file or its middle frame, and the cache written anew.
+void aviplay_thumbs_load();
+
+// Writes the cache file for the list path from the clips' thumbnails.
+void aviplay_thumb_cache_save(const char *list_path);

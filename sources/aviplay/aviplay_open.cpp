@@ -63,6 +63,10 @@ void aviplay_clip_open(aviplay_state &inst, int32_t n)
         return;
     }
 
+    if (std::atomic_ref<int32_t>(clip.use_count).load() == 0) {
+        std::lock_guard<std::mutex> hold(aviplay_clip_lock);
+        aviplay_clip_buffers_build(n);
+    }
     const int32_t now = source_now_ms();
     inst.range_count = clip.length;
     inst.clip = n;

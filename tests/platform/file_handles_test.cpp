@@ -36,6 +36,25 @@ TEST(FileHandles, CreateWriteSeekReadCloseDelete)
     EXPECT_EQ(sys_file_chmod("f.bin", 0600), -1);
 }
 
+TEST(FileHandles, AnUpdateHandleKeepsTheFileOrCreatesIt)
+{
+    temp_folder dir;
+    int h = sys_file_open_update("new.txt");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(sys_file_write(h, "ab", 2), 2);
+    EXPECT_EQ(sys_file_close(h), 0);
+    h = sys_file_open_update("new.txt"); // kept, at its start
+    ASSERT_GE(h, 0);
+    char buf[4] = {};
+    EXPECT_EQ(sys_file_read(h, buf, 1), 1);
+    EXPECT_EQ(buf[0], 'a');
+    EXPECT_EQ(sys_file_seek(h, 0, sys_seek_end), 2);
+    EXPECT_EQ(sys_file_write(h, "c", 1), 1);
+    EXPECT_EQ(sys_file_close(h), 0);
+    EXPECT_EQ(std::filesystem::file_size("new.txt"), 3u);
+    EXPECT_EQ(sys_file_open_update("no/such/folder/x.txt"), -1);
+}
+
 TEST(FileHandles, StatusOfAnOpenFile)
 {
     temp_folder dir;

@@ -54,7 +54,7 @@ struct canvas {
     void paint(const args &a, stroke_callback cb = record)
     {
         gpf_paint_strokes(dst.data(), 0, src.data(), a.steps, a.walk, a.mode, a.alfa, a.fill, a.start, a.dist, a.angle,
-                          a.angle_rand, a.arc, a.similar, 0, a.fade, cb);
+                          a.angle_rand, a.arc, a.similar, a.fade, cb);
     }
 };
 

@@ -1,0 +1,316 @@
+// Message 3: banks, clips and play modes from keys, the mouse wheel, MIDI controllers and
+// the touch pad; the thumbnail remake and the clip-list append.
+#include "sources/aviplay/aviplay.h"
+
+#include "core/log.h"
+#include "gfx/scale.h"
+#include "gfx/tga.h"
+#include "midi/midi.h"
+#include "platform/platform.h"
+#include "sources/kit/kit.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The main keyboard's minus and equals keys, as letters or as virtual keys.
+bool minus_key(uint8_t key)
+{
+    return key == '-' || key == 0xBD;
+}
+
+bool plus_key(uint8_t key)
+{
+    return key == '+' || key == 0xBB;
+}
+
+int digit(uint8_t key)
+{
+    return key >= '0' && key <= '9' ? key - '0' : -1;
+}
+
+aviplay_clip *slot_clip(const aviplay_state &inst)
+{
+    return inst.clip >= 0 && inst.clip < aviplay_clip_count ? &aviplay_clips[inst.clip] : nullptr;
+}
+
+// The bank n brought into 0..99 (a "bank" state line stores any value).
+int32_t bank_wrap(int64_t n)
+{
+    return int32_t(((n % aviplay_banks) + aviplay_banks) % aviplay_banks);
+}
+
+void reanchor(aviplay_state &inst)
+{
+    inst.anchor_time = source_now_ms();
+    inst.anchor_frame = inst.frame;
+}
+
+void scrub_switch(aviplay_state &inst)
+{
+    if (inst.wheel_scrub) {
+        inst.wheel_scrub = 0;
+        reanchor(inst);
+    } else {
+        inst.wheel_scrub = 1;
+        inst.scrub_base = inst.frame;
+    }
+}
+
+// The slot's frame as a frame of the loop range (fields halved).
+int32_t frame_of_position(const aviplay_state &inst, const aviplay_clip &clip)
+{
+    return clip.deinterlace ? inst.frame >> 1 : inst.frame;
+}
+
+// The keys of LCtrl with a clip open.
+void lctrl_key(aviplay_state &inst, aviplay_clip &clip, uint8_t key)
+{
+    switch (key) {
+    case 'A': inst.fade_on_switch = inst.fade_on_switch ? 0 : 1; break;
+    case 'E': inst.keep_position = inst.keep_position ? 0 : 1; break;
+    case 'R': {
+        int64_t s = inst.frame_start, e = inst.frame_end;
+        if (clip.deinterlace) {
+            s *= 2;
+            e *= 2;
+        }
+        const int64_t span = e - s + 1;
+        const int64_t pick = span > 0 ? s + sys_rand() % span : s;
+        inst.frame = inst.anchor_frame = int32_t(std::clamp<int64_t>(pick, INT32_MIN, INT32_MAX));
+        inst.anchor_time = source_now_ms();
+        break;
+    }
+    case 'W': inst.rewind_forward = 250; break;
+    case 'Q': inst.rewind_backward = 500; break;
+    case 'T': inst.rand_frame = 1; break;
+    case 'P': clip.pingpong = clip.pingpong ? 0 : 1; break;
+    case 'L': clip.loop = clip.loop ? 0 : 1; break;
+    case 'X': inst.mouse_pos = 1; break;
+    case 'G':
+        if (clip.group[0]) {
+            if (inst.group_countdown != 0) {
+                inst.group_countdown = 0;
+            } else {
+                inst.group_countdown = inst.group_period;
+                std::memcpy(inst.group, clip.group, sizeof inst.group);
+            }
+        }
+        break;
+    case 'S': aviplay_list_append(clip); break;
+    case 'D': {
+        clip.deinterlace = clip.deinterlace ? 0 : 1;
+        std::lock_guard<std::mutex> hold(aviplay_clip_lock);
+        aviplay_clip_buffers_build(inst.clip);
+        break;
+    }
+    case 'F': clip.field_select = clip.field_select ? 0 : 1; break;
+    case 'I': {
+        const int32_t f = frame_of_position(inst, clip);
+        if (int64_t(inst.frame_end) - f > 1)
+            inst.frame_start = f;
+        break;
+    }
+    case 'O': {
+        const int32_t f = frame_of_position(inst, clip);
+        if (int64_t(f) - inst.frame_start > 1)
+            inst.frame_end = f;
+        break;
+    }
+    case 'Y': inst.frame_start = 0; break;
+    case 'U': inst.frame_end = inst.range_count - 1; break;
+    default: break;
+    }
+}
+
+void key_pressed(const input_block &in, aviplay_state &inst)
+{
+    const uint8_t key = in.input_key;
+    const int d = digit(key);
+    const bool lctrl = in.input_lctrl, lalt = in.input_lalt, shift = in.input_shift;
+
+    if (!in.input_ctrl && !lalt && !shift) {
+        if (d >= 0) {
+            inst.bank = d;
+            return;
+        }
+        // Every playable clip of the bank on that key opens in turn: the last one stays.
+        for (int32_t i = 0; i < aviplay_clip_count; ++i) {
+            const aviplay_clip &c = aviplay_clips[i];
+            if (!c.unplayable && c.bank == inst.bank && uint8_t(c.key) == key) {
+                inst.group_countdown = 0;
+                aviplay_clip_open(inst, i);
+            }
+        }
+    }
+
+    if (key == ' ' && !in.input_ctrl) {
+        if (in.input_alt) {
+            scrub_switch(inst);
+        } else {
+            inst.backward = inst.backward ? 0 : 1;
+            reanchor(inst);
+        }
+    } else if (minus_key(key)) {
+        inst.bank = bank_wrap(int64_t(inst.bank) - 1);
+    } else if (plus_key(key)) {
+        inst.bank = bank_wrap(int64_t(inst.bank) + 1);
+    }
+
+    if (lctrl && !lalt && !shift) {
+        if (d >= 0) {
+            inst.bank = 10 + d;
+            return;
+        }
+        if (aviplay_clip *clip = slot_clip(inst))
+            lctrl_key(inst, *clip, key);
+    } else if (lalt && !lctrl && !shift) {
+        if (key == 'G')
+            inst.vector_paint = inst.vector_paint ? 0 : 1;
+        if (d >= 0)
+            inst.bank = 20 + d;
+    } else if (lalt && lctrl && !shift) {
+        if (d >= 0)
+            inst.bank = 30 + d;
+    } else if (shift && !lctrl && !lalt) {
+        if (d >= 0)
+            inst.bank = 40 + d;
+    } else if (shift && lctrl && lalt) {
+        if (d >= 0)
+            inst.bank = 50 + d;
+        if (key == 'T' && slot_clip(inst))
+            aviplay_thumb_remake(inst);
+    }
+}
+
+void key_released(const input_block &in, aviplay_state &inst)
+{
+    if (!in.input_lctrl)
+        return;
+    switch (in.input_key) {
+    case 'W': inst.rewind_forward = 0; break;
+    case 'Q': inst.rewind_backward = 0; break;
+    case 'T': inst.rand_frame = 0; break;
+    case 'X': log_printf("aviplay: fix me"); break;
+    default: break;
+    }
+}
+
+void mouse(const input_block &in, aviplay_state &inst)
+{
+    if (in.wheel_button)
+        scrub_switch(inst);
+    if (inst.wheel_scrub)
+        inst.wheel_steps = in.wheel * (in.input_lctrl ? 4 : 1) * (in.input_shift ? 25 : 1);
+}
+
+void controller(const input_block &in, aviplay_state &inst, uint32_t row)
+{
+    // A clip called up by its controller at the value 127: the first such clip only.
+    if (midi_controls.last_value == 127)
+        for (int32_t i = 0; i < aviplay_clip_count; ++i)
+            if (aviplay_clips[i].midi_controller == midi_controls.last_controller) {
+                inst.group_countdown = 0;
+                aviplay_clip_open(inst, i);
+                break;
+            }
+
+    if (const int32_t step = source_knob_step(in, row, 0))
+        inst.fps_scale = int32_t(std::clamp<int64_t>(int64_t(inst.fps_scale) + step, -128, 128));
+    if (const int32_t step = source_knob_step(in, row, 2)) {
+        int64_t period = int64_t(inst.group_period) + int64_t(step) * (in.input_lctrl ? 1000 : 100);
+        if (period < 0)
+            period = 100;
+        inst.group_period = int32_t(std::min<int64_t>(period, INT32_MAX));
+        inst.group_countdown = std::min(inst.group_countdown, inst.group_period);
+    }
+
+    if (!midi_touchpad_page_selected(int32_t(row)))
+        return;
+    if (midi_control_changed("midi_touchpad_x")) {
+        const int32_t v = midi_control_value("midi_touchpad_x");
+        if (v < 64) {
+            inst.rewind_forward = 0;
+            inst.rewind_backward = v <= 59 ? 180 - 3 * v : 0;
+        } else {
+            inst.rewind_backward = 0;
+            inst.rewind_forward = v >= 68 ? 3 * v - 201 : 0;
+        }
+    }
+    if (midi_control_changed("midi_touchpad_y")) {
+        const int32_t v = midi_control_value("midi_touchpad_y");
+        inst.frame_offset = v <= 48 ? v - 47 : v <= 79 ? 0 : v - 79;
+    }
+}
+
+void thumb_lost(aviplay_clip &clip)
+{
+    if (clip.thumb.pixels)
+        picture_free(&clip.thumb);
+    clip.thumb.pixels = nullptr;
+    log_printf("AVI %s CORRUPTED ? can't create thumbnail..", clip.path);
+}
+
+} // namespace
+
+void aviplay_thumb_remake(const aviplay_state &inst)
+{
+    aviplay_clip *clip = slot_clip(inst);
+    if (!clip)
+        return;
+    log_printf("recreated thumb");
+    avi_reader reader{};
+    avi_reader_open(clip->path, &reader);
+    if (!reader.open) {
+        thumb_lost(*clip);
+        return;
+    }
+    // The frame the slot shows: its position within the range (fields halved) as a stream
+    // index; the middle frame for a slot without a position.
+    const int64_t index = inst.frame == -1 ? reader.frame_count / 2
+                                           : (clip->deinterlace ? inst.frame >> 1 : inst.frame) + int64_t(inst.range_first);
+    const uint32_t *pixels = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(aviplay_clip_lock);
+        try {
+            pixels = avi_reader_fetch(&reader, int32_t(std::clamp<int64_t>(index, INT32_MIN, INT32_MAX)));
+        } catch (...) {
+            pixels = nullptr;
+        }
+    }
+    if (pixels) {
+        img_thumb_36x27(pixels, reader.width, reader.height, &clip->thumb, 1);
+        if (clip->thumb.pixels)
+            tga_save(clip->thumb_path, clip->thumb.pixels, 36, 27, 2, 0);
+    } else {
+        thumb_lost(*clip);
+    }
+    avi_reader_close(&reader);
+}
+
+bool aviplay_list_append(const aviplay_clip &clip)
+{
+    const int handle = sys_file_open_update("avi_list.txt");
+    if (handle < 0)
+        return false;
+    char line[sizeof clip.path + 8];
+    const int length = std::snprintf(line, sizeof line, "_ _ %s\n", clip.path);
+    const bool written = sys_file_seek(handle, 0, sys_seek_end) >= 0 && length > 0 &&
+                         sys_file_write(handle, line, length) == length;
+    sys_file_close(handle);
+    return written;
+}
+
+void aviplay_input(const input_block &in, aviplay_state &inst, uint32_t row)
+{
+    switch (in.kind) {
+    case 2: key_pressed(in, inst); break;
+    case 1: key_released(in, inst); break;
+    case 3: mouse(in, inst); break;
+    case 4: controller(in, inst, row); break;
+    default: break;
+    }
+}
