@@ -50,6 +50,33 @@ inline std::vector<uint8_t> mjpeg_clip(int frames, int32_t w = 32, int32_t h = 1
     return avi_file_bytes(layout);
 }
 
+// An uncompressed 24-bit clip whose pixel (x, y) of frame k (top row first) is
+// colour(x, y, k), 0x00RRGGBB.
+template <typename Colour>
+std::vector<uint8_t> coded_clip(int frames, int32_t w, int32_t h, Colour &&colour, uint32_t rate = 25,
+                                uint32_t scale = 1)
+{
+    avi_clip_layout layout;
+    layout.width = w;
+    layout.height = h;
+    layout.rate = rate;
+    layout.scale = scale;
+    for (int k = 0; k < frames; ++k) {
+        std::vector<uint32_t> picture(size_t(w) * h);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                picture[size_t(y) * w + x] = colour(x, y, k);
+        layout.frames.push_back(dib_frame(picture, w, h, 24));
+    }
+    return avi_file_bytes(layout);
+}
+
+// The colour that tells a picture's pixel: red its row, green its column, blue 0x40.
+inline uint32_t xy_colour(int32_t x, int32_t y)
+{
+    return uint32_t(y) << 16 | uint32_t(x) << 8 | 0x40;
+}
+
 // Each of B, G, R within tolerance of the colour 0x00RRGGBB (the fourth byte not compared).
 inline bool near_colour(uint32_t pixel, uint32_t colour, int tolerance = 0)
 {
@@ -72,9 +99,12 @@ protected:
     {
         config_table = saved_config_;
         for (int32_t i = 0; i < aviplay_clip_count; ++i) {
-            std::free(aviplay_clips[i].zoom_map);
-            std::free(aviplay_clips[i].field_buffer);
+            aviplay_clip_buffers_free(aviplay_clips[i]);
+            if (aviplay_clips[i].thumb.pixels)
+                picture_free(&aviplay_clips[i].thumb);
+            aviplay_clips[i].thumb = {};
         }
+        aviplay_render_frames_free();
         aviplay_clip_count = 0;
         aviplay_free_bank_start = 0;
         aviplay_into_bank = -1;
