@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/config.h"
+#include "gfx/resample.h"
 #include "sources/aviplay/aviplay.h"
 #include "sources/module_procs.h"
 #include "tests/support/avi_writer.h"
@@ -94,6 +95,7 @@ protected:
     {
         aviplay_free_bank_start = 0;
         aviplay_bank_start = 0;
+        bilinear_weights_init(); // the thumbnails' scaler, which the engine's start fills
     }
     ~AviplayTest() override
     {
