@@ -59,6 +59,7 @@ threaded=(
   "test_sources_lumatron LumatronThreads.*"
   "test_sources_picliner PiclinerThreads.*"
   "test_sources_capture CaptureThreads.*"
+  "test_sources_aviplay AviplayThreads.*"
 )
 targets=()
 chosen=""

@@ -16,6 +16,14 @@
 // once; the table is written on the core thread only, each record complete before the
 // count grows.
 //
+// Message 2 moves a slot's position from its anchor at the clip's rate and speed (looping,
+// ping-pong, next/prev chains, groups); message 3 takes the bank and clip keys, the LCtrl
+// letters, the wheel, MIDI controllers and the touch pad; message 4 decodes the position's
+// frame and places it into the deck frame (aviplay_render). While the GUI is shown, message
+// 0 also gives every clip its 36 x 27 thumbnail, through a cache file beside the list.
+// Not built here: the operator panel (message 11 answers no panels) and the vector-video
+// recorder (LCtrl V does nothing; the stroke painting records nothing).
+//
 // Limits: bank words above 99 (or below 0) are refused, words, paths and names longer than
 // their fields are cut (a path that would not fit refuses its line). The "midi=<n>" option
 // (n a controller 0..127) binds a MIDI controller; "midi" alone binds none.

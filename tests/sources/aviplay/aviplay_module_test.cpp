@@ -226,8 +226,8 @@ TEST_F(AviplayModule, CopiesCountUsersAndKeepTheirOwnReaders)
     start();
     a.read_line("file,clip");
     aviplay_clip &c = aviplay_clips[0];
-    // Stand-ins for the clip's display buffers, freed by the last user.
-    c.zoom_map = static_cast<int32_t *>(std::calloc(16, sizeof(int32_t)));
+    // The clip's display buffers: made by the first user, freed by the last.
+    ASSERT_NE(c.zoom_map, nullptr);
     copy_a_to_b();
     EXPECT_EQ(c.use_count, 2);
     ASSERT_EQ(sb().reader.open, 1);

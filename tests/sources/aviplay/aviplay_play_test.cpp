@@ -20,6 +20,7 @@ protected:
         tree.put("aviplay\\ten.avi", plain_clip(10));
         tree.put("aviplay\\bad.avi", "not an avi file");
     }
+    ~AviplayPlay() override { release(a); }
     void start(const std::string &list)
     {
         tree.put("aviplay\\list.txt", list);

@@ -23,6 +23,8 @@ protected:
     }
     ~AviplayRender() override
     {
+        release(a);
+        release(b);
         engine_settings.gui_shown = saved_gui_;
         gui_source_panel_rows[0] = saved_rows_[0];
         gui_source_panel_rows[1] = saved_rows_[1];
@@ -317,8 +319,10 @@ TEST_F(AviplayRender, VectorPaintingShowsStrokesOnBlack)
     EXPECT_TRUE(near_colour(a.pixel(0, 0), colour));
 }
 
+using AviplayThreads = AviplayRender;
+
 // Two decks render the same deinterlaced clip, and each another clip, on two threads.
-TEST_F(AviplayRender, TwoDecksRenderAtOnce)
+TEST_F(AviplayThreads, TwoDecksRenderAtOnce)
 {
     const auto rows = [](int32_t x, int32_t y, int k) { return xy_colour(x, y) ^ uint32_t(k) << 4; };
     tree.put("aviplay\\shared.avi", coded_clip(8, 32, 24, rows));

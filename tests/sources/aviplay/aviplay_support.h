@@ -123,6 +123,14 @@ protected:
         aviplay_proc(module_msg_load, &load_msg_);
     }
 
+    // Releases the clip a deck still plays (its reader, the clip's buffers), as closing the
+    // deck would.
+    static void release(source_deck &deck)
+    {
+        if (deck.instance().size() == sizeof(aviplay_state))
+            aviplay_clip_release(deck.instance_as<aviplay_state>());
+    }
+
     std::string native(const std::string &engine_name) const
     {
         std::string path = (tree.path() / "dat").string() + "/" + engine_name;
