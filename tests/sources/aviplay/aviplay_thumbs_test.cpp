@@ -99,9 +99,11 @@ TEST_F(AviplayThumbs, ARebuildWritesTheClipsThumbnailsAndTheCache)
         EXPECT_EQ(file[header + 3 * k], (hash >> (8 * k)) & 0xFF) << k;
     EXPECT_EQ(file[header + 12], 2);
     EXPECT_EQ(file[header + 15], 0);
-    for (size_t i = 0; i < 108; ++i)
-        if (i % 3 != 0 || i > 15)
+    for (size_t i = 0; i < 108; ++i) {
+        if (i % 3 != 0 || i > 15) {
             EXPECT_EQ(file[header + i], 0) << i;
+        }
+    }
     // Image row 1 (clip 0's top row) is the file's row 53; image row 54 (clip 1's bottom row)
     // its first.
     const size_t top_row = 18 + 108 * 53 + 3 * 18;
