@@ -182,6 +182,10 @@ bool aviplay_clip_open_reader(aviplay_clip &clip, avi_reader &reader);
 // and open the clip on the slot's own reader.
 void aviplay_state_copied(aviplay_state &inst);
 
+// The first clip in table order, other than skip, whose path or name is exactly text; -1
+// for none.
+int32_t aviplay_clip_find(const char *text, int32_t skip = -1);
+
 // Messages 5 and 6.
 void aviplay_lines_write(const module_msg *msg, const aviplay_state &inst);
 void aviplay_line_read(const char *line, aviplay_state &inst);

@@ -14,16 +14,15 @@ aviplay_clip *slot_clip(const aviplay_state &inst)
     return inst.clip >= 0 && inst.clip < aviplay_clip_count ? &aviplay_clips[inst.clip] : nullptr;
 }
 
-// The first clip, in table order, whose path or name is exactly text; -1 for none.
-int32_t clip_find(const char *text)
+} // namespace
+
+int32_t aviplay_clip_find(const char *text, int32_t skip)
 {
     for (int32_t i = 0; i < aviplay_clip_count; ++i)
-        if (std::strcmp(aviplay_clips[i].path, text) == 0 || std::strcmp(aviplay_clips[i].name, text) == 0)
+        if (i != skip && (std::strcmp(aviplay_clips[i].path, text) == 0 || std::strcmp(aviplay_clips[i].name, text) == 0))
             return i;
     return -1;
 }
-
-} // namespace
 
 void aviplay_lines_write(const module_msg *msg, const aviplay_state &inst)
 {
@@ -65,7 +64,7 @@ void aviplay_line_read(const char *line, aviplay_state &inst)
     if (std::strcmp(key, "nofile") == 0) {
         inst.clip = -1;
     } else if (std::strcmp(key, "file") == 0) {
-        const int32_t n = clip_find(value);
+        const int32_t n = aviplay_clip_find(value);
         if (n < 0)
             return;
         char third[64];

@@ -17,15 +17,6 @@ int32_t clamp32(int64_t v)
     return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// The first clip other than `self`, in table order, whose path or name is exactly text.
-int32_t clip_named(const char *text, int32_t self)
-{
-    for (int32_t i = 0; i < aviplay_clip_count; ++i)
-        if (i != self && (std::strcmp(aviplay_clips[i].path, text) == 0 || std::strcmp(aviplay_clips[i].name, text) == 0))
-            return i;
-    return -1;
-}
-
 // The loop range in the position's units (fields for a deinterlaced clip).
 void loop_range(const aviplay_state &inst, int64_t &s, int64_t &e)
 {
@@ -52,7 +43,7 @@ void past_end(aviplay_state &inst, int64_t s, int64_t e, int32_t now)
 {
     const aviplay_clip &clip = aviplay_clips[inst.clip];
     if (clip.next[0]) {
-        const int32_t n = clip_named(clip.next, inst.clip);
+        const int32_t n = aviplay_clip_find(clip.next, inst.clip);
         if (n >= 0)
             aviplay_clip_open(inst, n);
         else
@@ -82,7 +73,7 @@ void past_start(aviplay_state &inst, int64_t s, int64_t e, int32_t now)
 {
     const aviplay_clip &clip = aviplay_clips[inst.clip];
     if (clip.prev[0]) {
-        const int32_t n = clip_named(clip.prev, inst.clip);
+        const int32_t n = aviplay_clip_find(clip.prev, inst.clip);
         if (n < 0) {
             log_printf("AVIPLAY: prev file %s not found for %s", clip.prev, clip.path);
             return;
