@@ -31,6 +31,7 @@ struct scene {
     scene()
     {
         render_size = {W, H};
+        avi_library_init();
         source_links.now_ms = [] { return int32_t(0); };
         avi_clip_layout layout;
         layout.width = clip_w;
