@@ -60,6 +60,7 @@ threaded=(
   "test_sources_picliner PiclinerThreads.*"
   "test_sources_capture CaptureThreads.*"
   "test_sources_aviplay AviplayThreads.*"
+  "test_sources_aviplay AviplayVectorThreads.*"
 )
 targets=()
 chosen=""

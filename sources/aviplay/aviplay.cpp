@@ -63,6 +63,10 @@ void aviplay_state_reset(aviplay_state &state)
 
 void aviplay_clip_release(aviplay_state &inst)
 {
+    // A recording slot that lets its clip go ends the recording: the next stroke starts a new
+    // file. A slot that does not record leaves another slot's recording alone.
+    if (inst.vector_record)
+        vector_recorder_close(aviplay_vector_recorder);
     if (inst.clip >= 0 && inst.clip < aviplay_clip_count) {
         aviplay_clip &clip = aviplay_clips[inst.clip];
         const int32_t left = use_count_add(clip, -1);

@@ -21,8 +21,8 @@
 // letters, the wheel, MIDI controllers and the touch pad; message 4 decodes the position's
 // frame and places it into the deck frame (aviplay_render). While the GUI is shown, message
 // 0 also gives every clip its 36 x 27 thumbnail, through a cache file beside the list.
-// Not built here: the operator panel (message 11 answers no panels) and the vector-video
-// recorder (LCtrl V does nothing; the stroke painting records nothing).
+// LCtrl V records the slot's stroke painting into a vector video (".vec", sources/vecvideo).
+// Not built here: the operator panel (message 11 answers no panels).
 //
 // Limits: bank words above 99 (or below 0) are refused, words, paths and names longer than
 // their fields are cut (a path that would not fit refuses its line). The "midi=<n>" option
@@ -35,6 +35,7 @@
 #include "core/modules.h"
 #include "gfx/picture.h"
 #include "sources/aviplay/avi_reader.h"
+#include "sources/vecvideo/vecvideo.h"
 
 #include <atomic>
 #include <cstddef>
@@ -215,6 +216,25 @@ void aviplay_render_frames_free();
 // of a row that one of the GUI's source panels shows fills its preview and sets its flag.
 extern picture aviplay_previews[4];
 extern std::atomic<uint8_t> aviplay_preview_updated[4];
+
+// ---- Vector-video recording ----------------------------------------------------------------
+// One recording for the whole engine (sources/vecvideo): a slot with vector_paint and
+// vector_record set hands its strokes to it and ends each rendered frame with its row's
+// 30 x 17 colour grid. Slots recording at once share the one file; the recorder's lock keeps
+// each record whole.
+
+extern vector_recorder aviplay_vector_recorder;
+
+// The stroke painter's callback: kind 4 a segment, kind 1 a triangle, in pixels of the frame.
+void aviplay_vector_record_cb(int32_t kind, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                              const uint8_t *rgb, int32_t value);
+
+// Appends a frame end with grid (30 x 17 pixels) to the open recording; nothing when none is.
+void aviplay_vector_record_frame_end(const uint32_t *grid);
+
+// LCtrl V: reverses vector_record; switched off, it closes the open recording (the next
+// stroke starts a new file). Logs "vector save: %d".
+void aviplay_vector_record_switch(aviplay_state &inst);
 
 // ---- Playback (messages 2 and 3) ---------------------------------------------------------
 

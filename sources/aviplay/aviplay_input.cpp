@@ -122,6 +122,7 @@ void lctrl_key(aviplay_state &inst, aviplay_clip &clip, uint8_t key)
     }
     case 'Y': inst.frame_start = 0; break;
     case 'U': inst.frame_end = inst.range_count - 1; break;
+    case 'V': aviplay_vector_record_switch(inst); break;
     default: break;
     }
 }

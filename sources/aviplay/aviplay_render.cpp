@@ -303,8 +303,12 @@ void aviplay_render(module_msg *msg, aviplay_state &inst)
         resample_bilinear32(rows[row].grid, grid_w, grid_h, frame, W, H, 0);
         std::memcpy(hold, frame, bytes);
         frame_clear(frame);
-        gpf_paint_strokes(frame, int(row), hold, 400, 75, 4, 255, 1, 8, 16, 0, 360, 360, 10, 0, nullptr);
+        gpf_paint_strokes(frame, int(row), hold, 400, 75, 4, 255, 1, 8, 16, 0, 360, 360, 10, 0,
+                          inst.vector_record ? aviplay_vector_record_cb : nullptr);
     }
+    // A recording slot ends its frame with its row's grid (the last one it painted).
+    if (inst.vector_record && row < row_count)
+        aviplay_vector_record_frame_end(rows[row].grid);
 
     // The switch fade: from the deck's previous output, taken anew each frame.
     if (inst.fade_on_switch && inst.fade_start != -1) {
