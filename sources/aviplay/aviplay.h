@@ -236,6 +236,47 @@ void aviplay_vector_record_frame_end(const uint32_t *grid);
 // stroke starts a new file). Logs "vector save: %d".
 void aviplay_vector_record_switch(aviplay_state &inst);
 
+// ---- Operator panel values -------------------------------------------------------------------
+// What the panel's controls read and change in a slot state; side is the panel slot (0, 1).
+// Positions on the 160-pixel range bar: frame * 159 / (range_count - 1); a range of one frame
+// puts every mark at 0 and a rate below 1 shows no time, never a division by zero.
+
+enum class aviplay_marker { in_point, out_point, position };
+
+// The marker's bar pixel, -1 without a clip.
+int32_t aviplay_marker_get(const aviplay_state &inst, aviplay_marker m);
+
+// A marker dragged to bar pixel x (0..159): the in point never past the current frame nor
+// onto the out point, the out point likewise from the other side; the position moves the
+// frame inside the loop range (or sets wheel_steps while scrubbing). Nothing without a clip.
+void aviplay_marker_set(aviplay_state &inst, aviplay_marker m, int32_t x);
+
+// The range bar's coloured part runs from pixel start to end.
+void aviplay_range_bar_parts(const aviplay_state &inst, int32_t &start, int32_t &end);
+
+// The scratch pad's point (0..127 each) from the rewinds and the frame offset, and back.
+void aviplay_pad_get(const aviplay_state &inst, int32_t &x, int32_t &y);
+void aviplay_pad_set(aviplay_state &inst, int32_t x, int32_t y);
+
+// The bank decade (entry bank / 10), the bank step (entry 0 down, others up, wrapping) and
+// the bank digits (lit: bank mod 10).
+int32_t aviplay_bank_decade_get(const aviplay_state &inst);
+void aviplay_bank_decade_set(aviplay_state &inst, int32_t entry);
+void aviplay_bank_step(aviplay_state &inst, int32_t entry);
+bool aviplay_bank_digit_on(const aviplay_state &inst, int32_t digit);
+void aviplay_bank_digit_click(aviplay_state &inst, int32_t digit);
+
+// The ten transport buttons: 0 rewind back, 1 rewind forward, 2 play backward, 3 play
+// forward, 4 scrub, 5 step back, 6 step forward, 7 stop, 8 in point, 9 out point. The lit
+// state of 5, 6, 8 and 9 is a flash of four tests after a click.
+extern int32_t aviplay_panel_flash[2][4];
+bool aviplay_transport_on(const aviplay_state &inst, int32_t side, int32_t button);
+void aviplay_transport_click(aviplay_state &inst, int32_t side, int32_t button);
+
+// The time display's text: "hh : mm : ss . mmm" of the frame at the clip's whole rate (true),
+// or "-- : -- : -- . ---" without a clip or with a rate below 1 (false).
+bool aviplay_time_text(const aviplay_state &inst, char *out, size_t size);
+
 // ---- Playback (messages 2 and 3) ---------------------------------------------------------
 
 // Message 2 for a slot with a clip: the group countdown, rewinds, a pending speed, the
