@@ -169,6 +169,9 @@ void aviplay_proc(uint32_t code, module_msg *msg)
         if (inst)
             aviplay_state_copied(*inst);
         break;
+    case module_msg_build_panels:
+        aviplay_panels_build(msg);
+        break;
     case module_msg_shutdown:
         avi_library_exit();
         aviplay_render_frames_free();

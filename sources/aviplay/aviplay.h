@@ -22,7 +22,7 @@
 // frame and places it into the deck frame (aviplay_render). While the GUI is shown, message
 // 0 also gives every clip its 36 x 27 thumbnail, through a cache file beside the list.
 // LCtrl V records the slot's stroke painting into a vector video (".vec", sources/vecvideo).
-// Not built here: the operator panel (message 11 answers no panels).
+// Message 11 builds the two "AVIPLAY" operator panels.
 //
 // Limits: bank words above 99 (or below 0) are refused, words, paths and names longer than
 // their fields are cut (a path that would not fit refuses its line). The "midi=<n>" option
@@ -34,6 +34,7 @@
 #include "core/input.h"
 #include "core/modules.h"
 #include "gfx/picture.h"
+#include "gui/panel.h"
 #include "sources/aviplay/avi_reader.h"
 #include "sources/vecvideo/vecvideo.h"
 
@@ -276,6 +277,49 @@ void aviplay_transport_click(aviplay_state &inst, int32_t side, int32_t button);
 // The time display's text: "hh : mm : ss . mmm" of the frame at the clip's whole rate (true),
 // or "-- : -- : -- . ---" without a clip or with a rate below 1 (false).
 bool aviplay_time_text(const aviplay_state &inst, char *out, size_t size);
+
+// ---- Operator panels (message 11) --------------------------------------------------------------
+// Two "AVIPLAY" panels, one per GUI source panel slot (side), built at the first message 11
+// and handed back after. The pictures under "wendarolith\gui\aviplay\" are loaded once.
+
+struct aviplay_key_cell {
+    char key;
+    int32_t column, row;
+};
+// The 26 letters' cells of the 10 x 3 key grid (cell = row * 10 + column), keyboard rows.
+extern const aviplay_key_cell aviplay_key_cells[26];
+
+struct aviplay_panel_side {
+    int32_t grid_bank;       // the bank the grid was built for, -1 none
+    int32_t grid[30];        // the clip shown in each cell, -1 empty
+    int32_t selected;        // the cell of the open clip, -1 none
+    picture live;            // 36 x 27: the deck preview for the selected cell
+    int32_t selected_since;  // engine ms when selected last changed
+    picture time_picture;    // 80 x 8 grey: the time display
+};
+extern aviplay_panel_side aviplay_panel_sides[2];
+
+struct aviplay_panel_pictures {
+    picture buttons, icons, banks, info, corrupt;
+};
+extern aviplay_panel_pictures aviplay_panel_art;
+
+// Message 11: loads the pictures (first time), gives broken clips the corrupt picture and
+// builds (or hands back) the two panels.
+void aviplay_panels_build(module_msg *msg);
+
+// The built panel of a side, or null.
+panel *aviplay_panel(int32_t side);
+
+// Every unplayable clip without thumbnail pixels gets its own copy of the corrupt picture.
+void aviplay_broken_clip_thumbs();
+
+// A side's update pass: the preview refresh, then the grid refresh.
+void aviplay_panel_update(int32_t side);
+
+// The grid of the working state's bank (rebuilt when the bank changed) and the selected
+// cell of the open clip.
+void aviplay_grid_refresh(int32_t side);
 
 // ---- Playback (messages 2 and 3) ---------------------------------------------------------
 

@@ -3,6 +3,12 @@
 // and rates below one.
 #include "tests/sources/aviplay/aviplay_support.h"
 
+#include "tests/support/tga_fixture.h"
+
+#include <array>
+#include <tuple>
+#include <vector>
+
 #include <string>
 
 namespace {
@@ -252,6 +258,173 @@ TEST_F(AviplayPanel, TheTransportButtons)
     ASSERT_NE(sa().group_countdown, 0);
     aviplay_transport_click(sa(), 0, 7);
     EXPECT_TRUE(sa().clip == 3 || sa().clip == 4);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<uint8_t> flat_tga(int w, int h, uint32_t colour)
+{
+    std::vector<uint8_t> body;
+    for (int i = 0; i < w * h; ++i) {
+        body.push_back(uint8_t(colour));
+        body.push_back(uint8_t(colour >> 8));
+        body.push_back(uint8_t(colour >> 16));
+    }
+    return tga_file(2, 24, uint16_t(w), uint16_t(h), body);
+}
+
+// The clip list of bank 1 with one clip a letter (keys of the grid), a later clip on 'q',
+// and a clip in bank 2.
+std::string letters_list()
+{
+    std::string list;
+    for (char c = 'a'; c <= 'z'; ++c)
+        list += std::string("1 ") + c + " hundred.avi\n";
+    return list + "1 q hundred.avi\n2 q hundred.avi\n";
+}
+
+class AviplayPanels : public AviplayPanel {
+protected:
+    void build()
+    {
+        tree.put("wendarolith\\gui\\aviplay\\corrupt.tga", flat_tga(36, 27, 0x803010));
+        panels = a.build_panels();
+    }
+    std::array<panel *, 2> panels{};
+};
+
+TEST_F(AviplayPanels, TwoPanelsOfTheItemTable)
+{
+    start();
+    build();
+    struct {
+        int32_t type, column, row;
+    } const items[] = {
+        {item_mode_callback, 0, 0}, {item_custom, 0, 0},          {item_picture, 1, 0},
+        {item_text_source, 11, 6},  {item_text, 33, 0},           {item_fader, 33, 1},
+        {item_picture_buttons, 14, 3}, {item_custom, 12, 0},      {item_position_handle, 12, 0},
+        {item_position_handle, 12, 0}, {item_position_handle, 12, 0}, {item_toggle, 25, 8},
+        {item_text, 37, 0},         {item_fader, 37, 1},          {item_toggle, 32, 8},
+        {item_text, 39, 0},         {item_xy_pad_cb, 39, 1},      {item_picture, 1, 8},
+        {item_cycle, 12, 8},        {item_cycle, 21, 8},          {item_custom, 1, 12},
+        {item_cell_grid, 1, 12},    {item_picture_buttons, 9, 10}, {item_choice_cb, 1, 10},
+        {item_choice_cb, 24, 10},
+    };
+    for (panel *p : panels) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_STREQ(p->name, "AVIPLAY");
+        const panel_item *item = p->first_item;
+        for (const auto &e : items) {
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->type, e.type) << e.column << "," << e.row;
+            EXPECT_EQ(item->column, e.column);
+            EXPECT_EQ(item->row, e.row);
+            item = item->next;
+        }
+        EXPECT_EQ(item, nullptr);
+    }
+    std::vector<const panel_item *> at;
+    for (const panel_item *item = panels[0]->first_item; item; item = item->next)
+        at.push_back(item);
+    const auto *fps = static_cast<const fader_item *>(at[5]->descriptor);
+    EXPECT_EQ(fps->value, &aviplay_working.fps_scale);
+    EXPECT_EQ(std::make_tuple(fps->width, fps->height, fps->min, fps->max), std::make_tuple(3, 6, -128, 128));
+    const auto *fade = static_cast<const fader_item *>(at[13]->descriptor);
+    EXPECT_EQ(fade->value, &aviplay_working.fade_ms);
+    EXPECT_EQ(std::make_tuple(fade->width, fade->height, fade->min, fade->max), std::make_tuple(1, 6, 0, 5000));
+    const auto *transport = static_cast<const picture_buttons_item *>(at[6]->descriptor);
+    EXPECT_EQ(transport->count, 10);
+    EXPECT_EQ(transport->y, 6);
+    EXPECT_EQ(picture_buttons_rows(const_cast<picture_buttons_item *>(transport))[9].src_x, 117);
+    const auto *marker = static_cast<const position_handle_item *>(at[8]->descriptor);
+    EXPECT_EQ(marker->width, 160);
+    const auto *rnd = static_cast<const toggle_item *>(at[11]->descriptor);
+    EXPECT_EQ(rnd->value, &aviplay_working.rand_frame);
+    EXPECT_STREQ(rnd->on_text, "#03#rnd~166~#01#~162~~163~");
+    const auto *pad = static_cast<const xy_pad_cb_item *>(at[16]->descriptor);
+    EXPECT_EQ(std::make_tuple(pad->width, pad->height, pad->x_max, pad->y_max, pad->x_default, pad->y_default),
+              std::make_tuple(53, 53, 127, 127, 64, 64));
+    const auto *play = static_cast<const cycle_item *>(at[18]->descriptor);
+    EXPECT_STREQ(play->rows[1].text, "#00#PONG#03#~166~loop");
+    const auto *grid = static_cast<const cell_grid_item *>(at[21]->descriptor);
+    EXPECT_EQ(std::make_tuple(grid->columns, grid->rows, grid->pitch_x, grid->pitch_y), std::make_tuple(10, 3, 36, 27));
+    const auto *decade = static_cast<const choice_cb_item *>(at[23]->descriptor);
+    ASSERT_EQ(decade->count, 10);
+    EXPECT_STREQ(decade->rows[3].text, "#01#30+");
+    // Each panel's time display draws into its own picture.
+    const auto *time0 = static_cast<const picture_item *>(at[17]->descriptor_copy);
+    const panel_item *time1 = panels[1]->first_item;
+    for (int k = 0; k < 17; ++k)
+        time1 = time1->next;
+    ASSERT_NE(time0, nullptr);
+    EXPECT_EQ(static_cast<const picture_item *>(time1->descriptor_copy)->picture, &aviplay_panel_sides[1].time_picture);
+    EXPECT_EQ(time0->picture, &aviplay_panel_sides[0].time_picture);
+    EXPECT_EQ(a.build_panels(), panels); // later messages hand back the same panels
+}
+
+// 26 clips fill the letter cells, the four '?' cells stay empty, a later clip on a key wins;
+// the open clip is selected, a bank change builds the grid anew.
+TEST_F(AviplayPanels, TheGridOfTheBank)
+{
+    start(letters_list());
+    build();
+    aviplay_working = sa();
+    aviplay_working.bank = 1;
+    aviplay_panel_sides[0].grid_bank = -1;
+    aviplay_grid_refresh(0);
+    const aviplay_panel_side &side = aviplay_panel_sides[0];
+    for (const aviplay_key_cell &k : aviplay_key_cells) {
+        const int32_t cell = k.row * 10 + k.column;
+        const int32_t want = k.key == 'Q' ? 26 : k.key - 'A';
+        EXPECT_EQ(side.grid[cell], want) << k.key;
+    }
+    for (int32_t cell : {19, 27, 28, 29})
+        EXPECT_EQ(side.grid[cell], -1) << cell;
+    EXPECT_EQ(side.selected, -1);
+
+    env.set_clock(4321);
+    aviplay_clip_open(aviplay_working, 6); // 'g': row 1, column 4
+    aviplay_grid_refresh(0);
+    EXPECT_EQ(side.selected, 14);
+    EXPECT_EQ(side.selected_since, 4321);
+    aviplay_working.bank = 2;
+    aviplay_grid_refresh(0);
+    EXPECT_EQ(side.grid[0], 27);
+    EXPECT_EQ(side.grid[14], -1);
+    EXPECT_EQ(side.selected, -1);
+    aviplay_clip_release(aviplay_working);
+}
+
+// A broken clip shows the corrupt picture through pixels of its own: the panel's picture
+// loaded anew (or let go) leaves the clip's thumbnail whole.
+TEST_F(AviplayPanels, EachBrokenClipOwnsItsCorruptPicture)
+{
+    tree.put("aviplay\\bad.avi", std::string("not an avi file"));
+    start("1 q bad.avi\n1 w bad.avi\n");
+    aviplay_clip_open(sa(), 0);
+    aviplay_clip_open(sa(), 1);
+    ASSERT_TRUE(aviplay_clips[0].unplayable && aviplay_clips[1].unplayable);
+    picture_free(&aviplay_panel_art.corrupt);
+    aviplay_panel_art.corrupt = {};
+    build();
+    ASSERT_NE(aviplay_panel_art.corrupt.pixels, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        const picture &t = aviplay_clips[i].thumb;
+        ASSERT_NE(t.pixels, nullptr);
+        EXPECT_NE(t.pixels, aviplay_panel_art.corrupt.pixels);
+        EXPECT_EQ(t.width, 36);
+    }
+    EXPECT_NE(aviplay_clips[0].thumb.pixels, aviplay_clips[1].thumb.pixels);
+    // The panel's picture let go and loaded anew: the clips keep theirs.
+    picture_free(&aviplay_panel_art.corrupt);
+    aviplay_panel_art.corrupt = {};
+    tree.put("wendarolith\\gui\\aviplay\\corrupt.tga", flat_tga(36, 27, 0x102030));
+    a.build_panels();
+    const uint32_t *px = reinterpret_cast<const uint32_t *>(aviplay_clips[0].thumb.pixels);
+    EXPECT_EQ(px[0] & 0xFFFFFF, 0x803010u);
+    EXPECT_EQ(px[36 * 27 - 1] & 0xFFFFFF, 0x803010u);
 }
 
 } // namespace
