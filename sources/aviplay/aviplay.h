@@ -335,6 +335,9 @@ void aviplay_group_pick(aviplay_state &inst);
 // Message 3: keys, mouse wheel, MIDI clip call-up, the row's relative knobs and the touch pad.
 void aviplay_input(const input_block &in, aviplay_state &inst, uint32_t row);
 
+// Scrubbing on (from the current frame) or off (the position anchored anew).
+void aviplay_scrub_switch(aviplay_state &inst);
+
 // Makes the open clip's thumbnail anew from the slot's frame and saves it to thumb_path.
 void aviplay_thumb_remake(const aviplay_state &inst);
 

@@ -51,13 +51,7 @@ void reanchor(aviplay_state &inst)
 
 void scrub_switch(aviplay_state &inst)
 {
-    if (inst.wheel_scrub) {
-        inst.wheel_scrub = 0;
-        reanchor(inst);
-    } else {
-        inst.wheel_scrub = 1;
-        inst.scrub_base = inst.frame;
-    }
+    aviplay_scrub_switch(inst);
 }
 
 // The slot's frame as a frame of the loop range (fields halved).
@@ -256,6 +250,17 @@ void thumb_lost(aviplay_clip &clip)
 }
 
 } // namespace
+
+void aviplay_scrub_switch(aviplay_state &inst)
+{
+    if (inst.wheel_scrub) {
+        inst.wheel_scrub = 0;
+        reanchor(inst);
+    } else {
+        inst.wheel_scrub = 1;
+        inst.scrub_base = inst.frame;
+    }
+}
 
 void aviplay_thumb_remake(const aviplay_state &inst)
 {

@@ -227,15 +227,7 @@ void aviplay_transport_click(aviplay_state &inst, int32_t side, int32_t button)
             reanchor(inst);
         }
         break;
-    case 4:
-        if (inst.wheel_scrub) {
-            inst.wheel_scrub = 0;
-            reanchor(inst);
-        } else {
-            inst.wheel_scrub = 1;
-            inst.scrub_base = inst.frame;
-        }
-        break;
+    case 4: aviplay_scrub_switch(inst); break;
     case 5:
     case 6:
         if (inst.wheel_scrub) {
