@@ -1,9 +1,10 @@
-// The 400pins layouts: one build through message 0 for the whole program (it is large),
+// The 400pins layouts (built once for the whole program, see shared_layouts.h),
 // checked against the layouts' rules and, for the first pins, against the seeded generator
 // worked through here on its own; then the picture layout alone over pictures it cannot use.
 #include "gfx/picture.h"
 #include "sources/400pins/pins400.h"
 #include "sources/module_procs.h"
+#include "tests/sources/400pins/shared_layouts.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/source_harness.h"
 #include "tests/support/tga_fixture.h"
@@ -17,35 +18,6 @@
 #include <vector>
 
 namespace {
-
-// The checkerboard of the shared build: 64-pixel squares, black (0) where the square's
-// column and row add up even, else grey 1 (the smallest level that is not black).
-bool checker_black(int px, int py)
-{
-    return (px / 64 + py / 64) % 2 == 0;
-}
-
-std::vector<uint8_t> checker_tga()
-{
-    std::vector<uint8_t> body(1920 * 1080);
-    for (int py = 0; py < 1080; ++py) // rows stored bottom up
-        for (int px = 0; px < 1920; ++px)
-            body[static_cast<size_t>(1079 - py) * 1920 + px] = checker_black(px, py) ? 0 : 1;
-    return tga_file(3, 8, 1920, 1080, body);
-}
-
-class SharedLayouts : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        source_env env(64, 48);
-        source_data_tree tree;
-        tree.put("demos\\400pins\\test_2.tga", checker_tga());
-        source_deck deck(env, pins400_proc, 1);
-        ASSERT_TRUE(deck.load("400pins"));
-    }
-};
-const auto *const shared_layouts = ::testing::AddGlobalTestEnvironment(new SharedLayouts);
 
 const pins400_layouts &T = pins400_tables;
 

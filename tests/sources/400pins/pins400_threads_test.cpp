@@ -3,6 +3,7 @@
 #include "sources/400pins/pins400.h"
 #include "sources/module_procs.h"
 #include "tests/support/draw_recorder.h"
+#include "tests/sources/400pins/shared_layouts.h"
 #include "tests/support/source_harness.h"
 
 #include <gtest/gtest.h>
