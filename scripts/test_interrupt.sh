@@ -24,6 +24,11 @@ if ! command -v Xvfb >/dev/null; then
   exit 0
 fi
 
+# A sanitizer build scans its whole heap for leaks as the process exits, which takes over a
+# second with the demo's data loaded and is no part of the program's own end; the start-up
+# tests run the program with the scan. Here the time is the program's.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -88,7 +93,7 @@ one_run() {
   wait "$guard" 2>/dev/null
   local ms=$(((t1 - t0) / 1000000))
   local faults
-  faults=$(grep -E "Aborted|terminate called|X connection|fatal IO error|Segmentation|AddressSanitizer|runtime error|still running" "$log")
+  faults=$(grep -E "Aborted|terminate called|X connection|fatal IO error|Segmentation|AddressSanitizer|LeakSanitizer|runtime error|still running" "$log")
   local verdict=passed
   if [ "$ms" -gt "$limit_ms" ] || [ "$status" -ne "$want_status" ] || [ -n "$faults" ]; then
     verdict=FAILED
