@@ -2,6 +2,7 @@
 // size, and the loop that feeds the GUI and copies what it changed to the window.
 #include "app/setup_launcher.h"
 
+#include "app/kept_keys.h"
 #include "app/shell.h"
 #include "core/config.h"
 #include "core/engine_settings.h"
@@ -78,6 +79,10 @@ bool setup_window_open()
     sys_window_set_title(window, shell_title);
     sys_window_show(window, true);
 
+    // The keys the launcher keeps from the desktop (F12, Alt+F4), and the Caps Lock light,
+    // as run mode's main thread sets them.
+    keyboard_hook_install();
+
     // The configuration file the launcher would write.
     str_format(config_table.file_name, "%s", shell_config_name);
 
@@ -142,5 +147,6 @@ int setup_mode_run()
         setup_loop_pass();
         sys_sleep_ms(5);
     }
+    keyboard_hook_remove();
     return 0;
 }
