@@ -167,7 +167,7 @@ void gpf_paint_strokes(uint32_t *dst, int channel, const uint32_t *src, int32_t 
                 }
                 break;
             }
-            point p1, p2;
+            point p1{}, p2{}; // p2 is found for the triangle shader only
             if (!pt.ring_search(start, ref, p1) || (shader == 1 && !pt.ring_search(start, ref, p2)))
                 break;
             colour running = ref;

@@ -102,7 +102,7 @@ void registry_fill()
     for (int r = 0; r <= module_count; ++r)
         module_registry[r] = module_entry{};
     for (int r = 0; r < rows_used; ++r) {
-        char n[8];
+        char n[16];
         std::snprintf(n, sizeof n, "s%02d", r);
         short_names[r] = n;
         names[r] = std::string("source") + (n + 1);
