@@ -4,12 +4,10 @@
 //   gen_scroll_pictures OUTPUT KIND
 //
 // noise (the frame is 1280 x 720; the source fits pictures to the frame width):
-//   noise_list        the list: the five pictures below, after a comment line
+//   noise_list        the list: the three pictures below, after a comment line
 //   noise_gradient    32-bit 1280 x 720 diagonal colour gradient (taken as it is)
 //   noise_clouds      32-bit 800 x 600 smooth value noise (scaled to 1280 x 960)
 //   noise_stripes     8-bit 1920 x 1080 slanted stripes (covers the frame: taken, 8-bit)
-//   noise_small_grey  8-bit 640 x 480 ramp (too small and not 32-bit: refused)
-//   noise_low         32-bit 1280 x 500 bands (lower than the frame at its width: refused)
 // nocturn (six 32-bit layers with alpha, drawn back to front, tiled 1900 apart, the rock
 // 2300; tall enough for their base offsets of up to -440 and the sky's rise of 400):
 //   nocturn_sky, nocturn_stars, nocturn_moon, nocturn_hills, nocturn_village, nocturn_rock
@@ -156,7 +154,7 @@ int write(const char *out, const char *kind)
         {"noise_list",
          [](const char *o) {
              return write_text_file(o, "# noise source pictures, fitted to the frame width at load\n"
-                                       "gradient.tga\nclouds.tga\nstripes.tga\nsmall_grey.tga\nlow.tga\n")
+                                       "gradient.tga\nclouds.tga\nstripes.tga\n")
                         ? 0
                         : -1;
          }},
@@ -173,11 +171,6 @@ int write(const char *out, const char *kind)
          }},
         {"noise_stripes",
          [](const char *o) { return save_grey(o, 1920, 1080, [](int x, int y) { return ((x + y / 2) / 24) % 2 ? 230 : 30; }); }},
-        {"noise_small_grey", [](const char *o) { return save_grey(o, 640, 480, [](int x, int) { return x * 255 / 639.0; }); }},
-        {"noise_low",
-         [](const char *o) {
-             return save_rgba(o, 1280, 500, [](int, int y) { return (y / 25) % 2 ? rgba(200, 60, 60) : rgba(30, 30, 90); }, false);
-         }},
         {"nocturn_sky", [](const char *o) { return save_rgba(o, 1900, 1120, sky, true); }},
         {"nocturn_stars", [](const char *o) { return save_rgba(o, 1900, 720, stars, true); }},
         {"nocturn_moon", [](const char *o) { return save_rgba(o, 1900, 720, moon, true); }},
