@@ -16,11 +16,11 @@
 #include "platform/platform.h"
 #include "sources/vecvideo/vecvideo.h"
 #include "tools/kind_generator.h"
+#include "tools/text_output.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -78,16 +78,6 @@ uint8_t channel(double v)
     return static_cast<uint8_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 255));
 }
 
-// The runtime's generator, seeded once a video, so the start points are the same every run.
-struct lcg {
-    uint32_t state;
-    int32_t next(int32_t range)
-    {
-        state = state * 214013u + 2531011u;
-        return static_cast<int32_t>((state >> 16) & 0x7FFF) % range;
-    }
-};
-
 void discard_log(const char *, void *) {}
 
 bool write_video(const char *output, const clip &c, uint32_t seed)
@@ -99,12 +89,12 @@ bool write_video(const char *output, const clip &c, uint32_t seed)
     if (rec.handle < 0)
         return false;
     rec.kind = vector_recording::lines;
-    lcg random{seed};
+    uint32_t random = seed; // the runtime's generator, seeded once a video: the same points every run
     bool ok = true;
     for (int f = 0; f < frames && ok; ++f) {
         const double t = 2 * pi * f / frames;
         for (int w = 0; w < walks; ++w) {
-            int32_t x = random.next(width), y = random.next(height);
+            int32_t x = sys_rand_next(&random) % width, y = sys_rand_next(&random) % height;
             const colour col = c.at(x, y, t);
             const uint8_t rgb[3] = {channel(col.r), channel(col.g), channel(col.b)};
             for (int s = 0; s < steps; ++s) {
@@ -134,12 +124,8 @@ bool write_video(const char *output, const clip &c, uint32_t seed)
 
 bool write_list(const char *output)
 {
-    FILE *f = std::fopen(output, "wb");
-    if (!f)
-        return false;
-    const char text[] = "# geoplay's videos: line recordings of aviplay's vector mode\ntide.vec\nember.vec\nmoss.vec\n";
-    bool ok = std::fwrite(text, 1, sizeof text - 1, f) == sizeof text - 1;
-    return std::fclose(f) == 0 && ok;
+    return write_text_file(output,
+                           "# geoplay's videos: line recordings of aviplay's vector mode\ntide.vec\nember.vec\nmoss.vec\n");
 }
 
 int write(const char *output, const char *kind)

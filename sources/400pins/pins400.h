@@ -189,16 +189,15 @@ void pins400_turn(const pins400_camera &c, float x, float y, float z, float &ox,
 void pins400_view(const pins400_camera &c, float x, float y, float z, float &ox, float &oy, float &oz);
 
 // What the drawing of one frame shares: the deck's instance and the layouts, the frame
-// (render_size) and the deck row (the fill channel), the engine time, half the render size,
-// the crash flash level (0..255), the fan fill's alternation and deck 1's previous frame for
-// scene 4's blend (null: none).
+// (render_size) and the deck row (the fill channel), the engine time, the crash flash level
+// (0..255), the fan fill's alternation and deck 1's previous frame for scene 4's blend
+// (null: none).
 struct pins400_frame {
     pins400_state *inst;
     const pins400_layouts *t;
     uint32_t *frame;
     uint32_t row;
     int32_t now_ms;
-    float hw, hh;
     int32_t flash;
     int32_t fill_toggle;
     const uint32_t *blend_source;
@@ -215,7 +214,7 @@ void pins400_transform_pins(pins400_state &inst, const pins400_camera &cam);
 // Each triangle's centre, normal and their views, in layout [scene].
 void pins400_transform_triangles(pins400_state &inst, const pins400_layouts &t, const pins400_camera &cam);
 // Each particle's view and screen position (scene 1: spun about its pivot, no camera offset).
-void pins400_transform_particles(pins400_state &inst, const pins400_layouts &t);
+void pins400_transform_particles(pins400_state &inst, const pins400_layouts &t, const pins400_camera &cam);
 // Scene 1: an alive particle within a city-block distance below 2000 of a pin's view bursts.
 void pins400_crash_test(pins400_state &inst, int32_t now_ms);
 // Fills draw_list (pins; triangles, particles when on; scene 4's blend marker at depth 1000,

@@ -73,7 +73,7 @@ void draw_fan(pins400_frame &f, const pins400_pin_live &p, const pins400_pin &la
     const int L = inst.scene;
     if (!(p.view_z > 0.0f))
         return;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 2; ++k) { // the third neighbour only closes the second triangle
         const pins400_pin_live &n = inst.pins[layout.near_index[k][L]];
         if (!(n.view_z > 0.0f))
             continue;
@@ -81,8 +81,6 @@ void draw_fan(pins400_frame &f, const pins400_pin_live &p, const pins400_pin &la
         if (inst.fill_level != 0)
             g = source_trunc(std::min(255.0f, (p.view_z + n.view_z) / 768.0f) / 256.0f *
                              static_cast<float>(inst.fill_level));
-        if (k == 2)
-            break; // the third neighbour only closes the second triangle
         if (inst.fill_mode == 0)
             continue;
         const pins400_pin_live &m = inst.pins[layout.near_index[k + 1][L]];
@@ -258,11 +256,12 @@ void pins400_draw_triangle(pins400_frame &f, int t)
     const int32_t h = pins400_byte(source_trunc(255.0f - 255.0f * w.H.z / inst.depth_max));
     vec3 head{};
     float radius = 0.0f;
-    const bool head_shown = w.H.z > 0.0f && [&] {
+    bool head_shown = false;
+    if (w.H.z > 0.0f) {
         head = projected(f, w.H);
         radius = f.inst->triangles[t].head_radius * inst.focal / w.H.z;
-        return radius < 500.0f;
-    }();
+        head_shown = radius < 500.0f;
+    }
     auto draw_head = [&] {
         source_draw.disc(f.frame, whole(head.x), whole(head.y), source_trunc(radius), white, h);
         source_draw.disc_aa(f.frame, whole(head.x), whole(head.y), source_trunc(radius), white, h);

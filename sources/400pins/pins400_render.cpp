@@ -87,19 +87,11 @@ void pins400_transform_triangles(pins400_state &inst, const pins400_layouts &t, 
         tri.centre_y = (a.pos_y + b.pos_y + c.pos_y) / 3.0f;
         tri.centre_z = (a.pos_z + b.pos_z + c.pos_z) / 3.0f;
 
-        const float e1x = b.pos_x - a.pos_x, e1y = b.pos_y - a.pos_y, e1z = b.pos_z - a.pos_z;
-        const float e2x = c.pos_x - a.pos_x, e2y = c.pos_y - a.pos_y, e2z = c.pos_z - a.pos_z;
-        const float nx = e1y * e2z - e1z * e2y;
-        const float ny = e1z * e2x - e1x * e2z;
-        const float nz = e1x * e2y - e1y * e2x;
-        const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
-        if (length == 0.0f) {
+        triangle_normal(&tri.normal[0], &tri.normal[1], &tri.normal[2], a.pos_x, a.pos_y, a.pos_z, b.pos_x, b.pos_y,
+                        b.pos_z, c.pos_x, c.pos_y, c.pos_z);
+        if (tri.normal[0] == 0.0f && tri.normal[1] == 0.0f && tri.normal[2] == 0.0f) {
             // Three pins on one line: no direction, so no needle (every test on it fails).
             tri.normal[0] = tri.normal[1] = tri.normal[2] = std::numeric_limits<float>::quiet_NaN();
-        } else {
-            tri.normal[0] = nx / length;
-            tri.normal[1] = ny / length;
-            tri.normal[2] = nz / length;
         }
         pins400_view(cam, tri.centre_x, tri.centre_y, tri.centre_z, tri.view_x, tri.view_y, tri.view_z);
         tri.head_radius = 100.0f;
@@ -108,27 +100,23 @@ void pins400_transform_triangles(pins400_state &inst, const pins400_layouts &t, 
     }
 }
 
-void pins400_transform_particles(pins400_state &inst, const pins400_layouts &t)
+void pins400_transform_particles(pins400_state &inst, const pins400_layouts &t, const pins400_camera &cam)
 {
     const float hw = static_cast<float>(render_size.width >> 1);
     const float hh = static_cast<float>(render_size.height >> 1);
     const bool spin = inst.scene == 1;
     for (int j = 0; j < pins400_particle_count; ++j) {
         pins400_particle_live &p = inst.particles[j];
-        const float phase = spin ? static_cast<float>(j) / 77.0f : 0.0f;
-        const float px = spin ? t.particles[j].b_x[1] : 0.0f;
-        const float py = spin ? t.particles[j].b_y[1] : 0.0f;
-        const float pz = spin ? t.particles[j].b_z[1] : 0.0f;
-        rotate_3d(&p.view_x, &p.view_y, &p.view_z, p.pos_x - px, p.pos_y - py, p.pos_z - pz, inst.rot_x - 2.0f * phase,
-                  inst.rot_y + phase, inst.rot_z + 3.0f * phase);
         if (spin) {
+            const float phase = static_cast<float>(j) / 77.0f;
+            const float px = t.particles[j].b_x[1], py = t.particles[j].b_y[1], pz = t.particles[j].b_z[1];
+            rotate_3d(&p.view_x, &p.view_y, &p.view_z, p.pos_x - px, p.pos_y - py, p.pos_z - pz,
+                      inst.rot_x - 2.0f * phase, inst.rot_y + phase, inst.rot_z + 3.0f * phase);
             p.view_x += px;
             p.view_y += py;
             p.view_z += pz;
         } else {
-            p.view_x += inst.cam_x;
-            p.view_y += inst.cam_y;
-            p.view_z -= inst.cam_z;
+            pins400_view(cam, p.pos_x, p.pos_y, p.pos_z, p.view_x, p.view_y, p.view_z);
         }
         if (p.view_z == 0.0f)
             p.view_z = 0.0001f;
@@ -257,7 +245,7 @@ void pins400_render(pins400_state &inst, const pins400_layouts &t, uint32_t *fra
     pins400_transform_pins(inst, cam);
     pins400_transform_triangles(inst, t, cam);
     if (inst.particles_on)
-        pins400_transform_particles(inst, t);
+        pins400_transform_particles(inst, t, cam);
     if (inst.scene == 1)
         pins400_crash_test(inst, now_ms);
 
@@ -267,8 +255,6 @@ void pins400_render(pins400_state &inst, const pins400_layouts &t, uint32_t *fra
     f.frame = frame;
     f.row = row;
     f.now_ms = now_ms;
-    f.hw = static_cast<float>(render_size.width >> 1);
-    f.hh = static_cast<float>(render_size.height >> 1);
     const int count = pins400_build_list(inst, t, row, &f.blend_source);
 
     // Scene 4 reveals the list from its near end, three entries more every millisecond.

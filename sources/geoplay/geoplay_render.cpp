@@ -28,7 +28,8 @@ void draw_grid(const vector_video_frame &f, uint32_t *frame, int32_t w, int32_t 
                 return;
             const uint8_t *bgr = f.grid + cell * 3;
             const uint8_t rgb[3] = {bgr[2], bgr[1], bgr[0]};
-            draw_rect_fill(frame, c * (w - 1) / 30, r * (h - 1) / 17, (c + 1) * (w - 1) / 30, (r + 1) * (h - 1) / 17,
+            constexpr int32_t gw = vector_video_grid_width, gh = vector_video_grid_height;
+            draw_rect_fill(frame, c * (w - 1) / gw, r * (h - 1) / gh, (c + 1) * (w - 1) / gw, (r + 1) * (h - 1) / gh,
                            rgb);
         }
 }

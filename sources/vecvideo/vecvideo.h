@@ -81,10 +81,6 @@ struct vector_frame_end {
 static_assert(sizeof(vector_frame_end) == 9);
 static_assert(offsetof(vector_frame_end, grid_width) == 7);
 
-// A recorded frame end of a line recording: head and 30 x 17 cells.
-constexpr int32_t vector_frame_end_bytes = 9 + vector_video_grid_cells * 3;
-static_assert(vector_frame_end_bytes == 1539);
-
 // The byte of pixel coordinate v on an axis of size pixels: v * 255 / size, truncated, with v
 // held to 0..size - 1 first so that no coordinate becomes the marker 0xFF. 0 for a size
 // below 1.

@@ -28,13 +28,14 @@ int32_t vector_video_index_lines(vector_video &video, const uint8_t *data, int32
             if (left < 7)
                 break;
             if (markers(b + 2, 5)) {
-                if (left < 9)
+                constexpr int64_t head = sizeof(vector_frame_end);
+                if (left < head)
                     break;
                 const int64_t cells = static_cast<int64_t>(b[7]) * b[8];
-                if (left < 9 + cells * 3)
+                if (left < head + cells * 3)
                     break;
-                video.frames[video.frame_count++] = {data + start, b + 9, record_bytes, static_cast<int32_t>(cells)};
-                at += 9 + cells * 3;
+                video.frames[video.frame_count++] = {data + start, b + head, record_bytes, static_cast<int32_t>(cells)};
+                at += head + cells * 3;
                 start = at;
                 record_bytes = 0;
                 continue;

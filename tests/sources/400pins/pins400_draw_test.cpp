@@ -33,8 +33,6 @@ protected:
         f.t = t.get();
         f.frame = frame.data();
         f.row = 2;
-        f.hw = W / 2;
-        f.hh = H / 2;
         f.fill_toggle = 1;
     }
     // A pin's view and screen position as the render leaves them.

@@ -168,7 +168,7 @@ TEST_F(Pins400Render, ParticlesSpinAboutTheirPivotInSceneOne)
     t->particles[77].b_z[1] = 300;
 
     s->scene = 1;
-    pins400_transform_particles(*s, *t);
+    pins400_transform_particles(*s, *t, pins400_camera_of(*s));
     float x, y, z;
     rotate_3d(&x, &y, &z, 900, 1800, 2700, 0.2f - 2.0f, 0.4f + 1.0f, -0.3f + 3.0f);
     EXPECT_EQ(p.view_x, x + 100);
@@ -184,7 +184,7 @@ TEST_F(Pins400Render, ParticlesSpinAboutTheirPivotInSceneOne)
     q.pos_x = 10;
     q.pos_y = 20;
     q.pos_z = 30;
-    pins400_transform_particles(*s, *t);
+    pins400_transform_particles(*s, *t, pins400_camera_of(*s));
     EXPECT_FLOAT_EQ(q.view_x, 11);
     EXPECT_FLOAT_EQ(q.view_y, 22);
     EXPECT_FLOAT_EQ(q.view_z, 33);

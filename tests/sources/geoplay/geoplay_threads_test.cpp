@@ -1,10 +1,9 @@
 // geoplay decks rendering at the same time on two threads, as on the render workers: each
 // gets the frame it gets alone.
 #include "tests/sources/geoplay/geoplay_fixture.h"
+#include "tests/support/deck_pair.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace {
 
@@ -12,11 +11,6 @@ using namespace geoplay_test;
 using namespace vec_test;
 
 constexpr int32_t W = 320, H = 240;
-
-std::vector<uint32_t> frame_of(source_deck &d)
-{
-    return {d.frame(), d.frame() + W * H};
-}
 
 TEST(GeoplayThreads, TwoDecksAtOnceDrawWhatEachDrawsAlone)
 {
@@ -43,16 +37,14 @@ TEST(GeoplayThreads, TwoDecksAtOnceDrawWhatEachDrawsAlone)
     for (int step = 0; step < 4; ++step) {
         a.time_step(25);
         b.time_step(50);
-        a.render();
-        b.render();
-        const std::vector<uint32_t> alone_a = frame_of(a), alone_b = frame_of(b);
+        render_pair(a, b, false);
+        const auto alone = frames_of(a, b, W * H);
+        // Both decks draw, and draw apart, so that equal frames below say something.
+        EXPECT_NE(alone[0], std::vector<uint32_t>(W * H, 0u)) << step;
+        EXPECT_NE(alone[0], alone[1]) << step;
         for (int round = 0; round < 3; ++round) {
-            std::thread ta([&] { a.render(); });
-            std::thread tb([&] { b.render(); });
-            ta.join();
-            tb.join();
-            EXPECT_EQ(frame_of(a), alone_a) << step;
-            EXPECT_EQ(frame_of(b), alone_b) << step;
+            render_pair(a, b, true);
+            EXPECT_EQ(frames_of(a, b, W * H), alone) << step;
         }
     }
 }
