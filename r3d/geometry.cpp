@@ -150,21 +150,30 @@ void rotate_2d(float *out_x, float *out_y, float x, float y, float cx, float cy,
     *out_y = static_cast<float>(cy + dx * s + dy * c);
 }
 
-void rotate_3d(float *out_x, float *out_y, float *out_z, float x, float y, float z,
-               float ax, float ay, float az)
+rotation_3d rotation_3d_of(float ax, float ay, float az)
 {
-    double cx = std::cos(static_cast<double>(ax)), sx = std::sin(static_cast<double>(ax));
-    double cy = std::cos(static_cast<double>(ay)), sy = std::sin(static_cast<double>(ay));
-    double cz = std::cos(static_cast<double>(az)), sz = std::sin(static_cast<double>(az));
-    float x1 = static_cast<float>(x * cy - z * sy);
-    float z1 = static_cast<float>(x * sy + z * cy);
-    float y2 = static_cast<float>(y * cx + z1 * sx);
-    float z2 = static_cast<float>(z1 * cx - y * sx);
-    float x3 = static_cast<float>(x1 * cz + y2 * sz);
-    float y3 = static_cast<float>(y2 * cz - x1 * sz);
+    return {std::cos(static_cast<double>(ax)), std::sin(static_cast<double>(ax)),
+            std::cos(static_cast<double>(ay)), std::sin(static_cast<double>(ay)),
+            std::cos(static_cast<double>(az)), std::sin(static_cast<double>(az))};
+}
+
+void rotate_3d_by(const rotation_3d &r, float x, float y, float z, float *out_x, float *out_y, float *out_z)
+{
+    float x1 = static_cast<float>(x * r.cos_y - z * r.sin_y);
+    float z1 = static_cast<float>(x * r.sin_y + z * r.cos_y);
+    float y2 = static_cast<float>(y * r.cos_x + z1 * r.sin_x);
+    float z2 = static_cast<float>(z1 * r.cos_x - y * r.sin_x);
+    float x3 = static_cast<float>(x1 * r.cos_z + y2 * r.sin_z);
+    float y3 = static_cast<float>(y2 * r.cos_z - x1 * r.sin_z);
     *out_x = x3;
     *out_y = y3;
     *out_z = z2;
+}
+
+void rotate_3d(float *out_x, float *out_y, float *out_z, float x, float y, float z,
+               float ax, float ay, float az)
+{
+    rotate_3d_by(rotation_3d_of(ax, ay, az), x, y, z, out_x, out_y, out_z);
 }
 
 void rotate_3d_pivot(float *out_x, float *out_y, float *out_z, float x, float y, float z,

@@ -57,6 +57,15 @@ void rotate_2d(float *out_x, float *out_y, float x, float y, float cx, float cy,
 void rotate_3d(float *out_x, float *out_y, float *out_z, float x, float y, float z,
                float ax, float ay, float az);
 
+// The sines and cosines of rotate_3d's three angles, for turning many points by one set.
+struct rotation_3d {
+    double cos_x, sin_x, cos_y, sin_y, cos_z, sin_z;
+};
+rotation_3d rotation_3d_of(float ax, float ay, float az);
+
+// rotate_3d by angles taken once with rotation_3d_of; the same results.
+void rotate_3d_by(const rotation_3d &r, float x, float y, float z, float *out_x, float *out_y, float *out_z);
+
 // rotate_3d of (x + ox, y + oy, z + oz); the offset is not taken back afterwards.
 void rotate_3d_pivot(float *out_x, float *out_y, float *out_z, float x, float y, float z,
                      float ox, float oy, float oz, float ax, float ay, float az);

@@ -31,6 +31,7 @@
 #pragma once
 
 #include "core/modules.h"
+#include "r3d/geometry.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -173,16 +174,12 @@ void pins400_line_read(const char *line, pins400_state &inst, int32_t now_ms);
 
 // ---- The frame render (message 4) ----------------------------------------------------------
 
-// The camera of a render: the sines and cosines of rot_x, rot_y and rot_z (double
-// precision) and the offset.
+// The camera of a render: the turn by rot_x, rot_y and rot_z, taken once, and the offset.
 struct pins400_camera {
-    double cos_x, sin_x, cos_y, sin_y, cos_z, sin_z;
+    rotation_3d turn;
     float cam_x, cam_y, cam_z;
 };
 pins400_camera pins400_camera_of(const pins400_state &inst);
-
-// (x, y, z) turned as rotate_3d (r3d/geometry.h) turns it by (rot_x, rot_y, rot_z).
-void pins400_turn(const pins400_camera &c, float x, float y, float z, float &ox, float &oy, float &oz);
 
 // The view of a world point: turned, then cam_x and cam_y added and cam_z subtracted; a view
 // depth of exactly 0 becomes 0.0001.

@@ -29,33 +29,12 @@ int32_t pins400_byte(int64_t v)
 
 pins400_camera pins400_camera_of(const pins400_state &inst)
 {
-    pins400_camera c{};
-    c.cos_x = std::cos(static_cast<double>(inst.rot_x));
-    c.sin_x = std::sin(static_cast<double>(inst.rot_x));
-    c.cos_y = std::cos(static_cast<double>(inst.rot_y));
-    c.sin_y = std::sin(static_cast<double>(inst.rot_y));
-    c.cos_z = std::cos(static_cast<double>(inst.rot_z));
-    c.sin_z = std::sin(static_cast<double>(inst.rot_z));
-    c.cam_x = inst.cam_x;
-    c.cam_y = inst.cam_y;
-    c.cam_z = inst.cam_z;
-    return c;
-}
-
-// The stages of rotate_3d with the sines and cosines taken once per frame.
-void pins400_turn(const pins400_camera &c, float x, float y, float z, float &ox, float &oy, float &oz)
-{
-    const float x1 = static_cast<float>(x * c.cos_y - z * c.sin_y);
-    const float z1 = static_cast<float>(x * c.sin_y + z * c.cos_y);
-    const float y2 = static_cast<float>(y * c.cos_x + z1 * c.sin_x);
-    oz = static_cast<float>(z1 * c.cos_x - y * c.sin_x);
-    ox = static_cast<float>(x1 * c.cos_z + y2 * c.sin_z);
-    oy = static_cast<float>(y2 * c.cos_z - x1 * c.sin_z);
+    return {rotation_3d_of(inst.rot_x, inst.rot_y, inst.rot_z), inst.cam_x, inst.cam_y, inst.cam_z};
 }
 
 void pins400_view(const pins400_camera &c, float x, float y, float z, float &ox, float &oy, float &oz)
 {
-    pins400_turn(c, x, y, z, ox, oy, oz);
+    rotate_3d_by(c.turn, x, y, z, &ox, &oy, &oz);
     ox += c.cam_x;
     oy += c.cam_y;
     oz -= c.cam_z;
@@ -95,8 +74,8 @@ void pins400_transform_triangles(pins400_state &inst, const pins400_layouts &t, 
         }
         pins400_view(cam, tri.centre_x, tri.centre_y, tri.centre_z, tri.view_x, tri.view_y, tri.view_z);
         tri.head_radius = 100.0f;
-        pins400_turn(cam, tri.normal[0], tri.normal[1], tri.normal[2], tri.view_normal[0], tri.view_normal[1],
-                     tri.view_normal[2]);
+        rotate_3d_by(cam.turn, tri.normal[0], tri.normal[1], tri.normal[2], &tri.view_normal[0],
+                     &tri.view_normal[1], &tri.view_normal[2]);
     }
 }
 
