@@ -15,21 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <filesystem>
 #include <string>
 
 namespace {
 
 constexpr int samples = 40;
-
-// The processor time of all the process's threads (the driver's own among them).
-double process_cpu_seconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 struct part_setup {
     bool ok = false;
@@ -70,7 +61,7 @@ void BM_Section(benchmark::State &state, int section)
     const float length_s = static_cast<float>(show_bar_ms(row.bars)) / 1000.0f;
     const float start_s = static_cast<float>(show_bar_ms(show_first_bar(section))) / 1000.0f;
     int k = 0;
-    const double cpu_before = process_cpu_seconds();
+    const double cpu_before = paired::process_cpu_seconds();
     paired::run(state, [&] {
         const float t = length_s * static_cast<float>(k) / samples;
         k = (k + 1) % samples;
@@ -78,7 +69,7 @@ void BM_Section(benchmark::State &state, int section)
         benchmark::DoNotOptimize(demo_part_pixels());
     });
     state.counters["all_threads_cpu_ms"] =
-        1000.0 * (process_cpu_seconds() - cpu_before) / static_cast<double>(state.iterations());
+        1000.0 * (paired::process_cpu_seconds() - cpu_before) / static_cast<double>(state.iterations());
 }
 
 const bool registered = [] {

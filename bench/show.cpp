@@ -48,7 +48,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -73,14 +72,6 @@ struct frame_times {
     double total = 0, gl = 0, readback = 0, swap = 0, present = 0, cpu = 0;
 };
 
-// The processor time of all the process's threads.
-double process_cpu_seconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 struct playing {
     bool done = false;
     std::string error;
@@ -96,7 +87,7 @@ struct frame_marks {
     clock_type::time_point start, nuv_start, draw_end, swap_start, swap_end, engine_end;
     bool nuv = false, drawn = false;
     double aside = 0;     // the benchmark's own work inside the frame (hashes, pictures)
-    double cpu_start = 0; // process_cpu_seconds() at the start
+    double cpu_start = 0; // paired::process_cpu_seconds() at the start
     double cpu_aside = 0; // the processor time of that work
 };
 frame_marks marks;
@@ -202,7 +193,7 @@ void timed_tick()
         f.engine_ms = show.frames.empty() ? 0 : show.frames.back().engine_ms;
         f.total = seconds_between(marks.start, now) - marks.aside;
         f.present = seconds_between(marks.engine_end, now) - marks.aside;
-        f.cpu = process_cpu_seconds() - marks.cpu_start - marks.cpu_aside;
+        f.cpu = paired::process_cpu_seconds() - marks.cpu_start - marks.cpu_aside;
         if (marks.nuv && marks.drawn) {
             f.gl = seconds_between(marks.nuv_start, marks.draw_end);
             f.readback = seconds_between(marks.draw_end, marks.swap_start);
@@ -213,7 +204,7 @@ void timed_tick()
     marks = {};
     marks.open = true;
     marks.start = now;
-    marks.cpu_start = process_cpu_seconds();
+    marks.cpu_start = paired::process_cpu_seconds();
     real_tick();
     frame_times begun;
     begun.engine_ms = engine_clock.now_ms;
@@ -224,10 +215,10 @@ void timed_engine_frame()
 {
     real_engine_frame();
     marks.engine_end = clock_type::now();
-    const double cpu_before = process_cpu_seconds();
+    const double cpu_before = paired::process_cpu_seconds();
     picture_step(static_cast<int64_t>(show.frames.size()));
     marks.aside = seconds_between(marks.engine_end, clock_type::now());
-    marks.cpu_aside = process_cpu_seconds() - cpu_before;
+    marks.cpu_aside = paired::process_cpu_seconds() - cpu_before;
 }
 
 void timed_nuv(uint32_t code, module_msg *msg)

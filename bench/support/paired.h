@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,14 @@ namespace paired {
 
 constexpr int frame_width = 1280, frame_height = 720;
 constexpr size_t frame_bytes = static_cast<size_t>(frame_width) * frame_height * 4;
+
+// The processor time of all the process's threads (a driver's own among them).
+inline double process_cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 template <typename Fn>
 double seconds_of(Fn &&fn)
