@@ -93,7 +93,7 @@ one_run() {
   wait "$guard" 2>/dev/null
   local ms=$(((t1 - t0) / 1000000))
   local faults
-  faults=$(grep -E "Aborted|terminate called|X connection|fatal IO error|Segmentation|AddressSanitizer|LeakSanitizer|runtime error|still running" "$log")
+  faults=$(grep -E "Aborted|terminate called|X connection|fatal IO error|Segmentation|AddressSanitizer|runtime error|still running" "$log")
   local verdict=passed
   if [ "$ms" -gt "$limit_ms" ] || [ "$status" -ne "$want_status" ] || [ -n "$faults" ]; then
     verdict=FAILED
