@@ -3,10 +3,15 @@
 // of the test's own, where a helper connection plays another program that tries to grab the
 // keys while the program runs and after it has ended.
 #include "app/kept_keys.h"
+#include "app/setup_launcher.h"
 #include "app/shell.h"
 
 #include "core/engine_settings.h"
+#include "core/input.h"
 #include "core/shell.h"
+#include "gui/gui.h"
+#include "tests/support/gui_screen.h"
+#include "tests/support/render_size_scope.h"
 #include "tests/support/x11_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +19,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -223,6 +229,49 @@ TEST_F(MainThreadKeys, CapsLockShowsTheControlOffFlagWithoutAKeyEvent)
         sys_window_destroy(shell_state.output_window);
         sys_main_thread_serve();
     }
+}
+
+// The setup launcher installs the hook as run mode does: F12 and Alt+F4 stay with its window,
+// the Caps Lock light shows the control-off flag; removed, the keys are free again.
+TEST_F(MainThreadKeys, TheLauncherKeepsF12AndAltF4AndShowsTheControlOffFlag)
+{
+    render_size_scope size{1280, 720};
+    shell_state.setup_mode = 1;
+    control_off_flag = 1;
+    x.set_caps_lock(false);
+    ASSERT_TRUE(setup_window_open());
+    EXPECT_TRUE(x.caps_lock().locked);
+    EXPECT_TRUE(x.caps_lock().light);
+
+    // The launcher takes its grabs on a pass once its window holds the keyboard.
+    const helper_view kept{true, false, false, true, true, true};
+    helper_view seen{};
+    for (int waited = 0; waited < 3000; waited += 20) {
+        setup_loop_pass();
+        seen = look();
+        if (seen == kept)
+            break;
+        sys_sleep_ms(20);
+    }
+    EXPECT_EQ(seen, kept);
+    keyboard_hook_remove();
+    EXPECT_EQ(look(), (helper_view{true, true, true, true, true, true}));
+
+    windowed_gui_release();
+    sys_window_destroy(shell_state.main_window);
+    gui_panel_release(setup_main_panel);
+    for (panel &p : setup_page_panels)
+        gui_panel_release(p);
+    for (panel_node *n = gui_state.active_panels; n;) {
+        panel_node *next = n->next;
+        std::free(n);
+        n = next;
+    }
+    gui_state = {};
+    gui_links.setup_screen_build = nullptr;
+    frame_input_reset();
+    mouse_state = {};
+    setup_launcher_reset();
 }
 
 } // namespace
