@@ -55,4 +55,22 @@ TEST(RowMarks, RotatedRowsMoveOnByOneOnceWhicheverRowsHoldTheModule)
     EXPECT_EQ(marks, 0x04);
 }
 
+TEST(RowMarks, OnlyTheLowestRotatedRowHoldingTheModuleMovesTheMarks)
+{
+    // Deck row 0 holds the module: row 1's message leaves the marks to row 0's.
+    const module_proc saved_proc = module_registry[0].proc;
+    const int32_t saved_module = decks[0].module;
+    module_registry[0].proc = fake_proc;
+    decks[0].module = 0;
+    uint8_t marks = 0x03; // rows 0, 1
+    source_row_marks_rotate(marks, 1, 0, fake_proc);
+    const uint8_t from_row_1 = marks;
+    source_row_marks_rotate(marks, 0, 0, fake_proc);
+    const uint8_t from_row_0 = marks;
+    module_registry[0].proc = saved_proc;
+    decks[0].module = saved_module;
+    EXPECT_EQ(from_row_1, 0x03);
+    EXPECT_EQ(from_row_0, 0x06); // rows 1, 2
+}
+
 } // namespace
