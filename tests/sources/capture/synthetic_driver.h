@@ -4,7 +4,7 @@
 // The driver connects the indexes listed in `present`, records every connect attempt and
 // the setup it was asked for, reports `format`, and streams only on request: deliver()
 // hands one frame to the receiver on the calling thread, stream_on_thread() starts a thread
-// of its own that delivers a frame over and over until stop(), as a device's thread would.
+// of its own that delivers its frames in turn, over and over, until stop(), as a device's thread would.
 #pragma once
 
 #include "core/config.h"
@@ -73,15 +73,15 @@ struct synthetic_driver {
         if (receive)
             receive(frame.data(), static_cast<uint32_t>(frame.size()));
     }
-    // Frames delivered by a thread of the driver's own until stop().
-    static void stream_on_thread(std::vector<uint8_t> frame)
+    // Frames delivered in turn, over and over, by a thread of the driver's own until stop().
+    static void stream_on_thread(std::vector<std::vector<uint8_t>> frames)
     {
-        if (!receive)
+        if (!receive || frames.empty())
             return;
         streaming_on_thread = true;
-        streamer = std::thread([f = std::move(frame)] {
-            while (streaming_on_thread.load()) {
-                receive(f.data(), static_cast<uint32_t>(f.size()));
+        streamer = std::thread([fs = std::move(frames)] {
+            for (size_t i = 0; streaming_on_thread.load(); i = (i + 1) % fs.size()) {
+                receive(fs[i].data(), static_cast<uint32_t>(fs[i].size()));
                 ++frames_sent;
                 std::this_thread::yield();
             }
