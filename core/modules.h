@@ -132,6 +132,6 @@ void modules_shutdown();
 // picture to the picture registry calls it (kind 0).
 void modules_notify_picture(uint8_t kind, picture *pic);
 
-// The answer of a module that cannot work: load_error on message 0, no working state.
-// Registry rows whose module is not part of this build answer with it.
+// The answer of a module that cannot work: load_error on message 0, no working state. A
+// module that cannot work (e.g. missing hardware) may answer with it.
 void module_cannot_work(uint32_t code, module_msg *msg);

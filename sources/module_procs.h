@@ -1,7 +1,7 @@
 // module_procs.h: the message procedures of the source and tool modules in sources/.
 //
 // Each follows the module protocol of core/modules.h. The engine's module registry names
-// them; a module whose folder is not part of this build answers with module_cannot_work.
+// them; a module that cannot work (e.g. missing hardware) may answer with module_cannot_work.
 #pragma once
 
 #include <cstdint>

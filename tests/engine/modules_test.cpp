@@ -63,7 +63,7 @@ TEST(ModuleRegistry, RowsInOrderWithTheirNamesAndKinds)
     EXPECT_STREQ(module_registry[module_count].name, "");
 }
 
-// What the rows of modules that are not part of a build call (sources/pending/).
+// A module that cannot work, answering every message with module_cannot_work.
 void not_built_proc(uint32_t code, module_msg *msg)
 {
     module_cannot_work(code, msg);
