@@ -681,7 +681,7 @@ int sys_avi_open_count();
 
 // A video format: size in pixels, bits per pixel and the compression: 0 for RGB (16 bits:
 // RGB555, blue in bits 0-4; 24: B, G, R; 32: B, G, R, x), the four-character code for YUV
-// ("YUY2" 0x32595559, "UYVY" 0x59565955, "I420" 0x30323449, little-endian), and for any
+// (sys_capture_yuy2, sys_capture_uyvy, sys_capture_i420 below), and for any
 // other device format its V4L2 four-character code (MJPEG, H.264, ...) with bits 0.
 struct sys_capture_format {
     int32_t width;
@@ -689,6 +689,12 @@ struct sys_capture_format {
     int32_t bits;
     uint32_t compression;
 };
+
+// The compressions of the YUV formats: "YUY2", "UYVY" and "I420" read as little-endian
+// 32-bit values.
+constexpr uint32_t sys_capture_yuy2 = 0x32595559;
+constexpr uint32_t sys_capture_uyvy = 0x59565955;
+constexpr uint32_t sys_capture_i420 = 0x30323449;
 
 // The compression and bits of a V4L2 pixel format (YUYV, UYVY, YUV420, BGR24, BGR32,
 // XBGR32, RGB555 map to the formats above); others keep their own code with bits 0.

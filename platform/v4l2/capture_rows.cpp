@@ -5,14 +5,10 @@
 
 namespace {
 
-constexpr uint32_t fourcc_i420 = 0x30323449;
-constexpr uint32_t fourcc_yuy2 = 0x32595559;
-constexpr uint32_t fourcc_uyvy = 0x59565955;
-
 // Bytes of one row of pixels for the formats stored one plane, row by row; 0 for others.
 size_t packed_row_bytes(const sys_capture_format &f)
 {
-    if (f.compression == fourcc_yuy2 || f.compression == fourcc_uyvy)
+    if (f.compression == sys_capture_yuy2 || f.compression == sys_capture_uyvy)
         return static_cast<size_t>(f.width) * 2;
     if (f.compression == 0 && (f.bits == 16 || f.bits == 24 || f.bits == 32))
         return static_cast<size_t>(f.width) * static_cast<size_t>(f.bits / 8);
@@ -31,7 +27,7 @@ size_t capture_dense_size(const sys_capture_format &f)
     if (!has_size(f))
         return 0;
     const auto w = static_cast<size_t>(f.width), h = static_cast<size_t>(f.height);
-    if (f.compression == fourcc_i420)
+    if (f.compression == sys_capture_i420)
         return w * h + 2 * (w / 2) * (h / 2);
     return packed_row_bytes(f) * h;
 }
@@ -42,7 +38,7 @@ size_t capture_buffer_need(const sys_capture_format &f, uint32_t bytes_per_line)
         return 0;
     const auto w = static_cast<size_t>(f.width), h = static_cast<size_t>(f.height);
     const size_t line = bytes_per_line;
-    if (f.compression == fourcc_i420) {
+    if (f.compression == sys_capture_i420) {
         if (line < w)
             return 0;
         const size_t chroma_line = line / 2, chroma_rows = h / 2;
@@ -65,7 +61,7 @@ bool capture_rows_pack(const sys_capture_format &f, uint32_t bytes_per_line, con
         return false;
     const auto w = static_cast<size_t>(f.width), h = static_cast<size_t>(f.height);
     const size_t line = bytes_per_line;
-    if (f.compression == fourcc_i420) {
+    if (f.compression == sys_capture_i420) {
         // Planes in their order, each row top first: the I420 conversion reverses the rows.
         for (size_t y = 0; y < h; ++y)
             std::memcpy(dense + y * w, buffer + y * line, w);

@@ -20,10 +20,6 @@
 
 namespace {
 
-constexpr uint32_t fourcc_i420 = 0x30323449;
-constexpr uint32_t fourcc_yuy2 = 0x32595559;
-constexpr uint32_t fourcc_uyvy = 0x59565955;
-
 struct mapped_buffer {
     void *start = MAP_FAILED;
     size_t length = 0;
@@ -126,13 +122,13 @@ sys_capture_format sys_capture_format_of(uint32_t pixelformat, int32_t width, in
     sys_capture_format f{width, height, 0, pixelformat};
     switch (pixelformat) {
     case V4L2_PIX_FMT_YUYV:
-        f.compression = fourcc_yuy2, f.bits = 16;
+        f.compression = sys_capture_yuy2, f.bits = 16;
         break;
     case V4L2_PIX_FMT_UYVY:
-        f.compression = fourcc_uyvy, f.bits = 16;
+        f.compression = sys_capture_uyvy, f.bits = 16;
         break;
     case V4L2_PIX_FMT_YUV420:
-        f.compression = fourcc_i420, f.bits = 12;
+        f.compression = sys_capture_i420, f.bits = 12;
         break;
     case V4L2_PIX_FMT_BGR24:
         f.compression = 0, f.bits = 24;

@@ -60,12 +60,12 @@ int32_t capture_format_kind(uint32_t compression)
     case 0:
         return capture_kind_rgb;
     case 0x32323456: // "V422"
-    case 0x32595559: // "YUY2"
+    case sys_capture_yuy2:
     case 0x49595559: // "YUYI"
         return capture_kind_yuy2;
-    case 0x30323449: // "I420"
+    case sys_capture_i420:
         return capture_kind_i420;
-    case 0x59565955: // "UYVY"
+    case sys_capture_uyvy:
         return capture_kind_uyvy;
     default:
         return -1;

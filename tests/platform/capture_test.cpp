@@ -13,7 +13,16 @@
 
 namespace {
 
-constexpr uint32_t yuy2 = 0x32595559, uyvy = 0x59565955, i420 = 0x30323449;
+constexpr uint32_t yuy2 = sys_capture_yuy2, uyvy = sys_capture_uyvy, i420 = sys_capture_i420;
+
+// A four-character code as a capture driver reports it: the first character in the low byte.
+constexpr uint32_t four_cc(const char (&c)[5])
+{
+    return uint32_t(uint8_t(c[0])) | uint32_t(uint8_t(c[1])) << 8 | uint32_t(uint8_t(c[2])) << 16 |
+           uint32_t(uint8_t(c[3])) << 24;
+}
+
+static_assert(yuy2 == four_cc("YUY2") && uyvy == four_cc("UYVY") && i420 == four_cc("I420"));
 
 TEST(Capture, DeviceFormatsAreNamedAsTheCaptureSourceKnowsThem)
 {

@@ -82,11 +82,11 @@ TEST(CaptureDriver, FormatsAreNamedInTheLogAndCheckedByTheSource)
         {0, 24, "capture format RGB (24 bits)", 0, true},
         {0, 32, "capture format RGB (32 bits)", 0, true},
         {0, 8, "capture format RGB (8 bits)", 0, false},
-        {0x32595559, 16, "capture format YUY2 (16 bits)", 1, true},
+        {sys_capture_yuy2, 16, "capture format YUY2 (16 bits)", 1, true},
         {0x32323456, 16, "capture format YUY2 (16 bits)", 1, true}, // "V422"
         {0x49595559, 16, "capture format YUY2 (16 bits)", 1, true}, // "YUYI"
-        {0x30323449, 12, "capture format I420 (12 bits)", 2, true},
-        {0x59565955, 16, "capture format UYVY (16 bits)", 3, true},
+        {sys_capture_i420, 12, "capture format I420 (12 bits)", 2, true},
+        {sys_capture_uyvy, 16, "capture format UYVY (16 bits)", 3, true},
         {0x47504A4D, 0, "capture unknown format 47504a4d (0 bits)", -1, false}, // "MJPG"
     };
     const char *refusal = "capture error: please use uncompressed 16,24,32 bit RGB, UYVY, YUY2 or I420 modes.";

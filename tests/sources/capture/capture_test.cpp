@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr uint32_t fourcc_yuy2 = 0x32595559, fourcc_uyvy = 0x59565955, fourcc_i420 = 0x30323449;
 
 // The post-step tests paint the picture's centre 0x00A0A0 and its edges 0x000050; the
 // bilinear zoom weighs a flat area a little below its value.
@@ -95,14 +94,14 @@ TEST_F(Capture, EachFormatIsConvertedIntoTheNextRingBuffer)
           29, 30, 31, 32},
          {0x04030201, 0x08070605, 0x0C0B0A09, 0x100F0E0D, 0x14131211, 0x18171615, 0x1C1B1A19, 0x201F1E1D}},
         // Packed YUV keeps the row order.
-        {{4, 2, 16, fourcc_yuy2},
+        {{4, 2, 16, sys_capture_yuy2},
          {81, 90, 41, 240, 41, 240, 41, 110, 235, 128, 235, 128, 16, 128, 16, 128},
          {red, red2, blue, blue, white, white, 0, 0}},
-        {{4, 2, 16, fourcc_uyvy},
+        {{4, 2, 16, sys_capture_uyvy},
          {90, 81, 240, 41, 240, 41, 110, 41, 128, 235, 128, 235, 128, 16, 128, 16},
          {red, red2, blue, blue, white, white, 0, 0}},
         // I420 reverses the rows: luma row 0 (red, blue blocks) lands in the last row.
-        {{4, 2, 12, fourcc_i420},
+        {{4, 2, 12, sys_capture_i420},
          {81, 81, 41, 41, 81, 81, 41, 41, 90, 240, 240, 110},
          {red, red, blue, blue, red, red, blue, blue}},
     };

@@ -16,7 +16,7 @@ namespace {
 TEST(CaptureThreads, FramesStoredOnTheDriversThreadWhileFourDecksRender)
 {
     capture_world world{"capture_16:9", "capture_buffer_size=5"}; // an odd ring: each slot sees both frames
-    synthetic_driver::format = {256, 192, 16, 0x32595559}; // YUY2
+    synthetic_driver::format = {256, 192, 16, sys_capture_yuy2};
     source_env env(64, 48);
     std::array<std::unique_ptr<source_deck>, 4> decks;
     for (uint8_t row = 0; row < 4; ++row)
