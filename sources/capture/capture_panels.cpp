@@ -5,6 +5,7 @@
 #include "core/frames.h"
 #include "gui/gui.h"
 #include "sources/kit/kit.h"
+#include "sources/kit/row_marks.h"
 #include "sources/module_procs.h"
 
 namespace {
@@ -14,8 +15,7 @@ bool thumbs_made = false;
 
 bool holds_capture(int32_t row)
 {
-    return row >= 0 && row < 4 && decks[row].module >= 0 && decks[row].module < module_count &&
-           module_registry[decks[row].module].proc == capture_proc;
+    return row < 4 && source_row_holds(row, capture_proc);
 }
 
 void panel_update(int32_t mode_bit);

@@ -20,13 +20,15 @@ void set_mark(uint8_t &marks, uint32_t row, bool on)
     marks = static_cast<uint8_t>(on ? marks | bit : marks & ~bit);
 }
 
-bool holds(uint32_t row, module_proc proc)
+} // namespace
+
+bool source_row_holds(int32_t row, module_proc proc)
 {
+    if (row < 0 || row >= deck_count)
+        return false;
     const int32_t m = decks[row].module;
     return m >= 0 && m < module_count && module_registry[m].proc == proc;
 }
-
-} // namespace
 
 bool source_row_mark(uint8_t &marks, uint32_t row)
 {
@@ -59,7 +61,7 @@ void source_row_marks_rotate(uint8_t &marks, uint32_t row, uint8_t four, module_
     if (row >= n)
         return;
     for (uint32_t r = 0; r < row; ++r)
-        if (holds(r, proc))
+        if (source_row_holds(static_cast<int32_t>(r), proc))
             return;
     const auto mask = static_cast<uint8_t>((1u << n) - 1u);
     const auto low = static_cast<uint8_t>(marks & mask);

@@ -12,6 +12,10 @@
 
 #include <cstdint>
 
+// True when deck row `row` (any value: rows outside the decks hold nothing) holds a module
+// whose procedure is proc.
+bool source_row_holds(int32_t row, module_proc proc);
+
 // Marks row; true when it was not marked before (rows above 6 are never marked).
 bool source_row_mark(uint8_t &marks, uint32_t row);
 

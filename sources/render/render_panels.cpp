@@ -6,6 +6,7 @@
 #include "gui/gui.h"
 #include "mixer/mixer.h"
 #include "sources/kit/kit.h"
+#include "sources/kit/row_marks.h"
 #include "sources/module_procs.h"
 
 #include <vector>
@@ -72,8 +73,7 @@ void render_preview_render(int32_t row)
 {
     // Only a deck that shows the render source: another module might hand one of its own
     // frames back in the holder.
-    if (row < 0 || row >= 4 || decks[row].module < 0 || decks[row].module >= module_count ||
-        module_registry[decks[row].module].proc != render_proc)
+    if (row >= 4 || !source_row_holds(row, render_proc))
         return;
     const size_t n = static_cast<size_t>(render_size.width) * static_cast<size_t>(render_size.height + 1);
     if (preview_frame.size() != n)

@@ -55,6 +55,28 @@ TEST(RowMarks, RotatedRowsMoveOnByOneOnceWhicheverRowsHoldTheModule)
     EXPECT_EQ(marks, 0x04);
 }
 
+void other_proc(uint32_t, module_msg *) {}
+
+TEST(RowMarks, ARowHoldsTheModuleWhoseProcedureItsRegistryRowNames)
+{
+    const module_proc saved_proc = module_registry[0].proc;
+    const int32_t saved_module[2] = {decks[2].module, decks[3].module};
+    module_registry[0].proc = fake_proc;
+    decks[2].module = 0;
+    decks[3].module = -1;
+    const bool holds[] = {source_row_holds(2, fake_proc), source_row_holds(2, other_proc),
+                          source_row_holds(3, fake_proc), source_row_holds(-1, fake_proc),
+                          source_row_holds(deck_count, fake_proc)};
+    module_registry[0].proc = saved_proc;
+    decks[2].module = saved_module[0];
+    decks[3].module = saved_module[1];
+    EXPECT_TRUE(holds[0]);
+    EXPECT_FALSE(holds[1]);
+    EXPECT_FALSE(holds[2]); // an empty deck
+    EXPECT_FALSE(holds[3]); // no such rows
+    EXPECT_FALSE(holds[4]);
+}
+
 TEST(RowMarks, OnlyTheLowestRotatedRowHoldingTheModuleMovesTheMarks)
 {
     // Deck row 0 holds the module: row 1's message leaves the marks to row 0's.
