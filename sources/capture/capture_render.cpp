@@ -10,6 +10,7 @@
 #include "gfx/scale.h"
 #include "sources/kit/kit.h"
 
+#include <algorithm>
 #include <cstring>
 
 picture capture_thumbs[4] = {};
@@ -85,13 +86,9 @@ void draw_320x240(const uint32_t *src, uint32_t *out, int32_t mode)
 
 void flip_rows(uint32_t *out, int32_t W, int32_t H)
 {
-    std::vector<uint32_t> temp(static_cast<size_t>(W));
-    const size_t row = static_cast<size_t>(W) * 4;
     for (int32_t i = 0; i < H / 2; ++i) {
         uint32_t *a = out + static_cast<size_t>(i) * W, *b = out + static_cast<size_t>(H - 1 - i) * W;
-        std::memcpy(temp.data(), a, row);
-        std::memcpy(a, b, row);
-        std::memcpy(b, temp.data(), row);
+        std::swap_ranges(a, a + W, b);
     }
 }
 
