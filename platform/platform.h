@@ -714,7 +714,9 @@ bool sys_capture_setup(int32_t us_per_frame, int32_t buffers);
 // be read.
 bool sys_capture_get_format(sys_capture_format *format);
 
-// Sets the device's video format; false when it refuses it or settles on another.
+// Sets the device's video format; false when it refuses it or settles on another, and for
+// I420 whose width is not a multiple of 4 or whose height is odd (its planes would not be
+// where the capture source reads them).
 bool sys_capture_set_format(const sys_capture_format &format);
 
 // Starts streaming to receive. False when it cannot start (nothing streams then).

@@ -22,6 +22,11 @@ bool has_size(const sys_capture_format &f)
 
 } // namespace
 
+bool capture_format_supported(const sys_capture_format &f)
+{
+    return f.compression != sys_capture_i420 || (f.width % 4 == 0 && f.height % 2 == 0);
+}
+
 size_t capture_dense_size(const sys_capture_format &f)
 {
     if (!has_size(f))

@@ -7,6 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
+// False for I420 whose width is not a multiple of 4 or whose height is odd: the receiver
+// reads the V plane (width / 4) x height bytes after the U plane's start and whole pairs of
+// rows, which match the dense planes (V after (width / 2) x (height / 2) bytes of U) only at
+// such sizes. Every other format passes.
+bool capture_format_supported(const sys_capture_format &format);
+
 // Bytes of one dense frame of the format: width x height x bits / 8 for RGB and packed YUV,
 // the Y plane and two quarter-size chroma planes for I420; 0 for other formats and empty or
 // negative sizes.

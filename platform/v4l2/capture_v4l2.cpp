@@ -199,7 +199,7 @@ bool sys_capture_get_format(sys_capture_format *format)
 
 bool sys_capture_set_format(const sys_capture_format &format)
 {
-    if (dev.fd < 0 || format.width <= 0 || format.height <= 0)
+    if (dev.fd < 0 || format.width <= 0 || format.height <= 0 || !capture_format_supported(format))
         return false;
     v4l2_format fmt{};
     fmt.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;

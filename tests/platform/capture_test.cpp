@@ -86,6 +86,25 @@ TEST(Capture, I420PlanesKeepTheirTopFirstOrder)
     EXPECT_EQ(dense, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
+TEST(Capture, I420IsRefusedWhereItsPlanesWouldNotBeWhereTheSourceReadsThem)
+{
+    // The source reads V (width / 4) x height bytes after U starts: the dense V plane is
+    // there when the width is a multiple of 4 and the height even (8 x 4: 8 = 8).
+    const struct {
+        sys_capture_format format;
+        bool supported;
+    } cases[] = {
+        {{8, 4, 12, i420}, true},     {{4, 2, 12, i420}, true},     {{640, 480, 12, i420}, true},
+        {{6, 4, 12, i420}, false},    {{8, 3, 12, i420}, false},    {{322, 240, 12, i420}, false},
+        {{6, 3, 16, yuy2}, true},     {{6, 3, 16, uyvy}, true},     {{5, 3, 24, 0}, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(capture_format_supported(c.format), c.supported)
+            << c.format.width << "x" << c.format.height << " " << std::hex << c.format.compression;
+    // With no device every format is refused.
+    EXPECT_FALSE(sys_capture_set_format({8, 4, 12, i420}));
+}
+
 TEST(Capture, ShortBuffersAndUnknownFormatsAreNotPacked)
 {
     const sys_capture_format bgr24{2, 3, 24, 0};
