@@ -58,6 +58,16 @@ size_t capture_buffer_need(const sys_capture_format &f, uint32_t bytes_per_line)
     return line * (h - 1) + row;
 }
 
+capture_handover capture_handover_of(const sys_capture_format &f, uint32_t bytes_per_line, size_t used)
+{
+    const size_t dense = capture_dense_size(f), need = capture_buffer_need(f, bytes_per_line);
+    if (dense != 0 && need != 0 && used >= need)
+        return capture_handover::dense;
+    if (dense == 0 || used < dense)
+        return capture_handover::raw;
+    return capture_handover::drop;
+}
+
 bool capture_rows_pack(const sys_capture_format &f, uint32_t bytes_per_line, const uint8_t *buffer, size_t used,
                        uint8_t *dense)
 {

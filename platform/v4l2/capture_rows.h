@@ -22,6 +22,14 @@ size_t capture_dense_size(const sys_capture_format &format);
 // plane for I420, whose chroma rows are half as long); 0 where capture_dense_size is 0.
 size_t capture_buffer_need(const sys_capture_format &format, uint32_t bytes_per_line);
 
+// What becomes of a device buffer of the format holding used bytes: packed densely (used
+// reaches capture_buffer_need), handed over raw as the device filled it (a format without a
+// dense size, or fewer bytes than a dense frame, which the receiver drops by its length), or
+// dropped here (at least as long as a dense frame, which would pass for a whole one, yet
+// short of the device's rows).
+enum class capture_handover { dense, raw, drop };
+capture_handover capture_handover_of(const sys_capture_format &format, uint32_t bytes_per_line, size_t used);
+
 // Copies the device buffer (rows top first, bytes_per_line apart) densely into dense
 // (capture_dense_size bytes): RGB and packed YUV rows in reverse order, bottom row first,
 // I420 planes in their own order. False, writing nothing, when used is below

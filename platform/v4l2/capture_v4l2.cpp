@@ -66,23 +66,25 @@ void unmap_buffers()
     }
 }
 
-// One filled buffer: made dense and turned as the receiver expects, or handed over as it
-// stands when the device filled less than the format needs.
+// One filled buffer: made dense and turned as the receiver expects, handed over as it
+// stands (a format the layer does not unpack, or too short for the receiver to take), or
+// dropped (see capture_handover_of).
 void hand_over(const v4l2_buffer &buf)
 {
     const mapped_buffer &m = dev.buffers[buf.index];
     const size_t used = std::min<size_t>(buf.bytesused, m.length);
     const auto *bytes = static_cast<const uint8_t *>(m.start);
-    if (capture_rows_pack(dev.format, dev.pix.bytesperline, bytes, used, dev.dense.data())) {
-        dev.receive(dev.dense.data(), static_cast<uint32_t>(dev.dense.size()));
-        return;
-    }
-    // A format the layer does not unpack (a compressed one) goes over as the device filled
-    // it. Shorter than a whole frame: the receiver sees the short length and drops it; a
-    // buffer at least as long as a dense frame, yet short of the device's rows, is dropped
-    // here.
-    if (dev.dense.empty() || used < dev.dense.size())
+    switch (capture_handover_of(dev.format, dev.pix.bytesperline, used)) {
+    case capture_handover::dense:
+        if (capture_rows_pack(dev.format, dev.pix.bytesperline, bytes, used, dev.dense.data()))
+            dev.receive(dev.dense.data(), static_cast<uint32_t>(dev.dense.size()));
+        break;
+    case capture_handover::raw:
         dev.receive(bytes, static_cast<uint32_t>(used));
+        break;
+    case capture_handover::drop:
+        break;
+    }
 }
 
 void stream_loop()

@@ -118,6 +118,28 @@ TEST(Capture, ShortBuffersAndUnknownFormatsAreNotPacked)
     EXPECT_EQ(capture_dense_size({-2, 3, 24, 0}), 0u);
 }
 
+TEST(Capture, EachBufferIsPackedHandedOverRawOrDropped)
+{
+    // 2 x 3 BGR24: a dense frame of 18 bytes; rows of 8 need 22 bytes, rows of 4 are shorter
+    // than the pixels and never pack.
+    const sys_capture_format bgr24{2, 3, 24, 0};
+    const sys_capture_format mjpeg = sys_capture_format_of(V4L2_PIX_FMT_MJPEG, 2, 3);
+    using h = capture_handover;
+    const struct {
+        sys_capture_format format;
+        uint32_t line;
+        size_t used;
+        capture_handover expected;
+    } cases[] = {
+        {bgr24, 8, 22, h::dense}, {bgr24, 8, 24, h::dense}, {bgr24, 8, 21, h::drop},  {bgr24, 8, 18, h::drop},
+        {bgr24, 8, 17, h::raw},   {bgr24, 8, 0, h::raw},    {bgr24, 4, 21, h::drop},  {bgr24, 4, 10, h::raw},
+        {mjpeg, 8, 100, h::raw},  {mjpeg, 0, 5, h::raw},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(capture_handover_of(c.format, c.line, c.used), c.expected)
+            << std::hex << c.format.compression << std::dec << " line " << c.line << " used " << c.used;
+}
+
 TEST(Capture, WithoutADeviceEveryCallFails)
 {
     for (int i : {0, 1, 7, 15})
