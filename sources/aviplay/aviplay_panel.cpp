@@ -12,6 +12,7 @@
 #include "gui/draw.h"
 #include "gui/gui.h"
 #include "gui/text_grid.h"
+#include "sources/kit/deck_preview.h"
 #include "sources/kit/kit.h"
 
 #include <algorithm>
@@ -507,16 +508,8 @@ void aviplay_panel_update(int32_t side)
     } else {
         preview->picture = &aviplay_previews[row];
         preview->redraws_left = gui_state.redraw_count;
-        if (!aviplay_preview_updated[row].load(std::memory_order_acquire)) {
-            const size_t pixels = size_t(std::max(render_size.width, 0)) * size_t(std::max(render_size.height + 1, 0));
-            if (preview_frame.size() != pixels)
-                preview_frame.assign(pixels, 0);
-            uint32_t *holder = preview_frame.data();
-            deck_render_source(uint32_t(row), &holder);
-        }
-        aviplay_preview_updated[row].store(0, std::memory_order_release);
-        if (sd.selected != -1)
-            img_thumb_36x27_from_80x60(&sd.live, &aviplay_previews[row]);
+        source_preview_take(aviplay_previews[row], aviplay_preview_updated[row], uint32_t(row), preview_frame,
+                            sd.selected != -1 ? &sd.live : nullptr);
     }
     custom_item *bar = copy_of(side, &range_bar);
     if (bar->pixel_redraws == 0)

@@ -3,13 +3,13 @@
 #include "sources/aviplay/aviplay.h"
 
 #include "core/decks.h"
-#include "core/engine_settings.h"
 #include "core/memory.h"
 #include "gfx/pixelops.h"
 #include "gfx/resample.h"
 #include "gfx/scale.h"
 #include "platform/platform.h"
 #include "posteffects/painter/strokes.h"
+#include "sources/kit/deck_preview.h"
 #include "sources/kit/kit.h"
 
 #include <algorithm>
@@ -131,16 +131,6 @@ bool buffers_fit(const aviplay_clip &clip, int32_t w, int32_t h, int32_t W, int3
 {
     return clip.buffers_width == w && clip.buffers_height == h && clip.buffers_frame_width == W &&
            clip.buffers_frame_height == H;
-}
-
-void preview_fill(const uint32_t *frame, uint32_t row)
-{
-    if (!engine_settings.gui_shown || row >= 4 || !aviplay_previews[row].pixels)
-        return;
-    if (gui_source_panel_rows[0] != int32_t(row) && gui_source_panel_rows[1] != int32_t(row))
-        return;
-    img_thumb_80x60(reinterpret_cast<uint32_t *>(aviplay_previews[row].pixels), frame);
-    aviplay_preview_updated[row].store(1, std::memory_order_release);
 }
 
 // The decoded frame, or null; a failing decoder counts as no frame.
@@ -296,7 +286,8 @@ void aviplay_render(module_msg *msg, aviplay_state &inst)
     if (lock.owns_lock())
         lock.unlock();
 
-    preview_fill(frame, row);
+    if (row < 4)
+        source_preview_fill(aviplay_previews[row], aviplay_preview_updated[row], frame, row);
     uint32_t *hold = hold_frame(row, W, H);
     const size_t bytes = size_t(frame_bytes(W, H));
     if (inst.vector_paint && hold) {

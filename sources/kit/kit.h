@@ -151,6 +151,8 @@ uint32_t *source_bg_frame(uint32_t row);
 // Releases every background frame (message 9); the next call makes them anew.
 void source_bg_frames_free();
 
+// The deck previews of the GUI's source panels: sources/kit/deck_preview.h.
+
 // ---- Pictures of the picture registry ---------------------------------------------------
 // The picture sources' lists and choices: sources/kit/picture_choice.h (included above).
 

@@ -7,6 +7,7 @@
 #include "core/frames.h"
 #include "gfx/scale.h"
 #include "gui/gui.h"
+#include "sources/kit/deck_preview.h"
 #include "sources/kit/kit.h"
 
 #include <algorithm>
@@ -301,19 +302,8 @@ void slider_panel_update(int32_t side)
     if (row >= 0 && row < slider_order_rows && slider_previews[row].pixels) {
         preview_item.picture = &slider_previews[row];
         preview_item.redraws_left = gui_state.redraw_count;
-        if (!slider_preview_ready[row].load(std::memory_order_acquire)) {
-            // The deck renders into the panel's own frame (render size and the spare row);
-            // its render fills the preview.
-            const size_t frame_pixels = static_cast<size_t>(std::max(render_size.width, 0)) *
-                                        static_cast<size_t>(std::max(render_size.height + 1, 0));
-            if (preview_frame.size() != frame_pixels)
-                preview_frame.assign(frame_pixels, 0);
-            uint32_t *holder = preview_frame.data();
-            deck_render_source(static_cast<uint32_t>(row), &holder);
-        }
-        slider_preview_ready[row].store(0, std::memory_order_release);
-        if (sd.selected != -1)
-            img_thumb_36x27_from_80x60(&sd.thumbnail, &slider_previews[row]);
+        source_preview_take(slider_previews[row], slider_preview_ready[row], static_cast<uint32_t>(row), preview_frame,
+                            sd.selected != -1 ? &sd.thumbnail : nullptr);
     } else {
         preview_item.redraws_left = 0; // no deck row of 0..3 on this side: no preview to show
     }

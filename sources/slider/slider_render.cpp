@@ -3,11 +3,10 @@
 #include "sources/slider/slider.h"
 
 #include "core/decks.h"
-#include "core/engine_settings.h"
 #include "core/frames.h"
 #include "faders/luma_key.h"
 #include "gfx/pixelops.h"
-#include "gfx/scale.h"
+#include "sources/kit/deck_preview.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,17 +41,6 @@ const uint32_t *rows_from(const picture &pic, int32_t row)
     return reinterpret_cast<const uint32_t *>(pic.pixels) + static_cast<size_t>(row) * pic.width;
 }
 
-// The preview of the GUI side that shows this deck row.
-void preview_fill(const uint32_t *frame, uint32_t row)
-{
-    if (!engine_settings.gui_shown || row >= slider_order_rows || !slider_previews[row].pixels)
-        return;
-    if (gui_source_panel_rows[0] != static_cast<int32_t>(row) && gui_source_panel_rows[1] != static_cast<int32_t>(row))
-        return;
-    img_thumb_80x60(reinterpret_cast<uint32_t *>(slider_previews[row].pixels), frame);
-    slider_preview_ready[row].store(1, std::memory_order_release);
-}
-
 } // namespace
 
 void slider_render(const slider_state &st, uint32_t *frame, uint32_t row)
@@ -83,5 +71,7 @@ void slider_render(const slider_state &st, uint32_t *frame, uint32_t row)
             pix_crossfade(frame, next, level, -1);
         }
     }
-    preview_fill(frame, row);
+    // The preview of the GUI side that shows this deck row.
+    if (row < slider_order_rows)
+        source_preview_fill(slider_previews[row], slider_preview_ready[row], frame, row);
 }
