@@ -61,5 +61,10 @@ const uint32_t *avi_reader_fetch(avi_reader *reader, int32_t index)
     reader->last_index = index;
     if (!reader->open || index < 0 || index >= reader->frame_count)
         return nullptr;
-    return sys_avi_frame(reader->clip, int64_t(reader->first_frame) + index);
+    // A decoder that fails by throwing counts as no frame, for every caller.
+    try {
+        return sys_avi_frame(reader->clip, int64_t(reader->first_frame) + index);
+    } catch (...) {
+        return nullptr;
+    }
 }

@@ -38,5 +38,6 @@ void avi_reader_close(avi_reader *reader);
 
 // Records index in last_index and, when the reader is open and 0 <= index < frame_count,
 // decodes frame first_frame + index. The pixels stay valid until the next fetch or the close
-// of this reader; null when there is no frame. The caller holds the clip lock.
+// of this reader; null when there is no frame or the decoder fails (it never throws). The
+// caller holds the clip lock.
 const uint32_t *avi_reader_fetch(avi_reader *reader, int32_t index);

@@ -281,11 +281,7 @@ void aviplay_thumb_remake(const aviplay_state &inst)
     const uint32_t *pixels = nullptr;
     {
         std::lock_guard<std::mutex> hold(aviplay_clip_lock);
-        try {
-            pixels = avi_reader_fetch(&reader, int32_t(std::clamp<int64_t>(index, INT32_MIN, INT32_MAX)));
-        } catch (...) {
-            pixels = nullptr;
-        }
+        pixels = avi_reader_fetch(&reader, int32_t(std::clamp<int64_t>(index, INT32_MIN, INT32_MAX)));
     }
     if (pixels) {
         img_thumb_36x27(pixels, reader.width, reader.height, &clip->thumb, 1);

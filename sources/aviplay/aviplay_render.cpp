@@ -133,16 +133,6 @@ bool buffers_fit(const aviplay_clip &clip, int32_t w, int32_t h, int32_t W, int3
            clip.buffers_frame_height == H;
 }
 
-// The decoded frame, or null; a failing decoder counts as no frame.
-const uint32_t *fetch(avi_reader &reader, int32_t index)
-{
-    try {
-        return avi_reader_fetch(&reader, index);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
 } // namespace
 
 void aviplay_clip_buffers_free(aviplay_clip &clip)
@@ -265,7 +255,7 @@ void aviplay_render(module_msg *msg, aviplay_state &inst)
     const int32_t w = inst.reader.width, h = inst.reader.height;
     const bool fields = clip.deinterlace && clip.field_buffer && buffers_fit(clip, w, h, W, H);
     std::unique_lock<std::mutex> lock(aviplay_clip_lock);
-    inst.frame_bits = fetch(inst.reader, clamp32(index));
+    inst.frame_bits = avi_reader_fetch(&inst.reader, clamp32(index));
     if (!inst.frame_bits)
         return;
     if (!fields)

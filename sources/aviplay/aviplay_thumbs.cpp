@@ -84,11 +84,7 @@ void thumb_make(aviplay_clip &clip)
     const uint32_t *pixels = nullptr;
     if (reader.open) {
         std::lock_guard<std::mutex> hold(aviplay_clip_lock);
-        try {
-            pixels = avi_reader_fetch(&reader, reader.frame_count / 2);
-        } catch (...) {
-            pixels = nullptr;
-        }
+        pixels = avi_reader_fetch(&reader, reader.frame_count / 2);
     }
     if (pixels) {
         img_thumb_36x27(pixels, reader.width, reader.height, &clip.thumb, 1);
