@@ -28,10 +28,7 @@ void module_load()
     avi_library_init();
     // A second load makes the thumbnails anew.
     for (int32_t i = 0; i < aviplay_clip_count; ++i)
-        if (aviplay_clips[i].thumb.pixels) {
-            picture_free(&aviplay_clips[i].thumb);
-            aviplay_clips[i].thumb = {};
-        }
+        aviplay_thumb_free(aviplay_clips[i]);
     aviplay_clip_lists_load();
     aviplay_thumbs_load();
     // The deck previews that renders fill for the GUI's panels.

@@ -42,6 +42,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 // ---- The clip table --------------------------------------------------------------------
 
@@ -354,3 +355,12 @@ void aviplay_thumbs_load();
 
 // Writes the cache file for the list path from the clips' thumbnails.
 void aviplay_thumb_cache_save(const char *list_path);
+
+// Makes the clip's thumbnail from frame index of its file (the middle frame without one),
+// read on a reader of its own under the clip lock, and saves it to thumb_path. When the
+// file does not open or the frame does not decode, the thumbnail is freed and "AVI %s
+// CORRUPTED ? can't create thumbnail.." logged.
+void aviplay_thumb_from_frame(aviplay_clip &clip, std::optional<int64_t> index);
+
+// Frees the clip's thumbnail and clears its record.
+void aviplay_thumb_free(aviplay_clip &clip);

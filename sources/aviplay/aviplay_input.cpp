@@ -3,8 +3,6 @@
 #include "sources/aviplay/aviplay.h"
 
 #include "core/log.h"
-#include "gfx/scale.h"
-#include "gfx/tga.h"
 #include "midi/midi.h"
 #include "platform/platform.h"
 #include "sources/kit/kit.h"
@@ -13,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -241,14 +240,6 @@ void controller(const input_block &in, aviplay_state &inst, uint32_t row)
     }
 }
 
-void thumb_lost(aviplay_clip &clip)
-{
-    if (clip.thumb.pixels)
-        picture_free(&clip.thumb);
-    clip.thumb.pixels = nullptr;
-    log_printf("AVI %s CORRUPTED ? can't create thumbnail..", clip.path);
-}
-
 } // namespace
 
 void aviplay_scrub_switch(aviplay_state &inst)
@@ -268,29 +259,12 @@ void aviplay_thumb_remake(const aviplay_state &inst)
     if (!clip)
         return;
     log_printf("recreated thumb");
-    avi_reader reader{};
-    avi_reader_open(clip->path, &reader);
-    if (!reader.open) {
-        thumb_lost(*clip);
-        return;
-    }
     // The frame the slot shows: its position within the range (fields halved) as a stream
     // index; the middle frame for a slot without a position.
-    const int64_t index = inst.frame == -1 ? reader.frame_count / 2
-                                           : (clip->deinterlace ? inst.frame >> 1 : inst.frame) + int64_t(inst.range_first);
-    const uint32_t *pixels = nullptr;
-    {
-        std::lock_guard<std::mutex> hold(aviplay_clip_lock);
-        pixels = avi_reader_fetch(&reader, int32_t(std::clamp<int64_t>(index, INT32_MIN, INT32_MAX)));
-    }
-    if (pixels) {
-        img_thumb_36x27(pixels, reader.width, reader.height, &clip->thumb, 1);
-        if (clip->thumb.pixels)
-            tga_save(clip->thumb_path, clip->thumb.pixels, 36, 27, 2, 0);
-    } else {
-        thumb_lost(*clip);
-    }
-    avi_reader_close(&reader);
+    std::optional<int64_t> index;
+    if (inst.frame != -1)
+        index = (clip->deinterlace ? inst.frame >> 1 : inst.frame) + int64_t(inst.range_first);
+    aviplay_thumb_from_frame(*clip, index);
 }
 
 bool aviplay_list_append(const aviplay_clip &clip)

@@ -14,6 +14,8 @@
 #include "gfx/scale.h"
 #include "gfx/tga.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -72,31 +74,43 @@ bool cache_load(const char *name, picture &cache)
 // Steps 4 to 7: the clip's own thumbnail file, else its middle frame (saved to that file).
 void thumb_make(aviplay_clip &clip)
 {
-    release(clip.thumb);
-    if (load_counted(clip.thumb_path, &clip.thumb) == 0) {
-        if (clip.thumb.width == thumb_w && clip.thumb.height == thumb_h && clip.thumb.type == 2)
-            return;
-        release(clip.thumb);
-    }
+    aviplay_thumb_free(clip);
+    if (load_counted(clip.thumb_path, &clip.thumb) == 0 && clip.thumb.width == thumb_w &&
+        clip.thumb.height == thumb_h && clip.thumb.type == 2)
+        return;
+    aviplay_thumb_free(clip);
+    aviplay_thumb_from_frame(clip, std::nullopt);
+}
+
+} // namespace
+
+void aviplay_thumb_free(aviplay_clip &clip)
+{
+    if (clip.thumb.pixels)
+        picture_free(&clip.thumb);
     clip.thumb = {};
+}
+
+void aviplay_thumb_from_frame(aviplay_clip &clip, std::optional<int64_t> index)
+{
     avi_reader reader{};
     avi_reader_open(clip.path, &reader);
     const uint32_t *pixels = nullptr;
     if (reader.open) {
+        const int64_t at = index ? *index : reader.frame_count / 2;
         std::lock_guard<std::mutex> hold(aviplay_clip_lock);
-        pixels = avi_reader_fetch(&reader, reader.frame_count / 2);
+        pixels = avi_reader_fetch(&reader, int32_t(std::clamp<int64_t>(at, INT32_MIN, INT32_MAX)));
     }
     if (pixels) {
         img_thumb_36x27(pixels, reader.width, reader.height, &clip.thumb, 1);
         if (clip.thumb.pixels)
             tga_save(clip.thumb_path, clip.thumb.pixels, thumb_w, thumb_h, 2, 0);
     } else {
+        aviplay_thumb_free(clip);
         log_printf("AVI %s CORRUPTED ? can't create thumbnail..", clip.path);
     }
     avi_reader_close(&reader);
 }
-
-} // namespace
 
 void aviplay_thumb_cache_save(const char *list_path)
 {

@@ -102,9 +102,7 @@ protected:
         config_table = saved_config_;
         for (int32_t i = 0; i < aviplay_clip_count; ++i) {
             aviplay_clip_buffers_free(aviplay_clips[i]);
-            if (aviplay_clips[i].thumb.pixels)
-                picture_free(&aviplay_clips[i].thumb);
-            aviplay_clips[i].thumb = {};
+            aviplay_thumb_free(aviplay_clips[i]);
         }
         aviplay_render_frames_free();
         aviplay_clip_count = 0;
