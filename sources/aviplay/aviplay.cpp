@@ -42,6 +42,16 @@ void module_load()
 
 } // namespace
 
+aviplay_clip *aviplay_slot_clip(const aviplay_state &inst)
+{
+    return inst.clip >= 0 && inst.clip < aviplay_clip_count ? &aviplay_clips[inst.clip] : nullptr;
+}
+
+int32_t aviplay_bank_wrap(int64_t n)
+{
+    return int32_t(((n % aviplay_banks) + aviplay_banks) % aviplay_banks);
+}
+
 void aviplay_state_reset(aviplay_state &state)
 {
     std::memset(&state, 0, sizeof(state));

@@ -166,6 +166,12 @@ extern int32_t aviplay_bank_start;
 // Message 1's defaults into a state.
 void aviplay_state_reset(aviplay_state &state);
 
+// The clip the slot plays, or null when its index is not in the table.
+aviplay_clip *aviplay_slot_clip(const aviplay_state &inst);
+
+// The bank n brought into 0..99 (a "bank" state line stores any value).
+int32_t aviplay_bank_wrap(int64_t n);
+
 // Gives up the slot's clip: the use count goes down; the slot's reader is closed (kept open
 // only for a preload clip that no other slot plays); the last user frees the clip's buffers
 // and, for a clip that is not preload, clears opened_ok.
@@ -338,6 +344,24 @@ void aviplay_input(const input_block &in, aviplay_state &inst, uint32_t row);
 
 // Scrubbing on (from the current frame) or off (the position anchored anew).
 void aviplay_scrub_switch(aviplay_state &inst);
+
+// The position anchored anew: from the current frame, now.
+void aviplay_reanchor(aviplay_state &inst);
+
+// The loop range in the position's units: frame_start and frame_end, doubled (fields) for a
+// deinterlaced clip.
+void aviplay_loop_range(const aviplay_state &inst, int64_t &s, int64_t &e);
+
+// The slot's position as a frame of the loop range (fields halved).
+int32_t aviplay_shown_frame(const aviplay_state &inst, const aviplay_clip &clip);
+
+// Stop: the clip released, scrubbing and rewinds off; a cycling group opens its next clip.
+void aviplay_stop(aviplay_state &inst);
+
+// The in point (the loop range's start) or the out point (its end) set to the shown frame,
+// when the range keeps more than two frames; else nothing.
+void aviplay_in_point_set(aviplay_state &inst, const aviplay_clip &clip);
+void aviplay_out_point_set(aviplay_state &inst, const aviplay_clip &clip);
 
 // Makes the open clip's thumbnail anew from the slot's frame and saves it to thumb_path.
 void aviplay_thumb_remake(const aviplay_state &inst);

@@ -31,34 +31,6 @@ int digit(uint8_t key)
     return key >= '0' && key <= '9' ? key - '0' : -1;
 }
 
-aviplay_clip *slot_clip(const aviplay_state &inst)
-{
-    return inst.clip >= 0 && inst.clip < aviplay_clip_count ? &aviplay_clips[inst.clip] : nullptr;
-}
-
-// The bank n brought into 0..99 (a "bank" state line stores any value).
-int32_t bank_wrap(int64_t n)
-{
-    return int32_t(((n % aviplay_banks) + aviplay_banks) % aviplay_banks);
-}
-
-void reanchor(aviplay_state &inst)
-{
-    inst.anchor_time = source_now_ms();
-    inst.anchor_frame = inst.frame;
-}
-
-void scrub_switch(aviplay_state &inst)
-{
-    aviplay_scrub_switch(inst);
-}
-
-// The slot's frame as a frame of the loop range (fields halved).
-int32_t frame_of_position(const aviplay_state &inst, const aviplay_clip &clip)
-{
-    return clip.deinterlace ? inst.frame >> 1 : inst.frame;
-}
-
 // The keys of LCtrl with a clip open.
 void lctrl_key(aviplay_state &inst, aviplay_clip &clip, uint8_t key)
 {
@@ -66,11 +38,8 @@ void lctrl_key(aviplay_state &inst, aviplay_clip &clip, uint8_t key)
     case 'A': inst.fade_on_switch = inst.fade_on_switch ? 0 : 1; break;
     case 'E': inst.keep_position = inst.keep_position ? 0 : 1; break;
     case 'R': {
-        int64_t s = inst.frame_start, e = inst.frame_end;
-        if (clip.deinterlace) {
-            s *= 2;
-            e *= 2;
-        }
+        int64_t s = 0, e = 0;
+        aviplay_loop_range(inst, s, e);
         const int64_t span = e - s + 1;
         const int64_t pick = span > 0 ? s + sys_rand() % span : s;
         inst.frame = inst.anchor_frame = int32_t(std::clamp<int64_t>(pick, INT32_MIN, INT32_MAX));
@@ -101,18 +70,8 @@ void lctrl_key(aviplay_state &inst, aviplay_clip &clip, uint8_t key)
         break;
     }
     case 'F': clip.field_select = clip.field_select ? 0 : 1; break;
-    case 'I': {
-        const int32_t f = frame_of_position(inst, clip);
-        if (int64_t(inst.frame_end) - f > 1)
-            inst.frame_start = f;
-        break;
-    }
-    case 'O': {
-        const int32_t f = frame_of_position(inst, clip);
-        if (int64_t(f) - inst.frame_start > 1)
-            inst.frame_end = f;
-        break;
-    }
+    case 'I': aviplay_in_point_set(inst, clip); break;
+    case 'O': aviplay_out_point_set(inst, clip); break;
     case 'Y': inst.frame_start = 0; break;
     case 'U': inst.frame_end = inst.range_count - 1; break;
     case 'V': aviplay_vector_record_switch(inst); break;
@@ -143,15 +102,15 @@ void key_pressed(const input_block &in, aviplay_state &inst)
 
     if (key == ' ' && !in.input_ctrl) {
         if (in.input_alt) {
-            scrub_switch(inst);
+            aviplay_scrub_switch(inst);
         } else {
             inst.backward = inst.backward ? 0 : 1;
-            reanchor(inst);
+            aviplay_reanchor(inst);
         }
     } else if (minus_key(key)) {
-        inst.bank = bank_wrap(int64_t(inst.bank) - 1);
+        inst.bank = aviplay_bank_wrap(int64_t(inst.bank) - 1);
     } else if (plus_key(key)) {
-        inst.bank = bank_wrap(int64_t(inst.bank) + 1);
+        inst.bank = aviplay_bank_wrap(int64_t(inst.bank) + 1);
     }
 
     if (lctrl && !lalt && !shift) {
@@ -159,7 +118,7 @@ void key_pressed(const input_block &in, aviplay_state &inst)
             inst.bank = 10 + d;
             return;
         }
-        if (aviplay_clip *clip = slot_clip(inst))
+        if (aviplay_clip *clip = aviplay_slot_clip(inst))
             lctrl_key(inst, *clip, key);
     } else if (lalt && !lctrl && !shift) {
         if (key == 'G')
@@ -175,7 +134,7 @@ void key_pressed(const input_block &in, aviplay_state &inst)
     } else if (shift && lctrl && lalt) {
         if (d >= 0)
             inst.bank = 50 + d;
-        if (key == 'T' && slot_clip(inst))
+        if (key == 'T' && aviplay_slot_clip(inst))
             aviplay_thumb_remake(inst);
     }
 }
@@ -196,7 +155,7 @@ void key_released(const input_block &in, aviplay_state &inst)
 void mouse(const input_block &in, aviplay_state &inst)
 {
     if (in.wheel_button)
-        scrub_switch(inst);
+        aviplay_scrub_switch(inst);
     if (inst.wheel_scrub)
         inst.wheel_steps = in.wheel * (in.input_lctrl ? 4 : 1) * (in.input_shift ? 25 : 1);
 }
@@ -246,7 +205,7 @@ void aviplay_scrub_switch(aviplay_state &inst)
 {
     if (inst.wheel_scrub) {
         inst.wheel_scrub = 0;
-        reanchor(inst);
+        aviplay_reanchor(inst);
     } else {
         inst.wheel_scrub = 1;
         inst.scrub_base = inst.frame;
@@ -255,7 +214,7 @@ void aviplay_scrub_switch(aviplay_state &inst)
 
 void aviplay_thumb_remake(const aviplay_state &inst)
 {
-    aviplay_clip *clip = slot_clip(inst);
+    aviplay_clip *clip = aviplay_slot_clip(inst);
     if (!clip)
         return;
     log_printf("recreated thumb");

@@ -7,15 +7,6 @@
 
 #include <cstring>
 
-namespace {
-
-aviplay_clip *slot_clip(const aviplay_state &inst)
-{
-    return inst.clip >= 0 && inst.clip < aviplay_clip_count ? &aviplay_clips[inst.clip] : nullptr;
-}
-
-} // namespace
-
 int32_t aviplay_clip_find(const char *text, int32_t skip)
 {
     for (int32_t i = 0; i < aviplay_clip_count; ++i)
@@ -26,7 +17,7 @@ int32_t aviplay_clip_find(const char *text, int32_t skip)
 
 void aviplay_lines_write(const module_msg *msg, const aviplay_state &inst)
 {
-    if (const aviplay_clip *clip = slot_clip(inst)) {
+    if (const aviplay_clip *clip = aviplay_slot_clip(inst)) {
         source_line_write(msg, "file,%s", clip->path);
         source_line_write(msg, "frame,%d", inst.frame);
         if (inst.frame_start != clip->start_frame)
@@ -59,7 +50,7 @@ void aviplay_line_read(const char *line, aviplay_state &inst)
     const source_line l = source_line_split(line);
     const char *key = l.key;
     const char *value = l.value;
-    aviplay_clip *clip = slot_clip(inst);
+    aviplay_clip *clip = aviplay_slot_clip(inst);
 
     if (std::strcmp(key, "nofile") == 0) {
         inst.clip = -1;

@@ -46,11 +46,6 @@ std::vector<uint32_t> preview_frame;
 
 char cell_labels[30];
 
-aviplay_clip *open_clip()
-{
-    return s.clip >= 0 && s.clip < aviplay_clip_count ? &aviplay_clips[s.clip] : nullptr;
-}
-
 int32_t deck_row()
 {
     return side_now == 1 ? gui_source_panel_rows[1] : gui_source_panel_rows[0];
@@ -130,10 +125,8 @@ char name_text[64];
 
 const char *clip_name(int32_t, uint8_t *)
 {
-    const aviplay_clip *clip = open_clip();
-    char name[21] = {};
-    std::strncpy(name, clip ? clip->name : "no video", 20);
-    std::snprintf(name_text, sizeof name_text, "~181~%-20s", name);
+    const aviplay_clip *clip = aviplay_slot_clip(s);
+    std::snprintf(name_text, sizeof name_text, "~181~%-20.20s", clip ? clip->name : "no video");
     return name_text;
 }
 
@@ -141,7 +134,7 @@ void range_bar_draw(int32_t x, int32_t y, custom_item *d)
 {
     gui_fill_rect(x - 5, y, 170, 8, black);
     gui_fill_rect(x - 5, y + 16, 170, 8, black);
-    if (!open_clip()) {
+    if (!aviplay_slot_clip(s)) {
         gui_fill_pattern(x, y + 8, 160, 8, 10);
         gui_fill_pattern(x - 88, y, 80, 60, 10);
         return;
@@ -210,22 +203,22 @@ void time_draw(picture_item *d)
 
 int32_t pingpong_get()
 {
-    const aviplay_clip *clip = open_clip();
+    const aviplay_clip *clip = aviplay_slot_clip(s);
     return clip ? clip->pingpong : 0;
 }
 void pingpong_set(int32_t v)
 {
-    if (aviplay_clip *clip = open_clip())
+    if (aviplay_clip *clip = aviplay_slot_clip(s))
         clip->pingpong = v ? 1 : 0;
 }
 int32_t loop_get()
 {
-    const aviplay_clip *clip = open_clip();
+    const aviplay_clip *clip = aviplay_slot_clip(s);
     return clip ? clip->loop : 0;
 }
 void loop_set(int32_t v)
 {
-    if (aviplay_clip *clip = open_clip())
+    if (aviplay_clip *clip = aviplay_slot_clip(s))
         clip->loop = v ? 1 : 0;
 }
 
@@ -503,7 +496,7 @@ void aviplay_panel_update(int32_t side)
     aviplay_panel_side &sd = aviplay_panel_sides[side];
     picture_item *preview = copy_of(side, &preview_item);
     const int32_t row = deck_row();
-    if (!open_clip() || row < 0 || row >= 4 || !aviplay_previews[row].pixels) {
+    if (!aviplay_slot_clip(s) || row < 0 || row >= 4 || !aviplay_previews[row].pixels) {
         preview->redraws_left = 0;
     } else {
         preview->picture = &aviplay_previews[row];

@@ -19,11 +19,6 @@ namespace {
 
 constexpr int64_t bar_last = 159; // the bar's last pixel
 
-const aviplay_clip *clip_of(const aviplay_state &inst)
-{
-    return inst.clip >= 0 && inst.clip < aviplay_clip_count ? &aviplay_clips[inst.clip] : nullptr;
-}
-
 // The bar pixel of frame f over a range of n frames: 0 for a range of one frame or none.
 int32_t pixel_of(int64_t f, int64_t n)
 {
@@ -34,23 +29,6 @@ int32_t pixel_of(int64_t f, int64_t n)
 int32_t frame_of(int32_t x, int64_t n)
 {
     return n > 1 ? int32_t((n - 1) * std::clamp<int64_t>(x, 0, bar_last) / bar_last) : 0;
-}
-
-// The slot's frame in frames of the loop range (fields halved).
-int32_t shown_frame(const aviplay_state &inst, const aviplay_clip &clip)
-{
-    return clip.deinterlace ? inst.frame >> 1 : inst.frame;
-}
-
-void reanchor(aviplay_state &inst)
-{
-    inst.anchor_time = source_now_ms();
-    inst.anchor_frame = inst.frame;
-}
-
-int32_t bank_wrap(int64_t n)
-{
-    return int32_t(((n % aviplay_banks) + aviplay_banks) % aviplay_banks);
 }
 
 int32_t *flash_of(int32_t side, int32_t k)
@@ -80,24 +58,24 @@ void flash_set(int32_t side, int32_t k)
 
 int32_t aviplay_marker_get(const aviplay_state &inst, aviplay_marker m)
 {
-    const aviplay_clip *clip = clip_of(inst);
+    const aviplay_clip *clip = aviplay_slot_clip(inst);
     if (!clip)
         return -1;
     switch (m) {
     case aviplay_marker::in_point: return pixel_of(inst.frame_start, inst.range_count);
     case aviplay_marker::out_point: return pixel_of(inst.frame_end, inst.range_count);
-    case aviplay_marker::position: return pixel_of(shown_frame(inst, *clip), inst.range_count);
+    case aviplay_marker::position: return pixel_of(aviplay_shown_frame(inst, *clip), inst.range_count);
     }
     return -1;
 }
 
 void aviplay_marker_set(aviplay_state &inst, aviplay_marker m, int32_t x)
 {
-    const aviplay_clip *clip = clip_of(inst);
+    const aviplay_clip *clip = aviplay_slot_clip(inst);
     if (!clip)
         return;
     int32_t f = frame_of(x, inst.range_count);
-    const int32_t now = shown_frame(inst, *clip);
+    const int32_t now = aviplay_shown_frame(inst, *clip);
     switch (m) {
     case aviplay_marker::in_point:
         f = std::min(f, now);
@@ -115,7 +93,7 @@ void aviplay_marker_set(aviplay_state &inst, aviplay_marker m, int32_t x)
             inst.wheel_steps = target - inst.frame;
         } else if (f >= inst.frame_start && f <= inst.frame_end) {
             inst.frame = target;
-            reanchor(inst);
+            aviplay_reanchor(inst);
         }
         break;
     }
@@ -156,34 +134,34 @@ void aviplay_pad_set(aviplay_state &inst, int32_t x, int32_t y)
 
 int32_t aviplay_bank_decade_get(const aviplay_state &inst)
 {
-    return bank_wrap(inst.bank) / 10;
+    return aviplay_bank_wrap(inst.bank) / 10;
 }
 
 void aviplay_bank_decade_set(aviplay_state &inst, int32_t entry)
 {
-    inst.bank = bank_wrap(inst.bank) % 10 + 10 * std::clamp(entry, 0, 9);
+    inst.bank = aviplay_bank_wrap(inst.bank) % 10 + 10 * std::clamp(entry, 0, 9);
 }
 
 void aviplay_bank_step(aviplay_state &inst, int32_t entry)
 {
-    inst.bank = bank_wrap(int64_t(inst.bank) + (entry == 0 ? -1 : 1));
+    inst.bank = aviplay_bank_wrap(int64_t(inst.bank) + (entry == 0 ? -1 : 1));
 }
 
 bool aviplay_bank_digit_on(const aviplay_state &inst, int32_t digit)
 {
-    return digit == bank_wrap(inst.bank) % 10;
+    return digit == aviplay_bank_wrap(inst.bank) % 10;
 }
 
 void aviplay_bank_digit_click(aviplay_state &inst, int32_t digit)
 {
-    inst.bank = bank_wrap(inst.bank) / 10 * 10 + std::clamp(digit, 0, 9);
+    inst.bank = aviplay_bank_wrap(inst.bank) / 10 * 10 + std::clamp(digit, 0, 9);
 }
 
 // ---- Transport -------------------------------------------------------------------------------
 
 bool aviplay_transport_on(const aviplay_state &inst, int32_t side, int32_t button)
 {
-    const bool clip = clip_of(inst) != nullptr;
+    const bool clip = aviplay_slot_clip(inst) != nullptr;
     switch (button) {
     case 0: return inst.rewind_backward != 0;
     case 1: return inst.rewind_forward != 0;
@@ -201,7 +179,7 @@ bool aviplay_transport_on(const aviplay_state &inst, int32_t side, int32_t butto
 
 void aviplay_transport_click(aviplay_state &inst, int32_t side, int32_t button)
 {
-    const aviplay_clip *clip = clip_of(inst);
+    const aviplay_clip *clip = aviplay_slot_clip(inst);
     switch (button) {
     case 0:
         if (inst.rewind_backward != 0) {
@@ -224,7 +202,7 @@ void aviplay_transport_click(aviplay_state &inst, int32_t side, int32_t button)
         if (clip) {
             inst.backward = button == 2 ? 1 : 0;
             inst.wheel_scrub = 0;
-            reanchor(inst);
+            aviplay_reanchor(inst);
         }
         break;
     case 4: aviplay_scrub_switch(inst); break;
@@ -236,23 +214,16 @@ void aviplay_transport_click(aviplay_state &inst, int32_t side, int32_t button)
         }
         break;
     case 7:
-        if (clip) {
-            aviplay_clip_release(inst); // a recording slot's file is closed with it
-            inst.wheel_scrub = 0;
-            inst.rewind_backward = 0;
-            inst.rewind_forward = 0;
-            if (inst.group_countdown != 0)
-                aviplay_group_pick(inst);
-        }
+        if (clip)
+            aviplay_stop(inst);
         break;
     case 8:
     case 9:
         if (clip) {
-            const int32_t f = shown_frame(inst, *clip);
-            if (button == 8 && int64_t(inst.frame_end) - f > 1)
-                inst.frame_start = f;
-            if (button == 9 && int64_t(f) - inst.frame_start > 1)
-                inst.frame_end = f;
+            if (button == 8)
+                aviplay_in_point_set(inst, *clip);
+            else
+                aviplay_out_point_set(inst, *clip);
             flash_set(side, button - 6);
         }
         break;
@@ -264,7 +235,7 @@ void aviplay_transport_click(aviplay_state &inst, int32_t side, int32_t button)
 
 bool aviplay_time_text(const aviplay_state &inst, char *out, size_t size)
 {
-    const aviplay_clip *clip = clip_of(inst);
+    const aviplay_clip *clip = aviplay_slot_clip(inst);
     const int64_t rate = clip && clip->rate >= 1.0 && clip->rate < 1e9 ? int64_t(clip->rate) : 0;
     if (rate <= 0) {
         std::snprintf(out, size, "-- : -- : -- . ---");

@@ -17,27 +17,6 @@ int32_t clamp32(int64_t v)
     return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// The loop range in the position's units (fields for a deinterlaced clip).
-void loop_range(const aviplay_state &inst, int64_t &s, int64_t &e)
-{
-    s = inst.frame_start;
-    e = inst.frame_end;
-    if (inst.clip >= 0 && inst.clip < aviplay_clip_count && aviplay_clips[inst.clip].deinterlace) {
-        s *= 2;
-        e *= 2;
-    }
-}
-
-void stop(aviplay_state &inst)
-{
-    aviplay_clip_release(inst);
-    inst.wheel_scrub = 0;
-    inst.rewind_backward = 0;
-    inst.rewind_forward = 0;
-    if (inst.group_countdown != 0)
-        aviplay_group_pick(inst);
-}
-
 // Past the end of the loop range.
 void past_end(aviplay_state &inst, int64_t s, int64_t e, int32_t now)
 {
@@ -49,7 +28,7 @@ void past_end(aviplay_state &inst, int64_t s, int64_t e, int32_t now)
         else
             log_printf("AVIPLAY: next file %s not found", clip.next);
     } else if (!clip.loop) {
-        stop(inst);
+        aviplay_stop(inst);
     } else if (clip.pingpong) {
         inst.anchor_time = now;
         inst.backward = 1;
@@ -83,12 +62,12 @@ void past_start(aviplay_state &inst, int64_t s, int64_t e, int32_t now)
             return;
         // The new clip plays backward from its end.
         int64_t new_s = 0, new_e = 0;
-        loop_range(inst, new_s, new_e);
+        aviplay_loop_range(inst, new_s, new_e);
         inst.anchor_time = now;
         inst.backward = 1;
         inst.anchor_frame = inst.frame = clamp32(new_e);
     } else if (!clip.loop) {
-        stop(inst);
+        aviplay_stop(inst);
     } else if (clip.pingpong) {
         inst.anchor_time = now;
         inst.backward = 0;
@@ -106,6 +85,51 @@ void past_start(aviplay_state &inst, int64_t s, int64_t e, int32_t now)
 }
 
 } // namespace
+
+void aviplay_loop_range(const aviplay_state &inst, int64_t &s, int64_t &e)
+{
+    s = inst.frame_start;
+    e = inst.frame_end;
+    if (const aviplay_clip *clip = aviplay_slot_clip(inst); clip && clip->deinterlace) {
+        s *= 2;
+        e *= 2;
+    }
+}
+
+void aviplay_reanchor(aviplay_state &inst)
+{
+    inst.anchor_time = source_now_ms();
+    inst.anchor_frame = inst.frame;
+}
+
+int32_t aviplay_shown_frame(const aviplay_state &inst, const aviplay_clip &clip)
+{
+    return clip.deinterlace ? inst.frame >> 1 : inst.frame;
+}
+
+void aviplay_stop(aviplay_state &inst)
+{
+    aviplay_clip_release(inst); // a recording slot's file is closed with it
+    inst.wheel_scrub = 0;
+    inst.rewind_backward = 0;
+    inst.rewind_forward = 0;
+    if (inst.group_countdown != 0)
+        aviplay_group_pick(inst);
+}
+
+void aviplay_in_point_set(aviplay_state &inst, const aviplay_clip &clip)
+{
+    const int32_t f = aviplay_shown_frame(inst, clip);
+    if (int64_t(inst.frame_end) - f > 1)
+        inst.frame_start = f;
+}
+
+void aviplay_out_point_set(aviplay_state &inst, const aviplay_clip &clip)
+{
+    const int32_t f = aviplay_shown_frame(inst, clip);
+    if (int64_t(f) - inst.frame_start > 1)
+        inst.frame_end = f;
+}
 
 void aviplay_group_pick(aviplay_state &inst)
 {
@@ -169,7 +193,7 @@ void aviplay_tick(const module_msg *msg, aviplay_state &inst)
     }
 
     int64_t s = 0, e = 0;
-    loop_range(inst, s, e);
+    aviplay_loop_range(inst, s, e);
     if (inst.frame > e)
         past_end(inst, s, e, now);
     else if (inst.frame < s)

@@ -235,11 +235,8 @@ void aviplay_render(module_msg *msg, aviplay_state &inst)
     int64_t p = inst.frame;
     if (inst.rand_frame)
         p -= sys_rand() % 32 + 16;
-    int64_t s = inst.frame_start, e = inst.frame_end;
-    if (clip.deinterlace) {
-        s *= 2;
-        e *= 2;
-    }
+    int64_t s = 0, e = 0;
+    aviplay_loop_range(inst, s, e);
     p = std::max(std::min(p, e), s);
     if (inst.mouse_pos) {
         // Over the frame's real width: the left edge shows the loop start, the right its end.
