@@ -288,16 +288,14 @@ void aviplay_render(module_msg *msg, aviplay_state &inst)
     if (inst.vector_record && row < row_count)
         aviplay_vector_record_frame_end(rows[row].grid);
 
-    // The switch fade: from the deck's previous output, taken anew each frame.
+    // The switch fade: from the deck's previous output, the hold frame. It fades only in the
+    // rows that have a work frame (0..5).
     if (inst.fade_on_switch && inst.fade_start != -1) {
-        uint32_t *old = source_work_frame(row);
-        if (inst.fade_marker == -1 && old && hold)
-            std::memcpy(old, hold, bytes);
         const int64_t t = int64_t(source_now_ms()) - inst.fade_start;
         if (inst.fade_ms > 0 && t < inst.fade_ms) {
             const int64_t level = std::clamp<int64_t>(255 - t * 255 / inst.fade_ms, 0, 255);
-            if (old && hold)
-                pix_crossfade(frame, old, int32_t(level), -1);
+            if (source_work_frame(row) && hold)
+                pix_crossfade(frame, hold, int32_t(level), -1);
         } else {
             inst.fade_start = -1;
             inst.fade_marker = -1;
