@@ -37,8 +37,9 @@ constexpr int stroke_probe_tries = 100;
 int32_t stroke_outline_alpha(int32_t alfa, int32_t dist_fade);
 
 // Paints steps strokes from src into dst, both frames of the render size. channel (the
-// caller's render channel) selects the triangle filler's scratch. The angles are in degrees; angle_start_rand 0 or less adds no random angle, walk_steps 0
-// or less draws no walk, an arc_length above 360 counts as 360. callback may be null.
+// caller's render channel) selects the triangle filler's scratch. The angles are in
+// degrees; angle_start_rand 0 or less adds no random angle, walk_steps 0 or less draws no
+// walk, an arc_length above 360 counts as 360. callback may be null.
 void gpf_paint_strokes(uint32_t *dst, int channel, const uint32_t *src, int32_t steps, int32_t walk_steps,
                        int32_t shader, int32_t alfa, int32_t fill, int32_t pixel_start_dist, int32_t pixel_dist,
                        int32_t angle_start, int32_t angle_start_rand, int32_t arc_length, int32_t pixel_similiar,
