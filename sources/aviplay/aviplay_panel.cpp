@@ -16,6 +16,7 @@
 #include "sources/kit/kit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -276,24 +277,26 @@ void cell_click(int32_t cell, int32_t, int32_t)
         aviplay_clip_open(s, aviplay_panel_sides[side_now].grid[cell]);
 }
 
+// A row of ten 11 x 11 buttons at pixel row y of their item, lying at src_x in the sheet's
+// first row and drawn where they lie.
+constexpr picture_buttons_table<10> button_row_make(int32_t y, picture *sheet, const std::array<int32_t, 10> &src_x,
+                                                    int32_t (*is_on)(int32_t), void (*on_click)(int32_t))
+{
+    picture_buttons_table<10> d{};
+    d.head = {10, 0, y, sheet, 11, -1, nullptr, is_on, on_click};
+    for (size_t k = 0; k < src_x.size(); ++k)
+        d.buttons[k] = {src_x[k], 0, 11, 11, -1, 0, "^HELP^", -1, 0};
+    return d;
+}
+
 custom_item help_box = source_help_box;
 mode_callback_item update_item = {2, update_side0};
 picture_item preview_item = {nullptr, "^HELP^", preview_input, nullptr, 0};
 text_source_item name_item = {{}, clip_name, 0, nullptr, "^HELP^", 0};
 text_item fps_label = {"FPS"};
 fader_item fps_fader = {0, "", 3, 6, -128, 128, &s.fps_scale, -1, "^HELP^", 0, nullptr, {}, 0, 0, 0, 0, 0};
-picture_buttons_table<10> transport = {
-    {10, 0, 6, &aviplay_panel_art.buttons, 11, -1, nullptr, transport_on, transport_click},
-    {{0, 0, 11, 11, -1, 0, "^HELP^", -1, 0},
-     {14, 0, 11, 11, -1, 0, "^HELP^", -1, 0},
-     {28, 0, 11, 11, -1, 0, "^HELP^", -1, 0},
-     {39, 0, 11, 11, -1, 0, "^HELP^", -1, 0},
-     {50, 0, 11, 11, -1, 0, "^HELP^", -1, 0},
-     {64, 0, 11, 11, -1, 0, "^HELP^", -1, 0},
-     {78, 0, 11, 11, -1, 0, "^HELP^", -1, 0},
-     {92, 0, 11, 11, -1, 0, "^HELP^", -1, 0},
-     {106, 0, 11, 11, -1, 0, "^HELP^", -1, 0},
-     {117, 0, 11, 11, -1, 0, "^HELP^", -1, 0}}};
+picture_buttons_table<10> transport = button_row_make(6, &aviplay_panel_art.buttons,
+    {0, 14, 28, 39, 50, 64, 78, 92, 106, 117}, transport_on, transport_click);
 custom_item range_bar = {0, range_bar_draw, nullptr, nullptr, 0};
 position_handle_item in_marker = {0, 160, in_get, in_set, in_draw, in_grab, nullptr, "^HELP^", -1, 0, 0};
 position_handle_item out_marker = {0, 160, out_get, out_set, out_draw, out_grab, nullptr, "^HELP^", -1, 0, 0};
@@ -315,18 +318,8 @@ const text_row loop_rows[] = {{"#03#~166~#05#~160~~161~", "^HELP^"}, {"#03#~166~
 cycle_item loop_list = {2, -1, loop_get, loop_set, loop_rows};
 custom_item selected_cell = {0, selected_draw, nullptr, nullptr, 0};
 cell_grid_item grid = {10, 3, 0, 0, cell_exists, 36, 27, cell_draw, cell_click, cell_hit, "^HELP^", -1, -1, 0};
-picture_buttons_table<10> bank_digits = {
-    {10, 0, -2, &aviplay_panel_art.banks, 11, -1, nullptr, digit_on, digit_click},
-    {{0, 0, 11, 11, -1, 0, "^HELP^", -1, 0},
-     {11, 0, 11, 11, -1, 0, "^HELP^", -1, 0},
-     {22, 0, 11, 11, -1, 0, "^HELP^", -1, 0},
-     {33, 0, 11, 11, -1, 0, "^HELP^", -1, 0},
-     {44, 0, 11, 11, -1, 0, "^HELP^", -1, 0},
-     {55, 0, 11, 11, -1, 0, "^HELP^", -1, 0},
-     {66, 0, 11, 11, -1, 0, "^HELP^", -1, 0},
-     {77, 0, 11, 11, -1, 0, "^HELP^", -1, 0},
-     {88, 0, 11, 11, -1, 0, "^HELP^", -1, 0},
-     {99, 0, 11, 11, -1, 0, "^HELP^", -1, 0}}};
+picture_buttons_table<10> bank_digits = button_row_make(-2, &aviplay_panel_art.banks,
+    {0, 11, 22, 33, 44, 55, 66, 77, 88, 99}, digit_on, digit_click);
 const text_row decade_rows[] = {{"#01#00+", "^HELP^"}, {"#01#10+", "^HELP^"}, {"#01#20+", "^HELP^"},
                                 {"#01#30+", "^HELP^"}, {"#01#40+", "^HELP^"}, {"#01#50+", "^HELP^"},
                                 {"#01#60+", "^HELP^"}, {"#01#70+", "^HELP^"}, {"#01#80+", "^HELP^"},
