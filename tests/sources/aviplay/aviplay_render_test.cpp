@@ -6,6 +6,7 @@
 #include "core/decks.h"
 #include "core/engine_settings.h"
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -321,27 +322,39 @@ TEST_F(AviplayRender, VectorPaintingShowsStrokesOnBlack)
 
 using AviplayThreads = AviplayRender;
 
-// Two decks render the same deinterlaced clip, and each another clip, on two threads.
+// Two decks render the same deinterlaced clip, and each another clip, on two threads; each
+// render shows its own deck's frame. The blue byte tells the frame k: 0x40 ^ k << 4.
 TEST_F(AviplayThreads, TwoDecksRenderAtOnce)
 {
     const auto rows = [](int32_t x, int32_t y, int k) { return xy_colour(x, y) ^ uint32_t(k) << 4; };
+    const auto blue = [](int k) { return uint32_t(0x40 ^ k << 4); };
     tree.put("aviplay\\shared.avi", coded_clip(8, 32, 24, rows));
     tree.put("aviplay\\wide.avi", coded_clip(8, 80, 20, rows));
     start("1 q shared.avi deinterlace\n1 w wide.avi\n");
     for (int round = 0; round < 2; ++round) {
         open(a, "shared");
         open(b, round == 0 ? "shared" : "wide");
+        // Both clips fill the 64 x 48 frame (doubled; stretched), so its middle shows the frame.
+        std::vector<uint32_t> shown_a, expected_a, shown_b, expected_b;
         std::thread other([&] {
             for (int k = 0; k < 30; ++k) {
                 sb().frame = k % 12;
                 b.render();
+                shown_b.push_back(b.pixel(32, 24) & 0xFF);
+                // The shared clip's positions are fields (two a frame); the wide clip's loop
+                // range ends at frame 7, which holds later positions.
+                expected_b.push_back(blue(round == 0 ? (k % 12) / 2 : std::min(k % 12, 7)));
             }
         });
         for (int k = 0; k < 30; ++k) {
             sa().frame = (k * 5) % 16;
             a.render();
+            shown_a.push_back(a.pixel(32, 24) & 0xFF);
+            expected_a.push_back(blue(std::min((k * 5) % 16, 14) / 2)); // fields 0..14
         }
         other.join();
+        EXPECT_EQ(shown_a, expected_a) << "round " << round;
+        EXPECT_EQ(shown_b, expected_b) << "round " << round;
         EXPECT_NE(sa().frame_bits, nullptr);
         EXPECT_NE(sb().frame_bits, nullptr);
     }
