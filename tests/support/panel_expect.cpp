@@ -17,7 +17,7 @@ void expect_panel_items(const panel *p, std::span<const panel_expect> rows, cons
         EXPECT_EQ(item->type, e.type);
         EXPECT_EQ(item->column, e.column);
         EXPECT_EQ(item->row, e.row);
-        if (item->type != e.type) {
+        if (item->type != e.type || !state) {
             item = item->next;
             continue;
         }

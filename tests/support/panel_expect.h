@@ -34,7 +34,7 @@ struct panel_expect {
 
 // One expectation failure (gtest) for each item that differs from its row, in order; the
 // panel must hold exactly the rows. Help boxes are the GUI's shared help box; toggles and
-// int items carry "^HELP^".
+// int items carry "^HELP^". With a null state only each item's type and place are checked.
 void expect_panel_items(const panel *p, std::span<const panel_expect> rows, const void *state);
 
 // The panel's item number index (from 0), or null.

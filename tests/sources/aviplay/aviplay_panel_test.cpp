@@ -3,6 +3,7 @@
 // and rates below one.
 #include "tests/sources/aviplay/aviplay_support.h"
 
+#include "tests/support/panel_expect.h"
 #include "tests/support/tga_fixture.h"
 
 #include <array>
@@ -299,9 +300,7 @@ TEST_F(AviplayPanels, TwoPanelsOfTheItemTable)
 {
     start();
     build();
-    struct {
-        int32_t type, column, row;
-    } const items[] = {
+    const panel_expect items[] = {
         {item_mode_callback, 0, 0}, {item_custom, 0, 0},          {item_picture, 1, 0},
         {item_text_source, 11, 6},  {item_text, 33, 0},           {item_fader, 33, 1},
         {item_picture_buttons, 14, 3}, {item_custom, 12, 0},      {item_position_handle, 12, 0},
@@ -315,50 +314,40 @@ TEST_F(AviplayPanels, TwoPanelsOfTheItemTable)
     for (panel *p : panels) {
         ASSERT_NE(p, nullptr);
         EXPECT_STREQ(p->name, "AVIPLAY");
-        const panel_item *item = p->first_item;
-        for (const auto &e : items) {
-            ASSERT_NE(item, nullptr);
-            EXPECT_EQ(item->type, e.type) << e.column << "," << e.row;
-            EXPECT_EQ(item->column, e.column);
-            EXPECT_EQ(item->row, e.row);
-            item = item->next;
-        }
-        EXPECT_EQ(item, nullptr);
+        expect_panel_items(p, items, nullptr);
     }
-    std::vector<const panel_item *> at;
-    for (const panel_item *item = panels[0]->first_item; item; item = item->next)
-        at.push_back(item);
-    const auto *fps = static_cast<const fader_item *>(at[5]->descriptor);
+    ASSERT_NE(panel_item_at(panels[0], 23), nullptr);
+    auto at = [&](int index) { return panel_item_at(panels[0], index); };
+    const auto *fps = static_cast<const fader_item *>(at(5)->descriptor);
     EXPECT_EQ(fps->value, &aviplay_working.fps_scale);
     EXPECT_EQ(std::make_tuple(fps->width, fps->height, fps->min, fps->max), std::make_tuple(3, 6, -128, 128));
-    const auto *fade = static_cast<const fader_item *>(at[13]->descriptor);
+    const auto *fade = static_cast<const fader_item *>(at(13)->descriptor);
     EXPECT_EQ(fade->value, &aviplay_working.fade_ms);
     EXPECT_EQ(std::make_tuple(fade->width, fade->height, fade->min, fade->max), std::make_tuple(1, 6, 0, 5000));
-    const auto *transport = static_cast<const picture_buttons_item *>(at[6]->descriptor);
+    const auto *transport = static_cast<const picture_buttons_item *>(at(6)->descriptor);
     EXPECT_EQ(transport->count, 10);
     EXPECT_EQ(transport->y, 6);
     EXPECT_EQ(picture_buttons_rows(const_cast<picture_buttons_item *>(transport))[9].src_x, 117);
-    const auto *marker = static_cast<const position_handle_item *>(at[8]->descriptor);
+    const auto *marker = static_cast<const position_handle_item *>(at(8)->descriptor);
     EXPECT_EQ(marker->width, 160);
-    const auto *rnd = static_cast<const toggle_item *>(at[11]->descriptor);
+    const auto *rnd = static_cast<const toggle_item *>(at(11)->descriptor);
     EXPECT_EQ(rnd->value, &aviplay_working.rand_frame);
     EXPECT_STREQ(rnd->on_text, "#03#rnd~166~#01#~162~~163~");
-    const auto *pad = static_cast<const xy_pad_cb_item *>(at[16]->descriptor);
+    const auto *pad = static_cast<const xy_pad_cb_item *>(at(16)->descriptor);
     EXPECT_EQ(std::make_tuple(pad->width, pad->height, pad->x_max, pad->y_max, pad->x_default, pad->y_default),
               std::make_tuple(53, 53, 127, 127, 64, 64));
-    const auto *play = static_cast<const cycle_item *>(at[18]->descriptor);
+    const auto *play = static_cast<const cycle_item *>(at(18)->descriptor);
     EXPECT_STREQ(play->rows[1].text, "#00#PONG#03#~166~loop");
-    const auto *grid = static_cast<const cell_grid_item *>(at[21]->descriptor);
+    const auto *grid = static_cast<const cell_grid_item *>(at(21)->descriptor);
     EXPECT_EQ(std::make_tuple(grid->columns, grid->rows, grid->pitch_x, grid->pitch_y), std::make_tuple(10, 3, 36, 27));
-    const auto *decade = static_cast<const choice_cb_item *>(at[23]->descriptor);
+    const auto *decade = static_cast<const choice_cb_item *>(at(23)->descriptor);
     ASSERT_EQ(decade->count, 10);
     EXPECT_STREQ(decade->rows[3].text, "#01#30+");
     // Each panel's time display draws into its own picture.
-    const auto *time0 = static_cast<const picture_item *>(at[17]->descriptor_copy);
-    const panel_item *time1 = panels[1]->first_item;
-    for (int k = 0; k < 17; ++k)
-        time1 = time1->next;
+    const auto *time0 = static_cast<const picture_item *>(at(17)->descriptor_copy);
+    const panel_item *time1 = panel_item_at(panels[1], 17);
     ASSERT_NE(time0, nullptr);
+    ASSERT_NE(time1, nullptr);
     EXPECT_EQ(static_cast<const picture_item *>(time1->descriptor_copy)->picture, &aviplay_panel_sides[1].time_picture);
     EXPECT_EQ(time0->picture, &aviplay_panel_sides[0].time_picture);
     EXPECT_EQ(a.build_panels(), panels); // later messages hand back the same panels

@@ -5,6 +5,7 @@
 #include "engine/module_start.h"
 #include "gui/gui.h"
 #include "tests/sources/slider/slider_support.h"
+#include "tests/support/panel_expect.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,9 +32,7 @@ protected:
 
 TEST_F(SliderPanel, TwoPanelsOfSixteenItems)
 {
-    struct {
-        int32_t type, column, row;
-    } const items[] = {
+    const panel_expect items[] = {
         {item_custom, 0, 0},  {item_mode_callback, 0, 0}, {item_custom, 1, 0},    {item_picture, 1, 0},
         {item_text, 12, 0},   {item_text_source, 12, 1},  {item_knob_cb, 23, 3},  {item_int_cb, 23, 6},
         {item_knob_cb, 12, 3}, {item_int_cb, 12, 6},      {item_cycle, 39, 3},    {item_choice_cb, 39, 4},
@@ -43,23 +42,10 @@ TEST_F(SliderPanel, TwoPanelsOfSixteenItems)
         ASSERT_NE(p, nullptr);
         EXPECT_STREQ(p->name, "SLIDER");
         EXPECT_EQ(p->has_copies, 1);
-        const panel_item *item = p->first_item;
-        for (const auto &e : items) {
-            ASSERT_NE(item, nullptr);
-            EXPECT_EQ(item->type, e.type) << e.column << "," << e.row;
-            EXPECT_EQ(item->column, e.column);
-            EXPECT_EQ(item->row, e.row);
-            item = item->next;
-        }
-        EXPECT_EQ(item, nullptr);
+        expect_panel_items(p, items, nullptr);
     }
-    const panel_item *first = panels[0]->first_item;
-    auto at = [first](int n) {
-        const panel_item *item = first;
-        while (n-- > 0)
-            item = item->next;
-        return item->descriptor;
-    };
+    ASSERT_NE(panel_item_at(panels[0], 15), nullptr);
+    auto at = [&](int index) { return panel_item_at(panels[0], index)->descriptor; };
     EXPECT_STREQ(static_cast<const text_item *>(at(4))->text, "bank:");
     const auto *cross_knob = static_cast<const knob_cb_item *>(at(6));
     const auto *cross = static_cast<const int_cb_item *>(at(7));
