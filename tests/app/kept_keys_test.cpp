@@ -3,14 +3,11 @@
 // of the test's own, where a helper connection plays another program that tries to grab the
 // keys while the program runs and after it has ended.
 #include "app/kept_keys.h"
-#include "app/setup_launcher.h"
 #include "app/shell.h"
 
 #include "core/engine_settings.h"
-#include "core/input.h"
 #include "core/shell.h"
-#include "gui/gui.h"
-#include "tests/support/gui_screen.h"
+#include "tests/app/setup_fixture.h"
 #include "tests/support/render_size_scope.h"
 #include "tests/support/x11_fixture.h"
 
@@ -19,7 +16,6 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -257,20 +253,7 @@ TEST_F(MainThreadKeys, TheLauncherKeepsF12AndAltF4AndShowsTheControlOffFlag)
     keyboard_hook_remove();
     EXPECT_EQ(look(), (helper_view{true, true, true, true, true, true}));
 
-    windowed_gui_release();
-    sys_window_destroy(shell_state.main_window);
-    gui_panel_release(setup_main_panel);
-    for (panel &p : setup_page_panels)
-        gui_panel_release(p);
-    for (panel_node *n = gui_state.active_panels; n;) {
-        panel_node *next = n->next;
-        std::free(n);
-        n = next;
-    }
-    gui_state = {};
-    gui_links.setup_screen_build = nullptr;
-    frame_input_reset();
-    mouse_state = {};
+    setup_window_close();
     setup_launcher_reset();
 }
 

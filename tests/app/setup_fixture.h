@@ -10,11 +10,13 @@
 #include "engine/clock.h"
 #include "gui/gui.h"
 #include "midi/midi.h"
+#include "tests/support/gui_screen.h"
 #include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,26 @@ struct setup_record {
     void (*at_spawn)() = nullptr;                 // looks around while the restart is made
 };
 inline setup_record setup_recorded;
+
+// Closes what setup_window_open made: the window, its surface, the launcher's panels and the
+// GUI's list of shown panels, and the per-frame input it left.
+inline void setup_window_close()
+{
+    windowed_gui_release();
+    sys_window_destroy(shell_state.main_window);
+    gui_panel_release(setup_main_panel);
+    for (panel &p : setup_page_panels)
+        gui_panel_release(p);
+    for (panel_node *n = gui_state.active_panels; n;) {
+        panel_node *next = n->next;
+        std::free(n);
+        n = next;
+    }
+    gui_state = {};
+    gui_links.setup_screen_build = nullptr;
+    frame_input_reset();
+    mouse_state = {};
+}
 
 class SetupTest : public ::testing::Test {
 protected:

@@ -34,23 +34,10 @@ protected:
 
     void TearDown() override
     {
-        windowed_gui_release();
-        sys_window_destroy(shell_state.main_window);
+        setup_window_close();
         sys_video_quit();
-        gui_panel_release(setup_main_panel);
-        for (panel &p : setup_page_panels)
-            gui_panel_release(p);
-        for (panel_node *n = gui_state.active_panels; n;) {
-            panel_node *next = n->next;
-            std::free(n);
-            n = next;
-        }
-        gui_state = {};
-        gui_links.setup_screen_build = nullptr;
         engine_settings = {};
         shell_queues_clear();
-        frame_input_reset();
-        mouse_state = {};
         SetupTest::TearDown();
     }
 
