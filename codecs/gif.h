@@ -13,7 +13,7 @@
 //
 // Reading: gif_read_file / gif_load_file (a file), gif_read_bytes (a buffer). Input is
 // untrusted: a byte missing at the end reads as 0, so a cut file gives the tree read so far.
-// Writing: gif_write_file (1 when every byte reached the file, else 0).
+// Writing: gif_write_file and gif_write_file_in (1 when every byte reached the file, else 0).
 // Frames: gif_to_frames turns a tree into screen-sized 32-bit pictures (B, G, R, A).
 #pragma once
 
@@ -154,6 +154,10 @@ struct gif_output {
 // opened and every byte written and closed, else 0. A null tree leaves an empty file and
 // gives 1.
 int gif_write_file(const char *path, const gif_file *gif);
+// The same for the file name in a folder that the operator chose (a setting of the
+// configuration, never a name from a script or a state file): the folder is used as it
+// stands, a full path included; the name must stay inside it (sys_name_stays_inside).
+int gif_write_file_in(const char *folder, const char *name, const gif_file *gif);
 // Writes the whole tree; returns 0x3B (the trailer) when every write succeeded, else EOF.
 int gif_write_stream(gif_output *out, const gif_file *gif);
 // Writes one block: 0x2C and its picture, 0x21 and its extension (a block holding neither

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -54,6 +55,23 @@ void write_extension(gif_output *out, const gif_extension *extension)
         }
     }
     gif_put_byte(out, 0);
+}
+
+// Writes the tree to the file at the Linux path, replacing it.
+int write_to(const std::string &native_path, const gif_file *gif)
+{
+    std::vector<uint8_t> bytes;
+    gif_output out{&bytes, false};
+    if (gif)
+        gif_write_stream(&out, gif);
+    const int handle = sys_file_create(native_path);
+    if (handle < 0)
+        return 0;
+    if (sys_file_write(handle, bytes.data(), static_cast<int64_t>(bytes.size())) != static_cast<int64_t>(bytes.size()))
+        out.failed = true;
+    if (sys_file_close(handle) != 0)
+        out.failed = true;
+    return out.failed ? 0 : 1;
 }
 
 } // namespace
@@ -128,16 +146,12 @@ int gif_write_file(const char *path, const gif_file *gif)
 {
     if (!path || !sys_name_stays_inside(path))
         return 0;
-    std::vector<uint8_t> bytes;
-    gif_output out{&bytes, false};
-    if (gif)
-        gif_write_stream(&out, gif);
-    const int handle = sys_file_create(sys_native_path(path));
-    if (handle < 0)
+    return write_to(sys_native_path(path), gif);
+}
+
+int gif_write_file_in(const char *folder, const char *name, const gif_file *gif)
+{
+    if (!folder || !name || !sys_name_stays_inside(name))
         return 0;
-    if (sys_file_write(handle, bytes.data(), static_cast<int64_t>(bytes.size())) != static_cast<int64_t>(bytes.size()))
-        out.failed = true;
-    if (sys_file_close(handle) != 0)
-        out.failed = true;
-    return out.failed ? 0 : 1;
+    return write_to(sys_native_path(std::string(folder) + "\\" + name), gif);
 }

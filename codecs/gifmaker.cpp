@@ -167,6 +167,10 @@ void gifmaker_add_frame(const uint8_t *pixels, int32_t delay)
 
 int gifmaker_save(const char *path)
 {
-    int written = gif_write_file(path, gifmaker.gif);
-    return gifmaker.gif ? written : 0;
+    return gif_write_file(path, gifmaker.gif);
+}
+
+int gifmaker_save_in(const char *folder, const char *name)
+{
+    return gif_write_file_in(folder, name, gifmaker.gif);
 }

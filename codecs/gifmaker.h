@@ -15,9 +15,12 @@ void gifmaker_begin(int32_t width, int32_t height, int32_t loop_count);
 // Appends one frame: width x height pixels B, G, R, A, rows packed, top row first; delay in
 // hundredths of a second (low 16 bits kept). Does nothing while no GIF is in progress.
 void gifmaker_add_frame(const uint8_t *pixels, int32_t delay);
-// Writes the GIF in progress to path. 1 when the whole file was written, 0 when it could
-// not be (or no GIF is in progress: the file is then left empty).
+// Writes the GIF in progress to path (a name that stays inside the current folder, as
+// gif_write_file takes it), or an empty file while no GIF is in progress. 1 when the whole
+// file was written, 0 when it could not be.
 int gifmaker_save(const char *path);
+// The same into a folder that the operator chose, full paths included (gif_write_file_in).
+int gifmaker_save_in(const char *folder, const char *name);
 // Rebuilds the default palette (256 entries: red (k & 7) << 5, green ((k >> 3) & 7) << 5,
 // blue k & 0xC0) that the logical screen of later frames carries.
 void gifmaker_reset_palette();

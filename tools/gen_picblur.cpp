@@ -197,14 +197,7 @@ int write_disk(const char *folder)
         const auto px = paint(w, h, [frame](int x, int y) { return ribbons(x, y, frame); });
         gifmaker_add_frame(reinterpret_cast<const uint8_t *>(px.data()), 8);
     }
-    // The GIF writer takes names inside the current folder: save from the folder itself.
-    const fs::path before = fs::current_path(ec);
-    fs::current_path(dir, ec);
-    if (ec)
-        return -1;
-    const int saved = gifmaker_save("ribbons.gif");
-    fs::current_path(before, ec);
-    if (saved != 1)
+    if (gifmaker_save_in(folder, "ribbons.gif") != 1)
         return -1;
     for (int step = 0; step < 3; ++step) {
         const std::string name = (dir / "walk" / (std::to_string(step) + ".jpg")).string();

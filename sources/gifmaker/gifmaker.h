@@ -9,8 +9,11 @@
 // repeat off, 65535 with endless, else repeat_count); each frame's delay is 100 / snap_fps
 // hundredths with snap_delay on, else frame_delay. "save" writes the GIF being built to
 // "snap\velm-<stamp>.gif" (or "<snap_dir>\velm-<stamp>.gif" when the configuration holds
-// snap_dir; "-2", "-3", ... after the stamp when that file exists) and the next grab begins
-// a new GIF. The tool's own picture is the output with the rectangle's outline over it.
+// snap_dir, which may be a full path: the operator chose that folder; "-2", "-3", ... after
+// the stamp when that file exists) and the next grab begins a new GIF. A save that cannot
+// write its file logs "error saving <path>" and keeps the frames: later grabs extend the
+// same GIF and the next save writes them all. The tool's own picture is the output with
+// the rectangle's outline over it.
 //
 // Limits: the rectangle is cut to the output frame when a GIF begins, at every render size,
 // and a rectangle wholly outside the frame grabs nothing; a GIF whose rectangle no longer

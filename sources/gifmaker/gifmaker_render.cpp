@@ -6,6 +6,7 @@
 #include "core/fields.h"
 #include "core/files.h"
 #include "core/frames.h"
+#include "core/log.h"
 #include "core/memory.h"
 #include "gfx/fill.h"
 #include "sources/kit/kit.h"
@@ -61,17 +62,25 @@ void grab(gifmaker_state &s, uint32_t row, int32_t now)
     s.last_grab_ms = now;
 }
 
-// "<folder>\velm-<stamp>.gif", numbered after the stamp when a file of that name exists.
-void save_gif()
+// Writes the GIF to "<folder>\velm-<stamp>.gif", numbered after the stamp when a file of
+// that name exists. The folder is the operator's "snap_dir" (a full path included) or
+// "snap". False, with the error logged, when the file could not be written.
+bool save_gif()
 {
     char stamp[32];
     date_time_stamp(stamp);
     const char *folder = config_has("snap_dir") ? config_get("snap_dir") : "snap";
-    char path[512];
-    str_format(path, sizeof path, "%s\\velm-%s.gif", folder, stamp);
-    for (int n = 2; file_exists_disk(path, 0) && n < 10000; ++n)
-        str_format(path, sizeof path, "%s\\velm-%s-%d.gif", folder, stamp, n);
-    gifmaker_save(path);
+    char name[64], path[512];
+    str_format(name, sizeof name, "velm-%s.gif", stamp);
+    str_format(path, sizeof path, "%s\\%s", folder, name);
+    for (int n = 2; file_exists_disk(path, 0) && n < 10000; ++n) {
+        str_format(name, sizeof name, "velm-%s-%d.gif", stamp, n);
+        str_format(path, sizeof path, "%s\\%s", folder, name);
+    }
+    if (gifmaker_save_in(folder, name) == 1)
+        return true;
+    log_format("error saving %s", path);
+    return false;
 }
 
 // The outline's coordinates held just outside the frame: its sides are upright or level,
@@ -103,8 +112,10 @@ void gifmaker_render(gifmaker_state &s, uint32_t *frame, uint32_t row)
     if (s.add_frame || due)
         grab(s, row, now);
     if (s.save) {
-        save_gif();
-        s.frames = 0;
+        // A save that failed keeps the frames: the GIF stays in the writer, and the next
+        // save writes them all.
+        if (save_gif())
+            s.frames = 0;
         s.save = 0;
     }
     const int32_t w = render_size.width, h = render_size.height;

@@ -215,6 +215,28 @@ TEST(GifWrite, FilesAndFailures)
 
 }
 
+// A folder the operator chose is used as it stands, a full path included; the name in it
+// must still stay inside it.
+TEST(GifWrite, IntoAFolderTheOperatorChose)
+{
+    auto dir = scratch_folder();
+    tree_ptr gif(varied_tree());
+    std::filesystem::create_directories("caps/deep");
+    const std::string full = (dir.path() / "caps").string();
+    EXPECT_EQ(gif_write_file_in(full.c_str(), "a.gif", gif.gif), 1);
+    EXPECT_EQ(file_bytes("caps/a.gif"), write_bytes(gif.gif));
+    EXPECT_EQ(gif_write_file_in("caps", "deep\\b.gif", gif.gif), 1);
+    EXPECT_TRUE(std::filesystem::exists("caps/deep/b.gif"));
+    EXPECT_EQ(gif_write_file_in("caps\\deep\\", "c.gif", gif.gif), 1) << "a folder ending in its separator";
+    EXPECT_TRUE(std::filesystem::exists("caps/deep/c.gif"));
+
+    EXPECT_EQ(gif_write_file_in(full.c_str(), "..\\beside.gif", gif.gif), 0);
+    EXPECT_EQ(gif_write_file_in("caps", (dir.path() / "outside.gif").string().c_str(), gif.gif), 0);
+    EXPECT_FALSE(std::filesystem::exists("beside.gif"));
+    EXPECT_FALSE(std::filesystem::exists("outside.gif"));
+    EXPECT_EQ(gif_write_file_in((dir.path() / "missing").string().c_str(), "d.gif", gif.gif), 0);
+}
+
 TEST(GifWrite, AnIndependentDecoderReadsWhatWasWritten)
 {
     std::string python = python_with_pil();

@@ -7,6 +7,7 @@
 #include "sources/gifmaker/gifmaker.h"
 #include "sources/kit/kit.h"
 #include "sources/module_procs.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/source_harness.h"
 #include "tests/support/temp_folder.h"
 
@@ -305,14 +306,45 @@ TEST_F(Gifmaker, SavesUnderTheSnapshotFolderWithAStampedFreeName)
     ASSERT_EQ(gifs_in("caps").size(), 1u);
     EXPECT_TRUE(std::regex_match(gifs_in("caps")[0], stamped));
     EXPECT_EQ(gifs_in("snap").size(), 2u);
+}
 
-    // A folder that does not exist takes nothing, and nothing goes wrong.
-    config_table = config_store{};
-    config_add_line("snap_dir=missing");
+TEST_F(Gifmaker, WritesIntoAFullPathSnapDirAndKeepsTheFramesOfASaveThatFails)
+{
+    // "/proc/self/cwd" reaches the test's own folder by a full path, in lower case as the
+    // configuration keeps its values.
+    fs::create_directory("caps");
+    config_add_line("snap_dir=/proc/self/cwd/caps");
+    drag(0, 0, 3, 3);
     add_frame();
     inst().save = 1;
     deck.render();
-    EXPECT_FALSE(fs::exists("missing"));
+    ASSERT_EQ(gifs_in("caps").size(), 1u);
+    EXPECT_EQ(read_gif("caps/" + gifs_in("caps")[0]).frames.size(), 1u);
+    EXPECT_EQ(inst().frames, 0);
+
+    // A folder that is not there takes nothing: the error is logged and the frames stay, so
+    // that the next save, once the folder exists, writes them all.
+    config_table = config_store{};
+    config_add_line("snap_dir=/proc/self/cwd/later");
+    log_capture log;
+    add_frame();
+    add_frame();
+    inst().save = 1;
+    deck.render();
+    EXPECT_FALSE(fs::exists("later"));
+    EXPECT_EQ(inst().frames, 2);
+    EXPECT_EQ(inst().save, 0);
+    EXPECT_TRUE(log.contains("error saving /proc/self/cwd/later\\velm-")) << (log.lines().empty() ? "" : log.lines().back());
+    fs::create_directory("later");
+    std::fill(output.begin(), output.end(), 0x00FF00u);
+    add_frame();
+    inst().save = 1;
+    deck.render();
+    ASSERT_EQ(gifs_in("later").size(), 1u);
+    const gif_summary gif = read_gif("later/" + gifs_in("later")[0]);
+    ASSERT_EQ(gif.frames.size(), 3u);
+    EXPECT_EQ(gif.frames[0][0], colour(0, 0));
+    EXPECT_EQ(gif.frames[2][0], 0x00FF00u);
     EXPECT_EQ(inst().frames, 0);
 }
 
