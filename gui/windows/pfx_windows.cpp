@@ -11,9 +11,12 @@
 #include "gui/text_grid.h"
 #include "gui/windows/pfx_internal.h"
 #include "posteffects/combos.h"
+#include "posteffects/module_data.h"
 #include "posteffects/posteffects.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 panel pfx_channel_panels[pfx_channel_count];
 panel pfx_page_panels[5];
@@ -115,6 +118,33 @@ void channel_tabs_select(int32_t channel)
 bool alt_key_event()
 {
     return gui_event.kind == 1 && gui_event.alt;
+}
+
+// True for a state whose 60 labels all sit at (0, 0): a reset while no screen laid the
+// labels out leaves them so, and neither the PIPELINE page nor a reset with the screen on
+// ever does.
+bool labels_unplaced(const pfx_state &s)
+{
+    return std::all_of(std::begin(s.pipeline), std::end(s.pipeline),
+                       [](const pfx_pipeline_pos &p) { return p.x == 0 && p.y == 0; });
+}
+
+// The engine resets every channel before the screen is built, when the reset has no layout
+// to call yet: the working state and the channel states reset then get the labels' default
+// places now, as a reset would have given them. A state with any label placed (by the page,
+// a state line or a combo) keeps its places. The chain order stays: with every label at
+// the same height the chain ran in effect-table order, which the default places keep.
+void unplaced_labels_layout()
+{
+    std::vector<pfx_state *> states = {&pfx_working_state};
+    if (deck_pfx_channels.state_size == static_cast<int32_t>(sizeof(pfx_state)))
+        for (void *channel : deck_pfx_channels.channels)
+            states.push_back(static_cast<pfx_state *>(channel));
+    for (pfx_state *s : states)
+        if (s && labels_unplaced(*s)) {
+            pfx_labels_layout(s);
+            pfx_layout_changed = 1;
+        }
 }
 
 } // namespace
@@ -281,6 +311,7 @@ void posteffects_windows_build()
     for (int slot = 0; slot < pfx_combo_slot_count; ++slot)
         if (combo_slots[slot].used)
             combo_label_make(slot);
+    unplaced_labels_layout();
 
     if (pfx_gui_channel >= 0 && pfx_gui_channel < pfx_channel_count) {
         channel_tabs.head.selected = pfx_gui_channel;

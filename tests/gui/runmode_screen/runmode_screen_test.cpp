@@ -23,6 +23,7 @@
 #include "gui/windows/presets_window.h"
 #include "gui/windows/slot_windows.h"
 #include "gui/windows/timeline_editor.h"
+#include "posteffects/module_data.h"
 #include "posteffects/posteffects.h"
 #include "records/records.h"
 #include "sources/module_procs.h"
@@ -268,6 +269,54 @@ TEST_F(runmode_screen, rebuild_opens_the_posteffects_window_of_the_chosen_channe
     gui_state.full_redraw_countdown = 1;
     compose();
     EXPECT_EQ(pfx_channel_panels[saved].shown, 1);
+}
+
+// The engine reset every posteffects channel before the screen was built: the PIPELINE
+// page still shows the labels in their five default columns, not stacked at (0, 0).
+TEST_F(runmode_screen, pipeline_page_shows_the_labels_reset_before_the_screen_in_five_columns)
+{
+    past_first_frame();
+    // Effects 0..4 fill the five columns (column (i + 2) mod 5): effect 3 at the left edge,
+    // 4, 0 and 1 centred on 104, 178 and 252, 2 right-aligned at 360; rows 0, 5, 11, 17, 23.
+    struct place {
+        int32_t effect, x, y;
+    };
+    std::vector<place> places;
+    const int32_t rows[5] = {0, 5, 11, 17, 23};
+    for (int32_t i = 0; i < 5; ++i) {
+        const int32_t w = pfx_label_width(i);
+        const int32_t column_x[5] = {0, 104 - w / 2, 178 - w / 2, 252 - w / 2, 360 - w};
+        places.push_back({i, column_x[(i + 2) % 5], rows[i]});
+    }
+    std::vector<pfx_state *> states = {&pfx_working_state};
+    for (void *channel : deck_pfx_channels.channels)
+        states.push_back(static_cast<pfx_state *>(channel));
+    for (size_t n = 0; n < states.size(); ++n)
+        for (const place &p : places) {
+            ASSERT_NE(states[n], nullptr);
+            EXPECT_EQ(states[n]->pipeline[p.effect].x, p.x) << "state " << n << ", effect " << p.effect;
+            EXPECT_EQ(states[n]->pipeline[p.effect].y, p.y) << "state " << n << ", effect " << p.effect;
+        }
+
+    // On screen: each label's framed picture (grey 200 along its top row, the effects being
+    // off) at the canvas origin (8, 31) of the page plus its place.
+    // The cells of the page shown before are drawn out first: cells still to be drawn would
+    // cover the canvas with their blanks.
+    for (int i = 0; i < 4; ++i)
+        compose();
+    const int32_t shown = pfx_gui_channel;
+    pfx_page_select(shown, pfx_page_pipeline);
+    for (int i = 0; i < 3; ++i)
+        compose();
+    const panel &window = pfx_channel_panels[shown];
+    const int32_t page_x = window.x * 8, page_y = (window.y + 1) * 8;
+    for (const place &p : places)
+        for (int32_t dx : {0, pfx_label_width(p.effect) - 1})
+            EXPECT_EQ(screen->pixel(page_x + 8 + p.x + dx, page_y + 31 + p.y) & 0xFFFFFF, 0xC8C8C8u)
+                << "effect " << p.effect << " at " << dx;
+    pfx_page_select(shown, pfx_page_set1);
+    gui_state.full_redraw_countdown = 1;
+    compose();
 }
 
 TEST_F(runmode_screen, structure_diagram_is_drawn_over_the_cells_every_frame)
