@@ -47,7 +47,9 @@ void knob_open(Knob *d)
     d->redraws_left = item_redraws();
 }
 
-// Every test uses the value read at the start of the event; the wheel adds to that value.
+// A click, then the wheel: every test of the click uses the value read at the start of the
+// event. The wheel of a knob bound by pointer (type 15) steps from the value the click left;
+// that of a knob with callbacks (type 29) from the value read at the start.
 template <typename Knob>
 void knob_input(Knob *d)
 {
@@ -78,8 +80,11 @@ void knob_input(Knob *d)
         s.capture_active = 0;
     }
     if (e.wheel != 0) {
+        int32_t from = value;
+        if constexpr (requires { d->value; })
+            from = bound_get(d);
         const int64_t step = !wheel_alt() && range > 64 ? int64_t{e.wheel} * (wheel_ctrl() ? 16 : 4) : e.wheel;
-        bound_set(d, item_clamp(value + step, d->min, d->max));
+        bound_set(d, item_clamp(from + step, d->min, d->max));
     }
 }
 

@@ -124,6 +124,33 @@ TEST_F(knob_test, wheel_steps)
     }
 }
 
+// A knob bound by pointer, clicked and turned in one event: first the click, then the
+// wheel's step on the clicked value. Pixel (7, 2) lies 4 left of and 9 above the centre,
+// atan2(4, 9) = 23.96 degrees left of the top: 150 - 23.96 = 126.04 degrees along the
+// sweep, place floor(126.04 / 300 x 224) = 94, value 94 x 255 / 223 = 107 over 0..255.
+TEST_F(knob_test, a_click_and_a_wheel_in_one_event_step_from_the_clicked_value)
+{
+    EXPECT_EQ(knob_angle_table[2][7], 94);
+    struct row {
+        int32_t start;
+        mouse m;
+        key k;
+        int32_t expected;
+    };
+    const row rows[] = {
+        {100, {7, 2, true, true, 1}, key::none, 111},  // 107 + 4
+        {100, {7, 2, true, true, -1}, key::ctrl, 91},  // 107 - 16
+        {100, {7, 2, true, true, 2}, key::alt, 109},   // 107 + 2
+        {10, {11, 11, true, true, -1}, key::none, 0},  // the hub takes 10 to min, the step stops there
+    };
+    for (const row &r : rows) {
+        value = r.start;
+        d = make(0, 255);
+        input(item_knob, &d, r.m, r.k);
+        EXPECT_EQ(value, r.expected) << r.m.x << "," << r.m.y << " wheel " << r.m.wheel;
+    }
+}
+
 TEST_F(knob_test, callbacks_use_the_value_read_at_the_start_of_the_event)
 {
     knob_cb_item k{};
