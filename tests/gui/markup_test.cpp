@@ -22,6 +22,7 @@ const markup_case cases[] = {
     {"^^", "^", "00--"},
     {"#0b#~133~WATCH~134~", "~133~WATCH~134~", "0b0b0b0b0b0b0b--"},
     {"#5#", "", "----"},
+    {"#01#A#5#B", "AB", "0101--"}, // a code of one character leaves the attribute as it was
     {"A#0a#B", "AB", "000a--"},
     {"A#0aB", "A", "00--"},
     {"#AB#x", "x", "ab--"},
