@@ -92,6 +92,50 @@ TEST_F(interpreter, ArithmeticResultsAndFlags)
     }
 }
 
+// ADC and SBB carry (or borrow) out when the carry came in and the result equals the
+// destination (the source was all ones, or it was 0 and CF 0 keeps CF 0), besides when
+// the result wrapped past it.
+TEST_F(interpreter, AdcAndSbbCarryWhenTheCarryCameInAndTheResultEqualsTheDestination)
+{
+    struct row {
+        const char *what;
+        std::vector<uint8_t> code;
+        uint16_t ax, bx;
+        uint8_t cf_before;
+        uint16_t ax_after;
+        flags_expected flags;
+    };
+    const row rows[] = {
+        // 0xFF + 0xFF + 1 = 0x1FF: AL 0xFF, the carry out of bit 7 and of bit 3.
+        {"adc al,bl", {0x10, 0xD8}, 0x00FF, 0x00FF, 1, 0x00FF, {1, 0, 1, 0, 1, 1}},
+        // 0xFFFF + 0xFFFF + 1 = 0x1FFFF.
+        {"adc ax,bx", {0x11, 0xD8}, 0xFFFF, 0xFFFF, 1, 0xFFFF, {1, 0, 1, 0, 1, 1}},
+        // 0x12 + 0 + 0: equal to the destination without a carry in: no carry.
+        {"adc al,bl no carry in", {0x10, 0xD8}, 0x0012, 0x0000, 0, 0x0012, {0, 0, 0, 0, 0, 1}},
+        // 0x1234 + 0 + 0 through ADC AX, imm16.
+        {"adc ax,imm16 no carry in", {0x15, 0x00, 0x00}, 0x1234, 0x0000, 0, 0x1234, {0, 0, 0, 0, 0, 0}},
+        // 0x34 - 0xFF - 1 = 0x34 - 0x100: AL 0x34 with a borrow out of bit 7 and of bit 3.
+        {"sbb al,bl", {0x18, 0xD8}, 0x0034, 0x00FF, 1, 0x0034, {1, 0, 0, 0, 1, 0}},
+        // 0x1234 - 0xFFFF - 1 = 0x1234 - 0x10000.
+        {"sbb ax,bx", {0x19, 0xD8}, 0x1234, 0xFFFF, 1, 0x1234, {1, 0, 0, 0, 1, 0}},
+        // 0x05 - 0 - 0: equal to the destination without a borrow in: no borrow.
+        {"sbb al,bl no carry in", {0x18, 0xD8}, 0x0005, 0x0000, 0, 0x0005, {0, 0, 0, 0, 0, 1}},
+        // 0 - 0 - 1 = 0xFFFF, a borrow through the accumulator form SBB AX, imm16.
+        {"sbb ax,imm16", {0x1D, 0x00, 0x00}, 0x0000, 0x0000, 1, 0xFFFF, {1, 0, 1, 0, 1, 1}},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        set_reg(msdos_ax, r.ax);
+        set_reg(msdos_bx, r.bx);
+        flag(msdos_cf) = r.cf_before;
+        load(r.code);
+        steps(1);
+        EXPECT_EQ(reg(msdos_ax), r.ax_after);
+        expect_flags(r.flags);
+    }
+}
+
 TEST_F(interpreter, IncAndDecKeepTheCarryAndSetOverflowAtTheSignEdge)
 {
     set_reg(msdos_ax, 0x007F);
