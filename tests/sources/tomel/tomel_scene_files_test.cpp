@@ -117,6 +117,29 @@ TEST_F(TomelSceneFiles, ASavedFileLoadsBackAsTheSameCellsWithShadeZero)
     EXPECT_EQ(std::memcmp(first.data(), tomel_world, first.size() * sizeof(tomel_cell)), 0);
 }
 
+// Objects 1..33 are saved: the last of them goes out and comes back, the one after it not.
+TEST_F(TomelSceneFiles, TheLastSavedObjectIs33)
+{
+    put(3, 4, 5, 33, 6, 7, 8, 9, 0, 10);
+    put(6, 6, 6, 34);
+    ASSERT_TRUE(scene_file_save(working()));
+    EXPECT_EQ(text_of(tree.get("izosave.dat")),
+              palette_lines("c,3,255,255,255,128,128,0,255,0,0\r\n") +
+                  "; ---------------- obj 33\r\no,33\r\ni,3,4,5,6,7,8,9,10\r\n");
+
+    tree.put("izoload.dat", tree.get("izosave.dat"));
+    tomel_editor_command(tomel_cmd_load);
+    EXPECT_EQ(count_of(33), 1);
+    const tomel_cell &c = at(3, 4, 5);
+    EXPECT_EQ(c.object, 33);
+    EXPECT_EQ(c.size_x, 6.0f);
+    EXPECT_EQ(c.size_y, 7.0f);
+    EXPECT_EQ(c.size_z, 8.0f);
+    EXPECT_EQ(c.colour, 9);
+    EXPECT_EQ(c.tag, 10);
+    EXPECT_EQ(count_of(34), 0);
+}
+
 TEST_F(TomelSceneFiles, LoadTakesWhatItCanAndSkipsWhatWouldLeaveThePaletteOrTheWorld)
 {
     working().edit_entry = 4;
