@@ -12,9 +12,11 @@
 //   tiles        32-bit TGA 640 x 360, smaller: fitted to the frame width
 //   waves        32-bit TGA 1600 x 900; foam 8-bit TGA 1280 x 720
 //   clouds       JPEG 1280 x 720; stars 32-bit TGA 1280 x 720 (both loaded on first use)
+//   walk0, walk1, walk2   JPEG 1280 x 720, the browse folder's stills walk\0.jpg .. walk\2.jpg
 // Read from disk under dat\ (OUTPUT is the folder dat/pictures/parolux2017spot):
 //   disk         ribbons.gif, an animation of 12 frames of 320 x 240 written with the
-//                engine's own GIF writer, and walk\0.jpg .. walk\2.jpg, the browse folder
+//                engine's own GIF writer, and walk\0.jpg .. walk\2.jpg, the browse folder:
+//                picblur finds its files on disk and loads each from the pack
 #include "codecs/gifmaker.h"
 #include "tools/kind_generator.h"
 #include "tools/text_output.h"
@@ -183,6 +185,11 @@ uint32_t walk(int x, int y, int step)
 
 // ---- The files -----------------------------------------------------------------------------
 
+int save_walk(const char *out, int step)
+{
+    return save_jpeg(out, 1280, 720, [step](int x, int y) { return walk(x, y, step); });
+}
+
 int write_disk(const char *folder)
 {
     namespace fs = std::filesystem;
@@ -201,7 +208,7 @@ int write_disk(const char *folder)
         return -1;
     for (int step = 0; step < 3; ++step) {
         const std::string name = (dir / "walk" / (std::to_string(step) + ".jpg")).string();
-        if (save_jpeg(name.c_str(), 1280, 720, [step](int x, int y) { return walk(x, y, step); }) != 0)
+        if (save_walk(name.c_str(), step) != 0)
             return -1;
     }
     return 0;
@@ -239,6 +246,9 @@ int write(const char *out, const char *kind)
         return save_jpeg(out, 1280, 720, clouds);
     if (k == "stars")
         return save_tga(out, 1280, 720, stars);
+    for (int step = 0; step < 3; ++step)
+        if (k == "walk" + std::to_string(step))
+            return save_walk(out, step);
     if (k == "disk")
         return write_disk(out);
     return kind_unknown;

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,20 @@ TEST_F(Program, RunModeShowsFramesUntilAskedToEndAndEndsWithZero)
         EXPECT_NE(r.output.find("> WENDAROLITH < inner loop start"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("> core < average fps: "), std::string::npos) << r.output;
     }
+}
+
+TEST_F(Program, InItsOwnFolderFindsAllOfTheProjectsData)
+{
+    // In the program's folder, with its pack and the files the build writes beside it:
+    // no list, file or picture of the project's own data is reported missing.
+    const std::string folder = std::filesystem::path(program_path()).parent_path().string();
+    run_result r = run_until_logged(program_path(), "win", lock_dir(), "inner loop start", folder);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("> WENDAROLITH < inner loop start"), std::string::npos) << r.output;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);)
+        for (const char *missing : {"not found", "FILEREAD", "can't open", "access error"})
+            EXPECT_EQ(line.find(missing), std::string::npos) << line;
 }
 
 TEST_F(Program, ASecondCopyEndsAtOnceWithZero)

@@ -8,11 +8,13 @@
 #include "sources/picblur/picblur.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/source_harness.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +35,15 @@ TEST(gen_picblur, banks_with_every_kind_of_entry_that_picblur_loads_and_shows)
         ASSERT_EQ(run_tool("gen_picblur", dir + "/" + f[1] + " " + f[0]), 0) << f[0];
     ASSERT_EQ(run_tool("gen_picblur", dir + " disk"), 0);
     EXPECT_EQ(run_tool("gen_picblur", dir + "/x.txt nothing"), 2);
+    // The browse folder is found on disk and its stills are loaded from the pack: the packed
+    // stills are those on disk.
+    for (const char *step : {"0", "1", "2"}) {
+        const std::string packed = std::string("walk") + step + ".jpg";
+        ASSERT_EQ(run_tool("gen_picblur", packed + " walk" + step), 0) << step;
+        const std::vector<uint8_t> bytes = tree.get(std::string("pictures\\parolux2017spot\\walk\\") + step + ".jpg");
+        EXPECT_FALSE(bytes.empty()) << step;
+        EXPECT_EQ(temp_folder::read(packed), bytes) << step;
+    }
 
     const config_store saved = config_table;
     config_add_line("picblur_dir=parolux2017spot");
