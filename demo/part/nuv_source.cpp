@@ -7,6 +7,7 @@
 #include "faders/maps.h"
 #include "gfx/scale.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -124,7 +125,12 @@ void write_lines(module_msg *msg, const nuv_state &st)
     put("speed_mul", st.speed_mul);
 }
 
-// A field that a line sets to its decimal value held to the panel item's range.
+// A field that a line sets to its decimal value held to the panel item's range. The periods
+// only to 1 ms and up: the panel stops at 10000 ms, but the show's own timeline swings the
+// sliders over four and eight bars (11292 and 22584 ms), and any period is safe (64-bit
+// remainder, a float phase).
+constexpr int32_t period_max = INT32_MAX;
+
 struct held_field {
     int32_t *field;
     int32_t lo, hi;
@@ -138,8 +144,8 @@ held_field plain_field(nuv_state *st, const char *key)
         int32_t lo, hi;
     };
     static const entry fields[] = {
-        {"time_per", &nuv_state::time_per, 1, 10000},   {"time_amp", &nuv_state::time_amp, 0, 1024},
-        {"time2_per", &nuv_state::time2_per, 1, 10000}, {"time2_amp", &nuv_state::time2_amp, 0, 1024},
+        {"time_per", &nuv_state::time_per, 1, period_max},   {"time_amp", &nuv_state::time_amp, 0, 1024},
+        {"time2_per", &nuv_state::time2_per, 1, period_max}, {"time2_amp", &nuv_state::time2_amp, 0, 1024},
         {"speed", &nuv_state::speed, -2000, 2000},      {"scratch", &nuv_state::scratch, -2000, 2000},
         {"speed_mul", &nuv_state::speed_mul, 1, 255},
     };
@@ -153,7 +159,7 @@ held_field plain_field(nuv_state *st, const char *key)
         if (std::strcmp(key, sliders[k]) == 0)
             return {&st->slider[k], 0, 1024};
         if (std::strcmp(key, periods[k]) == 0)
-            return {&st->sld_per_amp[k][0], 1, 10000};
+            return {&st->sld_per_amp[k][0], 1, period_max};
         if (std::strcmp(key, amplitudes[k]) == 0)
             return {&st->sld_per_amp[k][1], 0, 1024};
     }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -373,13 +374,17 @@ TEST_F(NuvRender, EveryNumberLineIsHeldToItsPanelRangeAndRendersSafely)
     source_env env(64, 48);
     source_deck deck(env, nuv_proc, 0);
     deck.reset();
-    // fx, time_wrap and time_shift keep their own clamps; the rest the panel's ranges.
+    // fx, time_wrap and time_shift keep their own clamps; the periods are held to 1 ms and up
+    // (the show's timeline swings sliders over longer periods than the panel's 10000 ms), the
+    // rest to the panel's ranges.
     const line_range ranges[] = {
-        {"fx", 0, 255},          {"time_wrap", 0, 255},   {"time_shift", 0, 128000}, {"slider1", 0, 1024},
-        {"slider2", 0, 1024},    {"slider3", 0, 1024},    {"sld1_per", 1, 10000},    {"sld1_amp", 0, 1024},
-        {"sld2_per", 1, 10000},  {"sld2_amp", 0, 1024},   {"sld3_per", 1, 10000},    {"sld3_amp", 0, 1024},
-        {"time_per", 1, 10000},  {"time_amp", 0, 1024},   {"time2_per", 1, 10000},   {"time2_amp", 0, 1024},
-        {"speed", -2000, 2000},  {"scratch", -2000, 2000}, {"speed_mul", 1, 255},
+        {"fx", 0, 255},              {"time_wrap", 0, 255},       {"time_shift", 0, 128000},
+        {"slider1", 0, 1024},        {"slider2", 0, 1024},        {"slider3", 0, 1024},
+        {"sld1_per", 1, INT32_MAX},  {"sld1_amp", 0, 1024},       {"sld2_per", 1, INT32_MAX},
+        {"sld2_amp", 0, 1024},       {"sld3_per", 1, INT32_MAX},  {"sld3_amp", 0, 1024},
+        {"time_per", 1, INT32_MAX},  {"time_amp", 0, 1024},       {"time2_per", 1, INT32_MAX},
+        {"time2_amp", 0, 1024},      {"speed", -2000, 2000},      {"scratch", -2000, 2000},
+        {"speed_mul", 1, 255},
     };
     expect_lines_clamped(env, deck, ranges);
     EXPECT_FALSE(part.renders.empty());
