@@ -100,6 +100,7 @@ TEST_F(AviplayModule, TheBankLineIsHeldToTheHundredBanksAndRendersSafely)
     a.read_line("file,dat\\aviplay\\clip.avi");
     const line_range ranges[] = {{"bank", 0, 99}};
     expect_lines_clamped(env, a, ranges);
+    a.send(module_msg_close);
 }
 
 TEST_F(AviplayModule, AFileLineOpensTheClipByPathOrName)
