@@ -62,7 +62,8 @@ inline float *spectrum_get()
 // The engine's frames, in blocks of the render size and a spare row, and the pictures the
 // registry holds for a row.
 struct frames_block {
-    std::vector<std::vector<uint32_t>> blocks = std::vector<std::vector<uint32_t>>(37, std::vector<uint32_t>(frame_pixels));
+    std::vector<std::vector<uint32_t>> blocks =
+        std::vector<std::vector<uint32_t>>(37, std::vector<uint32_t>(frame_pixels));
     std::array<picture, 2> pictures{};
     std::vector<uint32_t> test = std::vector<uint32_t>(frame_pixels); // the test picture
 
