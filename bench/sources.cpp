@@ -16,6 +16,9 @@
 //   late_ms        ms per frame over frames 251..300
 //   x_memcpy_late  its multiple of the memcpy over those frames
 //   max_ms         the slowest frame of the 300
+//   cpu_ms         the processor time of frames 1..50 per frame, and late_cpu_ms of frames
+//                  251..300: on a busy machine steadier than the wall times, the figures to
+//                  compare two builds by
 //
 // Every row plays from its load again, so a row is timed alone (--benchmark_filter) or with
 // repetitions (--benchmark_repetitions: each repetition plays the row anew) and draws the
@@ -104,6 +107,7 @@ bool any_mismatch = false;
 struct playing {
     std::string error;
     double early = 0, late = 0;               // seconds of the module's work in each window
+    double early_cpu = 0, late_cpu = 0;       // its processor seconds
     double early_copies = 0, late_copies = 0; // seconds of the memcpys beside them
     double slowest = 0;
     double total = 0;
@@ -185,6 +189,7 @@ playing play(const source_row &row, bool timed)
     for (int32_t frame = 1; frame <= frame_count; ++frame) {
         if (row.each_frame)
             row.each_frame(deck, frame);
+        const double cpu_before = paired::process_cpu_seconds();
         const double seconds = paired::seconds_of([&] {
             engine_clock.prev_frame_ms = engine_clock.now_ms;
             engine_clock.now_fixed += frame_ms;
@@ -193,11 +198,13 @@ playing play(const source_row &row, bool timed)
             deck.time_step(frame_ms);
             deck.render(slot);
         });
+        const double cpu = paired::process_cpu_seconds() - cpu_before;
         p.total += seconds;
         p.slowest = std::max(p.slowest, seconds);
         if (timed && (frame <= window || frame > frame_count - window)) {
             const double copy = paired::memcpy_frame_seconds();
             (frame <= window ? p.early : p.late) += seconds;
+            (frame <= window ? p.early_cpu : p.late_cpu) += cpu;
             (frame <= window ? p.early_copies : p.late_copies) += copy;
         }
         if (std::find(hashed_frames.begin(), hashed_frames.end(), frame) != hashed_frames.end()) {
@@ -261,6 +268,8 @@ void run_row(benchmark::State &state, const source_row &row)
     state.counters["late_ms"] = 1000.0 * p.late / window;
     state.counters["x_memcpy_late"] = p.late / p.late_copies;
     state.counters["max_ms"] = 1000.0 * p.slowest;
+    state.counters["cpu_ms"] = 1000.0 * p.early_cpu / window;
+    state.counters["late_cpu_ms"] = 1000.0 * p.late_cpu / window;
 }
 
 const bool registered = [] {
