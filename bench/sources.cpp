@@ -57,7 +57,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -126,11 +125,10 @@ std::string file_hash(const std::string &name)
     std::ifstream in(name, std::ios::binary);
     if (!in)
         return "missing";
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // FNV-1a over the bytes, the tail padded with zeros to a whole word.
-    std::vector<char> padded(bytes);
-    padded.resize((padded.size() + 7) / 8 * 8, 0);
-    return hex(frame_shots::picture_hash(padded.data(), padded.size())) + "/" + std::to_string(bytes.size());
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t size = bytes.size();
+    bytes.resize((size + 7) / 8 * 8, 0); // the hash takes whole words: the tail padded with zeros
+    return hex(frame_shots::picture_hash(bytes.data(), bytes.size())) + "/" + std::to_string(size);
 }
 
 int32_t registry_row_of(const source_row &row)
@@ -173,8 +171,7 @@ playing play(const source_row &row, bool timed)
     source_deck deck(registry_row, row.direct, row.tool);
     if (!deck.load(row.module)) {
         p.error = std::string(row.module) + " cannot work here (it answered load_error)";
-        deck.close();
-        return p;
+        return p; // a module that failed to load stays unloaded: no other message
     }
     deck.reset();
     for (const std::string &line : row.lines)

@@ -41,14 +41,12 @@ struct source_row {
     bool tool = false;            // a tool row: the module sits in the tool deck
     module_proc direct = nullptr; // a module outside the registry, called directly
     void (*fresh)() = nullptr;    // puts module-wide values back as the program starts with them
-    std::vector<std::string> files = {}; // files the row writes into the program's folder
+    std::vector<std::string> files = {}; // files the row writes below the program's folder
 };
 
 namespace source_rows_detail {
 
 // Busy settings that no state line reaches.
-
-// mk-3d's panels and keys reach nothing that the lines do not; nothing here.
 
 // lumatron: the panel's bands and drifts (no line or key sets them).
 inline void lumatron_bands(source_deck &deck)
