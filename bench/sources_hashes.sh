@@ -3,7 +3,8 @@
 # bench/sources_hashes.txt: the hashes of frames 1, 50 and 300 of every row (and of the file
 # aviplay's busy row records), taken from the code before the modules were made faster.
 # Every row runs in a process of its own, without timing (WL_SOURCES_HASH_ONLY), four at a
-# time on processors 0-5 (6 and 7 are kept for CI timing); the slowest rows start first.
+# time on processors 0-5 (6 and 7 are kept for CI timing; WL_CPUS names others, as taskset's
+# list); the slowest rows start first.
 #
 #   bench/sources_hashes.sh check [regex]   the rows the regex selects (--benchmark_filter;
 #                                           all by default) rendered and compared with the
@@ -20,6 +21,7 @@ build=${BUILD:-$root/build/bench}
 reference="$root/bench/sources_hashes.txt"
 mode=${1:-}
 filter=${2:-.}
+cpus=${WL_CPUS:-0-5}
 if [ "$mode" != check ] && [ "$mode" != make ]; then
   echo "usage: $0 check|make [regex]" >&2
   exit 2
@@ -28,7 +30,7 @@ fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWL_BUILD_TESTS=OFF >/dev/null
 fi
-nice -n 5 taskset -c 0-5 cmake --build "$build" -j3 --target bench_sources >/dev/null
+nice -n 5 taskset -c "$cpus" cmake --build "$build" -j3 --target bench_sources >/dev/null
 program="$build/bin/bench_sources"
 
 out=$(mktemp -d)
@@ -37,7 +39,7 @@ trap 'rm -rf "$out"' EXIT
 slow='^(moxalogo/|copper/busy|extra3d/scene[05])'
 { grep -E "$slow" "$out/rows" || true; grep -vE "$slow" "$out/rows" || true; } >"$out/order"
 
-export program out reference mode
+export program out reference mode cpus
 # One row: its hashes into $out/<n>.txt, its output into $out/<n>.log.
 run_row() {
   local row=$1 n
@@ -45,7 +47,7 @@ run_row() {
   local check=()
   [ "$mode" = check ] && [ -f "$reference" ] && check=(WL_SOURCES_REFERENCE="$reference")
   env WL_SOURCES_HASH_ONLY=1 WL_SOURCES_HASHES="$out/$n.txt" "${check[@]}" \
-    taskset -c 0-5 "$program" --benchmark_filter="^$row/iterations:1/manual_time\$" >"$out/$n.log" 2>&1 ||
+    taskset -c "$cpus" "$program" --benchmark_filter="^$row/iterations:1/manual_time\$" >"$out/$n.log" 2>&1 ||
     echo "$row" >>"$out/failed"
 }
 export -f run_row
