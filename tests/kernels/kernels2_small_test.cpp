@@ -100,15 +100,17 @@ TEST(RotateScale, MirroredAtAngleZeroAndOneTexelAtScaleZero)
 // v = (v_start + x B + y D) mod (ph x 65536), the steps and the start worked out as the blit
 // states them, by every body the processor has: rows shorter and longer than the eight pixels
 // of the vector body, with tails; steps that wrap inside a group of eight; pictures of one
-// pixel and of odd sizes; and steps of a whole period or more, which draw nothing.
+// pixel and of odd sizes; steps of whole texels (angles 0 and a quarter turn at the integer
+// scales), whose coordinates land exactly on the period's end and must wrap to 0; and steps
+// of a whole period or more, which draw nothing.
 TEST(RotateScale, EveryPixelTakesTheTexelOfItsCoordinatesByEveryBody)
 {
     struct restore_lanes {
         ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
     } restore;
     const int sizes[][2] = {{1, 1}, {6, 4}, {37, 23}, {5, 300}};
-    const float angles[] = {0.0f, 0.3f, -2.1f, 3.0f};
-    const float scales[] = {0.0f, 0.7f, 1.0f, 3.3f, 5.5f};
+    const float angles[] = {0.0f, 0.3f, -2.1f, 3.0f, 1.5707964f};
+    const float scales[] = {0.0f, 0.7f, 1.0f, 2.0f, 3.3f, 5.5f};
     for (const int fw : {1, 7, 8, 9, 19, 40}) {
         kernel_fixture f(fw, 5);
         for (const auto &size : sizes) {
