@@ -6,7 +6,9 @@
 #include "gfx/tables.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -133,6 +135,21 @@ void midpoint_walk(int32_t r, Visit visit)
     }
 }
 
+// Whether a midpoint circle of radius r about (cx, cy) may put a point into the frame. The
+// walk's point (x, y) is the largest y with x^2 + (y - 1/2)^2 <= r^2, so every point of the
+// circle lies within r of the centre on each axis and, for r of 2 or more, more than r - 1
+// from it: a circle whose bounds miss the frame, or which holds the whole frame within
+// r - 1 (kept short by a margin of one), puts nothing there.
+bool ring_meets_frame(const frame_view &fv, int32_t cx, int32_t cy, int32_t r)
+{
+    const int64_t x = cx, y = cy, rr = r;
+    if (x + rr < 0 || x - rr >= fv.w || y + rr < 0 || y - rr >= fv.h)
+        return false;
+    const double far_x = static_cast<double>(std::max(std::llabs(x), std::llabs(x - (fv.w - 1))));
+    const double far_y = static_cast<double>(std::max(std::llabs(y), std::llabs(y - (fv.h - 1))));
+    return std::hypot(far_x, far_y) + 2.0 >= static_cast<double>(r);
+}
+
 // The eight points of one midpoint visit, in drawing order.
 template <typename Put>
 void eight_points(int64_t cx, int64_t cy, int64_t x, int64_t y, Put put)
@@ -151,6 +168,8 @@ void solid_outline(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uin
                    const octant_mask &oct)
 {
     const frame_view fv = view_of(frame);
+    if (!ring_meets_frame(fv, cx, cy, r))
+        return;
     const uint32_t c = packed(colour);
     midpoint_walk(r, [&](int32_t x, int32_t y) {
         eight_points(cx, cy, x, y, [&](int k, int64_t px, int64_t py) {
@@ -179,6 +198,8 @@ void draw_circle_aa_gaps(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, int
 void draw_circle(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint8_t *colour, int32_t alpha)
 {
     const frame_view fv = view_of(frame);
+    if (!ring_meets_frame(fv, cx, cy, r))
+        return;
     const scaled_colour c = scale(colour, static_cast<uint32_t>(alpha) & 0xFF);
     midpoint_walk(r, [&](int32_t x, int32_t y) {
         eight_points(cx, cy, x, y, [&](int, int64_t px, int64_t py) { blend(fv.at(px, py), c); });
