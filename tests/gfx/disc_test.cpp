@@ -260,6 +260,21 @@ TEST(Circle, MidpointOutlineVisitsTheEightPoints)
     EXPECT_TRUE(none.changed(5).empty());
 }
 
+// Each point of a circle blends B, G, R on its own, (colour * alpha) >> 8 plus
+// (pixel * (255 - alpha)) >> 8, and keeps A; worked out by hand for one point that the walk
+// visits once, inside the frame and at its edge.
+TEST(Circle, BlendsEachByteOnItsOwnAndKeepsA)
+{
+    const uint8_t colour[3] = {200, 100, 50}; // R, G, B
+    const uint32_t expected = 0x80834120u;   // R 100 + 31, G 50 + 15, B 25 + 7
+    test_frame inside(9, 9, 0x80402010u);
+    draw_circle(inside.data(), 4, 4, 3, colour, 128);
+    EXPECT_EQ(inside.at(5, 7), expected);
+    test_frame edge(9, 9, 0x80402010u);
+    draw_circle(edge.data(), 7, 4, 3, colour, 128);
+    EXPECT_EQ(edge.at(8, 7), expected);
+}
+
 // A circle far larger than the frame, about its middle, encloses it and draws nothing.
 TEST(Circle, HugeRadiusAroundTheFrameDrawsNothing)
 {
