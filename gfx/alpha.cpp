@@ -66,15 +66,16 @@ inline __m128i blend_built_in(__m128i d16, __m128i s16, __m128i h16)
 
 // The modes that weight each pixel by its own alpha, shared by both operations; coverage
 // (compositing without a tint) also adds each pixel's (A x alpha) >> 8 to the layer's alpha,
-// saturating at 255. known: the table's check when the caller made it (built_in_rows), else
-// -1.
-void draw_own_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h, const picture *pic, int32_t sx,
-                    int32_t sy, uint32_t tint, uint8_t alpha, bool coverage, int known = -1)
+// saturating at 255. The rows come from each_rect(row), which hands row(d, s, n) the rows of
+// every rectangle drawn (for_each_row), so that one call draws one or many rectangles.
+// known: the table's check when the caller made it (built_in_rows), else -1.
+template <typename EachRect>
+void draw_own_alpha(EachRect each_rect, uint32_t tint, uint8_t alpha, bool coverage, int known = -1)
 {
     using namespace pixel_lanes;
     if (tint) {
         const tint_tables t(tint);
-        for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
+        each_rect([&](uint32_t *d, const uint32_t *s, int n) {
             for (int i = 0; i < n; ++i)
                 d[i] = blend_tinted(d[i], channel(s[i], 24) >> 1, s[i], t);
         });
@@ -104,8 +105,7 @@ void draw_own_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h, c
             return wide ? pixel_wide::blend_own_alpha(d, s, n, alpha, with_coverage) : int64_t{0};
         };
         built_in_rows built_in{128, known};
-        for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy,
-                               [&](uint32_t *d, const uint32_t *s, int n) { built_in.row(d, s, n, lanes, px, wide_rows); });
+        each_rect([&](uint32_t *d, const uint32_t *s, int n) { built_in.row(d, s, n, lanes, px, wide_rows); });
     };
     using yes = std::true_type;
     using no = std::false_type;
@@ -129,6 +129,12 @@ void draw_constant_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t
     });
 }
 
+// The rows of one rectangle, clipped as the blits clip.
+auto one_rect(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h, const picture *pic, int32_t sx, int32_t sy)
+{
+    return [=](auto &&row) { for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, row); };
+}
+
 } // namespace
 
 alpha_table alpha_table_check()
@@ -141,7 +147,7 @@ void img_draw_alpha_checked(const alpha_table &table, uint32_t *dst, int32_t x, 
 {
     const int known = table.built_in ? 1 : 0;
     if (use_alpha)
-        draw_own_alpha(dst, x, y, w, h, pic, sx, sy, 0, alpha, false, known);
+        draw_own_alpha(one_rect(dst, x, y, w, h, pic, sx, sy), 0, alpha, false, known);
     else
         draw_constant_alpha(dst, x, y, w, h, pic, sx, sy, alpha, known);
 }
@@ -151,7 +157,7 @@ void img_draw_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
                     uint32_t tint, uint8_t alpha)
 {
     if (use_alpha) {
-        draw_own_alpha(dst, x, y, w, h, pic, sx, sy, tint, alpha, false);
+        draw_own_alpha(one_rect(dst, x, y, w, h, pic, sx, sy), tint, alpha, false);
     } else if (tint) {
         const tint_tables t(tint);
         for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
@@ -177,8 +183,43 @@ void img_composite(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
         });
     } else {
         // Without a tint the layer's alpha collects each pixel's coverage.
-        draw_own_alpha(dst, x, y, w, h, pic, sx, sy, tint, alpha, tint == 0);
+        draw_own_alpha(one_rect(dst, x, y, w, h, pic, sx, sy), tint, alpha, tint == 0);
     }
+}
+
+std::vector<picture_run> img_alpha_runs(const picture &pic)
+{
+    std::vector<picture_run> runs;
+    if (pic.type != 2 || !pic.pixels || pic.width <= 0 || pic.height <= 0)
+        return runs;
+    const auto *px = reinterpret_cast<const uint32_t *>(pic.pixels);
+    for (int32_t y = 0; y < pic.height; ++y) {
+        const uint32_t *row = px + static_cast<int64_t>(y) * pic.width;
+        int32_t x = 0;
+        while (x < pic.width) {
+            while (x < pic.width && (row[x] >> 25) == 0)
+                ++x;
+            const int32_t first = x;
+            while (x < pic.width && (row[x] >> 25) != 0)
+                ++x;
+            if (x > first)
+                runs.push_back({y, first, x - first});
+        }
+    }
+    return runs;
+}
+
+void img_draw_alpha_runs(uint32_t *dst, int32_t x, int32_t y, const picture *pic, std::span<const picture_run> runs)
+{
+    if (!coltab_ends_exact()) {
+        img_draw_alpha(dst, x, y, -1, -1, pic, 0, 0, 1, 0, 255);
+        return;
+    }
+    const auto each_run = [&](auto &&row) {
+        for (const picture_run &r : runs)
+            for_each_row<uint32_t>(dst, x + r.x, y + r.y, r.n, 1, pic, r.x, r.y, row);
+    };
+    draw_own_alpha(each_run, 0, 255, false);
 }
 
 void img_set_alpha(picture *pic, uint8_t value)

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 struct picture;
 
@@ -44,6 +46,22 @@ void img_draw_alpha_checked(const alpha_table &table, uint32_t *dst, int32_t x, 
 void img_composite(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
                    const picture *pic, int32_t sx, int32_t sy, uint8_t use_alpha,
                    uint32_t tint, uint8_t alpha);
+
+// n pixels of row y of a picture, from column x on.
+struct picture_run {
+    int32_t y, x, n;
+};
+
+// The runs of a 32-bit picture's pixels that img_draw_alpha with their own alpha at full
+// strength and no tint may change: those with A of 2 or more (row A >> 1 above 0), row by
+// row, left to right. Empty for a picture without pixels or not of type 2.
+std::vector<picture_run> img_alpha_runs(const picture &pic);
+
+// The same as img_draw_alpha(dst, x, y, -1, -1, pic, 0, 0, 1, 0, 255), given runs as
+// img_alpha_runs makes them for pic: while coltab's row 0 leaves every destination value as
+// it is (coltab_ends_exact), only the runs are read and drawn, since the pixels between them
+// cannot change the frame; otherwise the whole picture is drawn.
+void img_draw_alpha_runs(uint32_t *dst, int32_t x, int32_t y, const picture *pic, std::span<const picture_run> runs);
 
 // Sets the A byte of every pixel of a 32-bit picture to value.
 void img_set_alpha(picture *pic, uint8_t value);

@@ -6,7 +6,9 @@
 #include "gfx/tables.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -27,25 +29,28 @@ frame_view view_of(uint32_t *frame)
     return {frame, render_size.width, render_size.height};
 }
 
-// The colour's bytes pre-scaled by a weight: B, G, R of (k * a) >> 8.
+// The colour's bytes pre-scaled by a weight, (k * a) >> 8 for each of B, G, R packed as a
+// pixel's, and the weight 255 - a that the pixel keeps.
 struct scaled_colour {
-    uint32_t b, g, r, keep;
+    uint32_t rgb, keep;
 };
 
 scaled_colour scale(const uint8_t *colour, uint32_t a)
 {
-    return {(colour[2] * a) >> 8, (colour[1] * a) >> 8, (colour[0] * a) >> 8, 255u - a};
+    return {((colour[0] * a) >> 8) << 16 | ((colour[1] * a) >> 8) << 8 | ((colour[2] * a) >> 8), 255u - a};
 }
 
+// Each of B, G, R becomes its scaled colour byte + (byte * keep) >> 8; A stays. B and R are
+// scaled together in one product (each below 2^16, so apart), G in another; no sum passes
+// 254, so none carries into the next byte.
 void blend(uint32_t *px, const scaled_colour &c)
 {
     if (px == nullptr)
         return;
-    uint32_t v = *px;
-    uint32_t b = c.b + (((v & 0xFF) * c.keep) >> 8);
-    uint32_t g = c.g + ((((v >> 8) & 0xFF) * c.keep) >> 8);
-    uint32_t r = c.r + ((((v >> 16) & 0xFF) * c.keep) >> 8);
-    *px = (v & 0xFF000000u) | (r << 16) | (g << 8) | b;
+    const uint32_t v = *px;
+    const uint32_t rb = (((v & 0x00FF00FFu) * c.keep) >> 8) & 0x00FF00FFu;
+    const uint32_t g = (((v & 0x0000FF00u) * c.keep) >> 8) & 0x0000FF00u;
+    *px = (v & 0xFF000000u) | (c.rgb + rb + g);
 }
 
 uint32_t packed(const uint8_t *colour)
@@ -133,6 +138,30 @@ void midpoint_walk(int32_t r, Visit visit)
     }
 }
 
+// Whether a midpoint circle of radius r about (cx, cy) may put a point into the frame. The
+// walk's point (x, y) is the largest y with x^2 + (y - 1/2)^2 <= r^2, so every point of the
+// circle lies within r of the centre on each axis and, for r of 2 or more, more than r - 1
+// from it: a circle whose bounds miss the frame, or which holds the whole frame within
+// r - 1 (kept short by a margin of one), puts nothing there.
+bool ring_meets_frame(const frame_view &fv, int32_t cx, int32_t cy, int32_t r)
+{
+    const int64_t x = cx, y = cy, rr = r;
+    if (x + rr < 0 || x - rr >= fv.w || y + rr < 0 || y - rr >= fv.h)
+        return false;
+    const int64_t far_x = std::max(std::llabs(x), std::llabs(x - (fv.w - 1)));
+    const int64_t far_y = std::max(std::llabs(y), std::llabs(y - (fv.h - 1)));
+    if (rr <= std::max(far_x, far_y) + 2)
+        return true;
+    return std::hypot(static_cast<double>(far_x), static_cast<double>(far_y)) + 2.0 >= static_cast<double>(r);
+}
+
+// Whether every point of the circle lies in the frame, so that none needs its own test.
+bool ring_inside_frame(const frame_view &fv, int32_t cx, int32_t cy, int32_t r)
+{
+    const int64_t x = cx, y = cy, rr = r;
+    return rr >= 0 && x - rr >= 0 && x + rr < fv.w && y - rr >= 0 && y + rr < fv.h;
+}
+
 // The eight points of one midpoint visit, in drawing order.
 template <typename Put>
 void eight_points(int64_t cx, int64_t cy, int64_t x, int64_t y, Put put)
@@ -151,6 +180,8 @@ void solid_outline(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uin
                    const octant_mask &oct)
 {
     const frame_view fv = view_of(frame);
+    if (!ring_meets_frame(fv, cx, cy, r))
+        return;
     const uint32_t c = packed(colour);
     midpoint_walk(r, [&](int32_t x, int32_t y) {
         eight_points(cx, cy, x, y, [&](int k, int64_t px, int64_t py) {
@@ -179,7 +210,16 @@ void draw_circle_aa_gaps(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, int
 void draw_circle(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint8_t *colour, int32_t alpha)
 {
     const frame_view fv = view_of(frame);
+    if (!ring_meets_frame(fv, cx, cy, r))
+        return;
     const scaled_colour c = scale(colour, static_cast<uint32_t>(alpha) & 0xFF);
+    if (ring_inside_frame(fv, cx, cy, r)) {
+        uint32_t *centre = fv.px + int64_t{cy} * fv.w + cx;
+        midpoint_walk(r, [&](int32_t x, int32_t y) {
+            eight_points(0, 0, x, y, [&](int, int64_t px, int64_t py) { blend(centre + py * fv.w + px, c); });
+        });
+        return;
+    }
     midpoint_walk(r, [&](int32_t x, int32_t y) {
         eight_points(cx, cy, x, y, [&](int, int64_t px, int64_t py) { blend(fv.at(px, py), c); });
     });

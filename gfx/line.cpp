@@ -4,6 +4,8 @@
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 
+#include <emmintrin.h>
+
 #include <cstdlib>
 #include <utility>
 
@@ -83,7 +85,15 @@ line_walk walk_of(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     wk.major0 = a0;
     wk.d = a1 - a0;
     wk.m0 = int64_t{b0} * 65536;
-    wk.step = wk.d == 0 ? 0 : (int64_t{b1} * 65536 - wk.m0) / wk.d;
+    // The 32-bit division gives the same quotient wherever the difference fits, and takes a
+    // fraction of the time of the 64-bit one on the short lines that curves are made of.
+    const int64_t minor_delta = int64_t{b1} - b0;
+    if (wk.d == 0)
+        wk.step = 0;
+    else if (minor_delta > -32768 && minor_delta < 32768)
+        wk.step = static_cast<int32_t>(minor_delta) * 65536 / wk.d;
+    else
+        wk.step = (int64_t{b1} * 65536 - wk.m0) / wk.d;
     return wk;
 }
 
@@ -125,6 +135,14 @@ bool clipped(int32_t &x0, int32_t &y0, int32_t &x1, int32_t &y1)
     return line_clip(&x0, &y0, &x1, &y1) == 0;
 }
 
+// True when both ends already lie where line_clip and limit_for_pairs leave every point
+// as it is: columns 0..W-2 and rows 0..H-2.
+bool inside_for_pairs(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    const int32_t last_x = render_size.width - 2, last_y = render_size.height - 2;
+    return x0 >= 0 && x1 >= 0 && y0 >= 0 && y1 >= 0 && x0 <= last_x && x1 <= last_x && y0 <= last_y && y1 <= last_y;
+}
+
 // The antialiased lines keep both pixels of a pair inside: no coordinate beyond W-2 or H-2.
 bool limit_for_pairs(int32_t &x0, int32_t &y0, int32_t &x1, int32_t &y1)
 {
@@ -142,13 +160,39 @@ bool limit_for_pairs(int32_t &x0, int32_t &y0, int32_t &x1, int32_t &y1)
     return true;
 }
 
+// The colour weights of one pixel pair, four 16-bit lanes per pixel (B, G, R, A): the first
+// pixel's in the low half, the second's in the high half.
+struct pair_weights {
+    __m128i colour; // 0xFFFF - keep
+    __m128i keep;
+};
+
+inline pair_weights weights_of(uint32_t keep_first, uint32_t keep_second)
+{
+    const __m128i keep = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<int16_t>(keep_first)),
+                                            _mm_set1_epi16(static_cast<int16_t>(keep_second)));
+    return {_mm_xor_si128(keep, _mm_set1_epi16(-1)), keep};
+}
+
+// blend_weighted on both pixels of a pair at once (pair: the two pixels in the low 64 bits),
+// colour16 holding B, G, R, 0 of the colour for each: the 16-bit high products are the
+// products shifted right by 16, and byte 3 is taken back from the pixels.
+inline __m128i blend_pair(__m128i pair, __m128i colour16, const pair_weights &wt)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i px16 = _mm_unpacklo_epi8(pair, zero);
+    const __m128i mixed = _mm_add_epi16(_mm_mulhi_epu16(colour16, wt.colour), _mm_mulhi_epu16(px16, wt.keep));
+    const __m128i rgb_bytes = _mm_set1_epi32(0x00FFFFFF);
+    return _mm_or_si128(_mm_and_si128(_mm_packus_epi16(mixed, zero), rgb_bytes), _mm_andnot_si128(rgb_bytes, pair));
+}
+
 // Draws the antialiased pairs of positions first, first + n, ... up to d.
 void aa_positions(uint32_t *dst, const line_walk &wk, int32_t first, int32_t n, const uint8_t *rgb,
                   uint8_t alpha)
 {
     const int32_t w = render_size.width;
     const uint32_t a = 255u - alpha;
-    const uint32_t cb = rgb[2], cg = rgb[1], cr = rgb[0];
+    const __m128i colour16 = _mm_set_epi16(0, rgb[0], rgb[1], rgb[2], 0, rgb[0], rgb[1], rgb[2]);
     const int64_t next = wk.x_major ? w : 1; // the second pixel lies one step along the minor axis
     for (int32_t p = first; p <= wk.d; p += n) {
         position pos = position_at(wk, p);
@@ -156,8 +200,11 @@ void aa_positions(uint32_t *dst, const line_walk &wk, int32_t first, int32_t n, 
         uint32_t k1 = pos.f + ((a * g) >> 8);
         uint32_t k2 = g + ((a * pos.f) >> 8);
         uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
-        px[0] = blend_weighted(px[0], cb, cg, cr, 0xFFFFu - k1, k1);
-        px[next] = blend_weighted(px[next], cb, cg, cr, 0xFFFFu - k2, k2);
+        const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(px[0])),
+                                                _mm_cvtsi32_si128(static_cast<int32_t>(px[next])));
+        const __m128i out = blend_pair(pair, colour16, weights_of(k1, k2));
+        px[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+        px[next] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
         if (p > wk.d - n)
             break; // the next position would pass d (and p + n could overflow)
     }
@@ -220,18 +267,38 @@ void line_solid_dotted(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_
     }
 }
 
+namespace {
+
+// A piece that is a single point and leaves out its first position draws nothing, on the
+// frame or off it. The curve drawers hand over many such pieces, so this is tested before
+// any other work.
+inline bool nothing_drawn(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t skip_first)
+{
+    return skip_first && x0 == x1 && y0 == y1;
+}
+
+[[gnu::noinline]] void aa_line(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n,
+                               const uint8_t *rgb, uint8_t alpha, uint8_t skip_first)
+{
+    if (!inside_for_pairs(x0, y0, x1, y1) && (!clipped(x0, y0, x1, y1) || !limit_for_pairs(x0, y0, x1, y1)))
+        return;
+    aa_positions(dst, walk_of(x0, y0, x1, y1), skip_first ? 1 : 0, n, rgb, alpha);
+}
+
+} // namespace
+
 void line_aa(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t *rgb,
              uint8_t alpha, uint8_t skip_first)
 {
-    line_aa_dotted(dst, x0, y0, x1, y1, 1, rgb, alpha, skip_first);
+    if (!nothing_drawn(x0, y0, x1, y1, skip_first))
+        aa_line(dst, x0, y0, x1, y1, 1, rgb, alpha, skip_first);
 }
 
 void line_aa_dotted(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n,
                     const uint8_t *rgb, uint8_t alpha, uint8_t skip_first)
 {
-    if (n < 1 || !clipped(x0, y0, x1, y1) || !limit_for_pairs(x0, y0, x1, y1))
-        return;
-    aa_positions(dst, walk_of(x0, y0, x1, y1), skip_first ? 1 : 0, n, rgb, alpha);
+    if (n >= 1 && !nothing_drawn(x0, y0, x1, y1, skip_first))
+        aa_line(dst, x0, y0, x1, y1, n, rgb, alpha, skip_first);
 }
 
 void line_aa_callback(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, line_colour_fn fn,

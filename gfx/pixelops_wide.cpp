@@ -131,9 +131,22 @@ template <bool full, bool coverage>
 __attribute__((target("avx2"))) int64_t blend_own_rows(uint32_t *d, const uint32_t *s, int64_t n, uint8_t alpha)
 {
     const __m256i zero = _mm256_setzero_si256(), alpha16 = _mm256_set1_epi16(alpha);
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF), top_row = _mm256_set1_epi32(127);
     int64_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        const __m256i dv = load8(d + i), sv = load8(s + i);
+        const __m256i sv = load8(s + i);
+        if (full && !coverage) {
+            // Row 0 of the table leaves d as it is and row 127 takes s's colour: eight pixels
+            // all clear (A below 2) are skipped, eight all opaque (A 254 or 255) copied.
+            const __m256i h = _mm256_srli_epi32(sv, 25);
+            if (_mm256_testz_si256(h, h))
+                continue;
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(h, top_row)) == -1) {
+                store8(d + i, _mm256_blendv_epi8(load8(d + i), sv, colour));
+                continue;
+            }
+        }
+        const __m256i dv = load8(d + i);
         const __m256i lo = blend_own16<full, coverage>(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), alpha16);
         const __m256i hi = blend_own16<full, coverage>(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero), alpha16);
         store8(d + i, _mm256_packus_epi16(lo, hi));

@@ -168,6 +168,14 @@ bool coltab_rows_built_in(int rows)
     return std::memcmp(coltab, table.rows, static_cast<size_t>(rows) * 256) == 0;
 }
 
+bool coltab_ends_exact()
+{
+    for (int v = 0; v < 256; ++v)
+        if (coltab[0][v] != 0 || coltab[127][v] != v)
+            return false;
+    return true;
+}
+
 uint32_t dot_colour_default(int j)
 {
     // 32 fully saturated hues around the colour wheel, red first: six sectors of 256 steps,

@@ -130,16 +130,6 @@ void matrix_transform_plane(const float *in, float *out, const float *m)
     out[3] = -(nx * qx + ny * qy + nz * qz);
 }
 
-void project_point(float *x, float *y, float *z, float focal)
-{
-    if (static_cast<double>(*z) <= 0.0001)
-        *z = 0.00001f;
-    float w = static_cast<float>(render_size.width >> 1);
-    float h = static_cast<float>(render_size.height >> 1);
-    *x = w + *x * focal / *z;
-    *y = h - *y * focal / *z;
-}
-
 void rotate_2d(float *out_x, float *out_y, float x, float y, float cx, float cy, float angle)
 {
     double dx = static_cast<double>(x) - cx;
@@ -209,13 +199,6 @@ int ramp_int_clamped(int v, int a, int b, int lo, int hi)
     // Here a < v < b, so the divisor is at least 3; 64 bits keep the product exact.
     int64_t num = static_cast<int64_t>(hi - lo) * (static_cast<int64_t>(v) - a);
     return static_cast<int>(lo + num / (static_cast<int64_t>(b) - a + 1));
-}
-
-float bezier_quad(float a, float b, float c, float t)
-{
-    double s = 1.0 - static_cast<double>(t);
-    double u = t;
-    return static_cast<float>(s * s * a + 2.0 * s * u * b + u * u * c);
 }
 
 namespace {

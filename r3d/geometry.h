@@ -10,6 +10,8 @@
 // project_point reads render_size and bezier_curve_eval reads factorial_table.
 #pragma once
 
+#include "core/frames.h" // render_size
+
 #include <cstdint>
 
 using r3d_matrix = float[16];
@@ -47,7 +49,16 @@ void matrix_transform_plane(const float *in, float *out, const float *m);
 
 // Perspective projection in place: z at or below 0.0001 becomes 0.00001 (also written
 // back), then x = W + x*focal/z and y = H - y*focal/z, W and H half the render size.
-void project_point(float *x, float *y, float *z, float focal);
+// Defined here so that the curve samplers, which project every sample, inline it.
+inline void project_point(float *x, float *y, float *z, float focal)
+{
+    if (static_cast<double>(*z) <= 0.0001)
+        *z = 0.00001f;
+    const float w = static_cast<float>(render_size.width >> 1);
+    const float h = static_cast<float>(render_size.height >> 1);
+    *x = w + *x * focal / *z;
+    *y = h - *y * focal / *z;
+}
 
 // (x, y) rotated by angle about (cx, cy), in double precision.
 void rotate_2d(float *out_x, float *out_y, float x, float y, float cx, float cy, float angle);
@@ -77,8 +88,14 @@ void triangle_normal(float *nx, float *ny, float *nz, float x0, float y0, float 
 // lo for v <= a, hi for v >= b, else lo + (hi - lo)*(v - a)/(b - a + 1) truncated.
 int ramp_int_clamped(int v, int a, int b, int lo, int hi);
 
-// One coordinate of the quadratic Bezier curve (a, b, c) at t (not clamped).
-float bezier_quad(float a, float b, float c, float t);
+// One coordinate of the quadratic Bezier curve (a, b, c) at t (not clamped), in double
+// precision. Defined here so that the curve samplers inline it.
+inline float bezier_quad(float a, float b, float c, float t)
+{
+    const double s = 1.0 - static_cast<double>(t);
+    const double u = t;
+    return static_cast<float>(s * s * a + 2.0 * s * u * b + u * u * c);
+}
 
 // Samples the Bezier curve of n control points (x, y interleaved) at m evenly spaced
 // parameters from 0 to 1 into out (m points, x, y interleaved). The first sample is

@@ -27,8 +27,10 @@
 #include "r3d/triangle.h"
 #include "sources/kit/picture_choice.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 struct picture;
@@ -105,8 +107,18 @@ int32_t source_div(int32_t a, int32_t b);
 int32_t source_rem(int32_t a, int32_t b);
 
 // A real number made whole by truncation toward zero ("trunc" in the modules' formulas), held
-// to the 32-bit range at its ends; NaN gives 0.
-int32_t source_trunc(double v);
+// to the 32-bit range at its ends; NaN gives 0. Inline: the 3D scenes truncate every corner of
+// every small triangle they fill.
+inline int32_t source_trunc(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(v);
+}
 
 // ---- Input (message 3) ------------------------------------------------------------------
 //

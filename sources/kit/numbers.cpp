@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 double source_sine(int64_t p, int32_t period)
 {
@@ -22,15 +21,4 @@ int32_t source_div(int32_t a, int32_t b)
 int32_t source_rem(int32_t a, int32_t b)
 {
     return b == 0 ? 0 : static_cast<int32_t>(static_cast<int64_t>(a) % b);
-}
-
-int32_t source_trunc(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(v);
 }

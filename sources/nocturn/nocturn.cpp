@@ -14,6 +14,7 @@
 
 nocturn_state nocturn_working = {};
 picture nocturn_layers[nocturn_layer_count] = {};
+std::vector<picture_run> nocturn_layer_runs[nocturn_layer_count];
 nocturn_star nocturn_stars[96] = {};
 const int32_t nocturn_spacing[nocturn_layer_count] = {1900, 1900, 1900, 1900, 1900, 2300};
 
@@ -57,6 +58,8 @@ void nocturn_release()
             picture_free(&p);
         p = {};
     }
+    for (std::vector<picture_run> &runs : nocturn_layer_runs)
+        runs.clear();
 }
 
 void nocturn_load()
@@ -65,7 +68,14 @@ void nocturn_load()
     for (int k = 0; k < nocturn_layer_count; ++k)
         if (picture_load(layer_files[k], &nocturn_layers[k], -1, -1) != 0)
             nocturn_layers[k] = {}; // logged by the loader; the layer draws nothing
+    nocturn_index_layers();
     stars_fill();
+}
+
+void nocturn_index_layers()
+{
+    for (int k = 0; k < nocturn_layer_count; ++k)
+        nocturn_layer_runs[k] = img_alpha_runs(nocturn_layers[k]);
 }
 
 void nocturn_time_step(nocturn_state &st, int32_t ms, int32_t now)
@@ -122,7 +132,7 @@ void nocturn_render(const nocturn_state &st, uint32_t *frame)
             const int64_t x = static_cast<int64_t>(source_trunc(st.layer_x[k])) + int64_t{nocturn_spacing[k]} * c - st.pan_x;
             if (x < -65536 || x > 65536 || y < -65536 || y > 65536)
                 continue; // far outside any frame
-            img_draw_alpha(frame, static_cast<int32_t>(x), static_cast<int32_t>(y), -1, -1, &layer, 0, 0, 1, 0, 255);
+            img_draw_alpha_runs(frame, static_cast<int32_t>(x), static_cast<int32_t>(y), &layer, nocturn_layer_runs[k]);
         }
     }
 }

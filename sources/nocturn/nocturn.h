@@ -16,10 +16,12 @@
 #pragma once
 
 #include "core/modules.h"
+#include "gfx/alpha.h"
 #include "gfx/picture.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct input_block;
 
@@ -46,8 +48,10 @@ extern const int32_t nocturn_spacing[nocturn_layer_count];
 // The working state: the defaults after message 1.
 extern nocturn_state nocturn_working;
 
-// The layer pictures (message 0), module-wide.
+// The layer pictures (message 0), module-wide, and the runs of each that can change the
+// frame (img_alpha_runs): the render reads only those.
 extern picture nocturn_layers[nocturn_layer_count];
+extern std::vector<picture_run> nocturn_layer_runs[nocturn_layer_count];
 
 // One star of the module-wide table that message 0 and every "fx" line fill.
 struct nocturn_star {
@@ -59,6 +63,9 @@ void nocturn_defaults(nocturn_state &st);
 
 // Message 0: the six layers, loaded anew, and the star table.
 void nocturn_load();
+
+// Finds the runs of every layer (message 0 after loading them; a test after replacing one).
+void nocturn_index_layers();
 
 // Frees the layer pictures (tests; the program keeps them to its end).
 void nocturn_release();

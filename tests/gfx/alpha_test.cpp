@@ -305,3 +305,89 @@ TEST(DrawAlpha, CheckedShortDrawingsFollowTheTable)
     coltab_fill_default();
     picture_free(&pic);
 }
+
+// Own alpha at full strength over long rows in which whole groups of pixels are clear (A 0
+// or 1, row 0) or opaque (A 254 or 255, row 127), between mixed ones: every pixel as the
+// table gives it, the destination's A kept.
+TEST(DrawAlpha, LongRowsOfClearAndOpaquePixels)
+{
+    constexpr int w = 301, h = 2;
+    render_size_scope size(w, h);
+    coltab_fill_default();
+    picture pic{};
+    img_alloc_rgba(&pic, w, h);
+    auto *src = reinterpret_cast<uint32_t *>(pic.pixels);
+    std::vector<uint32_t> frame(w * h), want(w * h);
+    const uint32_t alphas[] = {0, 1, 254, 255, 0, 255, 2, 253};
+    for (int i = 0; i < w * h; ++i) {
+        const uint32_t a = alphas[(i / 16) % 8];
+        src[i] = a << 24 | ((uint32_t(i) * 2654435761u) & 0x00FFFFFFu);
+        frame[i] = uint32_t(i) * 40503u * 40503u + 12345u;
+        const uint8_t u[3] = {byte_of(src[i], 0), byte_of(src[i], 1), byte_of(src[i], 2)};
+        want[i] = expected_blend(frame[i], int(a >> 1), u);
+    }
+    img_draw_alpha(frame.data(), 0, 0, -1, -1, &pic, 0, 0, 1, 0, 255);
+    for (int i = 0; i < w * h; ++i)
+        ASSERT_EQ(frame[i], want[i]) << "pixel " << i;
+    picture_free(&pic);
+}
+
+// The runs of a picture that own-alpha drawing can change are its pixels of A 2 and above;
+// drawing only them gives the frame that drawing the whole picture gives, here at an offset
+// that cuts the picture at the frame's edges. With a table whose row 0 changes the
+// destination the pixels between the runs count too, and the whole picture is drawn.
+TEST(DrawAlphaRuns, OnlyThePixelsThatChangeTheFrame)
+{
+    constexpr int w = 20, h = 3;
+    picture pic{};
+    img_alloc_rgba(&pic, w, h);
+    auto *src = reinterpret_cast<uint32_t *>(pic.pixels);
+    for (int i = 0; i < w * h; ++i)
+        src[i] = 0x01445566u; // A 1: row 0
+    src[2] = 0x02112233u;     // row 0's run: columns 2 and 3
+    src[3] = 0xFF112233u;
+    src[w + 0] = 0x80112233u; // row 1: column 0, columns 17..19
+    for (int x = 17; x < 20; ++x)
+        src[w + x] = 0xC0112233u;
+    const std::vector<picture_run> runs = img_alpha_runs(pic);
+    const std::vector<picture_run> expect = {{0, 2, 2}, {1, 0, 1}, {1, 17, 3}};
+    ASSERT_EQ(runs.size(), expect.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].y, expect[i].y) << i;
+        EXPECT_EQ(runs[i].x, expect[i].x) << i;
+        EXPECT_EQ(runs[i].n, expect[i].n) << i;
+    }
+
+    constexpr int fw = 18, fh = 2;
+    render_size_scope size(fw, fh);
+    for (bool synthetic : {false, true}) {
+        coltab_fill_default();
+        if (synthetic)
+            for (int x = 0; x < 256; ++x)
+                coltab[0][x] = static_cast<uint8_t>(x / 2);
+        std::vector<uint32_t> frame(fw * fh), want(fw * fh);
+        for (int i = 0; i < fw * fh; ++i)
+            frame[i] = want[i] = 0x5A000000u | (uint32_t(i) * 2654435761u & 0x00FFFFFFu);
+        for (int y = 0; y < fh; ++y) // the picture's top-left at (-1, 0)
+            for (int x = 0; x < fw; ++x) {
+                const uint32_t s = src[y * w + x + 1];
+                const uint8_t u[3] = {byte_of(s, 0), byte_of(s, 1), byte_of(s, 2)};
+                want[y * fw + x] = expected_blend(want[y * fw + x], int(s >> 25), u);
+            }
+        img_draw_alpha_runs(frame.data(), -1, 0, &pic, runs);
+        for (int i = 0; i < fw * fh; ++i)
+            ASSERT_EQ(frame[i], want[i]) << (synthetic ? "synthetic row 0, " : "") << "pixel " << i;
+    }
+    coltab_fill_default();
+    picture_free(&pic);
+}
+
+TEST(DrawAlphaRuns, NoRunsForAPictureWithoutPixelsOrOfAnotherType)
+{
+    picture none{};
+    EXPECT_TRUE(img_alpha_runs(none).empty());
+    picture grey{1, 4, 1, nullptr, nullptr, nullptr, 0};
+    uint8_t bytes[4] = {255, 255, 255, 255};
+    grey.pixels = bytes;
+    EXPECT_TRUE(img_alpha_runs(grey).empty());
+}

@@ -260,6 +260,30 @@ TEST(Circle, MidpointOutlineVisitsTheEightPoints)
     EXPECT_TRUE(none.changed(5).empty());
 }
 
+// Each point of a circle blends B, G, R on its own, (colour * alpha) >> 8 plus
+// (pixel * (255 - alpha)) >> 8, and keeps A; worked out by hand for one point that the walk
+// visits once, inside the frame and at its edge.
+TEST(Circle, BlendsEachByteOnItsOwnAndKeepsA)
+{
+    const uint8_t colour[3] = {200, 100, 50}; // R, G, B
+    const uint32_t expected = 0x80834120u;   // R 100 + 31, G 50 + 15, B 25 + 7
+    test_frame inside(9, 9, 0x80402010u);
+    draw_circle(inside.data(), 4, 4, 3, colour, 128);
+    EXPECT_EQ(inside.at(5, 7), expected);
+    test_frame edge(9, 9, 0x80402010u);
+    draw_circle(edge.data(), 7, 4, 3, colour, 128);
+    EXPECT_EQ(edge.at(8, 7), expected);
+}
+
+// A circle far larger than the frame, about its middle, encloses it and draws nothing.
+TEST(Circle, HugeRadiusAroundTheFrameDrawsNothing)
+{
+    test_frame fr(9, 7, grey(60, 3));
+    draw_circle(fr.data(), 4, 3, 2147483647, white, 200);
+    draw_circle_solid(fr.data(), 4, 3, 2000000000, white);
+    EXPECT_TRUE(fr.changed(grey(60, 3)).empty());
+}
+
 TEST(DiscBlendImage, BlendsHalfOpenSpansCutAtTheEdges)
 {
     coltab_fill_default();
@@ -305,10 +329,13 @@ TEST(Disc, FilledDiscIsMadeOfAntialiasedSpans)
 }
 
 // Drawing near or across the edges equals the window of the same drawing in a frame with a
-// wide margin: every pixel is clipped by itself and nothing lands outside.
+// wide margin: every pixel is clipped by itself and nothing lands outside, and a circle left
+// out whole (one whose bounds miss the frame or which encloses it) had no point in it. The
+// radii reach from circles inside the frame to ones just touching its corners from inside
+// and outside and ones enclosing it.
 TEST(DiscClipping, EdgeDrawingEqualsTheWindowOfALargerFrame)
 {
-    const int32_t W = 13, H = 9, M = 20;
+    const int32_t W = 13, H = 9, M = 40;
     const uint8_t colour[3] = {250, 120, 30};
     struct op {
         const char *name;
@@ -321,7 +348,7 @@ TEST(DiscClipping, EdgeDrawingEqualsTheWindowOfALargerFrame)
     for (const auto &o : ops)
         for (int32_t cx : {-9, -2, 0, 6, 12, 15, 30})
             for (int32_t cy : {-5, 0, 4, 8, 11})
-                for (int32_t r : {0, 1, 3, 7, 12}) {
+                for (int32_t r : {0, 1, 3, 7, 8, 9, 12, 16, 23, 40}) {
                     test_frame big(W + 2 * M, H + 2 * M, grey(60, 3));
                     o.draw(big.data(), cx + M, cy + M, r);
                     std::vector<uint32_t> window;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -187,6 +190,66 @@ TEST(LineAa, SkipFirstSkipsTheSmallerMajorEnd)
     for (auto [x, y] : fr.changed(0))
         xs.insert(x);
     EXPECT_EQ(xs, (std::set<int32_t>{3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+// line_aa as the rule reads, one position and one byte at a time, on a line that lies where
+// neither the clipper nor the limit moves its ends (columns 0..W-2, rows 0..H-2).
+void reference_line_aa(test_frame &fr, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t *rgb,
+                       uint8_t alpha, uint8_t skip_first)
+{
+    const bool x_major = std::abs(x1 - x0) > std::abs(y1 - y0);
+    int32_t a0 = x_major ? x0 : y0, a1 = x_major ? x1 : y1, b0 = x_major ? y0 : x0, b1 = x_major ? y1 : x1;
+    if (a0 > a1) {
+        std::swap(a0, a1);
+        std::swap(b0, b1);
+    }
+    const int64_t d = a1 - a0, m0 = int64_t{b0} << 16, step = d == 0 ? 0 : ((int64_t{b1} << 16) - m0) / d;
+    const uint32_t a = 255u - alpha, colour[3] = {rgb[2], rgb[1], rgb[0]};
+    for (int64_t p = skip_first ? 1 : 0; p <= d; ++p) {
+        const int64_t m = m0 + p * step;
+        const uint32_t f = static_cast<uint32_t>(m & 0xFFFF), g = 0xFFFFu - f;
+        const auto i = static_cast<int32_t>(m >> 16), major = static_cast<int32_t>(a0 + p);
+        const uint32_t keep[2] = {f + ((a * g) >> 8), g + ((a * f) >> 8)};
+        for (int k = 0; k < 2; ++k) {
+            uint32_t &px = x_major ? fr.at(major, i + k) : fr.at(i + k, major);
+            uint32_t out = px & 0xFF000000u;
+            for (int byte = 0; byte < 3; ++byte) {
+                const uint32_t old = (px >> (8 * byte)) & 0xFF;
+                out |= (((colour[byte] * (0xFFFFu - keep[k])) >> 16) + ((old * keep[k]) >> 16)) << (8 * byte);
+            }
+            px = out;
+        }
+    }
+}
+
+TEST(LineAa, DrawsWhatTheRuleGivesForShortAndLongLines)
+{
+    // Pieces of curves (single points, one or two pixels long) and long lines of every
+    // direction, at random alphas over random pixels, up to the last column and row that keep
+    // a pair inside.
+    std::mt19937 rng(104);
+    constexpr int32_t w = 160, h = 100;
+    std::vector<uint32_t> background(static_cast<size_t>(w) * (h + 1));
+    for (uint32_t &p : background)
+        p = static_cast<uint32_t>(rng());
+    test_frame drawn(w, h), expected(w, h);
+    for (int i = 0; i < 2000; ++i) {
+        const int32_t reach = i % 3 == 0 ? 150 : 3;
+        auto coordinate = [&](int32_t centre, int32_t last) {
+            const int32_t v = centre + static_cast<int32_t>(rng() % (2 * reach + 1)) - reach;
+            return std::clamp(v, 0, last);
+        };
+        const int32_t x0 = static_cast<int32_t>(rng() % (w - 1)), y0 = static_cast<int32_t>(rng() % (h - 1));
+        const int32_t x1 = coordinate(x0, w - 2), y1 = coordinate(y0, h - 2);
+        const uint8_t rgb[3] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())};
+        const auto alpha = static_cast<uint8_t>(rng());
+        const auto skip_first = static_cast<uint8_t>(rng() % 2);
+        drawn.px = expected.px = background;
+        line_aa(drawn.data(), x0, y0, x1, y1, rgb, alpha, skip_first);
+        reference_line_aa(expected, x0, y0, x1, y1, rgb, alpha, skip_first);
+        ASSERT_EQ(drawn.px, expected.px) << x0 << "," << y0 << " " << x1 << "," << y1 << " alpha " << int{alpha}
+                                         << " skip " << int{skip_first};
+    }
 }
 
 TEST(LineColtab, MixesThroughTheBlendTable)

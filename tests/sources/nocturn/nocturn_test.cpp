@@ -36,6 +36,7 @@ protected:
         auto *px = reinterpret_cast<uint32_t *>(p.pixels);
         std::fill(px, px + w * h, pixel);
         p.alpha_kind = 2;
+        nocturn_index_layers();
     }
     void steps(int n, uint8_t ms)
     {
