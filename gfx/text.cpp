@@ -1,6 +1,7 @@
 // text.cpp: printf-style text with the built-in bitmap fonts.
 #include "gfx/text.h"
 
+#include "core/frames.h"
 #include "gfx/fill.h"
 #include "gfx/font.h"
 #include "gfx/picture.h"
@@ -140,11 +141,20 @@ void font_glyph_draw_2x(uint32_t *frame, uint16_t x, uint16_t y, uint8_t font, u
     if (!f || !bitmap_font_has_glyph(*f, glyph))
         return;
     const int width = bitmap_font_glyph_width(*f, glyph);
+    // A glyph wholly inside the frame is written straight into it; one that reaches past an
+    // edge goes through draw_pixel, which drops the pixels off the frame.
+    const int64_t w = render_size.width;
+    const bool inside = x + 2 * width <= w && y + 2 * f->height <= render_size.height;
     for (int r = 0; r < f->height; ++r)
         for (int c = 0; c < width; ++c) {
             if (!bitmap_font_pixel(*f, glyph, c, r))
                 continue;
             const int32_t px = x + 2 * c, py = y + 2 * r;
+            if (inside) {
+                uint32_t *block = frame + py * w + px;
+                block[0] = block[1] = block[w] = block[w + 1] = colour;
+                continue;
+            }
             draw_pixel(frame, px, py, colour);
             draw_pixel(frame, px + 1, py, colour);
             draw_pixel(frame, px, py + 1, colour);

@@ -70,18 +70,21 @@ int displacement_length()
 void decode(uint32_t at)
 {
     uint8_t *p = mem() + at;
+    // mod and rm are tested from these locals, not read back from the fields just stored:
+    // a wide read of several byte fields straight after their stores stalls the processor.
+    const uint8_t mod = p[1] >> 6, rm = p[1] & 7;
     in.opcode = p[0];
     in.w = p[0] & 1;
     in.d = (p[0] >> 1) & 1;
     in.low3 = p[0] & 7;
     in.data0 = static_cast<int16_t>(p[1] | p[2] << 8);
-    in.mod = p[1] >> 6;
+    in.mod = mod;
     in.reg = (p[1] >> 3) & 7;
-    in.rm = p[1] & 7;
-    in.data1 = in.mod == 1 ? static_cast<int8_t>(p[2]) : static_cast<int16_t>(p[2] | p[3] << 8);
-    if (in.mod == 2 || (in.mod == 0 && in.rm == 6))
+    in.rm = rm;
+    in.data1 = mod == 1 ? static_cast<int8_t>(p[2]) : static_cast<int16_t>(p[2] | p[3] << 8);
+    if (mod == 2 || (mod == 0 && rm == 6))
         in.data2 = static_cast<uint16_t>(p[4] | p[5] << 8);
-    else if (in.mod == 1)
+    else if (mod == 1)
         in.data2 = static_cast<uint16_t>(p[3] | p[4] << 8);
     else
         in.data2 = static_cast<uint16_t>(in.data1);

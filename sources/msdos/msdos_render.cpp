@@ -28,17 +28,33 @@ constexpr uint8_t background_colours[8][3] = {
 
 constexpr uint8_t cursor_colour[3] = {192, 192, 192};
 
+static_assert(msdos_mem_size % 4 == 0, "the memory shows as whole pixels");
+
+// The rows at the top of the frame that the cells' backgrounds cover from edge to edge. A
+// cell's background reaches one pixel past the cell (to x + 16 and y + 28), so the screen
+// covers columns 0..1280 and rows 0..700: whole rows of a frame up to 1281 pixels wide.
+int32_t rows_under_screen()
+{
+    constexpr int32_t screen_width = msdos_columns * cell_width + 1;
+    constexpr int32_t screen_height = msdos_rows * cell_height + 1;
+    return render_size.width <= screen_width ? std::min(render_size.height, screen_height) : 0;
+}
+
 } // namespace
 
 void msdos_render(uint32_t *frame)
 {
     sys_lock_guard hold(machine_lock());
     msdos_cpu_run();
-    frame_clear(frame);
-    // The memory shows through where the screen does not cover the frame: as much of it as
-    // the frame holds.
-    size_t frame_bytes = static_cast<size_t>(render_size.width) * render_size.height * 4;
-    std::memcpy(frame, mem(), std::min<size_t>(msdos_mem_size, frame_bytes));
+    // Below the screen the frame is cleared, and the memory shows through: as much of it as
+    // the frame holds, four bytes a pixel from the frame's start. The rows the screen covers
+    // are left to it, as the cells overwrite every pixel there.
+    const size_t covered = static_cast<size_t>(rows_under_screen()) * render_size.width;
+    const size_t pixels = static_cast<size_t>(render_size.width) * render_size.height;
+    const size_t memory_pixels = std::min<size_t>(msdos_mem_size / 4, pixels);
+    std::memset(frame + covered, 0, (pixels - covered) * 4);
+    if (memory_pixels > covered)
+        std::memcpy(frame + covered, mem() + 4 * covered, (memory_pixels - covered) * 4);
     msdos_screen_draw(frame);
 }
 

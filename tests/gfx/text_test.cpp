@@ -293,6 +293,32 @@ TEST(FontGlyphDraw2x, DoublesEveryPixelOfTheIndexedGlyph)
     EXPECT_TRUE(none.changed(0).empty()) << "glyphs past a font's last one draw nothing";
 }
 
+// A glyph that reaches past the frame's right or bottom edge keeps to the frame: its
+// pixels inside are drawn, none wraps into the next row or lands past the last one; a
+// glyph that ends exactly at the edges is drawn whole.
+TEST(FontGlyphDraw2x, GlyphAtTheEdgesIsCutToTheFrame)
+{
+    test_frame right(40, 40);
+    font_glyph_draw_2x(right.data(), 30, 4, 5, 219, 1); // x 30..45
+    const auto cut = right.changed(0);
+    ASSERT_EQ(cut.size(), 10u * 28u);
+    EXPECT_EQ(cut.front(), std::make_pair(30, 4));
+    EXPECT_EQ(cut.back(), std::make_pair(39, 31));
+
+    test_frame bottom(40, 40);
+    font_glyph_draw_2x(bottom.data(), 4, 20, 5, 219, 1); // y 20..47
+    const auto low = bottom.changed(0);
+    ASSERT_EQ(low.size(), 16u * 20u);
+    EXPECT_EQ(low.back(), std::make_pair(19, 39));
+
+    test_frame corner(40, 40);
+    font_glyph_draw_2x(corner.data(), 24, 12, 5, 219, 1); // x 24..39, y 12..39
+    const auto whole = corner.changed(0);
+    ASSERT_EQ(whole.size(), 16u * 28u);
+    EXPECT_EQ(whole.front(), std::make_pair(24, 12));
+    EXPECT_EQ(whole.back(), std::make_pair(39, 39));
+}
+
 TEST(TextColour, IsKeptPerThread)
 {
     colour_scope mine(0x000000FF);

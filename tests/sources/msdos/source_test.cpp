@@ -185,6 +185,32 @@ TEST_F(source, RenderRunsASliceAndShowsMemoryWhereTheScreenEnds)
     EXPECT_EQ(deck.pixel(0, 710), 0u);  // below the screen, past the memory: cleared
 }
 
+// A frame narrower than the screen and taller: the cells cover rows 0..700, and below them
+// the memory shows from the pixel it reaches there (four bytes a pixel from the frame's
+// start), then black; one pixel wider than the screen's backgrounds, a column of every row
+// is the memory's or black.
+TEST_F(source, BelowTheScreenTheMemoryShowsAtItsOwnPixel)
+{
+    env.resize(320, 1000);
+    load({0x40, 0xEB, 0xFD}); // INC AX; JMP back
+    const uint32_t at = 4 * (720 * 320 + 5); // pixel (5, 720)
+    byte_at(at) = 0x11;
+    byte_at(at + 1) = 0x22;
+    byte_at(at + 2) = 0x33;
+    byte_at(at + 3) = 0x44;
+    deck.fill(0xFFFFFFFF);
+    deck.render();
+    EXPECT_EQ(deck.pixel(5, 720), 0x44332211u);
+    EXPECT_EQ(deck.pixel(5, 700), 0u); // the last row's backgrounds reach y 700
+    EXPECT_EQ(deck.pixel(5, 900), 0u); // past the memory: cleared
+
+    env.resize(1282, 720);
+    deck.fill(0xFFFFFFFF);
+    deck.render();
+    EXPECT_EQ(deck.pixel(1280, 300), 0u); // the last column's background
+    EXPECT_EQ(deck.pixel(1281, 300), 0u); // past the memory, not under the screen: cleared
+}
+
 // The frame holds far less than the memory: the copy stops at its end (the sanitizer
 // reports any write past it).
 TEST_F(source, RenderIntoASmallFrameCopiesOnlyWhatFits)
