@@ -7,6 +7,9 @@
 # -O2 -g, and the tests' own files, which take most of it, build with -Og in about 80% of
 # that again. lld links the many test programs, each with every library, in a fraction of
 # the default linker's time. NDEBUG stays, as in every other build. No benchmarks.
+# GoogleTest's header is precompiled once for all test programs (WL_TEST_PCH), and ctest runs
+# each test program's tests in one process or a few shards of it (WL_TEST_SHARDS) rather than
+# one process per test.
 linker_flags=""
 if command -v ld.lld >/dev/null; then
   linker_flags="-fuse-ld=lld"
@@ -19,8 +22,14 @@ sanitizer_tree_options=(
   "-DCMAKE_EXE_LINKER_FLAGS=$linker_flags"
   -DWL_TEST_COMPILE_OPTIONS=-Og
   -DWL_BUILD_BENCH=OFF
+  -DWL_TEST_PCH=ON
+  -DWL_TEST_SHARDS=ON
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 )
+
+# ccache caches a compile that includes a precompiled header only when told that the
+# header's macros and the build's time do not matter.
+export CCACHE_SLOPPINESS=pch_defines,time_macros
 
 # `step NAME COMMAND...` runs COMMAND
 # as the script would without it: a failure ends the script, and COMMAND may be a function.

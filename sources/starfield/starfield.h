@@ -66,6 +66,9 @@ void starfield_input(const input_block &in, starfield_state &st);
 // now, on deck row (the spiral's blur exchanges the holder's frame with the row's channel
 // work frame). Nothing without a frame.
 void starfield_render(starfield_state &st, uint32_t **holder, uint32_t row, int32_t now);
+// Forgets every deck row's last star-field render, as at start (tests; the program keeps the
+// times to its end).
+void starfield_rows_forget();
 
 // Message 6: "type", clamped to 0..3.
 void starfield_line_read(const char *line, starfield_state &st);

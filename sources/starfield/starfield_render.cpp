@@ -131,3 +131,9 @@ void starfield_render(starfield_state &st, uint32_t **holder, uint32_t row, int3
     else
         dot_spiral(holder, row, now);
 }
+
+void starfield_rows_forget()
+{
+    for (int32_t &t : last_star_render)
+        t = -1;
+}

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -25,6 +27,31 @@ TEST(SpawnChild, WritesItsCommandLine)
     std::ofstream out(target, std::ios::binary);
     out << in.rdbuf();
 }
+
+// Takes GoogleTest's sharding variables out of the environment while it lives.
+class shard_variables_unset {
+public:
+    shard_variables_unset()
+    {
+        for (size_t i = 0; i < std::size(names); ++i)
+            if (const char *value = std::getenv(names[i])) {
+                saved[i] = value;
+                unsetenv(names[i]);
+            }
+    }
+    ~shard_variables_unset()
+    {
+        for (size_t i = 0; i < std::size(names); ++i)
+            if (saved[i])
+                setenv(names[i], saved[i]->c_str(), 1);
+    }
+    shard_variables_unset(const shard_variables_unset &) = delete;
+    shard_variables_unset &operator=(const shard_variables_unset &) = delete;
+
+private:
+    static constexpr const char *names[] = {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"};
+    std::optional<std::string> saved[std::size(names)];
+};
 
 std::vector<std::string> split_zeros(const std::string &text)
 {
@@ -46,6 +73,9 @@ TEST(SpawnSelf, PassesEveryArgumentAsItStands)
     temp_folder folder;
     const std::string record = (folder.path() / "cmdline").string();
     setenv(record_variable, record.c_str(), 1);
+    // The copy runs its one test whichever share of the tests this process runs: GoogleTest's
+    // sharding variables, which the copy would inherit, would leave it to one shard of them.
+    const shard_variables_unset unsharded;
     const std::vector<std::string> args = {"--gtest_filter=SpawnChild.WritesItsCommandLine", "fs", "a b",
                                            "; touch injected", "$(touch injected)", "\"quoted\""};
     const int64_t child = sys_spawn_self(args);

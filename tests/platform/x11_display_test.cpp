@@ -95,6 +95,9 @@ protected:
         if (!xvfb_installed())
             GTEST_SKIP() << "no Xvfb for a virtual X display";
         ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+        // A window system left running on the shared display by an earlier test of the same
+        // program stops first, so that it starts on this one.
+        sys_video_quit();
         if (const char *d = std::getenv("DISPLAY"))
             saved_display = d;
         setenv("DISPLAY", display.name().c_str(), 1);

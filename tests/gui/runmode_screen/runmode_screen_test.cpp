@@ -214,6 +214,8 @@ TEST_F(runmode_screen, composes_the_whole_screen_over_the_engine_output)
     // The engine's output is not black: the two sources and the cross-fade made a picture.
     EXPECT_TRUE(std::any_of(output_frame, output_frame + 1280 * 720, [](uint32_t p) { return (p & 0xFFFFFF) != 0; }));
 
+    // From the compositor's first frame, whichever cases ran before in this process.
+    gui_runmode_start();
     std::fill(screen->surface.begin(), screen->surface.end(), 0x00777777u);
     gui_mouse_set(1000, 300);
     gui_state.full_redraw_countdown = gui_state.redraw_count;
@@ -346,7 +348,9 @@ TEST_F(runmode_screen, structure_diagram_is_drawn_over_the_cells_every_frame)
         for (int32_t c = structure_panel.x; c < structure_panel.x + 80 && !translucent; ++c)
             translucent = (text_grid.cell_flags[r * text_grid.cols + c] & 0xC0) == 0xC0;
     EXPECT_TRUE(translucent);
-    structure_shown = 0;
+    // Closed as its toolbar button closes it (a full redraw opens what is shown, closes nothing).
+    toolbar_window_click(1);
+    EXPECT_EQ(structure_shown, 0);
     gui_state.full_redraw_countdown = 1;
     compose();
 }

@@ -77,6 +77,9 @@ protected:
         if (font.size() == 2048)
             grid_font_set(font.data());
         mixer_state_reset();
+        // The MIX switches start off, as in the program; nothing but their clicks sets them.
+        for (int32_t &flag : mixer_windows.mix_flag)
+            flag = 0;
         focus_layer = 0;
         control_off_flag = 0;
         midi_touchpad.mode = 1;

@@ -466,6 +466,11 @@ TEST_F(pfx_pages_test, GammaTextAndCurve)
     // At 128 the curve's gamma is 0.9921875: column x has its point at
     // 23 - trunc(23 (x / 23)^(1 / 0.9921875)), worked out apart (double precision).
     picture_item view{&pfx_pictures.gamma_curve, "", nullptr, nullptr, 0};
+    // The curve is drawn anew only for a level other than the last one drawn, which an earlier
+    // case may have left at 128: another level first.
+    pfx_working_state.gamma_level = 127;
+    gamma_curve_draw(&view);
+    view.redraws_left = 0;
     pfx_working_state.gamma_level = 128;
     gamma_curve_draw(&view);
     const picture &p = pfx_pictures.gamma_curve;

@@ -20,6 +20,8 @@ protected:
 
     void SetUp() override
     {
+        // The rows' last render times as at start, whatever earlier cases rendered.
+        starfield_rows_forget();
         env.set_clock(0);
         deck.reset();
     }
