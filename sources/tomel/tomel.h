@@ -8,7 +8,9 @@
 // operations that work on the linear index run on into the next row or layer.
 //
 // A render draws layers 0..127, row by row, each occupied cell as a box in the three shades
-// of its palette entry, varied by the cell's shade mode, and outlines the cursor cell. The
+// of its palette entry, varied by the cell's shade mode, and outlines the cursor cell. It
+// visits only the rows that hold an occupied cell (the writes keep a count per row) and
+// leaves out the boxes that lie wholly outside the frame. The
 // editor (the panel "BLACK") places, deletes, recolours, copies, merges and moves cells and
 // objects; its save writes the palette and objects 1..33 as CR LF text to "izosave.dat" (a
 // numbered name when that exists) and its load rebuilds the world from "izoload.dat". The
@@ -51,13 +53,24 @@ constexpr int32_t tomel_side = 256;
 constexpr int32_t tomel_cell_count = 1 << 24;
 constexpr int32_t tomel_index_mask = tomel_cell_count - 1;
 
-// The world, or null before message 0 and when its allocation failed.
-extern tomel_cell *tomel_world;
+// The world, or null before message 0 and when its allocation failed. It is read here and
+// written only through tomel_cell_store and tomel_cell_set_object, which keep the count of
+// occupied cells of each row that lets a render pass over empty rows.
+extern const tomel_cell *tomel_world;
 
 constexpr int32_t tomel_index(int32_t x, int32_t y, int32_t z)
 {
     return x | y << 8 | z << 16;
 }
+
+// The cell at index (0 .. 2^24 - 1) of the world becomes cell.
+void tomel_cell_store(int32_t index, const tomel_cell &cell);
+
+// The object of the cell at index (0 .. 2^24 - 1) becomes object; its other fields stay.
+void tomel_cell_set_object(int32_t index, int32_t object);
+
+// How many cells of the row (y, z) have an object that is not 0.
+int32_t tomel_row_cells(int32_t y, int32_t z);
 
 // How message 0 allocates the world (alloc_mem); tests put a failing one here.
 extern int (*tomel_world_alloc)(void **where, int32_t size, int count);

@@ -1,5 +1,6 @@
 // The tomel source's render: layers 0..127 of the world on a staggered isometric grid, each
-// occupied cell a shaded box, then the cursor's outline.
+// occupied cell a shaded box, then the cursor's outline. Only rows that hold a cell are
+// visited, and boxes wholly outside the frame are not drawn.
 #include "sources/tomel/tomel.h"
 
 #include "core/frames.h"
@@ -25,6 +26,25 @@ bool shade_rule(int32_t shade, int32_t x, int32_t y, int32_t z, int32_t &m, int3
     m = rising ? v : 255 - v;
     o = shade <= 6 ? 0 : 255 - m; // the pale modes lift what the multiplier takes away
     return true;
+}
+
+// True when a box at anchor (x, y) lies wholly beyond one edge of the frame, by more than the
+// pixel that truncation, rounding in the fill and the antialiased lines' second pixel may add:
+// drawn, it would leave every pixel as it was. NaN corners never count as outside.
+bool box_outside_frame(int32_t x, int32_t y, float ex, float ey, float h)
+{
+    const iso_box box = iso_box_corners(x, y, ex, ey, h);
+    const auto w = static_cast<float>(render_size.width), fh = static_cast<float>(render_size.height);
+    constexpr float margin = 2.0f;
+    bool left = true, right = true, above = true, below = true;
+    for (const auto &face : box.face)
+        for (const point2f &p : face) {
+            left = left && p.x <= -margin;
+            right = right && p.x >= w + margin;
+            above = above && p.y <= -margin;
+            below = below && p.y >= fh + margin;
+        }
+    return left || right || above || below;
 }
 
 } // namespace
@@ -71,39 +91,49 @@ void tomel_render(tomel_state &inst, uint32_t *frame)
     const auto half = static_cast<float>(s * 0.4999999999148707);
     const float stagger = step * 0.5f;
     const auto row_start = static_cast<float>(static_cast<int64_t>(render_size.width) + inst.view_x);
+    // x_pos only falls along a row (unless the scale is negative): once it is 0 or less, no
+    // later cell of the row is drawn.
+    const bool falling = !(step < 0.0f);
 
     bool cursor_drawn = false;
     int32_t cursor_at[2] = {0, 0};
-    const tomel_cell *cell = tomel_world;
     for (int32_t z = 0; z < drawn_layers; ++z) {
         float row_y = static_cast<float>(static_cast<int64_t>(inst.view_y) - 360) - static_cast<float>(z) * s;
         for (int32_t y = 0; y < tomel_side; ++y) {
-            float x_pos = row_start - s;
-            if (y & 1)
-                x_pos -= stagger;
-            const int32_t screen_y = source_trunc(row_y);
-            for (int32_t x = 0; x < tomel_side; ++x, ++cell) {
-                if (cell->object != 0 && row_y > 0.0f && x_pos > 0.0f) {
-                    const int32_t screen_x = source_trunc(x_pos);
-                    // A colour that names no palette entry (none of the editor's or a
-                    // load's making) has nothing to draw with.
-                    if (cell->colour >= 0 && cell->colour < 32) {
-                        uint8_t entry[3][3], shaded[3][3];
-                        for (int k = 0; k < 3; ++k)
-                            std::memcpy(entry[k], inst.palette[k][cell->colour], 3);
-                        tomel_shade_colours(entry, cell->shade, x, y, z, shaded);
-                        for (int k = 0; k < 3; ++k)
-                            std::memcpy(inst.palette[k][tomel_scratch_entry], shaded[k], 3);
-                        tomel_box_draw_shaded(inst, frame, screen_x, screen_y, cell->size_x * s, cell->size_y * s,
-                                              cell->size_z * s, tomel_scratch_entry);
+            // Rows above the frame's top and rows without an occupied cell draw nothing.
+            if (row_y > 0.0f && tomel_row_cells(y, z) > 0) {
+                float x_pos = row_start - s;
+                if (y & 1)
+                    x_pos -= stagger;
+                const int32_t screen_y = source_trunc(row_y);
+                const int32_t first = tomel_index(0, y, z);
+                for (int32_t x = 0; x < tomel_side; ++x) {
+                    if (!(x_pos > 0.0f) && falling)
+                        break;
+                    const tomel_cell &cell = tomel_world[first + x];
+                    if (cell.object != 0 && x_pos > 0.0f) {
+                        const int32_t screen_x = source_trunc(x_pos);
+                        // A colour that names no palette entry (none of the editor's or a
+                        // load's making) has nothing to draw with.
+                        if (cell.colour >= 0 && cell.colour < 32) {
+                            uint8_t entry[3][3], shaded[3][3];
+                            for (int k = 0; k < 3; ++k)
+                                std::memcpy(entry[k], inst.palette[k][cell.colour], 3);
+                            tomel_shade_colours(entry, cell.shade, x, y, z, shaded);
+                            for (int k = 0; k < 3; ++k)
+                                std::memcpy(inst.palette[k][tomel_scratch_entry], shaded[k], 3);
+                            const float ex = cell.size_x * s, ey = cell.size_y * s, h = cell.size_z * s;
+                            if (!box_outside_frame(screen_x, screen_y, ex, ey, h))
+                                tomel_box_draw_shaded(inst, frame, screen_x, screen_y, ex, ey, h, tomel_scratch_entry);
+                        }
+                        if (first + x == inst.cursor_index) {
+                            cursor_drawn = true;
+                            cursor_at[0] = screen_x;
+                            cursor_at[1] = screen_y;
+                        }
                     }
-                    if (static_cast<int32_t>(cell - tomel_world) == inst.cursor_index) {
-                        cursor_drawn = true;
-                        cursor_at[0] = screen_x;
-                        cursor_at[1] = screen_y;
-                    }
+                    x_pos -= step;
                 }
-                x_pos -= step;
             }
             row_y += (y & 1) ? s - half : half;
         }

@@ -59,11 +59,36 @@ TEST_F(TomelRender, BoxesStandOnTheStaggeredGridAndTheEdgeRulesSkipSome)
     // No cursor outline: the cursor cell (128, 128, 128) lies in an undrawn layer.
     EXPECT_EQ(rec.of(draw_call::line_aa).size(), 12 * want.size());
 
-    // Moved far down, the row and layer above the edge show; layer 128 still does not.
-    instance().view_y = 2000;
+    // Moved down, the row above the edge shows too.
+    instance().view_y = 100;
     rec.clear();
     deck.render();
     EXPECT_EQ(rec.of(draw_call::polygon_fill).size(), 3u * 6);
+    // Moved so far down that layer 128's row would lie in the frame (row_y 16), it still does
+    // not show; the other boxes now lie wholly below the frame and are not drawn either.
+    instance().view_y = 1000;
+    rec.clear();
+    deck.render();
+    EXPECT_TRUE(rec.of(draw_call::polygon_fill).empty());
+}
+
+TEST_F(TomelRender, BoxesWhollyOutsideTheFrameAreNotDrawn)
+{
+    // The box of 1 x 1 x 1 units of the cell (0, 100, 0), anchored at (632 + view_x,
+    // 40 + view_y), reaches 6 pixels left of its anchor and 16 above it. It is left out only
+    // once all of it lies 2 pixels or more beyond the frame's right or bottom edge (640 x 480).
+    struct {
+        int32_t view_x, view_y;
+        bool drawn;
+    } cases[] = {{15, 0, true}, {16, 0, false}, {0, 457, true}, {0, 458, false}, {3000, 0, false}};
+    put(0, 100, 0, 2);
+    for (const auto &c : cases) {
+        instance().view_x = c.view_x;
+        instance().view_y = c.view_y;
+        draw_recorder rec(false);
+        deck.render();
+        EXPECT_EQ(rec.of(draw_call::polygon_fill).size(), c.drawn ? 3u : 0u) << c.view_x << "," << c.view_y;
+    }
 }
 
 TEST_F(TomelRender, AfterLoadAndResetShowsTheSeededSlabsWithoutACursor)
