@@ -72,6 +72,10 @@ void tomel_cell_set_object(int32_t index, int32_t object);
 // How many cells of the row (y, z) have an object that is not 0.
 int32_t tomel_row_cells(int32_t y, int32_t z);
 
+// Grows with every write of the world (a cell stored, the world cleared or made): a render
+// of the same world and state can take the frame drawn before.
+uint64_t tomel_world_version();
+
 // How message 0 allocates the world (alloc_mem); tests put a failing one here.
 extern int (*tomel_world_alloc)(void **where, int32_t size, int count);
 
@@ -163,6 +167,13 @@ void tomel_box_draw_wire(uint32_t *frame, int32_t x, int32_t y, float ex, float 
 // the cursor outline. Writes only the instance's scratch entry. Without a world the frame is
 // only cleared; nothing without a frame.
 void tomel_render(tomel_state &inst, uint32_t *frame);
+
+// Message 4 on deck row row (0..6): tomel_render's frame and scratch entry, copied from the
+// row's last render while the world, the instance (but for its scratch entry), the render
+// size and the drawing functions are those it was drawn with; else drawn and kept. A world
+// that stands still costs a frame copy a render. Rows above 6 always draw. Each row's frame
+// stays allocated once made.
+void tomel_render_row(uint32_t row, tomel_state &inst, uint32_t *frame);
 
 // ---- Input and state lines ------------------------------------------------------------------
 

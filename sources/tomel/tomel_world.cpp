@@ -15,6 +15,9 @@ namespace {
 // The occupied cells (object not 0) of every row (y, z), by the row's index y | z << 8.
 uint16_t row_cells[tomel_side * tomel_side];
 
+// Writes of the world so far.
+uint64_t version = 0;
+
 // The world's own cells are writable; tomel_world shows them read-only to everyone else.
 tomel_cell &writable(int32_t index)
 {
@@ -53,6 +56,7 @@ bool tomel_world_create()
             return false;
         tomel_world = static_cast<tomel_cell *>(block);
         std::memset(row_cells, 0, sizeof row_cells);
+        ++version;
     }
 
     sys_srand(4919);
@@ -82,6 +86,7 @@ void tomel_world_clear()
         if (holds_anything(tomel_world[i]))
             writable(i) = {};
     std::memset(row_cells, 0, sizeof row_cells);
+    ++version;
 }
 
 void tomel_cell_store(int32_t index, const tomel_cell &cell)
@@ -89,6 +94,7 @@ void tomel_cell_store(int32_t index, const tomel_cell &cell)
     tomel_cell &c = writable(index);
     row_cells[index >> 8] = static_cast<uint16_t>(row_cells[index >> 8] + (cell.object != 0) - (c.object != 0));
     c = cell;
+    ++version;
 }
 
 void tomel_cell_set_object(int32_t index, int32_t object)
@@ -96,6 +102,11 @@ void tomel_cell_set_object(int32_t index, int32_t object)
     tomel_cell c = tomel_world[index];
     c.object = object;
     tomel_cell_store(index, c);
+}
+
+uint64_t tomel_world_version()
+{
+    return version;
 }
 
 int32_t tomel_row_cells(int32_t y, int32_t z)

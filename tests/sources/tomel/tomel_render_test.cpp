@@ -1,8 +1,11 @@
 // The tomel render: where boxes stand on the staggered grid, which cells are drawn, the shade
-// modes and the cursor outline; and the levels of keys, knobs and state lines. Each render
-// scans 2^23 cells, so the tests render few frames, each checking many cells at once.
+// modes and the cursor outline; the frame a deck row keeps while nothing it shows changes;
+// and the levels of keys, knobs and state lines. Each test starts from an emptied world of
+// 2^24 cells, so the tests render few frames, each checking many cells at once.
 #include "tests/sources/tomel/tomel_fixture.h"
 #include "tests/support/draw_recorder.h"
+
+#include "platform/platform.h"
 
 #include <string>
 #include <vector>
@@ -89,6 +92,47 @@ TEST_F(TomelRender, BoxesWhollyOutsideTheFrameAreNotDrawn)
         deck.render();
         EXPECT_EQ(rec.of(draw_call::polygon_fill).size(), c.drawn ? 3u : 0u) << c.view_x << "," << c.view_y;
     }
+}
+
+TEST_F(TomelRender, AnUnchangedWorldAndViewAreCopiedNotDrawnAgain)
+{
+    const auto picture = [&] { return std::vector<uint32_t>(deck.frame(), deck.frame() + 640 * 480); };
+    const auto scratch = [&] { return instance().palette[2][tomel_scratch_entry][0]; };
+    sys_srand(123);
+    const int after_seed = sys_rand();
+    put(0, 100, 0, 2, 1, 1, 1, 0, 7); // shade 7: pale towards x = 0, so the scratch entry is white
+    draw_recorder rec;
+    deck.render();
+    EXPECT_EQ(rec.of(draw_call::polygon_fill).size(), 3u);
+    const std::vector<uint32_t> drawn = picture();
+    EXPECT_EQ(scratch(), 255);
+
+    // Nothing changed: the same picture and scratch entry, the generator seeded as a render
+    // leaves it, and nothing drawn; the scratch entry itself is no change.
+    rec.clear();
+    deck.fill(0x00123456);
+    instance().palette[2][tomel_scratch_entry][0] = 9;
+    deck.render();
+    EXPECT_TRUE(rec.calls().empty());
+    EXPECT_EQ(picture(), drawn);
+    EXPECT_EQ(scratch(), 255);
+    EXPECT_EQ(sys_rand(), after_seed);
+
+    // A cell written, the instance's view and the render size each draw again.
+    const auto draws_again = [&](const char *after) {
+        rec.clear();
+        deck.render();
+        EXPECT_FALSE(rec.of(draw_call::polygon_fill).empty()) << after;
+        rec.clear();
+        deck.render();
+        EXPECT_TRUE(rec.calls().empty()) << after << ", then nothing";
+    };
+    put(3, 100, 0, 2);
+    draws_again("a cell written");
+    instance().view_x = 1;
+    draws_again("a view offset");
+    env.resize(320, 240);
+    draws_again("a render size");
 }
 
 TEST_F(TomelRender, AfterLoadAndResetShowsTheSeededSlabsWithoutACursor)
