@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const bool entered = fuzz_module_files::enter();
     if (!entered)
         return 0;
-    const auto parts = fuzz_module_files::parts(data, size, 4);
+    const auto parts = fuzz_input_parts::split(data, size, 4);
     fuzz_module_files::put("geoplay\\list.txt", parts[0]);
     fuzz_module_files::put("geoplay\\tide.vec", parts[1]);
     fuzz_module_files::put("geoplay\\moss.vec", parts[2]);

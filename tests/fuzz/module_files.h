@@ -1,12 +1,13 @@
 // module_files.h: for fuzz targets that hand a module the files of its data folder and run
 // it through the tests' source harness (tests/support/source_harness.h). One input carries
-// several files, separated by lines "==". Files are written under their
+// several files, separated by lines "==" (input_parts.h). Files are written under their
 // engine names into the private folder's data folder (private_folder.h).
 #pragma once
 
 #include "gfx/scale.h"
 #include "gfx/tables.h"
 #include "platform/platform.h"
+#include "tests/fuzz/input_parts.h"
 #include "tests/fuzz/private_folder.h"
 #include "tests/support/source_harness.h"
 #include "tests/support/tga_fixture.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,36 +34,11 @@ inline bool enter()
     return true;
 }
 
-// What separates the files of one input: a line "==" (rare in text and in binary files).
-constexpr std::string_view part_separator = "\n==\n";
-
-// The input cut at each separator into at most count parts; the last part keeps the rest of
-// the input. Missing parts are empty.
-inline std::vector<std::string_view> parts(const uint8_t *data, size_t size, size_t count)
-{
-    std::vector<std::string_view> out;
-    std::string_view rest(reinterpret_cast<const char *>(data), size);
-    while (out.size() + 1 < count) {
-        const size_t cut = rest.find(part_separator);
-        if (cut == std::string_view::npos)
-            break;
-        out.push_back(rest.substr(0, cut));
-        rest.remove_prefix(cut + part_separator.size());
-    }
-    out.push_back(rest);
-    out.resize(count);
-    return out;
-}
-
 // Writes bytes as the data folder's file of that engine name ("noise\\list.txt"), making
 // its folders.
 inline void put(std::string_view name, std::string_view bytes)
 {
-    const std::filesystem::path path = sys_data_file_path(name);
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    fuzz_input_parts::write(sys_data_file_path(name), bytes);
 }
 
 inline void put(std::string_view name, const std::vector<uint8_t> &bytes)

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!entered || size < 1)
         return 0;
     const bool twister = data[0] & 1;
-    const auto parts = fuzz_module_files::parts(data + 1, size - 1, 3);
+    const auto parts = fuzz_input_parts::split(data + 1, size - 1, 3);
     const config_store saved = config_table;
     imgcache_reset();
     if (twister) {

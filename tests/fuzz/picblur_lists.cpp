@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const bool entered = ready();
     if (!entered)
         return 0;
-    const auto parts = fuzz_module_files::parts(data, size, 4);
+    const auto parts = fuzz_input_parts::split(data, size, 4);
     fuzz_module_files::put("pictures\\p\\list.txt", parts[0]);
     fuzz_module_files::put("pictures\\p\\sea\\list.txt", parts[1]);
     fuzz_module_files::put("pictures\\p\\sky\\list.txt", parts[2]);

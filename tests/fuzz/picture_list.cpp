@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!entered || size < 1)
         return 0;
     const module &m = modules[data[0] % 3];
-    const auto parts = fuzz_module_files::parts(data + 1, size - 1, 2);
+    const auto parts = fuzz_input_parts::split(data + 1, size - 1, 2);
     const std::string folder = std::string(m.name) + "\\";
     fuzz_module_files::put(folder + "list.txt", parts[0]);
 

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const bool entered = ready();
     if (!entered)
         return 0;
-    const auto parts = fuzz_module_files::parts(data, size, 5);
+    const auto parts = fuzz_input_parts::split(data, size, 5);
     fuzz_module_files::put("poemviz\\list.txt", parts[0]);
     fuzz_module_files::put("poemviz\\night.txt", parts[1]);
     fuzz_module_files::put("poemviz\\river.txt", parts[2]);

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const bool entered = fuzz_module_files::enter();
     if (!entered)
         return 0;
-    const auto parts = fuzz_module_files::parts(data, size, 3);
+    const auto parts = fuzz_input_parts::split(data, size, 3);
     fuzz_module_files::put("demos\\400pins\\aviplay.vec", parts[0]);
     fuzz_module_files::put("demos\\400pins\\aviplay3.vec", parts[1]);
     fuzz_module_files::put("demos\\400pins\\lotus.3d", parts[2]);
