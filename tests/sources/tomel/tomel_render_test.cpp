@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,58 @@ TEST_F(TomelRender, AnUnchangedWorldAndViewAreCopiedNotDrawnAgain)
     draws_again("a view offset");
     env.resize(320, 240);
     draws_again("a render size");
+}
+
+// A polygon filler that draws nothing, put in place of the engine's.
+void skip_fill(uint32_t *, const uint8_t *, const float *, int32_t, uint8_t) {}
+
+TEST_F(TomelRender, EveryChangeOfWhatThePictureShowsDrawsAgain)
+{
+    // After each change the deck's picture must be the one a render draws afresh from the
+    // world and the instance as they now are (into a frame of its own, on a copy of the
+    // instance); a change that the picture does not follow (the clock) is copied.
+    const auto picture = [&] { return std::vector<uint32_t>(deck.frame(), deck.frame() + 640 * 480); };
+    const auto fresh = [&] {
+        std::vector<uint32_t> frame(640 * 481);
+        tomel_state copy = instance();
+        tomel_render(copy, frame.data());
+        frame.resize(640 * 480);
+        return frame;
+    };
+    put(0, 100, 0, 2);
+    put(2, 101, 0, 2, 2, 1, 3, 1, 4);
+    put(1, 100, 1, 2, 1, 1, 1, 3);
+    deck.render();
+
+    struct change {
+        const char *what;
+        std::function<void()> make;
+        bool draws;
+    };
+    const change changes[] = {
+        {"the clock", [&] { env.set_clock(env.clock() + 40); }, false},
+        {"a palette colour drawn", [&] { instance().palette[1][1][2] ^= 0x5A; }, true},
+        {"the scale", [&] { instance().scale = 9.0f; }, true},
+        {"the cursor on a drawn cell", [&] { instance().cursor_index = tomel_index(2, 101, 0); }, true},
+        {"a cell's colour", [&] { put(2, 101, 0, 2, 2, 1, 3, 2, 4); }, true},
+        {"a cell emptied", [&] { clear(1, 100, 1); }, true},
+        {"the polygon filler", [&] { source_draw.polygon_fill = skip_fill; }, true},
+        {"the engine's functions back", [&] { source_draw = source_draw_engine; }, true},
+        {"the world cleared", [] { tomel_world_clear(); }, true},
+    };
+    for (const change &c : changes) {
+        const std::vector<uint32_t> before = picture();
+        c.make();
+        deck.fill(0x00123456);
+        deck.render();
+        const std::vector<uint32_t> after = picture();
+        EXPECT_EQ(after, fresh()) << c.what;
+        EXPECT_EQ(after != before, c.draws) << c.what << ": the picture changes";
+        deck.fill(0x00123456);
+        deck.render();
+        EXPECT_EQ(picture(), after) << c.what << ", then kept";
+    }
+    source_draw = source_draw_engine;
 }
 
 TEST_F(TomelRender, AfterLoadAndResetShowsTheSeededSlabsWithoutACursor)
