@@ -28,25 +28,6 @@ bool shade_rule(int32_t shade, int32_t x, int32_t y, int32_t z, int32_t &m, int3
     return true;
 }
 
-// True when a box at anchor (x, y) lies wholly beyond one edge of the frame, by more than the
-// pixel that truncation, rounding in the fill and the antialiased lines' second pixel may add:
-// drawn, it would leave every pixel as it was. NaN corners never count as outside.
-bool box_outside_frame(int32_t x, int32_t y, float ex, float ey, float h)
-{
-    const iso_box box = iso_box_corners(x, y, ex, ey, h);
-    const auto w = static_cast<float>(render_size.width), fh = static_cast<float>(render_size.height);
-    constexpr float margin = 2.0f;
-    bool left = true, right = true, above = true, below = true;
-    for (const auto &face : box.face)
-        for (const point2f &p : face) {
-            left = left && p.x <= -margin;
-            right = right && p.x >= w + margin;
-            above = above && p.y <= -margin;
-            below = below && p.y >= fh + margin;
-        }
-    return left || right || above || below;
-}
-
 } // namespace
 
 void tomel_shade_colours(const uint8_t (&entry)[3][3], int32_t shade, int32_t x, int32_t y, int32_t z,
@@ -123,7 +104,7 @@ void tomel_render(tomel_state &inst, uint32_t *frame)
                             for (int k = 0; k < 3; ++k)
                                 std::memcpy(inst.palette[k][tomel_scratch_entry], shaded[k], 3);
                             const float ex = cell.size_x * s, ey = cell.size_y * s, h = cell.size_z * s;
-                            if (!box_outside_frame(screen_x, screen_y, ex, ey, h))
+                            if (!iso_box_outside_frame(screen_x, screen_y, ex, ey, h))
                                 tomel_box_draw_shaded(inst, frame, screen_x, screen_y, ex, ey, h, tomel_scratch_entry);
                         }
                         if (first + x == inst.cursor_index) {
