@@ -5,6 +5,7 @@
 #include "gfx/tables.h"
 
 #include <cstdlib>
+#include <emmintrin.h>
 #include <utility>
 
 namespace {
@@ -142,13 +143,32 @@ bool limit_for_pairs(int32_t &x0, int32_t &y0, int32_t &x1, int32_t &y1)
     return true;
 }
 
+// The pair of pixels px0 and px1 blended as blend_weighted blends them, px0 at colour weight
+// cw0 and keep weight q0, px1 at cw1 and q1 (all four below 0x10000), in one SSE2 register:
+// each byte's (byte * weight) >> 16 is the high half of a 16-bit product.
+inline void blend_pair(uint32_t &px0, uint32_t &px1, __m128i colour, uint32_t cw0, uint32_t q0, uint32_t cw1,
+                       uint32_t q1)
+{
+    const __m128i pixels = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(px0)), _mm_cvtsi32_si128(static_cast<int>(px1))),
+        _mm_setzero_si128());
+    const auto lanes = [](uint32_t w0, uint32_t w1) {
+        return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w0)), _mm_set1_epi16(static_cast<short>(w1)));
+    };
+    const __m128i sum = _mm_add_epi16(_mm_mulhi_epu16(colour, lanes(cw0, cw1)), _mm_mulhi_epu16(pixels, lanes(q0, q1)));
+    const __m128i bytes = _mm_packus_epi16(sum, sum);
+    px0 = (px0 & 0xFF000000u) | (static_cast<uint32_t>(_mm_cvtsi128_si32(bytes)) & 0x00FFFFFFu);
+    px1 = (px1 & 0xFF000000u) | (static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 4))) & 0x00FFFFFFu);
+}
+
 // Draws the antialiased pairs of positions first, first + n, ... up to d.
 void aa_positions(uint32_t *dst, const line_walk &wk, int32_t first, int32_t n, const uint8_t *rgb,
                   uint8_t alpha)
 {
     const int32_t w = render_size.width;
     const uint32_t a = 255u - alpha;
-    const uint32_t cb = rgb[2], cg = rgb[1], cr = rgb[0];
+    // B, G, R and 0 of the colour for each pixel of the pair, in 16-bit lanes.
+    const __m128i colour = _mm_setr_epi16(rgb[2], rgb[1], rgb[0], 0, rgb[2], rgb[1], rgb[0], 0);
     const int64_t next = wk.x_major ? w : 1; // the second pixel lies one step along the minor axis
     for (int32_t p = first; p <= wk.d; p += n) {
         position pos = position_at(wk, p);
@@ -156,8 +176,7 @@ void aa_positions(uint32_t *dst, const line_walk &wk, int32_t first, int32_t n, 
         uint32_t k1 = pos.f + ((a * g) >> 8);
         uint32_t k2 = g + ((a * pos.f) >> 8);
         uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
-        px[0] = blend_weighted(px[0], cb, cg, cr, 0xFFFFu - k1, k1);
-        px[next] = blend_weighted(px[next], cb, cg, cr, 0xFFFFu - k2, k2);
+        blend_pair(px[0], px[next], colour, 0xFFFFu - k1, k1, 0xFFFFu - k2, k2);
         if (p > wk.d - n)
             break; // the next position would pass d (and p + n could overflow)
     }
