@@ -25,6 +25,11 @@ uint32_t ramp_level(int mode, uint32_t step, int32_t k)
 
 } // namespace
 
+uint32_t gradient_factor(int mode, int32_t n, int32_t k)
+{
+    return ramp_level(mode, 0xFF00u / static_cast<uint32_t>(n), k) >> 8;
+}
+
 void draw_gradient_row(uint32_t *dst, uint32_t colour, int32_t n, int mode)
 {
     mode &= 255;
@@ -46,14 +51,13 @@ void draw_gradient_rows(uint32_t *dst, const uint32_t *src, int32_t n, int mode)
     const int32_t w = render_size.width;
     if (n < 1 || mode > 2 || w < 1)
         return;
-    const uint32_t step = 0xFF00u / static_cast<uint32_t>(n);
     for (int32_t k = 0; k < n; ++k) {
         uint32_t *row = dst + static_cast<int64_t>(k) * w;
         if (mode == 0) {
             std::memcpy(row, src, static_cast<size_t>(w) * sizeof *row);
             continue;
         }
-        const uint32_t factor = ramp_level(mode, step, k) >> 8;
+        const uint32_t factor = gradient_factor(mode, n, k);
         for (int32_t x = 0; x < w; ++x)
             row[x] = scale_pixel(src[x], factor);
     }

@@ -15,6 +15,10 @@
 // which steps once per pixel.
 void draw_gradient_row(uint32_t *dst, uint32_t colour, int32_t n, int mode);
 
+// The factor (0..255) of step k (0 .. n-1) of a ramp of n steps in mode 1 or 2: the ramp's
+// level at that step, shifted right by 8. n must be at least 1.
+uint32_t gradient_factor(int mode, int32_t n, int32_t k);
+
 // Writes n consecutive rows of render_size.width pixels from dst on, each a copy of the
 // row src (mode 0) or src scaled by the ramp's level, which steps once per row.
 void draw_gradient_rows(uint32_t *dst, const uint32_t *src, int32_t n, int mode);

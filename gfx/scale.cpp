@@ -40,39 +40,51 @@ inline uint32_t mix_bytes02(uint32_t a, uint32_t b, uint32_t c, uint32_t d, cons
 // a w0 + b w1 + c w2 + d w3 per byte (at most 255 x 255, no carry), shifted by 8 as the
 // scalar loop does. column[k] is the source column of output pixel k, frac[k] its weight
 // column (0..15) in the row's 16 pairs of weight lanes. The A bytes of dst are kept for
-// three channels.
+// three channels. Four pixels whose source pixels are all 0 in the bytes written (black
+// stretches of a picture) come out 0 without the products.
 template <int channels>
 void bilinear_row_lanes(uint32_t *dst, const uint32_t *row, size_t down, int32_t dw, const int32_t *column,
                         const uint8_t *frac, const __m128i *weights)
 {
     const __m128i zero = _mm_setzero_si128();
-    auto one = [&](int32_t k) {
+    struct samples {
+        __m128i top, bottom; // the two upper and the two lower source pixels
+    };
+    auto load = [&](int32_t k) {
         const uint32_t *p = row + column[k];
-        const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)), zero);
-        const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + down)), zero);
+        return samples{_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)),
+                       _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + down))};
+    };
+    auto mix = [&](int32_t k, samples s) {
         const __m128i *w = weights + 2 * frac[k];
-        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, w[0]), _mm_mullo_epi16(bottom, w[1]));
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s.top, zero), w[0]),
+                                          _mm_mullo_epi16(_mm_unpacklo_epi8(s.bottom, zero), w[1]));
         return _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_si128(sum, 8)), 8); // the pixel in lanes 0..3
     };
     const __m128i keep = _mm_set1_epi32(channels == 4 ? 0 : static_cast<int>(0xFF000000u));
     int32_t k = 0;
     for (; k + 4 <= dw; k += 4) {
-        const __m128i pair0 = _mm_unpacklo_epi64(one(k), one(k + 1));
-        const __m128i pair1 = _mm_unpacklo_epi64(one(k + 2), one(k + 3));
-        __m128i out = _mm_packus_epi16(pair0, pair1);
+        const samples s[4] = {load(k), load(k + 1), load(k + 2), load(k + 3)};
+        __m128i any = zero;
+        for (const samples &v : s)
+            any = _mm_or_si128(any, _mm_or_si128(v.top, v.bottom));
+        __m128i out = zero;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_andnot_si128(keep, any), zero)) != 0xFFFF) {
+            const __m128i pair0 = _mm_unpacklo_epi64(mix(k, s[0]), mix(k + 1, s[1]));
+            const __m128i pair1 = _mm_unpacklo_epi64(mix(k + 2, s[2]), mix(k + 3, s[3]));
+            out = _mm_packus_epi16(pair0, pair1);
+        }
         if constexpr (channels == 3)
             out = _mm_or_si128(_mm_andnot_si128(keep, out),
                                _mm_and_si128(keep, _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + k))));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), out);
     }
     for (; k < dw; ++k) {
-        const uint32_t v = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(one(k), zero)));
+        const uint32_t v = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mix(k, load(k)), zero)));
         dst[k] = channels == 4 ? v : (dst[k] & 0xFF000000u) | (v & 0x00FFFFFFu);
     }
 }
 
-// The bilinear loop of the three img_scale_bilinear forms. Pixel is uint32_t (channels bytes
-// 0 .. channels-1 written, others kept) or uint8_t (one byte).
 template <typename Pixel, int channels>
 void scale_bilinear(Pixel *dst, int32_t dw, int32_t dh, const Pixel *src, int32_t sw, int32_t sh, int32_t spitch,
                     int32_t dpitch)

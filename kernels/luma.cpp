@@ -6,7 +6,9 @@
 #include "kernels/ring_lanes.h"
 #include "kernels/ring_samples.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 using kernel_detail::ring;
@@ -141,6 +143,39 @@ __attribute__((target("avx2"))) inline void ring_run8(const uint32_t *q, ptrdiff
     }
 }
 
+// Eight pixels from v on.
+__attribute__((target("avx2"))) inline __m256i at(const uint32_t *v)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(v));
+}
+
+// The ring sums of the eight pixels (x .. x + 7, y) when all eight have radius r and their
+// rings lie inside the frame: each of the eight samples of the run is one load of eight
+// pixels.
+__attribute__((target("avx2"))) inline void ring_run8_even(const uint32_t *q, ptrdiff_t stride, int32_t r,
+                                                           uint32_t *sums, int32_t x, int32_t y)
+{
+    const uint32_t *p = q + y * stride + x, *above = p - r * stride, *below = p + r * stride;
+    const __m256i sides =
+        _mm256_add_epi32(_mm256_add_epi32(at(p - r), at(p + r)), _mm256_add_epi32(at(above), at(below)));
+    const __m256i corners = _mm256_add_epi32(_mm256_add_epi32(at(above - r), at(above + r)),
+                                             _mm256_add_epi32(at(below - r), at(below + r)));
+    _mm256_store_si256(reinterpret_cast<__m256i *>(sums), _mm256_add_epi32(sides, corners));
+}
+
+// One of the two above for the run at (x, y).
+__attribute__((target("avx2"))) inline void ring_run8_any(const uint32_t *q, ptrdiff_t stride, const uint8_t *radius,
+                                                          uint32_t *sums, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    uint64_t radii;
+    std::memcpy(&radii, radius + static_cast<size_t>(y) * w + x, 8);
+    const auto r = static_cast<int32_t>(radii & 0xFF);
+    if (radii == (radii & 0xFF) * 0x0101010101010101ull && x >= r && x + 7 + r < w && y >= r && y + r < h)
+        ring_run8_even(q, stride, r, sums, x, y);
+    else
+        ring_run8(q, stride, radius, sums, x, y, w, h);
+}
+
 // Eight sums into out, keeping out's alpha.
 __attribute__((target("avx2"))) inline void put8(uint32_t *out, const uint32_t *sums)
 {
@@ -150,28 +185,52 @@ __attribute__((target("avx2"))) inline void put8(uint32_t *out, const uint32_t *
                                            _mm256_load_si256(reinterpret_cast<const __m256i *>(sums))));
 }
 
+// The pixels whose eighths are not all zero lie in columns x0 .. x1 of rows y0 .. y1 (none
+// when x0 > x1).
+struct lit_box {
+    int32_t x0, y0, x1, y1;
+};
+
+// Clears B, G and R of dst's pixels begin .. end - 1, keeping their alpha: their rings reach
+// no lit pixel, so their sums are 0.
+inline void put_dark(uint32_t *out, int32_t begin, int32_t end)
+{
+    for (int32_t x = begin; x < end; ++x)
+        out[x] &= 0xFF000000u;
+}
+
 // The luma blur's ring sums of whole pixels into dst, keeping dst's alpha. q holds each
 // pixel's B, G and R shifted right by 3 (at most 31 each: eight of them add up bytewise in
 // one word without carrying into the next byte) in rows stride pixels apart, radius each
-// pixel's radius in rows of w. Runs of eight pixels go out one run behind: the eight words
-// of a run's sums are read back as one only once they have left the store queue, which a
-// read straight after storing them waits for. The columns after the last whole eight take
-// the ring one pixel at a time.
+// pixel's radius (at most reach) in rows of w. A ring lies within its radius of its pixel, so
+// pixels further than reach from the lit box have sums of 0 and are not summed. Runs of
+// eight pixels go out one run behind: the eight words of a run's sums are read back as one
+// only once they have left the store queue, which a read straight after storing them waits
+// for. The columns after the last whole eight take the ring one pixel at a time.
 __attribute__((target("avx2"))) void pixel_ring_sums(const uint32_t *q, ptrdiff_t stride, const uint8_t *radius,
-                                                     uint32_t *dst, int32_t w, int32_t h)
+                                                     uint32_t *dst, int32_t w, int32_t h, lit_box lit, int32_t reach)
 {
     const int32_t whole = w & ~7;
+    // The runs that may reach a lit pixel, in multiples of eight, within the whole runs.
+    const int32_t run_begin = std::clamp(lit.x0 - reach, 0, whole) & ~7;
+    const int32_t run_end = std::clamp((lit.x1 + reach + 8) & ~7, run_begin, whole);
     alignas(32) uint32_t sums[2][8];
     for (int32_t y = 0; y < h; ++y) {
         const size_t row = static_cast<size_t>(y) * w;
         uint32_t *out = dst + row;
-        for (int32_t x = 0; x < whole; x += 8) {
-            ring_run8(q, stride, radius, sums[x >> 3 & 1], x, y, w, h);
-            if (x > 0)
+        if (lit.x0 > lit.x1 || y < lit.y0 - reach || y > lit.y1 + reach) {
+            put_dark(out, 0, w);
+            continue;
+        }
+        put_dark(out, 0, run_begin);
+        for (int32_t x = run_begin; x < run_end; x += 8) {
+            ring_run8_any(q, stride, radius, sums[x >> 3 & 1], x, y, w, h);
+            if (x > run_begin)
                 put8(out + x - 8, sums[(x >> 3 & 1) ^ 1]);
         }
-        if (whole > 0)
-            put8(out + whole - 8, sums[(whole >> 3 & 1) ^ 1]);
+        if (run_end > run_begin)
+            put8(out + run_end - 8, sums[(run_end >> 3 & 1) ^ 1]);
+        put_dark(out, run_end, whole);
         for (int32_t x = whole; x < w; ++x) {
             const ring g(x, y, radius[row + x], w, h, stride, 1);
             out[x] = (out[x] & 0xFF000000u) | g.sum(q + y * stride + x, [](uint32_t v) { return v; });
@@ -179,19 +238,37 @@ __attribute__((target("avx2"))) void pixel_ring_sums(const uint32_t *q, ptrdiff_
     }
 }
 
-// Each pixel's B, G and R shifted right by 3, alpha cleared, into rows stride pixels apart.
-__attribute__((target("avx2"))) void pixel_eighths(const uint32_t *src, int32_t w, int32_t h, ptrdiff_t stride,
-                                                   uint32_t *q)
+// Each pixel's B, G and R shifted right by 3, alpha cleared, into rows stride pixels apart;
+// returns the box of the pixels where that is not 0.
+__attribute__((target("avx2"))) lit_box pixel_eighths(const uint32_t *src, int32_t w, int32_t h, ptrdiff_t stride,
+                                                      uint32_t *q)
 {
     const __m256i low5 = _mm256_set1_epi32(0x001F1F1F);
+    lit_box lit{w, h, -1, -1};
     for (int32_t y = 0; y < h; ++y, src += w, q += stride) {
+        __m256i any = _mm256_setzero_si256();
         int32_t i = 0;
-        for (; i + 8 <= w; i += 8)
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(q + i),
-                                _mm256_and_si256(_mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i)), 3), low5));
-        for (; i < w; ++i)
+        for (; i + 8 <= w; i += 8) {
+            const __m256i e = _mm256_and_si256(
+                _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i)), 3), low5);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(q + i), e);
+            any = _mm256_or_si256(any, e);
+        }
+        bool lit_row = !_mm256_testz_si256(any, any);
+        for (; i < w; ++i) {
             q[i] = (src[i] >> 3) & 0x001F1F1Fu;
+            lit_row = lit_row || q[i] != 0;
+        }
+        if (!lit_row)
+            continue;
+        int32_t first = 0, last = w - 1;
+        while (q[first] == 0)
+            ++first;
+        while (q[last] == 0)
+            --last;
+        lit = {std::min(lit.x0, first), std::min(lit.y0, y), std::max(lit.x1, last), y};
     }
+    return lit;
 }
 
 } // namespace
@@ -255,9 +332,9 @@ void luma_blur(uint32_t **frame_ref, uint32_t **work_ref, int mode, int level)
         const ptrdiff_t stride = w + 16;
         q.resize(static_cast<size_t>(stride) * h);
         radii.resize(n);
-        pixel_eighths(src, w, h, stride, q.data());
+        const lit_box lit = pixel_eighths(src, w, h, stride, q.data());
         luma_radius_plane(src, n, mode, level & 0xFF, radius, radii.data());
-        pixel_ring_sums(q.data(), stride, radii.data(), dst, w, h);
+        pixel_ring_sums(q.data(), stride, radii.data(), dst, w, h, lit, level & 0xFF);
         kernel_exchange_frames(frame_ref, work_ref);
         return;
     }

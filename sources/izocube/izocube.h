@@ -78,7 +78,8 @@ izocube_box izocube_box_at(const izocube_state &st, int32_t i, int32_t t, int32_
 void izocube_cube_draw(const izocube_state &st, uint32_t *frame, int32_t x, int32_t y, float right, float left,
                        float height);
 
-// Message 4: col4 over the whole frame, then the boxes. Nothing without a frame.
+// Message 4: col4 over the whole frame, then the boxes, but for those wholly outside the
+// frame (iso_box_outside_frame). Nothing without a frame.
 void izocube_render(const izocube_state &st, uint32_t *frame);
 
 // Message 5: "num", "size", "mov", "col1" .. "col4" (red, green, blue), "sizeA" .. "sizeZ",

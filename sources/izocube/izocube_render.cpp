@@ -1,5 +1,5 @@
 // The izocube source's render: the background, then every box at its drifting place with
-// its swinging sizes.
+// its swinging sizes; boxes wholly outside the frame are left out.
 #include "sources/izocube/izocube.h"
 
 #include "core/frames.h"
@@ -111,6 +111,7 @@ void izocube_render(const izocube_state &st, uint32_t *frame)
         const int32_t r1 = sys_rand();
         const int32_t r2 = sys_rand();
         const izocube_box b = izocube_box_at(st, i, t, r1, r2, width, height);
-        izocube_cube_draw(st, frame, b.x, b.y, b.right, b.left, b.height);
+        if (!iso_box_outside_frame(b.x, b.y, b.right, b.left, b.height))
+            izocube_cube_draw(st, frame, b.x, b.y, b.right, b.left, b.height);
     }
 }

@@ -1,6 +1,7 @@
 // Isometric boxes: corner points, filled and outlined faces, wire boxes and template boxes.
 #include "sources/kit/isometric.h"
 
+#include "core/frames.h"
 #include "sources/kit/kit.h"
 
 namespace {
@@ -62,6 +63,22 @@ iso_box iso_box_corners(int32_t x, int32_t y, float right, float left, float hei
     tf[2] = plus(tf[1], e, i);
     tf[3] = plus(tf[0], e, i);
     return box;
+}
+
+bool iso_box_outside_frame(int32_t x, int32_t y, float right, float left, float height)
+{
+    const iso_box box = iso_box_corners(x, y, right, left, height);
+    const auto w = static_cast<float>(render_size.width), h = static_cast<float>(render_size.height);
+    constexpr float margin = 2.0f;
+    bool off_left = true, off_right = true, above = true, below = true;
+    for (const auto &face : box.face)
+        for (const point2f &p : face) {
+            off_left = off_left && p.x <= -margin;
+            off_right = off_right && p.x >= w + margin;
+            above = above && p.y <= -margin;
+            below = below && p.y >= h + margin;
+        }
+    return off_left || off_right || above || below;
 }
 
 void iso_box_draw_shaded(uint32_t *frame, int32_t x, int32_t y, float right, float left, float height,

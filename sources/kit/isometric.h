@@ -47,6 +47,12 @@ constexpr double iso_sin30 = 0.5000000126183913;
 // T + (r, m), T + (r, m) + (e, i), T + (e, i). Sums in single precision.
 iso_box iso_box_corners(int32_t x, int32_t y, float right, float left, float height);
 
+// True when every corner of the box at anchor (x, y) with these sizes lies beyond one and
+// the same edge of the frame (render_size) by 2 pixels or more, more than the truncation,
+// the fill's rounding and the antialiased lines' second pixel can add: drawn, it would leave
+// every pixel as it was. NaN corners never count as outside.
+bool iso_box_outside_frame(int32_t x, int32_t y, float right, float left, float height);
+
 // The box filled and outlined face by face, right, left, top: each face filled in its
 // colour (colours[iso_face_*]), then its four edges P0-P1, P1-P2, P2-P3, P3-P0 drawn
 // antialiased in the same colour, the points truncated toward zero. Later faces cover

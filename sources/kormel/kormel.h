@@ -22,8 +22,9 @@
 // source it draws the same state on the deck's row (the logo's 3D needs rows 0..3, which
 // have face renderers). Every message takes the module's lock, so two renders never share
 // the feedback image, the model's vertex records or the scratch frames. The render works in
-// two frames of its own (render size plus a spare row, made at load or when the render size
-// changes, released at message 9) beside the frame it draws, and allocates nothing else.
+// two frames and a few rows of its own (render size plus a spare row, and render width; made
+// at load or when the render size changes, released at message 9) beside the frame it draws,
+// and allocates nothing else.
 // Render sizes below 640 x 360 scale what of the layer the frame holds and sample the row
 // shift at the frame's last column.
 //

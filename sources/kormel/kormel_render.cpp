@@ -2,17 +2,14 @@
 // row-shift wave, the credits layer and the luma-keyed composite.
 //
 // Three frames take part: X and Y, the module's scratch frames, and Z, the frame the render
-// draws (the block's frame). X holds the sharp logo, Y first the glow, then the blurred logo,
-// then the credits layer; Z the composite.
+// draws (the block's frame). X holds the sharp logo, then the scaled layer; Y the blurred
+// logo, then the credits layer; Z the zoomed lines, then the composite. The glow is made row
+// by row where it is added (kormel_trail.cpp).
 #include "sources/kormel/kormel_internal.h"
 
 #include "core/frames.h"
-#include "faders/luma_key.h"
-#include "gfx/gradient.h"
-#include "gfx/pixelops.h"
 #include "gfx/scale.h"
 #include "kernels/luma.h"
-#include "kernels/shift.h"
 #include "r3d/face_draw.h"
 #include "r3d/geometry.h"
 
@@ -64,23 +61,43 @@ void draw_logo(uint32_t *frame, int ch, obj3d *logo, obj3d_face_renderer rendere
     obj3d_draw_clipped(frame, ch, logo, 0, 0);
 }
 
-// Each row of x copied into y moved sideways by the wave: a positive shift moves it left.
+// Row src moved sideways by n as row_channel_rotate moves each of B, G and R, into the
+// first columns pixels of dst, whose alpha stays: a positive shift moves it left.
+void shift_row(const uint32_t *src, uint32_t *dst, int32_t n, int32_t w, int32_t columns)
+{
+    n = (n % w + w) % w;
+    const int32_t from = w - n > n ? n : n - w; // where dst[0] is read
+    // dst[i] reads src[i + from] for begin <= i < end; the others get 0.
+    const int32_t begin = std::clamp(-from, 0, columns), end = std::clamp(w - from, begin, columns);
+    for (int32_t i = 0; i < begin; ++i)
+        dst[i] &= 0xFF000000u;
+    for (int32_t i = begin; i < end; ++i)
+        dst[i] = (dst[i] & 0xFF000000u) | (src[i + from] & 0x00FFFFFFu);
+    for (int32_t i = end; i < columns; ++i)
+        dst[i] &= 0xFF000000u;
+}
+
+// Rows of x copied into y moved sideways by the wave. Only what is read later is written:
+// the layer's top-left 640 x 360, which is scaled to the frame, and for an odd height the
+// last row, the glow of the next render's last row.
 void row_shift(const kormel_state &st, const uint32_t *z, const uint32_t *x, uint32_t *y, int32_t w, int32_t h)
 {
     const int64_t amp = 256 - std::llabs(static_cast<int64_t>(256 * std::sin(st.wave_phase)));
     const int32_t column = std::min(wave_column, w - 1);
+    const int32_t layer_rows = std::min(layer_height, h), layer_columns = std::min(layer_width, w);
+    const int32_t rows = h % 2 == 1 ? h : layer_rows;
     int64_t acc = 0;
-    for (int32_t r = 0; r < h; ++r) {
+    for (int32_t r = 0; r < rows; ++r) {
         const size_t row = static_cast<size_t>(r) * static_cast<size_t>(w);
         const uint32_t p = z[row + static_cast<size_t>(column)];
         const int64_t s = ((p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF)) / 16;
         acc = (acc - s + 24) / 2;
         // Held inside the row, as the shift takes it (it stays within 6 pixels at any size).
         const auto n = static_cast<int32_t>(std::clamp<int64_t>(floor_div(amp * acc, 1024), -(w - 1), w - 1));
-        const auto *src = reinterpret_cast<const uint8_t *>(x + row);
-        auto *dst = reinterpret_cast<uint8_t *>(y + row);
-        for (int byte = 0; byte < 3; ++byte)
-            row_channel_rotate(src + byte, dst + byte, n);
+        if (r < layer_rows)
+            shift_row(x + row, y + row, n, w, layer_columns);
+        else if (r == h - 1)
+            shift_row(x + row, y + row, n, w, w);
     }
 }
 
@@ -104,31 +121,23 @@ void kormel_render(uint32_t **holder, uint32_t row)
     draw_logo(x, ch, logo, kormel_face_textured);
     draw_logo(x, ch, logo, kormel_face_outline);
 
-    // The glow: the logo's middle row ramped up to the middle of the frame and down again.
-    const int32_t half = h / 2;
-    if (half > 0) {
-        const uint32_t *middle = x + static_cast<size_t>(half - 1) * static_cast<size_t>(w);
-        draw_gradient_rows(y, middle, half, 1);
-        draw_gradient_rows(y + static_cast<size_t>(half) * static_cast<size_t>(w), middle, half, 2);
-    }
-
-    // The zoomed edge lines, fed into the fire trail, which then becomes the picture.
+    // The zoomed edge lines, which feed the fire trail.
     std::memset(z, 0, pixels * 4);
     draw_logo(z, ch, logo, kormel_face_zoom_lines);
-    uint32_t *feedback = kormel_buffers.feedback;
-    pix_add_sat_fade(feedback, z, 130, -1);
-    kormel_feedback_blur(feedback, w, h);
-    std::memcpy(z, feedback, pixels * 4);
-    pix_add_sat_fade(z, y, 128, -1);
-    pix_add_sat_fade(z, y, 128, -1);
 
-    // The logo blurred by a breathing amount into y, then both logos added.
+    // The logo blurred by a breathing amount into y. The glow is worked out row by row where
+    // it is added; but for an odd height its last row is what y held there, which the blur
+    // is about to write over.
+    uint32_t *old_glow = kormel_buffers.rows + static_cast<size_t>(kormel_row_old_glow) * static_cast<size_t>(w);
+    if (h % 2 == 1)
+        std::memcpy(old_glow, y + static_cast<size_t>(h - 1) * static_cast<size_t>(w), static_cast<size_t>(w) * 4);
     const auto amount = static_cast<int>((0.5 + 0.5 * std::sin(st.wave_phase)) * 64 + 32);
     uint32_t *sharp = x, *blurred = y;
     luma_blur(&sharp, &blurred, 0, amount);
     std::swap(sharp, blurred); // luma_blur left the blurred logo in sharp's place
-    pix_add_sat_fade(z, blurred, 128, -1);
-    pix_add_sat_fade(z, sharp, 128, -1);
+
+    // The fire trail, which then becomes the picture, the glow and both logos.
+    kormel_trail_compose(z, sharp, blurred, old_glow);
 
     // The credits layer: the sharp logo shifted row by row, the credits and the logo picture.
     row_shift(st, z, sharp, blurred, w, h);
@@ -139,6 +148,5 @@ void kormel_render(uint32_t **holder, uint32_t row)
     // black outline.
     uint32_t *scaled = sharp;
     img_scale_bilinear(scaled, w, h, layer, std::min(layer_width, w), std::min(layer_height, h), w, 0);
-    luma_key_outline(z, scaled, 250, 0);
-    luma_key_copy_above(z, scaled, 250);
+    kormel_key_over(z, scaled);
 }

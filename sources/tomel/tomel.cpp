@@ -52,7 +52,7 @@ void tomel_proc(uint32_t code, module_msg *msg)
         break;
     case module_msg_render:
         if (inst)
-            tomel_render(*inst, source_frame(msg));
+            tomel_render_row(msg->row, *inst, source_frame(msg));
         break;
     case module_msg_write_state:
         if (inst)

@@ -8,7 +8,9 @@
 // operations that work on the linear index run on into the next row or layer.
 //
 // A render draws layers 0..127, row by row, each occupied cell as a box in the three shades
-// of its palette entry, varied by the cell's shade mode, and outlines the cursor cell. The
+// of its palette entry, varied by the cell's shade mode, and outlines the cursor cell. It
+// visits only the rows that hold an occupied cell (the writes keep a count per row) and
+// leaves out the boxes that lie wholly outside the frame. The
 // editor (the panel "BLACK") places, deletes, recolours, copies, merges and moves cells and
 // objects; its save writes the palette and objects 1..33 as CR LF text to "izosave.dat" (a
 // numbered name when that exists) and its load rebuilds the world from "izoload.dat". The
@@ -51,13 +53,28 @@ constexpr int32_t tomel_side = 256;
 constexpr int32_t tomel_cell_count = 1 << 24;
 constexpr int32_t tomel_index_mask = tomel_cell_count - 1;
 
-// The world, or null before message 0 and when its allocation failed.
-extern tomel_cell *tomel_world;
+// The world, or null before message 0 and when its allocation failed. It is read here and
+// written only through tomel_cell_store and tomel_cell_set_object, which keep the count of
+// occupied cells of each row that lets a render pass over empty rows.
+extern const tomel_cell *tomel_world;
 
 constexpr int32_t tomel_index(int32_t x, int32_t y, int32_t z)
 {
     return x | y << 8 | z << 16;
 }
+
+// The cell at index (0 .. 2^24 - 1) of the world becomes cell.
+void tomel_cell_store(int32_t index, const tomel_cell &cell);
+
+// The object of the cell at index (0 .. 2^24 - 1) becomes object; its other fields stay.
+void tomel_cell_set_object(int32_t index, int32_t object);
+
+// How many cells of the row (y, z) have an object that is not 0.
+int32_t tomel_row_cells(int32_t y, int32_t z);
+
+// Grows with every write of the world (a cell stored, the world cleared or made): a render
+// of the same world and state can take the frame drawn before.
+uint64_t tomel_world_version();
 
 // How message 0 allocates the world (alloc_mem); tests put a failing one here.
 extern int (*tomel_world_alloc)(void **where, int32_t size, int count);
@@ -150,6 +167,13 @@ void tomel_box_draw_wire(uint32_t *frame, int32_t x, int32_t y, float ex, float 
 // the cursor outline. Writes only the instance's scratch entry. Without a world the frame is
 // only cleared; nothing without a frame.
 void tomel_render(tomel_state &inst, uint32_t *frame);
+
+// Message 4 on deck row row (0..6): tomel_render's frame and scratch entry, copied from the
+// row's last render while the world, the instance (but for its scratch entry), the render
+// size and the drawing functions are those it was drawn with; else drawn and kept. A world
+// that stands still costs a frame copy a render. Rows above 6 always draw. Each row's frame
+// stays allocated once made.
+void tomel_render_row(uint32_t row, tomel_state &inst, uint32_t *frame);
 
 // ---- Input and state lines ------------------------------------------------------------------
 

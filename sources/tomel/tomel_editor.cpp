@@ -1,6 +1,7 @@
 // The tomel editor: the cursor and its brush, item selection, the palette pickers, the
 // commands and the object-wide copies, merges, deletions and moves. Everything here runs in
-// the GUI's callbacks on the working state and writes the shared world directly.
+// the GUI's callbacks on the working state and writes the shared world through
+// tomel_cell_store and tomel_cell_set_object.
 #include "sources/tomel/tomel_editor.h"
 
 #include "core/fields.h"
@@ -35,7 +36,7 @@ void set_brush_field(int32_t &field, int32_t v, int32_t lo, int32_t hi)
     tomel_brush_write();
 }
 
-// Every cell of the object, in ascending index order.
+// Every cell of the object, in ascending index order: fn(index, cell).
 template <typename Fn>
 void each_cell_of(int32_t object, Fn fn)
 {
@@ -57,11 +58,11 @@ int32_t copy_offset()
 // Moves the cell at index from by delta on the index when it belongs to object os.
 void move_cell(int32_t from, int32_t delta, int32_t os)
 {
-    tomel_cell &c = tomel_world[from];
+    const tomel_cell c = tomel_world[from];
     if (c.object != os)
         return;
-    tomel_world[from + delta] = c;
-    c.object = 0;
+    tomel_cell_store(from + delta, c);
+    tomel_cell_set_object(from, 0);
 }
 
 // One move along an axis (0 x, 1 y, 2 z) by step cells in direction sign. Along every line
@@ -96,7 +97,7 @@ void tomel_brush_write()
 {
     if (!tomel_world)
         return;
-    tomel_cell &c = tomel_world[cursor_cell()];
+    tomel_cell c = tomel_world[cursor_cell()];
     c.size_x = static_cast<float>(w.brush_size_x);
     c.size_y = static_cast<float>(w.brush_size_y);
     c.size_z = static_cast<float>(w.brush_size_z);
@@ -104,13 +105,14 @@ void tomel_brush_write()
     c.colour = w.brush_colour;
     c.shade = w.brush_shade;
     c.tag = w.brush_tag;
+    tomel_cell_store(cursor_cell(), c);
     tomel_brush_in_world = true;
 }
 
 void tomel_saved_cell_restore()
 {
     if (tomel_world)
-        tomel_world[cursor_cell()] = w.saved_cell;
+        tomel_cell_store(cursor_cell(), w.saved_cell);
 }
 
 void tomel_pickers_load(tomel_state &st, int32_t entry)
@@ -201,7 +203,7 @@ void tomel_editor_command(int32_t index)
     case tomel_cmd_del:
         if (!tomel_world)
             break;
-        tomel_world[w.cursor_index & tomel_index_mask].object = 0;
+        tomel_cell_set_object(w.cursor_index & tomel_index_mask, 0);
         tomel_item_selection(w.brush_object, 0);
         w.item = 0;
         break;
@@ -215,10 +217,16 @@ void tomel_editor_command(int32_t index)
         scene_file_load(w);
         break;
     case tomel_cmd_set_colour:
-        each_cell_of(w.brush_object, [](int32_t, tomel_cell &c) { c.colour = w.brush_colour; });
+        each_cell_of(w.brush_object, [](int32_t i, tomel_cell c) {
+            c.colour = w.brush_colour;
+            tomel_cell_store(i, c);
+        });
         break;
     case tomel_cmd_set_shade:
-        each_cell_of(w.brush_object, [](int32_t, tomel_cell &c) { c.shade = w.brush_shade; });
+        each_cell_of(w.brush_object, [](int32_t i, tomel_cell c) {
+            c.shade = w.brush_shade;
+            tomel_cell_store(i, c);
+        });
         break;
     default:
         break;
@@ -233,18 +241,17 @@ void tomel_object_replace(int32_t index)
         // The destination wraps around the world both ways: past the last cell to the first,
         // below the first to the last.
         const int32_t offset = copy_offset();
-        each_cell_of(os, [&](int32_t i, tomel_cell &c) {
-            tomel_cell &to = tomel_world[(i + offset) & tomel_index_mask];
-            to = c;
-            to.object = oe;
+        each_cell_of(os, [&](int32_t i, tomel_cell c) {
+            c.object = oe;
+            tomel_cell_store((i + offset) & tomel_index_mask, c);
         });
         break;
     }
     case 1:
-        each_cell_of(os, [&](int32_t, tomel_cell &c) { c.object = oe; });
+        each_cell_of(os, [&](int32_t i, const tomel_cell &) { tomel_cell_set_object(i, oe); });
         break;
     case 2:
-        each_cell_of(os, [](int32_t, tomel_cell &c) { c.object = 0; });
+        each_cell_of(os, [](int32_t i, const tomel_cell &) { tomel_cell_set_object(i, 0); });
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 // The tomel source's render: layers 0..127 of the world on a staggered isometric grid, each
-// occupied cell a shaded box, then the cursor's outline.
+// occupied cell a shaded box, then the cursor's outline. Only rows that hold a cell are
+// visited, and boxes wholly outside the frame are not drawn.
 #include "sources/tomel/tomel.h"
 
 #include "core/frames.h"
@@ -71,39 +72,49 @@ void tomel_render(tomel_state &inst, uint32_t *frame)
     const auto half = static_cast<float>(s * 0.4999999999148707);
     const float stagger = step * 0.5f;
     const auto row_start = static_cast<float>(static_cast<int64_t>(render_size.width) + inst.view_x);
+    // x_pos only falls along a row (unless the scale is negative): once it is 0 or less, no
+    // later cell of the row is drawn.
+    const bool falling = !(step < 0.0f);
 
     bool cursor_drawn = false;
     int32_t cursor_at[2] = {0, 0};
-    const tomel_cell *cell = tomel_world;
     for (int32_t z = 0; z < drawn_layers; ++z) {
         float row_y = static_cast<float>(static_cast<int64_t>(inst.view_y) - 360) - static_cast<float>(z) * s;
         for (int32_t y = 0; y < tomel_side; ++y) {
-            float x_pos = row_start - s;
-            if (y & 1)
-                x_pos -= stagger;
-            const int32_t screen_y = source_trunc(row_y);
-            for (int32_t x = 0; x < tomel_side; ++x, ++cell) {
-                if (cell->object != 0 && row_y > 0.0f && x_pos > 0.0f) {
-                    const int32_t screen_x = source_trunc(x_pos);
-                    // A colour that names no palette entry (none of the editor's or a
-                    // load's making) has nothing to draw with.
-                    if (cell->colour >= 0 && cell->colour < 32) {
-                        uint8_t entry[3][3], shaded[3][3];
-                        for (int k = 0; k < 3; ++k)
-                            std::memcpy(entry[k], inst.palette[k][cell->colour], 3);
-                        tomel_shade_colours(entry, cell->shade, x, y, z, shaded);
-                        for (int k = 0; k < 3; ++k)
-                            std::memcpy(inst.palette[k][tomel_scratch_entry], shaded[k], 3);
-                        tomel_box_draw_shaded(inst, frame, screen_x, screen_y, cell->size_x * s, cell->size_y * s,
-                                              cell->size_z * s, tomel_scratch_entry);
+            // Rows above the frame's top and rows without an occupied cell draw nothing.
+            if (row_y > 0.0f && tomel_row_cells(y, z) > 0) {
+                float x_pos = row_start - s;
+                if (y & 1)
+                    x_pos -= stagger;
+                const int32_t screen_y = source_trunc(row_y);
+                const int32_t first = tomel_index(0, y, z);
+                for (int32_t x = 0; x < tomel_side; ++x) {
+                    if (!(x_pos > 0.0f) && falling)
+                        break;
+                    const tomel_cell &cell = tomel_world[first + x];
+                    if (cell.object != 0 && x_pos > 0.0f) {
+                        const int32_t screen_x = source_trunc(x_pos);
+                        // A colour that names no palette entry (none of the editor's or a
+                        // load's making) has nothing to draw with.
+                        if (cell.colour >= 0 && cell.colour < 32) {
+                            uint8_t entry[3][3], shaded[3][3];
+                            for (int k = 0; k < 3; ++k)
+                                std::memcpy(entry[k], inst.palette[k][cell.colour], 3);
+                            tomel_shade_colours(entry, cell.shade, x, y, z, shaded);
+                            for (int k = 0; k < 3; ++k)
+                                std::memcpy(inst.palette[k][tomel_scratch_entry], shaded[k], 3);
+                            const float ex = cell.size_x * s, ey = cell.size_y * s, h = cell.size_z * s;
+                            if (!iso_box_outside_frame(screen_x, screen_y, ex, ey, h))
+                                tomel_box_draw_shaded(inst, frame, screen_x, screen_y, ex, ey, h, tomel_scratch_entry);
+                        }
+                        if (first + x == inst.cursor_index) {
+                            cursor_drawn = true;
+                            cursor_at[0] = screen_x;
+                            cursor_at[1] = screen_y;
+                        }
                     }
-                    if (static_cast<int32_t>(cell - tomel_world) == inst.cursor_index) {
-                        cursor_drawn = true;
-                        cursor_at[0] = screen_x;
-                        cursor_at[1] = screen_y;
-                    }
+                    x_pos -= step;
                 }
-                x_pos -= step;
             }
             row_y += (y & 1) ? s - half : half;
         }

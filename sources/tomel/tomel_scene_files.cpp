@@ -101,14 +101,14 @@ void load_cell_line(const char *line, int32_t object)
             return;
     if (v[7] < 0 || v[7] > 31)
         return;
-    tomel_cell &c = tomel_world[tomel_index(v[1], v[2], v[3])];
-    c = {};
+    tomel_cell c{};
     c.size_x = static_cast<float>(v[4]);
     c.size_y = static_cast<float>(v[5]);
     c.size_z = static_cast<float>(v[6]);
     c.object = object;
     c.colour = v[7];
     c.tag = v[8];
+    tomel_cell_store(tomel_index(v[1], v[2], v[3]), c);
 }
 
 } // namespace

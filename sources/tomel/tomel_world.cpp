@@ -6,11 +6,23 @@
 
 #include <cstring>
 
-tomel_cell *tomel_world = nullptr;
+const tomel_cell *tomel_world = nullptr;
 
 int (*tomel_world_alloc)(void **where, int32_t size, int count) = alloc_mem;
 
 namespace {
+
+// The occupied cells (object not 0) of every row (y, z), by the row's index y | z << 8.
+uint16_t row_cells[tomel_side * tomel_side];
+
+// Writes of the world so far.
+uint64_t version = 0;
+
+// The world's own cells are writable; tomel_world shows them read-only to everyone else.
+tomel_cell &writable(int32_t index)
+{
+    return const_cast<tomel_cell &>(tomel_world[index]);
+}
 
 constexpr int32_t world_bytes = tomel_cell_count * static_cast<int32_t>(sizeof(tomel_cell));
 static_assert(static_cast<int64_t>(tomel_cell_count) * sizeof(tomel_cell) == 512ll << 20);
@@ -43,6 +55,8 @@ bool tomel_world_create()
         if (!tomel_world_alloc(&block, world_bytes, 1) || !block)
             return false;
         tomel_world = static_cast<tomel_cell *>(block);
+        std::memset(row_cells, 0, sizeof row_cells);
+        ++version;
     }
 
     sys_srand(4919);
@@ -51,13 +65,15 @@ bool tomel_world_create()
         sys_rand();
         const int32_t x = sys_rand() % 256;
         const int32_t y = sys_rand() % 256;
-        tomel_cell &c = tomel_world[tomel_index(x, y, 0)];
-        if (c.object == 1)
+        const int32_t i = tomel_index(x, y, 0);
+        if (tomel_world[i].object == 1)
             continue;
+        tomel_cell c = tomel_world[i];
         c.object = 1;
         c.size_x = 27.0f;
         c.size_y = 20.0f;
         c.size_z = 1.0f;
+        tomel_cell_store(i, c);
     }
     return true;
 }
@@ -68,7 +84,34 @@ void tomel_world_clear()
         return;
     for (int32_t i = 0; i < tomel_cell_count; ++i)
         if (holds_anything(tomel_world[i]))
-            tomel_world[i] = {};
+            writable(i) = {};
+    std::memset(row_cells, 0, sizeof row_cells);
+    ++version;
+}
+
+void tomel_cell_store(int32_t index, const tomel_cell &cell)
+{
+    tomel_cell &c = writable(index);
+    row_cells[index >> 8] = static_cast<uint16_t>(row_cells[index >> 8] + (cell.object != 0) - (c.object != 0));
+    c = cell;
+    ++version;
+}
+
+void tomel_cell_set_object(int32_t index, int32_t object)
+{
+    tomel_cell c = tomel_world[index];
+    c.object = object;
+    tomel_cell_store(index, c);
+}
+
+uint64_t tomel_world_version()
+{
+    return version;
+}
+
+int32_t tomel_row_cells(int32_t y, int32_t z)
+{
+    return row_cells[(y & 0xFF) | (z & 0xFF) << 8];
 }
 
 int32_t tomel_object_cell_nth(int32_t object, int32_t n)

@@ -307,16 +307,22 @@ TEST_F(Scale, BilinearMixesEveryByteOnItsOwn)
 {
     // Pixels with unrelated bytes: each output byte is the weighted sum of that byte alone.
     // Reductions and enlargements with fractional steps both ways, widths that leave a tail
-    // after groups of four output pixels.
+    // after groups of four output pixels; and a picture with black stretches, some of them
+    // with alpha (black for the three-byte form only), some wholly 0.
     struct shape {
         int sw, sh, dw, dh;
+        bool stretches;
     };
-    for (shape s : {shape{7, 6, 4, 3}, shape{5, 4, 11, 9}, shape{3, 3, 13, 5}, shape{64, 48, 130, 70}}) {
+    for (shape s : {shape{7, 6, 4, 3, false}, shape{5, 4, 11, 9, false}, shape{3, 3, 13, 5, false},
+                    shape{64, 48, 130, 70, false}, shape{64, 48, 130, 70, true}}) {
         const int sw = s.sw, sh = s.sh, dw = s.dw, dh = s.dh;
         std::vector<uint32_t> src(sw * sh);
         uint32_t seed = 12345;
-        for (uint32_t &p : src)
-            p = seed = seed * 1664525u + 1013904223u;
+        for (size_t k = 0; k < src.size(); ++k) {
+            src[k] = seed = seed * 1664525u + 1013904223u;
+            if (s.stretches && (k / 7) % 3 != 0)
+                src[k] &= (k / 21) % 2 ? 0xFF000000u : 0;
+        }
         std::vector<uint32_t> all(dw * dh, 0), colour(dw * dh, 0xA5000000u);
         img_scale_bilinear_rgba(all.data(), dw, dh, src.data(), sw, sh, 0, 0);
         img_scale_bilinear(colour.data(), dw, dh, src.data(), sw, sh, 0, 0);

@@ -263,18 +263,34 @@ void fill_smooth(kernel_fixture &fx, uint32_t seed)
         }
 }
 
+// A dark frame (B, G and R below 8, whose eighths are 0) with a small noisy patch: the
+// pixels that the patch's rings cannot reach sum to 0.
+void fill_spot(kernel_fixture &fx, uint32_t seed)
+{
+    for (int y = 0; y < fx.h; ++y)
+        for (int x = 0; x < fx.w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const bool lit = x >= fx.w / 2 && x < fx.w / 2 + 5 && y >= fx.h / 3 && y < fx.h / 3 + 4;
+            fx.at(fx.frame, x, y) = lit ? seed : seed & 0xFF070707u;
+        }
+}
+
+enum class picture { noise, smooth, spot };
+
 // Every pixel against the eight ring samples, for both kernels and modes, in every vector
-// body: on noise, where neighbours have radii far apart, and on smooth frames wide enough for
+// body: on noise, where neighbours have radii far apart, on smooth frames wide enough for
 // runs of pixels whose samples all lie inside the frame, with radii that reach past its edges
-// too; widths that leave a short run at the end of each row, and rows of one run of eight or
-// less than one.
+// too, and on dark frames with a small lit patch, whose rings reach the patch from some
+// pixels and not from others; widths that leave a short run at the end of each row, and rows
+// of one run of eight or less than one.
 TEST(LumaBlur, WholeFrameFollowsTheRing)
 {
     struct {
         int w, h;
-        bool smooth;
-    } frames[] = {{60, 50, false}, {230, 70, true}, {97, 61, false}, {301, 45, true},
-                  {8, 20, false},  {5, 30, true},   {600, 24, true}};
+        picture kind;
+    } frames[] = {{60, 50, picture::noise}, {230, 70, picture::smooth}, {97, 61, picture::noise},
+                  {301, 45, picture::smooth}, {8, 20, picture::noise},  {5, 30, picture::smooth},
+                  {600, 24, picture::smooth}, {230, 90, picture::spot}, {61, 33, picture::spot}};
     const test_lanes::widest_restored restore;
     for (auto most : test_lanes::all) {
         vector_lanes::set_widest_lanes(most);
@@ -285,8 +301,10 @@ TEST(LumaBlur, WholeFrameFollowsTheRing)
                                                     << mode << " level " << level);
                     const int w = f.w, h = f.h;
                     kernel_fixture fx(w, h);
-                    if (f.smooth)
+                    if (f.kind == picture::smooth)
                         fill_smooth(fx, static_cast<uint32_t>(level + mode));
+                    else if (f.kind == picture::spot)
+                        fill_spot(fx, static_cast<uint32_t>(level + mode));
                     else
                         fx.fill_random(fx.frame, static_cast<uint32_t>(3 * level + mode));
                     fx.fill(fx.work[0], stale_pixel);

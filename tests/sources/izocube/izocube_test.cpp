@@ -235,25 +235,26 @@ TEST_F(Izocube, NoBoxesLeaveOnlyTheBackground)
 TEST_F(Izocube, DrawsBoxIWithTheGeneratorsDrawsFromSeed4919)
 {
     // The generator seeded with 4919 draws 16102, 24346, 11321, 11861 (the runtime's rule,
-    // worked out in Python): box 0 takes the first two, box 1 the next two.
-    deck.read_lines({"num,2", "col1,300,1,2", "col2,3,4,5", "col3,6,7,8"});
+    // worked out in Python): box 0 takes the first two, box 1 the next two. Box 0 is large
+    // enough (size 512) to reach into the frame; box 1's anchor, the box's lowest point, lies
+    // above the frame (y = -256 + 11861 rem 560 = -155), so it is left out.
+    deck.read_lines({"num,2", "size,512", "col1,300,1,2", "col2,3,4,5", "col3,6,7,8"});
     env.set_clock(1234);
     sys_srand(99); // whatever the thread drew before
     draw_recorder rec(false);
     deck.render();
     const auto fills = rec.of(draw_call::polygon_fill);
-    ASSERT_EQ(fills.size(), 6u);
+    ASSERT_EQ(fills.size(), 3u);
     const izocube_state &st = instance();
     const izocube_box b0 = izocube_box_at(st, 0, 1234, 16102, 24346, 64, 48);
     const izocube_box b1 = izocube_box_at(st, 1, 1234, 11321, 11861, 64, 48);
+    EXPECT_EQ(b1.y, -155);
+    EXPECT_TRUE(iso_box_outside_frame(b1.x, b1.y, b1.right, b1.left, b1.height));
     const iso_box first = iso_box_corners(b0.x, b0.y, b0.right, b0.left, b0.height);
-    const iso_box second = iso_box_corners(b1.x, b1.y, b1.right, b1.left, b1.height);
     for (int f = 0; f < 3; ++f)
         for (int n = 0; n < 4; ++n) {
             EXPECT_EQ(fills[static_cast<size_t>(f)].points[n][0], first.face[f][n].x) << f << n;
             EXPECT_EQ(fills[static_cast<size_t>(f)].points[n][1], first.face[f][n].y) << f << n;
-            EXPECT_EQ(fills[static_cast<size_t>(3 + f)].points[n][0], second.face[f][n].x) << f << n;
-            EXPECT_EQ(fills[static_cast<size_t>(3 + f)].points[n][1], second.face[f][n].y) << f << n;
         }
     // Box 0 by hand (t = 1234, defaults): x = trunc(-256 + (16102 + 77) rem 576) = -256 + 51.
     EXPECT_EQ(b0.x, -205);
@@ -264,7 +265,7 @@ TEST_F(Izocube, DrawsBoxIWithTheGeneratorsDrawsFromSeed4919)
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(fills[static_cast<size_t>(f)].rgb[k], want[f][k]);
     // Twelve outlines a box, in the face colours.
-    EXPECT_EQ(rec.of(draw_call::line_aa).size(), 24u);
+    EXPECT_EQ(rec.of(draw_call::line_aa).size(), 12u);
 }
 
 TEST_F(Izocube, FaceColoursAreTheLowBytesOfTheState)
@@ -283,12 +284,25 @@ TEST_F(Izocube, FaceColoursAreTheLowBytesOfTheState)
     EXPECT_EQ(fills[0].rgb[2], 0x34);
 }
 
-TEST_F(Izocube, DrawsAtMost1024Boxes)
+TEST_F(Izocube, DrawsAtMost1024BoxesLeavingOutThoseWhollyOutsideTheFrame)
 {
+    // Of boxes 0 .. 1023 (the generator's draws from seed 4919, two a box) only those that
+    // reach the 64 x 48 frame are drawn: some are, some are not.
     instance().num = 5000;
     draw_recorder rec(false);
     deck.render();
-    EXPECT_EQ(rec.of(draw_call::polygon_fill).size(), 3u * 1024u);
+    const izocube_state &st = instance();
+    sys_srand(4919);
+    size_t inside = 0;
+    for (int32_t i = 0; i < izocube_max_boxes; ++i) {
+        const int32_t r1 = sys_rand();
+        const int32_t r2 = sys_rand();
+        const izocube_box b = izocube_box_at(st, i, env.clock(), r1, r2, 64, 48);
+        inside += !iso_box_outside_frame(b.x, b.y, b.right, b.left, b.height);
+    }
+    EXPECT_GT(inside, 0u);
+    EXPECT_LT(inside, 1024u);
+    EXPECT_EQ(rec.of(draw_call::polygon_fill).size(), 3 * inside);
 }
 
 TEST_F(Izocube, EverySingleNumberLineIsHeldToItsPanelRangeAndDrawsSafely)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -223,6 +225,36 @@ TEST(IsoClip, BoxesAtAndBeyondTheEdgesStayInsideTheFrame)
             drawn = drawn || frame[k] != 0;
         EXPECT_EQ(drawn, c.draws) << c.what;
     }
+}
+
+TEST(IsoClip, ABoxIsOutsideOnlyWhenDrawingItWouldChangeNoPixel)
+{
+    // A box of sizes 10, 10, 10 at anchor (x, y) has its corners in x - 8 .. x + 8 and
+    // y - 20 .. y (r = 8, m = -5, e = -8, i = -5). It counts as outside once all of them lie
+    // 2 pixels or more beyond one edge of the 64 x 48 frame; drawn, such a box changes no
+    // pixel, while one whose corners reach the frame's edge pixels does.
+    constexpr int32_t W = 64, H = 48;
+    render_size_scope size(W, H);
+    const uint8_t colours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    struct {
+        int32_t x, y;
+        bool outside;
+    } cases[] = {
+        {-10, 20, true}, {-8, 20, false}, // left: x + 8 <= -2; column 0 reached
+        {74, 20, true},  {71, 20, false}, // right: x - 8 >= 66; column 63 reached
+        {30, -2, true},  {30, 0, false},  // above: y <= -2; row 0 reached
+        {30, 70, true},  {30, 67, false}, // below: y - 20 >= 50; row 47 reached
+        {-10, 70, true}, {30, 20, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(iso_box_outside_frame(c.x, c.y, 10.0f, 10.0f, 10.0f), c.outside) << c.x << "," << c.y;
+        std::vector<uint32_t> frame(static_cast<size_t>(W) * H, 0u);
+        iso_box_draw_shaded(frame.data(), c.x, c.y, 10.0f, 10.0f, 10.0f, colours);
+        const bool changed = std::any_of(frame.begin(), frame.end(), [](uint32_t p) { return p != 0; });
+        EXPECT_EQ(changed, !c.outside) << c.x << "," << c.y;
+    }
+    // NaN corners never count as outside.
+    EXPECT_FALSE(iso_box_outside_frame(30, -200, 10.0f, 10.0f, NAN));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "sources/module_procs.h"
 #include "tests/sources/kormel/kormel_fixture.h"
 #include "tests/support/draw_recorder.h"
+#include "tests/support/lanes_scope.h"
 #include "tests/support/source_harness.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,40 @@ TEST(KormelFeedback, TheBlurMovesThePictureUpARowAndClearsTheBorder)
     kormel_feedback_blur(tiny.data(), 2, 3);
     EXPECT_EQ(tiny, std::vector<uint32_t>(6, 0));
     kormel_feedback_blur(nullptr, 5, 4);
+}
+
+TEST(KormelFeedback, EveryVectorBodyBlursEachByteOnItsOwn)
+{
+    // Rows wide enough for whole vectors and a tail: each inside byte of row y - 1 from the
+    // bytes of rows y and y + 1 before the blur.
+    constexpr int32_t w = 45, h = 6;
+    std::vector<uint32_t> before(w * h);
+    uint32_t seed = 77;
+    for (uint32_t &p : before)
+        p = seed = seed * 1664525u + 1013904223u;
+    const auto byte = [&](int32_t x, int32_t y, int k) { return int(before[y * w + x] >> (8 * k) & 0xFF); };
+    std::vector<uint32_t> want(w * h, 0);
+    for (int32_t y = 1; y + 1 < h; ++y)
+        for (int32_t x = 1; x + 1 < w; ++x) {
+            uint32_t p = 0;
+            for (int k = 0; k < 4; ++k) {
+                const int sum = byte(x - 1, y, k) + byte(x + 1, y, k) +
+                                2 * (byte(x - 1, y + 1, k) + byte(x, y + 1, k) + byte(x + 1, y + 1, k));
+                p |= uint32_t(sum / 8) << (8 * k);
+            }
+            want[(y - 1) * w + x] = p;
+        }
+    for (int32_t x = 1; x + 1 < w; ++x) // row H - 2 keeps its inside
+        want[(h - 2) * w + x] = before[(h - 2) * w + x];
+    for (int32_t x = 0; x < w; ++x) // row 0 is cleared after the blur wrote it
+        want[x] = 0;
+    const test_lanes::widest_restored restore;
+    for (auto most : test_lanes::all) {
+        vector_lanes::set_widest_lanes(most);
+        std::vector<uint32_t> p = before;
+        kormel_feedback_blur(p.data(), w, h);
+        EXPECT_EQ(p, want) << test_lanes::name(most);
+    }
 }
 
 TEST(KormelTexture, TheWindowStaysInsideThePicture)

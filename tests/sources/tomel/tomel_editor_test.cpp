@@ -36,7 +36,7 @@ TEST_F(TomelEditor, ABrushLeavesNothingBehindUntilItIsAdded)
 
 TEST_F(TomelEditor, EditCarriesASelectedCellToTheNextCursorPlace)
 {
-    put(50, 60, 70, 4, 3, 4, 5, 6, 2, 9).reserved = 11;
+    put(50, 60, 70, 4, 3, 4, 5, 6, 2, 9, 11);
     tomel_object_select(4);
     const tomel_state &w = working();
     EXPECT_EQ(w.cursor_x, 50);
@@ -127,7 +127,7 @@ TEST_F(TomelEditor, ObjectCopiesRunAlongTheLinearIndex)
         {"x+ by 128", 100, 0, 9, 1, 128, 228, 0, 9},
     };
     for (const auto &c : cases) {
-        put(c.x, c.y, c.z, 1, 3, 4, 5, 6, 7, 8).reserved = 9;
+        put(c.x, c.y, c.z, 1, 3, 4, 5, 6, 7, 8, 9);
         working().copy_source = 1;
         working().copy_target = 2;
         working().copy_direction = c.direction;
@@ -140,8 +140,8 @@ TEST_F(TomelEditor, ObjectCopiesRunAlongTheLinearIndex)
         EXPECT_EQ(to.reserved, 9u) << c.what;
         EXPECT_EQ(at(c.x, c.y, c.z).object, 1) << c.what;
         EXPECT_EQ(count_of(2), 1) << c.what;
-        at(c.x, c.y, c.z) = {};
-        at(c.tx, c.ty, c.tz) = {};
+        clear(c.x, c.y, c.z);
+        clear(c.tx, c.ty, c.tz);
     }
 
     // Distance 0 relabels; merge relabels; obj-del empties but keeps the other fields.
@@ -198,8 +198,8 @@ TEST_F(TomelEditor, MovesShiftAnObjectAlongOneAxisWithinItsRow)
         EXPECT_EQ(at(100, 100, 100).object, 0) << c.index;
         EXPECT_EQ(at(100, 100, 100).tag, 44) << c.index; // the source keeps its other fields
         EXPECT_EQ(count_of(3), 1) << c.index; // moved once, and the cell of 7 replaced
-        at(100, 100, 100) = {};
-        at(c.tx, c.ty, c.tz) = {};
+        clear(100, 100, 100);
+        clear(c.tx, c.ty, c.tz);
     }
 
     // Against a face of the grid the object collapses; nothing crosses into the next row.

@@ -24,14 +24,15 @@ protected:
         deck.reset();
     }
 
-    static tomel_cell &at(int32_t x, int32_t y, int32_t z) { return tomel_world[tomel_index(x, y, z)]; }
+    static const tomel_cell &at(int32_t x, int32_t y, int32_t z) { return tomel_world[tomel_index(x, y, z)]; }
 
-    // A cell of object, sizes, colour, shade and tag at (x, y, z).
-    static tomel_cell &put(int32_t x, int32_t y, int32_t z, int32_t object, float sx = 1, float sy = 1, float sz = 1,
-                           int32_t colour = 0, int32_t shade = 0, int32_t tag = 0)
+    // A cell of object, sizes, colour, shade, tag and reserved word at (x, y, z).
+    static const tomel_cell &put(int32_t x, int32_t y, int32_t z, int32_t object, float sx = 1, float sy = 1,
+                                 float sz = 1, int32_t colour = 0, int32_t shade = 0, int32_t tag = 0,
+                                 uint32_t reserved = 0)
     {
-        tomel_cell &c = at(x, y, z);
-        c = {};
+        tomel_cell c{};
+        c.reserved = reserved;
         c.size_x = sx;
         c.size_y = sy;
         c.size_z = sz;
@@ -39,8 +40,12 @@ protected:
         c.colour = colour;
         c.shade = shade;
         c.tag = tag;
-        return c;
+        tomel_cell_store(tomel_index(x, y, z), c);
+        return at(x, y, z);
     }
+
+    // The cell at (x, y, z) emptied, every field 0.
+    static void clear(int32_t x, int32_t y, int32_t z) { tomel_cell_store(tomel_index(x, y, z), {}); }
 
     // Cells of the object in the whole world.
     static int32_t count_of(int32_t object)

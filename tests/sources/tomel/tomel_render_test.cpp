@@ -1,9 +1,13 @@
 // The tomel render: where boxes stand on the staggered grid, which cells are drawn, the shade
-// modes and the cursor outline; and the levels of keys, knobs and state lines. Each render
-// scans 2^23 cells, so the tests render few frames, each checking many cells at once.
+// modes and the cursor outline; the frame a deck row keeps while nothing it shows changes;
+// and the levels of keys, knobs and state lines. Each test starts from an emptied world of
+// 2^24 cells, so the tests render few frames, each checking many cells at once.
 #include "tests/sources/tomel/tomel_fixture.h"
 #include "tests/support/draw_recorder.h"
 
+#include "platform/platform.h"
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,11 +63,129 @@ TEST_F(TomelRender, BoxesStandOnTheStaggeredGridAndTheEdgeRulesSkipSome)
     // No cursor outline: the cursor cell (128, 128, 128) lies in an undrawn layer.
     EXPECT_EQ(rec.of(draw_call::line_aa).size(), 12 * want.size());
 
-    // Moved far down, the row and layer above the edge show; layer 128 still does not.
-    instance().view_y = 2000;
+    // Moved down, the row above the edge shows too.
+    instance().view_y = 100;
     rec.clear();
     deck.render();
     EXPECT_EQ(rec.of(draw_call::polygon_fill).size(), 3u * 6);
+    // Moved so far down that layer 128's row would lie in the frame (row_y 16), it still does
+    // not show; the other boxes now lie wholly below the frame and are not drawn either.
+    instance().view_y = 1000;
+    rec.clear();
+    deck.render();
+    EXPECT_TRUE(rec.of(draw_call::polygon_fill).empty());
+}
+
+TEST_F(TomelRender, BoxesWhollyOutsideTheFrameAreNotDrawn)
+{
+    // The box of 1 x 1 x 1 units of the cell (0, 100, 0), anchored at (632 + view_x,
+    // 40 + view_y), reaches 6 pixels left of its anchor and 16 above it. It is left out only
+    // once all of it lies 2 pixels or more beyond the frame's right or bottom edge (640 x 480).
+    struct {
+        int32_t view_x, view_y;
+        bool drawn;
+    } cases[] = {{15, 0, true}, {16, 0, false}, {0, 457, true}, {0, 458, false}, {3000, 0, false}};
+    put(0, 100, 0, 2);
+    for (const auto &c : cases) {
+        instance().view_x = c.view_x;
+        instance().view_y = c.view_y;
+        draw_recorder rec(false);
+        deck.render();
+        EXPECT_EQ(rec.of(draw_call::polygon_fill).size(), c.drawn ? 3u : 0u) << c.view_x << "," << c.view_y;
+    }
+}
+
+TEST_F(TomelRender, AnUnchangedWorldAndViewAreCopiedNotDrawnAgain)
+{
+    const auto picture = [&] { return std::vector<uint32_t>(deck.frame(), deck.frame() + 640 * 480); };
+    const auto scratch = [&] { return instance().palette[2][tomel_scratch_entry][0]; };
+    sys_srand(123);
+    const int after_seed = sys_rand();
+    put(0, 100, 0, 2, 1, 1, 1, 0, 7); // shade 7: pale towards x = 0, so the scratch entry is white
+    draw_recorder rec;
+    deck.render();
+    EXPECT_EQ(rec.of(draw_call::polygon_fill).size(), 3u);
+    const std::vector<uint32_t> drawn = picture();
+    EXPECT_EQ(scratch(), 255);
+
+    // Nothing changed: the same picture and scratch entry, the generator seeded as a render
+    // leaves it, and nothing drawn; the scratch entry itself is no change.
+    rec.clear();
+    deck.fill(0x00123456);
+    instance().palette[2][tomel_scratch_entry][0] = 9;
+    deck.render();
+    EXPECT_TRUE(rec.calls().empty());
+    EXPECT_EQ(picture(), drawn);
+    EXPECT_EQ(scratch(), 255);
+    EXPECT_EQ(sys_rand(), after_seed);
+
+    // A cell written, the instance's view and the render size each draw again.
+    const auto draws_again = [&](const char *after) {
+        rec.clear();
+        deck.render();
+        EXPECT_FALSE(rec.of(draw_call::polygon_fill).empty()) << after;
+        rec.clear();
+        deck.render();
+        EXPECT_TRUE(rec.calls().empty()) << after << ", then nothing";
+    };
+    put(3, 100, 0, 2);
+    draws_again("a cell written");
+    instance().view_x = 1;
+    draws_again("a view offset");
+    env.resize(320, 240);
+    draws_again("a render size");
+}
+
+// A polygon filler that draws nothing, put in place of the engine's.
+void skip_fill(uint32_t *, const uint8_t *, const float *, int32_t, uint8_t) {}
+
+TEST_F(TomelRender, EveryChangeOfWhatThePictureShowsDrawsAgain)
+{
+    // After each change the deck's picture must be the one a render draws afresh from the
+    // world and the instance as they now are (into a frame of its own, on a copy of the
+    // instance); a change that the picture does not follow (the clock) is copied.
+    const auto picture = [&] { return std::vector<uint32_t>(deck.frame(), deck.frame() + 640 * 480); };
+    const auto fresh = [&] {
+        std::vector<uint32_t> frame(640 * 481);
+        tomel_state copy = instance();
+        tomel_render(copy, frame.data());
+        frame.resize(640 * 480);
+        return frame;
+    };
+    put(0, 100, 0, 2);
+    put(2, 101, 0, 2, 2, 1, 3, 1, 4);
+    put(1, 100, 1, 2, 1, 1, 1, 3);
+    deck.render();
+
+    struct change {
+        const char *what;
+        std::function<void()> make;
+        bool draws;
+    };
+    const change changes[] = {
+        {"the clock", [&] { env.set_clock(env.clock() + 40); }, false},
+        {"a palette colour drawn", [&] { instance().palette[1][1][2] ^= 0x5A; }, true},
+        {"the scale", [&] { instance().scale = 9.0f; }, true},
+        {"the cursor on a drawn cell", [&] { instance().cursor_index = tomel_index(2, 101, 0); }, true},
+        {"a cell's colour", [&] { put(2, 101, 0, 2, 2, 1, 3, 2, 4); }, true},
+        {"a cell emptied", [&] { clear(1, 100, 1); }, true},
+        {"the polygon filler", [&] { source_draw.polygon_fill = skip_fill; }, true},
+        {"the engine's functions back", [&] { source_draw = source_draw_engine; }, true},
+        {"the world cleared", [] { tomel_world_clear(); }, true},
+    };
+    for (const change &c : changes) {
+        const std::vector<uint32_t> before = picture();
+        c.make();
+        deck.fill(0x00123456);
+        deck.render();
+        const std::vector<uint32_t> after = picture();
+        EXPECT_EQ(after, fresh()) << c.what;
+        EXPECT_EQ(after != before, c.draws) << c.what << ": the picture changes";
+        deck.fill(0x00123456);
+        deck.render();
+        EXPECT_EQ(picture(), after) << c.what << ", then kept";
+    }
+    source_draw = source_draw_engine;
 }
 
 TEST_F(TomelRender, AfterLoadAndResetShowsTheSeededSlabsWithoutACursor)

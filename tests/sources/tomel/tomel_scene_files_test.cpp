@@ -46,11 +46,10 @@ protected:
                 working().palette[s][3][k] = e3[s][k];
         put(255, 255, 255, 1, 1, 1, 1, 31, 0, 255);
         put(0, 0, 1, 1, 27, 20, 1);
-        put(1, 1, 0, 2, 0.5f, 100.7f, 8, 2, 5, 0); // shade is not saved
+        put(1, 1, 0, 2, 0.5f, 100.7f, 8, 2, 5, 0, 77); // shade and the reserved word are not saved
         put(5, 0, 0, 2, 2.9f, 3, 0.2f, 4, 0, 17);
         put(9, 9, 9, 40, 1, 1, 1);                 // ids above 33 are not saved
         put(9, 9, 10, 0, 5, 5, 5, 3);              // nor empty cells
-        at(1, 1, 0).reserved = 77;                 // nor the reserved word
     }
 };
 

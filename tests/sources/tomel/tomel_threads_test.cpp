@@ -25,11 +25,11 @@ TEST(TomelThreads, DecksRenderTheSharedWorldAtOnce)
     b.reset();
     // A row of shaded boxes, and deck b looking from elsewhere.
     for (int32_t x = 0; x < 40; ++x) {
-        tomel_cell &c = tomel_world[tomel_index(x, 120, 2)];
-        c = {};
+        tomel_cell c{};
         c.size_x = c.size_y = c.size_z = 2.0f;
         c.object = 3;
         c.shade = 1 + x % 12;
+        tomel_cell_store(tomel_index(x, 120, 2), c);
     }
     b.instance_as<tomel_state>().view_x = -200;
     b.instance_as<tomel_state>().view_y = 300;

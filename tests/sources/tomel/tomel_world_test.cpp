@@ -83,7 +83,7 @@ TEST(TomelSeeding, WithoutAWorldTheSourceDrawsNothingAndTheEditorWritesNothing)
     source_env env(640, 480);
     source_deck deck(env, tomel_proc, 0);
     // The world of earlier tests is kept aside: a load that finds one only empties it.
-    tomel_cell *const kept = std::exchange(tomel_world, nullptr);
+    const tomel_cell *const kept = std::exchange(tomel_world, nullptr);
     tomel_world_alloc = refuse;
     const bool loaded = deck.load("tomel");
     tomel_world_alloc = alloc_mem;
@@ -121,7 +121,7 @@ TEST(TomelSeeding, WithoutAWorldTheSourceDrawsNothingAndTheEditorWritesNothing)
 TEST_F(TomelWorld, ClearingEmptiesEveryCell)
 {
     put(0, 0, 0, 3);
-    put(255, 255, 255, 0, 4, 5, 6, 7, 8, 9).reserved = 1;
+    put(255, 255, 255, 0, 4, 5, 6, 7, 8, 9, 1);
     put(17, 200, 90, 1);
     tomel_world_clear();
     for (int32_t i : {0, tomel_index(17, 200, 90), tomel_index(255, 255, 255), tomel_index(128, 128, 128)}) {
@@ -143,6 +143,55 @@ TEST_F(TomelWorld, FindsTheNthCellOfAnObjectInIndexOrder)
     EXPECT_EQ(tomel_object_cell_nth(5, 3), -1);
     EXPECT_EQ(tomel_object_cell_nth(6, 0), tomel_index(4, 4, 4));
     EXPECT_EQ(tomel_object_cell_nth(7, 0), -1);
+}
+
+// The occupied cells of every row, counted afresh, against the counts the writes keep.
+void expect_row_counts(const char *after)
+{
+    std::vector<int32_t> counted(tomel_side * tomel_side, 0);
+    for (int32_t i = 0; i < tomel_cell_count; ++i)
+        counted[static_cast<size_t>(i >> 8)] += tomel_world[i].object != 0;
+    int32_t wrong = 0;
+    for (int32_t row = 0; row < tomel_side * tomel_side; ++row)
+        wrong += tomel_row_cells(row & 0xFF, row >> 8) != counted[static_cast<size_t>(row)];
+    EXPECT_EQ(wrong, 0) << "rows counted wrong after " << after;
+}
+
+TEST_F(TomelWorld, RowCountsFollowEveryWrite)
+{
+    expect_row_counts("the reset");
+    tomel_world_create();
+    expect_row_counts("seeding");
+    tomel_cursor_set_x(3); // the brush of object 1 at (3, 128, 128)
+    tomel_editor_command(tomel_cmd_add);
+    tomel_cursor_set_y(9);
+    expect_row_counts("placing cells with the brush");
+    put(7, 7, 7, 1);
+    tomel_object_select(1);
+    tomel_editor_command(tomel_cmd_del);
+    expect_row_counts("deleting a cell");
+    working().copy_source = 1;
+    working().copy_target = 2;
+    working().copy_direction = 3; // y+
+    working().copy_distance = 3;
+    tomel_object_replace(0);
+    expect_row_counts("copying an object into other rows");
+    working().copy_source = 2;
+    working().copy_target = 3;
+    tomel_object_replace(1);
+    tomel_object_replace(2);
+    expect_row_counts("merging and deleting an object");
+    working().copy_source = 1;
+    working().step8 = 1;
+    for (int32_t move : {3, 5, 0})
+        tomel_object_move(move);
+    expect_row_counts("moving an object along y, z and x");
+    tree.put("izoload.dat", "o,4\r\ni,1,2,3,1,1,1,0,0\r\ni,9,2,3,1,1,1,0,0\r\n");
+    tomel_editor_command(tomel_cmd_load);
+    EXPECT_EQ(tomel_row_cells(2, 3), 2);
+    expect_row_counts("loading a scene");
+    tomel_world_clear();
+    expect_row_counts("clearing");
 }
 
 // Walks worked out by hand on the grid whose odd rows are shifted by half a cell.
@@ -175,7 +224,7 @@ TEST_F(TomelWorld, WalksTheDiagonalsOfTheStaggeredGrid)
             EXPECT_EQ(got, tomel_index(t.hit_x, t.hit_y, t.hit_z)) << t.what;
             EXPECT_EQ(n, t.result_steps) << t.what;
         }
-        at(t.hit_x, t.hit_y, t.hit_z) = {};
+        clear(t.hit_x, t.hit_y, t.hit_z);
     }
 }
 
