@@ -26,6 +26,7 @@
 // of every 100th frame as DIR/frame-NNNNN.pam; WL_SHOW_SHOTS_REFERENCE=DIR compares each
 // frame's hashes with those of an earlier playing in DIR and fails the "show" row, naming the
 // first frames that differ, unless every frame is equal.
+#include "bench/support/frame_shots.h"
 #include "bench/support/paired.h"
 
 #include "app/gl_window.h"
@@ -107,37 +108,6 @@ int64_t mismatches = 0;
 int64_t hashed = 0; // frames hashed (the last one too, which has no times)
 std::string first_mismatches;
 
-// FNV-1a over 8-byte words (the pictures' sizes are multiples of 8).
-uint64_t picture_hash(const void *data, size_t bytes)
-{
-    const auto *p = static_cast<const uint8_t *>(data);
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i + 8 <= bytes; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        h = (h ^ word) * 1099511628211ull;
-    }
-    return h;
-}
-
-// The frame as a PAM picture (red, green, blue, alpha), viewable and comparable.
-void write_pam(const std::string &path, const uint32_t *frame, int32_t w, int32_t h)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << "P7\nWIDTH " << w << "\nHEIGHT " << h << "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
-    std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
-    for (int32_t y = 0; y < h; ++y) {
-        for (int32_t x = 0; x < w; ++x) {
-            const uint32_t p = frame[static_cast<size_t>(y) * w + x];
-            row[4 * x] = static_cast<uint8_t>(p >> 16);
-            row[4 * x + 1] = static_cast<uint8_t>(p >> 8);
-            row[4 * x + 2] = static_cast<uint8_t>(p);
-            row[4 * x + 3] = static_cast<uint8_t>(p >> 24);
-        }
-        out.write(reinterpret_cast<const char *>(row.data()), static_cast<std::streamsize>(row.size()));
-    }
-}
-
 void load_reference()
 {
     std::ifstream in(reference_dir + "/hashes.txt");
@@ -157,9 +127,9 @@ void picture_step(int64_t frame)
         return;
     ++hashed;
     const size_t bytes = static_cast<size_t>(render_size.width) * render_size.height * 4;
-    const uint64_t out_hash = output_frame ? picture_hash(output_frame, bytes) : 0;
+    const uint64_t out_hash = output_frame ? frame_shots::picture_hash(output_frame, bytes) : 0;
     const uint8_t *part = demo_part_pixels();
-    const uint64_t part_hash = part ? picture_hash(part, size_t{demo_part_width} * demo_part_height * 4) : 0;
+    const uint64_t part_hash = part ? frame_shots::picture_hash(part, size_t{demo_part_width} * demo_part_height * 4) : 0;
     char line[96];
     std::snprintf(line, sizeof line, "%lld %d %016llx %016llx", static_cast<long long>(frame), engine_clock.now_ms,
                   static_cast<unsigned long long>(out_hash), static_cast<unsigned long long>(part_hash));
@@ -168,7 +138,7 @@ void picture_step(int64_t frame)
     if (!shots_dir.empty() && frame % 100 == 0 && output_frame) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%05lld.pam", static_cast<long long>(frame));
-        write_pam(shots_dir + name, output_frame, render_size.width, render_size.height);
+        frame_shots::write_pam(shots_dir + name, output_frame, render_size.width, render_size.height);
     }
     if (!reference_dir.empty()) {
         const auto it = reference.find(frame);

@@ -1,7 +1,8 @@
 """Prints the benchmarks' Google Benchmark JSON files (with --benchmark_repetitions) as one
 table of medians: operation, ms per call, multiple of the frame memcpy timed beside it (a
 copy of a frame in no cache), and multiple of the peer's time with the peer's name, where a
-peer ran."""
+peer ran. A benchmark that also times its late frames (counters late_ms and x_memcpy_late,
+bench_sources) gets a second line for them, marked "(late)"."""
 import json
 import sys
 
@@ -18,12 +19,14 @@ def rows(path):
     for b in data.get("benchmarks", []):
         if b.get("aggregate_name", "median") != "median":
             continue
-        name = b["run_name"].replace("/manual_time", "")
+        name = b["run_name"].replace("/manual_time", "").replace("/iterations:1", "")
         ms = b["real_time"] * UNIT[b.get("time_unit", "ns")]
         memcpy = b.get("x_memcpy")
         peer = b.get("x_peer")
         label = b.get("label", "")
         yield program, name, ms, memcpy, peer, label
+        if "late_ms" in b:
+            yield program, name + " (late)", b["late_ms"], b.get("x_memcpy_late"), None, ""
 
 
 def main(paths):

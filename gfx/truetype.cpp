@@ -136,16 +136,20 @@ struct text_walker {
     }
 };
 
+// The integer part of a length scaled by a caller's factor; an absurd factor (a result
+// beyond a billion, or NaN) counts as 0, so that every sum of such lengths stays in range.
+int32_t scaled_length(float scaled)
+{
+    return scaled > -1e9f && scaled < 1e9f ? static_cast<int32_t>(scaled) : 0;
+}
+
 // Loads the glyph of a character into the face's slot; its advance in whole pixels.
 int32_t load_glyph(FT_Face face, uint32_t ch, float xscale)
 {
     const FT_UInt index = FT_Get_Char_Index(face, ch);
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING) != 0)
         return 0;
-    float scaled = static_cast<float>(face->glyph->advance.x) * xscale;
-    if (!(scaled > -1e9f && scaled < 1e9f)) // absurd scales (and NaN) stay within range
-        scaled = 0;
-    return (static_cast<int32_t>(scaled) + 63) / 64;
+    return (scaled_length(static_cast<float>(face->glyph->advance.x) * xscale) + 63) / 64;
 }
 
 // Renders the loaded glyph with its origin at picture column x and on the top edge of
@@ -219,7 +223,7 @@ int32_t text_truetype_draw(const void *text, uint8_t wide, int32_t length, const
     FT_Set_Char_Size(face, 0, s * 64, 96, 96);
     if (face->num_charmaps > 0)
         FT_Set_Charmap(face, face->charmaps[0]);
-    const int32_t line_step = static_cast<int32_t>(static_cast<float>(s) * linescale);
+    const int32_t line_step = scaled_length(static_cast<float>(s) * linescale);
 
     // First pass: the widest line and the text height.
     int64_t widest = 0, line = 0, h = 1;
@@ -240,8 +244,10 @@ int32_t text_truetype_draw(const void *text, uint8_t wide, int32_t length, const
 
     const int64_t cols = floor_to_4(widest + 2 * static_cast<int64_t>(mx)) + 4;
     const int64_t rows = h + 2 * static_cast<int64_t>(s) + 2 * static_cast<int64_t>(my);
-    const int64_t block = cols * rows;
-    const bool sane = cols > 0 && rows > 0 && block <= INT32_MAX;
+    // Lines and margins reach far past 32 bits: a picture whose block does not fit in an
+    // allocation (or in 64 bits) is refused.
+    int64_t block = 0;
+    const bool sane = cols > 0 && rows > 0 && !__builtin_mul_overflow(cols, rows, &block) && block <= INT32_MAX;
     uint8_t *pixels = nullptr;
     if (reuse) {
         const int64_t held = pic->pixels && pic->width > 0 && pic->height > 0
@@ -257,8 +263,8 @@ int32_t text_truetype_draw(const void *text, uint8_t wide, int32_t length, const
         // size stay); a reused block that is too small stays as it was.
         if (!reuse)
             pic->pixels = nullptr;
-        log_printf("!! freetype: no memory for allocing image (%d x %d)", static_cast<int>(cols),
-                   static_cast<int>(rows));
+        log_printf("!! freetype: no memory for allocing image (%lld x %lld)", static_cast<long long>(cols),
+                   static_cast<long long>(rows));
         return 1;
     }
     pic->pixels = pixels;

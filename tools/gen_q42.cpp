@@ -7,9 +7,14 @@
 // at 125 beats a minute on a grid of sixteenth notes (120 ms) in sections of eight bars. Each
 // section plays its own set of channels among 1, 2, 3, 5..10, 12 and 13: a channel entering
 // starts with a trigger record (trigger 1, on 1) and retriggers on its rhythm, one leaving
-// gets an "off" record (trigger 0, on 0) at the section's start. param is a number 0..95
-// as the letter keys draw it; param2 sizes the sun's rays on channel 7 (40..112) and the
-// mirror net's cube on channel 12 (2..6), 0 elsewhere. Made by a fixed linear congruential
+// gets an "off" record (trigger 0, on 0) at the section's start. The trail (channel 1) plays
+// in every section; the first three sections bring in the other figures a few at a time, so
+// that every figure has come in by 31 s, and later sections choose theirs at random. The
+// rhythms are dense enough for the figures that show their shape only with several parts
+// alive at once: star-tunnel rings on most beats (a ring lives about two seconds), sparks in
+// pairs of sixteenths, bead-chain beads on the eighths. param is a number 0..95 as the
+// letter keys draw it; param2 sizes the sun's rays on channel 7 (40..112) and the mirror
+// net's cube on channel 12 (2..6), 0 elsewhere. Made by a fixed linear congruential
 // generator, so every build writes the same bytes; the score ends where the count is full.
 #include <cstdint>
 #include <cstdio>
@@ -38,18 +43,35 @@ struct channel_rhythm {
 // The rhythm each channel plays while its section has it.
 const channel_rhythm rhythms[] = {
     {1, 0x0101, 16, 1},  // trail: on beats 1 and 3
-    {2, 0x0001, 16, 4},  // star tunnel: once every four bars
-    {3, 0x2222, 12, 1},  // sparks: the offbeat sixteenths
+    {2, 0x1111, 14, 1},  // star tunnel: a ring on most beats, so that rings overlap
+    {3, 0x6666, 12, 1},  // sparks: pairs of offbeat sixteenths, two sparks flying at once
     {5, 0x0001, 16, 2},  // spiral burst: every other downbeat
     {6, 0x5555, 10, 1},  // bubbles: eighths
     {7, 0x0010, 16, 2},  // sun burst: beat 2 of every other bar
     {8, 0x0100, 16, 4},  // orbit flower: beat 3 every four bars
-    {9, 0x0001, 16, 8},  // bead chains: once a section
+    {9, 0x5555, 14, 2},  // bead chains: eighths of every other bar, beads drifting together
     {10, 0x1000, 16, 1}, // branch burst: beat 4
     {12, 0x0001, 16, 4}, // mirror net: every four bars
     {13, 0xFFFF, 9, 1},  // corner marks: sixteenths, now and then
 };
 constexpr int rhythm_count = sizeof rhythms / sizeof rhythms[0];
+
+// The bit of rhythms[] that plays channel ch.
+constexpr uint32_t playing_bit(int32_t ch)
+{
+    for (int k = 0; k < rhythm_count; ++k)
+        if (rhythms[k].channel == ch)
+            return 1u << k;
+    return 0;
+}
+
+// The opening sections: the trail with a few figures each, every figure in one of them.
+const uint32_t opening[] = {
+    playing_bit(1) | playing_bit(2) | playing_bit(3) | playing_bit(5),
+    playing_bit(1) | playing_bit(6) | playing_bit(7) | playing_bit(9),
+    playing_bit(1) | playing_bit(8) | playing_bit(10) | playing_bit(12) | playing_bit(13),
+};
+constexpr int opening_count = sizeof opening / sizeof opening[0];
 
 struct record {
     int32_t v[6];
@@ -85,10 +107,13 @@ int main(int argc, char **argv)
     for (int32_t bar = 0; static_cast<int>(out.size()) < records_wanted; ++bar) {
         const int32_t bar_ms = bar * 16 * step_ms;
         if (bar % 8 == 0) {
-            // A new section: the trail always plays, the others come and go at random, and
-            // the music starts with the trail alone.
-            uint32_t chosen = 1;
-            if (bar > 0)
+            // A new section: the trail always plays; the opening sections bring the others
+            // in, after them they come and go at random.
+            const int32_t section = bar / 8;
+            uint32_t chosen = playing_bit(1);
+            if (section < opening_count)
+                chosen = opening[section];
+            else
                 for (int k = 1; k < rhythm_count; ++k)
                     if (next() % 16 < 9)
                         chosen |= 1u << k;

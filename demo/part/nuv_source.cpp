@@ -7,6 +7,7 @@
 #include "faders/maps.h"
 #include "gfx/scale.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -124,34 +125,45 @@ void write_lines(module_msg *msg, const nuv_state &st)
     put("speed_mul", st.speed_mul);
 }
 
-// The fields that a line sets to its plain decimal value.
-int32_t *plain_field(nuv_state *st, const char *key)
+// A field that a line sets to its decimal value held to the panel item's range. The periods
+// only to 1 ms and up: the panel stops at 10000 ms, but the show's own timeline swings the
+// sliders over four and eight bars (11292 and 22584 ms), and any period is safe (64-bit
+// remainder, a float phase).
+constexpr int32_t period_max = INT32_MAX;
+
+struct held_field {
+    int32_t *field;
+    int32_t lo, hi;
+};
+
+held_field plain_field(nuv_state *st, const char *key)
 {
     struct entry {
         const char *key;
         int32_t nuv_state::*field;
+        int32_t lo, hi;
     };
     static const entry fields[] = {
-        {"time_per", &nuv_state::time_per},   {"time_amp", &nuv_state::time_amp},
-        {"time2_per", &nuv_state::time2_per}, {"time2_amp", &nuv_state::time2_amp},
-        {"speed", &nuv_state::speed},         {"scratch", &nuv_state::scratch},
-        {"speed_mul", &nuv_state::speed_mul},
+        {"time_per", &nuv_state::time_per, 1, period_max},   {"time_amp", &nuv_state::time_amp, 0, 1024},
+        {"time2_per", &nuv_state::time2_per, 1, period_max}, {"time2_amp", &nuv_state::time2_amp, 0, 1024},
+        {"speed", &nuv_state::speed, -2000, 2000},      {"scratch", &nuv_state::scratch, -2000, 2000},
+        {"speed_mul", &nuv_state::speed_mul, 1, 255},
     };
     for (const entry &e : fields)
         if (std::strcmp(key, e.key) == 0)
-            return &(st->*e.field);
+            return {&(st->*e.field), e.lo, e.hi};
     static const char *const sliders[3] = {"slider1", "slider2", "slider3"};
     static const char *const periods[3] = {"sld1_per", "sld2_per", "sld3_per"};
     static const char *const amplitudes[3] = {"sld1_amp", "sld2_amp", "sld3_amp"};
     for (int k = 0; k < 3; ++k) {
         if (std::strcmp(key, sliders[k]) == 0)
-            return &st->slider[k];
+            return {&st->slider[k], 0, 1024};
         if (std::strcmp(key, periods[k]) == 0)
-            return &st->sld_per_amp[k][0];
+            return {&st->sld_per_amp[k][0], 1, period_max};
         if (std::strcmp(key, amplitudes[k]) == 0)
-            return &st->sld_per_amp[k][1];
+            return {&st->sld_per_amp[k][1], 0, 1024};
     }
-    return nullptr;
+    return {nullptr, 0, 0};
 }
 
 void read_line(module_msg *msg, nuv_state *st)
@@ -172,8 +184,8 @@ void read_line(module_msg *msg, nuv_state *st)
         st->time_wrap = str_to_int_clamped(value, 0, 255);
     } else if (std::strcmp(key, "time_shift") == 0) {
         st->time_shift = str_to_int_clamped(value, 0, 128000);
-    } else if (int32_t *field = plain_field(st, key)) {
-        *field = str_to_int(value);
+    } else if (const held_field f = plain_field(st, key); f.field) {
+        *f.field = str_to_int_clamped(value, f.lo, f.hi);
     }
 }
 

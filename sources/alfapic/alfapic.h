@@ -15,10 +15,11 @@
 // pictures of other owners (message 13) and those announced later (message 14), up to 1024.
 // Grey pictures are drawn plain from their top-left corner; rotozoomed they draw nothing.
 //
-// Limits: the move ramps are computed in 64 bits, so long times and far offsets from state
-// lines neither overflow nor wrap; picture keys do nothing on an empty list; a choice
-// beyond the list (a copied state) draws nothing. Blend mode needs the row's work frame
-// (rows 0..5); in row 6 the pictures are drawn over each other unmixed.
+// Limits: state lines hold every number to the panel's range (the blend to 0..9); the move
+// ramps are computed in 64 bits, so no time or offset overflows or wraps; picture keys do
+// nothing on an empty list; a choice beyond the list (a copied state) draws nothing. Blend
+// mode needs the row's work frame (rows 0..5); in row 6 the pictures are drawn over each
+// other unmixed.
 //
 // The procedure is alfapic_proc (sources/module_procs.h): 0 load, 1 reset, 3 keys, 4 render,
 // 5 and 6 the 55 state lines, 11 the two "BLACK" panels, 13 and 14 the picture list.

@@ -12,51 +12,52 @@
 
 namespace {
 
-constexpr source_key_kind raw = source_key_kind::i32_raw;
 constexpr source_key_kind byte = source_key_kind::u8_low;
 
-#define ALFAPIC_KEY(field, kind) {#field, offsetof(alfapic_state, field), kind, INT32_MIN, INT32_MAX, 0}
+#define ALFAPIC_INT(field, lo, hi) {#field, offsetof(alfapic_state, field), source_key_kind::i32, lo, hi, 0}
+#define ALFAPIC_BYTE(field) {#field, offsetof(alfapic_state, field), byte, INT32_MIN, INT32_MAX, 0}
 
-// Most values are plain numbers without a range check; byte fields keep the low 8 bits.
+// Numbers are held to the panel's ranges (blend to its ten operations); byte fields keep the
+// low 8 bits.
 constexpr source_key head_keys[] = {
     {"overlay", offsetof(alfapic_state, overlay), source_key_kind::u8, 0, 255, 0},
     {"clear_bg", offsetof(alfapic_state, clear_bg), source_key_kind::u8, 0, 1, 0},
-    ALFAPIC_KEY(level, raw), ALFAPIC_KEY(blend, raw), ALFAPIC_KEY(blend_mode, byte),
-    ALFAPIC_KEY(on1, byte),  ALFAPIC_KEY(on2, byte),  ALFAPIC_KEY(roto1, byte),
-    ALFAPIC_KEY(roto2, byte),
+    ALFAPIC_INT(level, 0, 255), ALFAPIC_INT(blend, 0, 9), ALFAPIC_BYTE(blend_mode),
+    ALFAPIC_BYTE(on1),  ALFAPIC_BYTE(on2),  ALFAPIC_BYTE(roto1),
+    ALFAPIC_BYTE(roto2),
 };
 
-constexpr source_key pic1_keys[] = {
-    ALFAPIC_KEY(x1, raw),         ALFAPIC_KEY(y1, raw),          ALFAPIC_KEY(xx1, raw),
-    ALFAPIC_KEY(yy1, raw),        ALFAPIC_KEY(xx1s, raw),        ALFAPIC_KEY(yy1s, raw),
-    ALFAPIC_KEY(xx1e, raw),       ALFAPIC_KEY(yy1e, raw),        ALFAPIC_KEY(x1add, raw),
-    ALFAPIC_KEY(x1addt, raw),     ALFAPIC_KEY(y1add, raw),       ALFAPIC_KEY(y1addt, raw),
-    ALFAPIC_KEY(time1_dur, raw),  ALFAPIC_KEY(time1_still, raw), ALFAPIC_KEY(time1_fade, raw),
-    ALFAPIC_KEY(int1_lin, byte),
-};
+constexpr int32_t far = 4096;      // rest positions and move offsets
+constexpr int32_t move_ms = 20000; // entry, still and exit times
 
-constexpr source_key pic2_keys[] = {
-    ALFAPIC_KEY(x2, raw),         ALFAPIC_KEY(y2, raw),          ALFAPIC_KEY(xx2, raw),
-    ALFAPIC_KEY(yy2, raw),        ALFAPIC_KEY(xx2s, raw),        ALFAPIC_KEY(yy2s, raw),
-    ALFAPIC_KEY(xx2e, raw),       ALFAPIC_KEY(yy2e, raw),        ALFAPIC_KEY(x2add, raw),
-    ALFAPIC_KEY(x2addt, raw),     ALFAPIC_KEY(y2add, raw),       ALFAPIC_KEY(y2addt, raw),
-    ALFAPIC_KEY(time2_dur, raw),  ALFAPIC_KEY(time2_still, raw), ALFAPIC_KEY(time2_fade, raw),
-    ALFAPIC_KEY(int2_lin, byte),
-};
+// One picture's sixteen numbers, in the order they are written.
+#define ALFAPIC_PICTURE_KEYS(n)                                                                                     \
+    ALFAPIC_INT(x##n, 0, 1024), ALFAPIC_INT(y##n, 0, 1024), ALFAPIC_INT(xx##n, -far, far),                        \
+        ALFAPIC_INT(yy##n, -far, far), ALFAPIC_INT(xx##n##s, -far, far), ALFAPIC_INT(yy##n##s, -far, far),        \
+        ALFAPIC_INT(xx##n##e, -far, far), ALFAPIC_INT(yy##n##e, -far, far), ALFAPIC_INT(x##n##add, 0, 512),       \
+        ALFAPIC_INT(x##n##addt, 0, 50000), ALFAPIC_INT(y##n##add, 0, 512), ALFAPIC_INT(y##n##addt, 0, 50000),     \
+        ALFAPIC_INT(time##n##_dur, 0, move_ms), ALFAPIC_INT(time##n##_still, 0, move_ms),                         \
+        ALFAPIC_INT(time##n##_fade, 0, move_ms), ALFAPIC_BYTE(int##n##_lin)
+
+constexpr source_key pic1_keys[] = {ALFAPIC_PICTURE_KEYS(1)};
+constexpr source_key pic2_keys[] = {ALFAPIC_PICTURE_KEYS(2)};
 static_assert(std::size(pic1_keys) == 16 && std::size(pic2_keys) == 16);
 
-constexpr source_key alfa_keys[] = {ALFAPIC_KEY(alfa1, raw), ALFAPIC_KEY(alfa2, raw)};
+constexpr source_key alfa_keys[] = {ALFAPIC_INT(alfa1, 0, 255), ALFAPIC_INT(alfa2, 0, 255)};
 
 // Written with a letter s after the number ("roto1_time,5000s"); read as plain numbers,
 // which stop at the s.
-constexpr source_key roto_keys[] = {
-    ALFAPIC_KEY(roto1_time, raw),       ALFAPIC_KEY(roto1_angle, raw), ALFAPIC_KEY(roto1_angle_add, raw),
-    ALFAPIC_KEY(roto1_time_angle, raw), ALFAPIC_KEY(roto1_scale, raw), ALFAPIC_KEY(roto2_time, raw),
-    ALFAPIC_KEY(roto2_angle, raw),      ALFAPIC_KEY(roto2_angle_add, raw), ALFAPIC_KEY(roto2_time_angle, raw),
-    ALFAPIC_KEY(roto2_scale, raw),
-};
+#define ALFAPIC_ROTO_KEYS(n)                                                                                        \
+    ALFAPIC_INT(roto##n##_time, 0, 50000), ALFAPIC_INT(roto##n##_angle, 0, 1024),                                 \
+        ALFAPIC_INT(roto##n##_angle_add, 0, 50000), ALFAPIC_INT(roto##n##_time_angle, 0, 1024),                   \
+        ALFAPIC_INT(roto##n##_scale, 0, 1024)
 
-#undef ALFAPIC_KEY
+constexpr source_key roto_keys[] = {ALFAPIC_ROTO_KEYS(1), ALFAPIC_ROTO_KEYS(2)};
+
+#undef ALFAPIC_PICTURE_KEYS
+#undef ALFAPIC_ROTO_KEYS
+#undef ALFAPIC_INT
+#undef ALFAPIC_BYTE
 
 const source_key *const tables[] = {head_keys, pic1_keys, pic2_keys, alfa_keys, roto_keys};
 const size_t table_sizes[] = {std::size(head_keys), std::size(pic1_keys), std::size(pic2_keys),

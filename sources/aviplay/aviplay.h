@@ -169,7 +169,7 @@ void aviplay_state_reset(aviplay_state &state);
 // The clip the slot plays, or null when its index is not in the table.
 aviplay_clip *aviplay_slot_clip(const aviplay_state &inst);
 
-// The bank n brought into 0..99 (a "bank" state line stores any value).
+// The bank n brought into 0..99: the steps below 0 and past 99 wrap round.
 int32_t aviplay_bank_wrap(int64_t n);
 
 // Gives up the slot's clip: the use count goes down; the slot's reader is closed (kept open

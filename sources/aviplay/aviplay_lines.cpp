@@ -114,7 +114,7 @@ void aviplay_line_read(const char *line, aviplay_state &inst)
     } else if (std::strcmp(key, "fps_scale") == 0) {
         inst.fps_scale = str_to_int_clamped(value, -128, 128);
     } else if (std::strcmp(key, "bank") == 0) {
-        inst.bank = str_to_int(value);
+        inst.bank = str_to_int_clamped(value, 0, 99); // the hundred banks of the keys and the panel
     } else if (std::strcmp(key, "load") == 0) {
         if (aviplay_clip_count < aviplay_max_clips)
             aviplay_list_line_parse(value, nullptr);

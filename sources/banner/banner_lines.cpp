@@ -5,6 +5,7 @@
 #include "core/fields.h"
 #include "sources/kit/kit.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -22,6 +23,14 @@ int32_t time_value(const char *value)
 {
     return str_to_int_clamped(value, 0, 9999999);
 }
+
+#define BANNER_POS(field, hi) {#field, offsetof(banner_state, field), source_key_kind::i32, -100, hi, 0}
+
+// The banners' places, held to the panel's ranges (-1 centres a banner at the bottom).
+constexpr source_key place_keys[] = {BANNER_POS(pos_x, 1920), BANNER_POS(pos_y, 1080), BANNER_POS(pos2_x, 1920),
+                                     BANNER_POS(pos2_y, 1080)};
+
+#undef BANNER_POS
 
 } // namespace
 
@@ -60,10 +69,7 @@ void banner_lines_write(const module_msg *msg, const banner_state &inst)
     source_line_write(msg, "time2_show,%d", inst.time2_show);
     source_line_write(msg, "time_cycle,%d", inst.time_cycle);
     source_line_write(msg, "time2_cycle,%d", inst.time2_cycle);
-    source_line_write(msg, "pos_x,%d", inst.pos_x);
-    source_line_write(msg, "pos_y,%d", inst.pos_y);
-    source_line_write(msg, "pos2_x,%d", inst.pos2_x);
-    source_line_write(msg, "pos2_y,%d", inst.pos2_y);
+    source_lines_write(msg, &inst, place_keys);
     source_line_write(msg, "show");
     source_line_write(msg, "show2");
 }
@@ -100,13 +106,7 @@ void banner_line_read(const char *line, banner_state &inst)
     } else if (std::strcmp(key, "show2") == 0) {
         inst.mode2 = 1;
         inst.start2_ms = source_now_ms();
-    } else if (std::strcmp(key, "pos_x") == 0) {
-        inst.pos_x = str_to_int(value);
-    } else if (std::strcmp(key, "pos_y") == 0) {
-        inst.pos_y = str_to_int(value);
-    } else if (std::strcmp(key, "pos2_x") == 0) {
-        inst.pos2_x = str_to_int(value);
-    } else if (std::strcmp(key, "pos2_y") == 0) {
-        inst.pos2_y = str_to_int(value);
+    } else {
+        source_line_read(line, &inst, place_keys);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "sources/kit/kit.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -10,7 +11,9 @@ namespace {
 const char *const mode_names[4] = {"320240_display_norm", "320240_display_smooth", "320240_display_mesh2x2",
                                    "320240_display_mesh4x4"};
 
-const source_key delay_key[] = {{"frame_delay", offsetof(capture_state, frame_delay), source_key_kind::i32_raw, 0, 0, 0}};
+// Any value: the render takes it modulo the ring size in 64 bits.
+const source_key delay_key[] = {
+    {"frame_delay", offsetof(capture_state, frame_delay), source_key_kind::i32, INT32_MIN, INT32_MAX, 0}};
 
 } // namespace
 

@@ -97,6 +97,31 @@ void extra3d_time_step(extra3d_state &st, uint8_t t);
 // Message 6: "type" (0..255, then the scene's starting values) or "phase" (0..255).
 void extra3d_line_read(const char *line, extra3d_state &st);
 
+// One drawing of a model in a frame of a scene: which model, where it stands, the clip
+// distances of the channel while it is culled and the numbers its face callbacks read.
+// Scenes 1 and 4 draw the head seven times (offsets -3, -2, -1, 3, 2, 1, 0, the centre copy
+// last), scene 2 the four human figures (the fourth first), the other scenes one model.
+// The render places and culls each copy as it stands here and gives its callbacks these
+// numbers; what a scene does not use stays 0 (the walker -1).
+struct extra3d_copy {
+    int32_t model;            // extra3d_model
+    int32_t offset;           // scenes 1 and 4: the copy's place D in the row of heads
+    float matrix[16];         // the object's matrix
+    int32_t near_clip, far_clip; // scene 2 culls again at near 100 to draw the walks
+    int32_t walker;           // the hit-time array in use, -1 none
+    bool clears_hits;         // scene 2: the figure is still far behind, its hit times are cleared
+    float spread;             // spread of the walk curves
+    int32_t first, span;      // the walker's window: faces first .. first + span
+    int32_t life;             // base of the hit-age divisor, ms
+    int32_t shrink;           // nonzero: ring outlines shrink as they age
+    float xcentre;            // camera-space x of the moving centre of scenes 5 and 7
+    float reveal;             // reveal depth of scene 0
+};
+
+// The copies that the scene of st draws at engine time clock, in drawing order; their count
+// (0 for a type above 7).
+int32_t extra3d_scene_copies(const extra3d_state &st, int32_t clock, extra3d_copy (&copies)[7]);
+
 // Message 4: the scene of the deck's state into frame, on render channel row.
 void extra3d_render(extra3d_state &st, uint32_t *frame, uint32_t row);
 

@@ -16,8 +16,8 @@
 // frame keeps its place in the numbering and shows nothing; so does a deck whose video
 // number names no video. A frame number past the video's frames (after a resume) shows the
 // frame that its ping-pong position means, or nothing past that. Only deck rows 0..3
-// remember positions: on the other rows a chosen video starts at its first frame. A
-// fill_freq below 1 fills every stroke.
+// remember positions: on the other rows a chosen video starts at its first frame. State
+// lines hold fill_freq to 1..99 and fill_alfa to 1..255, the panel's ranges.
 //
 // Threads: the video table is written at message 0 only; the remembered positions by the
 // time step (message 2) on the core thread, each row its own; renders only read both.

@@ -9,12 +9,12 @@
 
 namespace {
 
-// Taken as they come, unclamped (the panel keeps fill_freq in 1..99 and fill_alfa in 1..255).
+// The switches keep the low byte; the fill period and alpha are held to the panel's ranges.
 const source_key geoplay_keys[] = {
     {"disp_type", offsetof(geoplay_state, disp_type), source_key_kind::u8_low, INT32_MIN, INT32_MAX, 0},
     {"fill", offsetof(geoplay_state, fill), source_key_kind::u8_low, INT32_MIN, INT32_MAX, 0},
-    {"fill_freq", offsetof(geoplay_state, fill_freq), source_key_kind::i32_raw, 0, 0, 0},
-    {"fill_alfa", offsetof(geoplay_state, fill_alfa), source_key_kind::i32_raw, 0, 0, 0},
+    {"fill_freq", offsetof(geoplay_state, fill_freq), source_key_kind::i32, 1, 99, 0},
+    {"fill_alfa", offsetof(geoplay_state, fill_alfa), source_key_kind::i32, 1, 255, 0},
 };
 
 } // namespace

@@ -9,8 +9,9 @@
 // two random numbers and the same engine time gives the same frame on any thread. Motion
 // follows the engine clock (source_now_ms), so the deck's speed does not change it.
 //
-// Limits: at most 1024 boxes a frame (the panel's maximum; a state line may ask for more); a
-// wave whose period is 0, which only a state line can set, stays at 0.
+// Limits: state lines hold every value to its panel item's range (at most 1024 boxes, wave
+// periods from 1 ms); the render itself draws at most 1024 boxes of any state and keeps a
+// wave whose period is 0 at 0.
 //
 // The procedure is izocube_proc (sources/module_procs.h): 1 reset, 4 render, 5 write and 6
 // read the state lines, 11 the panel "BLACK"; its registry row "izocube", enabled by
@@ -84,7 +85,8 @@ void izocube_render(const izocube_state &st, uint32_t *frame);
 // "moveX", "moveY" (Pr, Ml, Of, Am), one line each.
 void izocube_lines_write(const module_msg *msg, const izocube_state &st);
 
-// Message 6: one line into st; values unclamped but the colours (0..255), a missing value 0.
+// Message 6: one line into st; each value held to its panel item's range, a missing value 0
+// before that.
 void izocube_line_read(const char *line, izocube_state &st);
 
 // Message 11: the panel "BLACK" in the first slot, bound to the working state.

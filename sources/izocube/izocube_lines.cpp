@@ -1,5 +1,5 @@
 // The izocube source's state lines: the box count and size, the drift, four colours and six
-// waves, several values to a line.
+// waves, several values to a line, each value held to its panel item's range.
 #include "sources/izocube/izocube.h"
 
 #include "core/fields.h"
@@ -41,8 +41,7 @@ struct line_values {
         for (int n = 0; n < 4; ++n)
             field_nth(line, text[n], n + 1, ',', 1);
     }
-    int32_t plain(int n) const { return str_to_int(text[n]); }
-    int32_t level(int n) const { return str_to_int_clamped(text[n], 0, 255); }
+    int32_t held(int n, int32_t lo, int32_t hi) const { return str_to_int_clamped(text[n], lo, hi); }
 };
 
 } // namespace
@@ -69,21 +68,21 @@ void izocube_line_read(const char *line, izocube_state &st)
     const source_line parts = source_line_split(line);
     const line_values v(line);
     if (std::strcmp(parts.key, "num") == 0) {
-        st.num = v.plain(0);
+        st.num = v.held(0, 1, 1024);
     } else if (std::strcmp(parts.key, "size") == 0) {
-        st.size = v.plain(0);
+        st.size = v.held(0, 16, 512);
     } else if (std::strcmp(parts.key, "mov") == 0) {
-        st.mov[0] = v.plain(0);
-        st.mov[1] = v.plain(1);
+        st.mov[0] = v.held(0, -64, 64);
+        st.mov[1] = v.held(1, -64, 64);
     }
     for (const colour_key &k : colour_keys)
         if (std::strcmp(parts.key, k.key) == 0) {
             int32_t(&c)[3] = st.*k.bgr;
-            c[2] = v.level(0);
-            c[1] = v.level(1);
-            c[0] = v.level(2);
+            c[2] = v.held(0, 0, 255);
+            c[1] = v.held(1, 0, 255);
+            c[0] = v.held(2, 0, 255);
         }
     for (const wave_key &k : wave_keys)
         if (std::strcmp(parts.key, k.read) == 0)
-            st.*k.wave = {v.plain(0), v.plain(1), v.plain(2), v.plain(3)};
+            st.*k.wave = {v.held(0, 1, 40000), v.held(1, 0, 1000), v.held(2, 0, 512), v.held(3, 0, 1024)};
 }

@@ -55,8 +55,7 @@ void source_answer(module_msg *msg, State &working)
 
 // How a key's value is kept in the state record.
 enum class source_key_kind : uint8_t {
-    i32,     // int32_t, clamped to lo..hi
-    i32_raw, // int32_t, the plain decimal value (lo and hi unused)
+    i32,     // int32_t, clamped to lo..hi (INT32_MIN..INT32_MAX: any value)
     u8,      // uint8_t, clamped to lo..hi
     u8_low,  // uint8_t, the low byte of the value clamped to lo..hi ("dir_h,256" stores 0)
 };

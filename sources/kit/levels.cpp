@@ -1,6 +1,8 @@
 // The template's three colour levels: keys, knobs and state-line keys.
 #include "sources/kit/levels.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 
 namespace {
@@ -41,7 +43,10 @@ void source_levels_input(const input_block &in, uint32_t row, int32_t &red, int3
     }
     if (in.kind != 4)
         return;
+    // Unclamped to 0..255 (message 4 clamps a deck's copy), but held to the 32-bit range
+    // however many steps pile up.
     const int32_t factor = in.input_lctrl ? 16 : 8;
     for (int k = 0; k < 3; ++k)
-        *levels[k] += source_knob_step(in, row, k) * factor;
+        *levels[k] = static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t{*levels[k]} + source_knob_step(in, row, k) * factor, INT32_MIN, INT32_MAX));
 }

@@ -4,9 +4,9 @@
 //
 // The keys set a level to a fixed value (Q W E R T red 0, 64, 128, 192, 255; A S D F G
 // green; Z X C V B blue; none while a Ctrl key is held); the deck's relative knobs 0, 1, 2
-// move red, green, blue by 8 a step (16 while the left Ctrl key is held), unclamped. The
-// state lines are "red_level", "green_level" and "blue_level" (read also as "red", "green",
-// "blue"), clamped to 0..255 when read.
+// move red, green, blue by 8 a step (16 while the left Ctrl key is held), not clamped to
+// 0..255 but held to the 32-bit range. The state lines are "red_level", "green_level" and
+// "blue_level" (read also as "red", "green", "blue"), clamped to 0..255 when read.
 #pragma once
 
 #include "core/input.h"

@@ -60,3 +60,12 @@ int32_t source_list_file_load(const source_list_file &file, source_picture_list 
     std::free(text);
     return added;
 }
+
+void source_list_file_forget()
+{
+    for (picture *pic : owned) {
+        picture_free(pic);
+        delete pic;
+    }
+    owned.clear();
+}

@@ -28,3 +28,6 @@ struct source_list_file {
 // cap. Without skip_comments every line names a picture, an empty one too (which fails to
 // load). Returns the number of pictures appended.
 int32_t source_list_file_load(const source_list_file &file, source_picture_list &list);
+// Frees every picture the lists loaded; the lists and the registry that hold them must be
+// emptied first (tests; the program keeps them to its end).
+void source_list_file_forget();

@@ -57,11 +57,6 @@ bool source_line_read(const char *line, void *state, std::span<const source_key>
             std::memcpy(base + k.offset, &value, sizeof value);
             break;
         }
-        case source_key_kind::i32_raw: {
-            const int32_t value = str_to_int(parts.value);
-            std::memcpy(base + k.offset, &value, sizeof value);
-            break;
-        }
         case source_key_kind::u8:
         case source_key_kind::u8_low:
             base[k.offset] = static_cast<uint8_t>(str_to_int_clamped(parts.value, k.lo, k.hi) & 0xFF);

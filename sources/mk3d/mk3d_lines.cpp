@@ -7,13 +7,14 @@
 #include "sources/kit/kit.h"
 #include "sources/kit/shared_values.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <span>
 
 namespace {
 
 constexpr auto I = source_key_kind::i32;
-constexpr auto R = source_key_kind::i32_raw;
 constexpr auto B = source_key_kind::u8_low;
 
 constexpr int32_t wide = 100000;
@@ -110,10 +111,12 @@ constexpr source_key object2_more_keys[] = {
 constexpr source_key effect_keys[] = {
     DEFORM_KEYS(deform1, "fft_distort", "distort", "obj_morph"),
     DEFORM_KEYS(deform2, "fft2_distort", "distort2", "obj2_morph"),
-    key("render_effect", FIELD(render_effect), R, 0, 0),
-    key("render2_effect", FIELD(render2_effect), R, 0, 0),
-    key("render_effect_level", FIELD(render_effect_level), R, 0, 0),
-    key("render2_effect_level", FIELD(render2_effect_level), R, 0, 0),
+    // Any value: effects other than 3 and 4 draw faces unchanged, and the fold and the wobble
+    // hold their corners to the 32-bit range whatever the level.
+    key("render_effect", FIELD(render_effect), I, INT32_MIN, INT32_MAX),
+    key("render2_effect", FIELD(render2_effect), I, INT32_MIN, INT32_MAX),
+    key("render_effect_level", FIELD(render_effect_level), I, INT32_MIN, INT32_MAX),
+    key("render2_effect_level", FIELD(render2_effect_level), I, INT32_MIN, INT32_MAX),
 };
 
 // Read only: what records, timelines and hand-written states send.
@@ -177,14 +180,14 @@ void read_model(const char *value, int32_t &model, bool first)
         log_format("3dview: model %s not found", value);
 }
 
-// "model_txt" / "model2_txt": a negative number (a deck's frame), a registered picture's
+// "model_txt" / "model2_txt": a negative number (a deck's frame, -1..-4), a registered picture's
 // name (found also when its letters differ in case, since the line arrives lower-cased), or
 // an index of the texture list.
 void read_texture(const char *value, int32_t &txt)
 {
     const int32_t number = str_to_int(value);
     if (number < 0) {
-        txt = number;
+        txt = std::max(number, -4); // the four decks' frames; lower is held to the last
         return;
     }
     if (const picture *pic = source_picture_find(value)) {

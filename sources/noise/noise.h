@@ -12,9 +12,11 @@
 // at least the frame wide (message 13, and each one announced by message 14); at most 1024.
 // Pictures of 8 rows or fewer are never taken: their scroll range would be empty.
 //
-// Limits kept against state lines: an attr_hadd_freq of 0 gives the sine 0; the blend rows
-// stay within 0..127 (0..255 for "burn"); a seq entry outside -4 .. count - 1 shows the
-// deck's own choice (pic) instead; attr_pos out of any range is brought back into it.
+// Limits kept against state lines: the integers are held to their panel items' ranges (the
+// scroll steps' to 1 .. 4H and -4H .. 4H); an attr_hadd_freq of 0 gives the sine 0; the
+// blend rows stay within 0..127 (0..255 for "burn"); a seq entry outside -4 .. count - 1
+// shows the deck's own choice (pic) instead; attr_pos out of any range is brought back into
+// it.
 //
 // The procedure is noise_proc (sources/module_procs.h), registry row "noise", enabled by
 // "source_noise": 0 load, 1 reset, 2 time step, 3 keys, 4 render, 5 and 6 state lines,

@@ -2,24 +2,27 @@
 #include "sources/noise/noise.h"
 
 #include "core/fields.h"
+#include "core/frames.h"
 #include "sources/kit/kit.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 
 namespace {
 
-constexpr source_key_kind raw = source_key_kind::i32_raw;
+#define NOISE_INT(field, lo, hi) {#field, offsetof(noise_state, field), source_key_kind::i32, lo, hi, 0}
 
-#define NOISE_INT(field) {#field, offsetof(noise_state, field), raw, 0, 0, 0}
-
-// The integers written and read as they stand, in the order they are written.
+// The integers, in the order they are written, each held to its panel item's range. The
+// two scroll steps' ranges follow the render height (see noise_line_read); their rows only
+// write them.
 constexpr source_key int_keys[] = {
-    NOISE_INT(attr_add),      NOISE_INT(attr_addw),          NOISE_INT(attr_hadd),
-    NOISE_INT(attr_hadd_freq), NOISE_INT(attr_hadd_amp),     NOISE_INT(attr_hadd_rand),
-    NOISE_INT(attr_hadd_rand_line), NOISE_INT(attr_hadd_line), NOISE_INT(attr_blur),
-    NOISE_INT(attr_blur_rand),
+    NOISE_INT(attr_add, INT32_MIN, INT32_MAX),   NOISE_INT(attr_addw, INT32_MIN, INT32_MAX),
+    NOISE_INT(attr_hadd, -1024, 1024),           NOISE_INT(attr_hadd_freq, 1, 10000),
+    NOISE_INT(attr_hadd_amp, 0, 1024),           NOISE_INT(attr_hadd_rand, 0, 16384),
+    NOISE_INT(attr_hadd_rand_line, 0, 16384),    NOISE_INT(attr_hadd_line, 0, 255),
+    NOISE_INT(attr_blur, 0, 127),                NOISE_INT(attr_blur_rand, 0, 127),
 };
 
 #undef NOISE_INT
@@ -67,6 +70,10 @@ void noise_line_read(const char *line, noise_state &st)
         st.seq[str_to_int_clamped(l.value, 0, 7)] = std::atoi(third);
     } else if (std::strcmp(l.key, "attr_pos") == 0) {
         st.attr_pos = std::atof(l.value);
+    } else if (std::strcmp(l.key, "attr_add") == 0) {
+        st.attr_add = str_to_int_clamped(l.value, 1, 4 * render_size.height);
+    } else if (std::strcmp(l.key, "attr_addw") == 0) {
+        st.attr_addw = str_to_int_clamped(l.value, -4 * render_size.height, 4 * render_size.height);
     } else if (!source_line_read(line, &st, int_keys)) {
         for (const byte_key &k : byte_keys)
             if (std::strcmp(l.key, k.key) == 0)

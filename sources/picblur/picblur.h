@@ -41,6 +41,8 @@
 struct gif_file;
 
 constexpr int32_t picblur_max_entries = 1024;
+// List files read for one table: far more than a tree of lists that fills the table needs.
+constexpr int32_t picblur_max_lists = 4096;
 constexpr int32_t picblur_rows = 4;
 
 // One entry of the picture table.

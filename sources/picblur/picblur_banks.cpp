@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 picblur_entry picblur_entries[picblur_max_entries];
@@ -241,21 +242,38 @@ void list_entry(const char *line, const char *sub, int32_t bank, bool noload)
 
 void picblur_folder_load(const char *sub, int32_t bank, bool noload)
 {
-    // Bank lines may name their own folder or a ring of folders: lists nest at most this deep.
-    static int depth = 0;
-    constexpr int deepest = 32;
-    if (depth >= deepest)
+    // Bank lines may lead back to a list that is still being read (its own folder, "." or a
+    // ring of folders): such a list is skipped. Lists reached by several bank lines are read
+    // each time, so the reads of one top list are counted and bounded too.
+    static std::vector<std::string> open_lists; // the lists on the current path, top first
+    static int32_t lists_read = 0;
+    constexpr size_t deepest = 32;
+    if (open_lists.empty())
+        lists_read = 0;
+    if (open_lists.size() >= deepest)
         return;
-    struct level {
-        level() { ++depth; }
-        ~level() { --depth; }
-    } nested;
     char list[400];
     const char *dir = dir_value();
     if (dir)
         std::snprintf(list, sizeof list, "pictures\\%s\\%slist.txt", dir, sub);
     else
         std::snprintf(list, sizeof list, "pictures\\%slist.txt", sub);
+    if (std::find(open_lists.begin(), open_lists.end(), list) != open_lists.end()) {
+        log_format("picblur: list loop %s skipped", list);
+        return;
+    }
+    if (lists_read >= picblur_max_lists) {
+        if (lists_read == picblur_max_lists) {
+            log_printf("Picblur: max lists reached (%d)", picblur_max_lists);
+            ++lists_read; // logged once
+        }
+        return;
+    }
+    ++lists_read;
+    open_lists.emplace_back(list);
+    struct level {
+        ~level() { open_lists.pop_back(); }
+    } nested;
     uint8_t *data = nullptr;
     const int32_t length = file_load(list, &data, 0);
     if (length < 0 || !data) {

@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "sources/kit/kit.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -16,6 +17,17 @@ int32_t *last_width(uint32_t row) { return row < picblur_rows ? &picblur_last_wi
 int32_t *last_height(uint32_t row) { return row < picblur_rows ? &picblur_last_height[row] : nullptr; }
 
 float read_float(const char *value) { return std::strtof(value, nullptr); }
+
+#define PICBLUR_INT(field, lo, hi) {#field, offsetof(picblur_state, field), source_key_kind::i32, lo, hi, 0}
+
+// The plain numbers, each held to its panel item's range (scale_anim_time to its own).
+constexpr source_key number_keys[] = {
+    PICBLUR_INT(shift_size, -99, 99),      PICBLUR_INT(rand_size, 0, 999),  PICBLUR_INT(rot_size, 0, 999),
+    PICBLUR_INT(blur, 0, 127),             PICBLUR_INT(color_cut_type, 0, 2), PICBLUR_INT(rot_speed, 0, 999),
+    PICBLUR_INT(scale_anim_time, 2, 99999), PICBLUR_INT(scale_anim_min, 0, 255),
+};
+
+#undef PICBLUR_INT
 
 // The first entry whose name or label is text, or -1; an empty text finds the first entry
 // without a name (a browse entry, an announced picture), not every entry without a label.
@@ -80,6 +92,8 @@ void picblur_line_read(const char *line, picblur_state &st, uint32_t row)
     const char *key = parts.key;
     const char *value = parts.value;
     auto is = [key](const char *k) { return std::strcmp(key, k) == 0; };
+    if (source_line_read(line, &st, number_keys))
+        return;
     if (is("load")) {
         picblur_add_file(value);
     } else if (is("pic")) {
@@ -94,23 +108,11 @@ void picblur_line_read(const char *line, picblur_state &st, uint32_t row)
         st.pos_y = read_float(value);
     } else if (is("rot_pos")) {
         st.rot_pos = read_float(value);
-    } else if (is("shift_size")) {
-        st.shift_size = str_to_int(value);
-    } else if (is("rand_size")) {
-        st.rand_size = str_to_int(value);
-    } else if (is("rot_size")) {
-        st.rot_size = str_to_int(value);
-    } else if (is("blur")) {
-        st.blur = str_to_int(value);
     } else if (is("color_cut")) {
         // Levels index an eight-row table: a value outside 0..7 is refused.
         const int32_t v = str_to_int(value);
         if (v >= 0 && v <= 7)
             st.color_cut = v;
-    } else if (is("color_cut_type")) {
-        st.color_cut_type = str_to_int(value);
-    } else if (is("rot_speed")) {
-        st.rot_speed = str_to_int_clamped(value, 0, 999);
     } else if (is("scale")) {
         st.scale = str_to_int_clamped(value, 0, 255);
         st.cached_scale = 255;
@@ -128,10 +130,6 @@ void picblur_line_read(const char *line, picblur_state &st, uint32_t row)
     } else if (is("scale_anim")) {
         st.scale_anim = static_cast<uint8_t>(str_to_int(value));
         st.anim_start = source_now_ms();
-    } else if (is("scale_anim_time")) {
-        st.scale_anim_time = str_to_int_clamped(value, 2, 99999);
-    } else if (is("scale_anim_min")) {
-        st.scale_anim_min = str_to_int_clamped(value, 0, 255);
     } else if (is("blur_flash")) {
         st.blur_flash = 1;
     } else if (is("fire")) {

@@ -5,6 +5,7 @@
 #include "core/fields.h"
 #include "sources/kit/kit.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,17 +27,13 @@ constexpr float_key float_keys[] = {
     {"plasma2_p1y", &plasma_state::plasma2_p1y}, {"plasma2_p2y", &plasma_state::plasma2_p2y},
 };
 
-struct period_key {
-    const char *key;
-    int32_t plasma_state::*field;
-};
+#define PLASMA_PERIOD(field) {#field, offsetof(plasma_state, field), source_key_kind::i32, 200, 20000, 0}
 
-constexpr period_key period_keys[] = {
-    {"plasma1_tx", &plasma_state::plasma1_tx},
-    {"plasma1_ty", &plasma_state::plasma1_ty},
-    {"plasma2_tx", &plasma_state::plasma2_tx},
-    {"plasma2_ty", &plasma_state::plasma2_ty},
-};
+// The swing periods in ms, held to the panel's range.
+constexpr source_key period_keys[] = {PLASMA_PERIOD(plasma1_tx), PLASMA_PERIOD(plasma1_ty),
+                                      PLASMA_PERIOD(plasma2_tx), PLASMA_PERIOD(plasma2_ty)};
+
+#undef PLASMA_PERIOD
 
 } // namespace
 
@@ -44,8 +41,7 @@ void plasma_lines_write(const module_msg *msg, const plasma_state &st)
 {
     for (const float_key &k : float_keys)
         source_line_write(msg, "%s,%f", k.key, static_cast<double>(st.*k.field));
-    for (const period_key &k : period_keys)
-        source_line_write(msg, "%s,%d", k.key, st.*k.field);
+    source_lines_write(msg, &st, period_keys);
 }
 
 void plasma_line_read(const char *line, plasma_state &st)
@@ -56,7 +52,5 @@ void plasma_line_read(const char *line, plasma_state &st)
     for (const float_key &k : float_keys)
         if (std::strcmp(parts.key, k.key) == 0)
             st.*k.field = static_cast<float>(std::atof(parts.value));
-    for (const period_key &k : period_keys)
-        if (std::strcmp(parts.key, k.key) == 0)
-            st.*k.field = str_to_int(parts.value);
+    source_line_read(line, &st, period_keys);
 }

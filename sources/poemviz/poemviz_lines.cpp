@@ -15,30 +15,43 @@
 namespace {
 
 using K = source_key_kind;
-#define PV_INT(name) {#name, offsetof(poemviz_state, name), K::i32_raw, 0, 0, 0}
+#define PV_INT(name, lo, hi) {#name, offsetof(poemviz_state, name), K::i32, lo, hi, 0}
 #define PV_BYTE(name) {#name, offsetof(poemviz_state, name), K::u8_low, INT32_MIN, INT32_MAX, 0} // the value's low byte
 
-// The numeric keys, in the order message 5 writes them.
+// One axis's offset and rotation: position, period, amplitude; angle, period, amplitude, turn.
+#define PV_POS(axis, far, amp)                                                                                      \
+    PV_INT(pos_##axis, -far, far), PV_INT(pos_##axis##s, 1, 20000), PV_INT(pos_##axis##a, 0, amp)
+#define PV_ROT(axis)                                                                                                \
+    PV_INT(rot_##axis, 0, 1024), PV_INT(rot_##axis##s, 1, 20000), PV_INT(rot_##axis##a, 0, 500),                  \
+        PV_INT(rot_##axis##add, -100000, 100000)
+// A wave's period (0 switches it off), per-word phase step and amplitude.
+#define PV_WAVE(name, period, amp)                                                                                  \
+    PV_INT(name##_freq, 0, period), PV_INT(name##_fmul, 0, 1000), PV_INT(name##_amp, 0, amp)
+
+// The numeric keys, in the order message 5 writes them, each held to the panel's range
+// widened to take the reset value and the 0 that switches a wave off. x, y, mid_x and
+// mid_y have no panel item: x and y are only stored, and the drawing takes any centre.
 const source_key number_keys[] = {
-    {"time_show", offsetof(poemviz_state, time_show), K::i32, 0, 9999999, 0},
-    PV_INT(x), PV_INT(y),
-    PV_INT(alfa_max), PV_INT(alfa_freq), PV_INT(alfa_fmul), PV_INT(alfa_amp),
-    PV_INT(scale), PV_INT(scale_time), PV_INT(scale_fmul), PV_INT(scale_amp), PV_INT(hor_s), PV_INT(hor_e),
-    PV_INT(pos_x), PV_INT(pos_xs), PV_INT(pos_xa), PV_INT(pos_y), PV_INT(pos_ys), PV_INT(pos_ya),
-    PV_INT(pos_z), PV_INT(pos_zs), PV_INT(pos_za),
-    PV_INT(rot_x), PV_INT(rot_xs), PV_INT(rot_xa), PV_INT(rot_xadd),
-    PV_INT(rot_y), PV_INT(rot_ys), PV_INT(rot_ya), PV_INT(rot_yadd),
-    PV_INT(rot_z), PV_INT(rot_zs), PV_INT(rot_za), PV_INT(rot_zadd),
-    PV_INT(shift_x), PV_INT(shift_y), PV_INT(shift_z),
+    PV_INT(time_show, 0, 9999999), PV_INT(x, INT32_MIN, INT32_MAX), PV_INT(y, INT32_MIN, INT32_MAX),
+    PV_INT(alfa_max, 0, 255), PV_INT(alfa_freq, 0, 20000), PV_INT(alfa_fmul, 0, 1000), PV_INT(alfa_amp, 0, 256),
+    PV_INT(scale, 1, 4096), PV_INT(scale_time, 0, 40000), PV_INT(scale_fmul, 0, 1000), PV_INT(scale_amp, 0, 1024),
+    PV_INT(hor_s, 0, 5000), PV_INT(hor_e, 0, 5000),
+    PV_POS(x, 10000, 500), PV_POS(y, 10000, 500), PV_POS(z, 20000, 1000),
+    PV_ROT(x), PV_ROT(y), PV_ROT(z),
+    PV_INT(shift_x, -512, 512), PV_INT(shift_y, -512, 512), PV_INT(shift_z, -512, 512),
     PV_BYTE(global_z), PV_BYTE(line), PV_BYTE(circ), PV_BYTE(circ_full), PV_BYTE(alfa_inv), PV_BYTE(alfa_mid),
     PV_BYTE(line_alfa_glob), PV_BYTE(circ_alfa_glob),
-    PV_INT(line_alfa), PV_INT(circ_alfa), PV_INT(line_n), PV_INT(line_scale), PV_INT(circ_scale),
-    PV_INT(mid_x), PV_INT(mid_y), PV_INT(mid_x_freq), PV_INT(mid_x_fmul), PV_INT(mid_x_amp),
-    PV_INT(mid_y_freq), PV_INT(mid_y_fmul), PV_INT(mid_y_amp),
-    PV_INT(font_scale), PV_INT(font_scale_freq), PV_INT(font_scale_fmul), PV_INT(font_scale_amp),
-    PV_BYTE(col_grad), PV_BYTE(grad_type), PV_BYTE(grad_swap), PV_INT(param1), PV_INT(param2),
+    PV_INT(line_alfa, 0, 255), PV_INT(circ_alfa, 0, 255), PV_INT(line_n, 0, 255), PV_INT(line_scale, -256, 128),
+    PV_INT(circ_scale, -256, 1024),
+    PV_INT(mid_x, INT32_MIN, INT32_MAX), PV_INT(mid_y, INT32_MIN, INT32_MAX),
+    PV_WAVE(mid_x, 40000, 512), PV_WAVE(mid_y, 40000, 512),
+    PV_INT(font_scale, 0, 511), PV_WAVE(font_scale, 40000, 256),
+    PV_BYTE(col_grad), PV_BYTE(grad_type), PV_BYTE(grad_swap), PV_INT(param1, 0, 255), PV_INT(param2, 0, 255),
 };
 
+#undef PV_POS
+#undef PV_ROT
+#undef PV_WAVE
 #undef PV_INT
 #undef PV_BYTE
 

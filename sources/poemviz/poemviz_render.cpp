@@ -138,7 +138,7 @@ void poemviz_render(poemviz_state &st, uint32_t *frame, uint32_t row, int32_t no
         }
 
         const int32_t tz = static_cast<int32_t>(static_cast<int64_t>(source_trunc(zr)) * 255 / idepth);
-        // 64 bits: state lines may give alfa_max and alfa_amp any value.
+        // 64 bits, whatever alfa_max the state holds.
         int64_t near_a = static_cast<int64_t>(255 - tz) * st.alfa_max / 255;
         int64_t far_a = static_cast<int64_t>(tz) * st.alfa_max / 255;
         if (st.alfa_inv)

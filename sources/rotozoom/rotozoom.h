@@ -11,8 +11,8 @@
 // message 0 and registered under the tag "rotozoom"; then the registered 32-bit pictures of
 // other owners (message 13) and those announced later (message 14), up to 1024.
 //
-// Limits: state lines are taken unclamped, so the zoom is bounded at the render to less
-// than the picture's smaller side (beyond it one step would pass a whole tile); an index
+// Limits: state lines are held to the panel's ranges; the zoom is bounded at the render to
+// less than the picture's smaller side (beyond it one step would pass a whole tile); an index
 // outside the list (a copied state) draws nothing; keys do nothing on an empty list. The
 // scratch row 6 has no work frame: there the deck shows one picture unmixed.
 //

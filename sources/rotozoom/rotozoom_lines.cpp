@@ -9,28 +9,31 @@
 
 namespace {
 
-constexpr source_key_kind raw = source_key_kind::i32_raw;
+#define ROTOZOOM_INT(field, lo, hi) {#field, offsetof(rotozoom_state, field), source_key_kind::i32, lo, hi, 0}
+#define ROTOZOOM_BYTE(field) {#field, offsetof(rotozoom_state, field), source_key_kind::u8_low, INT32_MIN, INT32_MAX, 0}
 
-#define ROTOZOOM_KEY(field, kind) {#field, offsetof(rotozoom_state, field), kind, INT32_MIN, INT32_MAX, 0}
+// Numbers held to the panel's ranges (blend to its ten modes); the two direction bytes keep
+// the low 8 bits.
+constexpr source_key head_keys[] = {ROTOZOOM_INT(blend, 0, 9), ROTOZOOM_INT(alfa, 0, 255),
+                                    ROTOZOOM_INT(alfa_t, 0, 50000), ROTOZOOM_INT(alfa_a, 0, 255)};
 
-// Plain numbers without a range check; the two direction bytes keep the low 8 bits.
-constexpr source_key head_keys[] = {ROTOZOOM_KEY(blend, raw), ROTOZOOM_KEY(alfa, raw), ROTOZOOM_KEY(alfa_t, raw),
-                                    ROTOZOOM_KEY(alfa_a, raw)};
+// One picture's turn and zoom.
+#define ROTOZOOM_TURN_KEYS(n)                                                                                       \
+    ROTOZOOM_INT(ans##n, 0, 256), ROTOZOOM_BYTE(adir##n), ROTOZOOM_INT(anp##n, 0, 100000),                        \
+        ROTOZOOM_INT(ant##n, 0, 50000), ROTOZOOM_INT(ana##n, 0, 256)
+#define ROTOZOOM_ZOOM_KEYS(n)                                                                                       \
+    ROTOZOOM_INT(zms##n, 1, 256), ROTOZOOM_INT(zmt##n, 0, 50000), ROTOZOOM_INT(zma##n, 0, 256)
 
 constexpr source_key turn_keys[] = {
-    ROTOZOOM_KEY(ans1, raw), ROTOZOOM_KEY(adir1, source_key_kind::u8_low),
-    ROTOZOOM_KEY(anp1, raw), ROTOZOOM_KEY(ant1, raw),
-    ROTOZOOM_KEY(ana1, raw), ROTOZOOM_KEY(ans2, raw),
-    ROTOZOOM_KEY(adir2, source_key_kind::u8_low), ROTOZOOM_KEY(anp2, raw),
-    ROTOZOOM_KEY(ant2, raw), ROTOZOOM_KEY(ana2, raw),
-    ROTOZOOM_KEY(zms1, raw), ROTOZOOM_KEY(zmt1, raw),
-    ROTOZOOM_KEY(zma1, raw), ROTOZOOM_KEY(zms2, raw),
-    ROTOZOOM_KEY(zmt2, raw), ROTOZOOM_KEY(zma2, raw),
-    ROTOZOOM_KEY(x1, raw), ROTOZOOM_KEY(y1, raw),
-    ROTOZOOM_KEY(x2, raw), ROTOZOOM_KEY(y2, raw),
+    ROTOZOOM_TURN_KEYS(1),         ROTOZOOM_TURN_KEYS(2),         ROTOZOOM_ZOOM_KEYS(1),
+    ROTOZOOM_ZOOM_KEYS(2),         ROTOZOOM_INT(x1, -1024, 1024), ROTOZOOM_INT(y1, -1024, 1024),
+    ROTOZOOM_INT(x2, -1024, 1024), ROTOZOOM_INT(y2, -1024, 1024),
 };
 
-#undef ROTOZOOM_KEY
+#undef ROTOZOOM_TURN_KEYS
+#undef ROTOZOOM_ZOOM_KEYS
+#undef ROTOZOOM_INT
+#undef ROTOZOOM_BYTE
 
 } // namespace
 

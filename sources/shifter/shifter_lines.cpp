@@ -4,6 +4,7 @@
 #include "core/fields.h"
 #include "sources/kit/kit.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -31,13 +32,16 @@ constexpr fraction_key fractions[] = {{"pos_x", &shifter_state::pos_x},
                                       {"step_x", &shifter_state::step_x},
                                       {"step_y", &shifter_state::step_y}};
 
-struct integer_key {
-    const char *key;
-    int32_t shifter_state::*field;
-};
-constexpr integer_key integers[] = {{"pulse_x", &shifter_state::pulse_x},       {"pulse_y", &shifter_state::pulse_y},
-                                    {"fade_speed", &shifter_state::fade_speed}, {"fade_satur", &shifter_state::fade_satur},
-                                    {"clear_count", &shifter_state::clear_count}};
+#define SHIFTER_INT(field, lo, hi) {#field, offsetof(shifter_state, field), source_key_kind::i32, lo, hi, 0}
+
+// The integers, each held to its range: the pulses are -1, 0 or 1 as the keys set them, the
+// rest as their panel items run (the fade's number item 0..238 reaches past its bar's 0..127).
+constexpr source_key integers[] = {SHIFTER_INT(pulse_x, -1, 1), SHIFTER_INT(pulse_y, -1, 1),
+                                   SHIFTER_INT(fade_speed, 0, 238), SHIFTER_INT(fade_satur, 0, 32)};
+// Written only when not 0, after the leading flags.
+constexpr source_key clear_key[] = {SHIFTER_INT(clear_count, 0, 32)};
+
+#undef SHIFTER_INT
 
 } // namespace
 
@@ -45,14 +49,12 @@ void shifter_lines_write(const module_msg *msg, const shifter_state &st)
 {
     for (const fraction_key &k : fractions)
         source_line_write(msg, "%s,%f", k.key, static_cast<double>(st.*k.field));
-    for (const integer_key &k : integers)
-        if (k.field != &shifter_state::clear_count)
-            source_line_write(msg, "%s,%d", k.key, st.*k.field);
+    source_lines_write(msg, &st, integers);
     for (const flag_word &f : leading_flags)
         if (st.*f.flag)
             source_line_write(msg, "%s", f.word);
     if (st.clear_count != 0)
-        source_line_write(msg, "clear_count,%d", st.clear_count);
+        source_lines_write(msg, &st, clear_key);
     for (const flag_word &f : trailing_flags)
         if (st.*f.flag)
             source_line_write(msg, "%s", f.word);
@@ -66,11 +68,8 @@ void shifter_line_read(const char *line, shifter_state &st)
             st.*k.field = static_cast<float>(std::atof(parts.value));
             return;
         }
-    for (const integer_key &k : integers)
-        if (std::strcmp(parts.key, k.key) == 0) {
-            st.*k.field = str_to_int(parts.value);
-            return;
-        }
+    if (source_line_read(line, &st, integers) || source_line_read(line, &st, clear_key))
+        return;
     for (const auto &flags : {std::span<const flag_word>(leading_flags), std::span<const flag_word>(trailing_flags)})
         for (const flag_word &f : flags)
             if (std::strcmp(parts.key, f.word) == 0) {

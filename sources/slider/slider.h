@@ -20,9 +20,10 @@
 //
 // Limits: a bank plays only when it has pictures and still + cross time of at least 1 ms
 // whose whole cycle fits 32 bits; any other bank stands still (no division by zero). A
-// "bank" state line outside 0..35 is refused. Random order and the previews exist for deck
-// rows 0..3; a deck in another row plays in list order. A later bank line with a key that
-// an earlier line took is skipped (logged), so a bank's pictures stand together.
+// "bank" state line outside 0..35 is refused; a "time" line is held within the bank's
+// cycle. Random order and the previews exist for deck rows 0..3; a deck in another row
+// plays in list order. A later bank line with a key that an earlier line took is skipped
+// (logged), so a bank's pictures stand together.
 //
 // Threads: renders of several decks run at once; each writes only its deck's frame and its
 // own row's preview. The tables are written at message 0, and (order entries, the banks'
@@ -98,11 +99,13 @@ int32_t slider_bank_of_key(char c);
 // True when the bank (any number) can play: 0..35, pictures, still + cross time at least 1
 // and a whole cycle within 32 bits.
 bool slider_bank_playable(int32_t bank);
+// The bank's cycle in ms, count x (still + cross), when it can play; else 0.
+int32_t slider_bank_cycle(int32_t bank);
 
 // The per-deck state; it holds picture records, so its size is this platform's.
 struct slider_state {
     int32_t bank;            // 0..35, -1 none
-    int32_t time;            // show clock, ms within the bank's cycle
+    int32_t time;            // show clock, ms within the bank's cycle (0 .. cycle - 1)
     int32_t phase;           // ms within the current slot
     int32_t still_ms;        // the bank's still and cross times, copied by every time step
     int32_t cross_ms;

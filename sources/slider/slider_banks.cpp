@@ -38,13 +38,20 @@ int32_t slider_bank_of_key(char c)
     return -1;
 }
 
-bool slider_bank_playable(int32_t bank)
+int32_t slider_bank_cycle(int32_t bank)
 {
     if (bank < 0 || bank >= slider_bank_count)
-        return false;
+        return 0;
     const slider_bank &b = slider_banks[bank];
     const int64_t slot = static_cast<int64_t>(b.still_ms) + b.cross_ms;
-    return b.count > 0 && slot >= 1 && slot * b.count <= INT32_MAX;
+    if (b.count <= 0 || slot < 1 || slot * b.count > INT32_MAX)
+        return 0;
+    return static_cast<int32_t>(slot * b.count);
+}
+
+bool slider_bank_playable(int32_t bank)
+{
+    return slider_bank_cycle(bank) > 0;
 }
 
 namespace {

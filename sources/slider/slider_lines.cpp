@@ -4,6 +4,7 @@
 #include "core/fields.h"
 #include "sources/kit/kit.h"
 
+#include <algorithm>
 #include <cstring>
 
 void slider_lines_write(const module_msg *msg, const slider_state &st)
@@ -29,7 +30,9 @@ void slider_line_read(const char *line, slider_state &st)
         if (bank >= 0 && bank < slider_bank_count) // no other bank exists to be played
             slider_bank_start(st, bank);
     } else if (std::strcmp(parts.key, "time") == 0) {
-        st.time = str_to_int(parts.value);
+        // Held within the bank's cycle; a deck whose bank cannot play has none, and its
+        // clock stays at 0.
+        st.time = str_to_int_clamped(parts.value, 0, std::max(slider_bank_cycle(st.bank) - 1, 0));
     } else if (std::strcmp(parts.key, "paused") == 0) {
         st.paused = static_cast<uint8_t>(str_to_int(parts.value));
     } else if (std::strcmp(parts.key, "scroll") == 0) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <string>
 #include <thread>
@@ -314,6 +315,38 @@ TEST_F(TrueType, ABlockThatCannotBeHadLeavesNoPixels)
     EXPECT_EQ(p.height, before.height);
     EXPECT_EQ(p.type, 1);
     std::free(held);
+}
+
+// A line factor whose step would pass a billion pixels (or is no number) counts as 0, as an
+// advance factor does: every line then sits on the first baseline.
+TEST_F(TrueType, AnAbsurdLineFactorGivesNoLineStep)
+{
+    const picture &one_line = draw("b", 40);
+    for (float linescale : {1e10f, -1e10f, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(linescale);
+        const picture &p = draw("b\nb\nb", 40, linescale);
+        EXPECT_EQ(p.height, 1 + 2 * 40); // h = 1 + 0 x 2 line breaks
+        ASSERT_EQ(p.width, one_line.width);
+        EXPECT_EQ(std::memcmp(p.pixels, one_line.pixels, static_cast<size_t>(p.width) * p.height), 0);
+    }
+}
+
+// Margins of a billion pixels on lines half a billion apart: C x R passes 64 bits. The text
+// is refused with the sizes it would have had.
+TEST_F(TrueType, APictureBeyondSixtyFourBitsIsRefused)
+{
+    log_capture log;
+    int32_t result = 0;
+    picture &p = draw("x" + std::string(1000, '\n'), 255, 2097152.0f, 1000000000, 0, 1.0f, &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(p.pixels, nullptr);
+    const long long g = (advance_26_6('x', 255) + 63) / 64;
+    const long long cols = (g + 2000000000LL) / 4 * 4 + 4;
+    const long long rows = 1 + 1000LL * 255 * 2097152 + 2 * 255; // L = 255 x 2^21, exact in a float
+    EXPECT_TRUE(log.has("!! freetype: no memory for allocing image (" + std::to_string(cols) + " x " +
+                        std::to_string(rows) + ")"))
+        << (log.lines().empty() ? "" : log.lines().back());
 }
 
 TEST_F(TrueType, FacesAreCachedOnceAndAtMost32)

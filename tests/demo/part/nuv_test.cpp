@@ -6,10 +6,12 @@
 #include "demo/part/nuv.h"
 #include "faders/maps.h"
 #include "tests/demo/part/fake_part.h"
+#include "tests/support/line_ranges.h"
 #include "tests/support/render_size_scope.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -233,12 +235,12 @@ TEST_F(Nuv, StateLinesSetTheInstance)
         {"time_wrap,999", [](const nuv_state &s) { return s.time_wrap == 255; }},
         {"time_shift,200000", [](const nuv_state &s) { return s.time_shift == 128000; }},
         {"time_shift,-1", [](const nuv_state &s) { return s.time_shift == 0; }},
-        {"slider2,5000", [](const nuv_state &s) { return s.slider[1] == 5000; }},
-        {"sld3_per,0", [](const nuv_state &s) { return s.sld_per_amp[2][0] == 0; }},
-        {"sld1_amp,-7", [](const nuv_state &s) { return s.sld_per_amp[0][1] == -7; }},
+        {"slider2,5000", [](const nuv_state &s) { return s.slider[1] == 1024; }},
+        {"sld3_per,0", [](const nuv_state &s) { return s.sld_per_amp[2][0] == 1; }},
+        {"sld1_amp,-7", [](const nuv_state &s) { return s.sld_per_amp[0][1] == 0; }},
         {"time2_amp,12", [](const nuv_state &s) { return s.time2_amp == 12; }},
-        {"speed,-99999", [](const nuv_state &s) { return s.speed == -99999; }},
-        {"speed_mul,0", [](const nuv_state &s) { return s.speed_mul == 0; }},
+        {"speed,-99999", [](const nuv_state &s) { return s.speed == -2000; }},
+        {"speed_mul,0", [](const nuv_state &s) { return s.speed_mul == 1; }},
         {"scratch,3", [](const nuv_state &s) { return s.scratch == 3; }},
         {"keep_time", [](const nuv_state &s) { return s.keep_time == 1; }},
         {"start,5", [](const nuv_state &s) { return s.start == 77; }}, // not a line the source reads
@@ -365,6 +367,27 @@ TEST_F(NuvRender, RowZeroRendersThePartWithItsValues)
     EXPECT_FLOAT_EQ(call.slider1, 0.5f);
     EXPECT_FLOAT_EQ(call.slider2, 1.0f);
     EXPECT_EQ(std::memcmp(frame.data(), part.readback[0].data(), part.readback[0].size()), 0);
+}
+
+TEST_F(NuvRender, EveryNumberLineIsHeldToItsPanelRangeAndRendersSafely)
+{
+    source_env env(64, 48);
+    source_deck deck(env, nuv_proc, 0);
+    deck.reset();
+    // fx, time_wrap and time_shift keep their own clamps; the periods are held to 1 ms and up
+    // (the show's timeline swings sliders over longer periods than the panel's 10000 ms), the
+    // rest to the panel's ranges.
+    const line_range ranges[] = {
+        {"fx", 0, 255},              {"time_wrap", 0, 255},       {"time_shift", 0, 128000},
+        {"slider1", 0, 1024},        {"slider2", 0, 1024},        {"slider3", 0, 1024},
+        {"sld1_per", 1, INT32_MAX},  {"sld1_amp", 0, 1024},       {"sld2_per", 1, INT32_MAX},
+        {"sld2_amp", 0, 1024},       {"sld3_per", 1, INT32_MAX},  {"sld3_amp", 0, 1024},
+        {"time_per", 1, INT32_MAX},  {"time_amp", 0, 1024},       {"time2_per", 1, INT32_MAX},
+        {"time2_amp", 0, 1024},      {"speed", -2000, 2000},      {"scratch", -2000, 2000},
+        {"speed_mul", 1, 255},
+    };
+    expect_lines_clamped(env, deck, ranges);
+    EXPECT_FALSE(part.renders.empty());
 }
 
 TEST_F(NuvRender, OtherRowsOnlyCopyTheLastPicture)

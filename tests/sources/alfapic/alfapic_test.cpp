@@ -1,5 +1,6 @@
 // alfapic: its answer, picture list, keys, moves, state lines and panels.
 #include "tests/sources/alfapic/alfapic_fixture.h"
+#include "tests/support/line_ranges.h"
 
 #include "gui/panel.h"
 #include "tests/support/log_capture.h"
@@ -158,7 +159,7 @@ TEST(AlfapicMove, FarOffsetsAndTimesFromStateLinesStayInRange)
     EXPECT_EQ(p.x, INT32_MAX); // 4e9 held to the 32-bit range, not wrapped negative
 }
 
-TEST_F(Alfapic, StateLinesReadAsPlainNumbersWithTheirExceptions)
+TEST_F(Alfapic, StateLinesReadAsNumbersHeldToTheirRanges)
 {
     world.add("one.tga", "browser", 4, 4, 0xFF000000u);
     world.add("two.tga", "browser", 4, 4, 0xFF000000u);
@@ -173,8 +174,8 @@ TEST_F(Alfapic, StateLinesReadAsPlainNumbersWithTheirExceptions)
     EXPECT_EQ(s.overlay, 255);
     EXPECT_EQ(s.on1, 1);
     EXPECT_EQ(s.roto2_scale, 102);
-    EXPECT_EQ(s.level, -40);
-    EXPECT_EQ(s.xx1, 999999);
+    EXPECT_EQ(s.level, 0);
+    EXPECT_EQ(s.xx1, 4096);
     EXPECT_EQ(s.blend_mode, 2);
     EXPECT_EQ(s.pic1, 1);
     EXPECT_EQ(s.pic2, 0);
@@ -184,6 +185,42 @@ TEST_F(Alfapic, StateLinesReadAsPlainNumbersWithTheirExceptions)
     EXPECT_TRUE(log.has("Alfapic: image1 nothing.tga not found"));
     EXPECT_TRUE(log.has("Alfapic: image2 nothing2.tga not found"));
     EXPECT_EQ(inst().pic1, 1);
+}
+
+TEST_F(Alfapic, EveryNumberLineIsHeldToItsPanelRangeAndRendersSafely)
+{
+    world.add("wide.tga", "browser", 96, 80, 0x80406080u);
+    world.add("small.tga", "browser", 8, 8, 0xFF102030u);
+    start();
+    const line_range ranges[] = {
+        {"level", 0, 255},           {"blend", 0, 9},
+        {"x1", 0, 1024},             {"y1", 0, 1024},
+        {"xx1", -4096, 4096},        {"yy1", -4096, 4096},
+        {"xx1s", -4096, 4096},       {"yy1s", -4096, 4096},
+        {"xx1e", -4096, 4096},       {"yy1e", -4096, 4096},
+        {"x1add", 0, 512},           {"x1addt", 0, 50000},
+        {"y1add", 0, 512},           {"y1addt", 0, 50000},
+        {"time1_dur", 0, 20000},     {"time1_still", 0, 20000},
+        {"time1_fade", 0, 20000},    {"x2", 0, 1024},
+        {"y2", 0, 1024},             {"xx2", -4096, 4096},
+        {"yy2", -4096, 4096},        {"xx2s", -4096, 4096},
+        {"yy2s", -4096, 4096},       {"xx2e", -4096, 4096},
+        {"yy2e", -4096, 4096},       {"x2add", 0, 512},
+        {"x2addt", 0, 50000},        {"y2add", 0, 512},
+        {"y2addt", 0, 50000},        {"time2_dur", 0, 20000},
+        {"time2_still", 0, 20000},   {"time2_fade", 0, 20000},
+        {"alfa1", 0, 255},           {"alfa2", 0, 255},
+        {"roto1_time", 0, 50000},    {"roto1_angle", 0, 1024},
+        {"roto1_angle_add", 0, 50000}, {"roto1_time_angle", 0, 1024},
+        {"roto1_scale", 0, 1024},    {"roto2_time", 0, 50000},
+        {"roto2_angle", 0, 1024},    {"roto2_angle_add", 0, 50000},
+        {"roto2_time_angle", 0, 1024}, {"roto2_scale", 0, 1024},
+    };
+    // Picture 1 rotozoomed over a plain picture 2, eased, blended; then the other way round.
+    deck.read_lines({"pic1,small.tga", "pic2,wide.tga", "roto1,1", "blend_mode,1", "int1_lin,0", "int2_lin,0"});
+    expect_lines_clamped(env, deck, ranges);
+    deck.read_lines({"pic1,wide.tga", "pic2,small.tga", "roto1,0", "roto2,1", "int1_lin,1", "int2_lin,1"});
+    expect_lines_clamped(env, deck, ranges);
 }
 
 TEST_F(Alfapic, WritesFiftyFiveLinesThatReadBack)

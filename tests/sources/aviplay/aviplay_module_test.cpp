@@ -1,6 +1,7 @@
 // The aviplay module's spine: the answer, reset defaults, state lines, clip opening from a
 // state line, use counts and readers across deck copies and closes.
 #include "tests/sources/aviplay/aviplay_support.h"
+#include "tests/support/line_ranges.h"
 
 #include <cstdlib>
 #include <string>
@@ -84,13 +85,22 @@ TEST_F(AviplayModule, StateLinesOfASlotWithoutAClip)
     EXPECT_EQ(sa().backward, 1);
     EXPECT_EQ(sa().clip, -1);
     EXPECT_EQ(a.write_state(), (lines{"nofile", "rewind_forward,30", "rewind_backward,-7", "rand_frame", "mouse_pos",
-                                      "fps_scale,128", "bank,250"}));
+                                      "fps_scale,128", "bank,99"}));
     a.read_line("fps_scale,-500");
     EXPECT_EQ(sa().fps_scale, -128);
     env.set_clock(777);
     a.read_line("frame,42");
     EXPECT_EQ(sa().anchor_frame, 42);
     EXPECT_EQ(sa().anchor_time, 777);
+}
+
+TEST_F(AviplayModule, TheBankLineIsHeldToTheHundredBanksAndRendersSafely)
+{
+    start();
+    a.read_line("file,dat\\aviplay\\clip.avi");
+    const line_range ranges[] = {{"bank", 0, 99}};
+    expect_lines_clamped(env, a, ranges);
+    a.send(module_msg_close);
 }
 
 TEST_F(AviplayModule, AFileLineOpensTheClipByPathOrName)

@@ -239,12 +239,12 @@ TEST_F(AviplayPlay, KeysChooseBanksAndClips)
     EXPECT_EQ(sa().bank, 99);
     a.key_down('+');
     EXPECT_EQ(sa().bank, 0);
-    a.read_line("bank,250");
+    a.read_line("bank,250"); // held to 99
     a.key_down('+');
-    EXPECT_EQ(sa().bank, 51);
-    a.read_line("bank,-3");
+    EXPECT_EQ(sa().bank, 0);
+    a.read_line("bank,-3"); // held to 0
     a.key_down('-');
-    EXPECT_EQ(sa().bank, 96);
+    EXPECT_EQ(sa().bank, 99);
 
     // Clip keys need no clip; the LCtrl letters do.
     a.key_down('A', source_deck::lctrl);

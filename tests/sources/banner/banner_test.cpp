@@ -1,6 +1,7 @@
 // The banner source: its answer, reset, typing, position, keys, state lines and panels.
 #include "tests/sources/banner/banner_fixture.h"
 
+#include "tests/support/line_ranges.h"
 #include "tests/support/panel_expect.h"
 
 namespace {
@@ -110,14 +111,27 @@ TEST_F(BannerTest, ATimeShowOfZeroShowsTheWholeTextAtItsPosition)
     deck.render();
     picture_holder p{expected_picture(text21, 21)};
     EXPECT_TRUE(frame_shows(p.pic, 17, -3));
-    // Far outside the frame: clipped away.
+    // Far outside the frame, held to the panel's right end: clipped away.
     deck.read_line("pos_x,5000");
-    EXPECT_EQ(instance().pos_x, 5000);
+    EXPECT_EQ(instance().pos_x, 1920);
     deck.fill(0xFFFFFFFFu);
     deck.render();
     for (int32_t i = 0; i < W * H; ++i)
         ASSERT_EQ(deck.frame()[i], 0u) << i;
     EXPECT_EQ(deck.frame()[W * H], 0xFFFFFFFFu);
+}
+
+TEST_F(BannerTest, EveryNumberLineIsHeldToItsRangeAndDrawsSafely)
+{
+    load(two_banners);
+    deck.read_lines({"banner,hi", "banner2,two", "show", "show2"});
+    // The times' own clamp; the places the panel's.
+    const line_range ranges[] = {
+        {"time_show", 0, 9999999},   {"time2_show", 0, 9999999}, {"time_cycle", 0, 9999999},
+        {"time2_cycle", 0, 9999999}, {"pos_x", -100, 1920},      {"pos_y", -100, 1080},
+        {"pos2_x", -100, 1920},      {"pos2_y", -100, 1080},
+    };
+    expect_lines_clamped(env, deck, ranges);
 }
 
 TEST_F(BannerTest, TheSecondBannerFollowsAnyShowModeAndCoversTheFirst)
@@ -186,7 +200,7 @@ TEST_F(BannerTest, StateLinesRoundTripAndEndWithShowAndShow2)
     EXPECT_EQ(deck.write_state(),
               (std::vector<std::string>{"banner,two", "banner2,hi", "time_show,1234", "time2_show,9999999",
                                         "time_cycle,3000", "time2_cycle,0", "pos_x,10", "pos_y,20", "pos2_x,-30",
-                                        "pos2_y,40000", "show", "show2"}));
+                                        "pos2_y,1080", "show", "show2"}));
     // Selecting by name puts the banner back at the bottom centre; no match changes nothing.
     deck.read_line("BANNER , Hi ");
     EXPECT_EQ(instance().banner, 0);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,24 @@ TEST_F(Black, KnobsOfTheDecksBankStepTheLevelsUnclamped)
     deck.store_working();
     deck.render();
     EXPECT_EQ(instance().red_level, 255);
+}
+
+TEST_F(Black, KnobStepsHoldTheLevelsToThe32BitRange)
+{
+    // 2147483000 + 127 x 16 passes 2147483647; -2147483000 - 128 x 16 passes -2147483648.
+    set_working(2147483000, -2147483000, 2147483000);
+    deck.knob(0, 127, source_deck::lctrl);
+    deck.knob(1, -128, source_deck::lctrl);
+    deck.knob(2, 1);
+    EXPECT_EQ(working().red_level, INT32_MAX);
+    EXPECT_EQ(working().green_level, INT32_MIN);
+    EXPECT_EQ(working().blue_level, 2147483008);
+    deck.knob(0, -1);
+    EXPECT_EQ(working().red_level, INT32_MAX - 8);
+    deck.store_working();
+    deck.render();
+    EXPECT_EQ(instance().red_level, 255);
+    EXPECT_EQ(instance().green_level, 0);
 }
 
 TEST(BlackRows, TheToolRowHasNoKnobs)

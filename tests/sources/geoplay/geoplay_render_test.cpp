@@ -2,6 +2,7 @@
 // through the drawing calls they make.
 #include "tests/sources/geoplay/geoplay_fixture.h"
 #include "tests/support/draw_recorder.h"
+#include "tests/support/line_ranges.h"
 
 #include <gtest/gtest.h>
 
@@ -157,8 +158,9 @@ TEST(GeoplayRender, EveryFillFreqthStrokeOfAFrameFills)
         {{"fill,1", "fill_freq,1"}, all},
         {{"fill,1", "fill_freq,2"}, odd},
         {{"fill,0", "fill_freq,1"}, {}},
-        {{"fill,1", "fill_freq,0"}, all}, // no division by zero: as every stroke
-        {{"fill,1", "fill_freq,-2"}, odd},
+        {{"fill,1", "fill_freq,0"}, all}, // held to 1: every stroke
+        {{"fill,1", "fill_freq,-2"}, all},
+        {{"fill,1", "fill_freq,100"}, {}}, // held to 99: beyond the frame's 33 strokes
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.lines[1]);
@@ -172,6 +174,24 @@ TEST(GeoplayRender, EveryFillFreqthStrokeOfAFrameFills)
         EXPECT_EQ(filled, c.filled);
         EXPECT_EQ(rec.of(draw_call::line_aa).size(), 66u);
     }
+}
+
+TEST(GeoplayRender, TheFillLinesAreHeldToThePanelsRangesAndDrawSafely)
+{
+    geoplay_world w(640, 480);
+    bytes v;
+    line_start(v, 0, 0, 254, 254, 1, 2, 3, 200);
+    continuation(v, 127, 0);
+    continuation(v, 0, 127);
+    frame_end(v);
+    w.list({"strokes.vec"});
+    w.put("strokes.vec", v);
+    source_deck deck(w.env, geoplay_proc, 2);
+    ASSERT_TRUE(deck.load("geoplay"));
+    deck.reset();
+    deck.read_lines({"disp_type,1", "fill,1"});
+    const line_range ranges[] = {{"fill_freq", 1, 99}, {"fill_alfa", 1, 255}};
+    expect_lines_clamped(w.env, deck, ranges);
 }
 
 TEST(GeoplayRender, OnlyStrokesWithALineStartDraw)

@@ -300,11 +300,11 @@ TEST(GeoplayLines, StateLinesRoundTrip)
     EXPECT_EQ(o.fill_alfa, 100);
     EXPECT_EQ(o.restart, 1);
 
-    // Values as they come: the low byte of a byte field, integers unclamped.
+    // The low byte of a byte field; integers held to the panel's ranges.
     other.read_lines({"disp_type,258", "fill_freq,-3", "fill_alfa,999", "unknown,5"});
     EXPECT_EQ(o.disp_type, 2);
-    EXPECT_EQ(o.fill_freq, -3);
-    EXPECT_EQ(o.fill_alfa, 999);
+    EXPECT_EQ(o.fill_freq, 1);
+    EXPECT_EQ(o.fill_alfa, 255);
     // "vid" is clamped to the videos there are.
     other.read_line("vid,99");
     EXPECT_EQ(o.video, 4);

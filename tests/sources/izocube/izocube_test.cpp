@@ -5,6 +5,7 @@
 #include "sources/kit/isometric.h"
 #include "sources/module_procs.h"
 #include "tests/support/draw_recorder.h"
+#include "tests/support/line_ranges.h"
 #include "tests/support/source_harness.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ TEST_F(Izocube, WritesItsLinesInOrderRedGreenBlue)
     EXPECT_EQ(instance().col1[2], 1);
 }
 
-TEST_F(Izocube, ReadsLinesUnclampedButTheColours)
+TEST_F(Izocube, ReadsLinesHeldToThePanelsRanges)
 {
     struct {
         const char *line;
@@ -99,13 +100,16 @@ TEST_F(Izocube, ReadsLinesUnclampedButTheColours)
         {"col1,300,-5,128", "col1,255,0,128"},
         {" COL3 , 12 ,x", "col3,12,0,0"}, // a value that is no number and a missing one read 0
         {"sizeA,5,6,7,8", "sizeA,5,6,7,8"},
-        {"SIZEZ,-1,99999,-3", "sizeZ,-1,99999,-3,0"},
-        {"movey,0,0,0,0", "moveY,0,0,0,0"},
-        {"num,5000", "num,5000"},
-        {"num,-7", "num,-7"},
-        {"size,100000", "size,100000"},
+        {"SIZEZ,-1,99999,-3", "sizeZ,1,1000,0,0"},
+        {"movey,0,0,0,0", "moveY,1,0,0,0"},
+        {"movex,99999,-1,513,1025", "moveX,40000,0,512,1024"},
+        {"num,5000", "num,1024"},
+        {"num,-7", "num,1"},
+        {"size,100000", "size,512"},
+        {"size,15", "size,16"},
         {"mov,-64,64", "mov,-64,64"},
-        {"mov,500", "mov,500,0"},
+        {"mov,500", "mov,64,0"},
+        {"mov,-65,-2147483648", "mov,-64,-64"},
     };
     for (const auto &c : cases) {
         deck.reset();
@@ -218,8 +222,8 @@ TEST_F(Izocube, NoBoxesLeaveOnlyTheBackground)
 {
     deck.read_line("col4,10,20,30");
     deck.read_line("col1,255,255,255");
-    for (const char *num : {"num,0", "num,-5"}) {
-        deck.read_line(num);
+    for (int32_t num : {0, -5}) { // below the lines' range: a copied state
+        instance().num = num;
         deck.fill(0xFFFFFFFFu);
         draw_recorder rec;
         deck.render();
@@ -281,11 +285,17 @@ TEST_F(Izocube, FaceColoursAreTheLowBytesOfTheState)
 
 TEST_F(Izocube, DrawsAtMost1024Boxes)
 {
-    deck.read_line("num,5000");
+    instance().num = 5000;
     draw_recorder rec(false);
     deck.render();
     EXPECT_EQ(rec.of(draw_call::polygon_fill).size(), 3u * 1024u);
-    EXPECT_EQ(instance().num, 5000); // the state keeps what it read
+}
+
+TEST_F(Izocube, EverySingleNumberLineIsHeldToItsPanelRangeAndDrawsSafely)
+{
+    deck.read_lines({"col1,200,100,50", "sizeA,1,1000,512,1024", "moveX,40000,1000,512,1024", "mov,-64,64"});
+    const line_range ranges[] = {{"num", 1, 1024}, {"size", 16, 512}};
+    expect_lines_clamped(env, deck, ranges);
 }
 
 TEST_F(Izocube, PanelBindsTheWorkingState)

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,7 @@ constexpr source_key lines_keys[] = {
     {"level", offsetof(lines_record, level), source_key_kind::i32, 1, 32, 0},
     {"flag", offsetof(lines_record, flag), source_key_kind::u8, 0, 1, 0},
     {"dir", offsetof(lines_record, dir), source_key_kind::u8_low, 0, 20000, 0},
-    {"raw", offsetof(lines_record, raw), source_key_kind::i32_raw, 0, 0, 0},
+    {"raw", offsetof(lines_record, raw), source_key_kind::i32, INT32_MIN, INT32_MAX, 0},
     {"lvl", offsetof(lines_record, level), source_key_kind::i32, 1, 32, 1},
 };
 

@@ -245,10 +245,10 @@ TEST_F(Mk3dLines, TexturesByNameIndexOrDeckFrameAndNamesWithCapitalsComeBack)
     deck.read_line("model_txt,9");
     EXPECT_EQ(st().look1.txt, 2);
     deck.read_line("model_txt,-77");
-    EXPECT_EQ(st().look1.txt, -77);
+    EXPECT_EQ(st().look1.txt, -4);
     world.log.clear();
     deck.read_line("model_txt,notlisted.tga");
-    EXPECT_EQ(st().look1.txt, -77);
+    EXPECT_EQ(st().look1.txt, -4);
     EXPECT_TRUE(world.log.lines().empty());
     deck.read_line("model2_txt,nowhere.tga");
     EXPECT_TRUE(world.log.has("3dview: texture image nowhere.tga not found"));
@@ -257,7 +257,7 @@ TEST_F(Mk3dLines, TexturesByNameIndexOrDeckFrameAndNamesWithCapitalsComeBack)
     deck.read_line("model2_txt,4");
     const std::vector<std::string> lines = deck.write_state();
     EXPECT_EQ(value_of(lines, "model2_txt"), "Pics\\Sky Blue.TGA");
-    EXPECT_EQ(value_of(lines, "model_txt"), "-77");
+    EXPECT_EQ(value_of(lines, "model_txt"), "-4");
     source_deck other(world.env, mk3d_proc, 0);
     other.reset();
     other.read_lines(lines);

@@ -3,6 +3,7 @@
 #include "gfx/tables.h"
 #include "tests/sources/mk3d/mk3d_fixture.h"
 #include "tests/support/draw_recorder.h"
+#include "tests/support/line_ranges.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,32 @@ protected:
         return n;
     }
 };
+
+TEST_F(Mk3dRender, TheLinesWithoutARangeOfTheirOwnAreHeldAndDrawSafely)
+{
+    start(true);
+    // The render effects and their levels have no bound from a panel; the arithmetic of the
+    // fold and the wobble takes any value.
+    const line_range ranges[] = {
+        {"render_effect", INT32_MIN, INT32_MAX},       {"render2_effect", INT32_MIN, INT32_MAX},
+        {"render_effect_level", INT32_MIN, INT32_MAX}, {"render2_effect_level", INT32_MIN, INT32_MAX},
+    };
+    deck.read_lines({"model_on,1", "model_tmap,1", "model_line,1", "model2,1", "model2_on,1", "model2_line,2",
+                     "model_txt,0", "model2_txt,0", "pos_z2,2000"});
+    expect_lines_clamped(world.env, deck, ranges);
+    for (const char *effect : {"3", "4"}) {
+        deck.read_lines({std::string("render_effect,") + effect, std::string("render2_effect,") + effect});
+        for (const char *level : {"-2147483648", "2147483647", "0", "99999999999"}) {
+            deck.read_lines({std::string("render_effect_level,") + level, std::string("render2_effect_level,") + level});
+            deck.render();
+        }
+    }
+    // Texture numbers below 0 name the four decks' frames: lower ones are held to -4.
+    deck.read_lines({"model_txt,-2147483648", "model2_txt,-5"});
+    EXPECT_EQ(st().look1.txt, -4);
+    EXPECT_EQ(st().look2.txt, -4);
+    deck.render();
+}
 
 TEST_F(Mk3dRender, FramePreparationAndTheOutputLevel)
 {
@@ -285,11 +312,11 @@ TEST_F(Mk3dRender, TexturesFromTheListOrDeckFramesAndTheirUsageMarks)
     EXPECT_EQ(row2.pixel(80, 70), 0xFF00FF00u);
     EXPECT_EQ(world.env.work_frame(2)[70 * W + 80], 0xFF00FF00u);
 
-    // A list texture; a choice below -4 draws no texture.
+    // A list texture; a choice below -4, which lines hold to -4, draws no texture.
     row2.read_lines({"model_txt,0", "clear_bg,1"});
     row2.render();
     EXPECT_EQ(row2.pixel(80, 70), 0xFF4080C0u);
-    row2.read_line("model_txt,-5");
+    row2.instance_as<mk3d_state>().look1.txt = -5;
     row2.render();
     EXPECT_EQ(count_not(row2, 0), 0u);
     EXPECT_EQ(row2.pixel(80, 70), 0u);

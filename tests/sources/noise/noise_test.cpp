@@ -2,6 +2,7 @@
 #include "gui/panel.h"
 #include "platform/platform.h"
 #include "tests/sources/noise/noise_support.h"
+#include "tests/support/line_ranges.h"
 #include "tests/support/log_capture.h"
 
 #include <algorithm>
@@ -406,7 +407,7 @@ TEST_F(NoiseKeys, WritesEveryLineInOrder)
     EXPECT_EQ(deck.write_state()[0], "pic,-3");
 }
 
-TEST_F(NoiseKeys, ReadsLinesClampingOnlyThePictureAndTheSequenceIndex)
+TEST_F(NoiseKeys, ReadsLinesClampingEveryNumberButTheSequenceEntries)
 {
     add_pictures(10);
     noise_state &st = instance();
@@ -427,14 +428,30 @@ TEST_F(NoiseKeys, ReadsLinesClampingOnlyThePictureAndTheSequenceIndex)
                      "attr_solid,2", "pic_rand,3.9", "pic_seq,258", "attr_pos,12.5", "attr_add,-7"});
     EXPECT_EQ(st.seq[7], 77);
     EXPECT_EQ(st.seq[0], -12345);
-    EXPECT_EQ(st.attr_blur, -5);
-    EXPECT_EQ(st.attr_hadd_freq, 0);
+    EXPECT_EQ(st.attr_blur, 0);
+    EXPECT_EQ(st.attr_hadd_freq, 1);
     EXPECT_EQ(st.attr_static, 1);
     EXPECT_EQ(st.attr_solid, 2);
     EXPECT_EQ(st.pic_rand, 3);
     EXPECT_EQ(st.pic_seq, 2);
     EXPECT_EQ(st.attr_pos, 12.5);
-    EXPECT_EQ(st.attr_add, -7);
+    EXPECT_EQ(st.attr_add, 1);
+}
+
+TEST_F(NoiseKeys, EveryNumberLineIsHeldToItsPanelRangeAndRendersSafely)
+{
+    add_pictures(2);
+    // The frame is 16 x 12: the scroll steps' panel items run over 1 .. 4 x 12 and -48 .. 48.
+    const line_range ranges[] = {
+        {"attr_add", 1, 48},          {"attr_addw", -48, 48},         {"attr_hadd", -1024, 1024},
+        {"attr_hadd_freq", 1, 10000}, {"attr_hadd_amp", 0, 1024},     {"attr_hadd_rand", 0, 16384},
+        {"attr_hadd_rand_line", 0, 16384}, {"attr_hadd_line", 0, 255}, {"attr_blur", 0, 127},
+        {"attr_blur_rand", 0, 127},
+    };
+    deck.read_lines({"pic,1", "attr_blur_type,1"});
+    expect_lines_clamped(env, deck, ranges);
+    deck.read_lines({"attr_blur_type,0", "attr_static,1", "attr_solid,0"});
+    expect_lines_clamped(env, deck, ranges);
 }
 
 // ---- Panels -------------------------------------------------------------------------------

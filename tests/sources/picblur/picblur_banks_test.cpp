@@ -2,8 +2,11 @@
 // pictures added later and the references of pictures loaded on first use.
 #include "tests/sources/picblur/picblur_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -123,18 +126,80 @@ TEST_F(PicblurBanks, MissingListsAndNoneFolder)
     }
 }
 
-// A bank line that names its own folder would nest for ever: the nesting stops, and the
-// entries read on the way are kept.
-TEST_F(PicblurBanks, BankLinesNamingTheirOwnFolderEnd)
+// Bank lines that lead back to a list still being read: that list is logged and skipped,
+// and the lists around it are read on. The 26 bytes of the last case once made 2^32 - 1
+// list reads.
+TEST_F(PicblurBanks, BankLinesLeadingBackToAnOpenListAreSkipped)
+{
+    struct {
+        const char *name;
+        std::vector<std::pair<const char *, const char *>> lists; // (file under pictures\t\, text)
+        std::vector<std::pair<const char *, int>> entries;        // (name, bank) in table order
+        std::vector<const char *> logged;
+    } const cases[] = {
+        {"a folder naming itself",
+         {{"list.txt", "bank,1,loop\n"}, {"loop\\list.txt", "bank,2,loop\na a.tga\n"}},
+         {{"a.tga", 1}},
+         {"picblur: list loop pictures\\t\\loop\\list.txt skipped"}},
+        {"a ring of two folders",
+         {{"list.txt", "bank,1,p\n"},
+          {"p\\list.txt", "a a.tga\nbank,2,q\n"},
+          {"q\\list.txt", "b b.tga\nbank,3,p\nc c.tga\n"}},
+         {{"a.tga", 1}, {"b.tga", 2}, {"c.tga", 2}},
+         {"picblur: list loop pictures\\t\\p\\list.txt skipped"}},
+        {"the folder itself, twice",
+         {{"list.txt", "bank,1,.\nbank,2,.\n"}},
+         {},
+         {"picblur: list loop pictures\\t\\.\\list.txt skipped"}},
+    };
+    folder("t");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        source_data_tree files;
+        for (const auto &[file, text] : c.lists)
+            files.put(std::string("pictures\\t\\") + file, text);
+        for (const char *pic : {"a.tga", "b.tga", "c.tga"})
+            for (const char *sub : {"loop\\", "p\\", "q\\"})
+                files.put(std::string("pictures\\t\\") + sub + pic, picblur_flat_tga(2, 2, 0));
+        log_capture log;
+        start();
+        ASSERT_EQ(count(), static_cast<int32_t>(c.entries.size()));
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            EXPECT_STREQ(entry(static_cast<int32_t>(i)).name, c.entries[i].first);
+            EXPECT_EQ(entry(static_cast<int32_t>(i)).bank, c.entries[i].second);
+        }
+        for (const char *line : c.logged)
+            EXPECT_TRUE(log.has(line)) << line;
+        EXPECT_FALSE(log.contains("max lists"));
+    }
+}
+
+// Lists without a loop that are reached by many bank lines are read each time, up to a bound
+// for the whole table: twelve levels of two bank lines to the next level would read the
+// last level's list 4096 times (8191 list reads in all).
+TEST_F(PicblurBanks, ListReadsOfOneTableAreBounded)
 {
     folder("t");
-    tree.put("pictures\\t\\list.txt", "bank,1,loop\n");
-    tree.put("pictures\\t\\loop\\list.txt", "bank,2,loop\na a.tga\n");
-    tree.put("pictures\\t\\loop\\a.tga", picblur_flat_tga(2, 2, 0));
+    tree.put("pictures\\t\\list.txt", "bank,1,l1\nbank,2,l1\n");
+    for (int level = 1; level < 12; ++level) {
+        const std::string next = "l" + std::to_string(level + 1);
+        tree.put("pictures\\t\\l" + std::to_string(level) + "\\list.txt",
+                 "bank,1," + next + "\nbank,2," + next + "\n");
+    }
+    // The twelfth level's list is missing: each read of it logs an access error.
+    log_capture log;
     start();
-    EXPECT_GT(count(), 0);
-    EXPECT_LT(count(), 64);
-    EXPECT_EQ(entry(0).bank, 2);
+    EXPECT_EQ(count(), 0);
+    int missing = 0;
+    for (const std::string &line : log.lines())
+        missing += line == "picblur access error: pictures\\t\\l12\\list.txt";
+    EXPECT_GT(missing, 0);
+    EXPECT_LT(missing, picblur_max_lists);
+    EXPECT_TRUE(log.has("Picblur: max lists reached (4096)"));
+    // The next table starts a new count.
+    log.clear();
+    start();
+    EXPECT_EQ(std::count(log.lines().begin(), log.lines().end(), "Picblur: max lists reached (4096)"), 1);
 }
 
 TEST_F(PicblurBanks, ALongLineIsSplitAndTheTableStopsAt1024Silently)

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "tests/sources/picblur/picblur_support.h"
 #include "tests/support/jpeg_fixture.h"
+#include "tests/support/line_ranges.h"
 #include "tests/support/panel_expect.h"
 
 #include <algorithm>
@@ -188,7 +189,7 @@ TEST_F(PicblurControls, StateLinesRoundTripAndClamp)
     const std::vector<std::string> lines = {
         "pic,y.tga",        "pos_x,0.250000",   "pos_y,0.750000",   "scale,100",       "scale_wid,64",
         "scale_hei,48",     "scale_anim,1",     "scale_anim_time,500", "scale_anim_min,20", "shift_size,3",
-        "rand_size,-4",     "rot_size,6",       "rot_pos,1.500000", "rot_speed,300",   "blur,50",
+        "rand_size,4",      "rot_size,6",       "rot_pos,1.500000", "rot_speed,300",   "blur,50",
         "blur_flash",       "fire",             "flash",            "color_cut,3",     "color_cut_type,2",
         "color_cut_rand",   "red_off",          "green_off",        "blue_off",
     };
@@ -208,9 +209,10 @@ TEST_F(PicblurControls, StateLinesRoundTripAndClamp)
         {"scale,-3", offsetof(picblur_state, scale), 0},
         {"scale_anim_time,1", offsetof(picblur_state, scale_anim_time), 2},
         {"scale_anim_min,300", offsetof(picblur_state, scale_anim_min), 255},
-        {"blur,500", offsetof(picblur_state, blur), 500}, // taken as read
-        {"shift_size,-99999", offsetof(picblur_state, shift_size), -99999},
-        {"color_cut_type,7", offsetof(picblur_state, color_cut_type), 7},
+        {"blur,500", offsetof(picblur_state, blur), 127},
+        {"shift_size,-99999", offsetof(picblur_state, shift_size), -99},
+        {"rand_size,-4", offsetof(picblur_state, rand_size), 0},
+        {"color_cut_type,7", offsetof(picblur_state, color_cut_type), 2},
         {"color_cut,8", offsetof(picblur_state, color_cut), 7}, // refused: levels are 0..7
         {"color_cut,-1", offsetof(picblur_state, color_cut), 7},
         {"color_cut,0", offsetof(picblur_state, color_cut), 0},
@@ -230,6 +232,21 @@ TEST_F(PicblurControls, StateLinesRoundTripAndClamp)
     deck.read_line("pic,nothing.tga");
     EXPECT_TRUE(log.has("Picblur: image nothing.tga not found"));
     EXPECT_EQ(inst().index, 0);
+}
+
+TEST_F(PicblurControls, EveryNumberLineIsHeldToItsPanelRangeAndRendersSafely)
+{
+    folder("t");
+    tree.put("pictures\\t\\list.txt", "w w.tga\n");
+    tree.put("pictures\\t\\w.tga", picblur_flat_tga(160, 120, 0x336699));
+    start();
+    const line_range ranges[] = {
+        {"shift_size", -99, 99}, {"rand_size", 0, 999},        {"rot_size", 0, 999},
+        {"blur", 0, 127},        {"color_cut_type", 0, 2},     {"rot_speed", 0, 999},
+        {"scale_anim_time", 2, 99999}, {"scale_anim_min", 0, 255},
+    };
+    deck.read_lines({"scale,200", "scale_anim,1", "blur_flash", "fire", "flash"});
+    expect_lines_clamped(env, deck, ranges);
 }
 
 TEST_F(PicblurControls, TheTimeStepTurnsAndSwings)

@@ -183,7 +183,7 @@ TEST_F(PicblurRender, ColourCutKinds)
         {{"color_cut_type,1", "green_off"}, 0x00120056u, 0x00000001u, 0x00000001u},
         {{"color_cut_type,2", "color_cut,0"}, 0xFFFFFFFFu, 0u, 0xFFFFFFFFu},
         {{"color_cut_type,2", "color_cut,1"}, 0xFFFFFFFFu, 0u, 0u}, // above 97
-        {{"color_cut_type,3"}, 0xABCDEF01u, 0xABCDEF01u, 0xABCDEF01u},
+        {{"color_cut_type,3", "color_cut,0"}, 0xFFFFFFFFu, 0u, 0xFFFFFFFFu}, // held to 2
         {{"color_cut,9"}, 0xFF123456u, 0xFF000001u, 0xFF000101u}, // refused: stays 7
         {{"color_cut,-1", "color_cut,0"}, 0xFF7F7F7Fu, 0xFF7F7F7Fu, 0xFF7F7F7Fu},
     };

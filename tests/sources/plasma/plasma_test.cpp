@@ -1,6 +1,7 @@
 // The plasma source: its answer, defaults, state lines, panel, gradient, windows and the
 // drawn frame.
 #include "tests/sources/plasma/plasma_support.h"
+#include "tests/support/line_ranges.h"
 
 #include <cstring>
 #include <string>
@@ -24,6 +25,14 @@ protected:
     }
     plasma_state &instance() { return deck.instance_as<plasma_state>(); }
 };
+
+TEST_F(Plasma, EveryPeriodLineIsHeldToThePanelsRangeAndRendersSafely)
+{
+    const line_range ranges[] = {
+        {"plasma1_tx", 200, 20000}, {"plasma1_ty", 200, 20000}, {"plasma2_tx", 200, 20000}, {"plasma2_ty", 200, 20000},
+    };
+    expect_lines_clamped(env, deck, ranges);
+}
 
 TEST_F(Plasma, AnswersEveryMessageWithItsWorkingState)
 {
@@ -76,16 +85,16 @@ TEST_F(Plasma, WritesTheParametersThenThePeriodsButNoColours)
     EXPECT_EQ(deck.write_state(), want);
 }
 
-TEST_F(Plasma, ReadsParametersAndPeriodsUnlimited)
+TEST_F(Plasma, ReadsParametersUnlimitedAndPeriodsWithinThePanelsRange)
 {
     deck.read_lines({"plasma1_s1x,2.5", "PLASMA2_P2Y , 7.25", "plasma1_tx,0", "plasma2_ty,-40", "plasma1_ty,99999",
                      "plasma2_s1x,abc", "plasma1_p1x", "colour1,1,2,3", "plasma3_tx,5"});
     const plasma_state &d = instance();
     EXPECT_EQ(d.plasma1_s1x, 2.5f);
     EXPECT_EQ(d.plasma2_p2y, 7.25f);
-    EXPECT_EQ(d.plasma1_tx, 0);
-    EXPECT_EQ(d.plasma2_ty, -40);
-    EXPECT_EQ(d.plasma1_ty, 99999);
+    EXPECT_EQ(d.plasma1_tx, 200);
+    EXPECT_EQ(d.plasma2_ty, 200);
+    EXPECT_EQ(d.plasma1_ty, 20000);
     EXPECT_EQ(d.plasma2_s1x, 0.0f); // no number reads 0
     EXPECT_EQ(d.plasma1_p1x, 0.0f); // nor a missing value
     EXPECT_EQ(d.colour1[0], 0);

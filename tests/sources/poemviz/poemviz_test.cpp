@@ -1,5 +1,6 @@
 // The poemviz source: defaults, keys, layouts, drift, state lines and rendering.
 #include "tests/sources/poemviz/poemviz_fixture.h"
+#include "tests/support/line_ranges.h"
 
 #include <algorithm>
 
@@ -65,8 +66,9 @@ TEST_F(PoemvizTest, GridLayoutAndDriftMoveTheWords)
         EXPECT_EQ(w->z, grid[i][2]) << i;
     }
     ASSERT_EQ(i, 3);
-    // One unit per ms along x; -512 + 1025 passes 512 and comes back at -511.
-    deck.read_line("shift_x,1024");
+    // One unit per ms along x (beyond the lines' -512..512: set directly); -512 + 1025
+    // passes 512 and comes back at -511.
+    instance().shift_x = 1024;
     deck.time_step(5);
     EXPECT_EQ(poemviz_entries[0].words->x, -507);
     poemviz_entries[0].words->x = 510;
@@ -91,7 +93,7 @@ TEST_F(PoemvizTest, StateLinesConvertAndRoundTrip)
         {"time_show,20000000", &poemviz_state::time_show, 9999999},
         {"SCALE,77", &poemviz_state::scale, 77},
         {"rot_yadd,-300", &poemviz_state::rot_yadd, -300},
-        {"hor_e,99999", &poemviz_state::hor_e, 99999},
+        {"hor_e,99999", &poemviz_state::hor_e, 5000},
     };
     for (const auto &c : ints) {
         deck.read_line(c.line);
@@ -240,6 +242,47 @@ TEST_F(PoemvizTest, LoadAfterAMissingListMakesTheScratchPictures)
     deck.render();
     const auto box = lit_box(deck, W, H);
     EXPECT_LE(box[0], box[2]) << "the word was not drawn";
+}
+
+TEST_F(PoemvizWordTest, EveryNumberLineIsHeldToItsRangeAndDrawsSafely)
+{
+    tree.put("poemviz\\four.txt", poemviz_utf16("a b. c d"));
+    deck.read_line("load,b four.txt name=four");
+    deck.read_line("banner,four");
+    const float xs[] = {-120, -60, 20, 100};
+    int i = 0;
+    for (poemviz_word *w = poemviz_entries[1].words; w; w = w->next, ++i) {
+        w->x = xs[i];
+        w->y = 0;
+        w->z = static_cast<float>(100 * i);
+    }
+    // The panel's ranges, widened to the reset values and to the 0 that switches a wave off;
+    // x, y and the centre have none.
+    const line_range ranges[] = {
+        {"time_show", 0, 9999999},  {"x", INT32_MIN, INT32_MAX}, {"y", INT32_MIN, INT32_MAX},
+        {"alfa_max", 0, 255},       {"alfa_freq", 0, 20000},     {"alfa_fmul", 0, 1000},
+        {"alfa_amp", 0, 256},       {"scale", 1, 4096},          {"scale_time", 0, 40000},
+        {"scale_fmul", 0, 1000},    {"scale_amp", 0, 1024},      {"hor_s", 0, 5000},
+        {"hor_e", 0, 5000},         {"pos_x", -10000, 10000},    {"pos_xs", 1, 20000},
+        {"pos_xa", 0, 500},         {"pos_y", -10000, 10000},    {"pos_ys", 1, 20000},
+        {"pos_ya", 0, 500},         {"pos_z", -20000, 20000},    {"pos_zs", 1, 20000},
+        {"pos_za", 0, 1000},        {"rot_x", 0, 1024},          {"rot_xs", 1, 20000},
+        {"rot_xa", 0, 500},         {"rot_xadd", -100000, 100000}, {"rot_y", 0, 1024},
+        {"rot_ys", 1, 20000},       {"rot_ya", 0, 500},          {"rot_yadd", -100000, 100000},
+        {"rot_z", 0, 1024},         {"rot_zs", 1, 20000},        {"rot_za", 0, 500},
+        {"rot_zadd", -100000, 100000}, {"shift_x", -512, 512},   {"shift_y", -512, 512},
+        {"shift_z", -512, 512},     {"line_alfa", 0, 255},       {"circ_alfa", 0, 255},
+        {"line_n", 0, 255},         {"line_scale", -256, 128},   {"circ_scale", -256, 1024},
+        {"mid_x", INT32_MIN, INT32_MAX}, {"mid_y", INT32_MIN, INT32_MAX}, {"mid_x_freq", 0, 40000},
+        {"mid_x_fmul", 0, 1000},    {"mid_x_amp", 0, 512},       {"mid_y_freq", 0, 40000},
+        {"mid_y_fmul", 0, 1000},    {"mid_y_amp", 0, 512},       {"font_scale", 0, 511},
+        {"font_scale_freq", 0, 40000}, {"font_scale_fmul", 0, 1000}, {"font_scale_amp", 0, 256},
+        {"param1", 0, 255},         {"param2", 0, 255},
+    };
+    deck.read_lines({"line,1", "circ,1", "col_grad,1", "grad_type,1", "global_z,0"});
+    expect_lines_clamped(env, deck, ranges);
+    deck.read_lines({"circ_full,1", "alfa_mid,1", "grad_type,2", "global_z,1", "line_alfa_glob,0"});
+    expect_lines_clamped(env, deck, ranges);
 }
 
 TEST_F(PoemvizWordTest, LinesJoinTheWordsOfASentenceOnly)

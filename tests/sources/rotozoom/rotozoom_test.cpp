@@ -1,5 +1,6 @@
 // rotozoom: its answer, picture list, keys, state lines and panels.
 #include "tests/sources/rotozoom/rotozoom_fixture.h"
+#include "tests/support/line_ranges.h"
 
 #include "gfx/imgcache.h"
 #include "gui/panel.h"
@@ -107,7 +108,7 @@ TEST_F(Rotozoom, KeysOnAnEmptyListChangeNothing)
     EXPECT_EQ(inst().blend, 0);
 }
 
-TEST_F(Rotozoom, StateLinesAreTakenUnclampedAndPicturesByNameOrPosition)
+TEST_F(Rotozoom, StateLinesAreHeldToTheirRangesAndPicturesTakenByNameOrPosition)
 {
     world.add("one.tga", "browser", 4, 4, 0xFF000000u);
     world.add("two.tga", "browser", 4, 4, 0xFF000000u);
@@ -118,9 +119,9 @@ TEST_F(Rotozoom, StateLinesAreTakenUnclampedAndPicturesByNameOrPosition)
     deck.read_lines({"blend,42", "alfa,-300", "zms1,-128", "adir1,256", "adir2,3", "anp2, 4000 ", "x1,abc",
                      "p2,three.tga", "p1,late.tga", "y2,7,8", "zms3,5"});
     const rotozoom_state &s = inst();
-    EXPECT_EQ(s.blend, 42);
-    EXPECT_EQ(s.alfa, -300);
-    EXPECT_EQ(s.zms1, -128);
+    EXPECT_EQ(s.blend, 9);
+    EXPECT_EQ(s.alfa, 0);
+    EXPECT_EQ(s.zms1, 1);
     EXPECT_EQ(s.adir1, 0); // the low 8 bits of 256
     EXPECT_EQ(s.adir2, 3);
     EXPECT_EQ(s.anp2, 4000);
@@ -151,6 +152,23 @@ TEST_F(Rotozoom, StateLinesAreTakenUnclampedAndPicturesByNameOrPosition)
     }
 }
 
+TEST_F(Rotozoom, EveryNumberLineIsHeldToItsPanelRangeAndRendersSafely)
+{
+    world.add("one.tga", "browser", 40, 24, 0xFF102030u);
+    world.add("two.tga", "browser", 4, 4, 0xFF405060u);
+    start();
+    const line_range ranges[] = {
+        {"blend", 0, 9},       {"alfa", 0, 255},    {"alfa_t", 0, 50000}, {"alfa_a", 0, 255},
+        {"ans1", 0, 256},      {"anp1", 0, 100000}, {"ant1", 0, 50000},   {"ana1", 0, 256},
+        {"ans2", 0, 256},      {"anp2", 0, 100000}, {"ant2", 0, 50000},   {"ana2", 0, 256},
+        {"zms1", 1, 256},      {"zmt1", 0, 50000},  {"zma1", 0, 256},     {"zms2", 1, 256},
+        {"zmt2", 0, 50000},    {"zma2", 0, 256},    {"x1", -1024, 1024},  {"y1", -1024, 1024},
+        {"x2", -1024, 1024},   {"y2", -1024, 1024},
+    };
+    deck.read_lines({"p1,one.tga", "p2,two.tga", "adir2,1"});
+    expect_lines_clamped(env, deck, ranges);
+}
+
 TEST_F(Rotozoom, WritesTwentySixLinesThatReadBack)
 {
     world.add("one.tga", "browser", 4, 4, 0xFF000000u);
@@ -161,14 +179,14 @@ TEST_F(Rotozoom, WritesTwentySixLinesThatReadBack)
     s.alfa_t = 1000;
     s.p2 = 1;
     s.adir1 = 255;
-    s.ana2 = -9;
+    s.ana2 = 9;
     s.zma2 = 44;
     s.y2 = -1024;
     const std::vector<std::string> lines = deck.write_state();
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "blend,7",  "alfa,128", "alfa_t,1000", "alfa_a,0", "p1,one.tga", "p2,two.tga", "ans1,0",
                          "adir1,255", "anp1,0",  "ant1,0",      "ana1,0",   "ans2,0",     "adir2,0",    "anp2,0",
-                         "ant2,0",   "ana2,-9",  "zms1,128",    "zmt1,0",   "zma1,0",     "zms2,128",   "zmt2,0",
+                         "ant2,0",   "ana2,9",   "zms1,128",    "zmt1,0",   "zma1,0",     "zms2,128",   "zmt2,0",
                          "zma2,44",  "x1,0",     "y1,0",        "x2,0",     "y2,-1024"}));
     const rotozoom_state before = s;
     deck.reset();

@@ -3,6 +3,7 @@
 #include "tests/sources/shifter/shifter_fixture.h"
 
 #include "gui/panel.h"
+#include "tests/support/line_ranges.h"
 #include "tests/support/panel_expect.h"
 
 #include <array>
@@ -251,7 +252,7 @@ TEST_F(Shifter, WritesItsLinesWithBareFlagWords)
                                                              "clear_count,5", "twirl", "fire"}));
 }
 
-TEST_F(Shifter, ReadsItsLinesUnclampedAndSetsFlagsOnly)
+TEST_F(Shifter, ReadsItsLinesHeldToTheirRangesAndSetsFlagsOnly)
 {
     shifter_state &s = inst();
     s.clear_left = 4;
@@ -262,11 +263,11 @@ TEST_F(Shifter, ReadsItsLinesUnclampedAndSetsFlagsOnly)
     EXPECT_EQ(s.pos_x, 12.75f);
     EXPECT_EQ(s.step_y, -35.0f);
     EXPECT_EQ(s.pos_y, 0.0f);
-    EXPECT_EQ(s.fade_speed, 999);
-    EXPECT_EQ(s.fade_satur, -40);
+    EXPECT_EQ(s.fade_speed, 238);
+    EXPECT_EQ(s.fade_satur, 0);
     EXPECT_EQ(s.clear_count, 7);
     EXPECT_EQ(s.clear_left, 4);
-    EXPECT_EQ(s.pulse_y, 2);
+    EXPECT_EQ(s.pulse_y, 1);
     EXPECT_EQ(s.twirl, 1);
     EXPECT_EQ(s.shift, 1); // a bare word's value is not read
     EXPECT_EQ(s.fire, 1);
@@ -274,6 +275,16 @@ TEST_F(Shifter, ReadsItsLinesUnclampedAndSetsFlagsOnly)
     EXPECT_EQ(s.smooth, 0);
     EXPECT_EQ(s.shift_x, 0);
     EXPECT_EQ(s.twirl_hold, 0);
+}
+
+TEST_F(Shifter, EveryNumberLineIsHeldToItsRangeAndRendersSafely)
+{
+    const line_range ranges[] = {
+        {"pulse_x", -1, 1}, {"pulse_y", -1, 1}, {"fade_speed", 0, 238}, {"fade_satur", 0, 32}, {"clear_count", 0, 32},
+    };
+    deck.load("shifter");
+    deck.read_lines({"step_x,1.5", "twirl", "shift", "fire"});
+    expect_lines_clamped(env, deck, ranges);
 }
 
 TEST_F(Shifter, BuildsTwoSHIFTERPanelsWithTheirOwnPreviews)

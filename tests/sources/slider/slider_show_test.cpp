@@ -3,6 +3,7 @@
 #include "core/memory.h"
 #include "platform/platform.h"
 #include "tests/sources/slider/slider_support.h"
+#include "tests/support/line_ranges.h"
 
 #include <filesystem>
 #include <set>
@@ -124,9 +125,14 @@ TEST_F(SliderShow, PausedTheClockStandsButATimeLineMovesTheShow)
     step(200);
     EXPECT_EQ(inst().time, 5000);
     EXPECT_EQ(inst().current_index, first(1) + 1);
-    // A time line far outside the cycle, negative too, is taken at its place in the cycle.
+    // A time line outside the cycle of 3 x 5000 ms is held to its ends.
     deck.read_line("time,-1");
     step();
+    EXPECT_EQ(inst().time, 0);
+    EXPECT_EQ(inst().current_index, first(1));
+    deck.read_line("time,999999");
+    step();
+    EXPECT_EQ(inst().time, 14999);
     EXPECT_EQ(inst().phase, 4999);
     EXPECT_EQ(inst().current_index, first(1) + 2);
     deck.key_down(' ');
@@ -295,6 +301,17 @@ TEST_F(SliderShow, MessagesThatEmptyTheRecords)
         }
         deck.send(module_msg_close);
     }
+}
+
+TEST_F(SliderShow, TheTimeLineIsHeldToTheBanksCycleAndPlaysSafely)
+{
+    play("1");
+    inst().speed_offset = 315; // the touchpad's fastest, so that the clock moves past the end
+    const line_range ranges[] = {{"time", 0, 14999}}; // three pictures of 4000 + 1000 ms
+    expect_lines_clamped(env, deck, ranges);
+    deck.read_line("bank,<none>");
+    deck.read_line("time,5000");
+    EXPECT_EQ(inst().time, 0); // no bank, no cycle
 }
 
 TEST_F(SliderShow, StateLines)

@@ -1,0 +1,301 @@
+// source_rows.h: the rows of the sources benchmark (bench/sources.cpp), each a module and a
+// setting: every registry row with its defaults (the state message 1 gives), most also with a
+// busy setting that makes the module draw everything it can, every extra3d and 400pins
+// scene, and twister, mapping and the difference histogram, which no registry row holds.
+//
+// A busy setting goes in as the engine takes one: state lines (message 6, as the executor's
+// "state" command sends them), else keys and the mouse (message 3), else, where only a panel
+// reaches a value, the working state edited as the panel edits it and stored into the deck
+// (the GUI's store after a panel pass). A module without a busy row has no setting that
+// draws more than its defaults, or none at all (its defaults row says which).
+#pragma once
+
+#include "bench/support/difhisto_source.h"
+#include "bench/support/mjpeg_clip.h"
+#include "bench/support/source_deck.h"
+#include "bench/support/source_world.h"
+#include "sources/400pins/pins400.h"
+#include "sources/lumatron/lumatron.h"
+#include "sources/mapping/mapping.h"
+#include "sources/module_procs.h"
+#include "sources/msdos/msdos.h"
+#include "sources/twister/twister.h"
+#include "sources/typer/typer.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+struct source_row {
+    std::string name;    // "<module>/<setting>": the benchmark's name
+    const char *module;  // the registry row's name, which message 0 carries
+    std::string setting; // what the setting is, in a few words (the benchmark's label)
+    std::vector<std::string> lines = {};           // state lines after the reset
+    void (*setup)(source_deck &) = nullptr;        // input and panel edits after the lines
+    void (*each_frame)(source_deck &, int32_t frame) = nullptr; // input before a frame (untimed)
+    int32_t start_ms = 0;         // engine time of frame 0; the reset is at engine time 0
+    bool spectrum = false;        // a fixed sound spectrum instead of the flat one
+    bool tool = false;            // a tool row: the module sits in the tool deck
+    module_proc direct = nullptr; // a module outside the registry, called directly
+    void (*fresh)() = nullptr;    // puts module-wide values back as the program starts with them
+    std::vector<std::string> files = {}; // files the row writes below the program's folder
+};
+
+namespace source_rows_detail {
+
+// Busy settings that no state line reaches.
+
+// lumatron: the panel's bands and drifts (no line or key sets them).
+inline void lumatron_bands(source_deck &deck)
+{
+    lumatron_state &s = lumatron_working;
+    s.pic1 = 0;
+    s.pic2 = 1;
+    s.range1_start = 0;
+    s.range1_end = 127;
+    s.range2_start = 128;
+    s.range2_end = 255;
+    s.speed1_x = 1;
+    s.speed1_y = 0;
+    s.speed2_x = 0;
+    s.speed2_y = -1;
+    deck.store_working();
+}
+
+// mapping: the panel's "add" pressed until all 32 triangles are in use.
+inline void mapping_all_records(source_deck &deck)
+{
+    for (int k = 1; k < mapping_record_count; ++k)
+        mapping_gui_add_record(0);
+    deck.store_working();
+}
+
+// typer: two lines of text in the panel's entry lines, set at the panel's size 64.
+inline void typer_text(source_deck &)
+{
+    std::snprintf(typer_lines[0], sizeof typer_lines[0], "%s", "The quick brown fox jumps^over the lazy dog");
+    std::snprintf(typer_lines[1], sizeof typer_lines[1], "%s", "^0123456789 sphinx of black quartz");
+    typer_gui_set_size(64);
+}
+
+// spectrum: all seven bar styles on (mode 0 with the clear switch off toggles them).
+inline void spectrum_bars(source_deck &deck)
+{
+    for (uint8_t key : {'W', 'A', 'S', 'E', 'R', 'T'})
+        deck.key(key);
+}
+
+// q42: every figure triggered again every 16th frame by its letter key.
+inline void q42_triggers(source_deck &deck, int32_t frame)
+{
+    if (frame % 16 == 1)
+        for (uint8_t key : {'B', 'C', 'D', 'F', 'G', 'H', 'I', 'J', 'K', 'M', 'N'})
+            deck.key(key);
+}
+
+// painter: keep and alpha mode on, then the left button held while the mouse circles.
+inline void painter_keep(source_deck &deck)
+{
+    deck.key('K');
+    deck.key('A');
+}
+
+inline void painter_stroke(source_deck &deck, int32_t frame)
+{
+    const double a = frame * 0.07;
+    deck.mouse(640 + static_cast<int32_t>(std::lround(400 * std::cos(a))),
+               360 + static_cast<int32_t>(std::lround(250 * std::sin(a))), 1);
+}
+
+// aviplay: the MJPEG clip added to bank 0 under key A and opened ("load" and "file" lines),
+// then painting (left Alt G) and the vector recording (left Ctrl V) on.
+inline void aviplay_paint_record(source_deck &deck)
+{
+    static const mjpeg_clip clip("bench_sources_clip");
+    deck.line("load,0 a " + clip.path);
+    deck.line("file," + clip.path);
+    deck.key('G', source_deck::left_alt);
+    deck.key('V', source_deck::left_ctrl);
+}
+
+// Module-wide values that no message puts back, as the program starts with them.
+inline void twister_phase_zero()
+{
+    twister_phase.store(0.0f);
+}
+
+inline void pins400_wave_zero()
+{
+    pins400_wave_amplitude = 0.0f;
+}
+
+inline void msdos_machine_zero()
+{
+    std::memset(&msdos_pc, 0, sizeof msdos_pc);
+}
+
+} // namespace source_rows_detail
+
+// The rows, in the order they run.
+inline std::vector<source_row> source_rows()
+{
+    using namespace source_rows_detail;
+    std::vector<source_row> rows = {
+        {"black/defaults", "black", "black"},
+        {"black/busy", "black", "a colour fill", {"red_level,255", "green_level,128", "blue_level,64"}},
+        {"kormel/defaults", "kormel", "the about screen (no settings)"},
+        {"starfield/defaults", "starfield", "the dot spiral (type 1)"},
+        {"starfield/busy", "starfield", "the star field with trails (type 0)", {"type,0"}},
+        {"rotozoom/defaults", "rotozoom", "picture 2 at level 128, still"},
+        {"rotozoom/busy", "rotozoom", "both pictures turning and zooming, displacement blend, level swinging",
+         {"blend,7", "alfa,128", "alfa_t,3000", "alfa_a,100", "p2,1", "anp1,4000", "anp2,7000", "ant1,3000",
+          "ana1,64", "zmt1,5000", "zma1,64", "zmt2,3000", "zma2,48"}},
+        {"alfapic/defaults", "alfapic", "two pictures drawn over each other"},
+        {"alfapic/busy", "alfapic", "the wide picture and a frame-sized one rotozoomed, displacement blend",
+         {"pic1,alfapic\\wide.tga", "pic2,bench\\picture1.tga", "blend_mode,1", "blend,7", "level,128", "roto1,1",
+          "roto2,1", "x1,512", "y1,512", "x2,512", "y2,512", "roto1_scale,150", "roto2_scale,120",
+          "roto1_angle_add,4000", "roto2_angle_add,6000", "roto1_time,3000", "roto1_time_angle,64"}},
+        {"mk-3d/defaults", "mk-3d", "the first model, outlined, at the origin"},
+        {"mk-3d/busy", "mk-3d", "icosphere and torus in view, every pass on, merged, distorted by the spectrum",
+         {"model,3dview\\icosphere.3ds", "model2,3dview\\torus.3d", "model_txt,0", "model2_txt,1", "pos_z,5000",
+          "pos_x,-600", "pos_z2,5000", "pos_x2,600", "rot_yadd,4000", "rot_xadd2,4000", "model_tmap,1",
+          "model_flat,1", "model_dots,1", "model2_on,1", "model2_tmap,1", "model2_flat,1", "model2_dots,1",
+          "merge_on,1", "merge_dots,1", "fft_distort,1", "fft2_distort,1", "obj_morph,1", "obj2_morph,1"},
+         nullptr, nullptr, 0, true},
+        {"colors/defaults", "colors", "the tool (draws nothing)", {}, nullptr, nullptr, 0, false, true},
+        {"launchpad/defaults", "launchpad", "the tool, every switch off", {}, nullptr, nullptr, 0, false, true},
+        {"painter_tool/defaults", "painter", "the tool, no stroke", {}, nullptr, nullptr, 0, false, true},
+        {"painter_tool/busy", "painter", "the tool, a stroke every frame, kept, alpha brush", {}, painter_keep,
+         painter_stroke, 0, false, true},
+        {"painter/defaults", "painter", "no stroke"},
+        {"painter/busy", "painter", "a stroke every frame, kept, alpha brush", {}, painter_keep, painter_stroke},
+        {"gifmaker/defaults", "gifmaker", "the tool's picture of the output", {}, nullptr, nullptr, 0, false, true},
+        {"browser/defaults", "browser", "the tool, no preview", {}, nullptr, nullptr, 0, false, true},
+        {"clipboard/defaults", "clipboard", "the tool (draws nothing)", {}, nullptr, nullptr, 0, false, true},
+        {"shifter/defaults", "shifter", "the deck's picture, faded by nothing"},
+        {"shifter/busy", "shifter", "scrolled, faded, twirled, shifted and burning",
+         {"step_x,3.5", "step_y,1.25", "fade_speed,127", "fade_satur,3", "twirl", "shift", "fire"}},
+        {"render/defaults", "render", "the store's oldest frame"},
+        {"capture/defaults", "capture", "live video (no device here)"},
+        {"picblur/defaults", "picblur", "the bank's first picture through the trail"},
+        {"picblur/busy", "picblur", "zoomed, swinging scale, orbit, shift and jitter, fire",
+         {"scale,128", "rot_size,40", "rot_speed,900", "scale_anim,1", "scale_anim_time,2000", "shift_size,32",
+          "rand_size,16", "fire,1"}},
+        {"aviplay/defaults", "aviplay", "no clip (the list is empty)"},
+        {"aviplay/busy", "aviplay", "an MJPEG clip playing, painted, recording vector video", {},
+         aviplay_paint_record, nullptr, 0, false, false, nullptr, nullptr, {"dat/lowtide.vec", "dat/aviplay.vec"}},
+        {"picliner/defaults", "picliner", "16 columns over the kept frame"},
+        {"picliner/busy", "picliner", "256 columns and 256 strips, mirrored, drifting",
+         {"v1,256", "ver,1", "dirh,1", "v9,8", "v9_m,2"}},
+        {"picblock/defaults", "picblock", "a block a frame, piling up"},
+        {"picblock/busy", "picblock", "round blocks, a new one every 400 ms, faded in and out every frame",
+         {"photo,1", "round,1", "fade_pic,1", "v9,400", "v5,320", "v6,320", "v7,80", "v8,80"}},
+        {"picslicer/defaults", "picslicer", "vertical strips"},
+        {"picslicer/busy", "picslicer", "both strip sets, shaded, blended, darkened, with the mesh",
+         {"dir_h,1", "dir_v,1", "shade,1", "overlay,1", "photo_alfa,128", "levels,200", "keep_bg,1", "v1,6"}},
+        {"picwave/defaults", "picwave", "segments of one picture over the kept frame"},
+        {"picwave/busy", "picwave", "two pictures, 64-pixel steps, 64 wave lines",
+         {"pic2,1", "v5,128", "overlay,1", "v11,64", "v12,128"}},
+        {"picmaze/defaults", "picmaze", "80 walkers' strips"},
+        {"picmaze/busy", "picmaze", "255 walkers, two pictures, discs between close walkers, fading",
+         {"slides,255", "pic2,1", "overlay,1", "v13,200", "mid,1", "skew,1", "levels,250"}},
+        {"picplasma/defaults", "picplasma", "the picture smeared by the plasma"},
+        {"picplasma/busy", "picplasma", "high, fast steps", {"pic,1", "v3,64", "v7,200", "v8,4096"}},
+        {"mk-schm/defaults", "mk-schm", "the picture scrolled"},
+        {"mk-schm/busy", "mk-schm", "a grid of 80 x 45 pulsing tiles", {"type,6", "v2,80", "v3,45", "scheme,1"}},
+        {"copper/defaults", "copper", "five horizontal bars"},
+        {"copper/busy", "copper", "every key at its maximum",
+         {"bar_cnt,20000",    "bar_size,20000",   "time2,20000", "amp2,20000",  "time1,20000",  "mul1,20000",
+          "alfa,20000",       "alfa_time,20000",  "alfa_amp,20000", "levels,255", "dir_h,20000", "dir_v,20000",
+          "shade,20000",      "shade_size,20000", "keep_bg,1",   "clear_bg,1",  "erase,1",      "time_ds,1",
+          "x,20000",          "sx,20000",         "ax,20000",    "y,20000",     "sy,20000",     "ay,20000",
+          "w,20000",          "sw,20000",         "aw,20000",    "h,20000",     "sh,20000",     "ah,20000",
+          "col_r,20000",      "col_rs,20000",     "col_ra,20000", "col_rm,20000", "col_g,20000", "col_gs,20000",
+          "col_ga,20000",     "col_gm,20000",     "col_b,20000", "col_bs,20000", "col_ba,20000", "col_bm,20000"}},
+        {"banner/defaults", "banner", "no banner shown"},
+        {"banner/busy", "banner", "both banners typing in, again every 2 s",
+         {"banner,credits", "banner2,welcome", "time_show,1500", "time2_show,1500", "time_cycle,2000",
+          "time2_cycle,2000", "show", "show2"}},
+        {"slider/defaults", "slider", "no bank"},
+        {"slider/busy", "slider", "the tall picture's bank, scrolling and cross-fading", {"bank,29"}},
+        {"mtadist/defaults", "mtadist", "slices of the picture"},
+        {"mtadist/busy", "mtadist", "the spectrum moving the slices", {}, nullptr, nullptr, 0, true},
+        {"spectrum/defaults", "spectrum", "one bar style over the flat spectrum"},
+        {"spectrum/busy", "spectrum", "all seven bar styles over a spectrum", {}, spectrum_bars, nullptr, 0,
+         true},
+        {"ms-dos/defaults", "ms-dos", "the emulated PC's console", {}, nullptr, nullptr, 0, false, false, nullptr,
+         msdos_machine_zero},
+        {"typer/defaults", "typer", "no text"},
+        {"typer/busy", "typer", "two lines of text at size 64", {}, typer_text},
+        {"plasma/defaults", "plasma", "the two-layer plasma"},
+        {"curves/defaults", "curves", "32 dashes (no settings)"},
+        {"poemviz/defaults", "poemviz", "no text chosen"},
+        {"poemviz/busy", "poemviz", "a text's words with lines, full circles and gradient colours",
+         {"banner,night", "show", "line,1", "circ,1", "circ_full,1", "col_grad,1", "rot_yadd,6000"}},
+        {"nocturn/defaults", "nocturn", "the six layers (no settings that draw more)"},
+        {"400pins/defaults", "400pins", "the state message 1 leaves (scene 1 without its camera)", {}, nullptr, nullptr,
+         0, false, false, nullptr, pins400_wave_zero},
+        {"400pins/scene0", "400pins", "scene 0", {"scene,0"}, nullptr, nullptr, 0, false, false, nullptr,
+         pins400_wave_zero},
+        {"400pins/scene1", "400pins", "scene 1", {"scene,1"}, nullptr, nullptr, 0, false, false, nullptr,
+         pins400_wave_zero},
+        {"400pins/scene2", "400pins", "scene 2", {"scene,2"}, nullptr, nullptr, 0, false, false, nullptr,
+         pins400_wave_zero},
+        {"400pins/scene3", "400pins", "scene 3, following the spectrum", {"scene,3"}, nullptr, nullptr, 0, true, false,
+         nullptr, pins400_wave_zero},
+        {"400pins/scene4", "400pins", "scene 4", {"scene,4"}, nullptr, nullptr, 0, false, false, nullptr,
+         pins400_wave_zero},
+        {"strings/defaults", "strings", "five straight strings"},
+        {"strings/busy", "strings", "the diagonal string growing over its dotted field, a spectrum",
+         {"type,1", "fade,1"}, nullptr, nullptr, 0, true},
+        {"vectvid/defaults", "vectvid", "video 0 over the lotus (no settings that draw more)"},
+        {"extra3d/scene0", "extra3d", "scene 0 (the defaults)"},
+        {"extra3d/scene1", "extra3d", "scene 1", {"type,1"}},
+        {"extra3d/scene2", "extra3d", "scene 2", {"type,2"}},
+        {"extra3d/scene3", "extra3d", "scene 3", {"type,3"}},
+        {"extra3d/scene4", "extra3d", "scene 4", {"type,4"}},
+        {"extra3d/scene5", "extra3d", "scene 5", {"type,5"}},
+        {"extra3d/scene6", "extra3d", "scene 6", {"type,6"}},
+        {"extra3d/scene7", "extra3d", "scene 7", {"type,7"}},
+        {"scratch/defaults", "scratch", "24 scratches and 12 lines (no settings)"},
+        {"moxalogo/defaults", "moxalogo", "the flight from the reset on"},
+        {"moxalogo/busy", "moxalogo", "the flight from 10 s after the reset on", {}, nullptr, nullptr, 10000},
+        {"lumatron/defaults", "lumatron", "one picture, no band"},
+        {"lumatron/busy", "lumatron", "two pictures in two luminance bands, drifting", {}, lumatron_bands},
+        {"genetron/defaults", "genetron", "12 x 6 cells"},
+        {"genetron/busy", "genetron", "the most cells (64 x 32), each with its box and its stamp chain",
+         {"pic2,1", "len_x,64", "len_y,32", "size_x,64", "size_y,64"}},
+        {"crypto/defaults", "crypto", "the wheel chain (no settings that draw more)"},
+        {"geoplay/defaults", "geoplay", "the first video's colour grid"},
+        {"geoplay/busy", "geoplay", "strokes, every one filled, blended",
+         {"disp_type,1", "fill,1", "fill_freq,1", "fill_alfa,128"}},
+        {"btcriver/defaults", "btcriver", "the transactions of the first 12 s (no settings that draw more)"},
+        {"tomel/defaults", "tomel", "the seeded world (no settings that draw more)"},
+        {"izocube/defaults", "izocube", "999 boxes, black on black"},
+        {"izocube/busy", "izocube", "1024 boxes of size 96 in colours",
+         {"num,1024", "size,96", "col1,200,0,0", "col2,0,200,0", "col3,0,0,200", "col4,16,16,16"}},
+        {"noise/defaults", "noise", "the list's picture scrolled"},
+        {"noise/busy", "noise", "random pictures, burnt in", {"pic_rand,1", "attr_blur_type,1"}},
+        {"gridconnect/defaults", "gridconnect", "lines between opposite copies"},
+        {"gridconnect/busy", "gridconnect", "the ring through all six copies, in colours",
+         {"type,1", "col_pen_r,255", "col_pen_g,200", "col_pen_b,40", "col_bg_b,60"}},
+        {"q42/defaults", "q42", "the score's figures"},
+        {"q42/busy", "q42", "every figure triggered every 16th frame", {}, nullptr, q42_triggers},
+        {"q42intro/defaults", "q42intro", "the logo intro (no settings)"},
+        {"nuv/defaults", "nuv", "the demo part's picture (no OpenGL part here)"},
+        {"twister/defaults", "twister", "the first picture", {}, nullptr, nullptr, 0, false, false, twister_proc,
+         twister_phase_zero},
+        {"twister/busy", "twister", "the second picture, shifted by the spectrum", {"pic,1", "fft"}, nullptr,
+         nullptr, 0, true, false, twister_proc, twister_phase_zero},
+        {"mapping/defaults", "mapping", "one textured triangle", {}, nullptr, nullptr, 0, false, false,
+         mapping_proc},
+        {"mapping/busy", "mapping", "all 32 textured triangles", {}, mapping_all_records, nullptr, 0, false, false,
+         mapping_proc},
+        {"difhisto/defaults", "difhisto", "a sequence of two pictures charted (no settings)", {}, nullptr, nullptr,
+         0, false, false, difhisto_source::proc},
+    };
+    return rows;
+}
