@@ -79,8 +79,8 @@ range_list visits_on_rows(const soft_disc &d, int32_t h)
     return visits;
 }
 
-// The ring steps of draw_disc_aa that blend a pixel of the w x h frame.
-range_list ring_steps_in_frame(const soft_disc &d, int32_t w, int32_t h)
+// The ring steps of draw_disc_aa that blend a pixel of the w x h frame in columns x0 .. w-1.
+range_list ring_steps_in_columns(const soft_disc &d, int32_t x0, int32_t w, int32_t h)
 {
     range_list steps;
     const int64_t last = disc_aa_last_step(d.r);
@@ -91,8 +91,8 @@ range_list ring_steps_in_frame(const soft_disc &d, int32_t w, int32_t h)
     // that band has none of them.
     const double cx = d.x, cy = d.y, rf = std::abs(static_cast<double>(static_cast<float>(d.r)));
     const double band = 3.0 + rf * 1e-6;
-    const double nx = std::clamp(cx, 0.0, w - 1.0) - cx, ny = std::clamp(cy, 0.0, h - 1.0) - cy;
-    const double fx = std::max(std::abs(cx), std::abs(w - 1.0 - cx)), fy = std::max(std::abs(cy), std::abs(h - 1.0 - cy));
+    const double nx = std::clamp(cx, double{x0}, w - 1.0) - cx, ny = std::clamp(cy, 0.0, h - 1.0) - cy;
+    const double fx = std::max(std::abs(cx - x0), std::abs(w - 1.0 - cx)), fy = std::max(std::abs(cy), std::abs(h - 1.0 - cy));
     if (std::sqrt(nx * nx + ny * ny) > rf + band || std::sqrt(fx * fx + fy * fy) < rf - band)
         return steps;
     // The reach never grows with the step: the steps whose reach lies within a .. b are a range.
@@ -127,8 +127,9 @@ range_list ring_steps_in_frame(const soft_disc &d, int32_t w, int32_t h)
         const int64_t s = sign_i[k], t = sign_v[k];
         const int64_t c = rows_along_i ? d.y : d.x, e = rows_along_i ? d.x : d.y;
         const int64_t n_i = rows_along_i ? h : w, n_v = rows_along_i ? w : h;
-        const int64_t i_from = s > 0 ? -c : c - n_i + 1, i_to = s > 0 ? n_i - 1 - c : c;
-        const int64_t v_from = t > 0 ? -e - 1 : e - n_v, v_to = t > 0 ? n_v - 1 - e : e;
+        const int64_t lo_i = rows_along_i ? 0 : x0, lo_v = rows_along_i ? x0 : 0;
+        const int64_t i_from = s > 0 ? lo_i - c : c - n_i + 1, i_to = s > 0 ? n_i - 1 - c : c - lo_i;
+        const int64_t v_from = t > 0 ? lo_v - e - 1 : e - n_v, v_to = t > 0 ? n_v - 1 - e : e - lo_v;
         const int64_t from = std::max({i_from, int64_t{0}, first_at_most(v_to)});
         const int64_t to = std::min({i_to, last, last_at_least(v_from)});
         steps.add(from, to);
@@ -290,7 +291,7 @@ private:
 // blends.
 void settle_disc(settled_frame &settled, const soft_disc &d, bool spans_set, int32_t w, int32_t h)
 {
-    const range_list steps = ring_steps_in_frame(d, w, h);
+    const range_list steps = ring_steps_in_columns(d, 0, w, h);
     const int64_t cx = d.x, cy = d.y;
     for (int i = 0; i < steps.count; ++i)
         for (int64_t step = steps.at[i].from; step <= steps.at[i].to; ++step) {
@@ -332,11 +333,11 @@ void open_columns(const settled_row &s, int32_t x0, int32_t x1, range_list &out)
 
 // Whether any of the disc's spans leaves a pixel in the last column (a span of one pixel in
 // column W-2, which starts in column W-2 or W-1: its half width is cx - W + 2 or cx - W + 1)
-// or its ring reaches the frame: with every row settled up to column W-2, that is all a disc
+// or its ring reaches that column: with every row settled up to column W-2, that is all a disc
 // could still change. Rows are not looked at: a visit whose half width fits counts.
 bool touches_last_column(const soft_disc &d, int32_t w, int32_t h)
 {
-    if (ring_steps_in_frame(d, w, h).count > 0)
+    if (ring_steps_in_columns(d, w - 1, w, h).count > 0)
         return true;
     const range_list visits = visits_on_rows(d, h);
     const int64_t half_lo = int64_t{d.x} - w + 1, half_hi = half_lo + 1;
@@ -473,7 +474,9 @@ void draw_soft_discs(uint32_t *frame, std::span<const soft_disc> discs, const ui
         if (settled.all_rows_full() && !touches_last_column(d, w, h))
             continue;
         draw_spans(frame, settled, bottom, d, colour, span_alpha, w, h);
-        const range_list steps = ring_steps_in_frame(d, w, h);
+        // With every row settled up to column W-2 only the ring steps that reach the last
+        // column can still change a pixel.
+        const range_list steps = ring_steps_in_columns(d, settled.all_rows_full() ? w - 1 : 0, w, h);
         if (steps.count > 0)
             bottom.apply(frame, w, h);
         for (int i = 0; i < steps.count; ++i)
