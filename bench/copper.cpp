@@ -1,7 +1,9 @@
 // The copper source's render of one 1280 x 720 frame, beside a memcpy of the frame
-// (paired.h): its defaults (five horizontal bars over an erased frame), and a busy state
-// (32 shaded bars in both orientations over the kept picture, faded by levels 240). The
-// clock moves 40 ms a frame.
+// (paired.h): its defaults (five horizontal bars over an erased frame), a busy state (32
+// shaded bars in both orientations over the kept picture, faded by levels 240), and every
+// state line's key at its largest value (32 bars up to 20000 lines thick, shaded in
+// segments of 625 pixels, nearly all of them outside the frame). The clock moves 40 ms a
+// frame.
 #include "bench/support/paired.h"
 #include "core/frames.h"
 #include "gfx/tables.h"
@@ -10,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -69,7 +72,23 @@ void copper_frame_busy(benchmark::State &state)
     run(state, st, "32 shaded bars, both ways, kept and faded");
 }
 
+void copper_frame_max_keys(benchmark::State &state)
+{
+    the_scene();
+    copper_state st{};
+    copper_defaults(st);
+    for (const char *key : {"bar_cnt", "bar_size", "time2", "amp2", "time1", "mul1", "alfa", "alfa_time",
+                            "alfa_amp", "dir_h", "dir_v", "shade", "shade_size", "x", "sx", "ax", "y", "sy", "ay",
+                            "w", "sw", "aw", "h", "sh", "ah", "col_r", "col_rs", "col_ra", "col_rm", "col_g",
+                            "col_gs", "col_ga", "col_gm", "col_b", "col_bs", "col_ba", "col_bm"})
+        copper_line_read((std::string(key) + ",20000").c_str(), st);
+    for (const char *line : {"levels,255", "keep_bg,1", "clear_bg,1", "erase,1", "time_ds,1"})
+        copper_line_read(line, st);
+    run(state, st, "every key at its largest");
+}
+
 PAIRED_BENCHMARK(copper_frame_defaults);
 PAIRED_BENCHMARK(copper_frame_busy);
+PAIRED_BENCHMARK(copper_frame_max_keys);
 
 } // namespace

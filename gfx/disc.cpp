@@ -1,12 +1,15 @@
 // Antialiased rings and midpoint circles and discs.
 #include "gfx/disc.h"
 
+#include "gfx/disc_walk.h"
+
 #include "gfx/line.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -79,22 +82,41 @@ uint32_t coverage_byte(double v)
     return static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFF;
 }
 
+// The ring's arithmetic: the radius in single precision and its square.
+struct ring_radius {
+    float rf;
+    double r2;
+    explicit ring_radius(int32_t r) : rf(static_cast<float>(r)), r2(static_cast<double>(rf * rf)) {}
+};
+
+// The exact distance along the octant's other axis at step, or a negative value where the
+// step draws nothing.
+double ring_distance(const ring_radius &rr, int64_t step)
+{
+    const float fi = static_cast<float>(step);
+    const double i2 = static_cast<double>(fi * fi);
+    if (rr.r2 - i2 < 0)
+        return -1.0;
+    return std::sqrt(rr.r2 - i2);
+}
+
+int64_t ring_last_step(const ring_radius &rr)
+{
+    return static_cast<int64_t>(static_cast<double>(rr.rf) * 0.7071067810822859) + 1;
+}
+
 void aa_ring(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint8_t *colour, int32_t alpha,
-             const octant_mask &oct)
+             const octant_mask &oct, int64_t first, int64_t last)
 {
     const frame_view fv = view_of(frame);
-    const float rf = static_cast<float>(r);
-    const double r2 = static_cast<double>(rf * rf);
-    const int64_t z = static_cast<int64_t>(static_cast<double>(rf) * 0.7071067810822859);
-    if (z + 1 < 0)
-        return;
+    const ring_radius rr(r);
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, ring_last_step(rr));
     const double a = static_cast<double>(alpha);
-    for (int64_t step = 0; step <= z + 1; ++step) {
-        const float fi = static_cast<float>(step);
-        const double i2 = static_cast<double>(fi * fi);
-        if (r2 - i2 < 0)
+    for (int64_t step = first; step <= last; ++step) {
+        const double x = ring_distance(rr, step);
+        if (x < 0)
             continue;
-        const double x = std::sqrt(r2 - i2);
         const int64_t v64 = static_cast<int64_t>(x);
         const double f = x - static_cast<double>(v64);
         const scaled_colour c0 = scale(colour, coverage_byte(a * (1.0 - f)));
@@ -197,14 +219,31 @@ void solid_outline(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uin
 
 void draw_disc_aa(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint8_t *colour, int32_t alpha)
 {
-    aa_ring(frame, cx, cy, r, colour, alpha, all_octants);
+    aa_ring(frame, cx, cy, r, colour, alpha, all_octants, 0, INT64_MAX);
+}
+
+void draw_disc_aa_steps(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint8_t *colour, int32_t alpha,
+                        int64_t first, int64_t last)
+{
+    aa_ring(frame, cx, cy, r, colour, alpha, all_octants, first, last);
+}
+
+int64_t disc_aa_last_step(int32_t r)
+{
+    return ring_last_step(ring_radius(r));
+}
+
+int64_t disc_aa_reach(int32_t r, int64_t step)
+{
+    const double x = ring_distance(ring_radius(r), step);
+    return x < 0 ? -1 : static_cast<int64_t>(x);
 }
 
 void draw_circle_aa_gaps(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, int32_t probability,
                          const uint8_t *colour, int32_t alpha)
 {
     const octant_mask oct = draw_octants(probability);
-    aa_ring(frame, cx, cy, r, colour, alpha, oct);
+    aa_ring(frame, cx, cy, r, colour, alpha, oct, 0, INT64_MAX);
 }
 
 void draw_circle(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint8_t *colour, int32_t alpha)

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 // Antialiased circle outline: in each of the eight octants the two pixels that straddle the
 // circle are blended with coverages alpha * (1 - f) and alpha * f.
@@ -41,3 +42,16 @@ void draw_disc(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint8_t
 // is a frame of the same size. alpha is held to 0..255.
 void draw_disc_blend_image(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint32_t *source,
                            int32_t alpha);
+
+// A disc of a list of soft discs: centre and radius.
+struct soft_disc {
+    int32_t x, y, r;
+};
+
+// Draws the discs in their order, each as draw_disc followed by draw_disc_aa with the colour
+// at alpha: the frame ends with the same bytes. The work is bounded by the frame, not by the
+// radii: only the rows and ring steps that reach the frame are walked, and at alpha 255 the
+// pixels that a later disc sets afresh (a span's own pixels) or brings down to 0 (255 of the
+// one-step darkenings of the pixels below a span, nothing else between them) are left to it.
+// The bookkeeping is the calling thread's own.
+void draw_soft_discs(uint32_t *frame, std::span<const soft_disc> discs, const uint8_t *colour, int32_t alpha);

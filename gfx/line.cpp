@@ -129,6 +129,15 @@ inline uint32_t blend_weighted(uint32_t px, uint32_t cb, uint32_t cg, uint32_t c
     return (px & 0xFF000000u) | (r << 16) | (g << 8) | b;
 }
 
+// True when the blend table row maps every value to itself.
+bool table_row_is_identity(const uint8_t *row)
+{
+    for (int v = 0; v < 256; ++v)
+        if (row[v] != v)
+            return false;
+    return true;
+}
+
 // Clips copies of the end points; false when nothing is left.
 bool clipped(int32_t &x0, int32_t &y0, int32_t &x1, int32_t &y1)
 {
@@ -340,16 +349,30 @@ void line_coltab(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, 
 {
     if (k > 127 || !clipped(x0, y0, x1, y1))
         return;
-    const line_walk wk = walk_of(x0, y0, x1, y1);
     const uint8_t *keep = coltab[127 - k];
-    const uint32_t tb = coltab[k][rgb[2]], tg = coltab[k][rgb[1]], tr = coltab[k][rgb[0]];
-    const int32_t w = render_size.width;
-    for (int32_t p = 0; p <= wk.d; ++p) {
-        position pos = position_at(wk, p);
-        uint32_t &px = dst[int64_t{pos.y} * w + pos.x];
+    const uint8_t *add = coltab[k];
+    const uint32_t tb = add[rgb[2]], tg = add[rgb[1]], tr = add[rgb[0]];
+    // A weight that adds nothing and keeps every value leaves every pixel as it was.
+    if (tb == 0 && tg == 0 && tr == 0 && table_row_is_identity(keep))
+        return;
+    auto mix = [&](uint32_t &px) {
         uint32_t b = (keep[px & 0xFF] + tb) & 0xFF;
         uint32_t g = (keep[(px >> 8) & 0xFF] + tg) & 0xFF;
         uint32_t r = (keep[(px >> 16) & 0xFF] + tr) & 0xFF;
         px = (px & 0xFF000000u) | (r << 16) | (g << 8) | b;
+    };
+    const line_walk wk = walk_of(x0, y0, x1, y1);
+    const int32_t w = render_size.width;
+    if (wk.step == 0) { // a row or a column: the pixels follow at a fixed distance
+        const position first = position_at(wk, 0);
+        uint32_t *px = dst + int64_t{first.y} * w + first.x;
+        const int64_t stride = wk.x_major ? 1 : w;
+        for (int32_t p = 0; p <= wk.d; ++p, px += stride)
+            mix(*px);
+        return;
+    }
+    for (int32_t p = 0; p <= wk.d; ++p) {
+        position pos = position_at(wk, p);
+        mix(dst[int64_t{pos.y} * w + pos.x]);
     }
 }

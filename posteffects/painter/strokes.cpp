@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -35,6 +36,63 @@ bool similar(colour a, colour b, int32_t tolerance)
 // The 20 probe positions along a segment: 0, 0.05, ... in single precision while <= 1.
 constexpr int probe_steps = 20;
 
+struct sine_cosine {
+    double sine, cosine;
+};
+
+// The sines and cosines of the angles a ring visits from each random start offset: a ring
+// starts at a0 = offset 2 pi / 360 + start angle and steps by 0.031415926 in single
+// precision while below a0 + arc. Every ring of every stroke walks one of these few hundred
+// angle runs, so each run's sines and cosines (the very doubles std::sin and std::cos give
+// for its float angles) are worked out on its first use and kept for the thread, as long as
+// the start angle and the arc stay the same.
+class ring_angles {
+public:
+    const std::vector<sine_cosine> &of(int32_t offset, float start_angle, double arc)
+    {
+        if (start_angle != start_angle_ || arc != arc_) {
+            for (std::vector<sine_cosine> &run : runs_)
+                run.clear();
+            built_.assign(built_.size(), false);
+            start_angle_ = start_angle;
+            arc_ = arc;
+        }
+        if (offset < 0 || offset >= kept_offsets) {
+            fill(once_, offset);
+            return once_;
+        }
+        const auto slot = static_cast<size_t>(offset);
+        if (slot >= runs_.size()) {
+            runs_.resize(slot + 1);
+            built_.resize(slot + 1, false);
+        }
+        if (!built_[slot]) {
+            fill(runs_[slot], offset);
+            built_[slot] = true;
+        }
+        return runs_[slot];
+    }
+
+private:
+    // Offsets beyond this (a random start angle range above ten turns) are worked out anew.
+    static constexpr int32_t kept_offsets = 3600;
+
+    void fill(std::vector<sine_cosine> &run, int32_t offset) const
+    {
+        run.clear();
+        const float a0 = static_cast<float>(static_cast<float>(offset) * 6.283185306 / 360 + start_angle_);
+        const float a1 = static_cast<float>(a0 + arc_);
+        for (float a = a0; a < a1; a = static_cast<float>(a + 0.031415926))
+            run.push_back({std::sin(double{a}), std::cos(double{a})});
+    }
+
+    float start_angle_ = 0.0f;
+    double arc_ = 0.0;
+    std::vector<std::vector<sine_cosine>> runs_;
+    std::vector<bool> built_;
+    std::vector<sine_cosine> once_;
+};
+
 struct painter {
     uint32_t *dst;
     int channel;
@@ -52,13 +110,12 @@ struct painter {
     // is left at its first point outside the frame.
     bool ring_search(point c, colour ref, point &found) const
     {
+        thread_local ring_angles angles;
         for (int32_t d = first_ring; d <= last_ring; ++d) {
             const int32_t offset = angle_rand > 0 ? sys_rand() % angle_rand : 0;
-            const float a0 = static_cast<float>(static_cast<float>(offset) * 6.283185306 / 360 + start_angle);
-            const float a1 = static_cast<float>(a0 + arc);
-            for (float a = a0; a < a1; a = static_cast<float>(a + 0.031415926)) {
-                const int32_t px = static_cast<int32_t>(std::sin(double{a}) * d + c.x);
-                const int32_t py = static_cast<int32_t>(std::cos(double{a}) * d + c.y);
+            for (const sine_cosine &sc : angles.of(offset, start_angle, arc)) {
+                const int32_t px = static_cast<int32_t>(sc.sine * d + c.x);
+                const int32_t py = static_cast<int32_t>(sc.cosine * d + c.y);
                 if (px < 0 || py < 0 || px >= w || py >= h)
                     break;
                 if (similar(at(px, py), ref, tolerance)) {

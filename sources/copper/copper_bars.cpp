@@ -28,40 +28,80 @@ void erase_rect(uint32_t *frame, int32_t x, int32_t y, int32_t w, int32_t h)
                   frame + static_cast<int64_t>(row) * render_size.width + x1, 0u);
 }
 
-// One line of a bar: a row (horizontal bars) or a column (vertical bars), spanning s0 to
-// s0 + length - 1 along it.
+// One segment of a bar line, from `from` to `to` along the line (either way round), and how
+// its opacity follows from the line's.
+struct bar_segment {
+    int32_t from, to;
+    enum : uint8_t { lead_in, middle, lead_out } kind;
+    int32_t j; // the segment's number within its lead-in or lead-out
+
+    int32_t opacity(int32_t a) const
+    {
+        switch (kind) {
+        case lead_in: return (j * a) >> 5;
+        case lead_out: return ((31 - j) * a) >> 5;
+        default: return a;
+        }
+    }
+};
+
+// The lines of one pass: rows (horizontal bars) or columns (vertical bars), each spanning s0
+// to s0 + length - 1 along it, flat or shaded in 65 segments. Every line of a pass has the
+// same segments, so the ones that reach the frame are worked out once: a segment wholly
+// before or past the frame along the line, like a line outside the frame, would blend no
+// pixel, and is not drawn.
 struct bar_lines {
     uint32_t *frame;
     bool vertical;
-    int32_t s0, length;
-    bool shade;
-    int32_t step;
+    int32_t lines_in_frame; // rows or columns of the frame
+    bar_segment reaching[65];
+    int count = 0;
 
-    void segment(int32_t line, int32_t from, int32_t to, const uint8_t *rgb, int32_t a) const
+    bar_lines(uint32_t *frame_, bool vertical_, int32_t s0, int32_t length, bool shade, int32_t step)
+        : frame(frame_), vertical(vertical_), lines_in_frame(vertical_ ? render_size.width : render_size.height)
     {
-        const auto k = static_cast<uint8_t>(a);
-        if (vertical)
-            source_draw.line_coltab(frame, line, from, line, to, rgb, k);
-        else
-            source_draw.line_coltab(frame, from, line, to, line, rgb, k);
-    }
-
-    // Segments whose end lies before their start go to the line primitive as they are: it
-    // covers the pixels between the two ends.
-    void draw(int32_t line, const uint8_t *rgb, int32_t a) const
-    {
+        const int64_t along = vertical ? render_size.height : render_size.width;
+        // Segments whose end lies before their start go to the line primitive as they are: it
+        // covers the pixels between the two ends.
+        auto add = [&](int64_t from, int64_t to, uint8_t kind, int32_t j) {
+            if (std::max(from, to) < 0 || std::min(from, to) >= along)
+                return;
+            reaching[count++] = {static_cast<int32_t>(from), static_cast<int32_t>(to),
+                                 static_cast<decltype(bar_segment::kind)>(kind), j};
+        };
+        const int64_t start = s0, end = int64_t{s0} + length; // the span is start .. end - 1
         if (!shade) {
-            segment(line, s0, s0 + length - 1, rgb, a);
+            add(start, end - 1, bar_segment::middle, 0);
             return;
         }
         for (int32_t j = 0; j < 32; ++j)
-            segment(line, s0 + j * step, s0 + (j + 1) * step - 1, rgb, (j * a) >> 5);
-        segment(line, s0 + 32 * step, s0 + length - 32 * step - 1, rgb, a);
-        const int32_t e0 = s0 + length - 32 * step;
+            add(start + int64_t{j} * step, start + int64_t{j + 1} * step - 1, bar_segment::lead_in, j);
+        add(start + 32 * int64_t{step}, end - 32 * int64_t{step} - 1, bar_segment::middle, 0);
+        const int64_t e0 = end - 32 * int64_t{step};
         for (int32_t j = 0; j < 32; ++j)
-            segment(line, e0 + j * step, e0 + (j + 1) * step - 1, rgb, ((31 - j) * a) >> 5);
+            add(e0 + int64_t{j} * step, e0 + int64_t{j + 1} * step - 1, bar_segment::lead_out, j);
+    }
+
+    void draw(int32_t line, const uint8_t *rgb, int32_t a) const
+    {
+        for (int i = 0; i < count; ++i) {
+            const bar_segment &s = reaching[i];
+            const auto k = static_cast<uint8_t>(s.opacity(a));
+            if (vertical)
+                source_draw.line_coltab(frame, line, s.from, line, s.to, rgb, k);
+            else
+                source_draw.line_coltab(frame, s.from, line, s.to, line, rgb, k);
+        }
     }
 };
+
+// The k of 0 .. half - 1 whose line first + k lies inside the frame's lines 0 .. lines - 1,
+// as k_from .. k_to (empty when k_from > k_to).
+void lines_in_frame(int64_t first, int32_t half, int32_t lines, int64_t &k_from, int64_t &k_to)
+{
+    k_from = std::max<int64_t>(0, -first);
+    k_to = std::min<int64_t>(half - 1, lines - 1 - first);
+}
 
 } // namespace
 
@@ -93,14 +133,19 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     const bool vertical = orientation == copper_vertical;
     const int32_t centre = vertical ? x + (w >> 1) : y + (h >> 1);
     const int32_t swing = (vertical ? w >> 1 : h >> 1) - half;
-    const bar_lines lines{frame, vertical, vertical ? y : x, vertical ? h : w, shade != 0, shade_size >> 5};
+    const bar_lines lines(frame, vertical, vertical ? y : x, vertical ? h : w, shade != 0, shade_size >> 5);
+    if (lines.count == 0)
+        return;
 
     for (int32_t i = 0; i < bars; ++i) {
         const int32_t pos = source_trunc(centre + swing * source_sine(t + int64_t{i} * st.mul1, st.time1));
         const uint8_t *rgb = copper_bar_colours[i];
-        for (int32_t k = 0; k < half; ++k)
-            lines.draw(pos - half + k, rgb, static_cast<int32_t>(int64_t{k} * opacity / half));
-        for (int32_t k = 0; k < half; ++k)
-            lines.draw(pos + k, rgb, opacity - static_cast<int32_t>(int64_t{k} * opacity / half));
+        int64_t k_from = 0, k_to = 0;
+        lines_in_frame(int64_t{pos} - half, half, lines.lines_in_frame, k_from, k_to);
+        for (int64_t k = k_from; k <= k_to; ++k)
+            lines.draw(static_cast<int32_t>(pos - half + k), rgb, static_cast<int32_t>(k * opacity / half));
+        lines_in_frame(pos, half, lines.lines_in_frame, k_from, k_to);
+        for (int64_t k = k_from; k <= k_to; ++k)
+            lines.draw(static_cast<int32_t>(pos + k), rgb, opacity - static_cast<int32_t>(k * opacity / half));
     }
 }

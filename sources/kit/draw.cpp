@@ -9,6 +9,7 @@ constexpr source_draw_calls source_draw_engine = {
     .line_coltab = line_coltab,
     .disc = draw_disc,
     .disc_aa = draw_disc_aa,
+    .soft_discs = draw_soft_discs,
     .circle = draw_circle,
     .circle_solid = draw_circle_solid,
     .tri_fill = tri_fill,

@@ -195,6 +195,7 @@ struct source_draw_calls {
     decltype(&::line_coltab) line_coltab;
     decltype(&::draw_disc) disc;
     decltype(&::draw_disc_aa) disc_aa;
+    decltype(&::draw_soft_discs) soft_discs;
     decltype(&::draw_circle) circle;
     decltype(&::draw_circle_solid) circle_solid;
     decltype(&::tri_fill) tri_fill;

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "core/modules.h"
+#include "gfx/disc.h"
 #include "gfx/picture.h"
 #include "r3d/model3d.h"
 
@@ -69,11 +70,13 @@ extern double moxalogo_curve_side[2 * moxalogo_curve_samples];
 extern int32_t *moxalogo_walks;
 extern int32_t moxalogo_walk_count;
 
-// Per deck row: the row's copy of the disc table (render fields and detach marks), its
-// sort index array and the scene time of its last render.
+// Per deck row: the row's copy of the disc table (render fields and detach marks), the
+// order it draws them in (by load depth; sorted at the row's first render, empty until then),
+// the storage of the frame's list of discs to draw and the scene time of its last render.
 struct moxalogo_row {
     std::vector<moxalogo_disc> discs;
     std::vector<int32_t> order;
+    std::vector<soft_disc> drawn;
     float scene_ms = 0.0f;
 };
 extern moxalogo_row moxalogo_rows_data[moxalogo_rows];

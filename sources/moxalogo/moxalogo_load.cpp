@@ -114,7 +114,7 @@ void moxalogo_load()
     moxalogo_circles_lift(moxalogo_discs, moxalogo_circles, moxalogo_circle_count);
     for (moxalogo_row &row : moxalogo_rows_data) {
         row.discs = disc_store;
-        row.order.assign(disc_store.size(), 0);
+        row.order.clear();
     }
 
     build_walks();

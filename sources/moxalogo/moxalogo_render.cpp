@@ -1,5 +1,6 @@
 // The moxalogo source's render: the discs fly into the logo along the eased curves, the
-// near ones detach and grow; drawn white on black, farthest first.
+// near ones detach and grow without end; drawn white on black, farthest first, as one list
+// of soft discs whose cost the frame bounds.
 #include "sources/moxalogo/moxalogo.h"
 
 #include "core/frames.h"
@@ -44,9 +45,15 @@ void moxalogo_render(const moxalogo_state &inst, uint32_t *frame, uint8_t row)
     if (n == 0)
         return;
     moxalogo_disc *discs = deck.discs.data();
-    int32_t *order = deck.order.data();
-    for (int32_t i = 0; i < n; ++i)
-        order[i] = i;
+    // The load depths never change, so the order sorted from 0 .. n-1 is the same every frame:
+    // it is sorted at the row's first render after its discs were set.
+    if (deck.order.size() != deck.discs.size()) {
+        deck.order.resize(deck.discs.size());
+        for (int32_t i = 0; i < n; ++i)
+            deck.order[static_cast<size_t>(i)] = i;
+        std::sort(deck.order.data(), deck.order.data() + n,
+                  [discs](int32_t a, int32_t b) { return moxalogo_disc_depth_compare(discs, a, b) < 0; });
+    }
 
     const int32_t j = moxalogo_anim_step(deck.scene_ms);
     const float weight = static_cast<float>(j) * 0.0009765625f;
@@ -67,9 +74,6 @@ void moxalogo_render(const moxalogo_state &inst, uint32_t *frame, uint8_t row)
         rotate_3d_pivot(&d.tx, &d.ty, &d.tz, d.x, d.y, d.z, dx, 0.0f, depth_offset - 1024.0f, 0.0f, turn, 0.0f);
     }
 
-    std::sort(order, order + n,
-              [discs](int32_t a, int32_t b) { return moxalogo_disc_depth_compare(discs, a, b) < 0; });
-
     for (int32_t i = 0; i < n; ++i) {
         moxalogo_disc &d = discs[i];
         if (d.tz > 0.0f) {
@@ -80,8 +84,13 @@ void moxalogo_render(const moxalogo_state &inst, uint32_t *frame, uint8_t row)
         }
     }
 
-    for (int32_t k = 0; k < n; ++k) {
-        const moxalogo_disc &d = discs[order[k]];
+    // The discs that are drawn, farthest first. Detached ones grow without end: the list
+    // draws each at a cost bounded by the frame, and leaves to the later ones what they
+    // cover again.
+    std::vector<soft_disc> &drawn = deck.drawn;
+    drawn.clear();
+    for (const int32_t k : deck.order) {
+        const moxalogo_disc &d = discs[k];
         if (!(d.tz > 0.0f))
             continue;
         float r = d.size * focal / d.tz;
@@ -89,8 +98,7 @@ void moxalogo_render(const moxalogo_state &inst, uint32_t *frame, uint8_t row)
             continue;
         if (d.detach_ms != 0)
             r = r + (static_cast<float>(int64_t{now} - d.detach_ms + 1) * r) / 200.0f;
-        const int32_t x = source_trunc(d.sx), y = source_trunc(d.sy), radius = radius_pixels(r);
-        source_draw.disc(frame, x, y, radius, white, 255);
-        source_draw.disc_aa(frame, x, y, radius, white, 255);
+        drawn.push_back({source_trunc(d.sx), source_trunc(d.sy), radius_pixels(r)});
     }
+    source_draw.soft_discs(frame, drawn, white, 255);
 }

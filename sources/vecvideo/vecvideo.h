@@ -30,6 +30,14 @@
 // stays open until vector_recorder_close. A new file and every frame end forget the last
 // point, so no file and no frame starts with a continuation.
 //
+// The recorder gathers a frame's records (aviplay's painter makes some 30,000 a frame, of 2
+// and 10 bytes) and writes them with the frame end in one write; what is gathered also goes
+// out at the close, and once vector_recorder_flush_bytes are waiting. The file's bytes are
+// those of one write per record. A failed or short write is logged "ERROR (vector video) >>
+// write failed, the recording stops here" by the call that wrote, which answers false, and
+// nothing more goes into that file; what the file holds then ends inside a frame at worst,
+// which its readers leave out.
+//
 // Threads: the index reader and the scaling helpers keep no state; the recorder's calls may
 // come from any render thread at once.
 #pragma once
@@ -37,6 +45,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 // ---- Records -------------------------------------------------------------------------------
 
@@ -89,20 +98,20 @@ uint8_t vector_video_scale(int32_t v, int32_t size);
 // The pixel coordinate of byte b on an axis of size pixels: b * size / 255, truncated.
 int32_t vector_video_unscale(uint8_t b, int32_t size);
 
-// ---- Writing into a file handle (file_create's handles) -------------------------------------
-// Each record goes out in one write; each returns true when all its bytes were written.
+// ---- Record bytes ----------------------------------------------------------------------------
+// Each appends its record's bytes to out.
 
-bool vector_video_write_line_start(int handle, const vector_line_start &r);
-bool vector_video_write_continuation(int handle, const vector_continuation &r);
-bool vector_video_write_triangle(int handle, const vector_triangle &r);
+void vector_video_put_line_start(std::vector<uint8_t> &out, const vector_line_start &r);
+void vector_video_put_continuation(std::vector<uint8_t> &out, const vector_continuation &r);
+void vector_video_put_triangle(std::vector<uint8_t> &out, const vector_triangle &r);
 
-// A line recording's frame end: the head (seven markers, 30, 17) in one write, then the 510
-// cells of grid (30 x 17 pixels 0x00RRGGBB, rows of 30; bytes 0, 1, 2 of each, that is blue,
-// green, red) in a second. A null grid writes black cells.
-bool vector_video_write_frame_end(int handle, const uint32_t *grid);
+// A line recording's frame end: the head (seven markers, 30, 17), then the 510 cells of grid
+// (30 x 17 pixels 0x00RRGGBB, rows of 30; bytes 0, 1, 2 of each, that is blue, green, red). A
+// null grid gives black cells.
+void vector_video_put_frame_end(std::vector<uint8_t> &out, const uint32_t *grid);
 
 // A triangle recording's frame end: seven markers, no grid.
-bool vector_video_write_triangle_frame_end(int handle);
+void vector_video_put_triangle_frame_end(std::vector<uint8_t> &out);
 
 // ---- Reading a line recording -------------------------------------------------------------
 
@@ -153,25 +162,32 @@ struct vector_recorder {
     uint8_t last_alpha = 0;
     int32_t frames_written = 0; // frame ends written into the open file
     bool failed = false;        // a write failed: nothing more goes into this file
+    std::vector<uint8_t> pending; // records gathered and not yet written
 };
+
+// Gathered bytes that are written before the frame ends: a recorder that is never sent a
+// frame end holds no more than this.
+constexpr size_t vector_recorder_flush_bytes = size_t{1} << 20;
 
 // Records one primitive of the painter, in pixels of a render_size frame: kind 4 a segment
 // (x0, y0)-(x1, y1), kind 1 a triangle (x0, y0), (x1, y1), (x2, y2); rgb the colour (R, G,
 // B), value the alpha painted with. Any other kind does nothing. Creates the file when none
 // is open (nothing is recorded when that fails; the next primitive tries again). A segment
 // that starts at the last recorded end point, in the colour and alpha of the last line
-// start, is written as a continuation, any other as a line start. Returns true when the
-// primitive went into the file whole.
+// start, is recorded as a continuation, any other as a line start. Returns true when the
+// primitive was taken into the recording; false when it was not, or when the write that it
+// set off failed.
 bool vector_recorder_primitive(vector_recorder &rec, int32_t kind, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                                int32_t x2, int32_t y2, const uint8_t *rgb, int32_t value);
 
-// Appends a frame end to the open recording (nothing when none is open): counts it, writes
-// it with grid (30 x 17 pixels; null: black) in a line recording, as seven markers in a
-// triangle recording, logs "frame %d" with the count and forgets the last point. Returns
-// true when it went into the file whole.
+// Appends a frame end to the open recording (nothing when none is open): counts it, adds it
+// with grid (30 x 17 pixels; null: black) in a line recording, as seven markers in a
+// triangle recording, writes the frame with it, logs "frame %d" with the count and forgets
+// the last point. Returns true when the write went into the file whole.
 bool vector_recorder_frame_end(vector_recorder &rec, const uint32_t *grid);
 
-// Closes the open recording, if any: the next primitive creates a new file.
+// Writes what is gathered and closes the open recording, if any: the next primitive creates a
+// new file.
 void vector_recorder_close(vector_recorder &rec);
 
 // True while a file is open.

@@ -1,5 +1,5 @@
-// The engine's vector-video recorder: the painter's primitives and the frame ends, written
-// into one file under one lock.
+// The engine's vector-video recorder: the painter's primitives and the frame ends, gathered
+// a frame at a time and written into one file under one lock.
 #include "sources/vecvideo/vecvideo.h"
 
 #include "core/files.h"
@@ -29,19 +29,29 @@ bool ensure_open(vector_recorder &rec, vector_recording kind)
     rec.kind = kind;
     rec.frames_written = 0;
     rec.failed = false;
+    rec.pending.clear();
     forget_last_point(rec);
     return true;
 }
 
-// A write that failed leaves the file short of a record: nothing more goes into it, so that
-// its readers still find whole records up to the failure.
-bool note(vector_recorder &rec, bool written)
+// Writes the gathered records. A write that failed leaves the file short: nothing more goes
+// into it, so that its readers still find whole frames up to the failure.
+bool flush(vector_recorder &rec)
 {
+    const auto size = static_cast<int64_t>(rec.pending.size());
+    const bool written = size == 0 || sys_file_write(rec.handle, rec.pending.data(), size) == size;
+    rec.pending.clear();
     if (!written) {
         rec.failed = true;
         log_printf("ERROR (vector video) >> write failed, the recording stops here");
     }
     return written;
+}
+
+// A primitive's records wait for the frame end unless enough are waiting.
+bool taken(vector_recorder &rec)
+{
+    return rec.pending.size() < vector_recorder_flush_bytes || flush(rec);
 }
 
 bool record_segment(vector_recorder &rec, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t *rgb,
@@ -50,9 +60,8 @@ bool record_segment(vector_recorder &rec, int32_t x0, int32_t y0, int32_t x1, in
     const int32_t w = render_size.width, h = render_size.height;
     const bool joins = x0 == rec.last_x && y0 == rec.last_y && std::memcmp(rgb, rec.last_rgb, 3) == 0 &&
                        alpha == rec.last_alpha;
-    bool written;
     if (joins) {
-        written = vector_video_write_continuation(rec.handle, {vector_video_scale(x1, w), vector_video_scale(y1, h)});
+        vector_video_put_continuation(rec.pending, {vector_video_scale(x1, w), vector_video_scale(y1, h)});
     } else {
         const vector_line_start r = {{vector_video_marker, vector_video_marker},
                                      vector_video_scale(x0, w),
@@ -63,13 +72,13 @@ bool record_segment(vector_recorder &rec, int32_t x0, int32_t y0, int32_t x1, in
                                      rgb[1],
                                      rgb[2],
                                      alpha};
-        written = vector_video_write_line_start(rec.handle, r);
+        vector_video_put_line_start(rec.pending, r);
         std::memcpy(rec.last_rgb, rgb, 3);
         rec.last_alpha = alpha;
     }
     rec.last_x = x1;
     rec.last_y = y1;
-    return note(rec, written);
+    return taken(rec);
 }
 
 bool record_triangle(vector_recorder &rec, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
@@ -79,7 +88,8 @@ bool record_triangle(vector_recorder &rec, int32_t x0, int32_t y0, int32_t x1, i
     const vector_triangle r = {vector_video_scale(x0, w), vector_video_scale(y0, h), vector_video_scale(x1, w),
                                vector_video_scale(y1, h), vector_video_scale(x2, w), vector_video_scale(y2, h),
                                rgb[0]};
-    return note(rec, vector_video_write_triangle(rec.handle, r));
+    vector_video_put_triangle(rec.pending, r);
+    return taken(rec);
 }
 
 } // namespace
@@ -104,18 +114,24 @@ bool vector_recorder_frame_end(vector_recorder &rec, const uint32_t *grid)
     if (rec.handle < 0 || rec.failed)
         return false;
     ++rec.frames_written;
-    const bool written = rec.kind == vector_recording::triangles ? vector_video_write_triangle_frame_end(rec.handle)
-                                                                  : vector_video_write_frame_end(rec.handle, grid);
+    if (rec.kind == vector_recording::triangles)
+        vector_video_put_triangle_frame_end(rec.pending);
+    else
+        vector_video_put_frame_end(rec.pending, grid);
     forget_last_point(rec);
     log_printf("frame %d", rec.frames_written);
-    return note(rec, written);
+    return flush(rec);
 }
 
 void vector_recorder_close(vector_recorder &rec)
 {
     std::lock_guard<std::mutex> hold(rec.lock);
-    if (rec.handle >= 0)
+    if (rec.handle >= 0) {
+        if (!rec.failed)
+            flush(rec);
         sys_file_close(rec.handle);
+    }
+    rec.pending.clear();
     rec.handle = -1;
     rec.kind = vector_recording::none;
     rec.failed = false;

@@ -1,7 +1,5 @@
-// The vector-video records: byte scaling and the writers of each record into a file handle.
+// The vector-video records: byte scaling and the bytes of each record.
 #include "sources/vecvideo/vecvideo.h"
-
-#include "platform/platform.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,46 +19,46 @@ int32_t vector_video_unscale(uint8_t b, int32_t size)
 
 namespace {
 
-bool write_all(int handle, const void *bytes, int64_t size)
+template <typename Record>
+void put(std::vector<uint8_t> &out, const Record &r)
 {
-    return handle >= 0 && sys_file_write(handle, bytes, size) == size;
+    const auto *bytes = reinterpret_cast<const uint8_t *>(&r);
+    out.insert(out.end(), bytes, bytes + sizeof r);
 }
 
 } // namespace
 
-bool vector_video_write_line_start(int handle, const vector_line_start &r)
+void vector_video_put_line_start(std::vector<uint8_t> &out, const vector_line_start &r)
 {
-    return write_all(handle, &r, sizeof r);
+    put(out, r);
 }
 
-bool vector_video_write_continuation(int handle, const vector_continuation &r)
+void vector_video_put_continuation(std::vector<uint8_t> &out, const vector_continuation &r)
 {
-    return write_all(handle, &r, sizeof r);
+    put(out, r);
 }
 
-bool vector_video_write_triangle(int handle, const vector_triangle &r)
+void vector_video_put_triangle(std::vector<uint8_t> &out, const vector_triangle &r)
 {
-    return write_all(handle, &r, sizeof r);
+    put(out, r);
 }
 
-bool vector_video_write_frame_end(int handle, const uint32_t *grid)
+void vector_video_put_frame_end(std::vector<uint8_t> &out, const uint32_t *grid)
 {
     vector_frame_end head{};
     std::memset(head.marker, vector_video_marker, sizeof head.marker);
     head.grid_width = vector_video_grid_width;
     head.grid_height = vector_video_grid_height;
-    uint8_t cells[vector_video_grid_cells * 3] = {};
-    for (int32_t i = 0; grid && i < vector_video_grid_cells; ++i) {
-        cells[i * 3 + 0] = static_cast<uint8_t>(grid[i]);
-        cells[i * 3 + 1] = static_cast<uint8_t>(grid[i] >> 8);
-        cells[i * 3 + 2] = static_cast<uint8_t>(grid[i] >> 16);
+    put(out, head);
+    for (int32_t i = 0; i < vector_video_grid_cells; ++i) {
+        const uint32_t cell = grid ? grid[i] : 0;
+        out.push_back(static_cast<uint8_t>(cell));
+        out.push_back(static_cast<uint8_t>(cell >> 8));
+        out.push_back(static_cast<uint8_t>(cell >> 16));
     }
-    return write_all(handle, &head, sizeof head) && write_all(handle, cells, sizeof cells);
 }
 
-bool vector_video_write_triangle_frame_end(int handle)
+void vector_video_put_triangle_frame_end(std::vector<uint8_t> &out)
 {
-    uint8_t marker[7];
-    std::memset(marker, vector_video_marker, sizeof marker);
-    return write_all(handle, marker, sizeof marker);
+    out.insert(out.end(), 7, vector_video_marker);
 }

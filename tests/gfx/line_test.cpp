@@ -276,6 +276,45 @@ TEST(LineColtab, MixesThroughTheBlendTable)
     EXPECT_TRUE(fr.changed(bg).empty());
 }
 
+TEST(LineColtab, ColumnsAndSlopesMixEveryPixelOnce)
+{
+    coltab_fill_default();
+    const uint32_t bg = bgra(127, 254, 0, 0xAB);
+    const uint32_t mixed = bgra(63 + 25, 126 + 50, 0 + 100, 0xAB); // weight 64, as above
+    test_frame column(8, 8, bg);
+    line_coltab(column.data(), 5, 6, 5, 1, some_colour, 64);
+    for (int32_t y = 0; y < 8; ++y)
+        EXPECT_EQ(column.at(5, y), y >= 1 && y <= 6 ? mixed : bg) << y;
+    EXPECT_EQ(column.changed(bg).size(), 6u);
+    test_frame slope(8, 8, bg);
+    line_coltab(slope.data(), 1, 1, 5, 3, some_colour, 64);
+    const std::set<std::pair<int32_t, int32_t>> want = {{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}};
+    std::set<std::pair<int32_t, int32_t>> got;
+    for (auto [x, y] : slope.changed(bg)) {
+        got.insert({x, y});
+        EXPECT_EQ(slope.at(x, y), mixed);
+    }
+    EXPECT_EQ(got, want);
+}
+
+TEST(LineColtab, WeightZeroBlendsWhereTheTableDoesNotKeepValues)
+{
+    // With the built-in table weight 0 keeps every pixel; with a row 127 that halves values
+    // it halves them all the same.
+    coltab_fill_default();
+    const uint32_t bg = bgra(200, 100, 50, 0x12);
+    test_frame kept(8, 4, bg);
+    line_coltab(kept.data(), 0, 1, 7, 1, some_colour, 0);
+    EXPECT_TRUE(kept.changed(bg).empty());
+    for (int v = 0; v < 256; ++v)
+        coltab[127][v] = static_cast<uint8_t>(v / 2);
+    test_frame halved(8, 4, bg);
+    line_coltab(halved.data(), 0, 1, 7, 1, some_colour, 0);
+    for (int32_t x = 0; x < 8; ++x)
+        EXPECT_EQ(halved.at(x, 1), bgra(100, 50, 25, 0x12)) << x;
+    coltab_fill_default();
+}
+
 struct callback_call {
     int32_t offset, x, y;
     void *user;

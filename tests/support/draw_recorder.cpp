@@ -110,6 +110,17 @@ void rec_disc_aa(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint8
         source_draw_engine.disc_aa(frame, cx, cy, r, colour, alpha);
 }
 
+// Each disc of a list recorded as the disc and the ring it draws.
+void rec_soft_discs(uint32_t *frame, std::span<const soft_disc> discs, const uint8_t *colour, int32_t alpha)
+{
+    for (const soft_disc &d : discs) {
+        active->add(round_call(draw_call::disc, frame, d.x, d.y, d.r, colour, alpha));
+        active->add(round_call(draw_call::disc_aa, frame, d.x, d.y, d.r, colour, alpha));
+    }
+    if (active->draws())
+        source_draw_engine.soft_discs(frame, discs, colour, alpha);
+}
+
 void rec_circle(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint8_t *colour, int32_t alpha)
 {
     active->add(round_call(draw_call::circle, frame, cx, cy, r, colour, alpha));
@@ -160,6 +171,7 @@ constexpr source_draw_calls recording = {
     .line_coltab = rec_line_coltab,
     .disc = rec_disc,
     .disc_aa = rec_disc_aa,
+    .soft_discs = rec_soft_discs,
     .circle = rec_circle,
     .circle_solid = rec_circle_solid,
     .tri_fill = rec_tri_fill,

@@ -5,6 +5,9 @@
 //     deck.render();
 //     for (const draw_call &c : rec.of(draw_call::line_coltab)) ...
 //
+// A list of soft discs (source_draw.soft_discs) is recorded as a disc call and a disc_aa call
+// for each of its discs, in order.
+//
 // One recorder at a time. Calls from several render threads are recorded under a lock, in
 // the order they arrive.
 #pragma once

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -174,6 +175,49 @@ TEST(Strokes, NoRandomAngleRangeDrawsNoRandomAngle)
     for (const primitive &p : reported) {
         EXPECT_EQ(p.x1, p.x0 == 0 ? 0 : p.x0 - 1);
         EXPECT_LT(p.y1, p.y0);
+    }
+}
+
+TEST(Strokes, EachRingStartsAtItsRandomAngle)
+{
+    // One ring of 5 pixels, one segment a stroke, on a flat frame: each stroke draws x, y and
+    // the ring's offset, and its ring's first point, (trunc(x + 5 sin a0), trunc(y + 5 cos a0))
+    // with a0 = offset 2 pi / 360 + the start angle, matches at once unless it lies outside
+    // the frame, which ends the ring and the stroke. The cases run one after another on this
+    // thread, so that none takes the angles of the one before; the last one's offsets reach
+    // beyond ten turns.
+    const struct {
+        int32_t angle, angle_rand, arc;
+    } cases[] = {{0, 360, 360}, {90, 360, 360}, {90, 360, 180}, {0, 0, 360}, {45, 7200, 360}};
+    for (const auto &k : cases) {
+        canvas c(64, 48);
+        canvas::args a;
+        a.steps = 200;
+        a.walk = 1;
+        a.start = a.dist = 5;
+        a.angle = k.angle;
+        a.angle_rand = k.angle_rand;
+        a.arc = k.arc;
+        std::vector<primitive> want;
+        sys_srand(5);
+        const float start = static_cast<float>(k.angle * 6.283185306 / 360);
+        for (int s = 0; s < a.steps; ++s) {
+            const int32_t x = sys_rand() % 64, y = sys_rand() % 48;
+            const int32_t offset = k.angle_rand > 0 ? sys_rand() % k.angle_rand : 0;
+            const auto a0 = static_cast<double>(static_cast<float>(static_cast<float>(offset) * 6.283185306 / 360 + start));
+            const auto px = static_cast<int32_t>(std::sin(a0) * 5 + x), py = static_cast<int32_t>(std::cos(a0) * 5 + y);
+            if (px >= 0 && py >= 0 && px < 64 && py < 48)
+                want.push_back({4, x, y, px, py, 0, 0, 255, 255, 255, 255});
+        }
+        sys_srand(5);
+        c.paint(a);
+        ASSERT_EQ(reported.size(), want.size()) << k.angle << " " << k.angle_rand << " " << k.arc;
+        for (size_t i = 0; i < want.size(); ++i) {
+            ASSERT_EQ(reported[i].x0, want[i].x0) << k.angle << " " << k.angle_rand << " " << i;
+            ASSERT_EQ(reported[i].y0, want[i].y0);
+            ASSERT_EQ(reported[i].x1, want[i].x1) << k.angle << " " << k.angle_rand << " " << i;
+            ASSERT_EQ(reported[i].y1, want[i].y1) << k.angle << " " << k.angle_rand << " " << i;
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 // The copper bar renderer: thickness, opacity, colours, positions, erase and shading.
 // Expected values are worked out by hand (or with Python's math.sin for the sines).
+#include "gfx/line.h"
 #include "gfx/tables.h"
 #include "sources/copper/copper.h"
+#include "sources/kit/kit.h"
 #include "tests/support/draw_recorder.h"
 #include "tests/support/source_harness.h"
 
@@ -198,31 +200,39 @@ TEST_F(CopperBars, ShadedLinesFadeInSixtyFiveSegments)
     struct {
         int32_t shade_size, x, w;
         int32_t step;
-    } cases[] = {{64, 0, 64, 2}, {64, 3, 200, 2}, {256, 0, 64, 8}, {31, 5, 40, 0}, {0, 0, 64, 0}};
+    } cases[] = {{64, 0, 64, 2}, {64, 3, 200, 2}, {256, 0, 64, 8}, {31, 5, 40, 0}, {0, 0, 64, 0}, {2000, 100, 50, 62}};
     for (const auto &c : cases) {
         st.shade_size = c.shade_size;
         env.resize(256, 48);
         std::vector<uint32_t> wide(256 * 49, 0);
         draw_recorder rec(false);
         copper_render_bars(wide.data(), st, c.x, 0, c.w, 48, copper_horizontal, 1, 1, st.shade_size);
+        // The 65 segments of the centre line (row 24, opacity 127): lead-in, middle, lead-out.
+        struct segment {
+            int32_t x0, x1, alpha;
+        };
+        std::vector<segment> all;
+        for (int j = 0; j < 32; ++j)
+            all.push_back({c.x + j * c.step, c.x + (j + 1) * c.step - 1, (j * 127) >> 5});
+        all.push_back({c.x + 32 * c.step, c.x + c.w - 32 * c.step - 1, 127});
+        const int32_t e0 = c.x + c.w - 32 * c.step;
+        for (int j = 0; j < 32; ++j)
+            all.push_back({e0 + j * c.step, e0 + (j + 1) * c.step - 1, ((31 - j) * 127) >> 5});
+        // A segment wholly left of column 0 or right of column 255 would blend nothing and is
+        // not handed to the line primitive; the others are, in their order.
+        std::vector<segment> reaching;
+        for (const segment &s : all)
+            if (std::max(s.x0, s.x1) >= 0 && std::min(s.x0, s.x1) < 256)
+                reaching.push_back(s);
         const auto lines = rec.of(draw_call::line_coltab);
-        ASSERT_EQ(lines.size(), 130u) << c.shade_size;
-        // The centre line (the second line of the bar), at opacity 127.
-        const draw_call *centre = &lines[65];
-        for (int j = 0; j < 32; ++j) {
-            EXPECT_EQ(centre[j].x0, c.x + j * c.step) << c.shade_size << " lead-in " << j;
-            EXPECT_EQ(centre[j].x1, c.x + (j + 1) * c.step - 1) << c.shade_size << " lead-in " << j;
-            EXPECT_EQ(centre[j].alpha, (j * 127) >> 5) << j;
-            const int32_t e0 = c.x + c.w - 32 * c.step;
-            EXPECT_EQ(centre[33 + j].x0, e0 + j * c.step) << c.shade_size << " lead-out " << j;
-            EXPECT_EQ(centre[33 + j].x1, e0 + (j + 1) * c.step - 1) << c.shade_size << " lead-out " << j;
-            EXPECT_EQ(centre[33 + j].alpha, ((31 - j) * 127) >> 5) << j;
-        }
-        EXPECT_EQ(centre[32].x0, c.x + 32 * c.step) << c.shade_size;
-        EXPECT_EQ(centre[32].x1, c.x + c.w - 32 * c.step - 1) << c.shade_size;
-        EXPECT_EQ(centre[32].alpha, 127);
-        for (int j = 0; j < 65; ++j)
+        ASSERT_EQ(lines.size(), 2 * reaching.size()) << c.shade_size;
+        const draw_call *centre = &lines[reaching.size()];
+        for (size_t j = 0; j < reaching.size(); ++j) {
+            EXPECT_EQ(centre[j].x0, reaching[j].x0) << c.shade_size << " segment " << j;
+            EXPECT_EQ(centre[j].x1, reaching[j].x1) << c.shade_size << " segment " << j;
+            EXPECT_EQ(centre[j].alpha, reaching[j].alpha) << c.shade_size << " segment " << j;
             EXPECT_EQ(centre[j].y0, 24);
+        }
     }
     // Step 0: every lead-in segment is the two pixels x - 1 and x, blended 32 times, and
     // the middle covers the whole span (from the case above: x 0, width 64).
@@ -278,8 +288,100 @@ TEST_F(CopperBars, BarsNoThickerThanTheRectangleStayInsideItsRows)
     env.set_clock(750); // S(750, 3000) = 1
     draw_recorder rec(false);
     pass(copper_horizontal, 3, 7, 50, 23);
-    // centre 18, swing 11 - 20 = -9: bar 0 at row 9, its lines from row -11.
-    EXPECT_EQ(rec.calls().front().y0, 9 - 20);
+    // centre 18, swing 11 - 20 = -9: bar 0 at row 9, its lines from row -11 to row 28, of
+    // which those above row 0 are left out: they would blend nothing.
+    const auto calls = rec.calls();
+    ASSERT_GE(calls.size(), 29u);
+    EXPECT_EQ(calls[0].y0, 0);
+    EXPECT_EQ(calls[0].alpha, 11 * 127 / 20); // the leading half's line k = 11
+    EXPECT_EQ(calls[9].y0, 9);
+    EXPECT_EQ(calls[9].alpha, 127);
+    EXPECT_EQ(calls[28].y0, 28);
+}
+
+// What a pass should draw, worked out the plain way: every line of every bar, flat or in its
+// 65 segments, handed to the line primitive whether or not it reaches the frame.
+void every_line_drawn(uint32_t *frame, const copper_state &st, int32_t x, int32_t y, int32_t w, int32_t h,
+                      int orientation, int32_t t)
+{
+    const int32_t half = source_trunc(st.bar_size + st.amp2 * source_sine(t, st.time2)) >> 1;
+    const int32_t a = std::clamp(
+        source_trunc(st.alfa + st.alfa_amp / 2 + (st.alfa_amp / 2) * source_sine(t, st.alfa_time)), 0, 127);
+    const bool vertical = orientation == copper_vertical;
+    const int32_t centre = vertical ? x + (w >> 1) : y + (h >> 1);
+    const int32_t swing = (vertical ? w >> 1 : h >> 1) - half;
+    const int32_t s0 = vertical ? y : x, length = vertical ? h : w, step = st.shade_size >> 5;
+    auto segment = [&](int32_t line, int32_t from, int32_t to, const uint8_t *rgb, int32_t k) {
+        if (vertical)
+            line_coltab(frame, line, from, line, to, rgb, static_cast<uint8_t>(k));
+        else
+            line_coltab(frame, from, line, to, line, rgb, static_cast<uint8_t>(k));
+    };
+    auto draw = [&](int32_t line, const uint8_t *rgb, int32_t k) {
+        if (!st.shade) {
+            segment(line, s0, s0 + length - 1, rgb, k);
+            return;
+        }
+        for (int32_t j = 0; j < 32; ++j)
+            segment(line, s0 + j * step, s0 + (j + 1) * step - 1, rgb, (j * k) >> 5);
+        segment(line, s0 + 32 * step, s0 + length - 32 * step - 1, rgb, k);
+        for (int32_t j = 0; j < 32; ++j)
+            segment(line, s0 + length - 32 * step + j * step, s0 + length - 32 * step + (j + 1) * step - 1, rgb,
+                    ((31 - j) * k) >> 5);
+    };
+    for (int32_t i = 0; i < std::min(st.bar_cnt, 32); ++i) {
+        const uint8_t rgb[3] = {
+            static_cast<uint8_t>(std::clamp(source_trunc(st.col_r + st.col_ra / 2 +
+                                                         (st.col_ra / 2) * source_sine(t - i * st.col_rm, st.col_rs)),
+                                            0, 255)),
+            static_cast<uint8_t>(std::clamp(source_trunc(st.col_g + st.col_ga / 2 +
+                                                         (st.col_ga / 2) * source_sine(t - i * st.col_gm, st.col_gs)),
+                                            0, 255)),
+            static_cast<uint8_t>(std::clamp(source_trunc(st.col_b + st.col_ba / 2 +
+                                                         (st.col_ba / 2) * source_sine(t - i * st.col_bm, st.col_bs)),
+                                            0, 255))};
+        const int32_t pos = source_trunc(centre + swing * source_sine(t + int64_t{i} * st.mul1, st.time1));
+        for (int32_t k = 0; k < half; ++k)
+            draw(pos - half + k, rgb, static_cast<int32_t>(int64_t{k} * a / half));
+        for (int32_t k = 0; k < half; ++k)
+            draw(pos + k, rgb, a - static_cast<int32_t>(int64_t{k} * a / half));
+    }
+}
+
+TEST_F(CopperBars, BarsFarThickerThanTheFrameDrawWhatEveryLineWouldDraw)
+{
+    // Bars thousands of lines thick with long shaded segments, most of them outside the
+    // frame: what reaches the frame is blended exactly as if every line had been drawn.
+    struct {
+        const char *what;
+        int32_t bar_size, shade_size, x, y, w, h;
+        uint8_t shade;
+    } cases[] = {
+        {"thick, shaded, long steps", 3000, 20000, 5, 3, 50, 40, 1},
+        {"thick, shaded, a rectangle in the last pixel", 4001, 20000, 63, 47, 1, 1, 1},
+        {"thick, flat", 2500, 64, 0, 0, 64, 48, 0},
+        {"thick, shaded, steps of 0", 999, 16, 10, 10, 30, 20, 1},
+        {"a segment that starts on the frame's last line", 3000, 62 * 32, 1, 1, 60, 40, 1},
+    };
+    for (const auto &c : cases) {
+        for (int orientation : {copper_horizontal, copper_vertical}) {
+            st.bar_cnt = 7;
+            st.bar_size = c.bar_size;
+            st.amp2 = 700;
+            st.time1 = 900;
+            st.mul1 = 130;
+            st.shade_size = c.shade_size;
+            st.shade = c.shade;
+            const int32_t t = 1234;
+            env.set_clock(t);
+            std::vector<uint32_t> want(64 * 49), got(64 * 49);
+            for (size_t i = 0; i < want.size(); ++i)
+                want[i] = got[i] = static_cast<uint32_t>(i * 2654435761u);
+            every_line_drawn(want.data(), st, c.x, c.y, c.w, c.h, orientation, t);
+            copper_render_bars(got.data(), st, c.x, c.y, c.w, c.h, orientation, 0, c.shade, c.shade_size);
+            ASSERT_EQ(got, want) << c.what << " orientation " << orientation;
+        }
+    }
 }
 
 } // namespace

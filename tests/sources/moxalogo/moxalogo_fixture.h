@@ -66,7 +66,7 @@ inline void put_pictures(source_data_tree &tree, int32_t w, int32_t h)
 inline void set_row_discs(uint8_t row, const std::vector<moxalogo_disc> &discs)
 {
     moxalogo_rows_data[row].discs = discs;
-    moxalogo_rows_data[row].order.assign(discs.size(), 0);
+    moxalogo_rows_data[row].order.clear();
 }
 
 inline moxalogo_disc disc_at(float x, float y, float z, float size)

@@ -1,5 +1,6 @@
 // The recorder: the bytes of each primitive and frame end, the file names, a failed creation
-// or write, and the last point forgotten at every new file and frame.
+// or write, the last point forgotten at every new file and frame, and when the gathered
+// records are written.
 #include "core/frames.h"
 #include "platform/platform.h"
 #include "sources/vecvideo/vecvideo.h"
@@ -194,17 +195,67 @@ TEST(VecvideoRecorder, AFailedWriteEndsTheRecordingsWrites)
     ASSERT_GE(rec.handle, 0);
     rec.kind = vector_recording::lines;
     log_capture log;
-    EXPECT_FALSE(segment(rec, 1, 1, 2, 2, red));
+    EXPECT_TRUE(segment(rec, 1, 1, 2, 2, red)); // gathered for the frame's write
+    EXPECT_FALSE(log.has("ERROR (vector video) >> write failed, the recording stops here"));
+    EXPECT_FALSE(vector_recorder_frame_end(rec, nullptr)); // the frame's write fails
     EXPECT_TRUE(log.has("ERROR (vector video) >> write failed, the recording stops here"));
     log.clear();
     EXPECT_FALSE(segment(rec, 3, 3, 4, 4, red));
     EXPECT_FALSE(vector_recorder_frame_end(rec, nullptr));
     EXPECT_TRUE(log.lines().empty());
     vector_recorder_close(rec);
+    EXPECT_TRUE(log.lines().empty());
     // The next recording starts afresh.
     EXPECT_TRUE(segment(rec, 1, 1, 2, 2, red));
     vector_recorder_close(rec);
     EXPECT_EQ(tree.get("lowtide.vec").size(), 10u);
+    // Records gathered after the last frame end fail at the close, which logs it.
+    tree.put("readonly2.vec", std::string("x"));
+    rec.handle = sys_file_open_read(sys_data_file_path("readonly2.vec"));
+    rec.kind = vector_recording::lines;
+    EXPECT_TRUE(segment(rec, 1, 1, 2, 2, red));
+    vector_recorder_close(rec);
+    EXPECT_TRUE(log.has("ERROR (vector video) >> write failed, the recording stops here"));
+}
+
+TEST(VecvideoRecorder, AFramesRecordsReachTheFileWithItsFrameEnd)
+{
+    source_env env(640, 480);
+    source_data_tree tree;
+    vector_recorder rec;
+    for (int i = 0; i < 100; ++i)
+        EXPECT_TRUE(segment(rec, 10 + i, 10, 11 + i, 10, red));
+    EXPECT_TRUE(tree.get("lowtide.vec").empty()); // gathered, not yet written
+    EXPECT_TRUE(vector_recorder_frame_end(rec, nullptr));
+    EXPECT_EQ(tree.get("lowtide.vec").size(), 10 + 99 * 2 + 1539u);
+    EXPECT_TRUE(segment(rec, 300, 300, 310, 310, red)); // after the last frame end
+    EXPECT_EQ(tree.get("lowtide.vec").size(), 10 + 99 * 2 + 1539u);
+    vector_recorder_close(rec); // the close writes it
+    EXPECT_EQ(tree.get("lowtide.vec").size(), 10 + 99 * 2 + 1539 + 10u);
+}
+
+TEST(VecvideoRecorder, ARecordingWithoutFrameEndsIsWrittenOnceAMegabyteWaits)
+{
+    source_env env(640, 480);
+    source_data_tree tree;
+    vector_recorder rec;
+    // One stroke of continuations, 2 bytes each after its 10-byte line start, back and forth.
+    int32_t x = 0;
+    EXPECT_TRUE(segment(rec, 0, 5, 1, 5, red));
+    x = 1;
+    size_t bytes = 10;
+    while (bytes + 2 < vector_recorder_flush_bytes) {
+        const int32_t next = x == 1 ? 2 : 1;
+        ASSERT_TRUE(segment(rec, x, 5, next, 5, red));
+        x = next;
+        bytes += 2;
+    }
+    EXPECT_TRUE(tree.get("lowtide.vec").empty());
+    EXPECT_TRUE(segment(rec, x, 5, x == 1 ? 2 : 1, 5, red)); // the megabyte is full
+    bytes += 2;
+    EXPECT_EQ(tree.get("lowtide.vec").size(), bytes);
+    vector_recorder_close(rec);
+    EXPECT_EQ(tree.get("lowtide.vec").size(), bytes);
 }
 
 } // namespace
