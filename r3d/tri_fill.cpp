@@ -12,9 +12,9 @@ r3d_edge_table_set r3d_edge_buffers;
 
 namespace {
 
-// Rows of the current frame that one scan may have written, first..last (empty when
-// first > last). Filling only these rows sets the same pixels as visiting every row,
-// since all other rows hold the empty markers.
+// The rows that a triangle's clipped edges reach, first..last (empty when first > last).
+// No other row of the frame receives an edge pixel, so filling only these rows sets the
+// same pixels as visiting every row.
 struct row_range {
     int32_t first = r3d_edge_rows;
     int32_t last = -1;
@@ -25,61 +25,114 @@ bool frame_fits_tables()
     return render_size.width > 0 && render_size.height > 0 && render_size.height <= r3d_edge_rows;
 }
 
-int walk_edge(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t *left, int32_t *right, row_range &rows)
+// An edge from (x0, y0) to (x1, y1).
+struct edge {
+    int32_t x0, y0, x1, y1;
+};
+
+// Walks an edge that line_clip has left in the frame into the row tables: every pixel it
+// visits lies in the frame, in the rows between its ends.
+void walk_clipped(const edge &e, int32_t *left, int32_t *right)
 {
-    if (line_clip(&x0, &y0, &x1, &y1) != 0)
-        return 1;
-    // The clipped edge lies in the frame, so every row it visits is between its ends.
-    const int32_t h = render_size.height;
     auto plot = [&](int32_t x, int32_t y) {
-        if (y < 0 || y >= h)
-            return;
         left[y] = std::min(left[y], x);
         right[y] = std::max(right[y], x);
     };
-    rows.first = std::clamp(std::min({rows.first, y0, y1}), 0, h - 1);
-    rows.last = std::clamp(std::max({rows.last, y0, y1}), 0, h - 1);
-    const int64_t dx = int64_t{x0} - x1, dy = int64_t{y0} - y1;
+    const int64_t dx = int64_t{e.x0} - e.x1, dy = int64_t{e.y0} - e.y1;
     const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
     if (adx > ady) {
         const int32_t n = static_cast<int32_t>(adx);
         const int64_t q = ady * 65536 / n;
-        const int64_t step = y0 > y1 ? -q : q;
-        const int64_t f = int64_t{y0} * 65536 + 32768;
-        const int32_t sx = x0 > x1 ? -1 : 1;
+        const int64_t step = e.y0 > e.y1 ? -q : q;
+        const int64_t f = int64_t{e.y0} * 65536 + 32768;
+        const int32_t sx = e.x0 > e.x1 ? -1 : 1;
         for (int32_t k = 0; k <= n; ++k)
-            plot(x0 + sx * k, static_cast<int32_t>((f + k * step) >> 16));
+            plot(e.x0 + sx * k, static_cast<int32_t>((f + k * step) >> 16));
     } else {
         const int32_t n = static_cast<int32_t>(ady);
         const int64_t q = n ? adx * 65536 / n : 0;
-        const int64_t step = x0 > x1 ? -q : q;
-        const int64_t f = int64_t{x0} * 65536 + 32768;
-        const int32_t sy = y0 > y1 ? -1 : 1;
+        const int64_t step = e.x0 > e.x1 ? -q : q;
+        const int64_t f = int64_t{e.x0} * 65536 + 32768;
+        const int32_t sy = e.y0 > e.y1 ? -1 : 1;
         for (int32_t k = 0; k <= n; ++k)
-            plot(static_cast<int32_t>((f + k * step) >> 16), y0 + sy * k);
+            plot(static_cast<int32_t>((f + k * step) >> 16), e.y0 + sy * k);
     }
-    return 0;
 }
 
-bool scan(int channel, const obj3d_face *face, int m, row_range &rows)
+// Clips the edge; false when nothing of it is in the frame. Else rows takes in its ends.
+bool clip_edge(edge &e, row_range &rows)
 {
-    if (!r3d_channel_valid(channel) || !face || !frame_fits_tables())
+    if (line_clip(&e.x0, &e.y0, &e.x1, &e.y1) != 0)
         return false;
-    const int32_t w = render_size.width, h = render_size.height;
-    int32_t *left = r3d_edge_buffers.left[channel];
-    int32_t *right = r3d_edge_buffers.right[channel];
-    std::fill(left, left + h, r3d_edge_empty_left);
-    std::fill(right, right + h, r3d_edge_empty_right);
+    rows.first = std::min({rows.first, e.y0, e.y1});
+    rows.last = std::max({rows.last, e.y0, e.y1});
+    return true;
+}
 
-    const int64_t xlim = int64_t{m} * w, ylim = int64_t{m} * h;
+// The reject test: false when a corner lies m render sizes or more off the frame.
+bool corners_near_frame(const obj3d_face *face, int m)
+{
+    const int64_t xlim = int64_t{m} * render_size.width, ylim = int64_t{m} * render_size.height;
     for (const obj3d_vertex *c : face->corner) {
         if (c->screen_x < -xlim || c->screen_x >= xlim || c->screen_y < -ylim || c->screen_y >= ylim)
             return false;
     }
+    return true;
+}
+
+// The three edges in walking order (corner 0-1, 0-2, 1-2), clipped; returns how many are
+// left in the frame.
+int clipped_edges(const obj3d_face *face, edge out[3], row_range &rows)
+{
     const obj3d_vertex *p0 = face->corner[0], *p1 = face->corner[1], *p2 = face->corner[2];
-    walk_edge(p0->screen_x, p0->screen_y, p1->screen_x, p1->screen_y, left, right, rows);
-    walk_edge(p0->screen_x, p0->screen_y, p2->screen_x, p2->screen_y, left, right, rows);
-    walk_edge(p1->screen_x, p1->screen_y, p2->screen_x, p2->screen_y, left, right, rows);
+    const edge all[3] = {{p0->screen_x, p0->screen_y, p1->screen_x, p1->screen_y},
+                         {p0->screen_x, p0->screen_y, p2->screen_x, p2->screen_y},
+                         {p1->screen_x, p1->screen_y, p2->screen_x, p2->screen_y}};
+    int n = 0;
+    for (edge e : all)
+        if (clip_edge(e, rows))
+            out[n++] = e;
+    return n;
+}
+
+// The scan of tri_edge_scan: rows 0..h-1 of the channel reset, then the triangle.
+bool scan(int channel, const obj3d_face *face, int m)
+{
+    if (!r3d_channel_valid(channel) || !face || !frame_fits_tables())
+        return false;
+    const int32_t h = render_size.height;
+    int32_t *left = r3d_edge_buffers.left[channel];
+    int32_t *right = r3d_edge_buffers.right[channel];
+    std::fill(left, left + h, r3d_edge_empty_left);
+    std::fill(right, right + h, r3d_edge_empty_right);
+    if (!corners_near_frame(face, m))
+        return false;
+    edge edges[3];
+    row_range rows;
+    const int n = clipped_edges(face, edges, rows);
+    for (int i = 0; i < n; ++i)
+        walk_clipped(edges[i], left, right);
+    return true;
+}
+
+// The fills' scan. A fill reads back only the rows its clipped edges reach, so only those
+// rows are reset: the same pixels as with all h rows reset, at a cost that follows the
+// triangle's height instead of the frame's. Afterwards rows.first..rows.last hold the
+// triangle (empty when no edge is left).
+bool scan_reached_rows(int channel, const obj3d_face *face, int m, row_range &rows)
+{
+    if (!r3d_channel_valid(channel) || !face || !frame_fits_tables() || !corners_near_frame(face, m))
+        return false;
+    edge edges[3];
+    const int n = clipped_edges(face, edges, rows);
+    if (n == 0)
+        return true;
+    int32_t *left = r3d_edge_buffers.left[channel];
+    int32_t *right = r3d_edge_buffers.right[channel];
+    std::fill(left + rows.first, left + rows.last + 1, r3d_edge_empty_left);
+    std::fill(right + rows.first, right + rows.last + 1, r3d_edge_empty_right);
+    for (int i = 0; i < n; ++i)
+        walk_clipped(edges[i], left, right);
     return true;
 }
 
@@ -99,7 +152,7 @@ template <typename PutSpan>
 void fill_spans(uint32_t *dst, int channel, const obj3d_face *face, int m, PutSpan put_span)
 {
     row_range rows;
-    if (!scan(channel, face, m, rows))
+    if (!scan_reached_rows(channel, face, m, rows))
         return;
     const int32_t w = render_size.width;
     const int32_t *left = r3d_edge_buffers.left[channel];
@@ -130,16 +183,17 @@ uint32_t packed_colour(const uint8_t rgb[3])
 
 int tri_edge_walk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t *left, int32_t *right)
 {
-    if (!frame_fits_tables())
-        return 1;
+    edge e{x0, y0, x1, y1};
     row_range rows;
-    return walk_edge(x0, y0, x1, y1, left, right, rows);
+    if (!frame_fits_tables() || !clip_edge(e, rows))
+        return 1;
+    walk_clipped(e, left, right);
+    return 0;
 }
 
 bool tri_edge_scan(int channel, const obj3d_face *face, int m)
 {
-    row_range rows;
-    return scan(channel, face, m, rows);
+    return scan(channel, face, m);
 }
 
 bool tri_row_span(int channel, int y, int32_t *first, int32_t *last)

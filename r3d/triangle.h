@@ -11,7 +11,8 @@
 // the three edges (corner 0-1, 0-2, 1-2), each clipped by line_clip, into the channel's
 // edge tables and fill every row from its left-most to its right-most edge pixel, both
 // included. They refuse (draw nothing) when a corner lies m render sizes or more off the
-// frame (m = 2; 8 for the tint), and when the render height exceeds r3d_edge_rows.
+// frame (m = 2; 8 for the tint), and when the render height exceeds r3d_edge_rows. A fill
+// resets and reads only the rows that its clipped edges reach.
 #pragma once
 
 #include "r3d/channel.h"
@@ -27,7 +28,8 @@ constexpr int32_t r3d_edge_empty_left = 777777;
 constexpr int32_t r3d_edge_empty_right = -777777;
 
 // Per channel and row the smallest and largest x recorded by the fill running on that
-// channel. A fill resets rows 0..h-1 of its channel first; after it they hold its triangle.
+// channel. tri_edge_scan resets rows 0..h-1 of its channel first, a fill only the rows its
+// clipped edges reach; after either, those rows hold its triangle.
 struct r3d_edge_table_set {
     int32_t left[r3d_channel_count][r3d_edge_rows];
     int32_t right[r3d_channel_count][r3d_edge_rows];
