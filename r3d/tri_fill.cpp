@@ -6,6 +6,8 @@
 #include "gfx/tables.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 
 r3d_edge_table_set r3d_edge_buffers;
@@ -31,7 +33,8 @@ struct edge {
 };
 
 // Walks an edge that line_clip has left in the frame into the row tables: every pixel it
-// visits lies in the frame, in the rows between its ends.
+// visits lies in the frame, in the rows between its ends. The pixels of an edge moved by
+// whole pixels move with it (its rounding starts from a whole pixel).
 void walk_clipped(const edge &e, int32_t *left, int32_t *right)
 {
     auto plot = [&](int32_t x, int32_t y) {
@@ -57,6 +60,58 @@ void walk_clipped(const edge &e, int32_t *left, int32_t *right)
         for (int32_t k = 0; k <= n; ++k)
             plot(static_cast<int32_t>((f + k * step) >> 16), e.y0 + sy * k);
     }
+}
+
+// Triangles whose corners lie in the frame within a box of 4 x 4 pixels (most triangles of a
+// finely subdivided face) take the pixels they set from a table instead of walking their
+// edges. The table is built once, at start, by the same walk on corners relative to the box's
+// top-left pixel; as the walk moves with its edge, these are the pixels the walk gives in
+// place. Entry (x0 | y0 << 2 | x1 << 4 | y1 << 6 | x2 << 8 | y2 << 10) holds bit 4 r + c for
+// each pixel set in row r, column c of the box; each row's pixels form one run.
+std::array<uint16_t, 4096> small_coverage_table()
+{
+    std::array<uint16_t, 4096> table{};
+    for (int i = 0; i < 4096; ++i) {
+        const int32_t x0 = i & 3, y0 = (i >> 2) & 3, x1 = (i >> 4) & 3, y1 = (i >> 6) & 3, x2 = (i >> 8) & 3,
+                      y2 = (i >> 10) & 3;
+        int32_t left[tri_small_box], right[tri_small_box];
+        std::fill(std::begin(left), std::end(left), r3d_edge_empty_left);
+        std::fill(std::begin(right), std::end(right), r3d_edge_empty_right);
+        walk_clipped({x0, y0, x1, y1}, left, right);
+        walk_clipped({x0, y0, x2, y2}, left, right);
+        walk_clipped({x1, y1, x2, y2}, left, right);
+        uint32_t bits = 0;
+        for (int r = 0; r < tri_small_box; ++r)
+            for (int32_t c = left[r]; c <= right[r]; ++c)
+                bits |= 1u << (tri_small_box * r + c);
+        table[i] = static_cast<uint16_t>(bits);
+    }
+    return table;
+}
+
+const std::array<uint16_t, 4096> small_coverage = small_coverage_table();
+
+uint16_t small_coverage_of(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    return small_coverage[static_cast<size_t>(x0 | y0 << 2 | x1 << 4 | y1 << 6 | x2 << 8 | y2 << 10)];
+}
+
+// The box of a triangle within the frame (its top-left pixel) and the pixels it sets there;
+// false when a corner lies off the frame or the box is larger than 4 x 4.
+inline bool small_triangle(const obj3d_face *face, int32_t &x, int32_t &y, uint32_t &coverage)
+{
+    const int32_t x0 = face->corner[0]->screen_x, y0 = face->corner[0]->screen_y;
+    const int32_t x1 = face->corner[1]->screen_x, y1 = face->corner[1]->screen_y;
+    const int32_t x2 = face->corner[2]->screen_x, y2 = face->corner[2]->screen_y;
+    x = std::min(x0, std::min(x1, x2));
+    y = std::min(y0, std::min(y1, y2));
+    const int32_t right = std::max(x0, std::max(x1, x2));
+    const int32_t bottom = std::max(y0, std::max(y1, y2));
+    if (x < 0 || y < 0 || right >= render_size.width || bottom >= render_size.height || right - x >= tri_small_box ||
+        bottom - y >= tri_small_box)
+        return false;
+    coverage = small_coverage_of(x0 - x, y0 - y, x1 - x, y1 - y, x2 - x, y2 - y);
+    return true;
 }
 
 // Clips the edge; false when nothing of it is in the frame. Else rows takes in its ends.
@@ -151,10 +206,21 @@ inline bool row_span(const int32_t *left, const int32_t *right, int32_t y, int32
 template <typename PutSpan>
 void fill_spans(uint32_t *dst, int channel, const obj3d_face *face, int m, PutSpan put_span)
 {
+    const int32_t w = render_size.width;
+    int32_t x, y;
+    uint32_t coverage;
+    if (r3d_channel_valid(channel) && face && frame_fits_tables() && small_triangle(face, x, y, coverage)) {
+        for (int32_t r = 0; coverage != 0; ++r, coverage >>= tri_small_box) {
+            const uint32_t run = coverage & 15;
+            if (run != 0)
+                put_span(dst + static_cast<int64_t>(y + r) * w, x + std::countr_zero(run), x + std::bit_width(run) - 1,
+                         y + r);
+        }
+        return;
+    }
     row_range rows;
     if (!scan_reached_rows(channel, face, m, rows))
         return;
-    const int32_t w = render_size.width;
     const int32_t *left = r3d_edge_buffers.left[channel];
     const int32_t *right = r3d_edge_buffers.right[channel];
     for (int32_t y = rows.first; y <= rows.last; ++y) {
@@ -194,6 +260,19 @@ int tri_edge_walk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t *left,
 bool tri_edge_scan(int channel, const obj3d_face *face, int m)
 {
     return scan(channel, face, m);
+}
+
+uint16_t tri_small_coverage(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    auto in_box = [](int32_t v) { return v >= 0 && v < tri_small_box; };
+    if (!in_box(x0) || !in_box(y0) || !in_box(x1) || !in_box(y1) || !in_box(x2) || !in_box(y2))
+        return 0;
+    return small_coverage_of(x0, y0, x1, y1, x2, y2);
+}
+
+bool tri_small_boxes_drawn(int channel)
+{
+    return r3d_channel_valid(channel) && frame_fits_tables();
 }
 
 bool tri_row_span(int channel, int y, int32_t *first, int32_t *last)

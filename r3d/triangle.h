@@ -52,6 +52,21 @@ bool tri_edge_scan(int channel, const obj3d_face *face, int m);
 // the frame, else first and last column to draw (both included, within 0..w-1).
 bool tri_row_span(int channel, int y, int32_t *first, int32_t *last);
 
+// Triangles within a small box. A fill sets the same pixels for a triangle whose corners all
+// lie in the frame within one box of tri_small_box x tri_small_box pixels wherever the box
+// stands, so these are tabled once.
+constexpr int tri_small_box = 4;
+
+// The pixels a fill sets for a triangle whose corners, given relative to the top-left pixel
+// of a box in the frame, lie in that box (0..3 each; else 0): bit 4 r + c for the pixel in
+// row r, column c of the box.
+uint16_t tri_small_coverage(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// True when the flat fills on channel draw (the channel has tables and the frame fits them):
+// then a triangle whose corners lie in the frame within one box of tri_small_box x
+// tri_small_box pixels gets exactly the pixels tri_small_coverage gives.
+bool tri_small_boxes_drawn(int channel);
+
 // Opaque fill: each pixel becomes R*65536 + G*256 + B (byte 3 = 0).
 void tri_fill(uint32_t *dst, int channel, const obj3d_face *face, const uint8_t rgb[3]);
 
