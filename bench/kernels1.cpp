@@ -11,6 +11,7 @@
 #include "kernels/luma.h"
 #include "kernels/mosaic.h"
 #include "kernels/pixelate.h"
+#include "kernels/rotate_scale.h"
 #include "kernels/shift.h"
 #include "kernels/vertical3d.h"
 
@@ -30,6 +31,7 @@ struct bench_frames {
     std::vector<uint32_t> a, b, c, pristine, history;
     std::vector<uint8_t> light_map, light_picture;
     uint32_t *frame, *work;
+    picture texture{}; // the picture-like frame as a 32-bit picture
     bench_frames()
         : a(frame_pixels_count), b(frame_pixels_count), c(frame_pixels_count), pristine(frame_pixels_count),
           history(frame_pixels_count), light_map(emboss_light_map_bytes), light_picture(256 * 256)
@@ -56,6 +58,7 @@ struct bench_frames {
         emboss_light_picture = picture{1, 256, 256, light_picture.data(), nullptr, nullptr, 0};
         frame = a.data();
         work = b.data();
+        texture = picture{2, W, H, reinterpret_cast<uint8_t *>(pristine.data()), nullptr, nullptr, 0};
     }
 };
 
@@ -131,6 +134,10 @@ KERNEL_BENCH(vertical3d_bars_fade_size128_1280, vertical3d_bars_fade(&f.frame, &
 KERNEL_BENCH(emboss_lightmap_normal_1280, emboss_lightmap(f.frame, f.work, f.light_map.data(), 0, 100));
 KERNEL_BENCH(emboss_lightmap_light_1280, emboss_lightmap(f.frame, f.work, f.light_map.data(), 1, 100));
 KERNEL_BENCH(emboss_light_map_build_1280, emboss_light_map_build(f.light_map.data(), 5, -7, 100));
+// The rotozoom source's default (angle 0, one texel a pixel: the rows walk down the picture's
+// columns) and a turned, zoomed picture.
+KERNEL_BENCH(rotate_scale_blit_1280, rotate_scale_blit(f.work, &f.texture, 0, 0, 0.0f, 1.0f));
+KERNEL_BENCH(rotate_scale_blit_turned_1280, rotate_scale_blit(f.work, &f.texture, 100, -50, 0.785f, 1.3f));
 
 // The grey emboss works at 640 x 480 only; its x_memcpy is still against the 1280 x 720 copy.
 void emboss_lightmap_grey640_at_640(benchmark::State &state)

@@ -66,9 +66,10 @@ inline __m128i blend_built_in(__m128i d16, __m128i s16, __m128i h16)
 
 // The modes that weight each pixel by its own alpha, shared by both operations; coverage
 // (compositing without a tint) also adds each pixel's (A x alpha) >> 8 to the layer's alpha,
-// saturating at 255.
+// saturating at 255. known: the table's check when the caller made it (built_in_rows), else
+// -1.
 void draw_own_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h, const picture *pic, int32_t sx,
-                    int32_t sy, uint32_t tint, uint8_t alpha, bool coverage)
+                    int32_t sy, uint32_t tint, uint8_t alpha, bool coverage, int known = -1)
 {
     using namespace pixel_lanes;
     if (tint) {
@@ -102,7 +103,7 @@ void draw_own_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h, c
         auto wide_rows = [&](uint32_t *d, const uint32_t *s, int n) {
             return wide ? pixel_wide::blend_own_alpha(d, s, n, alpha, with_coverage) : int64_t{0};
         };
-        built_in_rows built_in{128};
+        built_in_rows built_in{128, known};
         for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy,
                                [&](uint32_t *d, const uint32_t *s, int n) { built_in.row(d, s, n, lanes, px, wide_rows); });
     };
@@ -114,7 +115,36 @@ void draw_own_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h, c
         coverage ? rows(no{}, yes{}) : rows(no{}, no{});
 }
 
+// The constant alpha without a tint; known as for draw_own_alpha.
+void draw_constant_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h, const picture *pic, int32_t sx,
+                         int32_t sy, uint8_t alpha, int known)
+{
+    const unsigned row = (alpha * 255u) >> 9;
+    const __m128i h16 = _mm_set1_epi16(static_cast<int16_t>(row));
+    pixel_lanes::built_in_rows built_in{128, known};
+    for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
+        built_in.row(
+            d, s, n, [&](__m128i d16, __m128i s16) { return blend_built_in(d16, s16, h16); },
+            [&](uint32_t dp, uint32_t sp) { return blend(dp, row, sp); });
+    });
+}
+
 } // namespace
+
+alpha_table alpha_table_check()
+{
+    return {coltab_rows_built_in(128)};
+}
+
+void img_draw_alpha_checked(const alpha_table &table, uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
+                            const picture *pic, int32_t sx, int32_t sy, uint8_t use_alpha, uint8_t alpha)
+{
+    const int known = table.built_in ? 1 : 0;
+    if (use_alpha)
+        draw_own_alpha(dst, x, y, w, h, pic, sx, sy, 0, alpha, false, known);
+    else
+        draw_constant_alpha(dst, x, y, w, h, pic, sx, sy, alpha, known);
+}
 
 void img_draw_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
                     const picture *pic, int32_t sx, int32_t sy, uint8_t use_alpha,
@@ -129,14 +159,7 @@ void img_draw_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
                 d[i] = blend_tinted(d[i], 127, s[i], t);
         });
     } else {
-        const unsigned row = (alpha * 255u) >> 9;
-        const __m128i h16 = _mm_set1_epi16(static_cast<int16_t>(row));
-        pixel_lanes::built_in_rows built_in{128};
-        for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
-            built_in.row(
-                d, s, n, [&](__m128i d16, __m128i s16) { return blend_built_in(d16, s16, h16); },
-                [&](uint32_t dp, uint32_t sp) { return blend(dp, row, sp); });
-        });
+        draw_constant_alpha(dst, x, y, w, h, pic, sx, sy, alpha, -1);
     }
 }
 

@@ -22,6 +22,21 @@ void img_draw_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
                     const picture *pic, int32_t sx, int32_t sy, uint8_t use_alpha,
                     uint32_t tint, uint8_t alpha);
 
+// Whether coltab's rows 0..127 are the built-in ones, found once before a run of many small
+// drawings: the comparison reads 32 KB, more than a short drawing costs, so img_draw_alpha
+// makes it only for rows of 256 pixels or more and looks the table up for shorter ones.
+struct alpha_table {
+    bool built_in;
+};
+alpha_table alpha_table_check();
+
+// img_draw_alpha without a tint for a caller that checked the table beforehand: drawings of
+// any length then take the vector lanes where the table is the built-in one. The same pixels
+// as img_draw_alpha(dst, x, y, w, h, pic, sx, sy, use_alpha, 0, alpha) while the table is
+// as the check found it.
+void img_draw_alpha_checked(const alpha_table &table, uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
+                            const picture *pic, int32_t sx, int32_t sy, uint8_t use_alpha, uint8_t alpha);
+
 // Draws pic into a layer of render size. Without use_alpha the source pixels are copied
 // whole, A included. With use_alpha and a tint: as img_draw_alpha, A kept. With use_alpha
 // and no tint: as img_draw_alpha, then d_A = min(255, d_A + ((s_A * alpha) >> 8)), so the

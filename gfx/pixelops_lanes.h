@@ -184,16 +184,19 @@ inline __m128i alpha_mask16()
 // Whether the rows of one drawing call may work the blend table's entries out instead of
 // looking them up (rows 0 .. table_rows - 1 are the built-in ones). Comparing the table
 // costs about as much as blending a few thousand pixels, so it is done once per call, on
-// the first row long enough to pay for it; shorter rows look the table up.
+// the first row long enough to pay for it; shorter rows before it look the table up. A
+// caller that compared the table already for many calls gives the answer as known (1 the
+// built-in rows, 0 not), and then rows of every length follow it.
 struct built_in_rows {
     int table_rows;
     int known = -1;
     bool operator()(int n)
     {
-        if (n < 256)
-            return false;
-        if (known < 0)
+        if (known < 0) {
+            if (n < 256)
+                return false;
             known = coltab_rows_built_in(table_rows) ? 1 : 0;
+        }
         return known == 1;
     }
 

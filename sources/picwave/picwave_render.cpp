@@ -6,10 +6,12 @@
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
 #include "sources/kit/kit.h"
+#include "sources/kit/sine_memo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -38,8 +40,17 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
     int32_t prev = 0;
     int64_t o1 = 0, o2 = 0;
     const int32_t a9 = source_trunc(st.v9 * source_sine(t, st.v6)); // the sideways shift
+    // The segments are short: the blend table is checked once for all of them.
+    const alpha_table table = alpha_table_check();
+    source_sine_memo step_sine(st.v4);
+    std::optional<source_sine_memo> swing1, swing2; // only with room below the frame
+    if (q > 0) {
+        swing1.emplace(st.v7);
+        swing2.emplace(st.v8);
+    }
+    int32_t alpha_row = -1, alpha = 0; // the cross-fade alpha depends on the row alone
     while (y < height) {
-        int32_t step = source_trunc(h5 + h5 * source_sine(int64_t{t} - o1, st.v4));
+        int32_t step = source_trunc(h5 + h5 * step_sine.at(int64_t{t} - o1));
         if (step < 1 && step_repeats)
             step = 1;
         x += step;
@@ -49,17 +60,26 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
         }
         if (y < height) {
             const auto row = static_cast<int32_t>(y), col = static_cast<int32_t>(x);
-            const int32_t alpha = picwave_alpha(st, t, row);
+            if (row != alpha_row) {
+                alpha = picwave_alpha(st, t, row);
+                alpha_row = row;
+            }
             if (int32_t *w = wave_entry(st, row))
                 *w = (prev + *w + a9) >> 1;
             const int32_t dx = col - prev + 1;
-            const double swing = source_sine(int64_t{t} - o1, st.v7) + source_sine(int64_t{t} - o2, st.v8);
-            const int32_t sy = source_trunc(row + 2.0 * q + swing * q);
+            // Without room below the frame the source row is the frame row, whatever the
+            // sines (each at most 1 in size) would say.
+            int32_t sy = row;
+            if (q > 0) {
+                const double swing = swing1->at(int64_t{t} - o1) + swing2->at(int64_t{t} - o2);
+                sy = source_trunc(row + 2.0 * q + swing * q);
+            }
             // A segment after a wrap to the next row has no width (and -1 would mean the
             // picture's whole width to the blit).
             if (dx > 0) {
-                img_draw_alpha(frame, prev + a9, row, dx, 1, &p2, prev, sy, own2, 0, static_cast<uint8_t>(alpha));
-                img_draw_alpha(frame, prev + a9, row, dx, 1, &p1, prev, sy, own1, 0, static_cast<uint8_t>(255 - alpha));
+                img_draw_alpha_checked(table, frame, prev + a9, row, dx, 1, &p2, prev, sy, own2, static_cast<uint8_t>(alpha));
+                img_draw_alpha_checked(table, frame, prev + a9, row, dx, 1, &p1, prev, sy, own1,
+                                       static_cast<uint8_t>(255 - alpha));
             }
             prev = std::max(0, col - 20);
         }
@@ -85,18 +105,15 @@ void picwave_render(picwave_state &st, uint32_t *frame, uint32_t row)
     const int32_t width = render_size.width, height = render_size.height;
     if (!frame || width <= 0 || height <= 0)
         return;
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    // With keep_bg the segments are drawn over the kept frame in place, which then is the
+    // frame: one copy instead of restoring it into the frame and saving it back.
     uint32_t *kept = st.keep_bg ? source_bg_frame(row) : nullptr;
-    if (kept)
-        std::memcpy(frame, kept, bytes);
-
     picture p1{}, p2{};
     if (source_choice_select(row, st.pic1, picwave_pictures, p1) &&
         source_choice_select(row, st.pic2, picwave_pictures, p2))
-        scan(st, frame, p1, p2, source_now_ms(), height);
-
+        scan(st, kept ? kept : frame, p1, p2, source_now_ms(), height);
     if (kept)
-        std::memcpy(kept, frame, bytes);
+        std::memcpy(frame, kept, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     if (st.overlay)
         picwave_lines_draw(st, frame);
 }

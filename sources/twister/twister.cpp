@@ -76,12 +76,12 @@ void twister_render(const twister_state &st, uint32_t *frame)
         for (int32_t x = 0; x < 1280; ++x) {
             const int32_t idx = (prev + p) & 2047; // stays below 1600 with any shading
             const int32_t dx = x - twister_centre_x[idx], dy = y - twister_centre_y[idx];
-            const int32_t a = twister_radius_map[std::abs(dy)][std::abs(dx)];
-            const int32_t u = (f + twister_depth[a]) & 1023;
-            const int32_t v = twister_angle_map[768 + dy][768 + dx];
+            const int32_t r = std::abs(dy), c = std::abs(dx);
+            const int32_t u = (f + twister_column_map[r][c]) & 1023;
+            const int32_t v = twister_row_map[768 + dy][768 + dx];
             if (x < columns)
                 out[x] = texels[v * 1024 + u];
-            prev = twister_step[a];
+            prev = twister_step_map[r][c];
         }
     }
 }

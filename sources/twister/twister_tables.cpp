@@ -16,6 +16,9 @@
 int32_t twister_centre_x[2048], twister_centre_y[2048], twister_depth[2048], twister_step[2048];
 int32_t twister_radius_map[1536][1536];
 int32_t twister_angle_map[1536][1536];
+uint16_t twister_step_map[1536][1536];
+uint16_t twister_column_map[1536][1536];
+uint16_t twister_row_map[1536][1536];
 bool twister_ready = false;
 
 namespace {
@@ -50,7 +53,10 @@ void twister_tables_build(const uint8_t *shade)
         for (int32_t c = 0; c < 1536; ++c) {
             const auto d = static_cast<int32_t>(std::sqrt(static_cast<double>(static_cast<float>(c * c + r * r))));
             twister_radius_map[r][c] = d / 2 + shade[r * 1536 + c];
+            twister_step_map[r][c] = static_cast<uint16_t>(twister_step[twister_radius_map[r][c]]);
+            twister_column_map[r][c] = static_cast<uint16_t>(twister_depth[twister_radius_map[r][c]]);
             twister_angle_map[r][c] = direction_angle_1024(768, 768, c, r);
+            twister_row_map[r][c] = static_cast<uint16_t>(twister_angle_map[r][c]);
         }
     twister_ready = true;
 }

@@ -2,11 +2,13 @@
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
 #include "tests/support/render_size_scope.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -247,4 +249,59 @@ TEST(DrawAlpha, LongRowsFollowTheTable)
         }
     }
     coltab_fill_default();
+}
+
+// Drawings far shorter than the 256 pixels from which img_draw_alpha compares the table: once
+// the table is checked for a run of them, each follows it, worked out for the built-in table
+// (by every vector body the processor has and the tail pixel by pixel) and looked up in any
+// other, at any length, with the frame's other pixels untouched.
+TEST(DrawAlpha, CheckedShortDrawingsFollowTheTable)
+{
+    constexpr int w = 40, h = 2;
+    render_size_scope size(w, h);
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
+    struct mode {
+        const char *what;
+        uint8_t use_alpha, alpha;
+    } modes[] = {{"constant", 0, 200}, {"own alpha", 1, 255}, {"own alpha scaled", 1, 77}};
+    picture pic{};
+    img_alloc_rgba(&pic, w, h);
+    auto *src = reinterpret_cast<uint32_t *>(pic.pixels);
+    for (int i = 0; i < w * h; ++i)
+        src[i] = uint32_t(i + 1) * 2654435761u;
+    const vector_lanes::lanes widths[] = {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2,
+                                          vector_lanes::lanes::sse2};
+    for (const bool loaded : {false, true}) {
+        coltab_fill_default();
+        std::optional<synthetic_coltab> other;
+        if (loaded)
+            other.emplace();
+        const alpha_table table = alpha_table_check();
+        EXPECT_EQ(table.built_in, !loaded);
+        for (const vector_lanes::lanes most : widths) {
+            vector_lanes::set_widest_lanes(most);
+            for (const mode &m : modes)
+                for (const int n : {1, 3, 4, 5, 8, 9, 17, 33}) {
+                    std::vector<uint32_t> frame(w * h), want(w * h);
+                    for (int i = 0; i < w * h; ++i)
+                        frame[i] = want[i] = uint32_t(i) * 40503u * 40503u + 12345u;
+                    // n pixels of picture row 1 from column 2 on, to frame row 1 from column 3 on.
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t s = src[w + 2 + i], sa = s >> 24;
+                        const int row = m.use_alpha ? (m.alpha == 255 ? int(sa >> 1) : int((sa * m.alpha) >> 9))
+                                                    : (m.alpha * 255) >> 9;
+                        const uint8_t u[3] = {byte_of(s, 0), byte_of(s, 1), byte_of(s, 2)};
+                        want[w + 3 + i] = expected_blend(want[w + 3 + i], row, u);
+                    }
+                    img_draw_alpha_checked(table, frame.data(), 3, 1, n, 1, &pic, 2, 1, m.use_alpha, m.alpha);
+                    for (int i = 0; i < w * h; ++i)
+                        ASSERT_EQ(frame[i], want[i]) << m.what << (loaded ? " (loaded table)" : "") << ", " << n
+                                                     << " pixels, pixel " << i << ", lanes " << int(most);
+                }
+        }
+    }
+    coltab_fill_default();
+    picture_free(&pic);
 }

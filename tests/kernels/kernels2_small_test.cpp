@@ -1,4 +1,5 @@
 #include "gfx/picture.h"
+#include "gfx/vector_lanes.h"
 #include "kernels/font_cells.h"
 #include "kernels/modulo.h"
 #include "kernels/rotate_scale.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -91,6 +94,65 @@ TEST(RotateScale, MirroredAtAngleZeroAndOneTexelAtScaleZero)
     EXPECT_EQ(f.at(f.frame, 3, 3), 1u);
     EXPECT_TRUE(f.spare_row_intact(f.frame));
     picture_free(&pic);
+}
+
+// Every pixel (x, y) takes the texel at u = (u_start + x A + y C) mod (pw x 65536) and
+// v = (v_start + x B + y D) mod (ph x 65536), the steps and the start worked out as the blit
+// states them, by every body the processor has: rows shorter and longer than the eight pixels
+// of the vector body, with tails; steps that wrap inside a group of eight; pictures of one
+// pixel and of odd sizes; steps of whole texels (angles 0 and a quarter turn at the integer
+// scales), whose coordinates land exactly on the period's end and must wrap to 0; and steps
+// of a whole period or more, which draw nothing.
+TEST(RotateScale, EveryPixelTakesTheTexelOfItsCoordinatesByEveryBody)
+{
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
+    const int sizes[][2] = {{1, 1}, {6, 4}, {37, 23}, {5, 300}};
+    const float angles[] = {0.0f, 0.3f, -2.1f, 3.0f, 1.5707964f};
+    const float scales[] = {0.0f, 0.7f, 1.0f, 2.0f, 3.3f, 5.5f};
+    for (const int fw : {1, 7, 8, 9, 19, 40}) {
+        kernel_fixture f(fw, 5);
+        for (const auto &size : sizes) {
+            const int pw = size[0], ph = size[1];
+            picture pic{};
+            ASSERT_EQ(img_alloc_rgba(&pic, pw, ph), 1);
+            auto *tex = reinterpret_cast<uint32_t *>(pic.pixels);
+            for (int i = 0; i < pw * ph; ++i)
+                tex[i] = 0x9E3779B9u * uint32_t(i + 1);
+            for (const float angle : angles)
+                for (const float scale : scales) {
+                    const int32_t cx = 13, cy = -4;
+                    const auto A = int32_t(std::sin(angle) * 65536.0f * scale);
+                    const auto B = int32_t(std::cos(angle) * 65536.0f * scale);
+                    const double a2 = double(angle) + 1.5707963265;
+                    const auto C = int32_t(std::sin(a2) * 65536.0 * scale);
+                    const auto D = int32_t(std::cos(a2) * 65536.0 * scale);
+                    const int64_t up = int64_t{pw} * 65536, vp = int64_t{ph} * 65536;
+                    const bool draws = std::abs(A) < up && std::abs(C) < up && std::abs(B) < vp && std::abs(D) < vp;
+                    const int64_t us = int64_t{pw & ~1} * 32768 - int64_t{cx} * A - int64_t{cx} * C;
+                    const int64_t vs = int64_t{ph & ~1} * 32768 - int64_t{cy} * B - int64_t{cy} * D;
+                    auto mod = [](int64_t v, int64_t m) { return (v % m + m) % m; };
+                    for (const auto most : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2,
+                                            vector_lanes::lanes::sse2}) {
+                        vector_lanes::set_widest_lanes(most);
+                        f.fill(f.frame, 7);
+                        rotate_scale_blit(f.frame, &pic, cx, cy, angle, scale);
+                        for (int y = 0; y < 5; ++y)
+                            for (int x = 0; x < fw; ++x) {
+                                const int64_t u = mod(us + int64_t{x} * A + int64_t{y} * C, up);
+                                const int64_t v = mod(vs + int64_t{x} * B + int64_t{y} * D, vp);
+                                const uint32_t want = draws ? tex[(v >> 16) * pw + (u >> 16)] : 7u;
+                                ASSERT_EQ(f.at(f.frame, x, y), want)
+                                    << fw << " wide, picture " << pw << "x" << ph << ", angle " << angle << ", scale "
+                                    << scale << ", lanes " << int(most) << ", at " << x << "," << y;
+                            }
+                        ASSERT_TRUE(f.spare_row_intact(f.frame));
+                    }
+                }
+            picture_free(&pic);
+        }
+    }
 }
 
 TEST(SmallKernels, NegateShufflePageFlip)

@@ -2,6 +2,7 @@
 // picture's end, the step height's wave and the choices that draw nothing.
 #include "tests/sources/picplasma/picplasma_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -67,6 +68,40 @@ TEST_F(PicplasmaRender, RowsReadOnFromTheirStartByTheBlueBytesSteps)
         // Pixels are copied whole.
         EXPECT_EQ(deck.pixel(0, 0) & 0xFFFF00FFu, 0xFF000000u | c.blue(c.rows[0][0])) << c.what;
     }
+}
+
+// Rows are drawn several at a time, each from its own start with its own step table: in a
+// frame of 11 rows (a group of eight and three more) whose step heights differ from row to
+// row, every row reads on as it would alone. The expected rows walk the picture by the
+// stated rule, with each row's height m.
+TEST_F(PicplasmaRender, EachRowOfAGroupReadsWithItsOwnStartAndSteps)
+{
+    constexpr int32_t rows = 11;
+    auto blue = [](int32_t i) { return uint8_t(i * 37 % 256); };
+    world.add("steps.tga", "browser", 5, 3, [&](int32_t x, int32_t y) { return numbered(y * 5 + x, blue(y * 5 + x)); });
+    start();
+    env.resize(W, rows);
+    inst().pic = 0;
+    inst().v2 = 4; // at t 0 every row starts at column 2
+    env.set_clock(0);
+    deck.render();
+    std::vector<int64_t> heights;
+    for (int32_t y = 0; y < rows; ++y) {
+        const int64_t m = picplasma_height(inst(), 0, y);
+        heights.push_back(m);
+        std::vector<int32_t> want;
+        int64_t pos = (y % 3) * 5 + 2;
+        for (int32_t x = 0; x < W; ++x) {
+            if (pos >= 15)
+                pos = 0;
+            want.push_back(static_cast<int32_t>(pos));
+            const int32_t b = blue(static_cast<int32_t>(pos));
+            pos += 1 + (b < 128 ? b * m / 127 : (255 - b) * m / 127);
+        }
+        EXPECT_EQ(row_numbers(y), want) << "row " << y << ", m " << m;
+    }
+    // The rows of the group of eight do not all share one height.
+    EXPECT_NE(std::count(heights.begin(), heights.begin() + 8, heights[0]), 8);
 }
 
 TEST_F(PicplasmaRender, TheStepHeightWavesOverTimeAndRows)

@@ -69,6 +69,16 @@ TEST_F(TwisterMapping, TheFirstPixelFollowsTheCentreOfThePhase)
     EXPECT_EQ(deck.pixel(0, 0), twister_texel(694, 582));
 }
 
+// The second pixel's centre follows the first pixel's step. Phase 0: the first pixel's a 402
+// gives step trunc(128 x sin(402 x 0.00306796)) + 201 = 120 + 201 = 321, centre (640 + 117,
+// 360 - 49) = (757, 311); pixel (1, 0): dx -756, dy -311, distance 817 -> a 408, depth
+// 1023 - trunc(sqrt(102 x 1023)) = 700; atan(311 / 756) x 161.70142 = 63.11 -> 575.
+TEST_F(TwisterMapping, TheNextPixelsCentreFollowsThePreviousPixelsStep)
+{
+    deck.render();
+    EXPECT_EQ(deck.pixel(1, 0), twister_texel(700, 575));
+}
+
 TEST_F(TwisterMapping, TheSpectrumShiftsTheColumns)
 {
     static float bands[1024];
