@@ -6,15 +6,17 @@
 #include "gfx/tables.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 
 r3d_edge_table_set r3d_edge_buffers;
 
 namespace {
 
-// Rows of the current frame that one scan may have written, first..last (empty when
-// first > last). Filling only these rows sets the same pixels as visiting every row,
-// since all other rows hold the empty markers.
+// The rows that a triangle's clipped edges reach, first..last (empty when first > last).
+// No other row of the frame receives an edge pixel, so filling only these rows sets the
+// same pixels as visiting every row.
 struct row_range {
     int32_t first = r3d_edge_rows;
     int32_t last = -1;
@@ -25,61 +27,167 @@ bool frame_fits_tables()
     return render_size.width > 0 && render_size.height > 0 && render_size.height <= r3d_edge_rows;
 }
 
-int walk_edge(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t *left, int32_t *right, row_range &rows)
+// An edge from (x0, y0) to (x1, y1).
+struct edge {
+    int32_t x0, y0, x1, y1;
+};
+
+// Walks an edge that line_clip has left in the frame into the row tables: every pixel it
+// visits lies in the frame, in the rows between its ends. The pixels of an edge moved by
+// whole pixels move with it (its rounding starts from a whole pixel).
+void walk_clipped(const edge &e, int32_t *left, int32_t *right)
 {
-    if (line_clip(&x0, &y0, &x1, &y1) != 0)
-        return 1;
-    // The clipped edge lies in the frame, so every row it visits is between its ends.
-    const int32_t h = render_size.height;
     auto plot = [&](int32_t x, int32_t y) {
-        if (y < 0 || y >= h)
-            return;
         left[y] = std::min(left[y], x);
         right[y] = std::max(right[y], x);
     };
-    rows.first = std::clamp(std::min({rows.first, y0, y1}), 0, h - 1);
-    rows.last = std::clamp(std::max({rows.last, y0, y1}), 0, h - 1);
-    const int64_t dx = int64_t{x0} - x1, dy = int64_t{y0} - y1;
+    const int64_t dx = int64_t{e.x0} - e.x1, dy = int64_t{e.y0} - e.y1;
     const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
     if (adx > ady) {
         const int32_t n = static_cast<int32_t>(adx);
         const int64_t q = ady * 65536 / n;
-        const int64_t step = y0 > y1 ? -q : q;
-        const int64_t f = int64_t{y0} * 65536 + 32768;
-        const int32_t sx = x0 > x1 ? -1 : 1;
+        const int64_t step = e.y0 > e.y1 ? -q : q;
+        const int64_t f = int64_t{e.y0} * 65536 + 32768;
+        const int32_t sx = e.x0 > e.x1 ? -1 : 1;
         for (int32_t k = 0; k <= n; ++k)
-            plot(x0 + sx * k, static_cast<int32_t>((f + k * step) >> 16));
+            plot(e.x0 + sx * k, static_cast<int32_t>((f + k * step) >> 16));
     } else {
         const int32_t n = static_cast<int32_t>(ady);
         const int64_t q = n ? adx * 65536 / n : 0;
-        const int64_t step = x0 > x1 ? -q : q;
-        const int64_t f = int64_t{x0} * 65536 + 32768;
-        const int32_t sy = y0 > y1 ? -1 : 1;
+        const int64_t step = e.x0 > e.x1 ? -q : q;
+        const int64_t f = int64_t{e.x0} * 65536 + 32768;
+        const int32_t sy = e.y0 > e.y1 ? -1 : 1;
         for (int32_t k = 0; k <= n; ++k)
-            plot(static_cast<int32_t>((f + k * step) >> 16), y0 + sy * k);
+            plot(static_cast<int32_t>((f + k * step) >> 16), e.y0 + sy * k);
     }
-    return 0;
 }
 
-bool scan(int channel, const obj3d_face *face, int m, row_range &rows)
+// Triangles whose corners lie in the frame within a box of 4 x 4 pixels (most triangles of a
+// finely subdivided face) take the pixels they set from a table instead of walking their
+// edges. The table is built once, at start, by the same walk on corners relative to the box's
+// top-left pixel; as the walk moves with its edge, these are the pixels the walk gives in
+// place. Entry (x0 | y0 << 2 | x1 << 4 | y1 << 6 | x2 << 8 | y2 << 10) holds bit 4 r + c for
+// each pixel set in row r, column c of the box; each row's pixels form one run.
+std::array<uint16_t, 4096> small_coverage_table()
 {
-    if (!r3d_channel_valid(channel) || !face || !frame_fits_tables())
-        return false;
-    const int32_t w = render_size.width, h = render_size.height;
-    int32_t *left = r3d_edge_buffers.left[channel];
-    int32_t *right = r3d_edge_buffers.right[channel];
-    std::fill(left, left + h, r3d_edge_empty_left);
-    std::fill(right, right + h, r3d_edge_empty_right);
+    std::array<uint16_t, 4096> table{};
+    for (int i = 0; i < 4096; ++i) {
+        const int32_t x0 = i & 3, y0 = (i >> 2) & 3, x1 = (i >> 4) & 3, y1 = (i >> 6) & 3, x2 = (i >> 8) & 3,
+                      y2 = (i >> 10) & 3;
+        int32_t left[tri_small_box], right[tri_small_box];
+        std::fill(std::begin(left), std::end(left), r3d_edge_empty_left);
+        std::fill(std::begin(right), std::end(right), r3d_edge_empty_right);
+        walk_clipped({x0, y0, x1, y1}, left, right);
+        walk_clipped({x0, y0, x2, y2}, left, right);
+        walk_clipped({x1, y1, x2, y2}, left, right);
+        uint32_t bits = 0;
+        for (int r = 0; r < tri_small_box; ++r)
+            for (int32_t c = left[r]; c <= right[r]; ++c)
+                bits |= 1u << (tri_small_box * r + c);
+        table[i] = static_cast<uint16_t>(bits);
+    }
+    return table;
+}
 
-    const int64_t xlim = int64_t{m} * w, ylim = int64_t{m} * h;
+const std::array<uint16_t, 4096> small_coverage = small_coverage_table();
+
+uint16_t small_coverage_of(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    return small_coverage[static_cast<size_t>(x0 | y0 << 2 | x1 << 4 | y1 << 6 | x2 << 8 | y2 << 10)];
+}
+
+// The box of a triangle within the frame (its top-left pixel) and the pixels it sets there;
+// false when a corner lies off the frame or the box is larger than 4 x 4.
+inline bool small_triangle(const obj3d_face *face, int32_t &x, int32_t &y, uint32_t &coverage)
+{
+    const int32_t x0 = face->corner[0]->screen_x, y0 = face->corner[0]->screen_y;
+    const int32_t x1 = face->corner[1]->screen_x, y1 = face->corner[1]->screen_y;
+    const int32_t x2 = face->corner[2]->screen_x, y2 = face->corner[2]->screen_y;
+    x = std::min(x0, std::min(x1, x2));
+    y = std::min(y0, std::min(y1, y2));
+    const int32_t right = std::max(x0, std::max(x1, x2));
+    const int32_t bottom = std::max(y0, std::max(y1, y2));
+    if (x < 0 || y < 0 || right >= render_size.width || bottom >= render_size.height || right - x >= tri_small_box ||
+        bottom - y >= tri_small_box)
+        return false;
+    coverage = small_coverage_of(x0 - x, y0 - y, x1 - x, y1 - y, x2 - x, y2 - y);
+    return true;
+}
+
+// Clips the edge; false when nothing of it is in the frame. Else rows takes in its ends.
+bool clip_edge(edge &e, row_range &rows)
+{
+    if (line_clip(&e.x0, &e.y0, &e.x1, &e.y1) != 0)
+        return false;
+    rows.first = std::min({rows.first, e.y0, e.y1});
+    rows.last = std::max({rows.last, e.y0, e.y1});
+    return true;
+}
+
+// The reject test: false when a corner lies m render sizes or more off the frame.
+bool corners_near_frame(const obj3d_face *face, int m)
+{
+    const int64_t xlim = int64_t{m} * render_size.width, ylim = int64_t{m} * render_size.height;
     for (const obj3d_vertex *c : face->corner) {
         if (c->screen_x < -xlim || c->screen_x >= xlim || c->screen_y < -ylim || c->screen_y >= ylim)
             return false;
     }
+    return true;
+}
+
+// The three edges in walking order (corner 0-1, 0-2, 1-2), clipped; returns how many are
+// left in the frame.
+int clipped_edges(const obj3d_face *face, edge out[3], row_range &rows)
+{
     const obj3d_vertex *p0 = face->corner[0], *p1 = face->corner[1], *p2 = face->corner[2];
-    walk_edge(p0->screen_x, p0->screen_y, p1->screen_x, p1->screen_y, left, right, rows);
-    walk_edge(p0->screen_x, p0->screen_y, p2->screen_x, p2->screen_y, left, right, rows);
-    walk_edge(p1->screen_x, p1->screen_y, p2->screen_x, p2->screen_y, left, right, rows);
+    const edge all[3] = {{p0->screen_x, p0->screen_y, p1->screen_x, p1->screen_y},
+                         {p0->screen_x, p0->screen_y, p2->screen_x, p2->screen_y},
+                         {p1->screen_x, p1->screen_y, p2->screen_x, p2->screen_y}};
+    int n = 0;
+    for (edge e : all)
+        if (clip_edge(e, rows))
+            out[n++] = e;
+    return n;
+}
+
+// The scan of tri_edge_scan: rows 0..h-1 of the channel reset, then the triangle.
+bool scan(int channel, const obj3d_face *face, int m)
+{
+    if (!r3d_channel_valid(channel) || !face || !frame_fits_tables())
+        return false;
+    const int32_t h = render_size.height;
+    int32_t *left = r3d_edge_buffers.left[channel];
+    int32_t *right = r3d_edge_buffers.right[channel];
+    std::fill(left, left + h, r3d_edge_empty_left);
+    std::fill(right, right + h, r3d_edge_empty_right);
+    if (!corners_near_frame(face, m))
+        return false;
+    edge edges[3];
+    row_range rows;
+    const int n = clipped_edges(face, edges, rows);
+    for (int i = 0; i < n; ++i)
+        walk_clipped(edges[i], left, right);
+    return true;
+}
+
+// The fills' scan. A fill reads back only the rows its clipped edges reach, so only those
+// rows are reset: the same pixels as with all h rows reset, at a cost that follows the
+// triangle's height instead of the frame's. Afterwards rows.first..rows.last hold the
+// triangle (empty when no edge is left).
+bool scan_reached_rows(int channel, const obj3d_face *face, int m, row_range &rows)
+{
+    if (!r3d_channel_valid(channel) || !face || !frame_fits_tables() || !corners_near_frame(face, m))
+        return false;
+    edge edges[3];
+    const int n = clipped_edges(face, edges, rows);
+    if (n == 0)
+        return true;
+    int32_t *left = r3d_edge_buffers.left[channel];
+    int32_t *right = r3d_edge_buffers.right[channel];
+    std::fill(left + rows.first, left + rows.last + 1, r3d_edge_empty_left);
+    std::fill(right + rows.first, right + rows.last + 1, r3d_edge_empty_right);
+    for (int i = 0; i < n; ++i)
+        walk_clipped(edges[i], left, right);
     return true;
 }
 
@@ -98,10 +206,21 @@ inline bool row_span(const int32_t *left, const int32_t *right, int32_t y, int32
 template <typename PutSpan>
 void fill_spans(uint32_t *dst, int channel, const obj3d_face *face, int m, PutSpan put_span)
 {
-    row_range rows;
-    if (!scan(channel, face, m, rows))
-        return;
     const int32_t w = render_size.width;
+    int32_t x, y;
+    uint32_t coverage;
+    if (r3d_channel_valid(channel) && face && frame_fits_tables() && small_triangle(face, x, y, coverage)) {
+        for (int32_t r = 0; coverage != 0; ++r, coverage >>= tri_small_box) {
+            const uint32_t run = coverage & 15;
+            if (run != 0)
+                put_span(dst + static_cast<int64_t>(y + r) * w, x + std::countr_zero(run), x + std::bit_width(run) - 1,
+                         y + r);
+        }
+        return;
+    }
+    row_range rows;
+    if (!scan_reached_rows(channel, face, m, rows))
+        return;
     const int32_t *left = r3d_edge_buffers.left[channel];
     const int32_t *right = r3d_edge_buffers.right[channel];
     for (int32_t y = rows.first; y <= rows.last; ++y) {
@@ -130,16 +249,30 @@ uint32_t packed_colour(const uint8_t rgb[3])
 
 int tri_edge_walk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t *left, int32_t *right)
 {
-    if (!frame_fits_tables())
-        return 1;
+    edge e{x0, y0, x1, y1};
     row_range rows;
-    return walk_edge(x0, y0, x1, y1, left, right, rows);
+    if (!frame_fits_tables() || !clip_edge(e, rows))
+        return 1;
+    walk_clipped(e, left, right);
+    return 0;
 }
 
 bool tri_edge_scan(int channel, const obj3d_face *face, int m)
 {
-    row_range rows;
-    return scan(channel, face, m, rows);
+    return scan(channel, face, m);
+}
+
+uint16_t tri_small_coverage(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    auto in_box = [](int32_t v) { return v >= 0 && v < tri_small_box; };
+    if (!in_box(x0) || !in_box(y0) || !in_box(x1) || !in_box(y1) || !in_box(x2) || !in_box(y2))
+        return 0;
+    return small_coverage_of(x0, y0, x1, y1, x2, y2);
+}
+
+bool tri_small_boxes_drawn(int channel)
+{
+    return r3d_channel_valid(channel) && frame_fits_tables();
 }
 
 bool tri_row_span(int channel, int y, int32_t *first, int32_t *last)

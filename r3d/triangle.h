@@ -11,7 +11,8 @@
 // the three edges (corner 0-1, 0-2, 1-2), each clipped by line_clip, into the channel's
 // edge tables and fill every row from its left-most to its right-most edge pixel, both
 // included. They refuse (draw nothing) when a corner lies m render sizes or more off the
-// frame (m = 2; 8 for the tint), and when the render height exceeds r3d_edge_rows.
+// frame (m = 2; 8 for the tint), and when the render height exceeds r3d_edge_rows. A fill
+// resets and reads only the rows that its clipped edges reach.
 #pragma once
 
 #include "r3d/channel.h"
@@ -27,7 +28,8 @@ constexpr int32_t r3d_edge_empty_left = 777777;
 constexpr int32_t r3d_edge_empty_right = -777777;
 
 // Per channel and row the smallest and largest x recorded by the fill running on that
-// channel. A fill resets rows 0..h-1 of its channel first; after it they hold its triangle.
+// channel. tri_edge_scan resets rows 0..h-1 of its channel first, a fill only the rows its
+// clipped edges reach; after either, those rows hold its triangle.
 struct r3d_edge_table_set {
     int32_t left[r3d_channel_count][r3d_edge_rows];
     int32_t right[r3d_channel_count][r3d_edge_rows];
@@ -49,6 +51,21 @@ bool tri_edge_scan(int channel, const obj3d_face *face, int m);
 // The span of row y from the channel's tables: false when the row is empty or lies off
 // the frame, else first and last column to draw (both included, within 0..w-1).
 bool tri_row_span(int channel, int y, int32_t *first, int32_t *last);
+
+// Triangles within a small box. A fill sets the same pixels for a triangle whose corners all
+// lie in the frame within one box of tri_small_box x tri_small_box pixels wherever the box
+// stands, so these are tabled once.
+constexpr int tri_small_box = 4;
+
+// The pixels a fill sets for a triangle whose corners, given relative to the top-left pixel
+// of a box in the frame, lie in that box (0..3 each; else 0): bit 4 r + c for the pixel in
+// row r, column c of the box.
+uint16_t tri_small_coverage(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// True when the flat fills on channel draw (the channel has tables and the frame fits them):
+// then a triangle whose corners lie in the frame within one box of tri_small_box x
+// tri_small_box pixels gets exactly the pixels tri_small_coverage gives.
+bool tri_small_boxes_drawn(int channel);
 
 // Opaque fill: each pixel becomes R*65536 + G*256 + B (byte 3 = 0).
 void tri_fill(uint32_t *dst, int channel, const obj3d_face *face, const uint8_t rgb[3]);

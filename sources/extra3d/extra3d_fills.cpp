@@ -3,27 +3,39 @@
 #include "sources/extra3d/extra3d.h"
 
 #include "r3d/geometry.h"
+#include "r3d/triangle.h"
 #include "sources/kit/kit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
 
+// The face record that a subdivision fills its leaves through: made once for all the leaves
+// of one subdivision, each leaf writing the screen positions of its corners (all that the
+// filler reads of it).
+struct leaf_face {
+    obj3d_vertex corners[3] = {};
+    obj3d_face face{};
+    leaf_face()
+    {
+        for (int i = 0; i < 3; ++i)
+            face.corner[i] = &corners[i];
+    }
+};
+
 // The flat triangle at three screen positions filled through channel c.
-void fill_triangle(uint32_t *frame, int c, const extra3d_corner &p0, const extra3d_corner &p1,
+void fill_triangle(uint32_t *frame, int c, leaf_face &leaf, const extra3d_corner &p0, const extra3d_corner &p1,
                    const extra3d_corner &p2, const uint8_t rgb[3])
 {
-    obj3d_vertex corners[3] = {};
     const extra3d_corner *p[3] = {&p0, &p1, &p2};
-    obj3d_face face{};
     for (int i = 0; i < 3; ++i) {
-        corners[i].screen_x = source_trunc(p[i]->x);
-        corners[i].screen_y = source_trunc(p[i]->y);
-        face.corner[i] = &corners[i];
+        leaf.corners[i].screen_x = source_trunc(p[i]->x);
+        leaf.corners[i].screen_y = source_trunc(p[i]->y);
     }
-    source_draw.tri_fill(frame, c, &face, rgb);
+    source_draw.tri_fill(frame, c, &leaf.face, rgb);
 }
 
 extra3d_corner midpoint(const extra3d_corner &a, const extra3d_corner &b)
@@ -34,6 +46,136 @@ extra3d_corner midpoint(const extra3d_corner &a, const extra3d_corner &b)
 extra3d_corner screen_corner(const obj3d_vertex *v, int32_t value)
 {
     return {static_cast<float>(v->screen_x), static_cast<float>(v->screen_y), value};
+}
+
+// The colour of a leaf: each byte scaled by the value of its first corner.
+void leaf_colour(const uint8_t rgb[3], int32_t w, uint8_t lit[3])
+{
+    for (int i = 0; i < 3; ++i)
+        lit[i] = static_cast<uint8_t>((rgb[i] * w) >> 8);
+}
+
+// The walk through the subdivision below the triangle p0, p1, p2 at depth: leaf(p0, p1, p2)
+// for each leaf, in the subdivision's order or, with last_first, in reverse. At every other
+// triangle node(p0, p1, p2) is asked first; when it returns true, it has dealt with the
+// leaves below, and the walk does not go down there.
+template <bool last_first, typename Node, typename Leaf>
+void walk_leaves(const extra3d_corner &p0, const extra3d_corner &p1, const extra3d_corner &p2, int32_t depth,
+                 int32_t max_depth, Node &node, Leaf &leaf)
+{
+    const int32_t d1 = depth + 1;
+    if (d1 >= 8 || d1 >= max_depth) {
+        leaf(p0, p1, p2);
+        return;
+    }
+    if (node(p0, p1, p2, depth))
+        return;
+    auto halves = [&](const extra3d_corner &a0, const extra3d_corner &a1, const extra3d_corner &a2,
+                      const extra3d_corner &b0, const extra3d_corner &b1, const extra3d_corner &b2) {
+        if (last_first) {
+            walk_leaves<last_first>(b0, b1, b2, d1, max_depth, node, leaf);
+            walk_leaves<last_first>(a0, a1, a2, d1, max_depth, node, leaf);
+        } else {
+            walk_leaves<last_first>(a0, a1, a2, d1, max_depth, node, leaf);
+            walk_leaves<last_first>(b0, b1, b2, d1, max_depth, node, leaf);
+        }
+    };
+    switch (d1 % 3) {
+    case 1: {
+        const extra3d_corner m = midpoint(p0, p2);
+        halves(p0, p1, m, m, p1, p2);
+        break;
+    }
+    case 2: {
+        const extra3d_corner m = midpoint(p1, p2);
+        halves(p0, p1, m, p0, m, p2);
+        break;
+    }
+    default: {
+        const extra3d_corner m = midpoint(p0, p1);
+        halves(p0, m, p2, m, p1, p2);
+        break;
+    }
+    }
+}
+
+// The pixel box of a triangle whose corners lie in the frame within tri_small_box pixels
+// each way, as its truncated corners give it; false for any other triangle.
+struct pixel_box {
+    int32_t left, top, right, bottom;
+};
+
+bool small_box_of(const extra3d_corner &p0, const extra3d_corner &p1, const extra3d_corner &p2, pixel_box &box)
+{
+    const float left = std::min(p0.x, std::min(p1.x, p2.x)), right = std::max(p0.x, std::max(p1.x, p2.x));
+    const float top = std::min(p0.y, std::min(p1.y, p2.y)), bottom = std::max(p0.y, std::max(p1.y, p2.y));
+    // Comparisons with a NaN fail, so a corner that is not a number fails here too.
+    if (!(left >= 0.0f && top >= 0.0f && right < static_cast<float>(render_size.width) &&
+          bottom < static_cast<float>(render_size.height)))
+        return false;
+    box = {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+           static_cast<int32_t>(bottom)};
+    return box.right - box.left < tri_small_box && box.bottom - box.top < tri_small_box;
+}
+
+// The leaves of a triangle of the subdivision that lies in a small box of the frame, where
+// the engine's filler sets the pixels tri_small_coverage gives. Taken last leaf first, each
+// leaf sets only the pixels of the box that no later leaf sets: every pixel ends with the
+// colour of the last leaf that covers it, as when the leaves are filled one after another,
+// and the pixels that later leaves cover again are not filled.
+void fill_small_box(uint32_t *frame, const pixel_box &box, const extra3d_corner &p0, const extra3d_corner &p1,
+                    const extra3d_corner &p2, const uint8_t rgb[3], int32_t depth, int32_t max_depth)
+{
+    uint32_t set = 0;
+    uint32_t colour[tri_small_box * tri_small_box];
+    // The corners lie in the box, so truncating them needs no guard.
+    auto column = [&](const extra3d_corner &p) { return static_cast<int32_t>(p.x) - box.left; };
+    auto row = [&](const extra3d_corner &p) { return static_cast<int32_t>(p.y) - box.top; };
+    auto no_node = [](const extra3d_corner &, const extra3d_corner &, const extra3d_corner &, int32_t) {
+        return false;
+    };
+    auto leaf = [&](const extra3d_corner &a, const extra3d_corner &b, const extra3d_corner &c) {
+        const uint32_t covered = tri_small_coverage(column(a), row(a), column(b), row(b), column(c), row(c));
+        uint32_t fresh = covered & ~set;
+        if (fresh == 0)
+            return;
+        uint8_t lit[3];
+        leaf_colour(rgb, a.v, lit);
+        const uint32_t packed = uint32_t{lit[0]} << 16 | uint32_t{lit[1]} << 8 | lit[2];
+        for (; fresh != 0; fresh &= fresh - 1)
+            colour[std::countr_zero(fresh)] = packed;
+        set |= covered;
+    };
+    walk_leaves<true>(p0, p1, p2, depth, max_depth, no_node, leaf);
+    const int32_t w = render_size.width;
+    for (; set != 0; set &= set - 1) {
+        const int bit = std::countr_zero(set);
+        frame[int64_t{box.top + bit / tri_small_box} * w + box.left + bit % tri_small_box] = colour[bit];
+    }
+}
+
+// The subdivision's leaves filled flat through channel c, in order. Every leaf below a
+// triangle lies within the box of that triangle's truncated corners (a midpoint lies between
+// its ends, and truncation keeps the order), so where that box is small and the filler is the
+// engine's own, the leaves below are filled together.
+void subdivide(uint32_t *frame, int c, const extra3d_corner &p0, const extra3d_corner &p1, const extra3d_corner &p2,
+               const uint8_t rgb[3], int32_t depth, int32_t max_depth)
+{
+    const bool boxes = source_draw.tri_fill == tri_fill && tri_small_boxes_drawn(c);
+    auto node = [&](const extra3d_corner &a, const extra3d_corner &b, const extra3d_corner &cc, int32_t d) {
+        pixel_box box{};
+        if (!boxes || !small_box_of(a, b, cc, box))
+            return false;
+        fill_small_box(frame, box, a, b, cc, rgb, d, max_depth);
+        return true;
+    };
+    leaf_face face;
+    auto leaf = [&](const extra3d_corner &a, const extra3d_corner &b, const extra3d_corner &cc) {
+        uint8_t lit[3];
+        leaf_colour(rgb, a.v, lit);
+        fill_triangle(frame, c, face, a, b, cc, lit);
+    };
+    walk_leaves<false>(p0, p1, p2, depth, max_depth, node, leaf);
 }
 
 } // namespace
@@ -47,34 +189,7 @@ int32_t extra3d_facing(float n)
 void extra3d_tri_subdivide(uint32_t *frame, int c, extra3d_corner p0, extra3d_corner p1, extra3d_corner p2,
                            const uint8_t rgb[3], int32_t depth, int32_t max_depth)
 {
-    const int32_t d1 = depth + 1;
-    if (d1 >= 8 || d1 >= max_depth) {
-        const int32_t w = p0.v;
-        const uint8_t lit[3] = {static_cast<uint8_t>((rgb[0] * w) >> 8), static_cast<uint8_t>((rgb[1] * w) >> 8),
-                                static_cast<uint8_t>((rgb[2] * w) >> 8)};
-        fill_triangle(frame, c, p0, p1, p2, lit);
-        return;
-    }
-    switch (d1 % 3) {
-    case 1: {
-        const extra3d_corner m = midpoint(p0, p2);
-        extra3d_tri_subdivide(frame, c, p0, p1, m, rgb, d1, max_depth);
-        extra3d_tri_subdivide(frame, c, m, p1, p2, rgb, d1, max_depth);
-        break;
-    }
-    case 2: {
-        const extra3d_corner m = midpoint(p1, p2);
-        extra3d_tri_subdivide(frame, c, p0, p1, m, rgb, d1, max_depth);
-        extra3d_tri_subdivide(frame, c, p0, m, p2, rgb, d1, max_depth);
-        break;
-    }
-    default: {
-        const extra3d_corner m = midpoint(p0, p1);
-        extra3d_tri_subdivide(frame, c, p0, m, p2, rgb, d1, max_depth);
-        extra3d_tri_subdivide(frame, c, m, p1, p2, rgb, d1, max_depth);
-        break;
-    }
-    }
+    subdivide(frame, c, p0, p1, p2, rgb, depth, max_depth);
 }
 
 void extra3d_face_tint_cb(void *frame, int c, obj3d_face *face)

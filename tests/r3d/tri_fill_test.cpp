@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -82,6 +85,68 @@ TEST(TriFill, DegenerateAndBorderTriangles)
         EXPECT_EQ(all[y], (runs{{0, 31}})) << y;
 }
 
+// The scan of a triangle whose corners lie in the frame, step by step as the fill rule has
+// it: each edge walked along its major axis with its minor coordinate in 16.16 fixed point
+// rounded from its first corner, each row filled from its left-most to its right-most edge
+// pixel.
+row_runs reference_runs(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    std::map<int32_t, std::pair<int32_t, int32_t>> rows;
+    auto plot = [&](int32_t x, int32_t y) {
+        auto [it, added] = rows.try_emplace(y, x, x);
+        it->second.first = std::min(it->second.first, x);
+        it->second.second = std::max(it->second.second, x);
+    };
+    auto walk = [&](int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+        const int64_t adx = std::abs(ax - bx), ady = std::abs(ay - by);
+        if (adx > ady) {
+            const int64_t q = ady * 65536 / adx, step = ay > by ? -q : q;
+            for (int64_t k = 0; k <= adx; ++k)
+                plot(static_cast<int32_t>(ax > bx ? ax - k : ax + k),
+                     static_cast<int32_t>((int64_t{ay} * 65536 + 32768 + k * step) >> 16));
+        } else {
+            const int64_t q = ady ? adx * 65536 / ady : 0, step = ax > bx ? -q : q;
+            for (int64_t k = 0; k <= ady; ++k)
+                plot(static_cast<int32_t>((int64_t{ax} * 65536 + 32768 + k * step) >> 16),
+                     static_cast<int32_t>(ay > by ? ay - k : ay + k));
+        }
+    };
+    walk(x0, y0, x1, y1);
+    walk(x0, y0, x2, y2);
+    walk(x1, y1, x2, y2);
+    row_runs out;
+    for (const auto &[y, span] : rows)
+        out[y].push_back(span);
+    return out;
+}
+
+TEST(TriFill, SmallTrianglesSetTheRunsOfTheirWalk)
+{
+    // Every triangle whose corners lie in a 4 x 4 box, and a few in 5 x 5 and 7 x 7 boxes,
+    // anywhere in the frame up to its last column and row.
+    struct box_case {
+        int32_t size, x, y;
+    };
+    const box_case boxes[] = {{4, 5, 3}, {4, 0, 0}, {4, 28, 20}, {5, 9, 7}, {7, 25, 17}};
+    for (const box_case &b : boxes) {
+        const int32_t n = b.size;
+        const int64_t count = int64_t{n} * n * n * n * n * n;
+        const int64_t stride = n == 4 ? 1 : 97;
+        for (int64_t i = 0; i < count; i += stride) {
+            int32_t c[6];
+            int64_t rest = i;
+            for (int32_t &v : c) {
+                v = static_cast<int32_t>(rest % n);
+                rest /= n;
+            }
+            const int32_t x0 = b.x + c[0], y0 = b.y + c[1], x1 = b.x + c[2], y1 = b.y + c[3], x2 = b.x + c[4],
+                          y2 = b.y + c[5];
+            ASSERT_EQ(opaque_runs(32, 24, {x0, y0, x1, y1, x2, y2}), reference_runs(x0, y0, x1, y1, x2, y2))
+                << x0 << "," << y0 << " " << x1 << "," << y1 << " " << x2 << "," << y2;
+        }
+    }
+}
+
 TEST(TriFill, CornersTwoFramesOffAreRejected)
 {
     // 16 x 12 frame: the bound is x in -32..31 and y in -24..23.
@@ -108,21 +173,30 @@ TEST(TriFill, TouchesOnlyItsChannelsRowsOfTheFrame)
     screen_triangle t(2, 1, 12, 4, 5, 10);
     tri_fill(f.data(), 3, &t.face, colour);
     EXPECT_EQ(changed_runs(f, background), worked_runs);
+    // The fill resets and writes only the rows its edges reach (1..10) of its channel.
     for (int c = 0; c < r3d_channel_count; ++c)
         for (int y = 0; y < r3d_edge_rows; ++y) {
-            bool own = c == 3 && y < 12;
+            bool own = c == 3 && y >= 1 && y <= 10;
             if (!own) {
                 ASSERT_EQ(r3d_edge_buffers.left[c][y], before.left[c][y]) << c << " " << y;
                 ASSERT_EQ(r3d_edge_buffers.right[c][y], before.right[c][y]) << c << " " << y;
             }
         }
-    // The channel's rows now hold the triangle; untouched rows hold the empty markers.
-    EXPECT_EQ(r3d_edge_buffers.left[3][0], r3d_edge_empty_left);
-    EXPECT_EQ(r3d_edge_buffers.right[3][11], r3d_edge_empty_right);
+    // Those rows now hold the triangle.
     int32_t first, last;
     ASSERT_TRUE(tri_row_span(3, 4, &first, &last));
     EXPECT_EQ(first, 3);
     EXPECT_EQ(last, 12);
+    ASSERT_TRUE(tri_row_span(3, 10, &first, &last));
+    EXPECT_EQ(first, 5);
+    EXPECT_EQ(last, 5);
+
+    // A whole-frame scan resets every row of the frame first.
+    std::memset(&r3d_edge_buffers, 0x5C, sizeof r3d_edge_buffers);
+    ASSERT_TRUE(tri_edge_scan(3, &t.face, 2));
+    EXPECT_EQ(r3d_edge_buffers.left[3][0], r3d_edge_empty_left);
+    EXPECT_EQ(r3d_edge_buffers.right[3][11], r3d_edge_empty_right);
+    EXPECT_EQ(r3d_edge_buffers.left[3][12], before.left[3][12]);
     EXPECT_FALSE(tri_row_span(3, 0, &first, &last));
 }
 

@@ -2,6 +2,8 @@
 // value, the flat tint, the reveal and band gradients, the subdivision, the streaks and the
 // plain ring outlines.
 #include "sources/extra3d/extra3d.h"
+#include "r3d/triangle.h"
+#include "sources/kit/kit.h"
 #include "tests/r3d/object_fixture.h"
 #include "tests/support/draw_recorder.h"
 #include "tests/support/source_harness.h"
@@ -111,6 +113,48 @@ TEST_F(Extra3dCallbacks, SubdivisionHalvesInTurnAndLightsEachLeafByItsFirstCorne
     rec.clear();
     extra3d_tri_subdivide(frame.data(), 0, {0, 0, 9}, {640, 0, 9}, {0, 640, 9}, white, 1, 100);
     EXPECT_EQ(rec.of(draw_call::tri_fill).size(), 64u);
+}
+
+TEST_F(Extra3dCallbacks, SubdivisionThroughTheEnginesFillerSetsWhatItsLeavesFilledInTurnSet)
+{
+    // Small triangles (a few pixels, corners between pixels and on the frame's last column
+    // and row) whose leaves overlap with different values, and one large triangle: with the
+    // engine's own filler the frame equals that of the recorded leaves filled one after
+    // another.
+    struct tri {
+        extra3d_corner p0, p1, p2;
+    };
+    const tri cases[] = {
+        {{10.2f, 10.9f, 255}, {13.7f, 11.1f, 40}, {11.5f, 13.9f, 128}},
+        {{20.0f, 20.0f, 7}, {23.9f, 20.0f, 200}, {20.0f, 23.9f, 99}},
+        {{31.5f, 30.5f, 250}, {30.1f, 32.8f, 3}, {33.9f, 33.2f, 170}},
+        {{1276.3f, 716.1f, 60}, {1279.9f, 719.9f, 240}, {1277.0f, 719.5f, 15}},
+        {{40.0f, 40.0f, 255}, {46.5f, 41.0f, 0}, {41.0f, 47.5f, 128}},
+        {{100.0f, 100.0f, 180}, {300.0f, 120.0f, 30}, {150.0f, 260.0f, 90}},
+    };
+    const uint8_t rgb[3] = {200, 150, 90};
+    std::vector<uint32_t> filled(frame.size(), 0x01020304u);
+    for (const tri &t : cases) {
+        rec.clear();
+        extra3d_tri_subdivide(frame.data(), 2, t.p0, t.p1, t.p2, rgb, 1, 8);
+        for (const draw_call &leaf : rec.of(draw_call::tri_fill)) {
+            obj3d_vertex v[3] = {};
+            obj3d_face face{};
+            for (int i = 0; i < 3; ++i) {
+                v[i].screen_x = leaf.corners[i][0];
+                v[i].screen_y = leaf.corners[i][1];
+                face.corner[i] = &v[i];
+            }
+            tri_fill(filled.data(), 2, &face, leaf.rgb);
+        }
+    }
+    std::vector<uint32_t> drawn(frame.size(), 0x01020304u);
+    const auto saved = source_draw.tri_fill;
+    source_draw.tri_fill = tri_fill;
+    for (const tri &t : cases)
+        extra3d_tri_subdivide(drawn.data(), 2, t.p0, t.p1, t.p2, rgb, 1, 8);
+    source_draw.tri_fill = saved;
+    EXPECT_TRUE(drawn == filled);
 }
 
 TEST_F(Extra3dCallbacks, RevealFillSharpensWithTheRevealDepth)
