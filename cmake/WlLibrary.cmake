@@ -1,6 +1,6 @@
-# wl_library(NAME [LINKS lib...]): the static library of one folder, made of every .cpp in it
-# and its subfolders (an EXCLUDE regex leaves files out). A folder with no code yet
-# yields an interface library, so that others may already name it.
+# wl_library(NAME [LINKS lib...]): the library of one folder, made of every .cpp in it and its
+# subfolders (an EXCLUDE regex leaves files out): static, or shared with WL_SHARED_LIBS. A
+# folder with no code yet yields an interface library, so that others may already name it.
 function(wl_library name)
   cmake_parse_arguments(ARG "" "" "LINKS;SOURCES_GLOB;EXCLUDE" ${ARGN})
   if(NOT ARG_SOURCES_GLOB)
@@ -11,7 +11,11 @@ function(wl_library name)
     list(FILTER sources EXCLUDE REGEX "/${skip}$")
   endforeach()
   if(sources)
-    add_library(${name} STATIC ${sources})
+    if(WL_SHARED_LIBS)
+      add_library(${name} SHARED ${sources})
+    else()
+      add_library(${name} STATIC ${sources})
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   else()

@@ -5,8 +5,11 @@
 # debugger: -O1 with line tables only (-g1: functions, files and lines for the sanitizers'
 # stack traces, no variables) takes about 60% of the compile time of RelWithDebInfo's
 # -O2 -g, and the tests' own files, which take most of it, build with -Og in about 80% of
-# that again. lld links the many test programs, each with every library, in a fraction of
-# the default linker's time. NDEBUG stays, as in every other build. No benchmarks.
+# that again, and without UndefinedBehaviorSanitizer's checks in about 75% of that (the code
+# under test keeps them; AddressSanitizer instruments both). The libraries are shared
+# (WL_SHARED_LIBS), so that the many test programs do not each copy every library, and lld
+# links them in a fraction of the default linker's time. NDEBUG stays, as in every other
+# build. No benchmarks.
 # GoogleTest's header is precompiled once for all test programs (WL_TEST_PCH), and ctest runs
 # each test program's tests in one process or a few shards of it (WL_TEST_SHARDS) rather than
 # one process per test.
@@ -20,10 +23,12 @@ sanitizer_tree_options=(
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
   "-DCMAKE_EXE_LINKER_FLAGS=$linker_flags"
-  -DWL_TEST_COMPILE_OPTIONS=-Og
+  "-DCMAKE_SHARED_LINKER_FLAGS=$linker_flags"
+  "-DWL_TEST_COMPILE_OPTIONS=-Og;-fno-sanitize=undefined"
   -DWL_BUILD_BENCH=OFF
   -DWL_TEST_PCH=ON
   -DWL_TEST_SHARDS=ON
+  -DWL_SHARED_LIBS=ON
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 )
 
