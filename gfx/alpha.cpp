@@ -121,11 +121,15 @@ void draw_constant_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t
 {
     const unsigned row = (alpha * 255u) >> 9;
     const __m128i h16 = _mm_set1_epi16(static_cast<int16_t>(row));
+    const bool wide = pixel_wide::available();
+    auto wide_rows = [&](uint32_t *d, const uint32_t *s, int n) {
+        return wide ? pixel_wide::blend_constant(d, s, n, row) : int64_t{0};
+    };
     pixel_lanes::built_in_rows built_in{128, known};
     for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
         built_in.row(
             d, s, n, [&](__m128i d16, __m128i s16) { return blend_built_in(d16, s16, h16); },
-            [&](uint32_t dp, uint32_t sp) { return blend(dp, row, sp); });
+            [&](uint32_t dp, uint32_t sp) { return blend(dp, row, sp); }, wide_rows);
     });
 }
 
