@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -32,7 +33,7 @@ struct range {
 // A few ranges of visits or steps, merged into ascending disjoint ones so that walking them
 // keeps the walk's order.
 struct range_list {
-    std::array<range, 16> at{};
+    std::array<range, 16> at; // the first count are set
     int count = 0;
 
     void add(int64_t from, int64_t to)
@@ -59,7 +60,7 @@ struct range_list {
 range_list visits_on_rows(const soft_disc &d, int64_t y0, int64_t y1)
 {
     range_list visits;
-    if (d.r < 0 || y0 > y1)
+    if (d.r < 0 || y0 > y1 || int64_t{d.y} - d.r > y1 || int64_t{d.y} + d.r < y0)
         return visits;
     const int64_t r = d.r, cy = d.y, last = midpoint_last_x(r);
     auto add_clipped = [&](int64_t from, int64_t to) { visits.add(std::max<int64_t>(from, 0), std::min(to, last)); };
@@ -149,6 +150,8 @@ range_list ring_steps_in(const soft_disc &d, const pixel_box &box)
         const int64_t lo_v = rows_along_i ? box.x0 : box.y0, hi_v = rows_along_i ? box.x1 : box.y1;
         const int64_t i_from = s > 0 ? lo_i - c : c - hi_i, i_to = s > 0 ? hi_i - c : c - lo_i;
         const int64_t v_from = t > 0 ? lo_v - e - 1 : e - hi_v - 1, v_to = t > 0 ? hi_v - e : e - lo_v;
+        if (std::max(i_from, int64_t{0}) > std::min(i_to, last) || v_to < 0)
+            continue;
         const int64_t from = std::max({i_from, int64_t{0}, first_at_most(v_to)});
         const int64_t to = std::min({i_to, last, last_at_least(v_from)});
         steps.add(from, to);
@@ -221,22 +224,34 @@ public:
         undo_.clear();
         first_undo_.assign(discs, 0);
         full_rows_ = 0;
-        full_inner_rows_ = 0;
+        open_inner_rows_.assign((static_cast<size_t>(h) + 63) / 64, 0);
+        for (int32_t y = 0; y < h - 1; ++y)
+            mark_open(y, true);
     }
 
     // Every row settled over columns 0 .. W-2, all that spans set: only the last column,
     // which spans never set, is left.
     bool all_rows_full() const { return full_rows_ == h_; }
 
-    // Whether every row of the box is settled over the box's columns (an empty box is).
+    // Whether every row of the box, rows above the bottom one, is settled over the box's
+    // columns (an empty box is). Only the rows not yet settled over all columns up to W-2
+    // are looked at.
     bool covers(const pixel_box &box) const
     {
-        if (box.x0 > box.x1 || box.y0 > box.y1 || full_inner_rows_ == h_ - 1)
+        if (box.x0 > box.x1 || box.y0 > box.y1)
             return true;
-        for (int64_t y = box.y0; y <= box.y1; ++y) {
-            const settled_row &s = rows_[static_cast<size_t>(y)];
-            if (s.lo > box.x0 || s.hi < box.x1)
-                return false;
+        const auto y0 = static_cast<size_t>(box.y0), y1 = static_cast<size_t>(box.y1);
+        for (size_t word = y0 / 64; word <= y1 / 64; ++word) {
+            uint64_t open = open_inner_rows_[word];
+            if (word == y0 / 64)
+                open &= ~uint64_t{0} << (y0 % 64);
+            if (word == y1 / 64 && y1 % 64 != 63)
+                open &= (uint64_t{1} << (y1 % 64 + 1)) - 1;
+            for (; open != 0; open &= open - 1) {
+                const settled_row &s = rows_[word * 64 + static_cast<size_t>(std::countr_zero(open))];
+                if (s.lo > box.x0 || s.hi < box.x1)
+                    return false;
+            }
         }
         return true;
     }
@@ -295,10 +310,9 @@ private:
     void replace(int32_t y, const settled_row &s)
     {
         settled_row &now = rows_[static_cast<size_t>(y)];
-        const int32_t change = (full(s) ? 1 : 0) - (full(now) ? 1 : 0);
-        full_rows_ += change;
+        full_rows_ += (full(s) ? 1 : 0) - (full(now) ? 1 : 0);
         if (y < h_ - 1)
-            full_inner_rows_ += change;
+            mark_open(y, !full(s));
         now = s;
     }
 
@@ -318,12 +332,20 @@ private:
         replace(y, next);
     }
 
+    void mark_open(int32_t y, bool open)
+    {
+        uint64_t &word = open_inner_rows_[static_cast<size_t>(y) / 64];
+        const uint64_t bit = uint64_t{1} << (y % 64);
+        word = open ? word | bit : word & ~bit;
+    }
+
     int32_t w_ = 0, h_ = 0;
     std::vector<settled_row> rows_;
     std::vector<darkening_run> runs_;
     std::vector<settle_undo> undo_;
     std::vector<size_t> first_undo_;
-    int32_t full_rows_ = 0, full_inner_rows_ = 0;
+    int32_t full_rows_ = 0;
+    std::vector<uint64_t> open_inner_rows_; // a bit per row above the bottom one not yet full
 };
 
 // The pixels the disc may blend above the bottom row and left of the last column: rows and
@@ -422,28 +444,32 @@ public:
     void start(int32_t w)
     {
         steps_.assign(static_cast<size_t>(w) + 1, 0);
-        waiting_ = false;
+        lo_ = w;
+        hi_ = -1;
     }
     void add(int32_t x0, int32_t x1)
     {
         ++steps_[static_cast<size_t>(x0)];
         --steps_[static_cast<size_t>(x1) + 1];
-        waiting_ = true;
+        lo_ = std::min(lo_, x0);
+        hi_ = std::max(hi_, x1);
     }
+    // Over the columns that have darkenings waiting.
     void apply(uint32_t *frame, int32_t w, int32_t h)
     {
-        if (!waiting_)
+        if (lo_ > hi_)
             return;
         uint32_t *row = frame + static_cast<size_t>(h - 1) * static_cast<size_t>(w);
         int64_t k = 0;
-        for (int32_t x = 0; x < w; ++x) {
+        for (int32_t x = lo_; x <= hi_; ++x) {
             k += steps_[static_cast<size_t>(x)];
             steps_[static_cast<size_t>(x)] = 0;
             if (k > 0)
                 row[x] = darkened(row[x], k);
         }
-        steps_[static_cast<size_t>(w)] = 0;
-        waiting_ = false;
+        steps_[static_cast<size_t>(hi_) + 1] = 0;
+        lo_ = w;
+        hi_ = -1;
     }
 
 private:
@@ -458,7 +484,7 @@ private:
     }
 
     std::vector<int64_t> steps_;
-    bool waiting_ = false;
+    int32_t lo_ = 0, hi_ = -1; // the columns waiting, none while lo_ > hi_
 };
 
 // The disc's spans on rows y0 .. H-1, over the columns that later discs leave open.
@@ -550,7 +576,8 @@ void draw_soft_discs(uint32_t *frame, std::span<const soft_disc> discs, const ui
                 steps.merge();
             }
         }
-        if (steps.count > 0)
+        // The darkenings gathered for the bottom row come before the ring's blends there.
+        if (steps.count > 0 && ring_steps_in(d, bottom_row(w, h)).count > 0)
             bottom.apply(frame, w, h);
         for (int i = 0; i < steps.count; ++i)
             draw_disc_aa_steps(frame, d.x, d.y, d.r, colour, alpha, steps.at[i].from, steps.at[i].to);
