@@ -104,6 +104,11 @@ range_list ring_steps_in(const soft_disc &d, const pixel_box &box)
     if (int64_t{d.x} + extent < box.x0 || int64_t{d.x} - extent > box.x1 || int64_t{d.y} + extent < box.y0 ||
         int64_t{d.y} - extent > box.y1)
         return steps;
+    if (int64_t{d.x} - extent >= box.x0 && int64_t{d.x} + extent <= box.x1 && int64_t{d.y} - extent >= box.y0 &&
+        int64_t{d.y} + extent <= box.y1) { // the whole ring
+        steps.add(0, last);
+        return steps;
+    }
     // Every pixel of the ring lies within a pixel or two of the circle (the single-precision
     // radius less its rounding, which grows with it): a box wholly inside or wholly outside
     // that band has none of them.
