@@ -203,6 +203,28 @@ void aa_positions(uint32_t *dst, const line_walk &wk, int32_t first, int32_t n, 
     const uint32_t a = 255u - alpha;
     const __m128i colour16 = _mm_set_epi16(0, rgb[0], rgb[1], rgb[2], 0, rgb[0], rgb[1], rgb[2]);
     const int64_t next = wk.x_major ? w : 1; // the second pixel lies one step along the minor axis
+    if (wk.x_major && wk.step == 0 && n == 1) {
+        // A row: every pair takes the same weights, so four pixels of the row and the four
+        // below them are blended at a time.
+        const position pos = position_at(wk, first);
+        const uint32_t g = 0xFFFFu - pos.f;
+        const uint32_t k1 = pos.f + ((a * g) >> 8), k2 = g + ((a * pos.f) >> 8);
+        const pair_weights row_weights = weights_of(k1, k1), below_weights = weights_of(k2, k2);
+        auto blend_four = [&](uint32_t *at, const pair_weights &wt) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            const __m128i low = blend_pair(four, colour16, wt);
+            const __m128i high = blend_pair(_mm_srli_si128(four, 8), colour16, wt);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm_unpacklo_epi64(low, high));
+        };
+        uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
+        const int32_t count = wk.d - first + 1;
+        int32_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            blend_four(px + i, row_weights);
+            blend_four(px + i + w, below_weights);
+        }
+        first += i;
+    }
     for (int32_t p = first; p <= wk.d; p += n) {
         position pos = position_at(wk, p);
         uint32_t g = 0xFFFFu - pos.f;

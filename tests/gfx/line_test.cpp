@@ -252,6 +252,34 @@ TEST(LineAa, DrawsWhatTheRuleGivesForShortAndLongLines)
     }
 }
 
+TEST(LineAa, RowsOfEveryLengthBlendEachPairAlike)
+{
+    // Rows are blended four pixels at a time: rows of 1 to 13 pixels, either way round, with
+    // and without their first pixel, at the frame's left and right ends and on its last row
+    // that keeps a pair inside.
+    std::mt19937 rng(17);
+    constexpr int32_t w = 40, h = 12;
+    std::vector<uint32_t> background(static_cast<size_t>(w) * (h + 1));
+    for (uint32_t &p : background)
+        p = static_cast<uint32_t>(rng());
+    test_frame drawn(w, h), expected(w, h);
+    for (int32_t length = 1; length <= 13; ++length)
+        for (int32_t y : {0, 5, h - 2})
+            for (int32_t x0 : {0, 9, w - 1 - length}) {
+                const int32_t x1 = x0 + length - 1;
+                const uint8_t rgb[3] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                                        static_cast<uint8_t>(rng())};
+                const auto alpha = static_cast<uint8_t>(length % 3 == 0 ? 255 : rng());
+                const auto skip_first = static_cast<uint8_t>(rng() % 2);
+                const bool backwards = rng() % 2 == 1;
+                drawn.px = expected.px = background;
+                line_aa(drawn.data(), backwards ? x1 : x0, y, backwards ? x0 : x1, y, rgb, alpha, skip_first);
+                reference_line_aa(expected, backwards ? x1 : x0, y, backwards ? x0 : x1, y, rgb, alpha, skip_first);
+                ASSERT_EQ(drawn.px, expected.px) << x0 << ".." << x1 << " on row " << y << " alpha " << int{alpha}
+                                                 << " skip " << int{skip_first};
+            }
+}
+
 TEST(LineColtab, MixesThroughTheBlendTable)
 {
     coltab_fill_default();
