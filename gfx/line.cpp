@@ -308,12 +308,19 @@ inline bool nothing_drawn(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_
     return skip_first && x0 == x1 && y0 == y1;
 }
 
-[[gnu::noinline]] void aa_line(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n,
-                               const uint8_t *rgb, uint8_t alpha, uint8_t skip_first)
+// An antialiased piece that is not a skipped single point.
+inline void aa_piece(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n, const uint8_t *rgb,
+                     uint8_t alpha, uint8_t skip_first)
 {
     if (!inside_for_pairs(x0, y0, x1, y1) && (!clipped(x0, y0, x1, y1) || !limit_for_pairs(x0, y0, x1, y1)))
         return;
     aa_positions(dst, walk_of(x0, y0, x1, y1), skip_first ? 1 : 0, n, rgb, alpha);
+}
+
+[[gnu::noinline]] void aa_line(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n,
+                               const uint8_t *rgb, uint8_t alpha, uint8_t skip_first)
+{
+    aa_piece(dst, x0, y0, x1, y1, n, rgb, alpha, skip_first);
 }
 
 } // namespace
@@ -330,6 +337,15 @@ void line_aa_dotted(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y
 {
     if (n >= 1 && !nothing_drawn(x0, y0, x1, y1, skip_first))
         aa_line(dst, x0, y0, x1, y1, n, rgb, alpha, skip_first);
+}
+
+void line_aa_strip(uint32_t *dst, std::span<const line_point> points, const uint8_t *rgb, uint8_t alpha)
+{
+    for (size_t i = 1; i < points.size(); ++i) {
+        const line_point a = points[i - 1], b = points[i];
+        if (!nothing_drawn(a.x, a.y, b.x, b.y, 1))
+            aa_piece(dst, a.x, a.y, b.x, b.y, 1, rgb, alpha, 1);
+    }
 }
 
 void line_aa_callback(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, line_colour_fn fn,

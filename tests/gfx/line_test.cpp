@@ -280,6 +280,41 @@ TEST(LineAa, RowsOfEveryLengthBlendEachPairAlike)
             }
 }
 
+TEST(LineAaStrip, DrawsEachPieceByTheRuleWithoutItsFirstEnd)
+{
+    // Curves as the walks give them: steps of 0 to 3 pixels, so pieces of a single point,
+    // pieces that turn back over the pixels just blended and pieces in every direction.
+    std::mt19937 rng(1041);
+    constexpr int32_t w = 64, h = 48;
+    for (int curve = 0; curve < 200; ++curve) {
+        std::vector<line_point> points{{static_cast<int32_t>(rng() % (w - 1)), static_cast<int32_t>(rng() % (h - 1))}};
+        for (int i = 0; i < 40; ++i) {
+            auto step = [&](int32_t v, int32_t last) {
+                return std::clamp(v + static_cast<int32_t>(rng() % 7) - 3, 0, last);
+            };
+            points.push_back({step(points.back().x, w - 2), step(points.back().y, h - 2)});
+        }
+        const auto alpha = static_cast<uint8_t>(rng());
+        test_frame drawn(w, h, 0x40302010u), expected(w, h, 0x40302010u);
+        line_aa_strip(drawn.data(), points, some_colour, alpha);
+        for (size_t i = 1; i < points.size(); ++i)
+            reference_line_aa(expected, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, some_colour,
+                              alpha, 1);
+        ASSERT_EQ(drawn.px, expected.px) << "curve " << curve;
+    }
+}
+
+TEST(LineAaStrip, PiecesLeavingTheFrameAreCutAsLinesAre)
+{
+    const std::vector<line_point> points{{-20, 5}, {10, 5}, {10, 5}, {70, 60}, {62, 47}, {63, 30}, {500, -400}};
+    test_frame drawn(64, 48), expected(64, 48);
+    line_aa_strip(drawn.data(), points, white, 200);
+    for (size_t i = 1; i < points.size(); ++i)
+        line_aa(expected.data(), points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, white, 200, 1);
+    EXPECT_EQ(drawn.px, expected.px);
+    EXPECT_FALSE(drawn.changed(0).empty());
+}
+
 TEST(LineColtab, MixesThroughTheBlendTable)
 {
     coltab_fill_default();
