@@ -313,12 +313,15 @@ TEST(DrawAlpha, CheckedShortDrawingsFollowTheTable)
 TEST(DrawAlphaRow, EachPixelAtItsOwnAlpha)
 {
     constexpr int n_max = 13;
-    const uint8_t alphas[n_max] = {255, 0, 128, 77, 1, 254, 255, 200, 3, 255, 64, 127, 255};
+    const uint8_t alphas[n_max] = {255, 0, 255, 77, 1, 254, 255, 200, 3, 255, 64, 127, 255};
     uint32_t src[n_max];
     for (int i = 0; i < n_max; ++i)
         src[i] = uint32_t(i + 7) * 2654435761u;
-    src[0] |= 0xFF000000u; // A 255 and A 1 at alpha 255: rows 127 and 0
-    src[6] = (src[6] & 0x00FFFFFFu) | 0x01000000u;
+    // At alpha 255: A 255 gives row 127, A 2 row 1 (not (2 x 255) >> 9 = 0), in the tail and
+    // in the four-pixel steps.
+    src[0] |= 0xFF000000u;
+    src[2] = (src[2] & 0x00FFFFFFu) | 0x02000000u;
+    src[6] = (src[6] & 0x00FFFFFFu) | 0x02000000u;
     for (const bool loaded : {false, true}) {
         coltab_fill_default();
         std::optional<synthetic_coltab> other;
