@@ -195,73 +195,27 @@ inline __m128i blend_pair(__m128i pair, __m128i colour16, const pair_weights &wt
     return _mm_or_si128(_mm_and_si128(_mm_packus_epi16(mixed, zero), rgb_bytes), _mm_andnot_si128(rgb_bytes, pair));
 }
 
-// The keep weights of two positions with fractions f0 and f1, each spread over its pixels'
-// four lanes: first (position f0's first and second pixel) and second (f1's). As in
-// aa_positions: k1 = f + ((a g) >> 8) for the first pixel, k2 = g + ((a f) >> 8) for the
-// second, g = 0xFFFF - f; the high half of g x (a << 8) is (a g) >> 8 exactly.
-inline void keep_weights(uint32_t f0, uint32_t f1, __m128i a_high, __m128i &first, __m128i &second)
-{
-    const __m128i f = _mm_cvtsi32_si128(static_cast<int32_t>(f0 | f1 << 16));
-    const __m128i g = _mm_xor_si128(f, _mm_set1_epi16(-1));
-    const __m128i k1 = _mm_add_epi16(f, _mm_mulhi_epu16(g, a_high));
-    const __m128i k2 = _mm_add_epi16(g, _mm_mulhi_epu16(f, a_high));
-    const __m128i both = _mm_unpacklo_epi16(k1, k2);        // k1(f0) k2(f0) k1(f1) k2(f1)
-    const __m128i doubled = _mm_unpacklo_epi16(both, both); // each twice
-    first = _mm_unpacklo_epi32(doubled, doubled);
-    second = _mm_unpackhi_epi32(doubled, doubled);
-}
-
-// Draws the antialiased pairs of positions first, first + n, ... up to d. Two positions are
-// drawn a step: they never share a pixel (each position has a major coordinate of its own),
-// so the order does not change a byte.
+// Draws the antialiased pairs of positions first, first + n, ... up to d.
 void aa_positions(uint32_t *dst, const line_walk &wk, int32_t first, int32_t n, const uint8_t *rgb,
                   uint8_t alpha)
 {
-    if (first > wk.d)
-        return;
     const int32_t w = render_size.width;
     const uint32_t a = 255u - alpha;
     const __m128i colour16 = _mm_set_epi16(0, rgb[0], rgb[1], rgb[2], 0, rgb[0], rgb[1], rgb[2]);
-    const __m128i a_high = _mm_set1_epi16(static_cast<int16_t>(a << 8));
-    const __m128i ones = _mm_set1_epi16(-1), zero = _mm_setzero_si128();
-    const __m128i rgb_bytes = _mm_set1_epi32(0x00FFFFFF);
     const int64_t next = wk.x_major ? w : 1; // the second pixel lies one step along the minor axis
-    auto pixel_at = [&](int32_t p, uint32_t &f) {
-        const position pos = position_at(wk, p);
-        f = pos.f;
-        return dst + int64_t{pos.y} * w + pos.x;
-    };
-    auto pair_of = [next](const uint32_t *px) {
-        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(px[0])),
-                                  _mm_cvtsi32_si128(static_cast<int32_t>(px[next])));
-    };
-    const int64_t count = (int64_t{wk.d} - first) / n + 1;
-    int64_t i = 0;
-    for (; i + 2 <= count; i += 2) {
-        uint32_t f0, f1;
-        uint32_t *p0 = pixel_at(static_cast<int32_t>(first + i * n), f0);
-        uint32_t *p1 = pixel_at(static_cast<int32_t>(first + (i + 1) * n), f1);
-        __m128i keep0, keep1;
-        keep_weights(f0, f1, a_high, keep0, keep1);
-        const __m128i px = _mm_unpacklo_epi64(pair_of(p0), pair_of(p1));
-        const __m128i mixed0 = _mm_add_epi16(_mm_mulhi_epu16(colour16, _mm_xor_si128(keep0, ones)),
-                                             _mm_mulhi_epu16(_mm_unpacklo_epi8(px, zero), keep0));
-        const __m128i mixed1 = _mm_add_epi16(_mm_mulhi_epu16(colour16, _mm_xor_si128(keep1, ones)),
-                                             _mm_mulhi_epu16(_mm_unpackhi_epi8(px, zero), keep1));
-        const __m128i out = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(mixed0, mixed1), rgb_bytes),
-                                         _mm_andnot_si128(rgb_bytes, px));
-        p0[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
-        p0[next] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
-        p1[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
-        p1[next] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 12)));
-    }
-    if (i < count) {
-        uint32_t f;
-        uint32_t *px = pixel_at(static_cast<int32_t>(first + i * n), f);
-        const uint32_t g = 0xFFFFu - f;
-        const __m128i out = blend_pair(pair_of(px), colour16, weights_of(f + ((a * g) >> 8), g + ((a * f) >> 8)));
+    for (int32_t p = first; p <= wk.d; p += n) {
+        position pos = position_at(wk, p);
+        uint32_t g = 0xFFFFu - pos.f;
+        uint32_t k1 = pos.f + ((a * g) >> 8);
+        uint32_t k2 = g + ((a * pos.f) >> 8);
+        uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
+        const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(px[0])),
+                                                _mm_cvtsi32_si128(static_cast<int32_t>(px[next])));
+        const __m128i out = blend_pair(pair, colour16, weights_of(k1, k2));
         px[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
         px[next] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+        if (p > wk.d - n)
+            break; // the next position would pass d (and p + n could overflow)
     }
 }
 
