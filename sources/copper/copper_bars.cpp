@@ -229,7 +229,10 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     int32_t pos[bar_colour_count];
     for (int32_t i = 0; i < bars; ++i)
         pos[i] = source_trunc(centre + swing * source_sine(t + int64_t{i} * st.mul1, st.time1));
-    std::vector<line_band> bands;
+    // Kept by each render thread, so that a pass allocates nothing once the thread has drawn a
+    // frame of this size.
+    thread_local std::vector<line_band> bands;
+    bands.clear();
     for (int32_t line = 0; line < lines; ++line) {
         line_bars drawn;
         for (int32_t i = 0; i < bars; ++i) {
