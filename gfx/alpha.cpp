@@ -121,11 +121,15 @@ void draw_constant_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t
 {
     const unsigned row = (alpha * 255u) >> 9;
     const __m128i h16 = _mm_set1_epi16(static_cast<int16_t>(row));
+    const bool wide = pixel_wide::available();
+    auto wide_rows = [&](uint32_t *d, const uint32_t *s, int n) {
+        return wide ? pixel_wide::blend_constant(d, s, n, row) : int64_t{0};
+    };
     pixel_lanes::built_in_rows built_in{128, known};
     for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
         built_in.row(
             d, s, n, [&](__m128i d16, __m128i s16) { return blend_built_in(d16, s16, h16); },
-            [&](uint32_t dp, uint32_t sp) { return blend(dp, row, sp); });
+            [&](uint32_t dp, uint32_t sp) { return blend(dp, row, sp); }, wide_rows);
     });
 }
 
@@ -150,6 +154,33 @@ void img_draw_alpha_checked(const alpha_table &table, uint32_t *dst, int32_t x, 
         draw_own_alpha(one_rect(dst, x, y, w, h, pic, sx, sy), 0, alpha, false, known);
     else
         draw_constant_alpha(dst, x, y, w, h, pic, sx, sy, alpha, known);
+}
+
+void img_draw_alpha_row(const alpha_table &table, uint32_t *dst, const uint32_t *src, const uint8_t *alpha, int32_t n)
+{
+    using namespace pixel_lanes;
+    // A pixel's blend row is (A x alpha) >> 9, and A >> 1 at alpha 255, which is A x 256 >> 9.
+    auto factor = [](uint8_t a) { return a == 255 ? 256u : a; };
+    int32_t i = 0;
+    if (table.built_in) {
+        for (; i + 4 <= n; i += 4) {
+            uint32_t four;
+            std::memcpy(&four, alpha + i, 4);
+            const __m128i a8 = _mm_cvtsi32_si128(static_cast<int32_t>(four));
+            __m128i a16 = _mm_unpacklo_epi8(a8, _mm_setzero_si128());
+            a16 = _mm_sub_epi16(a16, _mm_cmpeq_epi16(a16, _mm_set1_epi16(255)));
+            const __m128i pairs = _mm_unpacklo_epi16(a16, a16); // a0 a0 a1 a1 a2 a2 a3 a3
+            const __m128i f_lo = _mm_unpacklo_epi32(pairs, pairs), f_hi = _mm_unpackhi_epi32(pairs, pairs);
+            auto lanes = [](__m128i d16, __m128i s16, __m128i f16) {
+                const __m128i h16 = _mm_srli_epi16(_mm_mullo_epi16(alpha_spread16(s16), f16), 9);
+                return blend_built_in(d16, s16, h16);
+            };
+            const __m128i d = load(dst + i), s = load(src + i);
+            store(dst + i, _mm_packus_epi16(lanes(lo16(d), lo16(s), f_lo), lanes(hi16(d), hi16(s), f_hi)));
+        }
+    }
+    for (; i < n; ++i)
+        dst[i] = blend(dst[i], (channel(src[i], 24) * factor(alpha[i])) >> 9, src[i]);
 }
 
 void img_draw_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,

@@ -39,6 +39,12 @@ alpha_table alpha_table_check();
 void img_draw_alpha_checked(const alpha_table &table, uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
                             const picture *pic, int32_t sx, int32_t sy, uint8_t use_alpha, uint8_t alpha);
 
+// One row of n pixels drawn through the source pixels' own alpha with an alpha per pixel:
+// dst[i] gets what img_draw_alpha(..., use_alpha 1, tint 0, alpha[i]) gives a single pixel
+// src[i]. For a caller that draws many short runs of fading alpha row by row (the table
+// checked beforehand as for img_draw_alpha_checked).
+void img_draw_alpha_row(const alpha_table &table, uint32_t *dst, const uint32_t *src, const uint8_t *alpha, int32_t n);
+
 // Draws pic into a layer of render size. Without use_alpha the source pixels are copied
 // whole, A included. With use_alpha and a tint: as img_draw_alpha, A kept. With use_alpha
 // and no tint: as img_draw_alpha, then d_A = min(255, d_A + ((s_A * alpha) >> 8)), so the

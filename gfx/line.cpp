@@ -203,6 +203,28 @@ void aa_positions(uint32_t *dst, const line_walk &wk, int32_t first, int32_t n, 
     const uint32_t a = 255u - alpha;
     const __m128i colour16 = _mm_set_epi16(0, rgb[0], rgb[1], rgb[2], 0, rgb[0], rgb[1], rgb[2]);
     const int64_t next = wk.x_major ? w : 1; // the second pixel lies one step along the minor axis
+    if (wk.x_major && wk.step == 0 && n == 1) {
+        // A row: every pair takes the same weights, so four pixels of the row and the four
+        // below them are blended at a time.
+        const position pos = position_at(wk, first);
+        const uint32_t g = 0xFFFFu - pos.f;
+        const uint32_t k1 = pos.f + ((a * g) >> 8), k2 = g + ((a * pos.f) >> 8);
+        const pair_weights row_weights = weights_of(k1, k1), below_weights = weights_of(k2, k2);
+        auto blend_four = [&](uint32_t *at, const pair_weights &wt) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            const __m128i low = blend_pair(four, colour16, wt);
+            const __m128i high = blend_pair(_mm_srli_si128(four, 8), colour16, wt);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm_unpacklo_epi64(low, high));
+        };
+        uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
+        const int32_t count = wk.d - first + 1;
+        int32_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            blend_four(px + i, row_weights);
+            blend_four(px + i + w, below_weights);
+        }
+        first += i;
+    }
     for (int32_t p = first; p <= wk.d; p += n) {
         position pos = position_at(wk, p);
         uint32_t g = 0xFFFFu - pos.f;
@@ -286,12 +308,19 @@ inline bool nothing_drawn(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_
     return skip_first && x0 == x1 && y0 == y1;
 }
 
-[[gnu::noinline]] void aa_line(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n,
-                               const uint8_t *rgb, uint8_t alpha, uint8_t skip_first)
+// An antialiased piece that is not a skipped single point.
+inline void aa_piece(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n, const uint8_t *rgb,
+                     uint8_t alpha, uint8_t skip_first)
 {
     if (!inside_for_pairs(x0, y0, x1, y1) && (!clipped(x0, y0, x1, y1) || !limit_for_pairs(x0, y0, x1, y1)))
         return;
     aa_positions(dst, walk_of(x0, y0, x1, y1), skip_first ? 1 : 0, n, rgb, alpha);
+}
+
+[[gnu::noinline]] void aa_line(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n,
+                               const uint8_t *rgb, uint8_t alpha, uint8_t skip_first)
+{
+    aa_piece(dst, x0, y0, x1, y1, n, rgb, alpha, skip_first);
 }
 
 } // namespace
@@ -308,6 +337,15 @@ void line_aa_dotted(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y
 {
     if (n >= 1 && !nothing_drawn(x0, y0, x1, y1, skip_first))
         aa_line(dst, x0, y0, x1, y1, n, rgb, alpha, skip_first);
+}
+
+void line_aa_strip(uint32_t *dst, std::span<const line_point> points, const uint8_t *rgb, uint8_t alpha)
+{
+    for (size_t i = 1; i < points.size(); ++i) {
+        const line_point a = points[i - 1], b = points[i];
+        if (!nothing_drawn(a.x, a.y, b.x, b.y, 1))
+            aa_piece(dst, a.x, a.y, b.x, b.y, 1, rgb, alpha, 1);
+    }
 }
 
 void line_aa_callback(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, line_colour_fn fn,

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 // Clips the segment (x0, y0)-(x1, y1) to the frame in place. 0 when a segment is left (the
 // moved points are written back), -1 when nothing is (the points keep their values).
@@ -30,6 +31,16 @@ void line_solid_dotted(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_
 // the pixels is kept.
 void line_aa(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t *rgb,
              uint8_t alpha, uint8_t skip_first);
+
+// A point of a strip of lines.
+struct line_point {
+    int32_t x, y;
+};
+
+// The antialiased pieces points[0]-points[1], points[1]-points[2], ... at alpha, in order,
+// each as line_aa draws it with skip_first 1: a curve drawn in one call, its pieces of a
+// single point left out before any other work.
+void line_aa_strip(uint32_t *dst, std::span<const line_point> points, const uint8_t *rgb, uint8_t alpha);
 
 // Antialiased line at every n-th position from the first drawn one (n below 1 draws nothing).
 void line_aa_dotted(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n,

@@ -110,17 +110,23 @@ WIDE __m256i weighted_sum(__m256i d, __m256i s, __m256i w16, bool source_weighte
                            : _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(d, w16), 7), s);
 }
 
-// floor(h s / 127) + floor((127 - h) d / 127) in the colour lanes with the source pixel's
-// row h from its alpha; the alpha lane keeps d, plus the coverage when asked.
+// floor(h s / 127) + floor((127 - h) d / 127) in the colour lanes with each pixel's row h
+// (0..127) in its four lanes of h16; the alpha lane keeps d.
+WIDE __m256i blend16(__m256i d16, __m256i s16, __m256i h16)
+{
+    const __m256i mixed =
+        _mm256_add_epi16(div127(_mm256_mullo_epi16(s16, h16)),
+                         div127(_mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(127), h16))));
+    return _mm256_or_si256(_mm256_andnot_si256(alpha_mask16(), mixed), _mm256_and_si256(alpha_mask16(), d16));
+}
+
+// blend16 with the source pixel's row h from its alpha, plus the coverage when asked.
 template <bool full, bool coverage>
 WIDE __m256i blend_own16(__m256i d16, __m256i s16, __m256i alpha16)
 {
     const __m256i a16 = alpha_spread16(s16);
     const __m256i h16 = full ? _mm256_srli_epi16(a16, 1) : _mm256_srli_epi16(_mm256_mullo_epi16(a16, alpha16), 9);
-    const __m256i mixed =
-        _mm256_add_epi16(div127(_mm256_mullo_epi16(s16, h16)),
-                         div127(_mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(127), h16))));
-    __m256i out = _mm256_or_si256(_mm256_andnot_si256(alpha_mask16(), mixed), _mm256_and_si256(alpha_mask16(), d16));
+    __m256i out = blend16(d16, s16, h16);
     if (coverage) // the pack to bytes saturates the sum at 255
         out = _mm256_add_epi16(
             out, _mm256_and_si256(alpha_mask16(), _mm256_srli_epi16(_mm256_mullo_epi16(a16, alpha16), 8)));
@@ -254,6 +260,18 @@ int64_t blend_own_alpha(uint32_t *d, const uint32_t *s, int64_t n, uint8_t alpha
     if (alpha == 255)
         return coverage ? blend_own_rows<true, true>(d, s, n, alpha) : blend_own_rows<true, false>(d, s, n, alpha);
     return coverage ? blend_own_rows<false, true>(d, s, n, alpha) : blend_own_rows<false, false>(d, s, n, alpha);
+}
+
+__attribute__((target("avx2"))) int64_t blend_constant(uint32_t *d, const uint32_t *s, int64_t n, uint32_t row)
+{
+    const __m256i zero = _mm256_setzero_si256(), h16 = _mm256_set1_epi16(static_cast<int16_t>(row));
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i dv = load8(d + i), sv = load8(s + i);
+        store8(d + i, _mm256_packus_epi16(blend16(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), h16),
+                                          blend16(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero), h16)));
+    }
+    return i;
 }
 
 __attribute__((target("avx2"))) int64_t coltab_products(uint32_t *d, const uint32_t *s, int64_t n)

@@ -33,6 +33,10 @@ int32_t displace_luma_row16(uint32_t *out, const uint32_t *displacement, const u
 // destination's alpha, saturating at 255.
 int64_t blend_own_alpha(uint32_t *d, const uint32_t *s, int64_t n, uint8_t alpha, bool coverage);
 
+// The built-in blend table's mixes of a row of n pixels s into d at one row (0..127) of the
+// table for all pixels; d's alpha kept.
+int64_t blend_constant(uint32_t *d, const uint32_t *s, int64_t n, uint32_t row);
+
 // The built-in blend table's products min(255, floor(s d / 127)) of B, G, R; A kept.
 int64_t coltab_products(uint32_t *d, const uint32_t *s, int64_t n);
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -32,7 +33,7 @@ struct range {
 // A few ranges of visits or steps, merged into ascending disjoint ones so that walking them
 // keeps the walk's order.
 struct range_list {
-    std::array<range, 8> at{};
+    std::array<range, 16> at; // the first count are set
     int count = 0;
 
     void add(int64_t from, int64_t to)
@@ -54,17 +55,17 @@ struct range_list {
     }
 };
 
-// The visits of the midpoint walk whose spans lie on rows 0 .. h-1: rows cy +- x carry spans
+// The visits of the midpoint walk whose spans lie on rows y0 .. y1: rows cy +- x carry spans
 // of half width y, rows cy +- y spans of half width x.
-range_list visits_on_rows(const soft_disc &d, int32_t h)
+range_list visits_on_rows(const soft_disc &d, int64_t y0, int64_t y1)
 {
     range_list visits;
-    if (d.r < 0)
+    if (d.r < 0 || y0 > y1 || int64_t{d.y} - d.r > y1 || int64_t{d.y} + d.r < y0)
         return visits;
     const int64_t r = d.r, cy = d.y, last = midpoint_last_x(r);
     auto add_clipped = [&](int64_t from, int64_t to) { visits.add(std::max<int64_t>(from, 0), std::min(to, last)); };
-    add_clipped(-cy, h - 1 - cy);
-    add_clipped(cy - h + 1, cy);
+    add_clipped(y0 - cy, y1 - cy);
+    add_clipped(cy - y1, cy - y0);
     // y never grows along the walk, so the visits whose y lies within lo .. hi are a range.
     auto add_y = [&](int64_t lo, int64_t hi) {
         if (hi < 0 || lo > hi)
@@ -73,26 +74,50 @@ range_list visits_on_rows(const soft_disc &d, int32_t h)
         const int64_t to = lo <= 0 ? last : midpoint_last_x_above(r, lo);
         add_clipped(from, to);
     };
-    add_y(-cy, h - 1 - cy);
-    add_y(cy - h + 1, cy);
+    add_y(y0 - cy, y1 - cy);
+    add_y(cy - y1, cy - y0);
     visits.merge();
     return visits;
 }
 
-// The ring steps of draw_disc_aa that blend a pixel of the w x h frame in columns x0 .. w-1.
-range_list ring_steps_in_columns(const soft_disc &d, int32_t x0, int32_t w, int32_t h)
+// A rectangle of pixels, bounds included.
+struct pixel_box {
+    int64_t x0, x1, y0, y1;
+};
+
+// How far from the centre, on either axis, a pixel of the disc's spans or ring may lie: the
+// ring's reach is at most its single-precision radius, and it blends one pixel further out.
+int64_t disc_extent(const soft_disc &d)
+{
+    const auto rf = static_cast<int64_t>(std::ceil(std::abs(static_cast<double>(static_cast<float>(d.r)))));
+    return std::max<int64_t>(d.r, rf) + 2;
+}
+
+// The ring steps of draw_disc_aa that blend a pixel of the box.
+range_list ring_steps_in(const soft_disc &d, const pixel_box &box)
 {
     range_list steps;
     const int64_t last = disc_aa_last_step(d.r);
-    if (last < 0)
+    if (last < 0 || box.x0 > box.x1 || box.y0 > box.y1)
         return steps;
+    const int64_t extent = disc_extent(d);
+    if (int64_t{d.x} + extent < box.x0 || int64_t{d.x} - extent > box.x1 || int64_t{d.y} + extent < box.y0 ||
+        int64_t{d.y} - extent > box.y1)
+        return steps;
+    if (int64_t{d.x} - extent >= box.x0 && int64_t{d.x} + extent <= box.x1 && int64_t{d.y} - extent >= box.y0 &&
+        int64_t{d.y} + extent <= box.y1) { // the whole ring
+        steps.add(0, last);
+        return steps;
+    }
     // Every pixel of the ring lies within a pixel or two of the circle (the single-precision
-    // radius less its rounding, which grows with it): a frame wholly inside or wholly outside
+    // radius less its rounding, which grows with it): a box wholly inside or wholly outside
     // that band has none of them.
     const double cx = d.x, cy = d.y, rf = std::abs(static_cast<double>(static_cast<float>(d.r)));
+    const double bx0 = static_cast<double>(box.x0), bx1 = static_cast<double>(box.x1);
+    const double by0 = static_cast<double>(box.y0), by1 = static_cast<double>(box.y1);
     const double band = 3.0 + rf * 1e-6;
-    const double nx = std::clamp(cx, double{x0}, w - 1.0) - cx, ny = std::clamp(cy, 0.0, h - 1.0) - cy;
-    const double fx = std::max(std::abs(cx - x0), std::abs(w - 1.0 - cx)), fy = std::max(std::abs(cy), std::abs(h - 1.0 - cy));
+    const double nx = std::clamp(cx, bx0, bx1) - cx, ny = std::clamp(cy, by0, by1) - cy;
+    const double fx = std::max(std::abs(cx - bx0), std::abs(bx1 - cx)), fy = std::max(std::abs(cy - by0), std::abs(by1 - cy));
     if (std::sqrt(nx * nx + ny * ny) > rf + band || std::sqrt(fx * fx + fy * fy) < rf - band)
         return steps;
     // The reach never grows with the step: the steps whose reach lies within a .. b are a range.
@@ -126,10 +151,12 @@ range_list ring_steps_in_columns(const soft_disc &d, int32_t x0, int32_t w, int3
         const bool rows_along_i = k < 4;
         const int64_t s = sign_i[k], t = sign_v[k];
         const int64_t c = rows_along_i ? d.y : d.x, e = rows_along_i ? d.x : d.y;
-        const int64_t n_i = rows_along_i ? h : w, n_v = rows_along_i ? w : h;
-        const int64_t lo_i = rows_along_i ? 0 : x0, lo_v = rows_along_i ? x0 : 0;
-        const int64_t i_from = s > 0 ? lo_i - c : c - n_i + 1, i_to = s > 0 ? n_i - 1 - c : c - lo_i;
-        const int64_t v_from = t > 0 ? lo_v - e - 1 : e - n_v, v_to = t > 0 ? n_v - 1 - e : e - lo_v;
+        const int64_t lo_i = rows_along_i ? box.y0 : box.x0, hi_i = rows_along_i ? box.y1 : box.x1;
+        const int64_t lo_v = rows_along_i ? box.x0 : box.y0, hi_v = rows_along_i ? box.x1 : box.y1;
+        const int64_t i_from = s > 0 ? lo_i - c : c - hi_i, i_to = s > 0 ? hi_i - c : c - lo_i;
+        const int64_t v_from = t > 0 ? lo_v - e - 1 : e - hi_v - 1, v_to = t > 0 ? hi_v - e : e - lo_v;
+        if (std::max(i_from, int64_t{0}) > std::min(i_to, last) || v_to < 0)
+            continue;
         const int64_t from = std::max({i_from, int64_t{0}, first_at_most(v_to)});
         const int64_t to = std::min({i_to, last, last_at_least(v_from)});
         steps.add(from, to);
@@ -138,14 +165,14 @@ range_list ring_steps_in_columns(const soft_disc &d, int32_t x0, int32_t w, int3
     return steps;
 }
 
-// visit(row, x0, x1) for each span of the disc on rows 0 .. h-1, in draw_disc's order.
+// visit(row, x0, x1) for each span of the disc on rows y0 .. y1, in draw_disc's order.
 template <typename Span>
-void spans_on_rows(const soft_disc &d, int32_t h, Span span)
+void spans_on_rows(const soft_disc &d, int32_t y0, int32_t y1, Span span)
 {
-    const range_list visits = visits_on_rows(d, h);
+    const range_list visits = visits_on_rows(d, y0, y1);
     const int64_t cx = d.x, cy = d.y;
     auto on_row = [&](int64_t row, int64_t half) {
-        if (row >= 0 && row < h)
+        if (row >= y0 && row <= y1)
             span(static_cast<int32_t>(row), cx - half, cx + half);
     };
     for (int i = 0; i < visits.count; ++i)
@@ -202,17 +229,46 @@ public:
         undo_.clear();
         first_undo_.assign(discs, 0);
         full_rows_ = 0;
+        open_inner_rows_.assign((static_cast<size_t>(h) + 63) / 64, 0);
+        for (int32_t y = 0; y < h - 1; ++y)
+            mark_open(y, true);
     }
 
     // Every row settled over columns 0 .. W-2, all that spans set: only the last column,
     // which spans never set, is left.
     bool all_rows_full() const { return full_rows_ == h_; }
 
+    // Whether every row of the box, rows above the bottom one, is settled over the box's
+    // columns (an empty box is). Only the rows not yet settled over all columns up to W-2
+    // are looked at.
+    bool covers(const pixel_box &box) const
+    {
+        if (box.x0 > box.x1 || box.y0 > box.y1)
+            return true;
+        const auto y0 = static_cast<size_t>(box.y0), y1 = static_cast<size_t>(box.y1);
+        for (size_t word = y0 / 64; word <= y1 / 64; ++word) {
+            uint64_t open = open_inner_rows_[word];
+            if (word == y0 / 64)
+                open &= ~uint64_t{0} << (y0 % 64);
+            if (word == y1 / 64 && y1 % 64 != 63)
+                open &= (uint64_t{1} << (y1 % 64 + 1)) - 1;
+            for (; open != 0; open &= open - 1) {
+                const settled_row &s = rows_[word * 64 + static_cast<size_t>(std::countr_zero(open))];
+                if (s.lo > box.x0 || s.hi < box.x1)
+                    return false;
+            }
+        }
+        return true;
+    }
+
     // The backward pass, disc k (taken last to first).
     void begin_disc(size_t k) { first_undo_[k] = undo_.size(); }
     void set(int32_t row, int32_t x0, int32_t x1) { settle(row, x0, x1); }
+    // Only the bottom row's darkenings are followed: the rows above it are set by spans.
     void darken(int32_t row, int32_t x0, int32_t x1)
     {
+        if (row != h_ - 1)
+            return;
         darkening_run &run = runs_[static_cast<size_t>(row)];
         if (run.count == 0) {
             run = {x0, x1, 1};
@@ -260,6 +316,8 @@ private:
     {
         settled_row &now = rows_[static_cast<size_t>(y)];
         full_rows_ += (full(s) ? 1 : 0) - (full(now) ? 1 : 0);
+        if (y < h_ - 1)
+            mark_open(y, !full(s));
         now = s;
     }
 
@@ -279,19 +337,46 @@ private:
         replace(y, next);
     }
 
+    void mark_open(int32_t y, bool open)
+    {
+        uint64_t &word = open_inner_rows_[static_cast<size_t>(y) / 64];
+        const uint64_t bit = uint64_t{1} << (y % 64);
+        word = open ? word | bit : word & ~bit;
+    }
+
     int32_t w_ = 0, h_ = 0;
     std::vector<settled_row> rows_;
     std::vector<darkening_run> runs_;
     std::vector<settle_undo> undo_;
     std::vector<size_t> first_undo_;
     int32_t full_rows_ = 0;
+    std::vector<uint64_t> open_inner_rows_; // a bit per row above the bottom one not yet full
 };
 
-// The backward pass's look at one disc: what its spans set and darken, and the rows its ring
-// blends.
+// The pixels the disc may blend above the bottom row and left of the last column: rows and
+// columns that spans set.
+pixel_box inner_box(const soft_disc &d, int32_t w, int32_t h)
+{
+    const int64_t e = disc_extent(d);
+    return {std::max<int64_t>(int64_t{d.x} - e, 0), std::min<int64_t>(int64_t{d.x} + e, w - 2),
+            std::max<int64_t>(int64_t{d.y} - e, 0), std::min<int64_t>(int64_t{d.y} + e, h - 2)};
+}
+
+pixel_box bottom_row(int32_t w, int32_t h)
+{
+    return {0, w - 1, h - 1, h - 1};
+}
+
+pixel_box last_column(int32_t w, int32_t h)
+{
+    return {w - 1, w - 1, 0, h - 1};
+}
+
+// The backward pass's look at one disc: what its spans set and darken, and where its ring
+// blends the bottom row. Spans over rows that later discs settled already are passed by.
 void settle_disc(settled_frame &settled, const soft_disc &d, bool spans_set, int32_t w, int32_t h)
 {
-    const range_list steps = ring_steps_in_columns(d, 0, w, h);
+    const range_list steps = ring_steps_in(d, bottom_row(w, h));
     const int64_t cx = d.x, cy = d.y;
     for (int i = 0; i < steps.count; ++i)
         for (int64_t step = steps.at[i].from; step <= steps.at[i].to; ++step) {
@@ -306,7 +391,8 @@ void settle_disc(settled_frame &settled, const soft_disc &d, bool spans_set, int
                 for (int64_t x : {cx + step, cx - step})
                     settled.blend_at(row, x);
         }
-    spans_on_rows(d, h, [&](int32_t row, int64_t x0, int64_t x1) {
+    const bool only_bottom = !spans_set || settled.covers(inner_box(d, w, h));
+    spans_on_rows(d, only_bottom ? std::max(h - 2, 0) : 0, h - 1, [&](int32_t row, int64_t x0, int64_t x1) {
         cut_span s{};
         if (!cut(row, x0, x1, w, h, s))
             return;
@@ -331,15 +417,15 @@ void open_columns(const settled_row &s, int32_t x0, int32_t x1, range_list &out)
     out.add(s.hi + 1, x1);
 }
 
-// Whether any of the disc's spans leaves a pixel in the last column (a span of one pixel in
-// column W-2, which starts in column W-2 or W-1: its half width is cx - W + 2 or cx - W + 1)
-// or its ring reaches that column: with every row settled up to column W-2, that is all a disc
-// could still change. Rows are not looked at: a visit whose half width fits counts.
-bool touches_last_column(const soft_disc &d, int32_t w, int32_t h)
+// Whether any of the disc's spans leaves a pixel in the last column: a span of one pixel in
+// column W-2, which starts in column W-2 or W-1 (its half width is cx - W + 2 or cx - W + 1),
+// so never one of a disc centred further left. Rows are not looked at: a visit whose half
+// width fits counts.
+bool spans_touch_last_column(const soft_disc &d, int32_t w, int32_t h)
 {
-    if (ring_steps_in_columns(d, w - 1, w, h).count > 0)
-        return true;
-    const range_list visits = visits_on_rows(d, h);
+    if (d.x < w - 2)
+        return false;
+    const range_list visits = visits_on_rows(d, 0, h - 1);
     const int64_t half_lo = int64_t{d.x} - w + 1, half_hi = half_lo + 1;
     for (int i = 0; i < visits.count; ++i) {
         const range &v = visits.at[i];
@@ -363,28 +449,32 @@ public:
     void start(int32_t w)
     {
         steps_.assign(static_cast<size_t>(w) + 1, 0);
-        waiting_ = false;
+        lo_ = w;
+        hi_ = -1;
     }
     void add(int32_t x0, int32_t x1)
     {
         ++steps_[static_cast<size_t>(x0)];
         --steps_[static_cast<size_t>(x1) + 1];
-        waiting_ = true;
+        lo_ = std::min(lo_, x0);
+        hi_ = std::max(hi_, x1);
     }
+    // Over the columns that have darkenings waiting.
     void apply(uint32_t *frame, int32_t w, int32_t h)
     {
-        if (!waiting_)
+        if (lo_ > hi_)
             return;
         uint32_t *row = frame + static_cast<size_t>(h - 1) * static_cast<size_t>(w);
         int64_t k = 0;
-        for (int32_t x = 0; x < w; ++x) {
+        for (int32_t x = lo_; x <= hi_; ++x) {
             k += steps_[static_cast<size_t>(x)];
             steps_[static_cast<size_t>(x)] = 0;
             if (k > 0)
                 row[x] = darkened(row[x], k);
         }
-        steps_[static_cast<size_t>(w)] = 0;
-        waiting_ = false;
+        steps_[static_cast<size_t>(hi_) + 1] = 0;
+        lo_ = w;
+        hi_ = -1;
     }
 
 private:
@@ -399,14 +489,15 @@ private:
     }
 
     std::vector<int64_t> steps_;
-    bool waiting_ = false;
+    int32_t lo_ = 0, hi_ = -1; // the columns waiting, none while lo_ > hi_
 };
 
+// The disc's spans on rows y0 .. H-1, over the columns that later discs leave open.
 void draw_spans(uint32_t *frame, const settled_frame &settled, bottom_row_darkenings &bottom, const soft_disc &d,
-                const uint8_t *colour, uint8_t alpha, int32_t w, int32_t h)
+                const uint8_t *colour, uint8_t alpha, int32_t w, int32_t h, int32_t y0)
 {
     auto clamp_column = [&](int64_t x) { return static_cast<int32_t>(std::clamp<int64_t>(x, -1, w)); };
-    spans_on_rows(d, h, [&](int32_t row, int64_t x0, int64_t x1) {
+    spans_on_rows(d, y0, h - 1, [&](int32_t row, int64_t x0, int64_t x1) {
         cut_span s{};
         if (!cut(row, x0, x1, w, h, s))
             return;
@@ -471,13 +562,27 @@ void draw_soft_discs(uint32_t *frame, std::span<const soft_disc> discs, const ui
     for (size_t k = 0; k < discs.size(); ++k) {
         settled.before_drawing(k);
         const soft_disc &d = discs[k];
-        if (settled.all_rows_full() && !touches_last_column(d, w, h))
-            continue;
-        draw_spans(frame, settled, bottom, d, colour, span_alpha, w, h);
-        // With every row settled up to column W-2 only the ring steps that reach the last
-        // column can still change a pixel.
-        const range_list steps = ring_steps_in_columns(d, settled.all_rows_full() ? w - 1 : 0, w, h);
-        if (steps.count > 0)
+        // Where later discs settle every pixel the disc could blend above the bottom row and
+        // left of the last column, only its spans' pairs in the bottom row, its spans of one
+        // pixel in column W-2 and its ring steps in the bottom row or the last column can
+        // still change a pixel.
+        const bool hidden = settled.covers(inner_box(d, w, h));
+        const bool all_spans = !hidden || spans_touch_last_column(d, w, h);
+        draw_spans(frame, settled, bottom, d, colour, span_alpha, w, h, all_spans ? 0 : std::max(h - 2, 0));
+        range_list steps;
+        if (!hidden) {
+            steps = ring_steps_in(d, {0, w - 1, 0, h - 1});
+        } else {
+            steps = ring_steps_in(d, last_column(w, h));
+            if (!settled.all_rows_full()) {
+                const range_list bottom_steps = ring_steps_in(d, bottom_row(w, h));
+                for (int i = 0; i < bottom_steps.count; ++i)
+                    steps.add(bottom_steps.at[i].from, bottom_steps.at[i].to);
+                steps.merge();
+            }
+        }
+        // The darkenings gathered for the bottom row come before the ring's blends there.
+        if (steps.count > 0 && ring_steps_in(d, bottom_row(w, h)).count > 0)
             bottom.apply(frame, w, h);
         for (int i = 0; i < steps.count; ++i)
             draw_disc_aa_steps(frame, d.x, d.y, d.r, colour, alpha, steps.at[i].from, steps.at[i].to);

@@ -159,13 +159,27 @@ void coltab_fill_default()
     coltab_mirror();
 }
 
-bool coltab_rows_built_in(int rows)
+namespace {
+
+const uint8_t (&built_in_table())[256][256]
 {
     static const struct built_in {
         uint8_t rows[256][256];
         built_in() { fill_built_in(rows); }
     } table;
-    return std::memcmp(coltab, table.rows, static_cast<size_t>(rows) * 256) == 0;
+    return table.rows;
+}
+
+} // namespace
+
+bool coltab_rows_built_in(int rows)
+{
+    return std::memcmp(coltab, built_in_table(), static_cast<size_t>(rows) * 256) == 0;
+}
+
+bool coltab_row_built_in(int row)
+{
+    return std::memcmp(coltab[row], built_in_table()[row], 256) == 0;
 }
 
 bool coltab_ends_exact()

@@ -25,6 +25,9 @@ void coltab_fill_default();
 // Compares rows x 256 bytes: worth it before a loop over a few thousand pixels, not per pixel.
 bool coltab_rows_built_in(int rows);
 
+// True while row row (0..255) of coltab holds the built-in row. Compares 256 bytes.
+bool coltab_row_built_in(int row);
+
 // True while row 0 of coltab is all 0 and row 127 maps every value to itself: then a mix at
 // weight 0 leaves the destination's value and one at weight 127 takes the source's, exactly.
 // Compares 512 bytes.

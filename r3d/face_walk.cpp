@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -129,7 +130,7 @@ void obj3d_face_walks_strided(int32_t *out, obj3d *object, int32_t steps, int32_
 }
 
 void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int32_t m, int32_t level, float time,
-                          int32_t n, decltype(&line_aa) line)
+                          int32_t n, decltype(&line_aa_strip) strip)
 {
     if (int64_t{n} * 2 > obj3d_path_points - 1 || m < 1)
         return;
@@ -176,8 +177,10 @@ void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int
         return;
     const uint8_t white[3] = {255, 255, 255};
     const uint8_t alpha = static_cast<uint8_t>((int64_t{level} * 128) >> 8);
-    bool have_previous = false;
-    float prev_x = 0, prev_y = 0, prev_z = 0;
+    // Samples deeper than 40 in a row are joined: each such run is drawn as one strip, a long
+    // run in parts that share their end points.
+    line_point run[256];
+    size_t held = 0;
     for (float u = 0.0f; u < static_cast<float>(segments); u += step) {
         const int j = static_cast<int>(u);
         const float t = u - std::floor(u);
@@ -186,13 +189,21 @@ void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int
         float y = bezier_quad(a.y, b.y, c.y, t);
         float z = bezier_quad(a.z, b.z, c.z, t);
         project_point(&x, &y, &z, 4096.0f);
-        if (have_previous && z > 40.0f && prev_z > 40.0f)
-            line(dst, pixel(prev_x), pixel(prev_y), pixel(x), pixel(y), white, alpha, 1);
-        prev_x = x;
-        prev_y = y;
-        prev_z = z;
-        have_previous = true;
+        if (z > 40.0f) {
+            if (held == std::size(run)) {
+                strip(dst, std::span<const line_point>(run, held), white, alpha);
+                run[0] = run[held - 1];
+                held = 1;
+            }
+            run[held++] = {pixel(x), pixel(y)};
+            continue;
+        }
+        if (held > 1)
+            strip(dst, std::span<const line_point>(run, held), white, alpha);
+        held = 0;
     }
+    if (held > 1)
+        strip(dst, std::span<const line_point>(run, held), white, alpha);
 }
 
 void obj3d_set_face_colour(obj3d *object, const uint8_t rgb[3])

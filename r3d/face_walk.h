@@ -40,10 +40,10 @@ constexpr int obj3d_path_points = 513;
 // sampled every 0.05, 0.1 or 0.2 (average depth below 1000, below 5000, else), projected,
 // and joined where both samples lie deeper than 40. n above 256 draws nothing, as does an
 // index that is not one of the object's file vertices (the path stops before it).
-// The pieces are drawn by line (gfx/line.h's line_aa unless a caller hands its own, to
-// record them, say).
+// Each run of joined samples is drawn by strip (gfx/line.h's line_aa_strip unless a caller
+// hands its own, to record the pieces, say).
 void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int32_t m, int32_t level, float time,
-                          int32_t n, decltype(&line_aa) line = line_aa);
+                          int32_t n, decltype(&line_aa_strip) strip = line_aa_strip);
 
 // Copies the three bytes R, G, B into every face's colour.
 void obj3d_set_face_colour(obj3d *object, const uint8_t rgb[3]);

@@ -5,6 +5,8 @@
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -320,11 +322,36 @@ void tri_fill_blend_image(uint32_t *dst, int channel, const obj3d_face *face, co
 
 void tri_fill_tint(uint32_t *dst, int channel, const obj3d_face *face, const uint8_t rgb[3])
 {
-    const uint8_t *tb = coltab[rgb[2] >> 1];
-    const uint8_t *tg = coltab[rgb[1] >> 1];
-    const uint8_t *tr = coltab[rgb[0] >> 1];
-    fill_spans(dst, channel, face, 8, per_pixel([=](uint32_t &p, int32_t, int32_t) {
+    const int kb = rgb[2] >> 1, kg = rgb[1] >> 1, kr = rgb[0] >> 1;
+    const uint8_t *tb = coltab[kb];
+    const uint8_t *tg = coltab[kg];
+    const uint8_t *tr = coltab[kr];
+    auto pixel = [=](uint32_t &p) {
         p = static_cast<uint32_t>(tr[(p >> 16) & 255]) << 16 | static_cast<uint32_t>(tg[(p >> 8) & 255]) << 8 |
             tb[p & 255];
-    }));
+    };
+    if (!coltab_row_built_in(kb) || !coltab_row_built_in(kg) || !coltab_row_built_in(kr)) {
+        fill_spans(dst, channel, face, 8, per_pixel([=](uint32_t &p, int32_t, int32_t) { pixel(p); }));
+        return;
+    }
+    // The built-in rows (0..127) give floor(v k / 127): worked out four pixels at a time, the
+    // high half of v k x 33027 shifted by 6 being exact over 0 .. 127 x 255; byte 3 gets k 0.
+    const __m128i k16 = _mm_setr_epi16(static_cast<int16_t>(kb), static_cast<int16_t>(kg), static_cast<int16_t>(kr),
+                                       0, static_cast<int16_t>(kb), static_cast<int16_t>(kg),
+                                       static_cast<int16_t>(kr), 0);
+    auto scaled = [&](__m128i px16) {
+        return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(px16, k16), _mm_set1_epi16(static_cast<int16_t>(33027))), 6);
+    };
+    fill_spans(dst, channel, face, 8, [&](uint32_t *row, int32_t first, int32_t last, int32_t) {
+        int32_t x = first;
+        for (; x + 3 <= last; x += 4) {
+            auto *at = reinterpret_cast<__m128i *>(row + x);
+            const __m128i px = _mm_loadu_si128(at);
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(at, _mm_packus_epi16(scaled(_mm_unpacklo_epi8(px, zero)),
+                                                  scaled(_mm_unpackhi_epi8(px, zero))));
+        }
+        for (; x <= last; ++x)
+            pixel(row[x]);
+    });
 }

@@ -136,7 +136,7 @@ void tri_textured(uint32_t *dst, int32_t channel, const obj3d_face *face)
     if (!r3d_channel_valid(channel) || !face || w <= 0 || h <= 0)
         return;
     const picture *tex = face->texture;
-    if (!tex || tex->type != 2 || !tex->pixels || tex->width <= 0 || tex->height <= 0)
+    if (!tri_texture_drawable(tex))
         return;
     build_rows(channel, tex);
 
@@ -195,6 +195,11 @@ void tri_textured(uint32_t *dst, int32_t channel, const obj3d_face *face)
         longer = longer + g_ac;
         drawer.draw(y, shorter, longer);
     }
+}
+
+bool tri_texture_drawable(const picture *tex)
+{
+    return tex && tex->type == 2 && tex->pixels && tex->width > 0 && tex->height > 0;
 }
 
 obj3d_face *tri_face_shrink(const obj3d_face *face, float factor)

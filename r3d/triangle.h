@@ -98,6 +98,9 @@ extern const uint32_t *r3d_texture_rows[r3d_channel_count][r3d_texture_table_row
 // one that is not a 32-bit picture draws nothing.
 void tri_textured(uint32_t *dst, int32_t channel, const obj3d_face *face);
 
+// Whether tri_textured draws with this texture: a 32-bit picture with pixels.
+bool tri_texture_drawable(const picture *tex);
+
 // Copies face and its corners into the calling thread's scratch face, moves the
 // copies' screen positions toward the centroid (c + (p - c)*factor, truncated; the
 // centroid is the integer sum / 3) and returns the copied face. The copy stays valid until

@@ -3,9 +3,11 @@
 
 #include "core/fields.h"
 #include "core/frames.h"
+#include "gfx/tables.h"
 #include "sources/kit/kit.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -45,23 +47,16 @@ struct bar_segment {
     }
 };
 
-// The lines of one pass: rows (horizontal bars) or columns (vertical bars), each spanning s0
-// to s0 + length - 1 along it, flat or shaded in 65 segments. Every line of a pass has the
-// same segments, so the ones that reach the frame are worked out once: a segment wholly
-// before or past the frame along the line, like a line outside the frame, would blend no
-// pixel, and is not drawn.
-struct bar_lines {
-    uint32_t *frame;
-    bool vertical;
-    int32_t lines_in_frame; // rows or columns of the frame
+// The segments of the lines of one pass: every line spans s0 to s0 + length - 1 along it, flat
+// or shaded in 65 segments, so all lines share them. Only those that reach the frame along the
+// line are kept, in drawing order: one wholly before or past the frame would blend no pixel.
+struct line_segments {
     bar_segment reaching[65];
     int count = 0;
 
-    bar_lines(uint32_t *frame_, bool vertical_, int32_t s0, int32_t length, bool shade, int32_t step)
-        : frame(frame_), vertical(vertical_), lines_in_frame(vertical_ ? render_size.width : render_size.height)
+    line_segments(int64_t along, int32_t s0, int32_t length, bool shade, int32_t step)
     {
-        const int64_t along = vertical ? render_size.height : render_size.width;
-        // Segments whose end lies before their start go to the line primitive as they are: it
+        // Segments whose end lies before their start are kept as they are: the line primitive
         // covers the pixels between the two ends.
         auto add = [&](int64_t from, int64_t to, uint8_t kind, int32_t j) {
             if (std::max(from, to) < 0 || std::min(from, to) >= along)
@@ -79,29 +74,116 @@ struct bar_lines {
         add(start + 32 * int64_t{step}, end - 32 * int64_t{step} - 1, bar_segment::middle, 0);
         const int64_t e0 = end - 32 * int64_t{step};
         for (int32_t j = 0; j < 32; ++j)
-            add(e0 + int64_t{j} * step, e0 + int64_t{j + 1} * step - 1, bar_segment::lead_out, j);
-    }
-
-    void draw(int32_t line, const uint8_t *rgb, int32_t a) const
-    {
-        for (int i = 0; i < count; ++i) {
-            const bar_segment &s = reaching[i];
-            const auto k = static_cast<uint8_t>(s.opacity(a));
-            if (vertical)
-                source_draw.line_coltab(frame, line, s.from, line, s.to, rgb, k);
-            else
-                source_draw.line_coltab(frame, s.from, line, s.to, line, rgb, k);
-        }
+            add(e0 + int64_t{j} * step, e0 + (j + 1) * int64_t{step} - 1, bar_segment::lead_out, j);
     }
 };
 
-// The k of 0 .. half - 1 whose line first + k lies inside the frame's lines 0 .. lines - 1,
-// as k_from .. k_to (empty when k_from > k_to).
-void lines_in_frame(int64_t first, int32_t half, int32_t lines, int64_t &k_from, int64_t &k_to)
+// A run of positions along the lines, first .. last, that the same segments cover.
+struct position_run {
+    int32_t first, last;
+    uint8_t segment[65]; // indexes into line_segments::reaching, in drawing order
+    int count;
+};
+
+// Cuts the frame's positions 0 .. along - 1 into runs at every segment's ends (cut to the
+// frame), so that within a run every position lies under the same segments. Runs under no
+// segment are left out. Returns the number of runs (at most 130).
+int position_runs(const line_segments &segs, int32_t along, position_run *runs)
 {
-    k_from = std::max<int64_t>(0, -first);
-    k_to = std::min<int64_t>(half - 1, lines - 1 - first);
+    int32_t cuts[2 * 65 + 2];
+    int n = 0;
+    cuts[n++] = 0;
+    cuts[n++] = along;
+    for (int i = 0; i < segs.count; ++i) {
+        const bar_segment &s = segs.reaching[i];
+        cuts[n++] = std::max(std::min(s.from, s.to), 0);
+        cuts[n++] = std::min(std::max(s.from, s.to), along - 1) + 1;
+    }
+    std::sort(cuts, cuts + n);
+    n = static_cast<int>(std::unique(cuts, cuts + n) - cuts);
+    int count = 0;
+    for (int c = 0; c + 1 < n; ++c) {
+        position_run &r = runs[count];
+        r.first = cuts[c];
+        r.last = cuts[c + 1] - 1;
+        r.count = 0;
+        for (int i = 0; i < segs.count; ++i) {
+            const bar_segment &s = segs.reaching[i];
+            if (std::min(s.from, s.to) <= r.first && std::max(s.from, s.to) >= r.last)
+                r.segment[r.count++] = static_cast<uint8_t>(i);
+        }
+        if (r.count > 0)
+            ++count;
+    }
+    return count;
 }
+
+// The bars that draw one line, in bar order, each with its opacity on that line.
+struct line_bars {
+    uint8_t bar[bar_colour_count];
+    uint8_t opacity[bar_colour_count];
+    int count = 0;
+
+    bool operator==(const line_bars &o) const
+    {
+        return count == o.count && std::equal(bar, bar + count, o.bar) &&
+               std::equal(opacity, opacity + count, o.opacity);
+    }
+};
+
+// A run of lines, first .. last, that the same bars draw at the same opacities.
+struct line_band {
+    int32_t first, last;
+    line_bars bars;
+};
+
+// One blend of a line's pixel: each of B, G, R (channels 0, 1, 2) becomes keep[old] + add, in
+// eight bits; the A byte stays (line_coltab's mix at one weight and colour).
+struct blend_step {
+    const uint8_t *keep;
+    uint8_t add[3];
+};
+
+// The blends of the pixels of one band and run, and their results for each value of each
+// channel, worked out at first need: however many different pixels the rectangle holds, it
+// blends each channel's value once.
+class rectangle_blends {
+public:
+    blend_step steps[bar_colour_count * 65];
+
+    // Starts a rectangle with its first n steps.
+    void start(int n)
+    {
+        count = n;
+        ++rectangle; // results worked out for an earlier rectangle no longer count
+    }
+
+    uint32_t of(uint32_t px)
+    {
+        const uint32_t b = px & 0xFF, g = (px >> 8) & 0xFF, r = (px >> 16) & 0xFF;
+        if (worked_for[0][b] != rectangle || worked_for[1][g] != rectangle || worked_for[2][r] != rectangle) {
+            // The three channels' blends side by side: they do not wait on one another.
+            uint32_t xb = b, xg = g, xr = r;
+            for (int i = 0; i < count; ++i) {
+                const blend_step &s = steps[i];
+                xb = (s.keep[xb] + s.add[0]) & 0xFF;
+                xg = (s.keep[xg] + s.add[1]) & 0xFF;
+                xr = (s.keep[xr] + s.add[2]) & 0xFF;
+            }
+            worked_for[0][b] = worked_for[1][g] = worked_for[2][r] = rectangle;
+            result[0][b] = static_cast<uint8_t>(xb);
+            result[1][g] = static_cast<uint8_t>(xg);
+            result[2][r] = static_cast<uint8_t>(xr);
+        }
+        return (px & 0xFF000000u) | uint32_t{result[2][r]} << 16 | uint32_t{result[1][g]} << 8 | result[0][b];
+    }
+
+private:
+    int count = 0;
+    uint32_t rectangle = 0;
+    uint32_t worked_for[3][256] = {};
+    uint8_t result[3][256] = {};
+};
 
 } // namespace
 
@@ -131,21 +213,76 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
         return;
 
     const bool vertical = orientation == copper_vertical;
+    const int32_t width = render_size.width;
+    const int32_t lines = vertical ? width : render_size.height; // the frame's rows or columns
+    const int32_t along = vertical ? render_size.height : width;
     const int32_t centre = vertical ? x + (w >> 1) : y + (h >> 1);
     const int32_t swing = (vertical ? w >> 1 : h >> 1) - half;
-    const bar_lines lines(frame, vertical, vertical ? y : x, vertical ? h : w, shade != 0, shade_size >> 5);
-    if (lines.count == 0)
+    const line_segments segs(along, vertical ? y : x, vertical ? h : w, shade != 0, shade_size >> 5);
+    if (segs.count == 0 || lines <= 0)
         return;
+    position_run runs[2 * 65];
+    const int run_count = position_runs(segs, along, runs);
 
-    for (int32_t i = 0; i < bars; ++i) {
-        const int32_t pos = source_trunc(centre + swing * source_sine(t + int64_t{i} * st.mul1, st.time1));
-        const uint8_t *rgb = copper_bar_colours[i];
-        int64_t k_from = 0, k_to = 0;
-        lines_in_frame(int64_t{pos} - half, half, lines.lines_in_frame, k_from, k_to);
-        for (int64_t k = k_from; k <= k_to; ++k)
-            lines.draw(static_cast<int32_t>(pos - half + k), rgb, static_cast<int32_t>(k * opacity / half));
-        lines_in_frame(pos, half, lines.lines_in_frame, k_from, k_to);
-        for (int64_t k = k_from; k <= k_to; ++k)
-            lines.draw(static_cast<int32_t>(pos + k), rgb, opacity - static_cast<int32_t>(k * opacity / half));
+    // Bar i's lines are pos - half + k for k = 0 .. 2 half - 1: the leading half rises to the
+    // centre line pos at (k A) div half, the trailing half falls from it.
+    int32_t pos[bar_colour_count];
+    for (int32_t i = 0; i < bars; ++i)
+        pos[i] = source_trunc(centre + swing * source_sine(t + int64_t{i} * st.mul1, st.time1));
+    // Kept by each render thread, so that a pass allocates nothing once the thread has drawn a
+    // frame of this size.
+    thread_local std::vector<line_band> bands;
+    bands.clear();
+    for (int32_t line = 0; line < lines; ++line) {
+        line_bars drawn;
+        for (int32_t i = 0; i < bars; ++i) {
+            const int64_t k = int64_t{line} - (int64_t{pos[i]} - half);
+            if (k < 0 || k >= 2 * int64_t{half})
+                continue;
+            const int64_t a = k < half ? k * opacity / half : opacity - (k - half) * opacity / half;
+            drawn.bar[drawn.count] = static_cast<uint8_t>(i);
+            drawn.opacity[drawn.count++] = static_cast<uint8_t>(a);
+        }
+        if (drawn.count == 0)
+            continue;
+        if (!bands.empty() && bands.back().last == line - 1 && bands.back().bars == drawn)
+            bands.back().last = line;
+        else
+            bands.push_back({line, line, drawn});
+    }
+
+    // Every pixel lies on one line and under one run of segments, so it takes the blends of the
+    // bars of its line's band in bar order, each with the run's segments in drawing order: the
+    // order in which drawing every line segment by segment blends it. All pixels of one band
+    // and run take the same blends, so a row of equal pixels is blended once.
+    rectangle_blends blends;
+    for (int r = 0; r < run_count; ++r) {
+        const position_run &run = runs[r];
+        for (const line_band &band : bands) {
+            int n = 0;
+            for (int b = 0; b < band.bars.count; ++b) {
+                const uint8_t *rgb = copper_bar_colours[band.bars.bar[b]];
+                for (int s = 0; s < run.count; ++s) {
+                    const int32_t k = segs.reaching[run.segment[s]].opacity(band.bars.opacity[b]);
+                    const uint8_t *add = coltab[k];
+                    blends.steps[n++] = {coltab[127 - k], {add[rgb[2]], add[rgb[1]], add[rgb[0]]}};
+                }
+            }
+            blends.start(n);
+            const int32_t x0 = vertical ? band.first : run.first, x1 = vertical ? band.last : run.last;
+            const int32_t y0 = vertical ? run.first : band.first, y1 = vertical ? run.last : band.last;
+            uint32_t in = frame[int64_t{y0} * width + x0];
+            uint32_t out = blends.of(in);
+            for (int32_t row = y0; row <= y1; ++row) {
+                uint32_t *px = frame + int64_t{row} * width;
+                for (int32_t col = x0; col <= x1; ++col) {
+                    if (px[col] != in) {
+                        in = px[col];
+                        out = blends.of(in);
+                    }
+                    px[col] = out;
+                }
+            }
+        }
     }
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -31,23 +32,33 @@ void channel_means(const uint8_t *a, const uint8_t *b, int64_t count, int32_t (&
         means[k] = count > 0 ? static_cast<int32_t>(sums[k] / count) : 0;
 }
 
+// Drawn row by row, so that every row is one pass over consecutive pixels.
 void chart_draw(picture &chart, const std::vector<int32_t> &red, const std::vector<int32_t> &blue,
                 const std::vector<int32_t> &green)
 {
-    auto *px = chart.pixels;
-    const auto byte_at = [&](int32_t x, int32_t y, int k) -> uint8_t & {
-        return px[(static_cast<size_t>(y) * difhisto_columns + static_cast<size_t>(x)) * 4 + static_cast<size_t>(k)];
-    };
-    for (int32_t x = 0; x < difhisto_columns; ++x) {
-        // Each series sets one byte: red in R, blue in G, green in B.
-        const int32_t values[3] = {green[x], blue[x], red[x]};
-        for (int k = 0; k < 3; ++k)
-            for (int32_t v = 0; v <= std::min(values[k], 255); ++v)
-                byte_at(x, 255 - v, k) = 255;
-        for (int32_t y = 256; y < difhisto_height; ++y)
-            for (int k = 0; k < 3; ++k)
-                byte_at(x, y, k) = static_cast<uint8_t>(values[k]);
+    const size_t row_bytes = static_cast<size_t>(difhisto_columns) * 4;
+    // Each series sets one byte: red in R, blue in G, green in B. A bar of value v covers
+    // rows 255 - v .. 255, so row y belongs to every bar whose value is at least 255 - y.
+    for (int32_t y = 0; y < 256; ++y) {
+        uint8_t *row = chart.pixels + static_cast<size_t>(y) * row_bytes;
+        const int32_t level = 255 - y;
+        for (size_t x = 0; x < static_cast<size_t>(difhisto_columns); ++x) {
+            if (green[x] >= level)
+                row[x * 4] = 255;
+            if (blue[x] >= level)
+                row[x * 4 + 1] = 255;
+            if (red[x] >= level)
+                row[x * 4 + 2] = 255;
+        }
     }
+    uint8_t *strip = chart.pixels + static_cast<size_t>(256) * row_bytes;
+    for (size_t x = 0; x < static_cast<size_t>(difhisto_columns); ++x) {
+        strip[x * 4] = static_cast<uint8_t>(green[x]);
+        strip[x * 4 + 1] = static_cast<uint8_t>(blue[x]);
+        strip[x * 4 + 2] = static_cast<uint8_t>(red[x]);
+    }
+    for (int32_t y = 257; y < difhisto_height; ++y)
+        std::memcpy(chart.pixels + static_cast<size_t>(y) * row_bytes, strip, row_bytes);
 }
 
 } // namespace

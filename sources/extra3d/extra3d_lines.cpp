@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <span>
 
 namespace {
 
@@ -56,9 +58,11 @@ void extra3d_ring_outline(uint32_t *frame, const extra3d_point corners[3], uint8
         {mca, a, mab},
         {mab, b, mbc},
     };
-    bool have_previous = false;
-    int32_t px = 0, py = 0;
-    for (float u = 1.0f; u < 4.0f; u = static_cast<float>(static_cast<double>(u) + 0.1)) {
+    // The 31 samples of u = 1, 1.1, ... below 4 (summed in double, held in float; the last
+    // lies just below 4) joined as a strip.
+    line_point samples[31];
+    size_t held = 0;
+    for (float u = 1.0f; u < 4.0f && held < std::size(samples); u = static_cast<float>(static_cast<double>(u) + 0.1)) {
         const int seg = static_cast<int>(u);
         const float t = u - std::floor(u);
         const extra3d_point *s = segments[seg];
@@ -66,13 +70,9 @@ void extra3d_ring_outline(uint32_t *frame, const extra3d_point corners[3], uint8
         float y = bezier_quad(s[0].y, s[1].y, s[2].y, t);
         float z = bezier_quad(s[0].z, s[1].z, s[2].z, t);
         project_point(&x, &y, &z, 4096.0f);
-        const int32_t ix = source_trunc(x), iy = source_trunc(y);
-        if (have_previous)
-            source_draw.line_aa(frame, px, py, ix, iy, white, alpha, 1);
-        px = ix;
-        py = iy;
-        have_previous = true;
+        samples[held++] = {source_trunc(x), source_trunc(y)};
     }
+    source_draw.line_aa_strip(frame, std::span<const line_point>(samples, held), white, alpha);
 }
 
 extra3d_point extra3d_camera_point(const obj3d_vertex *v)

@@ -43,7 +43,7 @@ bool in_window(int32_t v, int32_t first, int32_t span)
 
 void extra3d_draw_walk(uint32_t *frame, obj3d *obj, const int32_t *walk, int32_t count, int32_t alpha, float spread)
 {
-    obj3d_walk_path_draw(frame, obj, walk, count, alpha, spread, curve_pairs, source_draw.line_aa);
+    obj3d_walk_path_draw(frame, obj, walk, count, alpha, spread, curve_pairs, source_draw.line_aa_strip);
 }
 
 void extra3d_face_walks_hit_cb(void *frame, int c, obj3d_face *face)

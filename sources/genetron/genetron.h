@@ -37,6 +37,7 @@
 
 #include "core/input.h"
 #include "core/modules.h"
+#include "gfx/alpha.h"
 #include "sources/kit/picture_choice.h"
 
 #include <cstddef>
@@ -127,6 +128,7 @@ struct genetron_frame {
     const picture *q;   // second picture, frame-sized
     bool p1_opaque;     // read the first picture's alpha as 255 (it is the second picture)
     int32_t now;        // engine ms
+    alpha_table blend;  // the blend table as checked once for the frame's many small stamps
 };
 
 // Where a cell's box lands after the rotation (step R), and its size.

@@ -110,8 +110,8 @@ void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int
         su = genetron_floor_mod(su + ((c - st.cross2_x) >> 2), w);
         sv = genetron_floor_mod(sv + ((c - st.cross2_y) >> 2), h);
         // The picture's alpha counts as 255: the stamp blends by alfa alone.
-        img_draw_alpha(f.frame, u, v, s, s, f.q, static_cast<int32_t>(su), static_cast<int32_t>(sv), 0, 0,
-                       static_cast<uint8_t>(st.alfa));
+        img_draw_alpha_checked(f.blend, f.frame, u, v, s, s, f.q, static_cast<int32_t>(su), static_cast<int32_t>(sv),
+                               0, static_cast<uint8_t>(st.alfa));
         p = (p + 4) % span;
     }
 }

@@ -59,7 +59,8 @@ void genetron_render(genetron_state &st, uint32_t *frame, uint32_t row)
     const bool second_ok = source_choice_select(row, st.pic2, genetron_pictures, second);
     // The cells read both pictures as frames; the stamps' byte offsets need four pixels.
     if (first_ok && second_ok && frame_sized(first, w, h) && frame_sized(second, w, h) && bytes > 12) {
-        const genetron_frame f{frame, w, h, first.pixels, &second, first.pixels == second.pixels, source_now_ms()};
+        const genetron_frame f{frame, w, h, first.pixels, &second, first.pixels == second.pixels, source_now_ms(),
+                                  alpha_table_check()};
         if (st.type == 1)
             genetron_render_type1(st, f);
         else if (st.type == 2)

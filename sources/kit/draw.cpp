@@ -6,6 +6,7 @@ constexpr source_draw_calls source_draw_engine = {
     .line_solid_dotted = line_solid_dotted,
     .line_aa = line_aa,
     .line_aa_dotted = line_aa_dotted,
+    .line_aa_strip = line_aa_strip,
     .line_coltab = line_coltab,
     .disc = draw_disc,
     .disc_aa = draw_disc_aa,

@@ -192,6 +192,7 @@ struct source_draw_calls {
     decltype(&::line_solid_dotted) line_solid_dotted;
     decltype(&::line_aa) line_aa;
     decltype(&::line_aa_dotted) line_aa_dotted;
+    decltype(&::line_aa_strip) line_aa_strip;
     decltype(&::line_coltab) line_coltab;
     decltype(&::draw_disc) disc;
     decltype(&::draw_disc_aa) disc_aa;

@@ -21,6 +21,26 @@ void project(obj3d_vertex &v)
     v.cam_z = v.z;
 }
 
+// The record's picture when the triangle draws with it: null for an index outside the
+// list or a picture that tri_textured does not draw with.
+picture *drawn_texture(const mapping_record &r)
+{
+    if (r.picture_index < 0 || r.picture_index >= mapping_picture_count)
+        return nullptr;
+    picture *tex = mapping_pictures[r.picture_index];
+    return tri_texture_drawable(tex) ? tex : nullptr;
+}
+
+// Whether two projected records cover the same pixels: the triangle's pixels follow from
+// its corners' screen positions, in their order, alone.
+bool same_screen_corners(const mapping_record &a, const mapping_record &b)
+{
+    for (int k = 0; k < 3; ++k)
+        if (a.corner[k].screen_x != b.corner[k].screen_x || a.corner[k].screen_y != b.corner[k].screen_y)
+            return false;
+    return true;
+}
+
 } // namespace
 
 void mapping_render(mapping_state &inst, uint32_t *frame, uint32_t row)
@@ -29,17 +49,26 @@ void mapping_render(mapping_state &inst, uint32_t *frame, uint32_t row)
         return;
     frame_clear(frame);
     const int32_t count = std::min(inst.count, mapping_record_count);
+    mapping_record *records = inst.records;
+    for (int32_t i = 0; i < count; ++i)
+        for (obj3d_vertex &corner : records[i].corner)
+            project(corner);
     for (int32_t i = 0; i < count; ++i) {
-        mapping_record &r = inst.records[i];
-        obj3d_face face{};
-        for (int k = 0; k < 3; ++k) {
-            project(r.corner[k]);
-            face.corner[k] = &r.corner[k];
-        }
-        // A picture index outside the list has no picture to fill the triangle with.
-        if (r.picture_index < 0 || r.picture_index >= mapping_picture_count)
+        mapping_record &r = records[i];
+        picture *tex = drawn_texture(r);
+        if (!tex)
             continue;
-        face.texture = mapping_pictures[r.picture_index];
+        // Texels are copied whole, so a later record drawn over the same pixels overwrites
+        // every pixel of this one (the panel's "add" starts a record as a copy of the last).
+        const bool overwritten = std::any_of(records + i + 1, records + count, [&](const mapping_record &later) {
+            return drawn_texture(later) && same_screen_corners(r, later);
+        });
+        if (overwritten)
+            continue;
+        obj3d_face face{};
+        for (int k = 0; k < 3; ++k)
+            face.corner[k] = &r.corner[k];
+        face.texture = tex;
         tri_textured(frame, static_cast<int32_t>(row), &face);
     }
 }

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -21,12 +23,19 @@ int32_t wrap(int64_t a, int32_t n)
     return static_cast<int32_t>(r < 0 ? r + n : r);
 }
 
-// What a render needs: the photo, the frame's size and the engine time.
+// What a render needs: the photo, the frame's size, the engine time and the blend table's
+// check, made once for the many short drawings of a render.
 struct render_ctx {
     uint32_t *frame;
     int32_t width, height;
     int32_t t;
     const picture &photo;
+    alpha_table table;
+};
+
+// A drawn vertical strip: its first frame column, its width and its photo row at the top.
+struct column_strip {
+    int32_t x, size, sy;
 };
 
 // The size of the strip at position pos, at least 1.
@@ -58,7 +67,7 @@ void draw_part(const picslicer_state &st, const render_ctx &c, int32_t x, int32_
     if (st.photo_alfa == 255)
         img_blit(c.frame, x, y, w, h, &c.photo, sx, sy);
     else
-        img_draw_alpha(c.frame, x, y, w, h, &c.photo, sx, sy, 1, 0, static_cast<uint8_t>(st.photo_alfa));
+        img_draw_alpha_checked(c.table, c.frame, x, y, w, h, &c.photo, sx, sy, 1, static_cast<uint8_t>(st.photo_alfa));
 }
 
 // The alpha of shade edge j: photo_alfa fading to nothing over v9 edges, as a low byte.
@@ -67,33 +76,68 @@ uint8_t edge_alpha(const picslicer_state &st, int32_t j)
     return static_cast<uint8_t>(st.photo_alfa - static_cast<int32_t>(int64_t{j} * st.photo_alfa / st.v9));
 }
 
+// Frame columns from .. to - 1 of one row from the photo row src, each column from the
+// photo's column at its own (wrapped) position, column i with alpha[i - from].
+void draw_edge_run(const render_ctx &c, uint32_t *row, const uint32_t *src, int32_t from, int32_t to,
+                   const uint8_t *alpha)
+{
+    while (from < to) {
+        const int32_t sx = wrap(from, c.photo.width);
+        const int32_t n = std::min(to - from, c.photo.width - sx);
+        img_draw_alpha_row(c.table, row + from, src + sx, alpha, n);
+        from += n;
+        alpha += n;
+    }
+}
+
+// The fading edges of the vertical strips: for each strip, v9 columns before it (its own
+// first column included) and v9 after it, edge j at edge_alpha(j), each column from the
+// strip's photo row down to the photo's bottom. Drawn row by row, strip after strip, so
+// every pixel takes its blends in the order the strips give them.
+void vertical_edges(const picslicer_state &st, const render_ctx &c, std::span<const column_strip> strips)
+{
+    const picture &p = c.photo;
+    const int32_t n = std::min(st.v9, c.width); // edges beyond the frame's width never land
+    if (n <= 0)
+        return;
+    std::vector<uint8_t> after(static_cast<size_t>(n)), before(static_cast<size_t>(n));
+    for (int32_t j = 0; j < n; ++j)
+        after[static_cast<size_t>(j)] = before[static_cast<size_t>(n - 1 - j)] = edge_alpha(st, j);
+    const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
+    for (int32_t y = 0; y < c.height; ++y) {
+        uint32_t *row = c.frame + static_cast<int64_t>(y) * c.width;
+        for (const column_strip &s : strips) {
+            if (y >= p.height - s.sy)
+                continue;
+            const uint32_t *src = photo + static_cast<int64_t>(s.sy + y) * p.width;
+            const int32_t first = std::max(0, s.x - (n - 1));
+            draw_edge_run(c, row, src, first, s.x + 1, before.data() + (first - (s.x - (n - 1))));
+            const int32_t end = s.x + s.size; // past the strip
+            if (end < c.width)
+                draw_edge_run(c, row, src, end, static_cast<int32_t>(std::min<int64_t>(c.width, int64_t{end} + n)),
+                              after.data());
+        }
+    }
+}
+
 void vertical_strips(const picslicer_state &st, const render_ctx &c)
 {
     const picture &p = c.photo;
     const int32_t q = ((p.height - c.height) >> 1) / 2;
+    std::vector<column_strip> shaded;
     int64_t k = 0;
-    for (int64_t x = 0; x < c.width; ++k) {
+    for (int32_t x = 0; x < c.width; ++k) {
         const int32_t size = strip_size(st, c.t, x);
         if (strip_drawn(st, k)) {
-            const auto col = static_cast<int32_t>(x);
             const int32_t sy = wrap(strip_offset(st, c.t, x, q), p.height);
-            if (!st.shade) {
-                draw_part(st, c, col, 0, size, c.height, wrap(x, p.width), sy);
-            } else {
-                // Only the fading edges: the columns before the strip and after it.
-                const int64_t after = x + size;
-                for (int32_t j = 0; j < st.v9 && (x - j >= 0 || after + j < c.width); ++j) {
-                    const uint8_t a = edge_alpha(st, j);
-                    if (x - j >= 0)
-                        img_draw_alpha(c.frame, col - j, 0, 1, c.height, &p, wrap(x - j, p.width), sy, 1, 0, a);
-                    if (after + j < c.width)
-                        img_draw_alpha(c.frame, static_cast<int32_t>(after + j), 0, 1, c.height, &p,
-                                       wrap(after + j, p.width), sy, 1, 0, a);
-                }
-            }
+            if (!st.shade)
+                draw_part(st, c, x, 0, size, c.height, wrap(x, p.width), sy);
+            else
+                shaded.push_back({x, size, sy}); // only the fading edges, drawn below
         }
-        x += size;
+        x = static_cast<int32_t>(std::min<int64_t>(c.width, int64_t{x} + size));
     }
+    vertical_edges(st, c, shaded);
 }
 
 void horizontal_strips(const picslicer_state &st, const render_ctx &c)
@@ -114,10 +158,10 @@ void horizontal_strips(const picslicer_state &st, const render_ctx &c)
                 for (int32_t j = 0; j < st.v9 && (y - j >= 0 || after + j < c.height); ++j) {
                     const uint8_t a = edge_alpha(st, j);
                     if (y - j >= 0)
-                        img_draw_alpha(c.frame, 0, row - j, c.width, 1, &p, sx, row - j, 1, 0, a);
+                        img_draw_alpha_checked(c.table, c.frame, 0, row - j, c.width, 1, &p, sx, row - j, 1, a);
                     if (after + j < c.height) {
                         const auto edge = static_cast<int32_t>(after + j);
-                        img_draw_alpha(c.frame, 0, edge, c.width, 1, &p, sx, edge, 1, 0, a);
+                        img_draw_alpha_checked(c.table, c.frame, 0, edge, c.width, 1, &p, sx, edge, 1, a);
                     }
                 }
             }
@@ -140,7 +184,7 @@ void picslicer_render(const picslicer_state &st, uint32_t *frame, uint32_t row)
 
     const picture *photo = source_choice_entry(picslicer_photos, st.photo);
     if (photo && photo->pixels && photo->width > 0 && photo->height > 0) {
-        const render_ctx c{frame, width, height, source_now_ms(), *photo};
+        const render_ctx c{frame, width, height, source_now_ms(), *photo, alpha_table_check()};
         if (st.dir_v)
             vertical_strips(st, c);
         if (st.dir_h)

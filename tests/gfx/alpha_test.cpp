@@ -306,6 +306,46 @@ TEST(DrawAlpha, CheckedShortDrawingsFollowTheTable)
     picture_free(&pic);
 }
 
+// A row drawn with an alpha per pixel: each pixel as a single-pixel drawing at its own
+// alpha gives it (alpha 255 halving A, others (A x alpha) >> 9), worked out for the built-in
+// table (four pixels a step and the tail) and looked up in any other, at any length, the
+// pixels beyond the row untouched.
+TEST(DrawAlphaRow, EachPixelAtItsOwnAlpha)
+{
+    constexpr int n_max = 13;
+    const uint8_t alphas[n_max] = {255, 0, 255, 77, 1, 254, 255, 200, 3, 255, 64, 127, 255};
+    uint32_t src[n_max];
+    for (int i = 0; i < n_max; ++i)
+        src[i] = uint32_t(i + 7) * 2654435761u;
+    // At alpha 255: A 255 gives row 127, A 2 row 1 (not (2 x 255) >> 9 = 0), in the tail and
+    // in the four-pixel steps.
+    src[0] |= 0xFF000000u;
+    src[2] = (src[2] & 0x00FFFFFFu) | 0x02000000u;
+    src[6] = (src[6] & 0x00FFFFFFu) | 0x02000000u;
+    for (const bool loaded : {false, true}) {
+        coltab_fill_default();
+        std::optional<synthetic_coltab> other;
+        if (loaded)
+            other.emplace();
+        const alpha_table table = alpha_table_check();
+        for (const int n : {1, 3, 4, 5, 8, 12, 13}) {
+            std::vector<uint32_t> frame(n_max + 2), want(n_max + 2);
+            for (int i = 0; i < n_max + 2; ++i)
+                frame[i] = want[i] = uint32_t(i) * 40503u * 40503u + 12345u;
+            for (int i = 0; i < n; ++i) {
+                const uint32_t s = src[i], sa = s >> 24;
+                const int row = alphas[i] == 255 ? int(sa >> 1) : int((sa * alphas[i]) >> 9);
+                const uint8_t u[3] = {byte_of(s, 0), byte_of(s, 1), byte_of(s, 2)};
+                want[1 + i] = expected_blend(want[1 + i], row, u);
+            }
+            img_draw_alpha_row(table, frame.data() + 1, src, alphas, n);
+            for (int i = 0; i < n_max + 2; ++i)
+                ASSERT_EQ(frame[i], want[i]) << (loaded ? "loaded table, " : "") << n << " pixels, pixel " << i;
+        }
+    }
+    coltab_fill_default();
+}
+
 // Own alpha at full strength over long rows in which whole groups of pixels are clear (A 0
 // or 1, row 0) or opaque (A 254 or 255, row 127), between mixed ones: every pixel as the
 // table gives it, the destination's A kept.

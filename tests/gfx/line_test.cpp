@@ -252,6 +252,69 @@ TEST(LineAa, DrawsWhatTheRuleGivesForShortAndLongLines)
     }
 }
 
+TEST(LineAa, RowsOfEveryLengthBlendEachPairAlike)
+{
+    // Rows are blended four pixels at a time: rows of 1 to 13 pixels, either way round, with
+    // and without their first pixel, at the frame's left and right ends and on its last row
+    // that keeps a pair inside.
+    std::mt19937 rng(17);
+    constexpr int32_t w = 40, h = 12;
+    std::vector<uint32_t> background(static_cast<size_t>(w) * (h + 1));
+    for (uint32_t &p : background)
+        p = static_cast<uint32_t>(rng());
+    test_frame drawn(w, h), expected(w, h);
+    for (int32_t length = 1; length <= 13; ++length)
+        for (int32_t y : {0, 5, h - 2})
+            for (int32_t x0 : {0, 9, w - 1 - length}) {
+                const int32_t x1 = x0 + length - 1;
+                const uint8_t rgb[3] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                                        static_cast<uint8_t>(rng())};
+                const auto alpha = static_cast<uint8_t>(length % 3 == 0 ? 255 : rng());
+                const auto skip_first = static_cast<uint8_t>(rng() % 2);
+                const bool backwards = rng() % 2 == 1;
+                drawn.px = expected.px = background;
+                line_aa(drawn.data(), backwards ? x1 : x0, y, backwards ? x0 : x1, y, rgb, alpha, skip_first);
+                reference_line_aa(expected, backwards ? x1 : x0, y, backwards ? x0 : x1, y, rgb, alpha, skip_first);
+                ASSERT_EQ(drawn.px, expected.px) << x0 << ".." << x1 << " on row " << y << " alpha " << int{alpha}
+                                                 << " skip " << int{skip_first};
+            }
+}
+
+TEST(LineAaStrip, DrawsEachPieceByTheRuleWithoutItsFirstEnd)
+{
+    // Curves as the walks give them: steps of 0 to 3 pixels, so pieces of a single point,
+    // pieces that turn back over the pixels just blended and pieces in every direction.
+    std::mt19937 rng(1041);
+    constexpr int32_t w = 64, h = 48;
+    for (int curve = 0; curve < 200; ++curve) {
+        std::vector<line_point> points{{static_cast<int32_t>(rng() % (w - 1)), static_cast<int32_t>(rng() % (h - 1))}};
+        for (int i = 0; i < 40; ++i) {
+            auto step = [&](int32_t v, int32_t last) {
+                return std::clamp(v + static_cast<int32_t>(rng() % 7) - 3, 0, last);
+            };
+            points.push_back({step(points.back().x, w - 2), step(points.back().y, h - 2)});
+        }
+        const auto alpha = static_cast<uint8_t>(rng());
+        test_frame drawn(w, h, 0x40302010u), expected(w, h, 0x40302010u);
+        line_aa_strip(drawn.data(), points, some_colour, alpha);
+        for (size_t i = 1; i < points.size(); ++i)
+            reference_line_aa(expected, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, some_colour,
+                              alpha, 1);
+        ASSERT_EQ(drawn.px, expected.px) << "curve " << curve;
+    }
+}
+
+TEST(LineAaStrip, PiecesLeavingTheFrameAreCutAsLinesAre)
+{
+    const std::vector<line_point> points{{-20, 5}, {10, 5}, {10, 5}, {70, 60}, {62, 47}, {63, 30}, {500, -400}};
+    test_frame drawn(64, 48), expected(64, 48);
+    line_aa_strip(drawn.data(), points, white, 200);
+    for (size_t i = 1; i < points.size(); ++i)
+        line_aa(expected.data(), points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, white, 200, 1);
+    EXPECT_EQ(drawn.px, expected.px);
+    EXPECT_FALSE(drawn.changed(0).empty());
+}
+
 TEST(LineColtab, MixesThroughTheBlendTable)
 {
     coltab_fill_default();

@@ -203,6 +203,22 @@ TEST(SoftDiscs, ARingInTheLastColumnIsDrawnUnderSettledRows)
     ASSERT_EQ(got.px, want.px);
 }
 
+TEST(SoftDiscs, ARingOnePixelBeyondTheRadiusIsDrawnWhereLaterSpansStopAtIt)
+{
+    // The disc of radius 3 at (20, 12) blends its ring out to column 24 on row 12. The later
+    // disc's spans cover every row of the first one up to column 23 (its centre 100 to the
+    // left, its half width 100 on those rows) and stop there, so the first disc is not wholly
+    // settled: column 24 still takes its ring.
+    const uint8_t white[3] = {255, 255, 255};
+    test_frame want(40, 24), got(40, 24);
+    fill_noise(want.px, 13);
+    got.px = want.px;
+    const std::vector<soft_disc> discs = {{20, 12, 3}, {-77, 12, 100}};
+    one_by_one(want.data(), discs, white, 255);
+    draw_soft_discs(got.data(), discs, white, 255);
+    ASSERT_EQ(got.px, want.px);
+}
+
 TEST(SoftDiscs, AHugeDiscAroundTheFrameDrawsAsAnyDiscThatCoversItAlike)
 {
     // Centred in a 48 x 32 frame, a disc of radius 5000 draws every frame row at its visits

@@ -351,6 +351,35 @@ TEST(TriFillTint, PassesEachChannelThroughTheColoursRow)
     coltab_fill_default();
 }
 
+// Over a frame of varied pixels, the built-in rows worked out (spans of up to 11 pixels: four
+// at a time and the tail): each of B, G, R becomes floor(v k / 127) with k its colour byte
+// halved, byte 3 becomes 0, and no pixel outside the spans changes.
+TEST(TriFillTint, VariedPixelsThroughTheBuiltInRows)
+{
+    coltab_fill_default();
+    screen_triangle t(2, 1, 12, 4, 5, 10);
+    test_frame f(16, 12);
+    for (std::size_t i = 0; i < f.px.size(); ++i)
+        f.px[i] = uint32_t(i + 1) * 2654435761u;
+    const std::vector<uint32_t> before = f.px;
+    const uint8_t rgb[3] = {255, 90, 31}; // rows 127, 45, 15
+    tri_fill_tint(f.data(), 0, &t.face, rgb);
+    const uint32_t k[3] = {15, 45, 127}; // B, G, R
+    for (int32_t y = 0; y <= 12; ++y)
+        for (int32_t x = 0; x < 16; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * 16 + x;
+            const auto row = worked_runs.find(y);
+            const bool inside = row != worked_runs.end() && x >= row->second[0].first && x <= row->second[0].second;
+            uint32_t want = before[i];
+            if (inside) {
+                want = 0;
+                for (int c = 0; c < 3; ++c)
+                    want |= (((before[i] >> (8 * c)) & 255) * k[c] / 127) << (8 * c);
+            }
+            ASSERT_EQ(f.px[i], want) << x << "," << y;
+        }
+}
+
 TEST(TriFillTint, AcceptsCornersEightFramesOff)
 {
     // Corners (5, 3), (40, 6), (8, 10) on 16 x 12: only the tint draws, and its clipped

@@ -87,6 +87,18 @@ void rec_line_aa_dotted(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32
         source_draw_engine.line_aa_dotted(dst, x0, y0, x1, y1, n, rgb, alpha, skip_first);
 }
 
+void rec_line_aa_strip(uint32_t *dst, std::span<const line_point> points, const uint8_t *rgb, uint8_t alpha)
+{
+    for (size_t i = 1; i < points.size(); ++i) {
+        draw_call c = line_call(draw_call::line_aa, dst, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, rgb);
+        c.alpha = alpha;
+        c.skip_first = 1;
+        active->add(c);
+    }
+    if (active->draws())
+        source_draw_engine.line_aa_strip(dst, points, rgb, alpha);
+}
+
 void rec_line_coltab(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t *rgb, uint8_t k)
 {
     draw_call c = line_call(draw_call::line_coltab, dst, x0, y0, x1, y1, rgb);
@@ -168,6 +180,7 @@ constexpr source_draw_calls recording = {
     .line_solid_dotted = rec_line_solid_dotted,
     .line_aa = rec_line_aa,
     .line_aa_dotted = rec_line_aa_dotted,
+    .line_aa_strip = rec_line_aa_strip,
     .line_coltab = rec_line_coltab,
     .disc = rec_disc,
     .disc_aa = rec_disc_aa,

@@ -6,7 +6,8 @@
 //     for (const draw_call &c : rec.of(draw_call::line_coltab)) ...
 //
 // A list of soft discs (source_draw.soft_discs) is recorded as a disc call and a disc_aa call
-// for each of its discs, in order.
+// for each of its discs, in order; a strip of antialiased lines (source_draw.line_aa_strip)
+// as a line_aa call with skip_first 1 for each of its pieces.
 //
 // One recorder at a time. Calls from several render threads are recorded under a lock, in
 // the order they arrive.

@@ -4,15 +4,41 @@
 #include "gfx/tables.h"
 #include "sources/copper/copper.h"
 #include "sources/kit/kit.h"
-#include "tests/support/draw_recorder.h"
 #include "tests/support/source_harness.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// One line handed to the line primitive: its end points, colour R, G, B and weight.
+struct bar_line {
+    int32_t x0, y0, x1, y1;
+    uint8_t r, g, b;
+    int32_t k;
+};
+
+// A frame of width x (height + 1) pixels, each different, in every byte.
+std::vector<uint32_t> noise_frame(int32_t width, int32_t height)
+{
+    std::vector<uint32_t> frame(static_cast<size_t>(width) * (height + 1));
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<uint32_t>(i * 2654435761u);
+    return frame;
+}
+
+// What drawing the lines in their order with line_coltab makes of frame.
+std::vector<uint32_t> drawn(std::vector<uint32_t> frame, const std::vector<bar_line> &lines)
+{
+    for (const bar_line &l : lines) {
+        const uint8_t rgb[3] = {l.r, l.g, l.b};
+        line_coltab(frame.data(), l.x0, l.y0, l.x1, l.y1, rgb, static_cast<uint8_t>(l.k));
+    }
+    return frame;
+}
 
 class CopperBars : public ::testing::Test {
 protected:
@@ -30,40 +56,38 @@ protected:
         copper_render_bars(frame.data(), st, x, y, w, h, orientation, st.erase, st.shade, st.shade_size);
     }
     uint32_t at(int32_t x, int32_t y) const { return frame[static_cast<size_t>(y) * 64 + x]; }
+    // A pass without erase over a frame of noise blends exactly as the lines would, in order.
+    void expect_lines(const std::vector<bar_line> &lines, int orientation, int32_t x = 0, int32_t y = 0,
+                      int32_t w = 64, int32_t h = 48)
+    {
+        st.erase = 0;
+        frame = noise_frame(64, 48);
+        const std::vector<uint32_t> want = drawn(frame, lines);
+        pass(orientation, x, y, w, h);
+        EXPECT_EQ(frame, want);
+    }
 };
 
 TEST_F(CopperBars, TheDefaultsAtTimeZero)
 {
     env.set_clock(0);
-    draw_recorder rec(false);
-    pass(copper_horizontal);
-    const auto lines = rec.of(draw_call::line_coltab);
     // Five bars of 2 x 16 lines: half = trunc(32 + 8 sin 0) >> 1.
-    ASSERT_EQ(lines.size(), 160u);
     // Bar i's centre row trunc(24 + 8 S(500 i, 5000)) and colour trunc(144 + 16 S(-500 i, P)).
     const struct {
         int32_t pos;
         uint8_t r, g, b;
     } bars[5] = {{24, 144, 144, 144}, {28, 134, 136, 137}, {31, 128, 130, 131}, {31, 128, 128, 128}, {28, 134, 130, 128}};
+    std::vector<bar_line> lines;
     for (int i = 0; i < 5; ++i) {
         for (int k = 0; k < 32; ++k) {
-            const draw_call &c = lines[static_cast<size_t>(i * 32 + k)];
-            // A = 127 (alfa 128 held to the blend's range): (k A) div 16 rising, then falling.
+            // A = 127 (alfa 128 held to the blend's range): (k A) div 16 rising, then falling:
+            // 0 on the first line of the leading half, 127 on the centre line.
             const int32_t row = k < 16 ? bars[i].pos - 16 + k : bars[i].pos + k - 16;
             const int32_t alpha = k < 16 ? k * 127 / 16 : 127 - (k - 16) * 127 / 16;
-            ASSERT_EQ(c.y0, row) << i << " " << k;
-            ASSERT_EQ(c.y1, row) << i << " " << k;
-            ASSERT_EQ(c.x0, 0);
-            ASSERT_EQ(c.x1, 63);
-            ASSERT_EQ(c.alpha, alpha) << i << " " << k;
-            ASSERT_EQ(c.rgb[0], bars[i].r) << i;
-            ASSERT_EQ(c.rgb[1], bars[i].g) << i;
-            ASSERT_EQ(c.rgb[2], bars[i].b) << i;
+            lines.push_back({0, row, 63, row, bars[i].r, bars[i].g, bars[i].b, alpha});
         }
     }
-    EXPECT_EQ(lines[0].alpha, 0);    // the first line of the leading half
-    EXPECT_EQ(lines[16].alpha, 127); // the centre line
-    EXPECT_EQ(lines[31].alpha, 8);
+    expect_lines(lines, copper_horizontal);
 }
 
 TEST_F(CopperBars, ALaterTimeMovesThicknessColoursAndPositions)
@@ -71,37 +95,33 @@ TEST_F(CopperBars, ALaterTimeMovesThicknessColoursAndPositions)
     // t = 1000: half = trunc(32 + 8 x 0.5878) >> 1 = 18, so the swing is 24 - 18 = 6; bar 3
     // lags 1500 ms behind, a negative remainder, and takes the colour bar 1 had at t = 0.
     env.set_clock(1000);
-    draw_recorder rec(false);
-    pass(copper_horizontal);
-    const auto lines = rec.of(draw_call::line_coltab);
-    ASSERT_EQ(lines.size(), 5u * 36);
     const struct {
         int32_t pos;
         uint8_t r, g, b;
     } bars[5] = {{29, 159, 157, 156}, {29, 153, 151, 150}, {27, 144, 144, 144}, {24, 134, 136, 137}, {20, 128, 130, 131}};
-    for (int i = 0; i < 5; ++i) {
-        const draw_call &first = lines[static_cast<size_t>(i * 36)];
-        const draw_call &centre = lines[static_cast<size_t>(i * 36 + 18)];
-        EXPECT_EQ(first.y0, bars[i].pos - 18) << i;
-        EXPECT_EQ(centre.y0, bars[i].pos) << i;
-        EXPECT_EQ(centre.alpha, 127);
-        EXPECT_EQ(centre.rgb[0], bars[i].r) << i;
-        EXPECT_EQ(centre.rgb[1], bars[i].g) << i;
-        EXPECT_EQ(centre.rgb[2], bars[i].b) << i;
-    }
+    std::vector<bar_line> lines;
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 36; ++k) {
+            const int32_t row = bars[i].pos - 18 + k;
+            const int32_t alpha = k < 18 ? k * 127 / 18 : 127 - (k - 18) * 127 / 18;
+            lines.push_back({0, row, 63, row, bars[i].r, bars[i].g, bars[i].b, alpha});
+        }
+    expect_lines(lines, copper_horizontal);
 }
 
 TEST_F(CopperBars, OpacitySwingsAndIsHeldToTheBlendsRange)
 {
+    // One bar held at the centre row 24 (a swing period of 0 gives the sine 0), grey 128, on
+    // black: its centre line's pixels become 128 x A / 127, rounded down.
     struct {
         int32_t alfa, amp, t;
-        int32_t centre_alpha;
+        uint32_t centre_grey;
     } cases[] = {
-        {128, 0, 0, 127},   // the default
+        {128, 0, 0, 128},  // the default: A = 127
         {20, 50, 1000, 70}, // 20 + 25 + 25 x sin(pi / 2)
         {20, 50, 3000, 20}, // 20 + 25 - 25
         {20, 51, 1000, 70}, // the amplitude is halved first
-        {0, 300, 1000, 127},
+        {0, 300, 1000, 128}, // held to 127
         {60, 0, 0, 60},
     };
     for (const auto &c : cases) {
@@ -110,12 +130,12 @@ TEST_F(CopperBars, OpacitySwingsAndIsHeldToTheBlendsRange)
         st.alfa_time = 4000;
         st.bar_cnt = 1;
         st.amp2 = 0;
+        st.time1 = 0;
+        st.col_ra = st.col_ga = st.col_ba = 0;
         env.set_clock(c.t);
-        draw_recorder rec(false);
+        std::fill(frame.begin(), frame.end(), 0u);
         pass(copper_horizontal);
-        const auto lines = rec.of(draw_call::line_coltab);
-        ASSERT_EQ(lines.size(), 32u);
-        EXPECT_EQ(lines[16].alpha, c.centre_alpha) << c.alfa << " " << c.amp << " " << c.t;
+        EXPECT_EQ(at(30, 24), c.centre_grey * 0x010101u) << c.alfa << " " << c.amp << " " << c.t;
     }
 }
 
@@ -143,13 +163,13 @@ TEST_F(CopperBars, ErasingHappensWithoutBarsAndDrawingWithoutErase)
         const char *what;
         int32_t bar_cnt, bar_size, amp2, time2;
         int32_t t;
-        size_t lines;
+        bool draws;
     } cases[] = {
-        {"no bars", 0, 32, 8, 10000, 0, 0},
-        {"negative count", -3, 32, 8, 10000, 0, 0},
-        {"thickness 1: half 0", 5, 1, 0, 10000, 0, 0},
-        {"thickness below 0: half -4", 5, 0, 8, 4000, 3000, 0},
-        {"thickness 2", 1, 2, 0, 10000, 0, 2},
+        {"no bars", 0, 32, 8, 10000, 0, false},
+        {"negative count", -3, 32, 8, 10000, 0, false},
+        {"thickness 1: half 0", 5, 1, 0, 10000, 0, false},
+        {"thickness below 0: half -4", 5, 0, 8, 4000, 3000, false},
+        {"thickness 2", 1, 2, 0, 10000, 0, true},
     };
     for (const auto &c : cases) {
         st.bar_cnt = c.bar_cnt;
@@ -158,13 +178,14 @@ TEST_F(CopperBars, ErasingHappensWithoutBarsAndDrawingWithoutErase)
         st.time2 = c.time2;
         env.set_clock(c.t);
         std::fill(frame.begin(), frame.end(), 0xAAAAAAAAu);
-        draw_recorder rec(false);
         pass(copper_horizontal, 10, 5, 20, 8);
-        EXPECT_EQ(rec.calls().size(), c.lines) << c.what;
+        // The one bar two lines thick: row 8 at weight 0 keeps the erased black, its centre
+        // row 9 (5 + 8 / 2) takes bar 0's grey 144 across the rectangle.
         for (int32_t y = 0; y < 48; ++y)
             for (int32_t x = 0; x < 64; ++x) {
                 const bool inside = x >= 10 && x < 30 && y >= 5 && y < 13;
-                ASSERT_EQ(at(x, y), inside ? 0u : 0xAAAAAAAAu) << c.what << " " << x << "," << y;
+                const uint32_t want = !inside ? 0xAAAAAAAAu : c.draws && y == 9 ? 0x00909090u : 0u;
+                ASSERT_EQ(at(x, y), want) << c.what << " " << x << "," << y;
             }
     }
     st.erase = 0;
@@ -176,18 +197,19 @@ TEST_F(CopperBars, ErasingHappensWithoutBarsAndDrawingWithoutErase)
 
 TEST_F(CopperBars, AStateLineCountIsHeldToTheColourTable)
 {
-    // bar_cnt may reach 20000 through a state line; the table holds 32 colours.
+    // bar_cnt may reach 20000 through a state line; the table holds 32 colours. Every bar sits
+    // on row 24 (a swing period of 0) and its centre line there takes its colour whole, so the
+    // row shows the last bar drawn.
     st.bar_cnt = 20000;
     st.bar_size = 2;
     st.amp2 = 0;
+    st.time1 = 0;
     st.col_rm = 100;
     env.set_clock(0);
-    draw_recorder rec(false);
     pass(copper_horizontal);
-    const auto lines = rec.of(draw_call::line_coltab);
-    ASSERT_EQ(lines.size(), 64u);
-    // Bar 31's red: trunc(144 + 16 S(-3100, 5000)) = trunc(144 + 16 x 0.6845) = 154.
-    EXPECT_EQ(lines[63].rgb[0], 154);
+    // Bar 31's red: trunc(144 + 16 S(-3100, 5000)) = trunc(144 + 16 x 0.6845) = 154 (bar 32's
+    // would be trunc(144 + 16 x 0.7705) = 156).
+    EXPECT_EQ((at(30, 24) >> 16) & 0xFF, 154u);
 }
 
 TEST_F(CopperBars, ShadedLinesFadeInSixtyFiveSegments)
@@ -204,35 +226,22 @@ TEST_F(CopperBars, ShadedLinesFadeInSixtyFiveSegments)
     for (const auto &c : cases) {
         st.shade_size = c.shade_size;
         env.resize(256, 48);
-        std::vector<uint32_t> wide(256 * 49, 0);
-        draw_recorder rec(false);
-        copper_render_bars(wide.data(), st, c.x, 0, c.w, 48, copper_horizontal, 1, 1, st.shade_size);
-        // The 65 segments of the centre line (row 24, opacity 127): lead-in, middle, lead-out.
-        struct segment {
-            int32_t x0, x1, alpha;
-        };
-        std::vector<segment> all;
-        for (int j = 0; j < 32; ++j)
-            all.push_back({c.x + j * c.step, c.x + (j + 1) * c.step - 1, (j * 127) >> 5});
-        all.push_back({c.x + 32 * c.step, c.x + c.w - 32 * c.step - 1, 127});
-        const int32_t e0 = c.x + c.w - 32 * c.step;
-        for (int j = 0; j < 32; ++j)
-            all.push_back({e0 + j * c.step, e0 + (j + 1) * c.step - 1, ((31 - j) * 127) >> 5});
-        // A segment wholly left of column 0 or right of column 255 would blend nothing and is
-        // not handed to the line primitive; the others are, in their order.
-        std::vector<segment> reaching;
-        for (const segment &s : all)
-            if (std::max(s.x0, s.x1) >= 0 && std::min(s.x0, s.x1) < 256)
-                reaching.push_back(s);
-        const auto lines = rec.of(draw_call::line_coltab);
-        ASSERT_EQ(lines.size(), 2 * reaching.size()) << c.shade_size;
-        const draw_call *centre = &lines[reaching.size()];
-        for (size_t j = 0; j < reaching.size(); ++j) {
-            EXPECT_EQ(centre[j].x0, reaching[j].x0) << c.shade_size << " segment " << j;
-            EXPECT_EQ(centre[j].x1, reaching[j].x1) << c.shade_size << " segment " << j;
-            EXPECT_EQ(centre[j].alpha, reaching[j].alpha) << c.shade_size << " segment " << j;
-            EXPECT_EQ(centre[j].y0, 24);
+        // The bar's two lines, row 23 at weight 0 and its centre row 24 at 127, each in 65
+        // segments: lead-in, middle, lead-out, in grey 144 (bar 0 at time 0).
+        std::vector<bar_line> lines;
+        for (const auto &[row, a] : {std::pair{23, 0}, std::pair{24, 127}}) {
+            for (int j = 0; j < 32; ++j)
+                lines.push_back({c.x + j * c.step, row, c.x + (j + 1) * c.step - 1, row, 144, 144, 144, (j * a) >> 5});
+            lines.push_back({c.x + 32 * c.step, row, c.x + c.w - 32 * c.step - 1, row, 144, 144, 144, a});
+            const int32_t e0 = c.x + c.w - 32 * c.step;
+            for (int j = 0; j < 32; ++j)
+                lines.push_back({e0 + j * c.step, row, e0 + (j + 1) * c.step - 1, row, 144, 144, 144,
+                                 ((31 - j) * a) >> 5});
         }
+        std::vector<uint32_t> wide = noise_frame(256, 48);
+        const std::vector<uint32_t> want = drawn(wide, lines);
+        copper_render_bars(wide.data(), st, c.x, 0, c.w, 48, copper_horizontal, 0, 1, st.shade_size);
+        EXPECT_EQ(wide, want) << c.shade_size;
     }
     // Step 0: every lead-in segment is the two pixels x - 1 and x, blended 32 times, and
     // the middle covers the whole span (from the case above: x 0, width 64).
@@ -250,19 +259,13 @@ TEST_F(CopperBars, VerticalBarsAreColumnsAcrossTheRectanglesRows)
     st.bar_size = 4;
     st.amp2 = 0;
     env.set_clock(0);
-    draw_recorder rec(false);
-    pass(copper_vertical, 8, 4, 40, 30);
-    const auto lines = rec.of(draw_call::line_coltab);
-    ASSERT_EQ(lines.size(), 4u);
-    // centre 8 + 20 = 28, half 2: columns 26, 27, 28, 29 from row 4 to row 33.
-    for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(lines[static_cast<size_t>(k)].x0, 26 + k);
-        EXPECT_EQ(lines[static_cast<size_t>(k)].x1, 26 + k);
-        EXPECT_EQ(lines[static_cast<size_t>(k)].y0, 4);
-        EXPECT_EQ(lines[static_cast<size_t>(k)].y1, 33);
-    }
-    EXPECT_EQ(lines[1].alpha, 63); // (1 x 127) div 2
-    EXPECT_EQ(lines[3].alpha, 64); // 127 - 63
+    // centre 8 + 20 = 28, half 2: columns 26, 27, 28, 29 from row 4 to row 33, at 0,
+    // (1 x 127) div 2 = 63, 127 and 127 - 63, in grey 144.
+    expect_lines({{26, 4, 26, 33, 144, 144, 144, 0},
+                  {27, 4, 27, 33, 144, 144, 144, 63},
+                  {28, 4, 28, 33, 144, 144, 144, 127},
+                  {29, 4, 29, 33, 144, 144, 144, 64}},
+                 copper_vertical, 8, 4, 40, 30);
 }
 
 TEST_F(CopperBars, BarsNoThickerThanTheRectangleStayInsideItsRows)
@@ -273,30 +276,31 @@ TEST_F(CopperBars, BarsNoThickerThanTheRectangleStayInsideItsRows)
     st.amp2 = 2; // half 9..11, h >> 1 = 11
     st.time1 = 3000;
     st.mul1 = 700;
+    st.erase = 0;
     for (int32_t t = 0; t < 12000; t += 137) {
         env.set_clock(t);
-        draw_recorder rec(false);
+        frame = noise_frame(64, 48);
+        const std::vector<uint32_t> before = frame;
         pass(copper_horizontal, 3, 7, 50, 23);
-        for (const draw_call &c : rec.calls()) {
-            ASSERT_GE(c.y0, 7) << t;
-            ASSERT_LE(c.y0, 7 + 2 * 11 - 1) << t;
+        for (size_t i = 0; i < frame.size(); ++i) {
+            const auto row = static_cast<int32_t>(i / 64);
+            if (row < 7 || row > 7 + 2 * 11 - 1) {
+                ASSERT_EQ(frame[i], before[i]) << t << " row " << row;
+            }
         }
     }
-    // A thicker bar swings the other way and reaches outside.
+    // A thicker bar swings the other way and reaches outside: centre 18, swing 11 - 20 = -9,
+    // so at S(750, 3000) = 1 bar 0 stands at row 9, its lines from row -11 to row 28, of which
+    // rows 0 .. 28 lie in the frame, at (k x 127) div 20 for k = 11 .. 19, then falling.
+    st.bar_cnt = 1;
     st.bar_size = 40;
     st.amp2 = 0;
-    env.set_clock(750); // S(750, 3000) = 1
-    draw_recorder rec(false);
-    pass(copper_horizontal, 3, 7, 50, 23);
-    // centre 18, swing 11 - 20 = -9: bar 0 at row 9, its lines from row -11 to row 28, of
-    // which those above row 0 are left out: they would blend nothing.
-    const auto calls = rec.calls();
-    ASSERT_GE(calls.size(), 29u);
-    EXPECT_EQ(calls[0].y0, 0);
-    EXPECT_EQ(calls[0].alpha, 11 * 127 / 20); // the leading half's line k = 11
-    EXPECT_EQ(calls[9].y0, 9);
-    EXPECT_EQ(calls[9].alpha, 127);
-    EXPECT_EQ(calls[28].y0, 28);
+    st.col_ra = st.col_ga = st.col_ba = 0;
+    env.set_clock(750);
+    std::vector<bar_line> lines;
+    for (int32_t k = 11; k < 40; ++k)
+        lines.push_back({3, k - 11, 52, k - 11, 128, 128, 128, k < 20 ? k * 127 / 20 : 127 - (k - 20) * 127 / 20});
+    expect_lines(lines, copper_horizontal, 3, 7, 50, 23);
 }
 
 // What a pass should draw, worked out the plain way: every line of every bar, flat or in its

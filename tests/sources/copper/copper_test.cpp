@@ -8,7 +8,6 @@
 #include "mixer/mixer_internal.h"
 #include "sources/copper/copper.h"
 #include "sources/module_procs.h"
-#include "tests/support/draw_recorder.h"
 #include "tests/support/source_harness.h"
 
 #include <gtest/gtest.h>
@@ -149,11 +148,9 @@ TEST_F(Copper, TheDefaultsDrawFiveHorizontalBarsOnBlack)
 {
     env.set_clock(0);
     deck.fill(0xFFFFFFFFu);
-    draw_recorder rec;
     deck.render();
     // The rectangle is the whole frame and erase clears it: the bars cover rows 8..46 (bar
     // centres 24..31, half 16) and every other pixel is black, alpha 0 everywhere.
-    EXPECT_EQ(rec.of(draw_call::line_coltab).size(), 160u);
     for (int32_t x = 0; x < 64; ++x) {
         for (int32_t y : {0, 7, 47})
             ASSERT_EQ(deck.pixel(x, y), 0u) << x << "," << y;

@@ -47,7 +47,7 @@ protected:
     std::vector<uint32_t> canvas = std::vector<uint32_t>(static_cast<size_t>(W) * H, 0);
     genetron_frame frame_over(const picture *first, const picture *second)
     {
-        return {canvas.data(), W, H, first->pixels, second, first == second, env.clock()};
+        return {canvas.data(), W, H, first->pixels, second, first == second, env.clock(), alpha_table_check()};
     }
     int32_t canvas_count(uint32_t value) const
     {

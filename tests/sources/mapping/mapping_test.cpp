@@ -187,6 +187,48 @@ TEST_F(Mapping, DrawsTheTriangleWithItsPictureAndClearsTheRest)
     EXPECT_EQ(deck.pixel(32, 20), 0x80ABCDEFu);
 }
 
+// Records over the same screen corners: the last one that draws shows; one whose picture
+// cannot be drawn leaves the one below it in place, whether its index lies outside the list
+// or its picture is no longer a 32-bit picture.
+TEST_F(Mapping, AStackOfTrianglesOnTheSameCornersShowsItsLastDrawnPicture)
+{
+    env.resize(64, 48);
+    picture *first = add_picture(1, 0x00FF0000u);
+    add_picture(2, 0x000000FFu);
+    deck.send(module_msg_all_loaded);
+    ASSERT_EQ(mapping_picture_count, 2);
+    mapping_state &st = instance();
+    st.count = 3;
+    for (mapping_record &r : st.records) {
+        set_corner(r.corner[0], -20, -10, 256, 0, 0);
+        set_corner(r.corner[1], 20, -10, 256, 1, 0);
+        set_corner(r.corner[2], 0, 15, 256, 0.5f, 1);
+    }
+    struct stack_case {
+        const char *what;
+        int32_t pictures[3];
+        uint32_t shown;
+    } cases[] = {
+        {"the last of three", {0, 0, 1}, 0x000000FFu},
+        {"the first, under two outside the list", {0, -1, 2}, 0x00FF0000u},
+        {"the second, under one outside the list", {0, 1, 5}, 0x000000FFu},
+    };
+    for (const stack_case &c : cases) {
+        for (int i = 0; i < 3; ++i)
+            st.records[i].picture_index = c.pictures[i];
+        deck.render();
+        EXPECT_EQ(deck.pixel(32, 20), c.shown) << c.what;
+        EXPECT_EQ(deck.pixel(60, 2), 0u) << c.what;
+    }
+    // A picture turned to 8 bits after it was listed is not drawn and hides nothing.
+    for (int i = 0; i < 3; ++i)
+        st.records[i].picture_index = i == 0 ? 1 : 0;
+    first->type = 1;
+    deck.render();
+    first->type = 2;
+    EXPECT_EQ(deck.pixel(32, 20), 0x000000FFu);
+}
+
 TEST_F(Mapping, PictureIndexesOutsideTheListDrawNothing)
 {
     env.resize(64, 48);
