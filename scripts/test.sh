@@ -11,7 +11,9 @@ build="$here/build/test"
 jobs=$(nproc)
 step asan-configure cmake -S "$here" -B "$build" "${sanitizer_tree_options[@]}" -DWL_SANITIZE=ON >/dev/null
 # The test programs and what they run; not the benchmarks nor the tools that no test needs.
-step asan-build cmake --build "$build" -j "$jobs" --target test_programs
+# The data generators that the build runs skip the leak scan at their exit, about a third of
+# each short run; the tests of tools/ run the tools they test with it.
+step asan-build env ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" -j "$jobs" --target test_programs
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan_suppressions.txt"

@@ -10,7 +10,8 @@
 # (WL_SHARED_LIBS), so that the many test programs do not each copy every library, and lld
 # links them in a fraction of the default linker's time. NDEBUG stays, as in every other
 # build. No benchmarks.
-# GoogleTest's header is precompiled once for all test programs (WL_TEST_PCH), and ctest runs
+# GoogleTest's header is precompiled once for all test programs (WL_TEST_PCH), each test
+# program's files compile eight at a time as one unit (WL_TEST_UNITY), and ctest runs
 # each test program's tests in one process or a few shards of it (WL_TEST_SHARDS) rather than
 # one process per test.
 linker_flags=""
@@ -27,6 +28,7 @@ sanitizer_tree_options=(
   "-DWL_TEST_COMPILE_OPTIONS=-Og;-fno-sanitize=undefined"
   -DWL_BUILD_BENCH=OFF
   -DWL_TEST_PCH=ON
+  -DWL_TEST_UNITY=8
   -DWL_TEST_SHARDS=ON
   -DWL_SHARED_LIBS=ON
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache

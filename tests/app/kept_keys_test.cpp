@@ -73,7 +73,7 @@ struct run_record {
     std::optional<helper_view> seen;
     std::optional<x_caps_lock> caps_while_running;
 };
-run_record run;
+run_record kept_run;
 private_x_display *display = nullptr;
 x_error_counter *errors = nullptr;
 
@@ -132,14 +132,14 @@ void fake_core()
 {
     while (!shell_state.core_may_start)
         sys_sleep_ms(1);
-    engine_settings.app_switch_on = run.app_switch_on;
+    engine_settings.app_switch_on = kept_run.app_switch_on;
     shell_state.output_window = sys_window_create(shell_short_title, 0, 0, 64, 64, sys_window_borderless);
     ++shell_state.core_running;
-    run.caps_while_running = display->caps_lock();
+    kept_run.caps_while_running = display->caps_lock();
     wait_for_focus_on(shell_short_title);
     for (int waited = 0; waited < 3000; waited += 20) {
-        run.seen = look();
-        if (*run.seen == run.wanted)
+        kept_run.seen = look();
+        if (*kept_run.seen == kept_run.wanted)
             break;
         sys_sleep_ms(20);
     }
@@ -161,7 +161,7 @@ protected:
         shell_queues_clear();
         engine_settings = {};
         control_off_flag = 0;
-        run = {};
+        kept_run = {};
     }
     void TearDown() override
     {
@@ -194,12 +194,12 @@ TEST_F(MainThreadKeys, TheModesKeysAreKeptWhileTheProgramRunsAndFreeAfterItsEnd)
         shell_state_reset();
         engine_settings = {};
         engine_settings.gui_windowed = c.gui_windowed;
-        run = {};
-        run.app_switch_on = c.app_switch_on;
-        run.wanted = c.while_running;
+        kept_run = {};
+        kept_run.app_switch_on = c.app_switch_on;
+        kept_run.wanted = c.while_running;
         main_thread_run(fake_core);
-        ASSERT_TRUE(run.seen.has_value());
-        EXPECT_EQ(*run.seen, c.while_running);
+        ASSERT_TRUE(kept_run.seen.has_value());
+        EXPECT_EQ(*kept_run.seen, c.while_running);
         EXPECT_EQ(look(), all_free) << "a key stayed kept after the program's end";
         sys_window_destroy(shell_state.output_window);
         sys_main_thread_serve();
@@ -214,12 +214,12 @@ TEST_F(MainThreadKeys, CapsLockShowsTheControlOffFlagWithoutAKeyEvent)
         shell_queues_clear();
         control_off_flag = flag;
         x.set_caps_lock(flag == 0); // the light shows the other state at start
-        run = {};
-        run.wanted = {false, true, true, true, true, true}; // full screen: every key
+        kept_run = {};
+        kept_run.wanted = {false, true, true, true, true, true}; // full screen: every key
         main_thread_run(fake_core);
-        ASSERT_TRUE(run.caps_while_running.has_value());
-        EXPECT_EQ(run.caps_while_running->locked, flag == 1);
-        EXPECT_EQ(run.caps_while_running->light, flag == 1);
+        ASSERT_TRUE(kept_run.caps_while_running.has_value());
+        EXPECT_EQ(kept_run.caps_while_running->locked, flag == 1);
+        EXPECT_EQ(kept_run.caps_while_running->light, flag == 1);
         EXPECT_EQ(control_off_flag, flag);
         EXPECT_EQ(shell_queue.key_count, 0) << "the change reached the program as a key";
         sys_window_destroy(shell_state.output_window);

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -18,6 +20,22 @@
 namespace gif_fixture {
 
 using bytes = std::vector<uint8_t>;
+
+// Owns a tree that the reader returned and frees it.
+struct tree_ptr {
+    gif_file *gif;
+    explicit tree_ptr(gif_file *g) : gif(g) {}
+    ~tree_ptr() { gif_free(gif); }
+    gif_file *operator->() const { return gif; }
+    explicit operator bool() const { return gif != nullptr; }
+};
+
+// The whole file's bytes (none when it cannot be read).
+inline bytes file_bytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 // Packs (code, width) pairs least significant bit first.
 inline bytes pack_codes(const std::vector<std::pair<int, int>> &codes)

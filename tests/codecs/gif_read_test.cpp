@@ -11,14 +11,6 @@ using namespace gif_fixture;
 
 namespace {
 
-struct tree_ptr {
-    gif_file *gif;
-    explicit tree_ptr(gif_file *g) : gif(g) {}
-    ~tree_ptr() { gif_free(gif); }
-    gif_file *operator->() const { return gif; }
-    explicit operator bool() const { return gif != nullptr; }
-};
-
 tree_ptr read(const bytes &b)
 {
     return tree_ptr(gif_read_bytes(b.data(), b.size()));

@@ -13,19 +13,6 @@ using namespace gif_fixture;
 
 namespace {
 
-struct tree_ptr {
-    gif_file *gif;
-    explicit tree_ptr(gif_file *g) : gif(g) {}
-    ~tree_ptr() { gif_free(gif); }
-    gif_file *operator->() const { return gif; }
-};
-
-bytes file_bytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Writes and reads back; the tree that comes back.
 tree_ptr round_trip(const gif_file *gif)
 {

@@ -13,12 +13,6 @@ using namespace gif_fixture;
 
 namespace {
 
-bytes file_bytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // A w x h frame of four colours in blocks; seed shifts the pattern.
 bytes frame(int w, int h, int seed)
 {

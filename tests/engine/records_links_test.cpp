@@ -18,16 +18,16 @@
 
 namespace {
 
-uint32_t fake_now = 0;
-uint32_t fake_clock() { return fake_now; }
+uint32_t links_now = 0;
+uint32_t links_clock() { return links_now; }
 
 class RecordsLinks : public testing::Test {
 protected:
     void SetUp() override
     {
         engine_clock = {0, 0, 0, clock_base_unset, 0.0, 0.0f, 0};
-        engine_clock_source = fake_clock;
-        fake_now = 1000;
+        engine_clock_source = links_clock;
+        links_now = 1000;
         frame_requests_clear();
         engine_settings = {};
         gui_snap_icon_flash = 0;
@@ -170,7 +170,7 @@ TEST_F(RecordsLinks, ClockForScriptsAndRecording)
     engine_clock_tick();
     run("goto", "+4000", 500);
     EXPECT_EQ(engine_clock.now_ms, 4500);
-    fake_now = 1250;
+    links_now = 1250;
     engine_clock_tick();
     EXPECT_EQ(engine_clock.now_ms, 4750);
 

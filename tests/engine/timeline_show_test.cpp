@@ -23,12 +23,12 @@ namespace {
 
 std::vector<std::string> sound_calls;
 
-std::vector<int32_t> fade_frames;
-void fade_effect(uint32_t *, uint32_t *, uint32_t *, int32_t elapsed, int32_t, int32_t)
+std::vector<int32_t> timeline_fade_frames;
+void timeline_fade_effect(uint32_t *, uint32_t *, uint32_t *, int32_t elapsed, int32_t, int32_t)
 {
-    fade_frames.push_back(elapsed);
+    timeline_fade_frames.push_back(elapsed);
 }
-const fx_scene_fade_row fades[] = {{"cross", nullptr, 0, fade_effect, nullptr}, {}};
+const fx_scene_fade_row timeline_fades[] = {{"cross", nullptr, 0, timeline_fade_effect, nullptr}, {}};
 
 // The running order: the opening preset at 0, the second with a 400-ms cross transition at
 // 1000, and one entry switched off.
@@ -59,9 +59,9 @@ protected:
         for (const char *line : {"replay=timeline_test.ctl", "timeline_music=music\\show.mp3", "source_plasma",
                                  "source_starfield"})
             fake_modules::config(line);
-        fx_scene_fade_rows = fades;
+        fx_scene_fade_rows = timeline_fades;
         fx_scene_fade_state = {};
-        fade_frames.clear();
+        timeline_fade_frames.clear();
         sound_calls.clear();
         records_links = {};
         records_links.sound_slot_open = [](int32_t slot, const char *name) {
@@ -106,13 +106,13 @@ TEST_F(TimelineShow, ThePresetsPlayInOrderWithTheirTransitionAndTheMusic)
     EXPECT_EQ(decks[1].module, starfield);
     EXPECT_EQ(mixer_state.cross_fade, 255);
     EXPECT_STREQ(mixer_state.blur_mode_name, "motion2");
-    ASSERT_FALSE(fade_frames.empty());
-    EXPECT_EQ(fade_frames.front(), 0);
+    ASSERT_FALSE(timeline_fade_frames.empty());
+    EXPECT_EQ(timeline_fade_frames.front(), 0);
 
     headless_engine::run_until(1600);
     EXPECT_EQ(decks[0].module, plasma); // the inactive entry never played
     EXPECT_EQ(fx_scene_fade_state.active, 0);
-    EXPECT_LT(fade_frames.back(), 400);
+    EXPECT_LT(timeline_fade_frames.back(), 400);
 
     // The second preset asked for a snapshot: a state file below the data folder, entered as
     // a launcher preset that "insert" finds by its name.

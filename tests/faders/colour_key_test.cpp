@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int32_t W = 6, H = 5;
-constexpr uint32_t a_pixel = 0x11111111u;
+constexpr uint32_t key_a_pixel = 0x11111111u;
 constexpr uint32_t line_pixel = 0x00123456u; // outline R 0x12, G 0x34, B 0x56, alpha 0
 
 // A fake mixer with a key set and deck image buffers of its own, picking off and the set
@@ -53,7 +53,7 @@ protected:
     void stop() { m.send("colorkey", fader_stop, ""); }
     void render(int32_t p)
     {
-        m.fill(work_frame, a_pixel);
+        m.fill(work_frame, key_a_pixel);
         m.fetches.clear();
         m.render("colorkey", p);
     }
@@ -93,7 +93,7 @@ TEST_F(colour_key_type, a_picked_colour_keys_its_four_by_four_by_four_neighbours
     press('X');
     click(1, 1);
     render(128); // the pick is taken here
-    EXPECT_EQ(m.at(work_frame, 1, 1), a_pixel);
+    EXPECT_EQ(m.at(work_frame, 1, 1), key_a_pixel);
     EXPECT_EQ(m.at(work_frame, 0, 0), bgra(0, 0, 0, 255));
     struct colour_case {
         int r, g, b;
@@ -109,7 +109,7 @@ TEST_F(colour_key_type, a_picked_colour_keys_its_four_by_four_by_four_neighbours
         const uint32_t colour = bgra(c.b, c.g, c.r, 3); // alpha is not part of the key
         b_with(colour, colour);
         render(0);
-        EXPECT_EQ(m.at(work_frame, 3, 2), c.keyed ? a_pixel : colour);
+        EXPECT_EQ(m.at(work_frame, 3, 2), c.keyed ? key_a_pixel : colour);
     }
 }
 
@@ -129,13 +129,13 @@ TEST_F(colour_key_type, keys_switch_picking_and_clear_the_set)
     EXPECT_EQ(m.at(work_frame, 1, 1), picked);
     click(1, 1); // taken at the next render
     render(50);
-    EXPECT_EQ(m.at(work_frame, 1, 1), a_pixel);
+    EXPECT_EQ(m.at(work_frame, 1, 1), key_a_pixel);
     // Z switches both off; the set stays.
     press('Z');
     EXPECT_EQ(m.mouse_marker, 0);
     click(0, 0);
     render(50);
-    EXPECT_EQ(m.at(work_frame, 1, 1), a_pixel);
+    EXPECT_EQ(m.at(work_frame, 1, 1), key_a_pixel);
     EXPECT_EQ(m.at(work_frame, 0, 0), bgra(250, 250, 250, 0));
     // C clears the set, picking on or off.
     press('C');
@@ -149,7 +149,7 @@ TEST_F(colour_key_type, keys_switch_picking_and_clear_the_set)
     EXPECT_EQ(m.mouse_marker, 0);
     click(1, 1);
     render(50);
-    EXPECT_EQ(m.at(work_frame, 0, 0), a_pixel);
+    EXPECT_EQ(m.at(work_frame, 0, 0), key_a_pixel);
     EXPECT_EQ(m.at(work_frame, 1, 1), picked);
 }
 
@@ -167,7 +167,7 @@ TEST_F(colour_key_type, a_pick_outside_the_frame_takes_the_nearest_pixel)
         press('X');
         click(c.x, c.y);
         render(10);
-        EXPECT_EQ(m.at(work_frame, c.nearest_x, c.nearest_y), a_pixel);
+        EXPECT_EQ(m.at(work_frame, c.nearest_x, c.nearest_y), key_a_pixel);
         EXPECT_EQ(m.at(work_frame, 2, 2), bgra(1, 2, 3, 4));
     }
     EXPECT_TRUE(m.spare_rows_intact());
@@ -186,7 +186,7 @@ TEST_F(colour_key_type, the_outline_rings_the_visible_parts_of_b)
     m.at(m.b, 4, 0) = shown; // on row 0: only its neighbour below is outlined
     m.outline = 1;
     render(200);
-    std::vector<uint32_t> expected(W * H, a_pixel);
+    std::vector<uint32_t> expected(W * H, key_a_pixel);
     auto at = [&](int32_t x, int32_t y) -> uint32_t & { return expected[size_t(y * W + x)]; };
     at(2, 2) = at(4, 2) = at(3, 1) = at(3, 3) = at(4, 1) = line_pixel;
     at(3, 2) = at(4, 0) = shown;
@@ -210,7 +210,7 @@ TEST_F(colour_key_type, input_b_is_fetched_into_deck_1s_buffer_and_input_a_kept)
     EXPECT_EQ(work_frame, work);
     EXPECT_EQ(deck_image_buffers[1], deck1);
     EXPECT_EQ(m.at(deck1, 2, 3), bgra(5, 5, 5, 5)); // B's picture was left there
-    std::vector<uint32_t> expected(W * H, a_pixel);
+    std::vector<uint32_t> expected(W * H, key_a_pixel);
     expected[3 * W + 2] = bgra(5, 5, 5, 5);
     EXPECT_EQ(m.pixels(work_frame), expected);
     // Between the ends B is read where its getter returned it.

@@ -177,14 +177,10 @@ private:
     fader_fn saved_;
 };
 
-// A pixel from its bytes, and byte c (0 B, 1 G, 2 R, 3 A) of a pixel.
+// A pixel from its bytes.
 inline uint32_t bgra(int b, int g, int r, int a)
 {
     return uint32_t(b) | uint32_t(g) << 8 | uint32_t(r) << 16 | uint32_t(a) << 24;
-}
-inline int byte_of(uint32_t p, int c)
-{
-    return (p >> (8 * c)) & 0xFF;
 }
 
 // A key-press event of the key's character (letters upper case).

@@ -22,12 +22,6 @@ private:
     render_size_scope size_;
 };
 
-// Byte c (0 B, 1 G, 2 R, 3 A) of a pixel.
-inline int byte_of(uint32_t p, int c)
-{
-    return (p >> (8 * c)) & 0xFF;
-}
-
 // The row of that name in the scene-fade or overlay table, or null.
 inline const fx_scene_fade_row *fade_row(const char *name)
 {

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int32_t W = 16, H = 16; // one pixel for each map value 0..255
-constexpr uint32_t a_pixel = 0x00000000u, b_pixel = 0xFFFFFFFFu;
+constexpr int32_t map_w = 16, map_h = 16; // one pixel for each map value 0..255
+constexpr uint32_t map_a_pixel = 0x00000000u, map_b_pixel = 0xFFFFFFFFu;
 
 // The colour deck 2's painting source draws.
 uint32_t deck2_colour = 0;
@@ -25,7 +25,7 @@ void deck2_painter(uint32_t code, module_msg *msg)
 {
     fakes::proc<2>(code, msg);
     if (code == module_msg_render)
-        std::fill(*msg->frame, *msg->frame + W * H, deck2_colour);
+        std::fill(*msg->frame, *msg->frame + map_w * map_h, deck2_colour);
 }
 
 // A fake mixer of 16 x 16 with test-owned fader maps (row 0: pixel i has the value i; row 1:
@@ -39,8 +39,8 @@ protected:
         std::copy(std::begin(fader_maps), std::begin(fader_maps) + 2, saved_rows.begin());
         saved_count = fader_map_count;
         std::copy(std::begin(deck_image_buffers), std::end(deck_image_buffers), saved_buffers.begin());
-        fader_maps[0] = {'A', {1, W, H, ramp.data(), nullptr, nullptr, 0}, {}, nullptr};
-        fader_maps[1] = {'q', {1, W, H, zeros.data(), nullptr, nullptr, 0}, {}, nullptr};
+        fader_maps[0] = {'A', {1, map_w, map_h, ramp.data(), nullptr, nullptr, 0}, {}, nullptr};
+        fader_maps[1] = {'q', {1, map_w, map_h, zeros.data(), nullptr, nullptr, 0}, {}, nullptr};
         fader_map_count = 2;
         for (uint32_t *&buffer : deck_image_buffers)
             buffer = m.new_frame();
@@ -54,16 +54,16 @@ protected:
         engine_settings = {};
     }
 
-    // Renders with A all a_pixel and B all b_pixel; returns the map values (the pixel
+    // Renders with A all map_a_pixel and B all map_b_pixel; returns the map values (the pixel
     // indices) where B shows whole.
     std::set<int> render_values_showing_b(const char *type, int32_t p)
     {
-        m.fill(work_frame, a_pixel);
-        m.fill(m.b, b_pixel);
+        m.fill(work_frame, map_a_pixel);
+        m.fill(m.b, map_b_pixel);
         m.render(type, p);
         std::set<int> out;
         for (int i = 0; i < 256; ++i)
-            if (work_frame[i] == b_pixel)
+            if (work_frame[i] == map_b_pixel)
                 out.insert(i);
         return out;
     }
@@ -72,8 +72,8 @@ protected:
     // index): floor(255 * weight / 256).
     std::vector<int> render_bytes(const char *type, int32_t p, std::initializer_list<int> values)
     {
-        m.fill(work_frame, a_pixel);
-        m.fill(m.b, b_pixel);
+        m.fill(work_frame, map_a_pixel);
+        m.fill(m.b, map_b_pixel);
         m.render(type, p);
         std::vector<int> out;
         for (int v : values)
@@ -81,7 +81,7 @@ protected:
         return out;
     }
 
-    fake_mixer m{W, H};
+    fake_mixer m{map_w, map_h};
     std::array<uint8_t, 256> ramp{}, zeros{};
     std::array<fader_map_row, 2> saved_rows{};
     int32_t saved_count = 0;
@@ -140,22 +140,22 @@ TEST_F(map_fader_types, map_lets_the_values_through_in_the_order_of_the_rotation
 TEST_F(map_fader_types, map_outlines_what_it_lets_through)
 {
     std::array<uint8_t, 256> spots{};
-    spots[size_t(5 * W + 7)] = 255;  // inside
-    spots[size_t(0 * W + 3)] = 255;  // on row 0: its neighbour below is outlined
-    spots[size_t(15 * W + 9)] = 255; // on row 15: its neighbour above
+    spots[size_t(5 * map_w + 7)] = 255;  // inside
+    spots[size_t(0 * map_w + 3)] = 255;  // on row 0: its neighbour below is outlined
+    spots[size_t(15 * map_w + 9)] = 255; // on row 15: its neighbour above
     fader_maps[0].map.pixels = spots.data();
     m.outline = 1;
     m.outline_rgb[0] = 0x12;
     m.outline_rgb[1] = 0x34;
     m.outline_rgb[2] = 0x56;
-    m.fill(work_frame, a_pixel);
-    m.fill(m.b, b_pixel);
+    m.fill(work_frame, map_a_pixel);
+    m.fill(m.b, map_b_pixel);
     m.render("map", 1);
-    std::vector<uint32_t> expected(W * H, a_pixel);
-    for (int i : {5 * W + 6, 5 * W + 8, 4 * W + 7, 6 * W + 7, 1 * W + 3, 14 * W + 9})
+    std::vector<uint32_t> expected(map_w * map_h, map_a_pixel);
+    for (int i : {5 * map_w + 6, 5 * map_w + 8, 4 * map_w + 7, 6 * map_w + 7, 1 * map_w + 3, 14 * map_w + 9})
         expected[size_t(i)] = 0x00123456u;
-    for (int i : {5 * W + 7, 3, 15 * W + 9})
-        expected[size_t(i)] = b_pixel;
+    for (int i : {5 * map_w + 7, 3, 15 * map_w + 9})
+        expected[size_t(i)] = map_b_pixel;
     EXPECT_EQ(m.pixels(work_frame), expected);
 }
 
@@ -189,14 +189,14 @@ TEST_F(map_fader_types, mapalfa_ramps_and_mapalfarot_peaks_in_the_middle)
 // The slot's table is its own: the third fader's table does not disturb the first's.
 TEST_F(map_fader_types, each_slot_renders_with_its_own_weights)
 {
-    m.fill(work_frame, a_pixel);
-    m.fill(m.b, b_pixel);
+    m.fill(work_frame, map_a_pixel);
+    m.fill(m.b, map_b_pixel);
     m.render("mapalfa", 128, 2);
     EXPECT_EQ(byte_of(work_frame[200], 0), 199);
-    m.fill(work_frame, a_pixel);
+    m.fill(work_frame, map_a_pixel);
     m.render("map", 1, 1);
-    EXPECT_EQ(work_frame[255], b_pixel);
-    EXPECT_EQ(work_frame[200], a_pixel);
+    EXPECT_EQ(work_frame[255], map_b_pixel);
+    EXPECT_EQ(work_frame[200], map_a_pixel);
 }
 
 // A map index past the loaded rows takes the last row, one below 0 the first; without a map
@@ -223,7 +223,7 @@ TEST_F(map_fader_types, map_indices_are_held_to_the_loaded_maps)
     }
     fader_map_count = 2;
     m.map = 0;
-    fader_maps[0].map.width = W / 2; // loaded at another size
+    fader_maps[0].map.width = map_w / 2; // loaded at another size
     EXPECT_TRUE(render_values_showing_b("map", 100).empty());
     EXPECT_TRUE(render_values_showing_b("mapalfa", 254).empty());
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int W = 16, H = 12;
+constexpr int maps_w = 16, maps_h = 12;
 
 // A grey TGA file, rows stored top down, pixel (x, y) = value(x, y).
 template <typename Value>
@@ -41,18 +41,18 @@ protected:
         gfxlib_bilinear_weights_fill(); // for resampling maps of another size
         saved_config = config_table;
         config_table = config_store{};
-        write_map("ramp.tga", W, H, [](int x, int) { return x * 16; });
-        write_map("flat.tga", W, H, [](int, int) { return 77; });
+        write_map("ramp.tga", maps_w, maps_h, [](int x, int) { return x * 16; });
+        write_map("flat.tga", maps_w, maps_h, [](int, int) { return 77; });
         write_map("small.tga", 8, 6, [](int, int) { return 200; });
     }
     void TearDown() override { config_table = saved_config; }
 
     const fader_map_row &row(int i) { return fader_maps[i]; }
-    std::vector<uint8_t> map_bytes(int i) { return {row(i).map.pixels, row(i).map.pixels + W * H}; }
+    std::vector<uint8_t> map_bytes(int i) { return {row(i).map.pixels, row(i).map.pixels + maps_w * maps_h}; }
     std::vector<uint8_t> thumb_bytes(int i) { return {row(i).thumbnail.pixels, row(i).thumbnail.pixels + 768}; }
 
     temp_folder folder;
-    fake_mixer mixer{W, H};
+    fake_mixer mixer{maps_w, maps_h};
     config_store saved_config;
 };
 
@@ -84,19 +84,19 @@ TEST_F(fader_maps_start, reads_the_list_and_appends_the_missing_fader_row)
         EXPECT_EQ(row(i).key, expected[i].key);
         EXPECT_STREQ(row(i).name, expected[i].name);
         EXPECT_EQ(row(i).map.type, 1);
-        EXPECT_EQ(row(i).map.width, W);
-        EXPECT_EQ(row(i).map.height, H);
+        EXPECT_EQ(row(i).map.width, maps_w);
+        EXPECT_EQ(row(i).map.height, maps_h);
         EXPECT_EQ(row(i).thumbnail.type, 1);
         EXPECT_EQ(row(i).thumbnail.width, 32);
         EXPECT_EQ(row(i).thumbnail.height, 24);
     }
-    EXPECT_EQ(map_bytes(0)[5 * W + 3], 48);
-    EXPECT_EQ(map_bytes(1), std::vector<uint8_t>(W * H, 77));
+    EXPECT_EQ(map_bytes(0)[5 * maps_w + 3], 48);
+    EXPECT_EQ(map_bytes(1), std::vector<uint8_t>(maps_w * maps_h, 77));
     EXPECT_EQ(thumb_bytes(1), std::vector<uint8_t>(768, 77));
     // 8 x 6 resampled bilinearly to the render size (the weights lose a little).
     for (uint8_t v : map_bytes(4))
         EXPECT_TRUE(v >= 190 && v <= 200) << int(v);
-    EXPECT_EQ(map_bytes(5), std::vector<uint8_t>(W * H, 0));
+    EXPECT_EQ(map_bytes(5), std::vector<uint8_t>(maps_w * maps_h, 0));
     EXPECT_EQ(thumb_bytes(5), std::vector<uint8_t>(768, 0));
 }
 
@@ -121,7 +121,7 @@ TEST_F(fader_maps_start, a_missing_list_leaves_the_missing_fader_row_alone)
     ASSERT_EQ(fader_map_count, 1);
     EXPECT_EQ(row(0).key, 'q');
     EXPECT_STREQ(row(0).name, "missing-fader");
-    EXPECT_EQ(map_bytes(0), std::vector<uint8_t>(W * H, 0));
+    EXPECT_EQ(map_bytes(0), std::vector<uint8_t>(maps_w * maps_h, 0));
 }
 
 TEST_F(fader_maps_start, a_list_whose_pictures_all_fail_leaves_the_missing_fader_row_alone)
@@ -161,7 +161,7 @@ TEST_F(fader_maps_start, allocates_the_deck_buffers_the_key_set_and_builds_luma_
     for (int k = 0; k < 9; ++k) {
         SCOPED_TRACE(k);
         ASSERT_NE(deck_image_buffers[k], nullptr);
-        EXPECT_EQ(deck_image_buffers[k][W * (H + 1) - 1], 0u); // spare row included
+        EXPECT_EQ(deck_image_buffers[k][maps_w * (maps_h + 1) - 1], 0u); // spare row included
         for (int j = 0; j < k; ++j)
             EXPECT_NE(deck_image_buffers[k], deck_image_buffers[j]);
     }
@@ -204,8 +204,8 @@ TEST_F(fader_maps_start, deck_picture_select_gives_previous_deck_frames_and_give
     EXPECT_EQ(deck_picture_select(2, -1, &out, nullptr, 0), 1);
     EXPECT_EQ(mixer.deck_uses[2][0], 1);
     EXPECT_EQ(out.type, 2);
-    EXPECT_EQ(out.width, W);
-    EXPECT_EQ(out.height, H);
+    EXPECT_EQ(out.width, maps_w);
+    EXPECT_EQ(out.height, maps_h);
     EXPECT_EQ(out.pixels, reinterpret_cast<uint8_t *>(deck_image_buffers[4]));
     EXPECT_EQ(deck_picture_select(0, -4, &out, nullptr, 0), 1);
     EXPECT_EQ(out.pixels, reinterpret_cast<uint8_t *>(deck_image_buffers[7]));

@@ -8,6 +8,12 @@
 #include <memory>
 #include <vector>
 
+// Byte c (0 B, 1 G, 2 R, 3 A) of a pixel.
+inline int byte_of(uint32_t p, int c)
+{
+    return (p >> (8 * c)) & 0xFF;
+}
+
 class owned_frames {
 public:
     static constexpr uint32_t spare_value = 0xA5C3E10Fu;

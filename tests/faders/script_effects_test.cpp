@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -53,15 +55,18 @@ protected:
         module_registry[32].proc = painter;
         paint_colour = before_fade;
         fx_scene_fade_state = {};
+        for (const fx_overlay_row *row = fx_overlay_rows; row->name; ++row)
+            idle_overlays.push_back(*row);
         headless_engine::start();
     }
     void TearDown() override
     {
         headless_engine::stop();
         fx_scene_fade_state = {};
-        for (fx_overlay_row *row = fx_overlay_rows; row->name; ++row)
-            row->enabled = 0;
+        // The script's overlays leave their rows started; later tests find them idle again.
+        std::copy(idle_overlays.begin(), idle_overlays.end(), fx_overlay_rows);
     }
+    std::vector<fx_overlay_row> idle_overlays;
 
     // The output's colour (B, G, R) when every pixel has the same one, else -1.
     static int64_t output_colour()

@@ -17,7 +17,7 @@ namespace {
 
 using xy_list = std::vector<std::pair<int32_t, int32_t>>;
 using xy_set = std::set<std::pair<int32_t, int32_t>>;
-const uint8_t white[3] = {255, 255, 255};
+const uint8_t disc_white[3] = {255, 255, 255};
 
 uint32_t grey(uint32_t v, uint32_t a = 0)
 {
@@ -58,7 +58,7 @@ TEST(DiscAa, RadiusFiveWalkGivesTheWorkedCoverages)
     uint32_t seed = seed_for_first_octant_only(&probability);
     test_frame fr(20, 20);
     sys_srand(seed);
-    draw_circle_aa_gaps(fr.data(), 8, 8, 5, probability, white, 255);
+    draw_circle_aa_gaps(fr.data(), 8, 8, 5, probability, disc_white, 255);
     const struct {
         int32_t v, c0, c1;
     } steps[] = {{5, 255, 0}, {4, 25, 229}, {4, 106, 148}, {4, 255, 0}, {3, 255, 0}};
@@ -98,7 +98,7 @@ TEST(DiscAa, NegativeRadiiFollowTheSignedWalk)
 {
     auto drawn = [](int32_t r) {
         auto fr = std::make_unique<test_frame>(16, 16, grey(50));
-        draw_disc_aa(fr->data(), 8, 8, r, white, 200);
+        draw_disc_aa(fr->data(), 8, 8, r, disc_white, 200);
         return fr->px;
     };
     EXPECT_EQ(drawn(-1), drawn(1));
@@ -106,7 +106,7 @@ TEST(DiscAa, NegativeRadiiFollowTheSignedWalk)
     EXPECT_EQ(drawn(-3), std::vector<uint32_t>(16 * 17, grey(50)));
     // r = -2 draws only step 0 (v = 2): the four axis pairs.
     test_frame fr(16, 16, grey(50));
-    draw_disc_aa(fr.data(), 8, 8, -2, white, 200);
+    draw_disc_aa(fr.data(), 8, 8, -2, disc_white, 200);
     xy_set expect = {{10, 8}, {11, 8}, {6, 8}, {5, 8},
                                                      {8, 10}, {8, 11}, {8, 6}, {8, 5}};
     auto got = fr.changed(grey(50));
@@ -125,10 +125,10 @@ TEST(DiscGaps, TakeEightDrawsAndDrawOnlyChosenOctants)
         const char *name;
         std::function<void(uint32_t *)> draw;
     } cases[] = {
-        {"aa, probability 0", [](uint32_t *f) { draw_circle_aa_gaps(f, 8, 8, 5, 0, white, 255); }},
-        {"aa, negative radius", [](uint32_t *f) { draw_circle_aa_gaps(f, 8, 8, -9, 256, white, 255); }},
-        {"solid, probability 0", [](uint32_t *f) { draw_circle_solid_gaps(f, 8, 8, 5, 0, white); }},
-        {"solid, negative radius", [](uint32_t *f) { draw_circle_solid_gaps(f, 8, 8, -1, 300, white); }},
+        {"aa, probability 0", [](uint32_t *f) { draw_circle_aa_gaps(f, 8, 8, 5, 0, disc_white, 255); }},
+        {"aa, negative radius", [](uint32_t *f) { draw_circle_aa_gaps(f, 8, 8, -9, 256, disc_white, 255); }},
+        {"solid, probability 0", [](uint32_t *f) { draw_circle_solid_gaps(f, 8, 8, 5, 0, disc_white); }},
+        {"solid, negative radius", [](uint32_t *f) { draw_circle_solid_gaps(f, 8, 8, -1, 300, disc_white); }},
     };
     for (const auto &c : cases) {
         test_frame fr(16, 16, grey(9));
@@ -139,12 +139,12 @@ TEST(DiscGaps, TakeEightDrawsAndDrawOnlyChosenOctants)
     }
     // Probability 256 draws every octant: the same frame as the plain operations.
     test_frame all(16, 16, grey(9)), plain(16, 16, grey(9));
-    draw_circle_aa_gaps(all.data(), 7, 8, 6, 256, white, 180);
-    draw_disc_aa(plain.data(), 7, 8, 6, white, 180);
+    draw_circle_aa_gaps(all.data(), 7, 8, 6, 256, disc_white, 180);
+    draw_disc_aa(plain.data(), 7, 8, 6, disc_white, 180);
     EXPECT_EQ(all.px, plain.px);
     test_frame solid_all(16, 16, grey(9)), solid_plain(16, 16, grey(9));
-    draw_circle_solid_gaps(solid_all.data(), 7, 8, 6, 256, white);
-    draw_circle_solid(solid_plain.data(), 7, 8, 6, white);
+    draw_circle_solid_gaps(solid_all.data(), 7, 8, 6, 256, disc_white);
+    draw_circle_solid(solid_plain.data(), 7, 8, 6, disc_white);
     EXPECT_EQ(solid_all.px, solid_plain.px);
 }
 
@@ -208,7 +208,7 @@ TEST(DiscGaps, EachDrawDecidesItsOwnOctant)
 
         test_frame aa(20, 20);
         sys_srand(seed);
-        draw_circle_aa_gaps(aa.data(), 8, 8, 5, probability, white, 255);
+        draw_circle_aa_gaps(aa.data(), 8, 8, 5, probability, disc_white, 255);
         std::map<std::pair<int32_t, int32_t>, uint32_t> expect;
         for (int32_t i = 0; i < 5; ++i) {
             if (steps[i].c0 > 0)
@@ -223,7 +223,7 @@ TEST(DiscGaps, EachDrawDecidesItsOwnOctant)
 
         test_frame solid(20, 20);
         sys_srand(seed);
-        draw_circle_solid_gaps(solid.data(), 8, 8, 5, probability, white);
+        draw_circle_solid_gaps(solid.data(), 8, 8, 5, probability, disc_white);
         xy_set solid_expect;
         for (auto [x, y] : visits)
             solid_expect.insert(solid_pixel(k, x, y));
@@ -279,8 +279,8 @@ TEST(Circle, BlendsEachByteOnItsOwnAndKeepsA)
 TEST(Circle, HugeRadiusAroundTheFrameDrawsNothing)
 {
     test_frame fr(9, 7, grey(60, 3));
-    draw_circle(fr.data(), 4, 3, 2147483647, white, 200);
-    draw_circle_solid(fr.data(), 4, 3, 2000000000, white);
+    draw_circle(fr.data(), 4, 3, 2147483647, disc_white, 200);
+    draw_circle_solid(fr.data(), 4, 3, 2000000000, disc_white);
     EXPECT_TRUE(fr.changed(grey(60, 3)).empty());
 }
 
@@ -316,7 +316,7 @@ TEST(DiscBlendImage, BlendsHalfOpenSpansCutAtTheEdges)
 TEST(Disc, FilledDiscIsMadeOfAntialiasedSpans)
 {
     test_frame fr(16, 16);
-    draw_disc(fr.data(), 7, 7, 4, white, 255);
+    draw_disc(fr.data(), 7, 7, 4, disc_white, 255);
     // Opaque line_aa gives the colour less one; a row under another span also takes that
     // span's second pixels at weight 0, one step less again.
     EXPECT_EQ(fr.at(7, 3), grey(254));
@@ -373,8 +373,8 @@ TEST(DiscAa, CoverageKeepsTheLowEightBitsOfItsProduct)
     // Alpha 256 at f = 0 gives c0 = 256 & 255 = 0: the axis pixel (cx + 5, cy), blended by
     // octants 1 and 4 at step 0, only loses one step twice; alpha 255 paints it.
     test_frame wrapped(20, 20, grey(100)), opaque(20, 20, grey(100));
-    draw_disc_aa(wrapped.data(), 8, 8, 5, white, 256);
-    draw_disc_aa(opaque.data(), 8, 8, 5, white, 255);
+    draw_disc_aa(wrapped.data(), 8, 8, 5, disc_white, 256);
+    draw_disc_aa(opaque.data(), 8, 8, 5, disc_white, 255);
     EXPECT_EQ(wrapped.at(13, 8), grey(98));
     EXPECT_EQ(opaque.at(13, 8), grey(254));
 }
@@ -393,10 +393,10 @@ TEST(DiscClipping, FilledDiscsStayInsideTheFrame)
         for (int32_t cy : {-20, -2, 0, 3, 6, 9, 40})
             for (int32_t r : {0, 2, 5, 9, 30}) {
                 test_frame fr(W, H, grey(7, 3));
-                draw_disc(fr.data(), cx, cy, r, white, 200);
+                draw_disc(fr.data(), cx, cy, r, disc_white, 200);
                 draw_disc_blend_image(fr.data(), cx, cy, r, src.data(), 128);
-                draw_circle_aa_gaps(fr.data(), cx, cy, r, 128, white, 90);
-                draw_circle_solid_gaps(fr.data(), cx, cy, r, 128, white);
+                draw_circle_aa_gaps(fr.data(), cx, cy, r, 128, disc_white, 90);
+                draw_circle_solid_gaps(fr.data(), cx, cy, r, 128, disc_white);
                 for (int32_t x = 0; x < W; ++x)
                     ASSERT_EQ(fr.at(x, H), grey(7, 3)) << cx << "," << cy << " r " << r;
                 bool far = cx + r + 1 < 0 || cy + r + 1 < 0 || cx - r - 1 >= W || cy - r - 1 >= H;

@@ -2,6 +2,7 @@
 #include "gfx/fill.h"
 #include "gfx/picture.h"
 #include "tests/support/frame_fixture.h"
+#include "tests/support/bgra.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@
 #include <vector>
 
 namespace {
-
-uint32_t bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a)
-{
-    return b | (g << 8) | (r << 16) | (a << 24);
-}
 
 // Points work_frame at a frame for the lifetime of a test.
 struct work_frame_guard {

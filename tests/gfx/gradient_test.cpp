@@ -1,5 +1,6 @@
 #include "gfx/gradient.h"
 #include "tests/support/render_size_scope.h"
+#include "tests/support/bgra.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,6 @@
 #include <vector>
 
 namespace {
-
-uint32_t bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a)
-{
-    return b | (g << 8) | (r << 16) | (a << 24);
-}
 
 // Each byte of p times factor, shifted right by 8.
 uint32_t scaled(uint32_t p, uint32_t factor)

@@ -1,6 +1,7 @@
 #include "gfx/line.h"
 #include "gfx/tables.h"
 #include "tests/support/frame_fixture.h"
+#include "tests/support/bgra.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,6 @@ using xy_list = std::vector<xy>;
 const uint8_t white[3] = {255, 255, 255};
 const uint8_t some_colour[3] = {200, 100, 50}; // R, G, B
 
-uint32_t bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a)
-{
-    return b | (g << 8) | (r << 16) | (a << 24);
-}
 
 struct clip_case {
     const char *name;

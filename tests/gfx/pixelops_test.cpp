@@ -2,6 +2,7 @@
 #include "gfx/vector_lanes.h"
 #include "tests/gfx/pixelops_reference.h"
 #include "tests/support/frame_fixture.h"
+#include "tests/support/bgra.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,6 @@
 #include <vector>
 
 namespace {
-
-uint32_t bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a)
-{
-    return b | (g << 8) | (r << 16) | (a << 24);
-}
 
 // ---- Randomised differential test against the per-byte reference -------------------------
 

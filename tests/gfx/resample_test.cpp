@@ -1,15 +1,11 @@
 #include "gfx/resample.h"
+#include "tests/support/bgra.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-uint32_t bgr(uint32_t b, uint32_t g, uint32_t r, uint32_t a = 0)
-{
-    return b | (g << 8) | (r << 16) | (a << 24);
-}
 
 struct WeightsReady : ::testing::Test {
     void SetUp() override { bilinear_weights_init(); }
@@ -46,12 +42,12 @@ TEST_F(WeightsReady, BilinearOfAFlatSourceScalesByTheWeightSum)
 {
     // 3 x 3 to 4 x 4: steps of 0.5 pixel, so outputs fall on cells (0,0), (8,0), (0,8), (8,8).
     for (uint32_t v : {0u, 255u, 100u}) {
-        std::vector<uint32_t> src(9, bgr(v, v, v, 7));
+        std::vector<uint32_t> src(9, bgra(v, v, v, 7));
         std::vector<uint32_t> dst(16, 0);
         resample_bilinear32(dst.data(), 4, 4, src.data(), 3, 3, 0);
         auto expect = [&](int x, int y, uint32_t sum) {
             uint32_t c = v * sum / 256;
-            EXPECT_EQ(dst[y * 4 + x], bgr(c, c, c, 255)) << "v " << v << " at " << x << "," << y;
+            EXPECT_EQ(dst[y * 4 + x], bgra(c, c, c, 255)) << "v " << v << " at " << x << "," << y;
         };
         expect(0, 0, 255);
         expect(1, 0, 254);
@@ -62,12 +58,12 @@ TEST_F(WeightsReady, BilinearOfAFlatSourceScalesByTheWeightSum)
 
 TEST_F(WeightsReady, BilinearSameSizeIsNotAnIdentity)
 {
-    const uint32_t src[2] = {bgr(0, 0, 0), bgr(200, 100, 50)};
+    const uint32_t src[2] = {bgra(0, 0, 0), bgra(200, 100, 50)};
     uint32_t dst[2] = {};
     resample_bilinear32(dst, 2, 1, src, 2, 1, 0);
-    EXPECT_EQ(dst[0], bgr(0, 0, 0, 255));
+    EXPECT_EQ(dst[0], bgra(0, 0, 0, 255));
     // x = 0.5: weights 127 and 127 (sum 254) over 0 and the second pixel.
-    EXPECT_EQ(dst[1], bgr(200 * 127 / 256, 100 * 127 / 256, 50 * 127 / 256, 255));
+    EXPECT_EQ(dst[1], bgra(200 * 127 / 256, 100 * 127 / 256, 50 * 127 / 256, 255));
 }
 
 TEST_F(WeightsReady, BilinearOfOnePixelWideOrHighSourcesStaysInside)
@@ -77,10 +73,10 @@ TEST_F(WeightsReady, BilinearOfOnePixelWideOrHighSourcesStaysInside)
         int sw, sh;
     };
     for (shape s : {shape{1, 1}, shape{1, 5}, shape{5, 1}}) {
-        std::vector<uint32_t> src(s.sw * s.sh, bgr(255, 255, 255));
+        std::vector<uint32_t> src(s.sw * s.sh, bgra(255, 255, 255));
         std::vector<uint32_t> dst(6 * 4, 0);
         resample_bilinear32(dst.data(), 6, 4, src.data(), s.sw, s.sh, 0);
-        EXPECT_EQ(dst[0], bgr(254, 254, 254, 255)) << s.sw << "x" << s.sh;
+        EXPECT_EQ(dst[0], bgra(254, 254, 254, 255)) << s.sw << "x" << s.sh;
     }
 }
 
@@ -91,7 +87,7 @@ TEST_F(WeightsReady, StepsOfALargeReduction)
     std::vector<uint32_t> src(static_cast<size_t>(sw) * sh);
     for (int r = 0; r < sh; ++r)
         for (int c = 0; c < sw; ++c)
-            src[static_cast<size_t>(r) * sw + c] = bgr(c & 255, r & 255, (c * 3 + r) & 255);
+            src[static_cast<size_t>(r) * sw + c] = bgra(c & 255, r & 255, (c * 3 + r) & 255);
     std::vector<uint32_t> dst(30 * 17);
     resample_bilinear32(dst.data(), 30, 17, src.data(), sw, sh, 0);
     const int64_t sx = 1919LL * 65536 / 30, sy = 1079LL * 65536 / 17;
@@ -104,26 +100,26 @@ TEST_F(WeightsReady, StepsOfALargeReduction)
             uint32_t g = ((r & 255) * w[0] + (r & 255) * w[1] + ((r + 1) & 255) * w[2] + ((r + 1) & 255) * w[3]) >> 8;
             auto red = [](int cc, int rr) { return static_cast<uint32_t>((cc * 3 + rr) & 255); };
             uint32_t rd = (red(c, r) * w[0] + red(c + 1, r) * w[1] + red(c, r + 1) * w[2] + red(c + 1, r + 1) * w[3]) >> 8;
-            EXPECT_EQ(dst[y * 30 + x], bgr(b, g, rd, 255)) << x << "," << y;
+            EXPECT_EQ(dst[y * 30 + x], bgra(b, g, rd, 255)) << x << "," << y;
         }
 }
 
 TEST(ResampleMeans, FlatSourcesComeBackUnchanged)
 {
-    std::vector<uint32_t> src(10 * 8, bgr(90, 91, 92, 93));
+    std::vector<uint32_t> src(10 * 8, bgra(90, 91, 92, 93));
     std::vector<uint8_t> grey(10 * 8, 77);
     std::vector<uint32_t> d32(4 * 3, 0xAB000000u);
     std::vector<uint8_t> d8(4 * 3, 0);
 
     resample_avg2x2_rgb32(d32.data(), 4, 3, src.data(), 10, 8, 0);
     for (uint32_t p : d32)
-        EXPECT_EQ(p, bgr(90, 91, 92, 0xAB)); // the destination's alpha stays
+        EXPECT_EQ(p, bgra(90, 91, 92, 0xAB)); // the destination's alpha stays
     resample_avg2x2_rgba32(d32.data(), 4, 3, src.data(), 10, 8, 0);
     for (uint32_t p : d32)
-        EXPECT_EQ(p, bgr(90, 91, 92, 93));
+        EXPECT_EQ(p, bgra(90, 91, 92, 93));
     resample_box4x4_rgb32(d32.data(), 4, 3, src.data(), 10, 8, 0);
     for (uint32_t p : d32)
-        EXPECT_EQ(p, bgr(90, 91, 92, 255));
+        EXPECT_EQ(p, bgra(90, 91, 92, 255));
     resample_avg2x2_gray8(d8.data(), 4, 3, grey.data(), 10, 8, 0);
     for (uint8_t p : d8)
         EXPECT_EQ(p, 77);
@@ -138,7 +134,7 @@ TEST(ResampleMeans, GreyAndColourFormsPickTheirOwnSecondColumn)
     // A 4-pixel row to 2: hx = 49152; output 1 sits at 1.5 and averages columns 1 and 2 in
     // the 32-bit form but 1 and 1 in the grey form (whole part of the half step is 0).
     const uint8_t grey[4] = {0, 40, 80, 120};
-    const uint32_t colour[4] = {bgr(0, 0, 0), bgr(40, 0, 0), bgr(80, 0, 0), bgr(120, 0, 0)};
+    const uint32_t colour[4] = {bgra(0, 0, 0), bgra(40, 0, 0), bgra(80, 0, 0), bgra(120, 0, 0)};
     uint8_t g[2] = {};
     uint32_t c[2] = {};
     resample_avg2x2_gray8(g, 2, 1, grey, 4, 1, 0);
@@ -153,11 +149,11 @@ TEST(ResampleMeans, StrideReadsAWindowOfAWiderBuffer)
 {
     // A 3 x 3 window at the left of a 5-pixel-wide buffer; one output pixel averages the
     // window's pixels (0,0), (1,0), (0,1), (1,1); everything else is poison.
-    std::vector<uint32_t> wide(5 * 3, bgr(255, 255, 255));
-    wide[0] = wide[1] = wide[5] = wide[6] = bgr(8, 8, 8);
+    std::vector<uint32_t> wide(5 * 3, bgra(255, 255, 255));
+    wide[0] = wide[1] = wide[5] = wide[6] = bgra(8, 8, 8);
     uint32_t out[1] = {};
     resample_avg2x2_rgba32(out, 1, 1, wide.data(), 3, 3, 5);
-    EXPECT_EQ(out[0], bgr(8, 8, 8, 0));
+    EXPECT_EQ(out[0], bgra(8, 8, 8, 0));
 }
 
 TEST(ResampleMeans, EmptyOrTooSmallSizesWriteNothing)

@@ -3,6 +3,8 @@
 #include "gfx/scale.h"
 
 #include "tests/support/log_capture.h"
+#include "tests/support/bgra.h"
+#include "tests/support/render_size_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +12,6 @@
 #include <vector>
 
 namespace {
-
-uint32_t bgr(uint32_t b, uint32_t g, uint32_t r, uint32_t a = 0)
-{
-    return b | (g << 8) | (r << 16) | (a << 24);
-}
-
-// Sets the render size for one test and restores it afterwards.
-struct render_size_scope {
-    frame_size saved = render_size;
-    render_size_scope(int32_t w, int32_t h) { render_size = {w, h}; }
-    ~render_size_scope() { render_size = saved; }
-};
 
 struct Scale : ::testing::Test {
     void SetUp() override { gfxlib_bilinear_weights_fill(); }
@@ -159,7 +149,7 @@ TEST_F(Scale, FitWidthBandsAndSizes)
         if (fc.type == 2) {
             ASSERT_EQ(img_alloc_rgba(&pic, fc.pw, fc.ph), 1);
             for (int k = 0; k < fc.pw * fc.ph; ++k)
-                px32(pic)[k] = bgr(200, 200, 200, 99);
+                px32(pic)[k] = bgra(200, 200, 200, 99);
         } else {
             ASSERT_EQ(img_alloc_grey(&pic, fc.pw, fc.ph), 1);
             std::memset(pic.pixels, 200, fc.pw * fc.ph);
@@ -237,7 +227,7 @@ TEST_F(Scale, Thumb36x27ReplacesTheBlockAndFlips)
     std::vector<uint32_t> src(100 * 80);
     for (int r = 0; r < 80; ++r)
         for (int c = 0; c < 100; ++c)
-            src[r * 100 + c] = bgr(c * 2, r * 3, 0);
+            src[r * 100 + c] = bgra(c * 2, r * 3, 0);
     picture upright{}, flipped{};
     ASSERT_EQ(img_alloc_rgba(&upright, 36, 27), 1);
     int64_t before = mem_usage.load();
@@ -247,7 +237,7 @@ TEST_F(Scale, Thumb36x27ReplacesTheBlockAndFlips)
     EXPECT_EQ(flipped.width, 36);
     EXPECT_EQ(flipped.height, 27);
     EXPECT_EQ(flipped.type, 2);
-    EXPECT_EQ(px32(upright)[0], bgr(0, 0, 0, 255));
+    EXPECT_EQ(px32(upright)[0], bgra(0, 0, 0, 255));
     for (int r = 0; r < 27; ++r)
         EXPECT_EQ(std::memcmp(px32(upright) + r * 36, px32(flipped) + (26 - r) * 36, 36 * 4), 0) << r;
     picture_free(&upright);
@@ -256,19 +246,19 @@ TEST_F(Scale, Thumb36x27ReplacesTheBlockAndFlips)
 
 TEST_F(Scale, ScaleDownAverages)
 {
-    std::vector<uint32_t> src(640 * 480, bgr(0, 0, 0));
+    std::vector<uint32_t> src(640 * 480, bgra(0, 0, 0));
     for (int c = 0; c < 6; ++c)
-        src[c] = bgr(10 + 40 * c, 0, 0);
+        src[c] = bgra(10 + 40 * c, 0, 0);
     std::vector<uint32_t> dst(320 * 240, 0x5A000000u);
     img_scale_down_avg(dst.data(), 320, 240, src.data(), 640, 480);
-    EXPECT_EQ(dst[0], bgr(10, 0, 0, 0x5A)); // source (0, 0) four times
-    EXPECT_EQ(dst[1], bgr(70, 0, 0, 0x5A)); // columns 1 and 2 of row 0
+    EXPECT_EQ(dst[0], bgra(10, 0, 0, 0x5A)); // source (0, 0) four times
+    EXPECT_EQ(dst[1], bgra(70, 0, 0, 0x5A)); // columns 1 and 2 of row 0
 
     std::vector<uint8_t> grey(64 * 48, 77);
     std::vector<uint32_t> out(16 * 12, 0x11000000u);
     img_scale_down_grey_to_rgba(out.data(), 16, 12, grey.data(), 64, 48);
     for (uint32_t p : out)
-        EXPECT_EQ(p, bgr(77, 77, 77, 0x11));
+        EXPECT_EQ(p, bgra(77, 77, 77, 0x11));
 }
 
 TEST_F(Scale, BilinearNeverReadsTheLastTwoColumnsAndRows)
@@ -280,7 +270,7 @@ TEST_F(Scale, BilinearNeverReadsTheLastTwoColumnsAndRows)
         for (int r = 0; r < 100; ++r)
             for (int c = 0; c < 100; ++c)
                 if (r >= from || c >= from)
-                    src[r * 100 + c] = bgr(255, 255, 255, 255);
+                    src[r * 100 + c] = bgra(255, 255, 255, 255);
         return src;
     };
     std::vector<uint32_t> far = poisoned(98), near = poisoned(96);
@@ -348,10 +338,10 @@ TEST_F(Scale, BilinearPitchesCutAndPlaceWindows)
 {
     // Source window 4 x 4 at the left of a 10-wide buffer whose other columns are poison;
     // output 3 x 2 into the left of a 7-wide buffer whose other columns must stay.
-    std::vector<uint32_t> src(10 * 4, bgr(255, 255, 255));
+    std::vector<uint32_t> src(10 * 4, bgra(255, 255, 255));
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            src[r * 10 + c] = bgr(100, 100, 100);
+            src[r * 10 + c] = bgra(100, 100, 100);
     std::vector<uint32_t> dst(7 * 2, 0xDEADBEEFu);
     img_scale_bilinear_rgba(dst.data(), 3, 2, src.data(), 4, 4, 10, 7);
     for (int r = 0; r < 2; ++r)
@@ -382,13 +372,13 @@ TEST_F(Scale, DoubleVideoFrame)
 {
     std::vector<uint32_t> src(320 * 240, 0);
     for (int k = 0; k < 320; ++k)
-        src[239 * 320 + k] = bgr(255, 255, 255); // the picture's top row, stored last
+        src[239 * 320 + k] = bgra(255, 255, 255); // the picture's top row, stored last
     std::vector<uint32_t> dst(640 * 480, 0);
     pix_double_320x240(dst.data(), src.data());
     for (int x = 0; x < 640; ++x) {
-        uint32_t want = (x % 2 == 0 || x == 639) ? bgr(255, 255, 255) : bgr(254, 254, 254);
+        uint32_t want = (x % 2 == 0 || x == 639) ? bgra(255, 255, 255) : bgra(254, 254, 254);
         ASSERT_EQ(dst[x], want) << x;
-        ASSERT_EQ(dst[640 + x], bgr(127, 127, 127)) << x;
+        ASSERT_EQ(dst[640 + x], bgra(127, 127, 127)) << x;
     }
     for (int k = 2 * 640; k < 640 * 480; ++k)
         ASSERT_EQ(dst[k], 0u) << k;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t sentinel = 0x00123456;
+constexpr uint32_t grid_sentinel = 0x00123456;
 
 class grid_render_test : public ::testing::Test {
 protected:
@@ -100,13 +100,13 @@ TEST_F(grid_render_test, opaque_cell_pixels)
 
 TEST_F(grid_render_test, ink_only_cells_keep_the_surface)
 {
-    fill_cell_pixels(0, 0, sentinel);
+    fill_cell_pixels(0, 0, grid_sentinel);
     grid_print(0, 0, "^0#4a#A");
     screen.render();
     for (int32_t y = 0; y < 8; ++y)
         for (int32_t x = 0; x < 8; ++x) {
             const bool ink = (gui_test_font_row('A', y) >> (7 - x)) & 1;
-            EXPECT_EQ(screen.pixel(x, y), ink ? 0xF1C44Bu : sentinel);
+            EXPECT_EQ(screen.pixel(x, y), ink ? 0xF1C44Bu : grid_sentinel);
         }
 }
 
@@ -129,12 +129,12 @@ TEST_F(grid_render_test, translucent_cells_then_ink_only)
     // Glyph 'A' row 0 is 0x41: pixel 0 paper, pixel 1 ink.
     int32_t draws = 0, translucent = 0;
     for (int32_t n = 0; n < 70; ++n) {
-        screen.set_pixel(0, 0, sentinel);
+        screen.set_pixel(0, 0, grid_sentinel);
         draws += render_count_cells();
         if (screen.pixel(0, 0) == 0x80706864u) {
             ++translucent;
         } else if (n >= 2 && n < 66) {
-            EXPECT_EQ(screen.pixel(0, 0), sentinel) << n;
+            EXPECT_EQ(screen.pixel(0, 0), grid_sentinel) << n;
         }
     }
     EXPECT_EQ(translucent, 2);

@@ -53,8 +53,8 @@ choice_item choice = {3, &scene, -1, scenes};
 int32_t speed = 0;
 const text_row speeds[] = {{"slow", nullptr}, {"fast", nullptr}};
 choice_cb_item choice_cb = {2, [] { return speed; }, [](int32_t i) { speed = i; }, -1, speeds};
-uint8_t deck = 2;
-choice_name_cb_item choice_name = {4, &deck, -1, [](int32_t i) {
+uint8_t chosen_deck = 2;
+choice_name_cb_item choice_name = {4, &chosen_deck, -1, [](int32_t i) {
                                        static const char *const names[] = {"down", "up", "right", "master"};
                                        return names[i];
                                    }};

@@ -11,18 +11,18 @@ namespace {
 
 // FILE (open, a separator, recent, quit) and EDIT (cut, paste); "recent" opens the cascade
 // RECENT (a.crs, b.crs), whose "b.crs" opens MORE (x).
-const menu_item file_items[] = {{"open", nullptr}, {"-", nullptr}, {"recent", "rec"}, {"quit", nullptr}, {}};
+const menu_item bar_file_items[] = {{"open", nullptr}, {"-", nullptr}, {"recent", "rec"}, {"quit", nullptr}, {}};
 const menu_item edit_items[] = {{"cut", nullptr}, {"paste", nullptr}, {}};
-const menu_item recent_items[] = {{"a.crs", nullptr}, {"b.crs", "more"}, {}};
+const menu_item bar_recent_items[] = {{"a.crs", nullptr}, {"b.crs", "more"}, {}};
 const menu_item more_items[] = {{"x", nullptr}, {}};
 
 class menu_bar_test : public ::testing::Test {
 protected:
     gui_screen screen{320, 240};
     gui_test_panel window;
-    menu_entry file = {"FILE", nullptr, nullptr, 0, -1, file_items};
+    menu_entry file = {"FILE", nullptr, nullptr, 0, -1, bar_file_items};
     menu_entry edit = {"EDIT", nullptr, nullptr, 0, -1, edit_items};
-    menu_entry recent = {"RECENT", nullptr, "rec", 0, -1, recent_items};
+    menu_entry recent = {"RECENT", nullptr, "rec", 0, -1, bar_recent_items};
     menu_entry more = {"MORE", nullptr, "more", 0, -1, more_items};
     menu_entry *const entries[5] = {&file, &edit, &recent, &more, nullptr};
     menu_bar_item bar = {nullptr, nullptr, 0, 0, entries};

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr uint32_t white = 0xFFFFFFFFu;
-constexpr uint32_t black = 0xFF000000u;
+constexpr uint32_t white_pixel = 0xFFFFFFFFu;
+constexpr uint32_t black_pixel = 0xFF000000u;
 constexpr uint32_t stale_alpha = 0x3C000000u;
 constexpr uint32_t stale_pixel = 0x3CA5A5A5u; // alpha to keep, colour bytes to overwrite
 
@@ -30,10 +30,10 @@ TEST(LumaPixelate, CellFromOwnBrightness)
         for (int x = 0; x < 320; ++x)
             fx.at(fx.frame, x, y) = position_pixel(x, y);
     struct { int mode; uint32_t pixel; int sx, sy; } cases[] = {
-        {0, black, 256, 256}, // cell 256
-        {0, white, 300, 300}, // cell 1
-        {1, white, 255, 255}, // cell 255
-        {1, black, 300, 300},
+        {0, black_pixel, 256, 256}, // cell 256
+        {0, white_pixel, 300, 300}, // cell 1
+        {1, white_pixel, 255, 255}, // cell 255
+        {1, black_pixel, 300, 300},
     };
     for (auto c : cases) {
         fx.at(fx.frame, 300, 300) = c.pixel;
@@ -91,7 +91,7 @@ TEST(LumaBlur, RingSamplesFallBackToOwnRowAndColumn)
         for (int x = 0; x < 120; ++x)
             fx.at(fx.frame, x, y) = position_pixel(x, y) | 0x00F8F8F8u; // bright: radius 0 in mode 0
     // A black pixel at (10, 50), level 100: radius 100, left and up fall back.
-    fx.at(fx.frame, 10, 50) = black;
+    fx.at(fx.frame, 10, 50) = black_pixel;
     uint32_t *in = fx.frame;
     uint32_t *frame = in;
     luma_blur(&frame, &fx.work[0], 0, 100);
@@ -275,7 +275,7 @@ void fill_spot(kernel_fixture &fx, uint32_t seed)
         }
 }
 
-enum class picture { noise, smooth, spot };
+enum class luma_picture { noise, smooth, spot };
 
 // Every pixel against the eight ring samples, for both kernels and modes, in every vector
 // body: on noise, where neighbours have radii far apart, on smooth frames wide enough for
@@ -287,10 +287,10 @@ TEST(LumaBlur, WholeFrameFollowsTheRing)
 {
     struct {
         int w, h;
-        picture kind;
-    } frames[] = {{60, 50, picture::noise}, {230, 70, picture::smooth}, {97, 61, picture::noise},
-                  {301, 45, picture::smooth}, {8, 20, picture::noise},  {5, 30, picture::smooth},
-                  {600, 24, picture::smooth}, {230, 90, picture::spot}, {61, 33, picture::spot}};
+        luma_picture kind;
+    } frames[] = {{60, 50, luma_picture::noise}, {230, 70, luma_picture::smooth}, {97, 61, luma_picture::noise},
+                  {301, 45, luma_picture::smooth}, {8, 20, luma_picture::noise},  {5, 30, luma_picture::smooth},
+                  {600, 24, luma_picture::smooth}, {230, 90, luma_picture::spot}, {61, 33, luma_picture::spot}};
     const test_lanes::widest_restored restore;
     for (auto most : test_lanes::all) {
         vector_lanes::set_widest_lanes(most);
@@ -301,9 +301,9 @@ TEST(LumaBlur, WholeFrameFollowsTheRing)
                                                     << mode << " level " << level);
                     const int w = f.w, h = f.h;
                     kernel_fixture fx(w, h);
-                    if (f.kind == picture::smooth)
+                    if (f.kind == luma_picture::smooth)
                         fill_smooth(fx, static_cast<uint32_t>(level + mode));
-                    else if (f.kind == picture::spot)
+                    else if (f.kind == luma_picture::spot)
                         fill_spot(fx, static_cast<uint32_t>(level + mode));
                     else
                         fx.fill_random(fx.frame, static_cast<uint32_t>(3 * level + mode));

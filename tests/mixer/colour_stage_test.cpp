@@ -11,13 +11,13 @@
 namespace {
 
 // A 16 x 16 frame: 256 pixels, one per input level.
-constexpr int32_t W = 16, H = 16;
+constexpr int32_t stage_w = 16, stage_h = 16;
 
 class ColourStage : public testing::Test {
 protected:
-    render_size_scope size{W, H};
-    std::vector<uint32_t> work = std::vector<uint32_t>(size_t{W} * (H + 1));
-    std::vector<uint32_t> output = std::vector<uint32_t>(size_t{W} * (H + 1));
+    render_size_scope size{stage_w, stage_h};
+    std::vector<uint32_t> work = std::vector<uint32_t>(size_t{stage_w} * (stage_h + 1));
+    std::vector<uint32_t> output = std::vector<uint32_t>(size_t{stage_w} * (stage_h + 1));
     uint32_t *saved_work = work_frame, *saved_output = output_frame;
 
     void SetUp() override

@@ -247,7 +247,7 @@ TEST_F(SdlScreen, IdleReturnsAfterItsTimeWithoutWork)
     EXPECT_GE(sys_milliseconds() - start, 20u);
 }
 
-void on_window(const sys_event &ev, void *context)
+void on_screen_window(const sys_event &ev, void *context)
 {
     static_cast<std::vector<sys_event> *>(context)->push_back(ev);
 }
@@ -261,7 +261,7 @@ TEST_F(SdlScreen, ATerminationSignalBecomesTheCloseRequestOfNoWindow)
     ASSERT_NE(handler, SIG_ERR);
     std::raise(SIGTERM);
     std::vector<sys_event> seen;
-    sys_events_pump({nullptr, on_window, nullptr, &seen});
+    sys_events_pump({nullptr, on_screen_window, nullptr, &seen});
     bool closed = false;
     for (const sys_event &ev : seen)
         closed = closed || (ev.kind == sys_event_kind::close && ev.window == 0);

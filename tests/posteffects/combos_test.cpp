@@ -23,17 +23,17 @@
 
 namespace {
 
-constexpr int W = 64, H = 48;
+constexpr int combo_w = 64, combo_h = 48;
 const std::string combo_dir = "dat/wendarolith/combos/";
 
 class Combos : public ::testing::Test {
 protected:
-    pfx_world world{W, H};
+    pfx_world world{combo_w, combo_h};
 
     // A state with the given command lines run on it after a reset of channel 3.
     pfx_state state_of(std::initializer_list<const char *> lines)
     {
-        pfx_state s = quiet_state(W, H);
+        pfx_state s = quiet_state(combo_w, combo_h);
         for (const char *line : lines)
             pfx_command_line(line, &s, 3);
         return s;
@@ -110,7 +110,7 @@ TEST_F(Combos, LoadingPutsEachFileIntoTheSlotItsHeaderNames)
             EXPECT_STREQ(s.description, c.description);
         }
         EXPECT_EQ(s.icon.width, c.icon_width);
-        pfx_state want = quiet_state(W, H);
+        pfx_state want = quiet_state(combo_w, combo_h);
         for (const char *line : c.lines)
             pfx_command_line(line, &want, 3);
         EXPECT_EQ(lines_of(*s.state), lines_of(want));
@@ -128,7 +128,7 @@ TEST_F(Combos, LoadingPutsEachFileIntoTheSlotItsHeaderNames)
     ASSERT_NE(combo_slots[combo_default_slot].state, nullptr);
     EXPECT_EQ(lines_of(*combo_slots[combo_default_slot].state), lines_of(*combo_slots[4].state));
     pfx_state reset;
-    pfx_state_set_defaults(&reset, W, H);
+    pfx_state_set_defaults(&reset, combo_w, combo_h);
     EXPECT_EQ(std::memcmp(&pfx_working_state, &reset, sizeof reset), 0);
     EXPECT_EQ(pfx_channels[0].autochange_last, -1);
 }
@@ -171,7 +171,7 @@ int first_draw_in(uint32_t seed, const std::set<int> &slots)
 TEST_F(Combos, CommandTable)
 {
     for (int slot : {0, 9, 49, 50, 450}) {
-        pfx_state s = quiet_state(W, H);
+        pfx_state s = quiet_state(combo_w, combo_h);
         s.mosaic_size = slot / 2 + 1; // names the slot
         put_combo(slot, s);
     }
@@ -283,7 +283,7 @@ std::vector<std::pair<int, int>> autochange_run(pfx_state &state, int ticks)
 TEST_F(Combos, AutochangeSequences)
 {
     for (int slot : {2, 5, 7, 8}) {
-        pfx_state s = quiet_state(W, H);
+        pfx_state s = quiet_state(combo_w, combo_h);
         s.mosaic_size = slot;
         put_combo(slot, s);
     }
@@ -311,21 +311,21 @@ TEST_F(Combos, AutochangeSequences)
         if (c.empty_eight)
             empty_combo(8);
         else if (!combo_slots[8].used) {
-            pfx_state s = quiet_state(W, H);
+            pfx_state s = quiet_state(combo_w, combo_h);
             s.mosaic_size = 8;
             put_combo(8, s);
         }
         combo_command(2, "autochange,on");
         r.autochange_mode = c.mode;
         pfx_state &state = world.states[2];
-        state = quiet_state(W, H);
+        state = quiet_state(combo_w, combo_h);
         EXPECT_EQ(autochange_run(state, 300), c.want);
     }
 }
 
 TEST_F(Combos, AutochangeStepsOnlyWhenTheStepChanges)
 {
-    pfx_state s = quiet_state(W, H);
+    pfx_state s = quiet_state(combo_w, combo_h);
     s.mosaic_size = 3;
     put_combo(3, s);
     pfx_channel &r = pfx_channels[2];
@@ -335,7 +335,7 @@ TEST_F(Combos, AutochangeStepsOnlyWhenTheStepChanges)
     combo_command(2, "autochange,on"); // keeps ticks and the last step
     EXPECT_EQ(r.autochange_ticks, 20);
     pfx_state &state = world.states[2];
-    state = quiet_state(W, H);
+    state = quiet_state(combo_w, combo_h);
     // Ticks 30 and 40 stay in step 0; the cycle of one slot (50 ticks) starts again at 50,
     // where step 0 is taken again.
     EXPECT_EQ(autochange_run(state, 30), (std::vector<std::pair<int, int>>{}));
@@ -350,7 +350,7 @@ TEST_F(Combos, AutochangeStepsOnlyWhenTheStepChanges)
 TEST_F(Combos, RandomAutochangeTakesOnlySelectedCombos)
 {
     for (int slot : {1, 4, 6}) {
-        pfx_state s = quiet_state(W, H);
+        pfx_state s = quiet_state(combo_w, combo_h);
         s.mosaic_size = slot;
         put_combo(slot, s);
     }
@@ -361,7 +361,7 @@ TEST_F(Combos, RandomAutochangeTakesOnlySelectedCombos)
     r.autochange_on = 1;
     sys_srand(99);
     pfx_state &state = world.states[2];
-    state = quiet_state(W, H);
+    state = quiet_state(combo_w, combo_h);
     const auto applied = autochange_run(state, 2000);
     ASSERT_EQ(applied.size(), 41u); // at tick 10, then one change a second
     std::set<int> slots;
@@ -372,7 +372,7 @@ TEST_F(Combos, RandomAutochangeTakesOnlySelectedCombos)
 
 TEST_F(Combos, PuttingACombo)
 {
-    pfx_state target = quiet_state(W, H);
+    pfx_state target = quiet_state(combo_w, combo_h);
     target.mosaic_size = 9;
     target.pos_x = 10;
     target.shift_x = -3;
@@ -383,7 +383,7 @@ TEST_F(Combos, PuttingACombo)
 
     // At once: the state becomes the combo with its tables to rebuild.
     pfx_state &state = world.states[1];
-    state = quiet_state(W, H);
+    state = quiet_state(combo_w, combo_h);
     state.zoom_cache = 12;
     combo_select(1, 4);
     pfx_state want = target;
@@ -395,7 +395,7 @@ TEST_F(Combos, PuttingACombo)
     // Fading: the state stays as it is until message 2; the end scroll is the target's after
     // fade_time x 10 ticks of SHIFT: x = 10 + (-3 x 128 x 50) / 256 = -65, wrapped twice to
     // 63; y = 5 + (7 x 128 x 50) / 256 = 180, wrapped three times to 36.
-    state = quiet_state(W, H);
+    state = quiet_state(combo_w, combo_h);
     state.nega_on = 1;
     const pfx_state before = state;
     pfx_channels[1].autochange_fade = 1;

@@ -17,17 +17,17 @@
 
 namespace {
 
-constexpr int32_t W = 64, H = 48;
+constexpr int32_t command_w = 64, command_h = 48;
 
 using getter = int32_t (*)(const pfx_state &);
 #define FIELD(f) [](const pfx_state &s) { return static_cast<int32_t>(s.f); }
 
 class Commands : public testing::Test {
 protected:
-    Commands() : s(quiet_state(W, H)) {}
+    Commands() : s(quiet_state(command_w, command_h)) {}
     void run(const std::string &line, int channel = 0) { pfx_command_line(line.c_str(), &s, channel); }
 
-    pfx_world world{W, H};
+    pfx_world world{command_w, command_h};
     pfx_state s;
 };
 
@@ -43,14 +43,14 @@ struct number_row {
 const number_row numbers[] = {
     {"plusfx_pos", FIELD(plusfx_pos), 0, 3},
     {"strobo_delay", FIELD(strobo_delay), 0, 255},
-    {"zoom_size", FIELD(zoom_size), 0, W / 2},
-    {"zoom2x_pos_x", FIELD(zoom2x_pos_x), 0, W - 1},
-    {"zoom2x_pos_y", FIELD(zoom2x_pos_y), 0, H - 1},
+    {"zoom_size", FIELD(zoom_size), 0, command_w / 2},
+    {"zoom2x_pos_x", FIELD(zoom2x_pos_x), 0, command_w - 1},
+    {"zoom2x_pos_y", FIELD(zoom2x_pos_y), 0, command_h - 1},
     {"mosaic_size", FIELD(mosaic_size), 0, 255},
     {"vectorize_level", FIELD(vectorize_level), 200, 1000},
     {"blur_size", FIELD(blur_size), 1, 6},
-    {"pos_x", FIELD(pos_x), 0, W - 1},
-    {"pos_y", FIELD(pos_y), 0, H - 1},
+    {"pos_x", FIELD(pos_x), 0, command_w - 1},
+    {"pos_y", FIELD(pos_y), 0, command_h - 1},
     {"shift_x", FIELD(shift_x), -64, 64},
     {"shift_y", FIELD(shift_y), -64, 64},
     {"shift_delay", FIELD(shift_delay), 0, 255},
@@ -93,7 +93,7 @@ const number_row numbers[] = {
     {"stretch_level", FIELD(stretch_level), 0, 255},
     {"tile_size", FIELD(tile_size), 0, 255},
     {"copper_level", FIELD(copper_level), 0, 255},
-    {"kaleido_size", FIELD(kaleido_size), 32, H},
+    {"kaleido_size", FIELD(kaleido_size), 32, command_h},
     {"kaleido_rot", FIELD(kaleido_rot), -64, 64},
     {"kaleido_pos_x", FIELD(kaleido_pos_x), -64, 64},
     {"kaleido_pos_y", FIELD(kaleido_pos_y), -64, 64},
@@ -419,7 +419,7 @@ struct effect_row {
 };
 
 const effect_row effects[] = {
-    {"zoom", FIELD(zoom_on), FIELD(zoom_size), "999", W / 2, false, nullptr, nullptr, 0},
+    {"zoom", FIELD(zoom_on), FIELD(zoom_size), "999", command_w / 2, false, nullptr, nullptr, 0},
     {"mosaic", FIELD(mosaic_on), FIELD(mosaic_size), "12", 12, false, nullptr, nullptr, 0},
     {"mosaic816", FIELD(mosaic816_on), FIELD(mosaic816_type), "16_smooth", 5, false, nullptr, nullptr, 0},
     {"vectorize", FIELD(vectorize_on), FIELD(vectorize_level), "5", 200, false, nullptr, nullptr, 0},
@@ -648,7 +648,7 @@ TEST_F(Commands, InitResetsTheStateTheChannelRecordAndItsBuffers)
     s.mosaic_size = 40;
     run("init", 2);
     pfx_state want;
-    pfx_state_set_defaults(&want, W, H);
+    pfx_state_set_defaults(&want, command_w, command_h);
     EXPECT_EQ(std::memcmp(&want, &s, sizeof s), 0);
     EXPECT_EQ(pfx_working_state.nega_on, 0);
     EXPECT_EQ(pfx_channels[2].fade_time, 5);
@@ -747,19 +747,19 @@ TEST(ZoomTable, WindowOfTheMargin)
 TEST_F(Commands, ZoomSizeIsHeldToHalfTheWidthAndRebuildsTheLinesChannelTable)
 {
     run("zoom_size,640", 1);
-    EXPECT_EQ(s.zoom_size, W / 2);
+    EXPECT_EQ(s.zoom_size, command_w / 2);
     const int32_t *table = pfx_zoom_tables[1];
     ASSERT_NE(table, nullptr);
-    for (int32_t i = 0; i < W * H; ++i)
-        ASSERT_EQ(table[i], 4 * (H / 2 * W + W / 2)) << i;
-    for (int32_t i = 0; i < W * H; ++i)
+    for (int32_t i = 0; i < command_w * command_h; ++i)
+        ASSERT_EQ(table[i], 4 * (command_h / 2 * command_w + command_w / 2)) << i;
+    for (int32_t i = 0; i < command_w * command_h; ++i)
         ASSERT_EQ(pfx_zoom_tables[0][i], 0) << "other channels keep theirs";
 
     run("zoom,8", 1);
     EXPECT_EQ(s.zoom_size, 8);
-    EXPECT_EQ(table[0], 4 * (H / 2 * W + W / 2)) << "the effect keyword does not rebuild the table";
+    EXPECT_EQ(table[0], 4 * (command_h / 2 * command_w + command_w / 2)) << "the effect keyword does not rebuild the table";
     run("zoom_size,8", 1);
-    EXPECT_EQ(table[0], 4 * (6 * W + 8));
+    EXPECT_EQ(table[0], 4 * (6 * command_w + 8));
     run("zoom_size,8", 7);
 }
 

@@ -33,7 +33,7 @@ input_block key_event(int key, int mods, int32_t kind = 2)
 }
 
 using getter = int32_t (*)(const pfx_state &);
-using setter = void (*)(pfx_state &, int32_t);
+using input_setter = void (*)(pfx_state &, int32_t);
 #define FIELD(f) [](const pfx_state &s) { return static_cast<int32_t>(s.f); }, \
                  [](pfx_state &s, int32_t v) { s.f = static_cast<decltype(s.f)>(v); }
 
@@ -57,7 +57,7 @@ protected:
 struct key_row {
     int key, mods;
     getter get;
-    setter set;
+    input_setter set;
     int32_t before, after;
 };
 
@@ -308,7 +308,7 @@ struct midi_row {
     int entry, mods;
     int8_t delta;
     getter get;
-    setter set;
+    input_setter set;
     int32_t before, after;
 };
 

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr int W = 40, H = 30;
+constexpr int message_w = 40, message_h = 30;
 
 class Messages : public ::testing::Test {
 protected:
-    pfx_world world{W, H};
+    pfx_world world{message_w, message_h};
 };
 
 TEST_F(Messages, EveryMessageAnswersWithTheWorkingState)
@@ -51,21 +51,21 @@ TEST_F(Messages, ResetGivesTheWorkingStateItsDefaultsAndClearsTheChannel)
     pfx_channels[2].combo_page = 3;
     pfx_channels[1].combo_page = 4;
     pfx_offset_tables[2][5] = 9;
-    pfx_feedback_frames[2][W * H] = 9; // the spare row is cleared too
+    pfx_feedback_frames[2][message_w * message_h] = 9; // the spare row is cleared too
     pfx_merge_frames[2][0] = 9;
     pfx_difference_history[2][0] = 9; // not part of a reset
     pfx_feedback_frames[1][0] = 9;
 
     world.send(module_msg_reset, 2);
     pfx_state expected;
-    pfx_state_set_defaults(&expected, W, H);
+    pfx_state_set_defaults(&expected, message_w, message_h);
     EXPECT_EQ(std::memcmp(&pfx_working_state, &expected, sizeof expected), 0);
     EXPECT_EQ(pfx_channels[2].fade_time, 5);
     EXPECT_EQ(pfx_channels[2].autochange_last, -1);
     EXPECT_EQ(pfx_channels[2].combo_page, 0);
     EXPECT_EQ(pfx_channels[1].combo_page, 4);
     EXPECT_EQ(pfx_offset_tables[2][5], 0);
-    EXPECT_EQ(pfx_feedback_frames[2][W * H], 0u);
+    EXPECT_EQ(pfx_feedback_frames[2][message_w * message_h], 0u);
     EXPECT_EQ(pfx_merge_frames[2][0], 0u);
     EXPECT_EQ(pfx_difference_history[2][0], 9u);
     EXPECT_EQ(pfx_feedback_frames[1][0], 9u);
@@ -106,8 +106,8 @@ TEST_F(Messages, TimeStepScrollsShift)
     const scroll_case cases[] = {
         {"64 at delay 128 moves 32 a tick", 64, 0, 128, 1, 0, 0, 32, 0},
         {"two ticks", 64, 0, 128, 2, 0, 0, 24, 0}, // 64 wraps once on a 40-wide frame
-        {"left past the edge wraps once", -1, 0, 0, 1, 0, 0, W - 1, 0},
-        {"up past the edge", 0, -3, 0, 1, 0, 1, 0, H - 2},
+        {"left past the edge wraps once", -1, 0, 0, 1, 0, 0, message_w - 1, 0},
+        {"up past the edge", 0, -3, 0, 1, 0, 1, 0, message_h - 2},
         {"truncated toward zero", -3, 3, 200, 1, 5, 5, 5, 5}, // 3 x 56 / 256 = 0.66
         {"delay 255 still creeps", 64, 0, 255, 4, 0, 0, 1, 0},
         {"a long stall wraps as often as needed", 63, 63, 0, 255, 0, 0, 25, 15}, // 16065 pixels
@@ -193,7 +193,7 @@ TEST_F(Messages, TimeStepRunsTheComboStepsAndTheGenerators)
         combo.fade = combo.autochange = 0;
         combo.fade_result = c.fade_result;
         pfx_state &s = world.states[3];
-        s = quiet_state(W, H);
+        s = quiet_state(message_w, message_h);
         s.shift_x = 64;
         pfx_channels[3].fade_active = c.fade_active;
         pfx_channels[3].autochange_on = c.autochange_on;
@@ -212,7 +212,7 @@ TEST_F(Messages, TimeStepRunsTheComboStepsAndTheGenerators)
 // Fills every per-channel buffer of channel c with a value naming c and the buffer.
 void mark_buffers(int c)
 {
-    const size_t frame = static_cast<size_t>(W) * (H + 1);
+    const size_t frame = static_cast<size_t>(message_w) * (message_h + 1);
     const uint32_t tag = 0x100u * (c + 1);
     std::fill_n(pfx_difference_history[c], frame, tag + 1);
     std::fill_n(pfx_feedback_frames[c], frame, tag + 2);
@@ -241,7 +241,7 @@ TEST_F(Messages, CopyTakesTheBuffersTheDestinationStateUses)
         mark_buffers(1);
         mark_buffers(3);
         pfx_state &s = world.states[1];
-        s = quiet_state(W, H);
+        s = quiet_state(message_w, message_h);
         s.zoom_cache = 5;
         s.offset_map_cache = 2;
         c.set(s);
@@ -250,11 +250,11 @@ TEST_F(Messages, CopyTakesTheBuffersTheDestinationStateUses)
         msg.other_row = 3;
         msg.instance = &s;
         posteffects_proc(module_msg_copied, &msg);
-        EXPECT_EQ(pfx_difference_history[1][W * H], c.history);
+        EXPECT_EQ(pfx_difference_history[1][message_w * message_h], c.history);
         EXPECT_EQ(pfx_feedback_frames[1][0], c.feedback);
         EXPECT_EQ(pfx_merge_frames[1][7], c.merge);
         EXPECT_EQ(pfx_gap_frames[1][0][0], c.gap0);
-        EXPECT_EQ(pfx_gap_frames[1][1][W * H - 1], c.gap1);
+        EXPECT_EQ(pfx_gap_frames[1][1][message_w * message_h - 1], c.gap1);
         EXPECT_EQ(s.zoom_cache, -1);
         EXPECT_EQ(s.offset_map_cache, -1);
     }

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int W = 48, H = 32;
+constexpr int thread_w = 48, thread_h = 32;
 constexpr int renders_per_thread = 200;
 constexpr int NEGA = 19, FLIP = 7;
 
@@ -32,7 +32,7 @@ void painting_proc(uint32_t code, module_msg *msg)
 {
     if (code == module_msg_render) {
         const uint32_t colour = 0x01010101u * (msg->row + 1u);
-        std::fill_n(*msg->frame, W * H, colour);
+        std::fill_n(*msg->frame, thread_w * thread_h, colour);
     }
     msg->state = nullptr;
     msg->state_size = 4;
@@ -42,7 +42,7 @@ void painting_proc(uint32_t code, module_msg *msg)
 void add_blue(module_msg *msg)
 {
     uint32_t *frame = *msg->frame;
-    for (int i = 0; i < W * H; ++i)
+    for (int i = 0; i < thread_w * thread_h; ++i)
         frame[i] += 1;
     ++static_cast<pfx_state *>(msg->instance)->strobo_delay;
 }
@@ -52,7 +52,7 @@ void add_green_through_work_frame(module_msg *msg)
 {
     uint32_t *frame = *msg->frame;
     uint32_t *work = channel_work_frames[msg->row];
-    for (int i = 0; i < W * H; ++i)
+    for (int i = 0; i < thread_w * thread_h; ++i)
         work[i] = frame[i] + 0x100;
     sys_swap_pointers(*msg->frame, channel_work_frames[msg->row]);
 }
@@ -80,7 +80,7 @@ void render_at_once(std::array<uint32_t *, N> &targets)
 TEST(PfxThreads, FourLinkedChainsRenderOnFourThreadsAtOnce)
 {
     fake_modules fx;
-    pfx_world world(W, H);
+    pfx_world world(thread_w, thread_h);
     fake_modules::config("source_black");
     fake_modules::load_quietly();
     pfx_module_proc = posteffects_proc;
@@ -97,7 +97,7 @@ TEST(PfxThreads, FourLinkedChainsRenderOnFourThreadsAtOnce)
     pfx_chain_table = table.data();
     for (int c = 0; c < 4; ++c) {
         pfx_state &s = world.states[c];
-        s = quiet_state(W, H);
+        s = quiet_state(thread_w, thread_h);
         s.nega_on = s.flip_hor = 1;
         s.plusfx_on = 1;
         s.plusfx_pos = static_cast<uint8_t>((c + 1) % 4);
@@ -117,7 +117,7 @@ TEST(PfxThreads, FourLinkedChainsRenderOnFourThreadsAtOnce)
         // Own chain and the linked one: blue + 2, green + 2.
         const uint32_t want = 0x01010101u * (c + 1) + 0x0202;
         EXPECT_EQ(targets[c][0], want);
-        EXPECT_EQ(targets[c][W * H - 1], want);
+        EXPECT_EQ(targets[c][thread_w * thread_h - 1], want);
         // Each channel ran from its own deck and from the deck linked to it.
         EXPECT_EQ(world.states[c].strobo_delay, 2 * renders_per_thread);
         EXPECT_EQ(decks[c].fx_active, 0);
@@ -132,7 +132,7 @@ void luma_keying_proc(uint32_t code, module_msg *msg)
 {
     if (code == module_msg_render) {
         const int row = msg->row;
-        std::fill_n(*msg->frame, W * H, 0xFF202020u);
+        std::fill_n(*msg->frame, thread_w * thread_h, 0xFF202020u);
         luma_key_tables_build(row, 0);
         pix_blend_luma_key(row, *msg->frame, source_pictures[row].data(), 128, -1);
     }
@@ -155,7 +155,7 @@ TEST(PfxThreads, ALinkedChainKeysByLumaWhileTheDeckOfItsChannelKeysToo)
     // thread, while deck 1's source keys with set 1 and then runs channel 1's chain on its
     // own thread. Both build the set at level 0, as the faders' start did.
     fake_modules fx;
-    pfx_world world(W, H);
+    pfx_world world(thread_w, thread_h);
     fake_modules::config("source_black");
     fake_modules::load_quietly();
     pfx_module_proc = posteffects_proc;
@@ -170,9 +170,9 @@ TEST(PfxThreads, ALinkedChainKeysByLumaWhileTheDeckOfItsChannelKeysToo)
     table[NEGA].apply = luma_key_in;
     pfx_chain_table = table.data();
     for (int c = 0; c < 2; ++c) {
-        world.states[c] = quiet_state(W, H);
-        source_pictures[c].assign(W * H, 0xFFFFFFFFu); // white: keyed in at once
-        effect_pictures[c].assign(W * H, 0xFF000000u); // black: never keyed in
+        world.states[c] = quiet_state(thread_w, thread_h);
+        source_pictures[c].assign(thread_w * thread_h, 0xFFFFFFFFu); // white: keyed in at once
+        effect_pictures[c].assign(thread_w * thread_h, 0xFF000000u); // black: never keyed in
     }
     world.states[0].plusfx_on = 1;
     world.states[0].plusfx_pos = 1;
@@ -188,7 +188,7 @@ TEST(PfxThreads, ALinkedChainKeysByLumaWhileTheDeckOfItsChannelKeysToo)
     for (int row = 0; row < 2; ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(targets[row][0] & 0xFFFFFF, 0xFDFDFDu);
-        EXPECT_EQ(targets[row][W * H - 1] & 0xFFFFFF, 0xFDFDFDu);
+        EXPECT_EQ(targets[row][thread_w * thread_h - 1] & 0xFFFFFF, 0xFDFDFDu);
     }
 }
 

@@ -19,7 +19,7 @@
 namespace {
 
 // Tall enough for every reset value (KALEIDO's size 256 is held to the frame height).
-constexpr int32_t W = 320, H = 256;
+constexpr int32_t writer_w = 320, writer_h = 256;
 
 std::vector<std::string> lines_of(const pfx_state &state)
 {
@@ -49,14 +49,14 @@ const char *const effect_keywords[60] = {
 
 class Writer : public testing::Test {
 protected:
-    Writer() : reset(quiet_state(W, H))
+    Writer() : reset(quiet_state(writer_w, writer_h))
     {
         reset.pos_gen = 12;
         imgcache_reset();
         pfx_picture_list_fill();
     }
 
-    pfx_world world{W, H};
+    pfx_world world{writer_w, writer_h};
     pfx_state reset;
 };
 
@@ -241,7 +241,7 @@ TEST_F(WriterNames, NamesThatReadBackAreWrittenOthersByNumberAndNoLineIsTooLong)
 
         if (c.overlay_pic > 5 || c.grad_map_pic < 0 || c.grad_map_pic > 3)
             continue;
-        pfx_state back = quiet_state(W, H);
+        pfx_state back = quiet_state(writer_w, writer_h);
         for (const std::string &line : lines)
             pfx_command_line(line.c_str(), &back, 0);
         EXPECT_EQ(back.overlay_pic, c.overlay_pic);
@@ -261,7 +261,7 @@ uint8_t pick_selector(rng &g)
     return selectors[pick(g, 0, 11)];
 }
 
-using setter = void (*)(pfx_state &, rng &);
+using writer_setter = void (*)(pfx_state &, rng &);
 #define R(f, lo, hi) [](pfx_state &s, rng &g) { s.f = static_cast<decltype(s.f)>(pick(g, lo, hi)); }
 #define SEL(f) [](pfx_state &s, rng &g) { s.f = pick_selector(g); }
 #define ON(f) R(f, 0, 1)
@@ -270,17 +270,17 @@ constexpr int32_t fonts = 4, offset_maps = 3, pictures = 3, maps = 3;
 
 // Every field the lines carry, with the values the commands can give it at W x H (from the
 // field list: ranges, selectors, list lengths).
-const setter fields[] = {
+const writer_setter fields[] = {
     ON(allfx_on), ON(plusfx_on), R(plusfx_pos, 0, 3),
     ON(nega_on), ON(strobo_on), R(strobo_delay, 0, 255), ON(strobo_xfd),
     ON(flip_hor), ON(flip_ver), ON(mirror_hor), ON(mirror_ver), ON(mirror_hor_cross), ON(mirror_ver_cross),
     ON(zoom_on), R(zoom_size, 0, 160), SEL(zoom_size_gen), ON(zoom_aa),
-    ON(zoom2x_on), R(zoom2x_pos_x, 0, W - 1), R(zoom2x_pos_y, 0, H - 1), ON(zoom2x_mouse),
+    ON(zoom2x_on), R(zoom2x_pos_x, 0, writer_w - 1), R(zoom2x_pos_y, 0, writer_h - 1), ON(zoom2x_mouse),
     ON(mosaic_on), R(mosaic_type, 0, 2), R(mosaic_size, 0, 255), SEL(mosaic_size_gen),
     ON(mosaic816_on), R(mosaic816_type, 0, 5),
     ON(vectorize_on), R(vectorize_level, 200, 1000), SEL(vectorize_level_gen), R(vectorize_type, 0, 1),
     ON(blur_on), R(blur_size, 1, 6),
-    R(pos_x, 0, W - 1), R(pos_y, 0, H - 1), SEL(pos_gen), R(shift_x, -64, 64), R(shift_y, -64, 64),
+    R(pos_x, 0, writer_w - 1), R(pos_y, 0, writer_h - 1), SEL(pos_gen), R(shift_x, -64, 64), R(shift_y, -64, 64),
     R(shift_delay, 0, 255),
     ON(gray_on), ON(trashhold_on), R(trashhold_mix, 0, 1), R(trashhold_level, 0, 255), SEL(trashhold_level_gen),
     R(high_color_r, 0, 255), R(low_color_r, 0, 255), R(high_color_g, 0, 255), R(low_color_g, 0, 255),
@@ -334,7 +334,7 @@ const setter fields[] = {
     R(plane3d_angle_control, 0, 2),
     ON(histodistort_on), R(histodistort_level, 0, 320), SEL(histodistort_level_gen),
     ON(tile_on), R(tile_size, 0, 255), SEL(tile_size_gen),
-    ON(kaleido_on), R(kaleido_size, 32, H), SEL(kaleido_size_gen), R(kaleido_rot, -64, 64),
+    ON(kaleido_on), R(kaleido_size, 32, writer_h), SEL(kaleido_size_gen), R(kaleido_rot, -64, 64),
     R(kaleido_pos_x, -64, 64), R(kaleido_pos_y, -64, 64), R(kaleido_type, 0, 1),
     ON(anaglyph_on), R(anaglyph_level, 0, 320), SEL(anaglyph_level_gen), R(anaglyph_type, 0, 1),
     ON(plane3d_on), SEL(plane3d_angle_gen), R(plane3d_angle_x, 0, 511), R(plane3d_angle_y, 0, 511),
@@ -350,8 +350,8 @@ const setter fields[] = {
 
 pfx_state random_state(rng &g)
 {
-    pfx_state s = quiet_state(W, H);
-    for (setter set : fields)
+    pfx_state s = quiet_state(writer_w, writer_h);
+    for (writer_setter set : fields)
         set(s, g);
     for (param_gen &gen : s.gens) {
         gen.rand = pick(g, 0, 127);

@@ -13,7 +13,7 @@
 
 namespace {
 
-const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const float identity_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 } // namespace
 
@@ -69,7 +69,7 @@ TEST(ObjectCull, FlagsVerticesAgainstTheSixPlanes)
     for (const row &r : rows)
         points.push_back({r.x, r.y, r.z});
     object_fixture f(points, {});
-    obj3d_cull(1, &f.obj, identity);
+    obj3d_cull(1, &f.obj, identity_matrix);
     int listed = 0;
     for (size_t i = 0; i < std::size(rows); ++i) {
         EXPECT_EQ(f.records[i].clipped, rows[i].clipped) << rows[i].what;
@@ -84,7 +84,7 @@ TEST(ObjectCull, FlagsVerticesAgainstTheSixPlanes)
 TEST(ObjectCull, ChannelsWithoutDistancesCullEverything)
 {
     object_fixture f({{0, 0, 1000}, {0, 0, 0}}, {});
-    obj3d_cull(5, &f.obj, identity);
+    obj3d_cull(5, &f.obj, identity_matrix);
     EXPECT_EQ(f.records[0].clipped, 1);
     EXPECT_EQ(f.records[1].clipped, 0) << "only depth 0 passes near = far = 0";
 }
@@ -98,7 +98,7 @@ TEST(ObjectCull, ClassifiesFacesAndListsTheirRecords)
     object_fixture f({{0, 0, 1000}, {10, 0, 1000}, {0, 10, 1000}, {-5000, 0, 1000}, {5000, 0, 1000},
                       {0, 0, -10}},
                      {{0, 1, 2}, {3, 4, 5}, {0, 1, 5}, {1, 2, 5}, {5, 2, 0}});
-    obj3d_cull(1, &f.obj, identity);
+    obj3d_cull(1, &f.obj, identity_matrix);
     EXPECT_EQ(f.faces[0].visibility, 1);
     EXPECT_EQ(f.faces[1].visibility, 0) << "all corners outside, although it crosses the view";
     for (int k = 2; k < 5; ++k)
@@ -125,7 +125,7 @@ TEST(ObjectCull, FlagPipelineKeepsOnlyWhollyInsideFacesAndNoLists)
     r3d_set_far_clip(1, 5000);
     object_fixture f({{0, 0, 1000}, {10, 0, 1000}, {0, 10, 1000}, {0, 0, -10}}, {{0, 1, 2}, {0, 1, 3}});
     f.obj.listed_vertex_count = 77;
-    obj3d_cull_flags(1, &f.obj, identity);
+    obj3d_cull_flags(1, &f.obj, identity_matrix);
     EXPECT_EQ(f.faces[0].visibility, 1);
     EXPECT_EQ(f.faces[1].visibility, 0);
     EXPECT_EQ(f.records[3].clipped, 1);
@@ -139,7 +139,7 @@ TEST(ObjectCull, FullListsTakeNoMoreEntries)
     r3d_set_far_clip(1, 5000);
     std::vector<std::array<float, 3>> points(obj3d_list_capacity + 5, {0, 0, 1000});
     object_fixture f(points, {});
-    obj3d_cull(1, &f.obj, identity);
+    obj3d_cull(1, &f.obj, identity_matrix);
     EXPECT_EQ(f.obj.listed_vertex_count, obj3d_list_capacity);
     EXPECT_EQ(f.records.back().clipped, 0);
 }
@@ -208,7 +208,7 @@ TEST(ObjectTransform, DeformSeesUnclippedVerticesAndNormalsAreRotated)
         *x = mx + 100.0f * static_cast<float>(index + 1);
     };
     matrix_translate(f.obj.matrix, 0, 0, 10);
-    obj3d_transform_deform(&f.obj, identity, deform);
+    obj3d_transform_deform(&f.obj, identity_matrix, deform);
     EXPECT_EQ(calls, 2);
     EXPECT_FLOAT_EQ(f.records[0].cam_x, 101);
     EXPECT_FLOAT_EQ(f.records[0].cam_z, 13);

@@ -2,6 +2,7 @@
 #include "r3d/model3d.h"
 #include "r3d/tri_outline.h"
 #include "tests/support/frame_fixture.h"
+#include "tests/support/bgra.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,6 @@ namespace {
 
 const uint8_t white[3] = {255, 255, 255};
 
-uint32_t bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a)
-{
-    return b | (g << 8) | (r << 16) | (a << 24);
-}
 
 TEST(TriOutline, DrawsThreeEdgesBlendingEachCornerTwice)
 {

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t background = 0x5A102030;
+constexpr uint32_t textured_background = 0x5A102030;
 
 // A 32-bit picture whose texel (x, y) is 0xAB000000 + y * 256 + x.
 struct test_texture {
@@ -54,7 +54,7 @@ screen_triangle make(const textured_corner (&c)[3], picture *tex)
 
 std::unique_ptr<test_frame> draw(int32_t w, int32_t h, const screen_triangle &t, int channel = 0)
 {
-    auto f = std::make_unique<test_frame>(w, h, background);
+    auto f = std::make_unique<test_frame>(w, h, textured_background);
     tri_textured(f->data(), channel, &t.face);
     return f;
 }
@@ -67,11 +67,11 @@ TEST(TriTextured, DrawsEachRowOneRowHigher)
     row_runs expect;
     for (int y = 0; y <= 8; ++y)
         expect[y] = {{0, 9 - y}};
-    EXPECT_EQ(changed_runs(*f, background), expect);
+    EXPECT_EQ(changed_runs(*f, textured_background), expect);
     EXPECT_EQ(f->at(0, 0), texel(0, 0)); // the texel is copied whole, byte 3 included
 
     const textured_corner flat[3] = {{2, 5, 0, 0, 1}, {20, 5, 1, 1, 1}, {9, 5, 0.5f, 0.5f, 1}};
-    EXPECT_TRUE(draw(32, 24, make(flat, &tex.pic))->changed(background).empty());
+    EXPECT_TRUE(draw(32, 24, make(flat, &tex.pic))->changed(textured_background).empty());
 }
 
 TEST(TriTextured, SpanEndsAndTheLeftClip)
@@ -99,7 +99,7 @@ TEST(TriTextured, SpanEndsAndTheLeftClip)
         EXPECT_EQ(row0, k.row0) << k.name;
         row_runs expect;
         expect[0] = {{k.first, k.first + static_cast<int32_t>(k.row0.size()) - 1}};
-        EXPECT_EQ(changed_runs(*f, background), expect) << k.name;
+        EXPECT_EQ(changed_runs(*f, textured_background), expect) << k.name;
     }
 }
 
@@ -109,13 +109,13 @@ TEST(TriTextured, TextureCoordinates)
     const textured_corner spread[3] = {{0, 0, 0, 0, 1}, {20, 0, 1, 1, 1}, {0, 20, 0, 1, 1}};
     auto f = draw(32, 24, make(spread, &one_row.pic));
     for (uint32_t p : f->px)
-        EXPECT_TRUE(p == background || (p >> 8 & 0xFF) == 0) << std::hex << p; // row 0 only
+        EXPECT_TRUE(p == textured_background || (p >> 8 & 0xFF) == 0) << std::hex << p; // row 0 only
 
     test_texture tex(16, 16);
     const textured_corner same[3] = {{0, 0, 0.5f, 0.25f, 1}, {20, 3, 0.5f, 0.25f, 2}, {4, 20, 0.5f, 0.25f, 9}};
     f = draw(32, 24, make(same, &tex.pic));
     for (uint32_t p : f->px)
-        EXPECT_TRUE(p == background || p == texel(7, 3)) << std::hex << p;
+        EXPECT_TRUE(p == textured_background || p == texel(7, 3)) << std::hex << p;
 }
 
 TEST(TriTextured, PerspectiveCompressesTowardTheFartherCorner)
@@ -145,8 +145,8 @@ TEST(TriTextured, StaysInsideFrameAndTexture)
     auto f = draw(64, 48, make(c, &tall.pic));
     EXPECT_EQ(f->px.size(), 64u * 49);
     for (int32_t x = 0; x < 64; ++x)
-        EXPECT_EQ(f->at(x, 48), background); // spare row
-    EXPECT_NE(f->at(32, 24), background);
+        EXPECT_EQ(f->at(x, 48), textured_background); // spare row
+    EXPECT_NE(f->at(32, 24), textured_background);
 
     const textured_corner behind[3] = {{0, 0, 0, 0, 0}, {40, 0, 1, 0, -1}, {0, 40, 1, 1, 1}};
     draw(64, 48, make(behind, &tall.pic)); // zero and negative depths only must not crash
@@ -155,9 +155,9 @@ TEST(TriTextured, StaysInsideFrameAndTexture)
     test_texture grey(4, 4);
     grey.pic.type = 1;
     const textured_corner ok[3] = {{0, 0, 0, 0, 1}, {40, 0, 1, 0, 1}, {0, 40, 1, 1, 1}};
-    EXPECT_TRUE(draw(64, 48, make(ok, &grey.pic))->changed(background).empty());
-    EXPECT_TRUE(draw(64, 48, make(ok, nullptr))->changed(background).empty());
-    EXPECT_TRUE(draw(64, 48, make(ok, &tall.pic), 10)->changed(background).empty());
+    EXPECT_TRUE(draw(64, 48, make(ok, &grey.pic))->changed(textured_background).empty());
+    EXPECT_TRUE(draw(64, 48, make(ok, nullptr))->changed(textured_background).empty());
+    EXPECT_TRUE(draw(64, 48, make(ok, &tall.pic), 10)->changed(textured_background).empty());
 }
 
 TEST(TriTextured, ChannelsKeepTheirOwnTextureRows)
@@ -178,7 +178,7 @@ TEST(TriTextured, ChannelsKeepTheirOwnTextureRows)
 TEST(TriTextured, ChannelsDrawAtTheSameTimeOnDifferentThreads)
 {
     test_texture a(64, 64), b(32, 128);
-    test_frame size(160, 120, background);
+    test_frame size(160, 120, textured_background);
     auto draw_many = [](uint32_t *dst, int channel, picture *tex) {
         for (int i = 0; i < 200; ++i) {
             const textured_corner c[3] = {{(i * 37) % 200 - 20, (i * 53) % 150 - 15, 0, 0, static_cast<float>(1 + i % 3)},
@@ -188,10 +188,10 @@ TEST(TriTextured, ChannelsDrawAtTheSameTimeOnDifferentThreads)
             tri_textured(dst, channel, &t.face);
         }
     };
-    std::vector<uint32_t> expect_a(size.px.size(), background), expect_b = expect_a;
+    std::vector<uint32_t> expect_a(size.px.size(), textured_background), expect_b = expect_a;
     draw_many(expect_a.data(), 0, &a.pic);
     draw_many(expect_b.data(), 1, &b.pic);
-    std::vector<uint32_t> got_a(size.px.size(), background), got_b = got_a;
+    std::vector<uint32_t> got_a(size.px.size(), textured_background), got_b = got_a;
     std::thread ta(draw_many, got_a.data(), 2, &a.pic);
     std::thread tb(draw_many, got_b.data(), 3, &b.pic);
     ta.join();

@@ -17,7 +17,7 @@ const std::set<std::string> figure_names = {"head",   "neck",     "chest",    "a
                                             "lCollar", "lShldr",  "rShldr",   "rForeArm", "lForeArm", "lHand",
                                             "rHand",  "lThigh",   "rShin",    "lShin",   "lFoot",   "rFoot"};
 
-std::unique_ptr<body> load(const std::string &path)
+std::unique_ptr<body> load_motion(const std::string &path)
 {
     testing::internal::CaptureStdout();
     auto b = std::make_unique<body>(path);
@@ -62,7 +62,7 @@ TEST(GenMotions, WritesAWalkAndARunWhoseJointsAllDraw)
     } motions[] = {{"dat//newobjects//avatar_walk.bvh", 24}, {"dat//newobjects//avatar_run.bvh", 16}};
     for (const auto &motion : motions) {
         SCOPED_TRACE(motion.file);
-        auto b = load(motion.file);
+        auto b = load_motion(motion.file);
         const bvh_motion &m = *b->motion;
         ASSERT_NE(m.root, nullptr);
         EXPECT_EQ(m.root->name, "hip");

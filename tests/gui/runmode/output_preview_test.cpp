@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t ground = 0x00555555;
+constexpr uint32_t preview_ground = 0x00555555;
 constexpr uint32_t white = 0xFFFFFF;
 // Colours the generator gives the markers of layers 2..6 and the mode bar's unselected look.
 constexpr uint32_t marker_colour[8] = {0xFFFFFF, 0xC08000, 0xA0A0A0, 0xFF2828, 0x28C828, 0x3C5AFF, 0xFFFFA0, 0xFFA800};
@@ -60,7 +60,7 @@ protected:
     {
         screen.reset();
         screen = std::make_unique<gui_screen>(w, h);
-        std::fill(screen->surface.begin(), screen->surface.end(), ground);
+        std::fill(screen->surface.begin(), screen->surface.end(), preview_ground);
         if (!output_preview_panel.name)
             output_preview_build();
         else
@@ -107,7 +107,7 @@ TEST_F(output_preview_test, shift_f1_to_f8_choose_modes_and_colour_the_border)
     };
     for (const key_case &c : cases) {
         SCOPED_TRACE(c.scan);
-        screen->set_pixel(641, 100, ground);
+        screen->set_pixel(641, 100, preview_ground);
         key(c.scan, true);
         EXPECT_EQ(mixer_mode, c.mode);
         EXPECT_EQ(preview_modebar_item.head.selected, c.scan - 0x3B);
@@ -123,10 +123,10 @@ TEST_F(output_preview_test, the_same_key_again_or_without_shift_changes_nothing)
     frames();
     EXPECT_EQ(mixer_mode, 5);
     EXPECT_EQ(at(642, 10), 0xC08000u);
-    screen->set_pixel(642, 10, ground);
+    screen->set_pixel(642, 10, preview_ground);
     key(0x3D, true);
     frames();
-    EXPECT_EQ(at(642, 10), ground); // not drawn again
+    EXPECT_EQ(at(642, 10), preview_ground); // not drawn again
     key(0x3E, false);                // F4 alone
     key(0x58, false);                // F12 alone
     frames();
@@ -165,10 +165,10 @@ TEST_F(output_preview_test, the_strip_is_drawn_only_by_a_border_drawing_without_
 {
     EXPECT_EQ(at(560, 490), dark); // drawn at open
     for (int32_t x = 0; x < 640; ++x)
-        screen->set_pixel(x, 490, ground);
+        screen->set_pixel(x, 490, preview_ground);
     key(0x3F, true); // Shift+F5
     frames(1);
-    EXPECT_EQ(at(560, 490), ground);
+    EXPECT_EQ(at(560, 490), preview_ground);
     EXPECT_EQ(at(641, 100), 0xC00000u);
     frames(1);
     EXPECT_EQ(at(560, 490), dark);
@@ -183,7 +183,7 @@ TEST_F(output_preview_test, single_marker_at_1280_x_720)
     // The marker's cell lies at (s + 315, 235): its centre at (320, 240).
     EXPECT_EQ(at(320, 240), white);
     EXPECT_EQ(at(320, 236), marker_colour[3]);
-    EXPECT_EQ(at(320, 238), ground); // black in the sheet: transparent
+    EXPECT_EQ(at(320, 238), preview_ground); // black in the sheet: transparent
     EXPECT_EQ(preview_geometry_get().height, 360);
     EXPECT_EQ(preview_geometry_get().top, 60);
 }
@@ -212,7 +212,7 @@ TEST_F(output_preview_test, deck_markers_stack_in_the_left_strip_while_all_decks
     for (mouse_layer &l : mouse_layers)
         l = {640, 360, 0, 0, 0, 0};
     frames(3);
-    EXPECT_EQ(at(80, 420), ground); // not while the decks do not all render
+    EXPECT_EQ(at(80, 420), preview_ground); // not while the decks do not all render
     engine_settings.frame_loop = 1;
     frames(3);
     for (int32_t i = 3; i <= 6; ++i) {
@@ -220,7 +220,7 @@ TEST_F(output_preview_test, deck_markers_stack_in_the_left_strip_while_all_decks
         EXPECT_EQ(at(80, cy), white) << i;
         EXPECT_EQ(at(80, cy - 4), marker_colour[i]) << i;
     }
-    EXPECT_EQ(at(320, 240), ground); // mode 0's layer is not this preview's: no marker there
+    EXPECT_EQ(at(320, 240), preview_ground); // mode 0's layer is not this preview's: no marker there
 }
 
 TEST_F(output_preview_test, markers_stay_inside_a_gui_smaller_than_the_preview)
@@ -237,7 +237,7 @@ TEST_F(output_preview_test, markers_stay_inside_a_gui_smaller_than_the_preview)
     for (int32_t y = 0; y < 240; ++y)
         for (int32_t x = 0; x < 320; ++x)
             if (x > 5 || y < 25 || y > 35) {
-                ASSERT_EQ(at(x, y), ground) << x << "," << y;
+                ASSERT_EQ(at(x, y), preview_ground) << x << "," << y;
             }
     EXPECT_EQ(gui_state.clip_x1, 319);
     EXPECT_EQ(gui_state.clip_y1, 239);

@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr int32_t left = 129 * 8, top = 5 * 8; // the window's top-left pixel
+constexpr int32_t window_left = 129 * 8, window_top = 5 * 8; // the window's top-left pixel
 // The top-left pixel of grid cell i: the grid at cell row 2, first cell at (6, 0), pitch 46.
-int32_t cell_x(int32_t i) { return left + 6 + 46 * (i % 8); }
-int32_t cell_y(int32_t i) { return top + 16 + 46 * (i / 8); }
+int32_t preset_cell_x(int32_t i) { return window_left + 6 + 46 * (i % 8); }
+int32_t preset_cell_y(int32_t i) { return window_top + 16 + 46 * (i / 8); }
 
 const char *last_pick_path = "unset";
 void snap_spy(const char *path) { last_pick_path = path; }
@@ -99,7 +99,7 @@ protected:
     }
     static void click_cell(int32_t i, uint8_t right = 0)
     {
-        const int32_t x = cell_x(i) + 20, y = cell_y(i) + 20;
+        const int32_t x = preset_cell_x(i) + 20, y = preset_cell_y(i) + 20;
         gui_event.button2_pressed = right;
         gui_event.button2_held = right;
         gui_route_mouse(x, y, !right, !right);
@@ -125,24 +125,24 @@ protected:
 TEST_F(presets_window_test, grid_shows_thumbnails_placeholders_and_marks)
 {
     reopen();
-    EXPECT_EQ(at(cell_x(0) + 20, cell_y(0) + 20), 0xFF0000u);
-    EXPECT_EQ(at(cell_x(0) + 39, cell_y(0) + 39), 0xFF0000u);
+    EXPECT_EQ(at(preset_cell_x(0) + 20, preset_cell_y(0) + 20), 0xFF0000u);
+    EXPECT_EQ(at(preset_cell_x(0) + 39, preset_cell_y(0) + 39), 0xFF0000u);
     // No thumbnail pixels: the placeholder's dark middle and its edge.
-    EXPECT_EQ(at(cell_x(1) + 5, cell_y(1) + 20), 0x242428u);
-    EXPECT_EQ(at(cell_x(1), cell_y(1) + 20), 0x787880u);
+    EXPECT_EQ(at(preset_cell_x(1) + 5, preset_cell_y(1) + 20), 0x242428u);
+    EXPECT_EQ(at(preset_cell_x(1), preset_cell_y(1) + 20), 0x787880u);
     // Marked: the amber frame over the thumbnail, the key colour left out.
-    EXPECT_EQ(at(cell_x(9), cell_y(9) + 20), 0xFFAA00u);
-    EXPECT_EQ(at(cell_x(9) + 20, cell_y(9) + 20), 0x0000FFu);
+    EXPECT_EQ(at(preset_cell_x(9), preset_cell_y(9) + 20), 0xFFAA00u);
+    EXPECT_EQ(at(preset_cell_x(9) + 20, preset_cell_y(9) + 20), 0x0000FFu);
     // Free slots: pattern tile 10, never a thumbnail colour.
     for (int32_t i : {2, 8, 63})
-        EXPECT_NE(at(cell_x(i) + 20, cell_y(i) + 20), 0xFF0000u) << i;
+        EXPECT_NE(at(preset_cell_x(i) + 20, preset_cell_y(i) + 20), 0xFF0000u) << i;
     // The page choice, the switch, the read-out and the buttons.
     EXPECT_EQ(gui_row_text(129 + 36, 5 + 49, 10), "~17~~181~PAGE ~1~~181~~16~"); // the name between the choice's arrows
     EXPECT_EQ(gui_row_text(129 + 1, 5 + 50, 20), "timeline mode~166~~160~~161~");
     EXPECT_EQ(gui_row_text(129 + 1, 5 + 51, 29), "last~181~no preset");
     EXPECT_EQ(gui_row_text(129 + 36, 5 + 51, 8), "~175~update~134~");
     EXPECT_EQ(gui_row_text(129 + 36, 5 + 52, 8), "~175~replac~134~");
-    gui_golden_check(*screen, "presets_window.tga", left, top, 376, 432);
+    gui_golden_check(*screen, "presets_window.tga", window_left, window_top, 376, 432);
 }
 
 TEST_F(presets_window_test, page_change_redraws_the_new_bank)
@@ -150,11 +150,11 @@ TEST_F(presets_window_test, page_change_redraws_the_new_bank)
     reopen();
     preset_page_set(1);
     frames();
-    EXPECT_EQ(at(cell_x(5) + 20, cell_y(5) + 20), 0x00FF00u);
-    EXPECT_NE(at(cell_x(0) + 20, cell_y(0) + 20), 0xFF0000u); // bank 1's slot 0 is free
+    EXPECT_EQ(at(preset_cell_x(5) + 20, preset_cell_y(5) + 20), 0x00FF00u);
+    EXPECT_NE(at(preset_cell_x(0) + 20, preset_cell_y(0) + 20), 0xFF0000u); // bank 1's slot 0 is free
     preset_page_set(0);
     frames();
-    EXPECT_EQ(at(cell_x(0) + 20, cell_y(0) + 20), 0xFF0000u);
+    EXPECT_EQ(at(preset_cell_x(0) + 20, preset_cell_y(0) + 20), 0xFF0000u);
 }
 
 TEST_F(presets_window_test, picks_and_marks)

@@ -19,15 +19,15 @@
 
 namespace {
 
-constexpr int W = 640, H = 480;
+constexpr int render_w = 640, render_h = 480;
 const float nan_key = std::numeric_limits<float>::quiet_NaN();
 
 class Pins400Render : public ::testing::Test {
 protected:
-    source_env env{W, H};
+    source_env env{render_w, render_h};
     std::unique_ptr<pins400_layouts> t = std::make_unique<pins400_layouts>();
     std::unique_ptr<pins400_state> s = std::make_unique<pins400_state>();
-    std::vector<uint32_t> frame = std::vector<uint32_t>(static_cast<size_t>(W) * (H + 1));
+    std::vector<uint32_t> frame = std::vector<uint32_t>(static_cast<size_t>(render_w) * (render_h + 1));
     std::array<float, 1024> spectrum{};
 
     void SetUp() override
@@ -52,7 +52,7 @@ protected:
     {
         pins400_render(*s, *t, frame.data(), row, now, spectrum.data());
     }
-    uint32_t pixel(int x, int y) const { return frame[static_cast<size_t>(y) * W + x]; }
+    uint32_t pixel(int x, int y) const { return frame[static_cast<size_t>(y) * render_w + x]; }
 };
 
 TEST_F(Pins400Render, PinsProjectThroughTheCamera)
@@ -347,7 +347,7 @@ TEST_F(Pins400Render, SceneFourBlendsDeckOneFromTheTenthMarkerOn)
             // The cleared frame plus deck 1's frame: min(255, last + out * 127 / 128) = last.
             EXPECT_EQ(pixel(7, 9), n < 10 ? 0u : picture_world::deck_fill(1)) << row << " " << n;
         }
-        EXPECT_EQ(pixel(W - 1, H - 1), picture_world::deck_fill(1));
+        EXPECT_EQ(pixel(render_w - 1, render_h - 1), picture_world::deck_fill(1));
         EXPECT_EQ(world.uses(static_cast<int>(row), 1), 1);
     }
 }
@@ -424,7 +424,7 @@ TEST_F(Pins400Render, SceneOutsideTheFiveOnlyClears)
     render(0);
     EXPECT_TRUE(rec.calls().empty());
     EXPECT_EQ(pixel(0, 0), 0u);
-    EXPECT_EQ(pixel(W - 1, H - 1), 0u);
+    EXPECT_EQ(pixel(render_w - 1, render_h - 1), 0u);
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int W = 320, H = 240;
+constexpr int thread_w = 320, thread_h = 240;
 
 std::vector<uint32_t> frame_of(source_deck &d)
 {
@@ -41,7 +41,7 @@ void start(source_env &env, source_deck &d, const char *scene, int steps)
 
 TEST(Pins400Frames, MessageFourDrawsTheDecksScene)
 {
-    source_env env(W, H);
+    source_env env(thread_w, thread_h);
     source_deck deck(env, pins400_proc, 1);
     // The screen layout (scene 2) keeps its pins near the rectangle's borders, outside the
     // view at first: its lines are drawn, but off the frame.
@@ -68,7 +68,7 @@ TEST(Pins400Frames, MessageFourDrawsTheDecksScene)
 
 TEST(Pins400Threads, DecksAtOnceDrawWhatEachDrawsAlone)
 {
-    source_env env(W, H);
+    source_env env(thread_w, thread_h);
     source_deck a(env, pins400_proc, 1);
     source_deck b(env, pins400_proc, 2);
     source_deck c(env, pins400_proc, 3);

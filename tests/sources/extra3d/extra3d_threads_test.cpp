@@ -12,16 +12,16 @@ namespace {
 
 using namespace extra3d_test;
 
-constexpr int32_t W = 320, H = 240;
+constexpr int32_t thread_w = 320, thread_h = 240;
 
 std::vector<uint32_t> frame_of(source_deck &d)
 {
-    return {d.frame(), d.frame() + W * H};
+    return {d.frame(), d.frame() + thread_w * thread_h};
 }
 
 TEST(Extra3dThreads, TwoDecksAtOnceDrawWhatEachDrawsAlone)
 {
-    source_env env(W, H);
+    source_env env(thread_w, thread_h);
     source_data_tree tree;
     put_models(tree);
     picture_world world;

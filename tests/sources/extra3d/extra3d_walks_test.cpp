@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t W = 1280, H = 720;
+constexpr int32_t walk_w = 1280, walk_h = 720;
 
 // A strip of n triangles over n + 2 vertices (vertex i at x = i), every vertex placed in
 // camera space at depth 100 on the x axis, and three walks per face.
@@ -52,8 +52,8 @@ struct strip : object_fixture {
 
 class Extra3dWalks : public ::testing::Test {
 protected:
-    source_env env{W, H};
-    std::vector<uint32_t> frame = std::vector<uint32_t>(static_cast<size_t>(W) * H);
+    source_env env{walk_w, walk_h};
+    std::vector<uint32_t> frame = std::vector<uint32_t>(static_cast<size_t>(walk_w) * walk_h);
     draw_recorder rec{false};
     std::vector<int32_t> hits = std::vector<int32_t>(600, 0);
     int32_t saved_max = extra3d_data.max_faces;

@@ -14,7 +14,7 @@ namespace {
 
 using namespace geoplay_test;
 
-geoplay_state &st(source_deck &d)
+geoplay_state &geoplay_of(source_deck &d)
 {
     return d.instance_as<geoplay_state>();
 }
@@ -78,11 +78,11 @@ TEST(GeoplayLoad, AMissingListOrOneWithoutVideos)
 // The frames shown after each of ten time steps.
 std::vector<int32_t> frames_after(source_deck &deck, float start, uint8_t step)
 {
-    st(deck).position = start;
+    geoplay_of(deck).position = start;
     std::vector<int32_t> out;
     for (int i = 0; i < 10; ++i) {
         deck.time_step(step);
-        out.push_back(st(deck).frame);
+        out.push_back(geoplay_of(deck).frame);
     }
     return out;
 }
@@ -102,14 +102,14 @@ TEST(GeoplayTime, PlaysBackAndForthAtFortyFramesASecond)
     // 50 ms is two frames: positions 2, 4, 1 (6 - 5), 3, 0, ...
     EXPECT_EQ(frames_after(deck, 0.0f, 50), (std::vector<int32_t>{2, 1, 1, 2, 0, 2, 1, 1, 2, 0}));
     // A 10 ms step moves 0.4 of a frame.
-    st(deck).position = 0;
+    geoplay_of(deck).position = 0;
     deck.time_step(10);
-    EXPECT_EQ(st(deck).position, 0.4f);
+    EXPECT_EQ(geoplay_of(deck).position, 0.4f);
     // The whole position is remembered for the video and the row.
-    st(deck).position = 3.5f;
+    geoplay_of(deck).position = 3.5f;
     deck.time_step(25);
     EXPECT_EQ(geoplay_videos[0].remembered[0], 4);
-    EXPECT_EQ(st(deck).frame, 0); // 5 - 4.5
+    EXPECT_EQ(geoplay_of(deck).frame, 0); // 5 - 4.5
 
     deck.read_line("vid,1");
     EXPECT_EQ(frames_after(deck, 0.0f, 25), std::vector<int32_t>(10, 0));
@@ -126,10 +126,10 @@ TEST(GeoplayTime, NeitherHangsNorDividesWithoutFrames)
     source_deck deck(w.env, geoplay_proc, 0);
     ASSERT_TRUE(deck.load("geoplay"));
     deck.reset();
-    st(deck).position = 2.5f;
+    geoplay_of(deck).position = 2.5f;
     deck.time_step(25);
-    EXPECT_EQ(st(deck).position, 0.0f);
-    EXPECT_EQ(st(deck).frame, 0);
+    EXPECT_EQ(geoplay_of(deck).position, 0.0f);
+    EXPECT_EQ(geoplay_of(deck).frame, 0);
     deck.fill(0x123456);
     deck.render();
     EXPECT_EQ(deck.pixel(0, 0), 0u);
@@ -141,13 +141,13 @@ TEST(GeoplayTime, NeitherHangsNorDividesWithoutFrames)
     deck.reset();
     for (uint8_t key : {'Q', 'W'}) {
         deck.key_down(key);
-        EXPECT_EQ(st(deck).video, 0) << key;
+        EXPECT_EQ(geoplay_of(deck).video, 0) << key;
     }
     deck.read_line("vid,3");
     deck.read_line("vid_file,noend.vec");
-    EXPECT_EQ(st(deck).video, 0);
+    EXPECT_EQ(geoplay_of(deck).video, 0);
     deck.time_step(25);
-    EXPECT_EQ(st(deck).frame, 0);
+    EXPECT_EQ(geoplay_of(deck).frame, 0);
     deck.render();
     EXPECT_EQ(deck.pixel(10, 10), 0u);
 
@@ -156,10 +156,10 @@ TEST(GeoplayTime, NeitherHangsNorDividesWithoutFrames)
     w.put("two.vec", video(2));
     ASSERT_TRUE(deck.load("geoplay"));
     for (float p : {-7.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
-        st(deck).position = p;
+        geoplay_of(deck).position = p;
         deck.time_step(25);
-        EXPECT_EQ(st(deck).position, 1.0f) << p;
-        EXPECT_EQ(st(deck).frame, 1) << p;
+        EXPECT_EQ(geoplay_of(deck).position, 1.0f) << p;
+        EXPECT_EQ(geoplay_of(deck).frame, 1) << p;
     }
 }
 
@@ -179,38 +179,38 @@ TEST(GeoplayChoice, KeysAndRowsResumeWhereEachRowLeftAVideo)
         row1.time_step(25); // position 3 on video 0
     EXPECT_EQ(geoplay_videos[0].remembered[1], 3);
     row1.key_down('W');
-    EXPECT_EQ(st(row1).video, 1);
-    EXPECT_EQ(st(row1).frame, 0);
+    EXPECT_EQ(geoplay_of(row1).video, 1);
+    EXPECT_EQ(geoplay_of(row1).frame, 0);
     row1.time_step(50); // position 2 on video 1
     row1.key_down('Q');
-    EXPECT_EQ(st(row1).video, 0);
-    EXPECT_EQ(st(row1).frame, 3);
-    EXPECT_EQ(st(row1).position, 3.0f);
+    EXPECT_EQ(geoplay_of(row1).video, 0);
+    EXPECT_EQ(geoplay_of(row1).frame, 3);
+    EXPECT_EQ(geoplay_of(row1).position, 3.0f);
     row1.key_down('W');
-    EXPECT_EQ(st(row1).frame, 2);
+    EXPECT_EQ(geoplay_of(row1).frame, 2);
     // Another row keeps its own places.
     row2.key_down('W');
-    EXPECT_EQ(st(row2).video, 1);
-    EXPECT_EQ(st(row2).frame, 0);
+    EXPECT_EQ(geoplay_of(row2).video, 1);
+    EXPECT_EQ(geoplay_of(row2).frame, 0);
     // Q from the first video wraps to the last, W from the last to the first.
     row2.key_down('Q');
     row2.key_down('Q');
-    EXPECT_EQ(st(row2).video, 2);
+    EXPECT_EQ(geoplay_of(row2).video, 2);
     row2.key_down('W');
-    EXPECT_EQ(st(row2).video, 0);
+    EXPECT_EQ(geoplay_of(row2).video, 0);
     // A key with Ctrl does nothing; 1 and 2 choose the display.
     row2.key_down('W', source_deck::lctrl);
-    EXPECT_EQ(st(row2).video, 0);
+    EXPECT_EQ(geoplay_of(row2).video, 0);
     row2.key_down('2');
-    EXPECT_EQ(st(row2).disp_type, 1);
+    EXPECT_EQ(geoplay_of(row2).disp_type, 1);
     row2.key_down('1');
-    EXPECT_EQ(st(row2).disp_type, 0);
+    EXPECT_EQ(geoplay_of(row2).disp_type, 0);
     // With restart on, a chosen video starts at its first frame.
     row1.read_line("restart");
     row1.key_down('Q');
-    EXPECT_EQ(st(row1).video, 0);
-    EXPECT_EQ(st(row1).frame, 0);
-    EXPECT_EQ(st(row1).position, 0.0f);
+    EXPECT_EQ(geoplay_of(row1).video, 0);
+    EXPECT_EQ(geoplay_of(row1).frame, 0);
+    EXPECT_EQ(geoplay_of(row1).position, 0.0f);
 }
 
 TEST(GeoplayChoice, AResumedFramePastTheEndShowsItsPingPongFrame)
@@ -224,25 +224,25 @@ TEST(GeoplayChoice, AResumedFramePastTheEndShowsItsPingPongFrame)
     source_deck deck(w.env, geoplay_proc, 0);
     ASSERT_TRUE(deck.load("geoplay"));
     deck.reset();
-    st(deck).position = 3.5f;
+    geoplay_of(deck).position = 3.5f;
     deck.time_step(25); // position 4.5: remembered 4
     deck.key_down('W');
     deck.key_down('Q');
-    EXPECT_EQ(st(deck).frame, 4);
-    EXPECT_EQ(geoplay_shown_frame(st(deck)), 1); // what position 4 shows: 5 - 4
+    EXPECT_EQ(geoplay_of(deck).frame, 4);
+    EXPECT_EQ(geoplay_shown_frame(geoplay_of(deck)), 1); // what position 4 shows: 5 - 4
     deck.render();
     // The grid of frame 1 (cells shifted by 1): cell 0 is (B, G, R) = (1, 2, 3).
     EXPECT_EQ(deck.pixel(0, 0), 0x030201u);
     // A frame number beyond the ping-pong period shows nothing.
     for (int32_t frame : {5, 99, -1}) {
-        st(deck).frame = frame;
-        EXPECT_EQ(geoplay_shown_frame(st(deck)), -1) << frame;
+        geoplay_of(deck).frame = frame;
+        EXPECT_EQ(geoplay_shown_frame(geoplay_of(deck)), -1) << frame;
         deck.render();
         EXPECT_EQ(deck.pixel(0, 0), 0u) << frame;
     }
     // A video number that names no video shows nothing either.
-    st(deck).frame = 0;
-    st(deck).video = 2;
+    geoplay_of(deck).frame = 0;
+    geoplay_of(deck).video = 2;
     deck.render();
     EXPECT_EQ(deck.pixel(0, 0), 0u);
 }
@@ -257,9 +257,9 @@ TEST(GeoplayChoice, RowsAboveThreeRememberNothingAndTouchNoOtherVideo)
     ASSERT_TRUE(row5.load("geoplay"));
     row5.reset();
     const geoplay_video before = geoplay_videos[1];
-    st(row5).position = 1.0f;
+    geoplay_of(row5).position = 1.0f;
     row5.time_step(50);
-    EXPECT_EQ(st(row5).frame, 2);
+    EXPECT_EQ(geoplay_of(row5).frame, 2);
     // Video 1's record, which lies after video 0's four remembered rows, is untouched.
     EXPECT_EQ(geoplay_videos[1].name, before.name);
     EXPECT_EQ(geoplay_videos[1].data, before.data);
@@ -268,8 +268,8 @@ TEST(GeoplayChoice, RowsAboveThreeRememberNothingAndTouchNoOtherVideo)
         EXPECT_EQ(geoplay_videos[0].remembered[r], 0) << r;
     row5.key_down('W');
     row5.key_down('Q');
-    EXPECT_EQ(st(row5).video, 0);
-    EXPECT_EQ(st(row5).frame, 0);
+    EXPECT_EQ(geoplay_of(row5).video, 0);
+    EXPECT_EQ(geoplay_of(row5).frame, 0);
 }
 
 TEST(GeoplayLines, StateLinesRoundTrip)
@@ -287,12 +287,12 @@ TEST(GeoplayLines, StateLinesRoundTrip)
     const std::vector<std::string> lines = deck.write_state();
     EXPECT_EQ(lines, (std::vector<std::string>{"vid_file,b.vec", "disp_type,1", "fill,0", "fill_freq,7", "fill_alfa,100",
                                                "restart"}));
-    EXPECT_EQ(st(deck).video, 1); // the first of two videos of that name
+    EXPECT_EQ(geoplay_of(deck).video, 1); // the first of two videos of that name
 
     source_deck other(w.env, geoplay_proc, 1);
     other.reset();
     other.read_lines(lines);
-    const geoplay_state &o = st(other);
+    const geoplay_state &o = geoplay_of(other);
     EXPECT_EQ(o.video, 1);
     EXPECT_EQ(o.disp_type, 1);
     EXPECT_EQ(o.fill, 0);
@@ -311,8 +311,8 @@ TEST(GeoplayLines, StateLinesRoundTrip)
     other.read_line("vid,-4");
     EXPECT_EQ(o.video, 0);
     // "restart" restarts at once; a name of no video selects video 0 and keeps the place.
-    st(other).position = 2.5f;
-    st(other).frame = 2;
+    geoplay_of(other).position = 2.5f;
+    geoplay_of(other).frame = 2;
     other.read_line("vid_file,nothing.vec");
     EXPECT_EQ(o.video, 0);
     EXPECT_EQ(o.position, 2.5f);

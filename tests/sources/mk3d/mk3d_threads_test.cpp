@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr int32_t W = 96, H = 64;
+constexpr int32_t thread_w = 96, thread_h = 64;
 
 // Renders frames of two decks showing the same models, on two threads at once or one after
 // the other; returns each deck's last frame.
 std::vector<std::vector<uint32_t>> run(bool threaded)
 {
     mk3d_world world;
-    world.env.resize(W, H);
+    world.env.resize(thread_w, thread_h);
     world.pictures.resize();
     world.pictures.add("grid.tga", "browser", 8, 8, 0xFF4080C0u);
     // A keyframe family (its start is shared by both decks) and a third model.
@@ -39,7 +39,7 @@ std::vector<std::vector<uint32_t>> run(bool threaded)
         world.env.set_clock(t);
         render_pair(a, b, threaded);
     }
-    return frames_of(a, b, W * H);
+    return frames_of(a, b, thread_w * thread_h);
 }
 
 TEST(Mk3dThreads, TwoDecksRenderAtOnceEachWithItsOwnCopies)

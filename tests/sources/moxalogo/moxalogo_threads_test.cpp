@@ -11,19 +11,19 @@ namespace {
 
 using namespace moxalogo_test;
 
-constexpr int32_t W = 160, H = 120;
+constexpr int32_t thread_w = 160, thread_h = 120;
 
 std::vector<uint32_t> frame_of(source_deck &d)
 {
-    return {d.frame(), d.frame() + W * H};
+    return {d.frame(), d.frame() + thread_w * thread_h};
 }
 
 TEST(MoxalogoThreads, TwoDecksAtOnceDrawWhatEachDrawsAlone)
 {
     engine_tables();
-    source_env env(W, H);
+    source_env env(thread_w, thread_h);
     source_data_tree tree;
-    put_pictures(tree, W, H);
+    put_pictures(tree, thread_w, thread_h);
     source_deck a(env, moxalogo_proc, 0);
     source_deck b(env, moxalogo_proc, 1);
     ASSERT_TRUE(a.load("moxalogo"));

@@ -14,7 +14,7 @@
 
 namespace {
 
-using segment = std::tuple<uint8_t, uint8_t, uint8_t, uint8_t, uint8_t>; // colour red byte, x0', y0', x1', y1'
+using segment_bytes = std::tuple<uint8_t, uint8_t, uint8_t, uint8_t, uint8_t>; // colour red byte, x0', y0', x1', y1'
 
 TEST(VecvideoThreads, TwoSlotsRecordingAtOnceKeepWholeRecords)
 {
@@ -26,7 +26,7 @@ TEST(VecvideoThreads, TwoSlotsRecordingAtOnceKeepWholeRecords)
     // read back as are worked out here as v * 255 / size.
     auto byte_x = [](int32_t x) { return static_cast<uint8_t>(x * 255 / 640); };
     auto byte_y = [](int32_t y) { return static_cast<uint8_t>(y * 255 / 480); };
-    std::array<std::vector<segment>, 2> sent;
+    std::array<std::vector<segment_bytes>, 2> sent;
     auto slot = [&](int k) {
         const uint8_t rgb[3] = {static_cast<uint8_t>(100 + k), 0, 0};
         for (int f = 0; f < frames; ++f) {
@@ -53,7 +53,7 @@ TEST(VecvideoThreads, TwoSlotsRecordingAtOnceKeepWholeRecords)
     ASSERT_EQ(vector_video_index_lines(*video, file.data(), static_cast<int32_t>(file.size())), 2 * frames);
     // Every byte belongs to a frame: nothing torn.
     int64_t total = 0;
-    std::vector<segment> read;
+    std::vector<segment_bytes> read;
     for (int32_t k = 0; k < video->frame_count; ++k) {
         const vector_video_frame &f = video->frames[k];
         total += f.record_bytes + 9 + 3 * f.grid_cells;
@@ -78,7 +78,7 @@ TEST(VecvideoThreads, TwoSlotsRecordingAtOnceKeepWholeRecords)
         }
     }
     EXPECT_EQ(total, static_cast<int64_t>(file.size()));
-    std::vector<segment> all = sent[0];
+    std::vector<segment_bytes> all = sent[0];
     all.insert(all.end(), sent[1].begin(), sent[1].end());
     std::sort(all.begin(), all.end());
     std::sort(read.begin(), read.end());
