@@ -1,8 +1,8 @@
 #include "core/frames.h"
 #include "gfx/fill.h"
 #include "gfx/picture.h"
-#include "tests/support/frame_fixture.h"
 #include "tests/support/bgra.h"
+#include "tests/support/frame_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "gfx/gradient.h"
-#include "tests/support/render_size_scope.h"
 #include "tests/support/bgra.h"
+#include "tests/support/render_size_scope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "gfx/line.h"
 #include "gfx/tables.h"
-#include "tests/support/frame_fixture.h"
 #include "tests/support/bgra.h"
+#include "tests/support/frame_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "gfx/pixelops.h"
 #include "gfx/vector_lanes.h"
 #include "tests/gfx/pixelops_reference.h"
-#include "tests/support/frame_fixture.h"
 #include "tests/support/bgra.h"
+#include "tests/support/frame_fixture.h"
 
 #include <gtest/gtest.h>
 

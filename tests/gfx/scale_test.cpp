@@ -2,8 +2,8 @@
 #include "gfx/resample.h"
 #include "gfx/scale.h"
 
-#include "tests/support/log_capture.h"
 #include "tests/support/bgra.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/render_size_scope.h"
 
 #include <gtest/gtest.h>

@@ -757,7 +757,8 @@ TEST_F(Commands, ZoomSizeIsHeldToHalfTheWidthAndRebuildsTheLinesChannelTable)
 
     run("zoom,8", 1);
     EXPECT_EQ(s.zoom_size, 8);
-    EXPECT_EQ(table[0], 4 * (command_h / 2 * command_w + command_w / 2)) << "the effect keyword does not rebuild the table";
+    EXPECT_EQ(table[0], 4 * (command_h / 2 * command_w + command_w / 2))
+        << "the effect keyword does not rebuild the table";
     run("zoom_size,8", 1);
     EXPECT_EQ(table[0], 4 * (6 * command_w + 8));
     run("zoom_size,8", 7);

@@ -1,8 +1,8 @@
 #include "gfx/line.h"
 #include "r3d/model3d.h"
 #include "r3d/tri_outline.h"
-#include "tests/support/frame_fixture.h"
 #include "tests/support/bgra.h"
+#include "tests/support/frame_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "demo/part/objloader.h"
 #include "demo/part/rigid.h"
 #include "platform/gl.h"
+#include "tests/demo/part/expect_vec.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -14,13 +15,6 @@
 #include <vector>
 
 namespace {
-
-void expect_vec(const vec3 &v, float x, float y, float z, const std::string &what)
-{
-    EXPECT_FLOAT_EQ(v.x, x) << what;
-    EXPECT_FLOAT_EQ(v.y, y) << what;
-    EXPECT_FLOAT_EQ(v.z, z) << what;
-}
 
 void expect_rgba(const float *got, float r, float g, float b, float a, const std::string &what)
 {

@@ -3,6 +3,7 @@
 #include "demo/part/light.h"
 #include "demo/part/movable.h"
 #include "platform/gl.h"
+#include "tests/demo/part/expect_vec.h"
 #include "tests/support/gl_fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,6 @@
 #include <string>
 
 namespace {
-
-void expect_scene_vec(const vec3 &v, float x, float y, float z, const std::string &what)
-{
-    EXPECT_FLOAT_EQ(v.x, x) << what;
-    EXPECT_FLOAT_EQ(v.y, y) << what;
-    EXPECT_FLOAT_EQ(v.z, z) << what;
-}
 
 // The eight corners of the box (x0, y0, z0) .. (x1, y1, z1) in corner order.
 void set_local_box(movable *m, float x0, float y0, float z0, float x1, float y1, float z1)
@@ -59,8 +53,8 @@ TEST(Movable, StartsMirroredInZWithEverythingElseEmpty)
     EXPECT_FALSE(m.show_box);
     EXPECT_FALSE(m.selected);
     for (int i = 0; i < 8; ++i) {
-        expect_scene_vec(m.local_corners[i], 0, 0, 0, "local corner");
-        expect_scene_vec(m.world_corners[i], 0, 0, 0, "world corner");
+        expect_vec(m.local_corners[i], 0, 0, 0, "local corner");
+        expect_vec(m.world_corners[i], 0, 0, 0, "world corner");
     }
 }
 
@@ -84,14 +78,14 @@ TEST(Movable, WorldBoxSurroundsTheTransformedCorners)
         set_local_box(&m, c.box[0], c.box[1], c.box[2], c.box[3], c.box[4], c.box[5]);
         movable_update_world_bbox(&m);
         const vec3 centre = {(c.lo[0] + c.hi[0]) / 2, (c.lo[1] + c.hi[1]) / 2, (c.lo[2] + c.hi[2]) / 2};
-        expect_scene_vec(m.world_centre, centre.x, centre.y, centre.z, c.what);
-        expect_scene_vec(m.world_extent, c.hi[0] - centre.x, c.hi[1] - centre.y, c.hi[2] - centre.z, c.what);
-        expect_scene_vec(m.world_corners[0], c.lo[0], c.lo[1], c.lo[2], c.what);
-        expect_scene_vec(m.world_corners[1], c.lo[0], c.lo[1], c.hi[2], c.what);
-        expect_scene_vec(m.world_corners[3], c.lo[0], c.hi[1], c.lo[2], c.what);
-        expect_scene_vec(m.world_corners[5], c.hi[0], c.lo[1], c.hi[2], c.what);
-        expect_scene_vec(m.world_corners[6], c.hi[0], c.hi[1], c.hi[2], c.what);
-        expect_scene_vec(m.world_corners[7], c.hi[0], c.hi[1], c.lo[2], c.what);
+        expect_vec(m.world_centre, centre.x, centre.y, centre.z, c.what);
+        expect_vec(m.world_extent, c.hi[0] - centre.x, c.hi[1] - centre.y, c.hi[2] - centre.z, c.what);
+        expect_vec(m.world_corners[0], c.lo[0], c.lo[1], c.lo[2], c.what);
+        expect_vec(m.world_corners[1], c.lo[0], c.lo[1], c.hi[2], c.what);
+        expect_vec(m.world_corners[3], c.lo[0], c.hi[1], c.lo[2], c.what);
+        expect_vec(m.world_corners[5], c.hi[0], c.lo[1], c.hi[2], c.what);
+        expect_vec(m.world_corners[6], c.hi[0], c.hi[1], c.hi[2], c.what);
+        expect_vec(m.world_corners[7], c.hi[0], c.hi[1], c.lo[2], c.what);
     }
 }
 
@@ -274,8 +268,8 @@ TEST(Camera, NamedConstructionSaysTheModeAndResetKeepsIt)
     cam.orbit_centre = {4, 5, 6};
     camera_reset(&cam);
     EXPECT_EQ(cam.distance, 10.0f);
-    expect_scene_vec(cam.angles, 0, 0, 0, "angles");
-    expect_scene_vec(cam.orbit_centre, 4, 5, 6, "centre");
+    expect_vec(cam.angles, 0, 0, 0, "angles");
+    expect_vec(cam.orbit_centre, 4, 5, 6, "centre");
     EXPECT_EQ(cam.mode, 2);
 }
 
