@@ -9,13 +9,16 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 bin=$1
 seconds=${2:-10}
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+# A lock folder of its own: a copy of the program already running (the user's, or another
+# test run's) would otherwise hold the single instance, and this one would end at once.
+lock=$(mktemp -d)
+trap 'rm -f "$log"; rm -rf "$lock"' EXIT
 # The OpenGL driver (Mesa's software rasteriser) is not instrumented: its own threads'
 # locks look like races to ThreadSanitizer.
 export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$here/scripts/tsan_suppressions.txt"
 export SDL_AUDIODRIVER=dummy
 cd "$bin"
-xvfb-run -a -s "-screen 0 1920x1080x24" ./quillevante win >"$log" 2>&1 &
+XDG_RUNTIME_DIR="$lock" xvfb-run -a -s "-screen 0 1920x1080x24" ./quillevante win >"$log" 2>&1 &
 runner=$!
 
 # Loading takes long under ThreadSanitizer; the frame loop begins with this log line.
