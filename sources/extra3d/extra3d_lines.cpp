@@ -3,14 +3,10 @@
 #include "sources/extra3d/extra3d.h"
 
 #include "core/frames.h"
-#include "r3d/geometry.h"
 #include "sources/kit/kit.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdlib>
-#include <span>
 
 namespace {
 
@@ -20,44 +16,6 @@ const uint8_t white[3] = {255, 255, 255};
 int32_t held(int64_t v)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-extra3d_point middle(const extra3d_point &a, const extra3d_point &b)
-{
-    return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
-}
-
-// The samples of a rounded outline: u = 1, 1.1, ... below 4, each step summed in double and
-// held in float (31 samples, the last just below 4). Sample u lies on segment trunc(u) at
-// t = u - floor(u), where bezier_quad weighs the segment's points by (1 - t)^2, 2 (1 - t) t
-// and t^2; those weights, formed as bezier_quad forms them, are the same for every ring.
-constexpr int ring_samples = 31;
-
-struct ring_sample {
-    int segment;
-    double from, control, to; // the weights of the segment's three points
-
-    // bezier_quad(a, b, c, t) of this sample's t.
-    float weigh(float a, float b, float c) const
-    {
-        return static_cast<float>(from * a + control * b + to * c);
-    }
-};
-
-const ring_sample *ring_sample_table()
-{
-    static const auto table = [] {
-        std::array<ring_sample, ring_samples> t{};
-        float u = 1.0f;
-        for (ring_sample &k : t) {
-            const float f = u - std::floor(u);
-            const double s = 1.0 - static_cast<double>(f);
-            k = {static_cast<int>(u), s * s, 2.0 * s * f, static_cast<double>(f) * f};
-            u = static_cast<float>(static_cast<double>(u) + 0.1);
-        }
-        return t;
-    }();
-    return table.data();
 }
 
 } // namespace
@@ -78,30 +36,6 @@ void extra3d_face_streak_cb(void *frame, int c, obj3d_face *face)
     auto *out = static_cast<uint32_t *>(frame);
     source_draw.line_aa(out, x, y, end, held(int64_t{y} + 1), white, 255, 0);
     source_draw.line_aa(out, x, held(int64_t{y} + 2), end, held(int64_t{y} + 1), white, 255, 0);
-}
-
-void extra3d_ring_outline(uint32_t *frame, const extra3d_point corners[3], uint8_t alpha)
-{
-    const extra3d_point &a = corners[0], &b = corners[1], &cc = corners[2];
-    const extra3d_point mbc = middle(b, cc), mca = middle(cc, a), mab = middle(a, b);
-    // Segments 1..3: from, control, to.
-    const extra3d_point segments[4][3] = {
-        {},
-        {mbc, cc, mca},
-        {mca, a, mab},
-        {mab, b, mbc},
-    };
-    line_point samples[ring_samples];
-    for (int i = 0; i < ring_samples; ++i) {
-        const ring_sample &k = ring_sample_table()[i];
-        const extra3d_point *s = segments[k.segment];
-        float x = k.weigh(s[0].x, s[1].x, s[2].x);
-        float y = k.weigh(s[0].y, s[1].y, s[2].y);
-        float z = k.weigh(s[0].z, s[1].z, s[2].z);
-        project_point(&x, &y, &z, 4096.0f);
-        samples[i] = {source_trunc(x), source_trunc(y)};
-    }
-    source_draw.line_aa_strip(frame, std::span<const line_point>(samples), white, alpha);
 }
 
 extra3d_point extra3d_camera_point(const obj3d_vertex *v)
