@@ -300,11 +300,23 @@ void obj3d_draw_sorted_passes(int channel, obj3d *object, std::span<const obj3d_
         return;
     int32_t n = 0;
     obj3d_face **faces = sorted_faces(object, n);
+    // Far to near, the faces lie scattered over the object's records: each face and then its
+    // corners and normal are fetched a few faces ahead of the renderer that reads them.
+    constexpr int32_t face_ahead = 16, records_ahead = 8;
     for (const obj3d_face_pass &pass : passes) {
         r3d_set_face_renderer(channel, pass.renderer);
         if (obj3d_face_renderer render = renderer_of(channel))
-            for (int32_t i = 0; i < n; ++i)
+            for (int32_t i = 0; i < n; ++i) {
+                if (i + face_ahead < n)
+                    __builtin_prefetch(faces[i + face_ahead]);
+                if (i + records_ahead < n) {
+                    const obj3d_face *ahead = faces[i + records_ahead];
+                    __builtin_prefetch(ahead->normal);
+                    for (const obj3d_vertex *corner : ahead->corner)
+                        __builtin_prefetch(corner);
+                }
                 render(pass.user, channel, faces[i]);
+            }
     }
     std::free(faces);
 }
