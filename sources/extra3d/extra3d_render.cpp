@@ -10,6 +10,7 @@
 #include "r3d/face_draw.h"
 #include "r3d/geometry.h"
 #include "r3d/pipeline.h"
+#include "r3d/triangle.h"
 #include "sources/kit/kit.h"
 
 #include <algorithm>
@@ -109,6 +110,14 @@ void compose(uint32_t *out, const uint32_t *previous, const uint32_t *a, const u
     pix_add_fold_fade(out, b, 128, -1);
 }
 
+// The faces of a sorted draw in drawing order, one list per drawing channel.
+std::vector<obj3d_face *> listed_faces[extra3d_channels];
+
+void list_face(void *list, int, obj3d_face *face)
+{
+    static_cast<std::vector<obj3d_face *> *>(list)->push_back(face);
+}
+
 void scene0(const scene &s)
 {
     frame_clear(s.out);
@@ -118,7 +127,16 @@ void scene0(const scene &s)
         return;
     extra3d_cb[s.c].reveal = cp.reveal;
     s.place(o, cp);
-    s.draw(o, {{extra3d_face_streak_cb, s.out}, {extra3d_face_reveal_fill_cb, s.out}});
+    if (source_draw.tri_fill != tri_fill || !tri_small_boxes_drawn(s.c)) {
+        s.draw(o, {{extra3d_face_streak_cb, s.out}, {extra3d_face_reveal_fill_cb, s.out}});
+        return;
+    }
+    // The fills cover the streaks and one another: they are taken near to far, once the
+    // faces are listed in drawing order.
+    std::vector<obj3d_face *> &faces = listed_faces[s.c];
+    faces.clear();
+    s.draw(o, {{extra3d_face_streak_cb, s.out}, {list_face, &faces}});
+    extra3d_reveal_fills(s.out, s.c, faces);
 }
 
 // A head copy of scenes 1 and 4: its tint into layer A (the three central copies), its black
