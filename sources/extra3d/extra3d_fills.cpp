@@ -357,7 +357,22 @@ void extra3d_reveal_fills(uint32_t *frame, int c, std::span<obj3d_face *const> f
             }
             uint8_t lit[3];
             leaf_colour(f.grey, p0.v, lit);
-            fill_unsettled(frame, c, settled, &leaf.face, lit);
+            pixel_box box{};
+            if (!small_box_of(p0, p1, p2, box)) {
+                fill_unsettled(frame, c, settled, &leaf.face, lit);
+                return;
+            }
+            // In a small box the filler sets the pixels that tri_small_coverage gives.
+            const uint32_t colour = uint32_t{lit[0]} << 16 | uint32_t{lit[1]} << 8 | lit[2];
+            const obj3d_vertex *v = leaf.corners;
+            for (uint32_t covered = tri_small_coverage(v[0].screen_x - box.left, v[0].screen_y - box.top,
+                                                       v[1].screen_x - box.left, v[1].screen_y - box.top,
+                                                       v[2].screen_x - box.left, v[2].screen_y - box.top);
+                 covered != 0; covered &= covered - 1) {
+                const int bit = std::countr_zero(covered);
+                const int32_t x = box.left + bit % tri_small_box;
+                settled.fill(frame, box.top + bit / tri_small_box, x, x, colour);
+            }
         };
         // The halves' leaves from the last drawn to the first.
         walk_leaves<true>(f.m, f.b, f.c, 1, f.n, hidden, fill_leaf);
