@@ -195,13 +195,39 @@ inline __m128i blend_pair(__m128i pair, __m128i colour16, const pair_weights &wt
     return _mm_or_si128(_mm_and_si128(_mm_packus_epi16(mixed, zero), rgb_bytes), _mm_andnot_si128(rgb_bytes, pair));
 }
 
+// Blends the pixel at px and the one next to it (next pixels further) with the colour at the
+// pair's weights.
+inline void blend_pair_at(uint32_t *px, int64_t next, __m128i colour16, const pair_weights &wt)
+{
+    const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(px[0])),
+                                            _mm_cvtsi32_si128(static_cast<int32_t>(px[next])));
+    const __m128i out = blend_pair(pair, colour16, wt);
+    px[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+    px[next] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+}
+
+// B, G, R, 0 of the colour for each pixel of a pair, in 16-bit lanes.
+inline __m128i colour_lanes(const uint8_t *rgb)
+{
+    return _mm_set_epi16(0, rgb[0], rgb[1], rgb[2], 0, rgb[0], rgb[1], rgb[2]);
+}
+
+// The weights of a pair at fraction f of the minor coordinate: the first pixel keeps
+// f + (a (0xFFFF - f)) >> 8 of its value, the second (0xFFFF - f) + (a f) >> 8, a being
+// 255 - alpha.
+inline pair_weights weights_at(uint32_t f, uint32_t a)
+{
+    const uint32_t g = 0xFFFFu - f;
+    return weights_of(f + ((a * g) >> 8), g + ((a * f) >> 8));
+}
+
 // Draws the antialiased pairs of positions first, first + n, ... up to d.
 void aa_positions(uint32_t *dst, const line_walk &wk, int32_t first, int32_t n, const uint8_t *rgb,
                   uint8_t alpha)
 {
     const int32_t w = render_size.width;
     const uint32_t a = 255u - alpha;
-    const __m128i colour16 = _mm_set_epi16(0, rgb[0], rgb[1], rgb[2], 0, rgb[0], rgb[1], rgb[2]);
+    const __m128i colour16 = colour_lanes(rgb);
     const int64_t next = wk.x_major ? w : 1; // the second pixel lies one step along the minor axis
     if (wk.x_major && wk.step == 0 && n == 1) {
         // A row: every pair takes the same weights, so four pixels of the row and the four
@@ -226,16 +252,8 @@ void aa_positions(uint32_t *dst, const line_walk &wk, int32_t first, int32_t n, 
         first += i;
     }
     for (int32_t p = first; p <= wk.d; p += n) {
-        position pos = position_at(wk, p);
-        uint32_t g = 0xFFFFu - pos.f;
-        uint32_t k1 = pos.f + ((a * g) >> 8);
-        uint32_t k2 = g + ((a * pos.f) >> 8);
-        uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
-        const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(px[0])),
-                                                _mm_cvtsi32_si128(static_cast<int32_t>(px[next])));
-        const __m128i out = blend_pair(pair, colour16, weights_of(k1, k2));
-        px[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
-        px[next] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+        const position pos = position_at(wk, p);
+        blend_pair_at(dst + int64_t{pos.y} * w + pos.x, next, colour16, weights_at(pos.f, a));
         if (p > wk.d - n)
             break; // the next position would pass d (and p + n could overflow)
     }
@@ -341,10 +359,24 @@ void line_aa_dotted(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y
 
 void line_aa_strip(uint32_t *dst, std::span<const line_point> points, const uint8_t *rgb, uint8_t alpha)
 {
+    const int32_t w = render_size.width;
+    const __m128i colour16 = colour_lanes(rgb);
+    const pair_weights whole = weights_at(0, 255u - alpha);
     for (size_t i = 1; i < points.size(); ++i) {
         const line_point a = points[i - 1], b = points[i];
-        if (!nothing_drawn(a.x, a.y, b.x, b.y, 1))
-            aa_piece(dst, a.x, a.y, b.x, b.y, 1, rgb, alpha, 1);
+        if (nothing_drawn(a.x, a.y, b.x, b.y, 1))
+            continue;
+        // A piece one step long that needs no clipping draws only the pair at its end with the
+        // larger major coordinate (x when it is a step along x alone, else y), on a whole
+        // pixel: that pair is blended without setting up a walk.
+        const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+        if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && inside_for_pairs(a.x, a.y, b.x, b.y)) {
+            const bool x_major = dy == 0;
+            const line_point end = (x_major ? dx : dy) > 0 ? b : a;
+            blend_pair_at(dst + int64_t{end.y} * w + end.x, x_major ? w : 1, colour16, whole);
+            continue;
+        }
+        aa_piece(dst, a.x, a.y, b.x, b.y, 1, rgb, alpha, 1);
     }
 }
 

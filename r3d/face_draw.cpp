@@ -255,24 +255,26 @@ void obj3d_draw_clipped(void *user, int channel, obj3d *object, int mode, int pe
     obj3d_clip_list_free(&clips);
 }
 
-void obj3d_draw_sorted(void *user, int channel, obj3d *object)
+namespace {
+
+// The faces obj3d_draw_sorted renders, far to near, into a list of the engine's memory that
+// the caller frees with std::free; null when there are none.
+obj3d_face **sorted_faces(obj3d *object, int32_t &n)
 {
-    if (!r3d_channel_valid(channel))
-        return;
+    n = 0;
     int32_t visible = 0;
     for (int32_t k = 0; k < object->face_count; ++k)
         visible += object->faces[k].visibility == 1;
     if (visible == 0)
-        return;
+        return nullptr;
     visible = std::min<int32_t>(visible, INT32_MAX / static_cast<int32_t>(sizeof(obj3d_face *)));
     obj3d_face **entries = nullptr;
     if (!alloc_mem(&entries, static_cast<int32_t>(visible * sizeof(obj3d_face *)), 0))
-        return;
+        return nullptr;
     const int64_t w = render_size.width, h = render_size.height;
     auto on_range = [w, h](const obj3d_vertex *v) {
         return v->screen_x >= -8 * w && v->screen_x < 8 * w && v->screen_y >= -8 * h && v->screen_y < 8 * h;
     };
-    int32_t n = 0;
     for (int32_t k = 0; k < object->face_count && n < visible; ++k) {
         obj3d_face &face = object->faces[k];
         if (face.visibility != 1 || !on_range(face.corner[0]) || !on_range(face.corner[1]) || !on_range(face.corner[2]))
@@ -281,8 +283,40 @@ void obj3d_draw_sorted(void *user, int channel, obj3d *object)
         entries[n++] = &face;
     }
     sort_far_to_near(entries, n);
-    if (obj3d_face_renderer render = renderer_of(channel))
-        for (int32_t i = 0; i < n; ++i)
-            render(user, channel, entries[i]);
-    std::free(entries);
+    return entries;
+}
+
+} // namespace
+
+void obj3d_draw_sorted(void *user, int channel, obj3d *object)
+{
+    const obj3d_face_pass pass{renderer_of(channel), user};
+    obj3d_draw_sorted_passes(channel, object, std::span<const obj3d_face_pass>(&pass, 1));
+}
+
+void obj3d_draw_sorted_passes(int channel, obj3d *object, std::span<const obj3d_face_pass> passes)
+{
+    if (!r3d_channel_valid(channel))
+        return;
+    int32_t n = 0;
+    obj3d_face **faces = sorted_faces(object, n);
+    // Far to near, the faces lie scattered over the object's records: each face and then its
+    // corners and normal are fetched a few faces ahead of the renderer that reads them.
+    constexpr int32_t face_ahead = 16, records_ahead = 8;
+    for (const obj3d_face_pass &pass : passes) {
+        r3d_set_face_renderer(channel, pass.renderer);
+        if (obj3d_face_renderer render = renderer_of(channel))
+            for (int32_t i = 0; i < n; ++i) {
+                if (i + face_ahead < n)
+                    __builtin_prefetch(faces[i + face_ahead]);
+                if (i + records_ahead < n) {
+                    const obj3d_face *ahead = faces[i + records_ahead];
+                    __builtin_prefetch(ahead->normal);
+                    for (const obj3d_vertex *corner : ahead->corner)
+                        __builtin_prefetch(corner);
+                }
+                render(pass.user, channel, faces[i]);
+            }
+    }
+    std::free(faces);
 }

@@ -17,6 +17,7 @@
 #include "r3d/pipeline.h"
 
 #include <cstdint>
+#include <span>
 
 // Sets the renderer of channels 0..3 (null switches drawing off); other channels ignore it.
 void r3d_set_face_renderer(int channel, obj3d_face_renderer renderer);
@@ -30,6 +31,18 @@ void obj3d_draw_clipped(void *user, int channel, obj3d *object, int mode, int pe
 // Renders, far to near, the faces of visibility 1 whose corners all satisfy
 // -8w <= screen_x < 8w and -8h <= screen_y < 8h.
 void obj3d_draw_sorted(void *user, int channel, obj3d *object);
+
+// One pass of obj3d_draw_sorted_passes: the channel's renderer and the user pointer it gets.
+struct obj3d_face_pass {
+    obj3d_face_renderer renderer;
+    void *user;
+};
+
+// For each pass in turn, r3d_set_face_renderer(channel, pass.renderer) and then
+// obj3d_draw_sorted(pass.user, channel, object), with the faces chosen and sorted once for
+// all passes. The same calls as those draws one after another, where no renderer moves a
+// corner (its depth or screen position) of the object.
+void obj3d_draw_sorted_passes(int channel, obj3d *object, std::span<const obj3d_face_pass> passes);
 
 // One triangle of a clip list: a face record that owns its three corner records.
 struct obj3d_clip_triangle {

@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 // The deck's state.
 struct extra3d_state {
@@ -173,6 +174,12 @@ void extra3d_face_tint_cb(void *frame, int c, obj3d_face *face);
 void extra3d_face_black_cb(void *frame, int c, obj3d_face *face);
 // Scene 0: faces nearer than the reveal depth, dim and flat, then as a sharpening gradient.
 void extra3d_face_reveal_fill_cb(void *frame, int c, obj3d_face *face);
+// Scene 0's fills where the channel's filler is the engine's own tri_fill (source_draw) and
+// draws small boxes (tri_small_boxes_drawn): the pixels that extra3d_face_reveal_fill_cb
+// gives for each face, the faces given far to near as the sorted draw hands them over. They
+// are filled near to far, each pixel set by the first fill that reaches it, and a face or a
+// part of one whose pixels nearer fills have all set already is passed over.
+void extra3d_reveal_fills(uint32_t *frame, int c, std::span<obj3d_face *const> faces);
 // Scene 5: faces toward the camera as a gradient lit by a circling light, brightest near
 // the moving centre.
 void extra3d_face_band_fill_cb(void *frame, int c, obj3d_face *face);

@@ -10,6 +10,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -178,6 +180,113 @@ void subdivide(uint32_t *frame, int c, const extra3d_corner &p0, const extra3d_c
     walk_leaves<false>(p0, p1, p2, depth, max_depth, node, leaf);
 }
 
+// The pixels of the frame that fills later in drawing order set, one bit each, for drawing
+// opaque fills near to far: a pixel takes the colour of the first fill that reaches it and
+// keeps it, as it would keep the colour of the last fill drawn far to near.
+class settled_pixels {
+public:
+    void reset()
+    {
+        width = render_size.width;
+        height = render_size.height;
+        words = (width + 63) / 64;
+        bits.assign(static_cast<size_t>(words) * static_cast<size_t>(height), 0);
+    }
+
+    // True when the rectangle of the truncated corners lies in the frame with every pixel
+    // settled. Every pixel that a fill of the triangle, or of triangles within it, sets lies
+    // in that rectangle.
+    bool hidden(const extra3d_corner &p0, const extra3d_corner &p1, const extra3d_corner &p2) const
+    {
+        const float left = std::min({p0.x, p1.x, p2.x}), right = std::max({p0.x, p1.x, p2.x});
+        const float top = std::min({p0.y, p1.y, p2.y}), bottom = std::max({p0.y, p1.y, p2.y});
+        // Comparisons with a NaN fail, so a corner that is not a number fails here too.
+        if (!(left >= 0.0f && top >= 0.0f && right < static_cast<float>(width) && bottom < static_cast<float>(height)))
+            return false;
+        const auto l = static_cast<int32_t>(left), r = static_cast<int32_t>(right);
+        for (auto y = static_cast<int32_t>(top); y <= static_cast<int32_t>(bottom); ++y)
+            for (int32_t word = l / 64; word <= r / 64; ++word) {
+                const int32_t from = std::max(l, word * 64) - word * 64, to = std::min(r, word * 64 + 63) - word * 64;
+                const uint64_t wanted = (~uint64_t{0} >> (63 - to)) & (~uint64_t{0} << from);
+                if ((row(y)[word] & wanted) != wanted)
+                    return false;
+            }
+        return true;
+    }
+
+    // The pixels of row y, first..last, that are not settled take the colour and are settled.
+    void fill(uint32_t *frame, int32_t y, int32_t first, int32_t last, uint32_t colour)
+    {
+        uint64_t *settled = row(y);
+        uint32_t *pixels = frame + int64_t{y} * width;
+        for (int32_t x = first; x <= last; ++x) {
+            const uint64_t bit = uint64_t{1} << (x % 64);
+            if (!(settled[x / 64] & bit)) {
+                settled[x / 64] |= bit;
+                pixels[x] = colour;
+            }
+        }
+    }
+
+private:
+    uint64_t *row(int32_t y) { return bits.data() + static_cast<size_t>(y) * static_cast<size_t>(words); }
+    const uint64_t *row(int32_t y) const { return bits.data() + static_cast<size_t>(y) * static_cast<size_t>(words); }
+
+    int32_t width = 0, height = 0, words = 0;
+    std::vector<uint64_t> bits;
+};
+
+// One record per drawing channel; only the channel's render uses it.
+settled_pixels settled_of_channel[extra3d_channels];
+
+// The flat triangle of the face filled through channel c with the colour, as tri_fill
+// fills it, where no fill nearer than it has set a pixel.
+void fill_unsettled(uint32_t *frame, int c, settled_pixels &settled, const obj3d_face *face, const uint8_t rgb[3])
+{
+    struct target {
+        uint32_t *frame;
+        settled_pixels *settled;
+        uint32_t colour;
+    } t{frame, &settled, uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2]};
+    tri_fill_spans(
+        c, face,
+        [](void *user, int32_t y, int32_t first, int32_t last) {
+            auto *f = static_cast<target *>(user);
+            f->settled->fill(f->frame, y, first, last, f->colour);
+        },
+        &t);
+}
+
+// What extra3d_face_reveal_fill_cb draws of a face revealed to depth r: a flat fill in dim
+// where n <= 1, else the halves (a, b, m) and (m, b, c) subdivided to n in grey.
+struct reveal_fill {
+    int32_t n;
+    uint8_t dim[3], grey[3];
+    extra3d_corner a, b, m, c;
+};
+
+// False when the face is not revealed yet.
+bool reveal_fill_of(const obj3d_face *face, float r, reveal_fill &f)
+{
+    const obj3d_vertex *a = face->corner[0], *b = face->corner[1], *cc = face->corner[2];
+    const float m = (a->cam_z + b->cam_z + cc->cam_z) / 3.0f - 31.0f;
+    if (m > r)
+        return false;
+    const int32_t g = (255 * extra3d_facing(face->normal->cam_x)) >> 8;
+    const float p = r - m;
+    const float q = p < 1.0f ? p : 1.0f;
+    f.n = source_trunc(8.0f * q);
+    for (int i = 0; i < 3; ++i) {
+        f.dim[i] = static_cast<uint8_t>(g >> 3);
+        f.grey[i] = static_cast<uint8_t>(g);
+    }
+    f.a = screen_corner(a, 32);
+    f.b = screen_corner(b, 128);
+    f.c = screen_corner(cc, 255);
+    f.m = {(f.a.x + f.c.x) * 0.5f, (f.a.y + f.c.y) * 0.5f, 143};
+    return true;
+}
+
 } // namespace
 
 int32_t extra3d_facing(float n)
@@ -210,26 +319,65 @@ void extra3d_face_black_cb(void *frame, int c, obj3d_face *face)
 
 void extra3d_face_reveal_fill_cb(void *frame, int c, obj3d_face *face)
 {
-    const obj3d_vertex *a = face->corner[0], *b = face->corner[1], *cc = face->corner[2];
-    const float m = (a->cam_z + b->cam_z + cc->cam_z) / 3.0f - 31.0f;
-    const float r = extra3d_cb[c].reveal;
-    if (m > r)
+    reveal_fill f{};
+    if (!reveal_fill_of(face, extra3d_cb[c].reveal, f))
         return;
-    const int32_t g = (255 * extra3d_facing(face->normal->cam_x)) >> 8;
-    const float p = r - m;
-    const float q = p < 1.0f ? p : 1.0f;
-    const int32_t n = source_trunc(8.0f * q);
     auto *out = static_cast<uint32_t *>(frame);
-    if (n <= 1) {
-        const uint8_t dim[3] = {static_cast<uint8_t>(g >> 3), static_cast<uint8_t>(g >> 3), static_cast<uint8_t>(g >> 3)};
-        source_draw.tri_fill(out, c, face, dim);
+    if (f.n <= 1) {
+        source_draw.tri_fill(out, c, face, f.dim);
         return;
     }
-    const uint8_t grey[3] = {static_cast<uint8_t>(g), static_cast<uint8_t>(g), static_cast<uint8_t>(g)};
-    const extra3d_corner pa = screen_corner(a, 32), pb = screen_corner(b, 128), pc = screen_corner(cc, 255);
-    const extra3d_corner pm{(pa.x + pc.x) * 0.5f, (pa.y + pc.y) * 0.5f, 143};
-    extra3d_tri_subdivide(out, c, pa, pb, pm, grey, 1, n);
-    extra3d_tri_subdivide(out, c, pm, pb, pc, grey, 1, n);
+    extra3d_tri_subdivide(out, c, f.a, f.b, f.m, f.grey, 1, f.n);
+    extra3d_tri_subdivide(out, c, f.m, f.b, f.c, f.grey, 1, f.n);
+}
+
+void extra3d_reveal_fills(uint32_t *frame, int c, std::span<obj3d_face *const> faces)
+{
+    settled_pixels &settled = settled_of_channel[c];
+    settled.reset();
+    const float r = extra3d_cb[c].reveal;
+    leaf_face leaf;
+    auto hidden = [&](const extra3d_corner &p0, const extra3d_corner &p1, const extra3d_corner &p2, int32_t) {
+        return settled.hidden(p0, p1, p2);
+    };
+    for (auto face = faces.rbegin(); face != faces.rend(); ++face) {
+        reveal_fill f{};
+        if (!reveal_fill_of(*face, r, f))
+            continue;
+        if (f.n <= 1) {
+            if (!settled.hidden(f.a, f.b, f.c))
+                fill_unsettled(frame, c, settled, *face, f.dim);
+            continue;
+        }
+        auto fill_leaf = [&](const extra3d_corner &p0, const extra3d_corner &p1, const extra3d_corner &p2) {
+            const extra3d_corner *p[3] = {&p0, &p1, &p2};
+            for (int i = 0; i < 3; ++i) {
+                leaf.corners[i].screen_x = source_trunc(p[i]->x);
+                leaf.corners[i].screen_y = source_trunc(p[i]->y);
+            }
+            uint8_t lit[3];
+            leaf_colour(f.grey, p0.v, lit);
+            pixel_box box{};
+            if (!small_box_of(p0, p1, p2, box)) {
+                fill_unsettled(frame, c, settled, &leaf.face, lit);
+                return;
+            }
+            // In a small box the filler sets the pixels that tri_small_coverage gives.
+            const uint32_t colour = uint32_t{lit[0]} << 16 | uint32_t{lit[1]} << 8 | lit[2];
+            const obj3d_vertex *v = leaf.corners;
+            for (uint32_t covered = tri_small_coverage(v[0].screen_x - box.left, v[0].screen_y - box.top,
+                                                       v[1].screen_x - box.left, v[1].screen_y - box.top,
+                                                       v[2].screen_x - box.left, v[2].screen_y - box.top);
+                 covered != 0; covered &= covered - 1) {
+                const int bit = std::countr_zero(covered);
+                const int32_t x = box.left + bit % tri_small_box;
+                settled.fill(frame, box.top + bit / tri_small_box, x, x, colour);
+            }
+        };
+        // The halves' leaves from the last drawn to the first.
+        walk_leaves<true>(f.m, f.b, f.c, 1, f.n, hidden, fill_leaf);
+        walk_leaves<true>(f.a, f.b, f.m, 1, f.n, hidden, fill_leaf);
+    }
 }
 
 void extra3d_face_band_fill_cb(void *frame, int c, obj3d_face *face)

@@ -3,14 +3,10 @@
 #include "sources/extra3d/extra3d.h"
 
 #include "core/frames.h"
-#include "r3d/geometry.h"
 #include "sources/kit/kit.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <iterator>
-#include <span>
 
 namespace {
 
@@ -20,11 +16,6 @@ const uint8_t white[3] = {255, 255, 255};
 int32_t held(int64_t v)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-extra3d_point middle(const extra3d_point &a, const extra3d_point &b)
-{
-    return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
 }
 
 } // namespace
@@ -45,34 +36,6 @@ void extra3d_face_streak_cb(void *frame, int c, obj3d_face *face)
     auto *out = static_cast<uint32_t *>(frame);
     source_draw.line_aa(out, x, y, end, held(int64_t{y} + 1), white, 255, 0);
     source_draw.line_aa(out, x, held(int64_t{y} + 2), end, held(int64_t{y} + 1), white, 255, 0);
-}
-
-void extra3d_ring_outline(uint32_t *frame, const extra3d_point corners[3], uint8_t alpha)
-{
-    const extra3d_point &a = corners[0], &b = corners[1], &cc = corners[2];
-    const extra3d_point mbc = middle(b, cc), mca = middle(cc, a), mab = middle(a, b);
-    // Segments 1..3: from, control, to.
-    const extra3d_point segments[4][3] = {
-        {},
-        {mbc, cc, mca},
-        {mca, a, mab},
-        {mab, b, mbc},
-    };
-    // The 31 samples of u = 1, 1.1, ... below 4 (summed in double, held in float; the last
-    // lies just below 4) joined as a strip.
-    line_point samples[31];
-    size_t held = 0;
-    for (float u = 1.0f; u < 4.0f && held < std::size(samples); u = static_cast<float>(static_cast<double>(u) + 0.1)) {
-        const int seg = static_cast<int>(u);
-        const float t = u - std::floor(u);
-        const extra3d_point *s = segments[seg];
-        float x = bezier_quad(s[0].x, s[1].x, s[2].x, t);
-        float y = bezier_quad(s[0].y, s[1].y, s[2].y, t);
-        float z = bezier_quad(s[0].z, s[1].z, s[2].z, t);
-        project_point(&x, &y, &z, 4096.0f);
-        samples[held++] = {source_trunc(x), source_trunc(y)};
-    }
-    source_draw.line_aa_strip(frame, std::span<const line_point>(samples, held), white, alpha);
 }
 
 extra3d_point extra3d_camera_point(const obj3d_vertex *v)

@@ -10,9 +10,11 @@
 #include "r3d/face_draw.h"
 #include "r3d/geometry.h"
 #include "r3d/pipeline.h"
+#include "r3d/triangle.h"
 #include "sources/kit/kit.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <span>
 #include <vector>
@@ -50,12 +52,11 @@ struct scene {
         obj3d_transform_deform(o, extra3d_data.camera, nullptr);
         obj3d_project_all(o);
     }
-    void draw(obj3d *o, obj3d_face_renderer cb, uint32_t *into) const
+    // Each pass's callback over the object's faces in turn, the faces sorted once: no face
+    // callback moves a corner.
+    void draw(obj3d *o, std::initializer_list<obj3d_face_pass> passes) const
     {
-        if (!cb)
-            return;
-        r3d_set_face_renderer(c, cb);
-        obj3d_draw_sorted(into, c, o);
+        obj3d_draw_sorted_passes(c, o, std::span<const obj3d_face_pass>(passes.begin(), passes.size()));
     }
     // The object that the channel draws of the copy's model, or null.
     obj3d *object(const extra3d_copy &cp) const { return draws ? extra3d_object(c, cp.model) : nullptr; }
@@ -109,6 +110,14 @@ void compose(uint32_t *out, const uint32_t *previous, const uint32_t *a, const u
     pix_add_fold_fade(out, b, 128, -1);
 }
 
+// The faces of a sorted draw in drawing order, one list per drawing channel.
+std::vector<obj3d_face *> listed_faces[extra3d_channels];
+
+void list_face(void *list, int, obj3d_face *face)
+{
+    static_cast<std::vector<obj3d_face *> *>(list)->push_back(face);
+}
+
 void scene0(const scene &s)
 {
     frame_clear(s.out);
@@ -118,18 +127,32 @@ void scene0(const scene &s)
         return;
     extra3d_cb[s.c].reveal = cp.reveal;
     s.place(o, cp);
-    s.draw(o, extra3d_face_streak_cb, s.out);
-    s.draw(o, extra3d_face_reveal_fill_cb, s.out);
+    if (source_draw.tri_fill != tri_fill || !tri_small_boxes_drawn(s.c)) {
+        s.draw(o, {{extra3d_face_streak_cb, s.out}, {extra3d_face_reveal_fill_cb, s.out}});
+        return;
+    }
+    // The fills cover the streaks and one another: they are taken near to far, once the
+    // faces are listed in drawing order.
+    std::vector<obj3d_face *> &faces = listed_faces[s.c];
+    faces.clear();
+    s.draw(o, {{extra3d_face_streak_cb, s.out}, {list_face, &faces}});
+    extra3d_reveal_fills(s.out, s.c, faces);
 }
 
-// The tint of a head copy of scenes 1 and 4 into layer A (the three central copies) and its
-// black mask into layer B (the five copies with |D| <= 2).
-void head_masks(const scene &s, obj3d *o, const extra3d_copy &cp, uint32_t *a, uint32_t *b)
+// A head copy of scenes 1 and 4: its tint into layer A (the three central copies), its black
+// mask into layer B (the five copies with |D| <= 2), then the passes into layer B.
+void head_copy(const scene &s, obj3d *o, const extra3d_copy &cp, uint32_t *a, uint32_t *b,
+               std::initializer_list<obj3d_face_renderer> into_b)
 {
+    obj3d_face_pass passes[4];
+    size_t n = 0;
     if (cp.offset >= -1 && cp.offset <= 1)
-        s.draw(o, extra3d_face_tint_cb, a);
+        passes[n++] = {extra3d_face_tint_cb, a};
     if (cp.offset >= -2 && cp.offset <= 2)
-        s.draw(o, extra3d_face_black_cb, b);
+        passes[n++] = {extra3d_face_black_cb, b};
+    for (obj3d_face_renderer cb : into_b)
+        passes[n++] = {cb, b};
+    obj3d_draw_sorted_passes(s.c, o, std::span<const obj3d_face_pass>(passes, n));
 }
 
 void scene1(const scene &s, extra3d_state &st, uint32_t row)
@@ -143,8 +166,7 @@ void scene1(const scene &s, extra3d_state &st, uint32_t row)
             if (!o)
                 break;
             s.place(o, cp);
-            head_masks(s, o, cp, a, b);
-            s.draw(o, extra3d_face_ring_plain_cb, b);
+            head_copy(s, o, cp, a, b, {extra3d_face_ring_plain_cb});
         }
     if (have_layers)
         compose(s.out, previous, a, b, st.frame_count != 0);
@@ -162,10 +184,10 @@ void scene2(const scene &s)
             continue;
         walker_context(extra3d_cb[s.c], o, cp);
         s.place(o, cp);
-        s.draw(o, extra3d_face_ring_cb, s.out);
+        s.draw(o, {{extra3d_face_ring_cb, s.out}});
         s.clip(100, 1000);
         s.pipeline(o);
-        s.draw(o, extra3d_face_walks_hit_cb, s.out);
+        s.draw(o, {{extra3d_face_walks_hit_cb, s.out}});
     }
 }
 
@@ -177,9 +199,9 @@ void scene3(const scene &s, extra3d_state &st)
     if (o) {
         walker_context(extra3d_cb[s.c], o, cp);
         s.place(o, cp);
-        s.draw(o, extra3d_face_spike_cb, s.out);
-        s.draw(o, extra3d_face_ring_front_cb, s.out);
-        s.draw(o, extra3d_face_walks_hit_cb, s.out);
+        s.draw(o, {{extra3d_face_spike_cb, s.out},
+                   {extra3d_face_ring_front_cb, s.out},
+                   {extra3d_face_walks_hit_cb, s.out}});
     }
     gl_shader_select(3);
     ++st.frame_count;
@@ -197,9 +219,7 @@ void scene4(const scene &s, uint32_t row)
                 break;
             walker_context(extra3d_cb[s.c], o, cp);
             s.place(o, cp);
-            head_masks(s, o, cp, a, b);
-            s.draw(o, extra3d_face_ring_cb, b);
-            s.draw(o, extra3d_face_walks_hit_cb, b);
+            head_copy(s, o, cp, a, b, {extra3d_face_ring_cb, extra3d_face_walks_hit_cb});
         }
     if (have_layers)
         compose(s.out, previous, a, b, true);
@@ -218,8 +238,7 @@ void scene5(const scene &s)
     cb.spread = cp.spread;
     cb.xcentre = cp.xcentre;
     s.place(o, cp);
-    s.draw(o, extra3d_face_band_fill_cb, s.out);
-    s.draw(o, extra3d_face_walks_spin_cb, s.out);
+    s.draw(o, {{extra3d_face_band_fill_cb, s.out}, {extra3d_face_walks_spin_cb, s.out}});
 }
 
 void scene6(const scene &s)
@@ -234,7 +253,7 @@ void scene6(const scene &s)
     cb.obj = o;
     cb.spread = cp.spread;
     s.place(o, cp);
-    s.draw(o, extra3d_face_walk_blink_cb, s.out);
+    s.draw(o, {{extra3d_face_walk_blink_cb, s.out}});
 }
 
 void scene7(const scene &s)
@@ -252,7 +271,7 @@ void scene7(const scene &s)
     cb.spread = cp.spread;
     cb.span = cp.span;
     s.place(o, cp);
-    s.draw(o, extra3d_face_walks_band_cb, s.out);
+    s.draw(o, {{extra3d_face_walks_band_cb, s.out}});
 }
 
 } // namespace

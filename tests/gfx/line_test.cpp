@@ -312,6 +312,29 @@ TEST(LineAaStrip, PiecesLeavingTheFrameAreCutAsLinesAre)
     EXPECT_FALSE(drawn.changed(0).empty());
 }
 
+TEST(LineAaStrip, OneStepPiecesDrawAsLinesInEveryDirectionAndAtTheFrameEdges)
+{
+    // A piece one step long in each of the eight directions, from the middle of the frame, its
+    // corners, and its last column and row (where a pair would leave the frame and the line
+    // pulls its ends inwards), over a background that every blend changes.
+    constexpr int32_t w = 16, h = 12;
+    std::mt19937 rng(104);
+    std::vector<uint32_t> background(static_cast<size_t>(w) * (h + 1));
+    for (uint32_t &p : background)
+        p = static_cast<uint32_t>(rng());
+    const line_point starts[] = {{7, 5}, {0, 0}, {w - 2, h - 2}, {w - 1, 5}, {7, h - 1}, {w - 1, h - 1}, {0, h - 1}};
+    test_frame drawn(w, h), expected(w, h);
+    for (const line_point start : starts)
+        for (int32_t dx = -1; dx <= 1; ++dx)
+            for (int32_t dy = -1; dy <= 1; ++dy) {
+                const std::vector<line_point> points{start, {start.x + dx, start.y + dy}};
+                drawn.px = expected.px = background;
+                line_aa_strip(drawn.data(), points, some_colour, 150);
+                line_aa(expected.data(), points[0].x, points[0].y, points[1].x, points[1].y, some_colour, 150, 1);
+                ASSERT_EQ(drawn.px, expected.px) << start.x << "," << start.y << " step " << dx << "," << dy;
+            }
+}
+
 TEST(LineColtab, MixesThroughTheBlendTable)
 {
     coltab_fill_default();

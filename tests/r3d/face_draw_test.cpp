@@ -314,6 +314,54 @@ TEST(DrawSorted, DepthsThatAreNotNumbersGoLastAndEqualDepthsAreAllDrawn)
 
 namespace {
 
+// The calls of the two renderers of a sequence of passes: which renderer, its user pointer and
+// the face's depth.
+struct pass_call {
+    int renderer;
+    void *user;
+    float depth;
+};
+std::vector<pass_call> pass_calls;
+
+void first_renderer(void *user, int, obj3d_face *face)
+{
+    pass_calls.push_back({1, user, face->depth});
+}
+
+void second_renderer(void *user, int, obj3d_face *face)
+{
+    pass_calls.push_back({2, user, face->depth});
+}
+
+} // namespace
+
+TEST(DrawSortedPasses, EachPassDrawsEveryFaceFarToNearWithItsUserAndItsRendererStaysSet)
+{
+    render_size_scope size(640, 480);
+    ten_faces f;
+    for (obj3d_face &face : f.faces)
+        face.visibility = 1;
+    f.faces[4].visibility = 2; // only wholly inside faces are drawn
+    obj3d_transform_deform(&f.obj, identity, nullptr);
+    obj3d_project_all(&f.obj);
+    int a = 0, b = 0;
+    const obj3d_face_pass passes[] = {{first_renderer, &a}, {second_renderer, &b}, {first_renderer, &b}};
+    pass_calls.clear();
+    obj3d_draw_sorted_passes(1, &f.obj, passes);
+    ASSERT_EQ(pass_calls.size(), 27u);
+    const float depths[9] = {1900, 1800, 1700, 1600, 1400, 1300, 1200, 1100, 1000}; // 1500 is partly inside
+    for (size_t i = 0; i < pass_calls.size(); ++i) {
+        const size_t pass = i / 9;
+        EXPECT_EQ(pass_calls[i].renderer, pass == 1 ? 2 : 1) << i;
+        EXPECT_EQ(pass_calls[i].user, pass == 0 ? static_cast<void *>(&a) : static_cast<void *>(&b)) << i;
+        EXPECT_EQ(pass_calls[i].depth, depths[i % 9]) << i;
+    }
+    EXPECT_EQ(r3d_channels[1].face_renderer, first_renderer);
+    r3d_set_face_renderer(1, nullptr);
+}
+
+namespace {
+
 // Fills each face with a colour from its index, into the frame given as user pointer.
 void fill_by_index(void *user, int channel, obj3d_face *face)
 {

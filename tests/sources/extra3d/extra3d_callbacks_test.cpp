@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -184,6 +185,50 @@ TEST_F(Extra3dCallbacks, RevealFillSharpensWithTheRevealDepth)
             EXPECT_EQ(fills[1].corners[2][1], 301);
         }
     }
+}
+
+TEST_F(Extra3dCallbacks, RevealFillsNearToFarSetWhatTheCallbackFarToNearSets)
+{
+    // Faces that overlap one another at every stage of the reveal (not yet revealed, flat,
+    // partly and fully subdivided), from a few pixels to a few hundred across, some reaching
+    // past the frame's top-left corner, over a background they partly cover: filled near to
+    // far, the frame equals that of the callback on each face far to near.
+    std::mt19937 rng(1040);
+    auto between = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    constexpr int faces = 120;
+    std::vector<std::array<float, 3>> points(3 * faces);
+    std::vector<std::array<int, 3>> corners;
+    for (int k = 0; k < faces; ++k)
+        corners.push_back({3 * k, 3 * k + 1, 3 * k + 2});
+    object_fixture o(points, corners);
+    const float r = 10.0f;
+    for (int k = 0; k < faces; ++k) {
+        const float size = k % 3 == 0 ? between(60, 300) : between(2, 25);
+        const float x = between(-40, 260), y = between(-40, 200), past = between(-0.3f, 1.5f);
+        for (int i = 0; i < 3; ++i) {
+            obj3d_vertex &v = o.records[static_cast<size_t>(3 * k + i)];
+            v.screen_x = static_cast<int32_t>(x + between(0, size));
+            v.screen_y = static_cast<int32_t>(y + between(0, size));
+            v.cam_z = r + 31.0f - past; // revealed past the depth by past
+        }
+        o.records[static_cast<size_t>(3 * faces + k)].cam_x = between(-1, 0);
+    }
+    std::vector<obj3d_face *> order;
+    for (obj3d_face &face : o.faces)
+        order.push_back(&face);
+    std::vector<uint32_t> background(frame.size());
+    for (uint32_t &p : background)
+        p = static_cast<uint32_t>(rng());
+    const auto saved = source_draw.tri_fill;
+    source_draw.tri_fill = tri_fill;
+    extra3d_cb[1].reveal = r;
+    std::vector<uint32_t> expected = background, drawn = background;
+    for (obj3d_face *face : order)
+        extra3d_face_reveal_fill_cb(expected.data(), 1, face);
+    extra3d_reveal_fills(drawn.data(), 1, order);
+    source_draw.tri_fill = saved;
+    EXPECT_TRUE(drawn == expected);
+    EXPECT_FALSE(drawn == background);
 }
 
 TEST_F(Extra3dCallbacks, BandFillIsBrightestAtTheCentreAndSkipsFacesTurnedAway)
