@@ -214,10 +214,13 @@ struct settle_undo {
     uint64_t before;
 };
 
-// floor(sqrt(v)) for 0 <= v < 2^62.
+// floor(sqrt(v)) for 0 <= v < 2^62. Below 2^52 the correctly rounded square root of the
+// exact double never reaches the next whole number.
 int64_t floor_sqrt(int64_t v)
 {
     auto s = static_cast<int64_t>(std::sqrt(static_cast<double>(v)));
+    if (v < int64_t{1} << 52)
+        return s;
     while (s > 0 && s * s > v)
         --s;
     while ((s + 1) * (s + 1) <= v)
@@ -235,13 +238,16 @@ int64_t disc_reach(const soft_disc &d)
     return disc_extent(d) + static_cast<int64_t>(rf * 1e-6);
 }
 
-// The bits of a 64-column word, whose first column is first, that lie within x0 .. x1.
-uint64_t columns_mask(int64_t first, int64_t x0, int64_t x1)
+// The bits of 64-column word j that lie within columns x0 .. x1 (0 <= x0 <= x1), for a word
+// j from x0 / 64 to x1 / 64.
+uint64_t columns_mask(int64_t j, int64_t x0, int64_t x1)
 {
-    const int64_t from = std::max<int64_t>(x0 - first, 0), to = std::min<int64_t>(x1 - first, 63);
-    if (from > to)
-        return 0;
-    return (~uint64_t{0} >> (63 - to)) & (~uint64_t{0} << from);
+    uint64_t mask = ~uint64_t{0};
+    if (j == x0 / 64)
+        mask <<= x0 % 64;
+    if (j == x1 / 64)
+        mask &= ~uint64_t{0} >> (63 - x1 % 64);
+    return mask;
 }
 
 // The pixels that the discs after the one at hand settle, a bit per pixel in 64-column words
@@ -256,6 +262,9 @@ public:
         w_ = w;
         h_ = h;
         words_ = (static_cast<size_t>(w) + 63) / 64;
+        inner_columns_.resize(words_);
+        for (size_t j = 0; j < words_; ++j)
+            inner_columns_[j] = static_cast<int64_t>(j) * 64 > w - 2 ? 0 : columns_mask(static_cast<int64_t>(j), 0, w - 2);
         bits_.assign(static_cast<size_t>(h) * words_, 0);
         full_words_.assign(static_cast<size_t>(h), 0);
         band_full_.assign((static_cast<size_t>(h) + 7) / 8 * words_, 0);
@@ -263,9 +272,12 @@ public:
         open_inner_rows_.assign((static_cast<size_t>(h) + 63) / 64, 0);
         for (int32_t y = 0; y < h - 1; ++y)
             open_inner_rows_[static_cast<size_t>(y) / 64] |= uint64_t{1} << (y % 64);
-        // With no column left of the last one (a frame one pixel wide) every word is full.
-        for (size_t i = 0; i < bits_.size(); ++i)
-            count_full(i, +1, full(i % words_, 0));
+        // A word of no column left of the last one (that of the last column alone, or every
+        // word of a frame one pixel wide) is full from the start.
+        for (size_t j = 0; j < words_; ++j)
+            if (inner_columns_[j] == 0)
+                for (size_t y = 0; y < static_cast<size_t>(h); ++y)
+                    count_full(y * words_ + j, +1, true);
         runs_.assign(static_cast<size_t>(h), darkening_run{});
         undo_.clear();
         first_undo_.assign(discs, 0);
@@ -302,9 +314,9 @@ public:
             rows &= (uint64_t{1} << (bottom - top + 1)) - 1;
             for (; rows != 0; rows &= rows - 1) {
                 const int64_t y = top + std::countr_zero(rows);
-                int64_t x0 = 0, x1 = 0;
-                if (open_columns(d, reach, y, x0, x1))
-                    open = {std::min(open.x0, x0), std::max(open.x1, x1), std::min(open.y0, y), y};
+                int64_t first = 0, last = 0;
+                if (open_columns(d, reach, y, first, last))
+                    open = {std::min(open.x0, first), std::max(open.x1, last), std::min(open.y0, y), y};
             }
         }
         return open;
@@ -315,13 +327,15 @@ public:
     template <typename Run>
     void open_runs(int32_t row, int32_t below, int32_t x0, int32_t x1, Run run) const
     {
+        if (x1 <= w_ - 2 && full_row(row) && (below < 0 || full_row(below)))
+            return;
         const uint64_t *on_row = &bits_[static_cast<size_t>(row) * words_];
         const uint64_t *on_below = below < 0 ? nullptr : &bits_[static_cast<size_t>(below) * words_];
         int64_t start = -1; // the open run under way
         for (int64_t j = x0 / 64; j <= x1 / 64; ++j) {
             const int64_t first = j * 64;
             uint64_t closed = on_row[j] & (on_below ? on_below[j] : ~uint64_t{0});
-            const uint64_t open = ~closed & columns_mask(first, x0, x1);
+            const uint64_t open = ~closed & columns_mask(j, x0, x1);
             for (int64_t bit = 0; bit < 64;) {
                 const uint64_t rest = (start < 0 ? open : ~open) >> bit;
                 if (rest == 0)
@@ -387,9 +401,8 @@ public:
     }
 
 private:
-    // The columns left of the last one in word j.
-    uint64_t inner_columns(size_t j) const { return columns_mask(static_cast<int64_t>(j) * 64, 0, w_ - 2); }
-    bool full(size_t j, uint64_t bits) const { return (bits & inner_columns(j)) == inner_columns(j); }
+    bool full(size_t j, uint64_t bits) const { return (bits & inner_columns_[j]) == inner_columns_[j]; }
+    bool full_row(int32_t y) const { return full_words_[static_cast<size_t>(y)] == words_; }
 
     void count_full(size_t word, int32_t step, bool is_full)
     {
@@ -419,10 +432,12 @@ private:
 
     void settle(int32_t row, int32_t x0, int32_t x1)
     {
+        if (x1 <= w_ - 2 && full_row(row))
+            return;
         const size_t base = static_cast<size_t>(row) * words_;
         for (int64_t j = x0 / 64; j <= x1 / 64; ++j) {
             const size_t word = base + static_cast<size_t>(j);
-            const uint64_t add = columns_mask(j * 64, x0, x1);
+            const uint64_t add = columns_mask(j, x0, x1);
             if ((bits_[word] & add) == add)
                 continue;
             undo_.push_back({word, bits_[word]});
@@ -481,7 +496,7 @@ private:
         const uint64_t *row = &bits_[static_cast<size_t>(y) * words_];
         first = -1;
         for (int64_t j = x0 / 64; j <= x1 / 64; ++j) {
-            const uint64_t open = ~row[j] & columns_mask(j * 64, x0, x1);
+            const uint64_t open = ~row[j] & columns_mask(j, x0, x1);
             if (open == 0)
                 continue;
             if (first < 0)
@@ -492,7 +507,8 @@ private:
     }
 
     int32_t w_ = 0, h_ = 0;
-    size_t words_ = 0;               // per row
+    size_t words_ = 0;                   // per row
+    std::vector<uint64_t> inner_columns_; // per word: its columns left of the last one
     std::vector<uint64_t> bits_;     // a bit per pixel
     std::vector<size_t> full_words_; // per row
     std::vector<uint8_t> band_full_; // per band of eight rows above the bottom one and word: rows full there
