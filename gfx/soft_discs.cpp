@@ -591,26 +591,36 @@ void settle_disc(settled_frame &settled, const soft_disc &d, const pixel_box &op
     });
 }
 
-// Whether any of the disc's spans leaves a pixel in the last column: a span of one pixel in
-// column W-2, which starts in column W-2 or W-1 (its half width is cx - W + 2 or cx - W + 1),
-// so never one of a disc centred further left. Rows are not looked at: a visit whose half
-// width fits counts.
-bool spans_touch_last_column(const soft_disc &d, int32_t w, int32_t h)
+// span(row, x0, x1) for each of the disc's spans that may leave a pixel in the last column,
+// in draw_disc's order: those that are one pixel in column W-2 once cut, which start in
+// column W-2 or W-1 (half width cx - W + 2 or cx - W + 1), so none of a disc centred further
+// left. They come from the visits whose y is one of those half widths (on rows cy +- x) or
+// whose x is (on rows cy +- y).
+template <typename Span>
+void last_column_spans(const soft_disc &d, int32_t w, int32_t h, Span span)
 {
-    if (d.x < w - 2)
-        return false;
-    const range_list visits = visits_on_rows(d, 0, h - 1);
-    const int64_t half_lo = int64_t{d.x} - w + 1, half_hi = half_lo + 1;
-    for (int i = 0; i < visits.count; ++i) {
-        const range &v = visits.at[i];
-        // Rows cy +- x: half width y, which steps down by at most one from visit to visit.
-        if (midpoint_y(d.r, v.to) <= half_hi && midpoint_y(d.r, v.from) >= half_lo)
-            return true;
-        // Rows cy +- y: half width x.
-        if (v.to >= half_lo && v.from <= half_hi)
-            return true;
-    }
-    return false;
+    if (d.r < 0 || d.x < w - 2)
+        return;
+    const int64_t r = d.r, last = midpoint_last_x(r), cx = d.x, cy = d.y;
+    const int64_t half_lo = cx - w + 1, half_hi = half_lo + 1;
+    range_list visits;
+    // y never grows along the walk, so the visits whose y lies within the two are a range.
+    const int64_t from = midpoint_first_x_below(r, half_hi);
+    const int64_t to = half_lo <= 0 ? last : midpoint_last_x_above(r, half_lo);
+    visits.add(std::max<int64_t>(from, 0), std::min(to, last));
+    visits.add(std::max<int64_t>(half_lo, 0), std::min(half_hi, last));
+    visits.merge();
+    auto on_row = [&](int64_t row, int64_t half) {
+        if (half >= half_lo && half <= half_hi && row >= 0 && row <= h - 1)
+            span(static_cast<int32_t>(row), cx - half, cx + half);
+    };
+    for (int i = 0; i < visits.count; ++i)
+        midpoint_walk_range(r, visits.at[i].from, visits.at[i].to, [&](int64_t x, int64_t y) {
+            on_row(cy + y, x);
+            on_row(cy - y, x);
+            on_row(cy + x, y);
+            on_row(cy - x, y);
+        });
 }
 
 // The one-step darkenings of the frame's last row, gathered: no span sets a pixel of that
@@ -688,41 +698,40 @@ private:
     bool waiting_ = false;
 };
 
-// The disc's spans on rows y0 .. y1, over the columns that later discs leave open.
-void draw_spans(uint32_t *frame, const settled_frame &settled, bottom_row_darkenings &bottom, const soft_disc &d,
-                const uint8_t *colour, uint8_t alpha, int32_t w, int32_t h, int32_t y0, int32_t y1)
+// One span of the disc on row (x0 .. x1 before the cut), over the columns that later discs
+// leave open.
+void draw_span(uint32_t *frame, const settled_frame &settled, bottom_row_darkenings &bottom, int32_t row, int64_t x0,
+               int64_t x1, const uint8_t *colour, uint8_t alpha, int32_t w, int32_t h)
 {
     auto clamp_column = [&](int64_t x) { return static_cast<int32_t>(std::clamp<int64_t>(x, -1, w)); };
-    spans_on_rows(d, y0, y1, [&](int32_t row, int64_t x0, int64_t x1) {
-        cut_span s{};
-        if (!cut(row, x0, x1, w, h, s))
-            return;
-        if (s.single()) {
-            if (!settled.has(s.row, s.x0) || !settled.has(s.row, s.x0 + 1))
-                line_aa(frame, clamp_column(x0), row, clamp_column(x1), row, colour, alpha, 0);
-            return;
+    cut_span s{};
+    if (!cut(row, x0, x1, w, h, s))
+        return;
+    if (s.single()) {
+        if (!settled.has(s.row, s.x0) || !settled.has(s.row, s.x0 + 1))
+            line_aa(frame, clamp_column(x0), row, clamp_column(x1), row, colour, alpha, 0);
+        return;
+    }
+    // Where the span's own pixels are settled and their pairs in the last row are not, only
+    // the pairs' darkening is left, which is gathered.
+    const bool pairs_in_last_row = s.row + 1 == h - 1;
+    int32_t next = s.x0; // the columns before it are drawn or gathered
+    auto gather_to = [&](int32_t end) {
+        if (pairs_in_last_row && next <= end)
+            settled.open_runs(h - 1, -1, next, end, [&](int32_t a, int32_t b) { bottom.add(a, b); });
+    };
+    settled.open_runs(s.row, pairs_in_last_row ? -1 : s.row + 1, s.x0, s.x1, [&](int32_t a, int32_t b) {
+        if (a == b) { // two pixels at least, so that line_aa still pairs them with the row below
+            if (b < s.x1)
+                ++b;
+            else
+                --a;
         }
-        // Where the span's own pixels are settled and their pairs in the last row are not,
-        // only the pairs' darkening is left, which is gathered.
-        const bool pairs_in_last_row = s.row + 1 == h - 1;
-        int32_t next = s.x0; // the columns before it are drawn or gathered
-        auto gather_to = [&](int32_t end) {
-            if (pairs_in_last_row && next <= end)
-                settled.open_runs(h - 1, -1, next, end, [&](int32_t a, int32_t b) { bottom.add(a, b); });
-        };
-        settled.open_runs(s.row, pairs_in_last_row ? -1 : s.row + 1, s.x0, s.x1, [&](int32_t a, int32_t b) {
-            if (a == b) { // two pixels at least, so that line_aa still pairs them with the row below
-                if (b < s.x1)
-                    ++b;
-                else
-                    --a;
-            }
-            gather_to(a - 1);
-            line_aa(frame, a, row, b, row, colour, alpha, 0);
-            next = std::max(next, b + 1);
-        });
-        gather_to(s.x1);
+        gather_to(a - 1);
+        line_aa(frame, a, row, b, row, colour, alpha, 0);
+        next = std::max(next, b + 1);
     });
+    gather_to(s.x1);
 }
 
 thread_local settled_frame settled_work;
@@ -757,11 +766,24 @@ void draw_soft_discs(uint32_t *frame, std::span<const soft_disc> discs, const ui
         // pairs in the bottom row, its spans of one pixel in column W-2 and its ring steps in
         // the bottom row or the last column can still change a pixel.
         const pixel_box &open = open_parts[k];
-        auto draw = [&](int32_t y0, int32_t y1) { draw_spans(frame, settled, bottom, d, colour, span_alpha, w, h, y0, y1); };
-        if (spans_touch_last_column(d, w, h))
-            draw(0, h - 1);
-        else
-            span_rows(open, h, draw);
+        auto draw = [&](int32_t row, int64_t x0, int64_t x1) {
+            draw_span(frame, settled, bottom, row, x0, x1, colour, span_alpha, w, h);
+        };
+        std::array<std::pair<int32_t, int32_t>, 2> walked{{{0, -1}, {0, -1}}};
+        int walks = 0;
+        span_rows(open, h, [&](int32_t y0, int32_t y1) {
+            spans_on_rows(d, y0, y1, draw);
+            walked[static_cast<size_t>(walks++)] = {y0, y1};
+        });
+        // On the other rows only the last column is left to change: by the spans whose pair
+        // lies there, which blend nothing else that is not settled, and come in any order
+        // with the other spans, as they meet no pixel of those.
+        last_column_spans(d, w, h, [&](int32_t row, int64_t x0, int64_t x1) {
+            for (const auto &[y0, y1] : walked)
+                if (row >= y0 && row <= y1)
+                    return;
+            draw(row, x0, x1);
+        });
         const range_list bottom_steps = ring_steps_in(d, bottom_row(w, h));
         // A small ring whose disc is partly open is drawn wherever it meets the frame: its
         // steps would take about as long to search as to draw.
