@@ -159,6 +159,12 @@ range_list ring_steps_in(const soft_disc &d, const pixel_box &box)
         const int64_t v_from = t > 0 ? lo_v - e - 1 : e - hi_v - 1, v_to = t > 0 ? hi_v - e : e - lo_v;
         if (std::max(i_from, int64_t{0}) > std::min(i_to, last) || v_to < 0)
             continue;
+        if (std::max(i_from, int64_t{0}) == std::min(i_to, last)) { // one step: no search
+            const int64_t step = std::min(i_to, last), reach = disc_aa_reach(d.r, step);
+            if (reach <= v_to && reach >= v_from)
+                steps.add(step, step);
+            continue;
+        }
         const int64_t from = std::max({i_from, int64_t{0}, first_at_most(v_to)});
         const int64_t to = std::min({i_to, last, last_at_least(v_from)});
         steps.add(from, to);
