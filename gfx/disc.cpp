@@ -105,13 +105,11 @@ int64_t ring_last_step(const ring_radius &rr)
     return static_cast<int64_t>(static_cast<double>(rr.rf) * 0.7071067810822859) + 1;
 }
 
-void aa_ring(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint8_t *colour, int32_t alpha,
-             const octant_mask &oct, int64_t first, int64_t last)
+// The ring's steps first .. last; at(x, y) gives a pixel, or nullptr where none is drawn.
+template <typename At>
+void aa_ring_steps(const At &at, int32_t cx, int32_t cy, const ring_radius &rr, const uint8_t *colour,
+                   int32_t alpha, const octant_mask &oct, int64_t first, int64_t last)
 {
-    const frame_view fv = view_of(frame);
-    const ring_radius rr(r);
-    first = std::max<int64_t>(first, 0);
-    last = std::min(last, ring_last_step(rr));
     const double a = static_cast<double>(alpha);
     for (int64_t step = first; step <= last; ++step) {
         const double x = ring_distance(rr, step);
@@ -134,9 +132,31 @@ void aa_ring(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint8_t *
         for (int k = 0; k < 8; ++k) {
             if (!oct.on[k])
                 continue;
-            blend(fv.at(pairs[k].x0, pairs[k].y0), c0);
-            blend(fv.at(pairs[k].x1, pairs[k].y1), c1);
+            blend(at(pairs[k].x0, pairs[k].y0), c0);
+            blend(at(pairs[k].x1, pairs[k].y1), c1);
         }
+    }
+}
+
+void aa_ring(uint32_t *frame, int32_t cx, int32_t cy, int32_t r, const uint8_t *colour, int32_t alpha,
+             const octant_mask &oct, int64_t first, int64_t last)
+{
+    const frame_view fv = view_of(frame);
+    const ring_radius rr(r);
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, ring_last_step(rr));
+    if (first > last)
+        return;
+    // Every pixel lies within the first step's reach, and one further out, of the centre: a
+    // ring that far inside the frame on every side blends without testing each pixel.
+    const double reach = ring_distance(rr, 0);
+    const int64_t far = static_cast<int64_t>(reach) + 1;
+    if (reach >= 0 && cx - far >= 0 && cx + far < fv.w && cy - far >= 0 && cy + far < fv.h) {
+        const auto at = [&fv](int64_t x, int64_t y) { return fv.px + y * fv.w + x; };
+        aa_ring_steps(at, cx, cy, rr, colour, alpha, oct, first, last);
+    } else {
+        const auto at = [&fv](int64_t x, int64_t y) { return fv.at(x, y); };
+        aa_ring_steps(at, cx, cy, rr, colour, alpha, oct, first, last);
     }
 }
 

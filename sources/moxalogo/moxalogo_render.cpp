@@ -62,6 +62,8 @@ void moxalogo_render(const moxalogo_state &inst, uint32_t *frame, uint8_t row)
     const auto dx = static_cast<float>(-moxalogo_curve_side[2 * j + 1] * 0.03125);
     const auto turn = static_cast<float>(moxalogo_curve_turn[2 * j + 1] * 0.0625);
 
+    // Every disc turns by the same angle: its sine and cosine are taken once.
+    const rotation_3d rotation = rotation_3d_of(0.0f, turn, 0.0f);
     float depth_offset = depth_blend;
     for (int32_t i = 0; i < n; ++i) {
         moxalogo_disc &d = discs[i];
@@ -71,7 +73,8 @@ void moxalogo_render(const moxalogo_state &inst, uint32_t *frame, uint8_t row)
             d.frozen_offset = depth_offset;
             d.detach_ms = now;
         }
-        rotate_3d_pivot(&d.tx, &d.ty, &d.tz, d.x, d.y, d.z, dx, 0.0f, depth_offset - 1024.0f, 0.0f, turn, 0.0f);
+        // As rotate_3d_pivot with offset (dx, 0, depth_offset - 1024) and angles (0, turn, 0).
+        rotate_3d_by(rotation, d.x + dx, d.y + 0.0f, d.z + (depth_offset - 1024.0f), &d.tx, &d.ty, &d.tz);
     }
 
     for (int32_t i = 0; i < n; ++i) {

@@ -170,6 +170,49 @@ TEST(SoftDiscs, ManyFrameCoveringDiscsLeaveTheEarlierOnesOnlyTheLastColumn)
     }
 }
 
+TEST(SoftDiscs, DiscsCoveredOnlyBySeveralLaterOnesTogether)
+{
+    // A lattice of discs of radius 6, 8 apart, covers the frame's left part together (no
+    // point lies 6 or more from every centre) while on every row it leaves gaps where two of
+    // them meet. Earlier discs under it, across its edge, on the bottom row and in the last
+    // column are hidden wholly or in part; drawn last, a few more cross it.
+    const uint8_t white[3] = {255, 255, 255};
+    const int32_t w = 72, h = 48;
+    const std::vector<soft_disc> earlier = {
+        {16, 16, 5}, {20, 24, 9}, {36, 20, 7},  {44, 30, 12}, {12, 46, 6}, {70, 10, 4},
+        {24, 40, 3}, {8, 8, 0},   {40, 45, 20}, {-3, 20, 8},  {30, 30, 1},
+    };
+    std::vector<soft_disc> lattice;
+    for (int32_t y = 0; y <= h + 8; y += 8)
+        for (int32_t x = 0; x <= 40; x += 8)
+            lattice.push_back({x, y, 6});
+    const std::vector<soft_disc> later = {{40, 20, 4}, {36, 47, 6}, {71, 24, 3}};
+    for (const auto &first : {earlier, std::vector<soft_disc>(earlier.rbegin(), earlier.rend())}) {
+        std::vector<soft_disc> discs = first;
+        discs.insert(discs.end(), lattice.begin(), lattice.end());
+        discs.insert(discs.end(), later.begin(), later.end());
+        expect_as_one_by_one(w, h, discs, white, 255, 17, "under a lattice");
+    }
+}
+
+TEST(SoftDiscs, ADiscWhoseBelowPairsAloneStayOpenStillDarkensThem)
+{
+    // The disc of radius 6 at (20, 12) sets rows 6 .. 18 and darkens the pixels below its
+    // last spans, on row 19, out to about two pixels more than its radius from its centre. A
+    // later disc with a flat bottom on row 18 settles every row above, so those pairs (and
+    // its ring there) are all that is left of it; the disc of radius 1 at (20, 18) settles
+    // the one pixel of row 19 straight below the centre, before or after it.
+    const uint8_t white[3] = {255, 255, 255};
+    const soft_disc first{20, 12, 6}, flat{20, 18 - 1000, 1000}, dot{20, 18, 1};
+    const std::vector<std::vector<soft_disc>> cases = {
+        {first, flat},
+        {first, flat, dot},
+        {first, dot, flat},
+    };
+    for (const auto &discs : cases)
+        expect_as_one_by_one(40, 40, discs, white, 255, 23, "pairs below");
+}
+
 TEST(SoftDiscs, TheBottomRowSettlesAfter255Darkenings)
 {
     // Discs centred on a 40 x 24 frame of white (255) darken its bottom row twice each (from
