@@ -204,9 +204,9 @@ inline bool row_span(const int32_t *left, const int32_t *right, int32_t y, int32
     return true;
 }
 
-// Scans the triangle and hands each span of dst to put_span(row, first, last, y).
-template <typename PutSpan>
-void fill_spans(uint32_t *dst, int channel, const obj3d_face *face, int m, PutSpan put_span)
+// Scans the triangle and hands each span to span(y, first, last).
+template <typename Span>
+void scan_spans(int channel, const obj3d_face *face, int m, Span span)
 {
     const int32_t w = render_size.width;
     int32_t x, y;
@@ -215,8 +215,7 @@ void fill_spans(uint32_t *dst, int channel, const obj3d_face *face, int m, PutSp
         for (int32_t r = 0; coverage != 0; ++r, coverage >>= tri_small_box) {
             const uint32_t run = coverage & 15;
             if (run != 0)
-                put_span(dst + static_cast<int64_t>(y + r) * w, x + std::countr_zero(run), x + std::bit_width(run) - 1,
-                         y + r);
+                span(y + r, x + std::countr_zero(run), x + std::bit_width(run) - 1);
         }
         return;
     }
@@ -228,8 +227,16 @@ void fill_spans(uint32_t *dst, int channel, const obj3d_face *face, int m, PutSp
     for (int32_t y = rows.first; y <= rows.last; ++y) {
         int32_t first, last;
         if (row_span(left, right, y, w, first, last))
-            put_span(dst + static_cast<int64_t>(y) * w, first, last, y);
+            span(y, first, last);
     }
+}
+
+// Scans the triangle and hands each span of dst to put_span(row, first, last, y).
+template <typename PutSpan>
+void fill_spans(uint32_t *dst, int channel, const obj3d_face *face, int m, PutSpan put_span)
+{
+    const int64_t w = render_size.width;
+    scan_spans(channel, face, m, [&](int32_t y, int32_t first, int32_t last) { put_span(dst + y * w, first, last, y); });
 }
 
 // Adapts a per-pixel rule put(pixel, x, y) to a span.
@@ -283,6 +290,11 @@ bool tri_row_span(int channel, int y, int32_t *first, int32_t *last)
         return false;
     return row_span(r3d_edge_buffers.left[channel], r3d_edge_buffers.right[channel], y, render_size.width, *first,
                     *last);
+}
+
+void tri_fill_spans(int channel, const obj3d_face *face, tri_span_fn span, void *user)
+{
+    scan_spans(channel, face, 2, [&](int32_t y, int32_t first, int32_t last) { span(user, y, first, last); });
 }
 
 void tri_fill(uint32_t *dst, int channel, const obj3d_face *face, const uint8_t rgb[3])

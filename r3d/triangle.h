@@ -67,6 +67,11 @@ uint16_t tri_small_coverage(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int3
 // tri_small_box pixels gets exactly the pixels tri_small_coverage gives.
 bool tri_small_boxes_drawn(int channel);
 
+// The spans tri_fill sets for the triangle on channel, handed row by row to
+// span(user, y, first, last): columns first..last (both included) of row y, in the frame.
+using tri_span_fn = void (*)(void *user, int32_t y, int32_t first, int32_t last);
+void tri_fill_spans(int channel, const obj3d_face *face, tri_span_fn span, void *user);
+
 // Opaque fill: each pixel becomes R*65536 + G*256 + B (byte 3 = 0).
 void tri_fill(uint32_t *dst, int channel, const obj3d_face *face, const uint8_t rgb[3]);
 
