@@ -3,11 +3,15 @@
 
 #include "gfx/picture.h"
 #include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -183,6 +187,23 @@ inline pair_weights weights_of(uint32_t keep_first, uint32_t keep_second)
     return {_mm_xor_si128(keep, _mm_set1_epi16(-1)), keep};
 }
 
+// The keep weights of the pair's first and second pixel at a position with minor fraction f,
+// for a = 255 - alpha.
+inline uint32_t keep_first(uint32_t f, uint32_t a)
+{
+    return f + ((a * (0xFFFFu - f)) >> 8);
+}
+
+inline uint32_t keep_second(uint32_t f, uint32_t a)
+{
+    return (0xFFFFu - f) + ((a * f) >> 8);
+}
+
+inline pair_weights weights_at(uint32_t f, uint32_t a)
+{
+    return weights_of(keep_first(f, a), keep_second(f, a));
+}
+
 // blend_weighted on both pixels of a pair at once (pair: the two pixels in the low 64 bits),
 // colour16 holding B, G, R, 0 of the colour for each: the 16-bit high products are the
 // products shifted right by 16, and byte 3 is taken back from the pixels.
@@ -212,13 +233,106 @@ inline __m128i colour_lanes(const uint8_t *rgb)
     return _mm_set_epi16(0, rgb[0], rgb[1], rgb[2], 0, rgb[0], rgb[1], rgb[2]);
 }
 
-// The weights of a pair at fraction f of the minor coordinate: the first pixel keeps
-// f + (a (0xFFFF - f)) >> 8 of its value, the second (0xFFFF - f) + (a f) >> 8, a being
-// 255 - alpha.
-inline pair_weights weights_at(uint32_t f, uint32_t a)
+// ---- Eight positions at a time (AVX2) ---------------------------------------------------------
+
+// The 16-bit lanes of blend_pair's mix: colour x (0xFFFF - keep) + pixel x keep, each >> 16.
+__attribute__((target("avx2"))) inline __m256i mix_sixteen(__m256i px16, __m256i keep, __m256i colour16)
 {
-    const uint32_t g = 0xFFFFu - f;
-    return weights_of(f + ((a * g) >> 8), g + ((a * f) >> 8));
+    const __m256i colour_weight = _mm256_xor_si256(keep, _mm256_set1_epi16(-1));
+    return _mm256_add_epi16(_mm256_mulhi_epu16(colour16, colour_weight), _mm256_mulhi_epu16(px16, keep));
+}
+
+// blend_pair on eight pixels (B, G, R, A bytes) with their eight keep weights (32-bit lanes in
+// the pixels' order) and the colour's 16-bit lanes (B, G, R, 0, twice per 128 bits).
+__attribute__((target("avx2"))) inline __m256i blend_eight(__m256i px, __m256i keeps, __m256i colour16)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // Each keep weight spread over its pixel's four 16-bit lanes: pixels 0, 1 (4, 5) then 2, 3 (6, 7).
+    const __m256i spread_low = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1,
+                                                4, 5, 4, 5, 4, 5, 4, 5);
+    const __m256i spread_high = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8,
+                                                 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    const __m256i low = mix_sixteen(_mm256_unpacklo_epi8(px, zero), _mm256_shuffle_epi8(keeps, spread_low), colour16);
+    const __m256i high = mix_sixteen(_mm256_unpackhi_epi8(px, zero), _mm256_shuffle_epi8(keeps, spread_high), colour16);
+    const __m256i rgb_bytes = _mm256_set1_epi32(0x00FFFFFF);
+    return _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(low, high), rgb_bytes), _mm256_andnot_si256(rgb_bytes, px));
+}
+
+// Draws positions first.. of a walk eight at a time while eight are left before last, with the
+// bytes of aa_positions: every pair must lie in the frame (and in the rows being drawn), and
+// the frame's pixel indices and the walk's minor coordinates must fit 32 bits. One walk never
+// takes a pixel twice, so the eight pairs lie apart. Returns the first position not drawn.
+__attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line_walk &wk, int32_t first, int32_t last,
+                                                        const uint8_t *rgb, uint32_t a)
+{
+    const int32_t w = render_size.width;
+    const __m256i colour16 = _mm256_setr_epi16(rgb[2], rgb[1], rgb[0], 0, rgb[2], rgb[1], rgb[0], 0, rgb[2], rgb[1],
+                                               rgb[0], 0, rgb[2], rgb[1], rgb[0], 0);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i step = _mm256_set1_epi32(static_cast<int32_t>(wk.step));
+    const __m256i width = _mm256_set1_epi32(w), frac = _mm256_set1_epi32(0xFFFF), av = _mm256_set1_epi32(static_cast<int32_t>(a));
+    const auto *base64 = reinterpret_cast<const long long *>(dst);
+    const auto *base32 = reinterpret_cast<const int *>(dst);
+    int32_t p = first;
+    for (; p + 7 <= last; p += 8) {
+        const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(p), lane);
+        const __m256i m = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(wk.m0)), _mm256_mullo_epi32(pv, step));
+        const __m256i minor = _mm256_srai_epi32(m, 16), major = _mm256_add_epi32(_mm256_set1_epi32(wk.major0), pv);
+        const __m256i f = _mm256_and_si256(m, frac), g = _mm256_sub_epi32(frac, f);
+        const __m256i k1 = _mm256_add_epi32(f, _mm256_srli_epi32(_mm256_mullo_epi32(av, g), 8));
+        const __m256i k2 = _mm256_add_epi32(g, _mm256_srli_epi32(_mm256_mullo_epi32(av, f), 8));
+        alignas(32) int32_t at[8];
+        if (wk.x_major) {
+            // The pair is a pixel and the one below it.
+            const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(minor, width), major);
+            _mm256_store_si256(reinterpret_cast<__m256i *>(at), index);
+            const __m256i upper = _mm256_i32gather_epi32(base32, index, 4);
+            const __m256i lower = _mm256_i32gather_epi32(base32, _mm256_add_epi32(index, width), 4);
+            alignas(32) uint32_t out_upper[8], out_lower[8];
+            _mm256_store_si256(reinterpret_cast<__m256i *>(out_upper), blend_eight(upper, k1, colour16));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(out_lower), blend_eight(lower, k2, colour16));
+            for (int i = 0; i < 8; ++i) {
+                dst[at[i]] = out_upper[i];
+                dst[at[i] + w] = out_lower[i];
+            }
+        } else {
+            // The pair is a pixel and the one right of it: two pixels at one index.
+            const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(major, width), minor);
+            _mm256_store_si256(reinterpret_cast<__m256i *>(at), index);
+            for (int half = 0; half < 2; ++half) {
+                const __m128i four = half ? _mm256_extracti128_si256(index, 1) : _mm256_castsi256_si128(index);
+                const __m256i pairs = _mm256_i32gather_epi64(base64, four, 4);
+                // Keep weights in the pixels' order: k1, k2 of each of the four positions.
+                const __m128i k1h = half ? _mm256_extracti128_si256(k1, 1) : _mm256_castsi256_si128(k1);
+                const __m128i k2h = half ? _mm256_extracti128_si256(k2, 1) : _mm256_castsi256_si128(k2);
+                const __m256i keeps = _mm256_set_m128i(_mm_unpackhi_epi32(k1h, k2h), _mm_unpacklo_epi32(k1h, k2h));
+                alignas(32) uint64_t out[4];
+                _mm256_store_si256(reinterpret_cast<__m256i *>(out), blend_eight(pairs, keeps, colour16));
+                for (int i = 0; i < 4; ++i)
+                    std::memcpy(dst + at[4 * half + i], &out[i], 8);
+            }
+        }
+    }
+    return p;
+}
+
+// True when aa_eights_avx2 may draw the walk's positions first..last.
+bool eights_fit(const line_walk &wk, int32_t first, int32_t last)
+{
+    if (last - first < 7 || !vector_lanes::avx2_lanes())
+        return false;
+    const int64_t frame = int64_t{render_size.width} * render_size.height;
+    const int64_t m_first = wk.m0 + first * wk.step, m_last = wk.m0 + last * wk.step;
+    return frame < (int64_t{1} << 31) && std::min(m_first, m_last) >= 0 && std::max(m_first, m_last) < (int64_t{1} << 31);
+}
+
+// Blends four pixels of a row with one weight.
+inline void blend_four(uint32_t *at, __m128i colour16, const pair_weights &wt)
+{
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    const __m128i low = blend_pair(four, colour16, wt);
+    const __m128i high = blend_pair(_mm_srli_si128(four, 8), colour16, wt);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm_unpacklo_epi64(low, high));
 }
 
 // Draws the antialiased pairs of positions first, first + n, ... up to d.
@@ -233,23 +347,18 @@ void aa_positions(uint32_t *dst, const line_walk &wk, int32_t first, int32_t n, 
         // A row: every pair takes the same weights, so four pixels of the row and the four
         // below them are blended at a time.
         const position pos = position_at(wk, first);
-        const uint32_t g = 0xFFFFu - pos.f;
-        const uint32_t k1 = pos.f + ((a * g) >> 8), k2 = g + ((a * pos.f) >> 8);
+        const uint32_t k1 = keep_first(pos.f, a), k2 = keep_second(pos.f, a);
         const pair_weights row_weights = weights_of(k1, k1), below_weights = weights_of(k2, k2);
-        auto blend_four = [&](uint32_t *at, const pair_weights &wt) {
-            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-            const __m128i low = blend_pair(four, colour16, wt);
-            const __m128i high = blend_pair(_mm_srli_si128(four, 8), colour16, wt);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm_unpacklo_epi64(low, high));
-        };
         uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
         const int32_t count = wk.d - first + 1;
         int32_t i = 0;
         for (; i + 4 <= count; i += 4) {
-            blend_four(px + i, row_weights);
-            blend_four(px + i + w, below_weights);
+            blend_four(px + i, colour16, row_weights);
+            blend_four(px + i + w, colour16, below_weights);
         }
         first += i;
+    } else if (n == 1 && eights_fit(wk, first, wk.d)) {
+        first = aa_eights_avx2(dst, wk, first, wk.d, rgb, a);
     }
     for (int32_t p = first; p <= wk.d; p += n) {
         const position pos = position_at(wk, p);
@@ -341,6 +450,114 @@ inline void aa_piece(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t 
     aa_piece(dst, x0, y0, x1, y1, n, rgb, alpha, skip_first);
 }
 
+// ---- Batches drawn band by band --------------------------------------------------------------
+
+// Rows per band: 32 rows of a 1280-pixel frame (160 KB) stay in the second-level cache while
+// every segment of a batch passes over them.
+constexpr int32_t batch_band_rows = 32;
+
+int64_t floor_div(int64_t a, int64_t b) // b > 0
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The positions p (0..d, first..last) of an x-major walk whose minor pixel row (m0 + p step)
+// >> 16 lies in lo_row..hi_row; first > last when there are none.
+void positions_of_rows(const line_walk &wk, int32_t lo_row, int32_t hi_row, int32_t &first, int32_t &last)
+{
+    const int64_t lo = int64_t{lo_row} * 65536, hi = (int64_t{hi_row} + 1) * 65536; // lo <= m < hi
+    int64_t a = 0, b = wk.d;
+    if (wk.step > 0) {
+        a = -floor_div(wk.m0 - lo, wk.step); // ceil((lo - m0) / step)
+        b = floor_div(hi - 1 - wk.m0, wk.step);
+    } else if (wk.step < 0) {
+        a = floor_div(wk.m0 - hi, -wk.step) + 1;
+        b = floor_div(wk.m0 - lo, -wk.step);
+    } else if (wk.m0 < lo || wk.m0 >= hi) {
+        a = 1;
+        b = 0;
+    }
+    first = static_cast<int32_t>(std::max<int64_t>(a, 0));
+    last = static_cast<int32_t>(std::min<int64_t>(b, wk.d));
+}
+
+// Blends a run of count pixels with one weight, four at a time and then singly.
+void blend_run(uint32_t *px, int32_t count, __m128i colour16, const pair_weights &wt)
+{
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        blend_four(px + i, colour16, wt);
+    for (; i < count; ++i) {
+        const __m128i one = _mm_cvtsi32_si128(static_cast<int32_t>(px[i]));
+        px[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(blend_pair(one, colour16, wt)));
+    }
+}
+
+// Draws the pixels of a walk (n 1, every position) that lie in rows lo..hi: the same blends
+// as aa_positions gives those pixels.
+void aa_positions_in_rows(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi, const uint8_t *rgb, __m128i colour16,
+                          uint32_t a)
+{
+    const int32_t w = render_size.width;
+    if (!wk.x_major) {
+        // The pair lies in the position's row, major0 + p.
+        const int32_t first = std::max(0, lo - wk.major0), last = std::min(wk.d, hi - wk.major0);
+        const int32_t rest = eights_fit(wk, first, last) ? aa_eights_avx2(dst, wk, first, last, rgb, a) : first;
+        for (int32_t p = rest; p <= last; ++p) {
+            const position pos = position_at(wk, p);
+            uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
+            const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(px));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(px), blend_pair(pair, colour16, weights_at(pos.f, a)));
+        }
+        return;
+    }
+    // The pair is the pixel on row y and the one below it: positions whose row y lies in
+    // lo - 1..hi reach the band, the first and last of them with one pixel only.
+    int32_t first, last;
+    positions_of_rows(wk, lo - 1, hi, first, last);
+    if (first > last)
+        return;
+    if (wk.step == 0) {
+        const position pos = position_at(wk, first);
+        const uint32_t k1 = keep_first(pos.f, a), k2 = keep_second(pos.f, a);
+        const pair_weights upper = weights_of(k1, k1), lower = weights_of(k2, k2);
+        uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
+        if (pos.y >= lo)
+            blend_run(px, last - first + 1, colour16, upper);
+        if (pos.y + 1 <= hi)
+            blend_run(px + w, last - first + 1, colour16, lower);
+        return;
+    }
+    // Positions inner_first..inner_last have both pixels in the band.
+    int32_t inner_first, inner_last;
+    positions_of_rows(wk, lo, hi - 1, inner_first, inner_last);
+    for (int32_t p = first; p <= last; ++p) {
+        if (p == inner_first && eights_fit(wk, inner_first, inner_last))
+            p = aa_eights_avx2(dst, wk, inner_first, inner_last, rgb, a);
+        if (p > last)
+            break;
+        const position pos = position_at(wk, p);
+        uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
+        const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(px[0])),
+                                                _mm_cvtsi32_si128(static_cast<int32_t>(px[w])));
+        const __m128i out = blend_pair(pair, colour16, weights_at(pos.f, a));
+        if (pos.y >= lo)
+            px[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+        if (pos.y + 1 <= hi)
+            px[w] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+    }
+}
+
+// The walks of a batch and, band by band, the walks that reach the band, in batch order.
+struct batch_work {
+    std::vector<line_walk> walks;
+    std::vector<int32_t> band_start; // band b's walks: entries[band_start[b] .. band_start[b + 1])
+    std::vector<int32_t> entries;
+    std::vector<int32_t> next_entry; // per band, while the entries are written
+};
+
+thread_local batch_work batch;
+
 } // namespace
 
 void line_aa(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t *rgb,
@@ -377,6 +594,52 @@ void line_aa_strip(uint32_t *dst, std::span<const line_point> points, const uint
             continue;
         }
         aa_piece(dst, a.x, a.y, b.x, b.y, 1, rgb, alpha, 1);
+    }
+}
+
+void line_aa_batch(uint32_t *dst, std::span<const line_segment> segments, const uint8_t *rgb, uint8_t alpha)
+{
+    const int32_t h = render_size.height;
+    if (render_size.width < 2 || h < 2)
+        return; // no pair fits
+    batch.walks.clear();
+    for (line_segment s : segments) {
+        if (!inside_for_pairs(s.x0, s.y0, s.x1, s.y1) &&
+            (!clipped(s.x0, s.y0, s.x1, s.y1) || !limit_for_pairs(s.x0, s.y0, s.x1, s.y1)))
+            continue;
+        batch.walks.push_back(walk_of(s.x0, s.y0, s.x1, s.y1));
+    }
+    // The rows of a walk's pixels: its major range, or its minor range and the row below.
+    auto rows_of = [](const line_walk &wk, int32_t &top, int32_t &bottom) {
+        const int32_t a = position_at(wk, 0).y, b = position_at(wk, wk.d).y;
+        top = std::min(a, b);
+        bottom = std::max(a, b) + (wk.x_major ? 1 : 0);
+    };
+    const int32_t bands = (h + batch_band_rows - 1) / batch_band_rows;
+    batch.band_start.assign(static_cast<size_t>(bands) + 1, 0);
+    for (const line_walk &wk : batch.walks) {
+        int32_t top, bottom;
+        rows_of(wk, top, bottom);
+        for (int32_t b = top / batch_band_rows; b <= bottom / batch_band_rows; ++b)
+            ++batch.band_start[static_cast<size_t>(b) + 1];
+    }
+    for (int32_t b = 0; b < bands; ++b)
+        batch.band_start[static_cast<size_t>(b) + 1] += batch.band_start[static_cast<size_t>(b)];
+    batch.entries.resize(static_cast<size_t>(batch.band_start[static_cast<size_t>(bands)]));
+    batch.next_entry.assign(batch.band_start.begin(), batch.band_start.end() - 1);
+    for (size_t i = 0; i < batch.walks.size(); ++i) {
+        int32_t top, bottom;
+        rows_of(batch.walks[i], top, bottom);
+        for (int32_t b = top / batch_band_rows; b <= bottom / batch_band_rows; ++b)
+            batch.entries[static_cast<size_t>(batch.next_entry[static_cast<size_t>(b)]++)] = static_cast<int32_t>(i);
+    }
+    const uint32_t a = 255u - alpha;
+    const __m128i colour16 = _mm_set_epi16(0, rgb[0], rgb[1], rgb[2], 0, rgb[0], rgb[1], rgb[2]);
+    for (int32_t b = 0; b < bands; ++b) {
+        const int32_t lo = b * batch_band_rows, hi = std::min(h, lo + batch_band_rows) - 1;
+        for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e)
+            aa_positions_in_rows(dst, batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])], lo, hi,
+                                 rgb, colour16, a);
     }
 }
 

@@ -42,6 +42,16 @@ struct line_point {
 // single point left out before any other work.
 void line_aa_strip(uint32_t *dst, std::span<const line_point> points, const uint8_t *rgb, uint8_t alpha);
 
+// A segment of a batch of lines.
+struct line_segment {
+    int32_t x0, y0, x1, y1;
+};
+// The antialiased lines of segments at alpha, with the bytes that line_aa with skip_first 0
+// gives them one after another. They are drawn band of rows by band of rows, each band
+// taking every segment's pixels in it in order, so that the band's pixels stay in the cache
+// while the segments pass over it: many long lines across the frame draw far faster than
+// one by one.
+void line_aa_batch(uint32_t *dst, std::span<const line_segment> segments, const uint8_t *rgb, uint8_t alpha);
 // Antialiased line at every n-th position from the first drawn one (n below 1 draws nothing).
 void line_aa_dotted(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n,
                     const uint8_t *rgb, uint8_t alpha, uint8_t skip_first);

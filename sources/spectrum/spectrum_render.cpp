@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -25,9 +26,13 @@ float band(const float *bands, int64_t i)
     return bands[std::clamp<int64_t>(i, 0, store_size - 1)];
 }
 
-void bar_line(uint32_t *frame, float x0, float y0, float x1, float y1)
+// The bars of a frame, drawn in one batch once all are known (the deck rows render at once,
+// each on its own thread).
+thread_local std::vector<line_segment> bars;
+
+void bar_line(float x0, float y0, float x1, float y1)
 {
-    source_draw.line_aa(frame, source_trunc(x0), source_trunc(y0), source_trunc(x1), source_trunc(y1), white, 255, 0);
+    bars.push_back({source_trunc(x0), source_trunc(y0), source_trunc(x1), source_trunc(y1)});
 }
 
 // Every pixel whose left neighbour is not 0 turns white with alpha 0, right to left so that a
@@ -82,60 +87,63 @@ void spectrum_bars_draw(spectrum_state &st, uint32_t *frame, const float *bands)
     const auto other = static_cast<float>(1.5707963265 - st.phase);
     const float s2 = sin_f(other), c2 = cos_f(other);
     const uint8_t styles = st.bar_styles;
+    bars.clear();
     auto length = [&](int32_t k, int32_t shift) { return std::sqrt(std::max(0.0f, band(bands, k + shift))) * height; };
     for (int32_t k = 0; (styles & 1) && k < w; ++k) {
         const float a = length(k, 16), fk = static_cast<float>(k);
-        bar_line(frame, X + fk, Y - 1, X + fk, Y - 1 - a);
-        bar_line(frame, X + fk, Y, X + fk, Y + a);
-        bar_line(frame, X - fk - 1, Y - 1, X - fk - 1, Y - 1 - a);
-        bar_line(frame, X - fk - 1, Y, X - fk - 1, Y + a);
+        bar_line(X + fk, Y - 1, X + fk, Y - 1 - a);
+        bar_line(X + fk, Y, X + fk, Y + a);
+        bar_line(X - fk - 1, Y - 1, X - fk - 1, Y - 1 - a);
+        bar_line(X - fk - 1, Y, X - fk - 1, Y + a);
     }
     for (int32_t k = 0; (styles & 2) && k < h; ++k) {
         const float a = length(k, 16), fk = static_cast<float>(k);
-        bar_line(frame, X, Y - fk - 1, X + a, Y - fk - 1);
-        bar_line(frame, X, Y - fk - 1, X - a, Y - fk - 1);
-        bar_line(frame, X, Y + fk, X + a, Y + fk);
-        bar_line(frame, X, Y + fk, X - a, Y + fk);
+        bar_line(X, Y - fk - 1, X + a, Y - fk - 1);
+        bar_line(X, Y - fk - 1, X - a, Y - fk - 1);
+        bar_line(X, Y + fk, X + a, Y + fk);
+        bar_line(X, Y + fk, X - a, Y + fk);
     }
     for (int32_t k = 0; (styles & 4) && k < w; ++k) {
         const float a = length(k, 16), fk = static_cast<float>(k);
-        bar_line(frame, X + fk, Y + fk, X + fk + a, Y + fk - a);
-        bar_line(frame, X + fk, Y + fk, X + fk - a, Y + fk + a);
-        bar_line(frame, X - fk - 1, Y - fk - 1, X - fk - 1 + a, Y - fk - 1 - a);
-        bar_line(frame, X - fk - 1, Y - fk - 1, X - fk - 1 - a, Y - fk - 1 + a);
+        bar_line(X + fk, Y + fk, X + fk + a, Y + fk - a);
+        bar_line(X + fk, Y + fk, X + fk - a, Y + fk + a);
+        bar_line(X - fk - 1, Y - fk - 1, X - fk - 1 + a, Y - fk - 1 - a);
+        bar_line(X - fk - 1, Y - fk - 1, X - fk - 1 - a, Y - fk - 1 + a);
     }
     for (int32_t k = 0; (styles & 8) && k < w; ++k) {
         const float a = length(k, 16), b = length(k, 0), fk = static_cast<float>(k);
-        bar_line(frame, X + fk, Y - fk, X + fk + b, Y - fk + a);
-        bar_line(frame, X + fk, Y - fk, X + fk - b, Y - fk - a);
-        bar_line(frame, X - fk, Y + fk, X - fk + b, Y + fk + a);
-        bar_line(frame, X - fk, Y + fk, X - fk - b, Y + fk - a);
+        bar_line(X + fk, Y - fk, X + fk + b, Y - fk + a);
+        bar_line(X + fk, Y - fk, X + fk - b, Y - fk - a);
+        bar_line(X - fk, Y + fk, X - fk + b, Y + fk + a);
+        bar_line(X - fk, Y + fk, X - fk - b, Y + fk - a);
     }
     for (int32_t k = 0; (styles & 16) && k < w; ++k) {
         const float a = length(k, 16), fk = static_cast<float>(k);
-        bar_line(frame, X + fk, Y - fk, X + fk + a, Y - fk + a);
-        bar_line(frame, X + fk, Y - fk, X + fk - a, Y - fk - a);
-        bar_line(frame, X - fk - 1, Y + fk + 1, X + fk + a, Y - fk + a);
-        bar_line(frame, X - fk - 1, Y + fk + 1, X + fk - a, Y - fk - a);
+        bar_line(X + fk, Y - fk, X + fk + a, Y - fk + a);
+        bar_line(X + fk, Y - fk, X + fk - a, Y - fk - a);
+        bar_line(X - fk - 1, Y + fk + 1, X + fk + a, Y - fk + a);
+        bar_line(X - fk - 1, Y + fk + 1, X + fk - a, Y - fk - a);
     }
     for (int32_t k = 0; (styles & 32) && k < w; ++k) {
         const auto A = static_cast<float>(source_trunc(length(k, 16))), fk = static_cast<float>(k);
         const auto px = static_cast<float>(source_trunc(X + fk * s)), py = static_cast<float>(source_trunc(Y + fk * c));
-        bar_line(frame, px, py, X + fk * s - A * c, Y + fk * c + A * s);
-        bar_line(frame, px, py, X + fk * s + A * c, Y + fk * c - A * s);
+        bar_line(px, py, X + fk * s - A * c, Y + fk * c + A * s);
+        bar_line(px, py, X + fk * s + A * c, Y + fk * c - A * s);
         const auto qx = static_cast<float>(source_trunc(X - fk * s)), qy = static_cast<float>(source_trunc(Y - fk * c));
-        bar_line(frame, qx, qy, X - fk * s - A * c, Y - fk * c + A * s);
-        bar_line(frame, qx, qy, X - fk * s + A * c, Y - fk * c - A * s);
+        bar_line(qx, qy, X - fk * s - A * c, Y - fk * c + A * s);
+        bar_line(qx, qy, X - fk * s + A * c, Y - fk * c - A * s);
     }
     for (int32_t k = 0; (styles & 64) && k < w; ++k) {
         const auto A = static_cast<float>(source_trunc(length(k, 16))), fk = static_cast<float>(k);
         const auto px = static_cast<float>(source_trunc(X - fk * s2)), py = static_cast<float>(source_trunc(Y + fk * c2));
-        bar_line(frame, px, py, X - fk * s2 + A * c2, Y + fk * c2 + A * s2);
-        bar_line(frame, px, py, X - fk * s2 - A * c2, Y + fk * c2 - A * s2);
+        bar_line(px, py, X - fk * s2 + A * c2, Y + fk * c2 + A * s2);
+        bar_line(px, py, X - fk * s2 - A * c2, Y + fk * c2 - A * s2);
         const auto qx = static_cast<float>(source_trunc(X + fk * s2)), qy = static_cast<float>(source_trunc(Y - fk * c2));
-        bar_line(frame, qx, qy, X + fk * s2 + A * c2, Y - fk * c2 + A * s2);
-        bar_line(frame, qx, qy, X + fk * s2 - A * c2, Y - fk * c2 - A * s2);
+        bar_line(qx, qy, X + fk * s2 + A * c2, Y - fk * c2 + A * s2);
+        bar_line(qx, qy, X + fk * s2 - A * c2, Y - fk * c2 - A * s2);
     }
+    // White at full alpha, in order: the same bytes as drawing each bar as it comes.
+    source_draw.line_aa_batch(frame, bars, white, 255);
     widen(frame, w, h);
 }
 

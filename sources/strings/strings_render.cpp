@@ -6,11 +6,18 @@
 #include "platform/platform.h"
 #include "r3d/geometry.h"
 #include "r3d/model3d.h"
+#include "r3d/triangle.h"
 #include "sources/kit/kit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -136,6 +143,185 @@ int32_t circle_radius(const walk_point &p)
     return source_trunc(1536.0f / p.raw.z);
 }
 
+// A box of frame pixels, first and last column and row included.
+struct pixel_box {
+    int64_t x0, y0, x1, y1;
+};
+
+pixel_box box_around(std::initializer_list<std::pair<int32_t, int32_t>> points, int64_t margin)
+{
+    pixel_box b{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    for (auto [x, y] : points)
+        b = {std::min<int64_t>(b.x0, x), std::min<int64_t>(b.y0, y), std::max<int64_t>(b.x1, x), std::max<int64_t>(b.y1, y)};
+    return {b.x0 - margin, b.y0 - margin, b.x1 + margin, b.y1 + margin};
+}
+
+// The pixels that the spike triangles of a frame cover, built from the last spike back: bit
+// x of row y set once a triangle drawn later covers the pixel. Per row, bit k of a summary
+// marks the 64-pixel words not yet wholly covered, and the wholly covered rows are skipped
+// through links to the next row that is not.
+class cover_map {
+public:
+    static constexpr int32_t widest = 64 * 64; // the summary's 64 words
+
+    void reset(int32_t w, int32_t h)
+    {
+        w_ = w;
+        h_ = h;
+        words_ = (w + 63) / 64;
+        // The bits past the last column count as covered, so that a row can be whole.
+        const uint64_t tail = w % 64 == 0 ? 0 : ~uint64_t{0} << (w % 64);
+        bits_.assign(static_cast<size_t>(words_) * h, 0);
+        for (int32_t y = 0; y < h; ++y)
+            bits_[static_cast<size_t>(y) * words_ + words_ - 1] = tail;
+        open_words_.assign(static_cast<size_t>(h), words_ == 64 ? ~uint64_t{0} : (uint64_t{1} << words_) - 1);
+        next_open_.resize(static_cast<size_t>(h) + 1);
+        for (int32_t y = 0; y <= h; ++y)
+            next_open_[static_cast<size_t>(y)] = y;
+    }
+
+    // True when a pixel of the box (cut to the frame) is not covered.
+    bool any_open(pixel_box b)
+    {
+        const int64_t x0 = std::max<int64_t>(b.x0, 0), x1 = std::min<int64_t>(b.x1, w_ - 1);
+        const int64_t y0 = std::max<int64_t>(b.y0, 0), y1 = std::min<int64_t>(b.y1, h_ - 1);
+        if (x0 > x1 || y0 > y1)
+            return false;
+        const auto k0 = static_cast<int32_t>(x0 >> 6), k1 = static_cast<int32_t>(x1 >> 6);
+        for (int32_t y = open_row(static_cast<int32_t>(y0)); y <= y1; y = open_row(y + 1)) {
+            const uint64_t *row = bits_.data() + static_cast<size_t>(y) * words_;
+            if (~row[k0] & word_mask(k0, x0, x1))
+                return true;
+            if (k1 > k0 && (~row[k1] & word_mask(k1, x0, x1)))
+                return true;
+            if (k1 > k0 + 1 && (open_words_[static_cast<size_t>(y)] & word_mask(0, k0 + 1, k1 - 1)))
+                return true;
+        }
+        return false;
+    }
+
+    // Covers columns first..last of row y; true when a pixel of them was not covered.
+    bool cover(int32_t y, int32_t first, int32_t last)
+    {
+        uint64_t &open_words = open_words_[static_cast<size_t>(y)];
+        if (open_words == 0)
+            return false;
+        uint64_t *row = bits_.data() + static_cast<size_t>(y) * words_;
+        bool added = false;
+        for (int32_t k = first >> 6; k <= last >> 6; ++k) {
+            const uint64_t fresh = ~row[k] & word_mask(k, first, last);
+            if (fresh == 0)
+                continue;
+            added = true;
+            row[k] |= fresh;
+            if (row[k] == ~uint64_t{0})
+                open_words &= ~(uint64_t{1} << k);
+        }
+        if (open_words == 0)
+            next_open_[static_cast<size_t>(y)] = y + 1;
+        return added;
+    }
+
+private:
+    // The bits of word k that lie in columns x0..x1.
+    static uint64_t word_mask(int64_t k, int64_t x0, int64_t x1)
+    {
+        const int64_t lo = std::max<int64_t>(x0 - 64 * k, 0), hi = std::min<int64_t>(x1 - 64 * k, 63);
+        return (~uint64_t{0} << lo) & (~uint64_t{0} >> (63 - hi));
+    }
+
+    // The first row from y on (h when none) that is not wholly covered; the links passed on
+    // the way are pointed there.
+    int32_t open_row(int32_t y)
+    {
+        int32_t r = y;
+        while (next_open_[static_cast<size_t>(r)] != r)
+            r = next_open_[static_cast<size_t>(r)];
+        while (next_open_[static_cast<size_t>(y)] != r) {
+            const int32_t next = next_open_[static_cast<size_t>(y)];
+            next_open_[static_cast<size_t>(y)] = r;
+            y = next;
+        }
+        return r;
+    }
+
+    int32_t w_ = 0, h_ = 0, words_ = 0;
+    std::vector<uint64_t> bits_;
+    std::vector<uint64_t> open_words_; // per row, the words not wholly covered
+    std::vector<int32_t> next_open_;   // per row (and h), a row at or below it, towards one not wholly covered
+};
+
+// One step of the walk along the single string: the string's piece, the spike (its triangle
+// and two edges, when it shows) and the circle, with what of them any pixel of the frame
+// keeps.
+struct spike_step {
+    int32_t piece[4];      // the string's piece, x0, y0, x1, y1
+    bool spike;            // the spike is drawn
+    int32_t corners[3][2]; // its triangle
+    uint8_t alpha;         // its edges' alpha
+    int32_t circle[3];     // x, y, radius
+    int32_t circle_alpha;
+    bool piece_seen, fill_seen, edges_seen, circle_seen;
+    int32_t first_span, span_count; // after the cover pass, the rows of the triangle that show
+};
+
+// A row of a triangle that shows: columns first..last of row y.
+struct fill_span {
+    int32_t y, first, last;
+};
+
+// Spikes at least this long (in the string's units) cover enough of the frame for the
+// cover pass to pay; shorter ones are all drawn.
+constexpr float cover_pass_length = 20.0f;
+
+thread_local std::vector<spike_step> steps;
+thread_local std::vector<fill_span> shown_spans;
+thread_local cover_map covered;
+
+obj3d_face face_of(const spike_step &step, obj3d_vertex (&v)[3])
+{
+    obj3d_face face{};
+    for (int k = 0; k < 3; ++k) {
+        v[k] = {};
+        v[k].screen_x = step.corners[k][0];
+        v[k].screen_y = step.corners[k][1];
+        face.corner[k] = &v[k];
+    }
+    return face;
+}
+
+// Marks what later spikes leave visible: every pixel a spike triangle covers becomes the
+// triangle's black, so whatever was drawn there before it cannot show. From the last step
+// back, each step's circle and edges (drawn after its triangle) are seen when they reach a
+// pixel that no later triangle covers, its triangle's rows that cover such a pixel are kept
+// to be filled, and its string piece (drawn before its triangle) is seen when it reaches a
+// pixel that neither covers.
+void mark_seen(int channel)
+{
+    covered.reset(render_size.width, render_size.height);
+    shown_spans.clear();
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        const auto &c = step->corners;
+        const int32_t r = std::abs(step->circle[2]);
+        step->circle_seen = covered.any_open(box_around({{step->circle[0], step->circle[1]}}, int64_t{r} + 2));
+        step->edges_seen = step->spike && covered.any_open(box_around({{c[0][0], c[0][1]}, {c[1][0], c[1][1]}, {c[2][0], c[2][1]}}, 2));
+        step->fill_seen = false;
+        if (step->spike && covered.any_open(box_around({{c[0][0], c[0][1]}, {c[1][0], c[1][1]}, {c[2][0], c[2][1]}}, 0))) {
+            obj3d_vertex v[3];
+            const obj3d_face face = face_of(*step, v);
+            step->first_span = static_cast<int32_t>(shown_spans.size());
+            tri_fill_spans(channel, &face, [](void *, int32_t y, int32_t first, int32_t last) {
+                if (covered.cover(y, first, last))
+                    shown_spans.push_back({y, first, last});
+            }, nullptr);
+            step->span_count = static_cast<int32_t>(shown_spans.size()) - step->first_span;
+            step->fill_seen = step->span_count > 0;
+        }
+        step->piece_seen =
+            covered.any_open(box_around({{step->piece[0], step->piece[1]}, {step->piece[2], step->piece[3]}}, 2));
+    }
+}
+
 void draw_single(strings_state &st, uint32_t *frame, int channel)
 {
     sys_srand(291);
@@ -149,9 +335,13 @@ void draw_single(strings_state &st, uint32_t *frame, int channel)
         source_draw.circle(frame, source_trunc(s.screen.x), source_trunc(s.screen.y), circle_radius(s), black, 255);
     });
 
+    steps.clear();
     walk(curve, 0.01, [&](const walk_point &p, const walk_point &s) {
-        source_draw.line_aa(frame, source_trunc(p.screen.x), source_trunc(p.screen.y), source_trunc(s.screen.x),
-                            source_trunc(s.screen.y), white, 64, 0);
+        spike_step step{};
+        step.piece[0] = source_trunc(p.screen.x);
+        step.piece[1] = source_trunc(p.screen.y);
+        step.piece[2] = source_trunc(s.screen.x);
+        step.piece[3] = source_trunc(s.screen.y);
         const auto g = static_cast<float>(sys_rand() * 0.001);
         float nx, ny, nz;
         triangle_normal(&nx, &ny, &nz, 0.0f, 0.0f, 0.0f, s.raw.x - p.raw.x, s.raw.y - p.raw.y, s.raw.z - p.raw.z,
@@ -165,26 +355,52 @@ void draw_single(strings_state &st, uint32_t *frame, int channel)
         rotate_2d(&r2.x, &r2.y, a.x, a.y, b.x, b.y, -0.03f);
         for (strings_point *q : {&a, &b, &r1, &r2})
             project_point(&q->x, &q->y, &q->z, 1024.0f);
-        if (!sweep || edge > a.x) {
-            obj3d_vertex v[3]{};
-            v[0].screen_x = source_trunc(r1.x);
-            v[0].screen_y = source_trunc(r1.y);
-            v[1].screen_x = source_trunc(r2.x);
-            v[1].screen_y = source_trunc(r2.y);
-            v[2].screen_x = source_trunc(b.x);
-            v[2].screen_y = source_trunc(b.y);
-            obj3d_face face{};
-            face.corner[0] = &v[0];
-            face.corner[1] = &v[1];
-            face.corner[2] = &v[2];
-            source_draw.tri_fill(frame, channel, &face, black);
-            const uint8_t alpha = strings_spike_alpha(r1.x);
-            source_draw.line_aa(frame, v[0].screen_x, v[0].screen_y, v[2].screen_x, v[2].screen_y, white, alpha, 0);
-            source_draw.line_aa(frame, v[1].screen_x, v[1].screen_y, v[2].screen_x, v[2].screen_y, white, alpha, 0);
+        step.spike = !sweep || edge > a.x;
+        if (step.spike) {
+            const strings_point *corner[3] = {&r1, &r2, &b};
+            for (int k = 0; k < 3; ++k) {
+                step.corners[k][0] = source_trunc(corner[k]->x);
+                step.corners[k][1] = source_trunc(corner[k]->y);
+            }
+            step.alpha = strings_spike_alpha(r1.x);
         }
-        source_draw.circle(frame, source_trunc(s.screen.x), source_trunc(s.screen.y), circle_radius(s), white,
-                           strings_circle_alpha(s.screen.y));
+        step.circle[0] = source_trunc(s.screen.x);
+        step.circle[1] = source_trunc(s.screen.y);
+        step.circle[2] = circle_radius(s);
+        step.circle_alpha = strings_circle_alpha(s.screen.y);
+        step.piece_seen = step.fill_seen = step.edges_seen = step.circle_seen = true;
+        step.span_count = -1; // filled by tri_fill
+        steps.push_back(step);
     });
+    if (length >= cover_pass_length && render_size.width > 0 && render_size.width <= cover_map::widest &&
+        render_size.height > 0)
+        mark_seen(channel);
+
+    for (const spike_step &step : steps) {
+        if (step.piece_seen)
+            source_draw.line_aa(frame, step.piece[0], step.piece[1], step.piece[2], step.piece[3], white, 64, 0);
+        if (step.spike) {
+            if (step.fill_seen && step.span_count < 0) {
+                obj3d_vertex v[3];
+                const obj3d_face face = face_of(step, v);
+                source_draw.tri_fill(frame, channel, &face, black);
+            } else if (step.fill_seen) {
+                // The rows of the triangle that show, in the black tri_fill writes.
+                for (int32_t k = 0; k < step.span_count; ++k) {
+                    const fill_span &sp = shown_spans[static_cast<size_t>(step.first_span + k)];
+                    uint32_t *row = frame + int64_t{sp.y} * render_size.width;
+                    std::fill(row + sp.first, row + sp.last + 1, 0u);
+                }
+            }
+            if (step.edges_seen) {
+                const auto &c = step.corners;
+                source_draw.line_aa(frame, c[0][0], c[0][1], c[2][0], c[2][1], white, step.alpha, 0);
+                source_draw.line_aa(frame, c[1][0], c[1][1], c[2][0], c[2][1], white, step.alpha, 0);
+            }
+        }
+        if (step.circle_seen)
+            source_draw.circle(frame, step.circle[0], step.circle[1], step.circle[2], white, step.circle_alpha);
+    }
 }
 
 void draw_five(strings_state &st, uint32_t *frame)

@@ -1,5 +1,6 @@
 #include "gfx/line.h"
 #include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
 #include "tests/support/bgra.h"
 #include "tests/support/frame_fixture.h"
 
@@ -219,34 +220,48 @@ void reference_line_aa(test_frame &fr, int32_t x0, int32_t y0, int32_t x1, int32
     }
 }
 
+// Runs body once with each vector body the lines may take (eight positions at a time with
+// AVX2, one at a time without), the widest allowed again afterwards.
+template <typename Body>
+void with_each_lane_width(Body body)
+{
+    for (auto most : {vector_lanes::lanes::sse2, vector_lanes::lanes::avx2}) {
+        vector_lanes::set_widest_lanes(most);
+        body();
+    }
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+}
+
 TEST(LineAa, DrawsWhatTheRuleGivesForShortAndLongLines)
 {
-    // Pieces of curves (single points, one or two pixels long) and long lines of every
-    // direction, at random alphas over random pixels, up to the last column and row that keep
-    // a pair inside.
-    std::mt19937 rng(104);
-    constexpr int32_t w = 160, h = 100;
-    std::vector<uint32_t> background(static_cast<size_t>(w) * (h + 1));
-    for (uint32_t &p : background)
-        p = static_cast<uint32_t>(rng());
-    test_frame drawn(w, h), expected(w, h);
-    for (int i = 0; i < 2000; ++i) {
-        const int32_t reach = i % 3 == 0 ? 150 : 3;
-        auto coordinate = [&](int32_t centre, int32_t last) {
-            const int32_t v = centre + static_cast<int32_t>(rng() % (2 * reach + 1)) - reach;
-            return std::clamp(v, 0, last);
-        };
-        const int32_t x0 = static_cast<int32_t>(rng() % (w - 1)), y0 = static_cast<int32_t>(rng() % (h - 1));
-        const int32_t x1 = coordinate(x0, w - 2), y1 = coordinate(y0, h - 2);
-        const uint8_t rgb[3] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())};
-        const auto alpha = static_cast<uint8_t>(rng());
-        const auto skip_first = static_cast<uint8_t>(rng() % 2);
-        drawn.px = expected.px = background;
-        line_aa(drawn.data(), x0, y0, x1, y1, rgb, alpha, skip_first);
-        reference_line_aa(expected, x0, y0, x1, y1, rgb, alpha, skip_first);
-        ASSERT_EQ(drawn.px, expected.px) << x0 << "," << y0 << " " << x1 << "," << y1 << " alpha " << int{alpha}
-                                         << " skip " << int{skip_first};
-    }
+    with_each_lane_width([] {
+        // Pieces of curves (single points, one or two pixels long) and long lines of every
+        // direction, at random alphas over random pixels, up to the last column and row that keep
+        // a pair inside.
+        std::mt19937 rng(104);
+        constexpr int32_t w = 160, h = 100;
+        std::vector<uint32_t> background(static_cast<size_t>(w) * (h + 1));
+        for (uint32_t &p : background)
+            p = static_cast<uint32_t>(rng());
+        test_frame drawn(w, h), expected(w, h);
+        for (int i = 0; i < 2000; ++i) {
+            const int32_t reach = i % 3 == 0 ? 150 : 3;
+            auto coordinate = [&](int32_t centre, int32_t last) {
+                const int32_t v = centre + static_cast<int32_t>(rng() % (2 * reach + 1)) - reach;
+                return std::clamp(v, 0, last);
+            };
+            const int32_t x0 = static_cast<int32_t>(rng() % (w - 1)), y0 = static_cast<int32_t>(rng() % (h - 1));
+            const int32_t x1 = coordinate(x0, w - 2), y1 = coordinate(y0, h - 2);
+            const uint8_t rgb[3] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())};
+            const auto alpha = static_cast<uint8_t>(rng());
+            const auto skip_first = static_cast<uint8_t>(rng() % 2);
+            drawn.px = expected.px = background;
+            line_aa(drawn.data(), x0, y0, x1, y1, rgb, alpha, skip_first);
+            reference_line_aa(expected, x0, y0, x1, y1, rgb, alpha, skip_first);
+            ASSERT_EQ(drawn.px, expected.px) << x0 << "," << y0 << " " << x1 << "," << y1 << " alpha " << int{alpha}
+                                             << " skip " << int{skip_first};
+        }
+    });
 }
 
 TEST(LineAa, RowsOfEveryLengthBlendEachPairAlike)
@@ -275,6 +290,36 @@ TEST(LineAa, RowsOfEveryLengthBlendEachPairAlike)
                 ASSERT_EQ(drawn.px, expected.px) << x0 << ".." << x1 << " on row " << y << " alpha " << int{alpha}
                                                  << " skip " << int{skip_first};
             }
+}
+
+TEST(LineAaBatch, GivesTheBytesOfItsLinesDrawnOneByOne)
+{
+    // Many lines over one frame, each blending pixels that earlier ones blended: rows,
+    // columns, diagonals and slopes either way, lines crossing the bands of 32 rows (the
+    // frame's last band is short), single points, lines on the last row and column that keep
+    // a pair inside, lines partly and wholly off the frame. Drawn as a batch they must give
+    // the bytes of line_aa with skip_first 0 called on each in turn.
+    constexpr int32_t w = 150, h = 90;
+    std::mt19937 rng(1042);
+    auto coordinate = [&](int32_t size) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(2 * size)) - size / 2; };
+    std::vector<line_segment> segments = {
+        {3, 31, 140, 31},  {3, 32, 3, 89},   {0, 0, 89, 89},    {149, 0, 60, 89},  {10, 88, 148, 88},
+        {148, 2, 148, 80}, {5, 5, 5, 5},     {-40, 45, 200, 46}, {20, -30, 40, 130}, {-5, -5, -1, -50},
+        {0, 63, 149, 64},  {149, 64, 0, 33}, {7, 95, 120, 20},  {30, 31, 31, 32},  {70, 40, 71, 40},
+    };
+    for (int i = 0; i < 400; ++i)
+        segments.push_back({coordinate(w), coordinate(h), coordinate(w), coordinate(h)});
+    with_each_lane_width([&] {
+        for (uint8_t alpha : {uint8_t{255}, uint8_t{90}}) {
+            test_frame drawn(w, h), expected(w, h);
+            for (size_t i = 0; i < drawn.px.size(); ++i)
+                drawn.px[i] = expected.px[i] = static_cast<uint32_t>(i * 2654435761u);
+            line_aa_batch(drawn.data(), segments, some_colour, alpha);
+            for (const line_segment &s : segments)
+                line_aa(expected.data(), s.x0, s.y0, s.x1, s.y1, some_colour, alpha, 0);
+            ASSERT_EQ(drawn.px, expected.px) << "alpha " << int{alpha};
+        }
+    });
 }
 
 TEST(LineAaStrip, DrawsEachPieceByTheRuleWithoutItsFirstEnd)

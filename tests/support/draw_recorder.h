@@ -7,7 +7,8 @@
 //
 // A list of soft discs (source_draw.soft_discs) is recorded as a disc call and a disc_aa call
 // for each of its discs, in order; a strip of antialiased lines (source_draw.line_aa_strip)
-// as a line_aa call with skip_first 1 for each of its pieces.
+// as a line_aa call with skip_first 1 for each of its pieces; a batch of antialiased lines
+// (source_draw.line_aa_batch) as a line_aa call with skip_first 0 for each of its segments.
 //
 // One recorder at a time. Calls from several render threads are recorded under a lock, in
 // the order they arrive.
