@@ -19,6 +19,7 @@
 #include "sources/mapping/mapping.h"
 #include "sources/module_procs.h"
 #include "sources/msdos/msdos.h"
+#include "sources/spectrum/spectrum.h"
 #include "sources/twister/twister.h"
 #include "sources/typer/typer.h"
 
@@ -86,6 +87,14 @@ inline void spectrum_bars(source_deck &deck)
 {
     for (uint8_t key : {'W', 'A', 'S', 'E', 'R', 'T'})
         deck.key(key);
+}
+
+// spectrum: the busy row's seven bar styles at the greatest bar height, 4000.
+inline void spectrum_bars_high(source_deck &deck)
+{
+    spectrum_working.bar_styles = 127;
+    spectrum_working.bar_height = 4000;
+    deck.store_working();
 }
 
 // q42: every figure triggered again every 16th frame by its letter key.
@@ -251,6 +260,16 @@ inline std::vector<source_row> source_rows()
         {"strings/defaults", "strings", "five straight strings"},
         {"strings/busy", "strings", "the diagonal string growing over its dotted field, a spectrum",
          {"type,1", "fade,1"}, nullptr, nullptr, 0, true},
+        {"strings/t20", "strings", "the busy settings from 20 s into the show", {"type,1", "fade,1"}, nullptr,
+         nullptr, 20000, true},
+        {"strings/t60", "strings", "the busy settings from 60 s into the show", {"type,1", "fade,1"}, nullptr,
+         nullptr, 60000, true},
+        {"strings/t300", "strings", "the busy settings from 300 s into the show", {"type,1", "fade,1"}, nullptr,
+         nullptr, 300000, true},
+        {"strings/t3000", "strings", "the busy settings from 3000 s into the show", {"type,1", "fade,1"}, nullptr,
+         nullptr, 3000000, true},
+        {"spectrum/h4000", "spectrum", "the busy bars at their greatest height, 4000", {}, spectrum_bars_high, nullptr,
+         0, true},
         {"vectvid/defaults", "vectvid", "video 0 over the lotus (no settings that draw more)"},
         {"extra3d/scene0", "extra3d", "scene 0 (the defaults)"},
         {"extra3d/scene1", "extra3d", "scene 1", {"type,1"}},
