@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,18 +71,28 @@ void twister_render(const twister_state &st, uint32_t *frame)
     const int32_t f = spectrum_offset(st);
     const int32_t p = static_cast<int32_t>(twister_phase.load(std::memory_order_relaxed));
     const int32_t rows = std::min(H, 720), columns = std::min(W, 1280);
-    int32_t prev = 0;
+    // For each step a pixel can pass (all below 1152), where the next pixel's cell lies in the
+    // maps, less its own position y x 1536 + x: the centre of circle position step + p at
+    // (O, N) puts pixel (x, y) at cell (768 + y - N, 768 + x - O). The chain from pixel to
+    // pixel is then two look-ups, this table's and the step map's.
+    ptrdiff_t cell_of_step[2048];
+    for (int32_t step = 0; step < 2048; ++step) {
+        const int32_t idx = (step + p) & 2047;
+        cell_of_step[step] = (768 - twister_centre_y[idx]) * 1536 + (768 - twister_centre_x[idx]);
+    }
+    ptrdiff_t cell = cell_of_step[0]; // the frame's first pixel passes step 0
     for (int32_t y = 0; y < rows; ++y) { // rows below the frame would not be shown
         uint32_t *out = frame + static_cast<size_t>(y) * W;
-        for (int32_t x = 0; x < 1280; ++x) {
-            const int32_t idx = (prev + p) & 2047; // stays below 1600 with any shading
-            const int32_t dx = x - twister_centre_x[idx], dy = y - twister_centre_y[idx];
-            const int32_t r = std::abs(dy), c = std::abs(dx);
-            const int32_t u = (f + twister_column_map[r][c]) & 1023;
-            const int32_t v = twister_row_map[768 + dy][768 + dx];
+        // The maps as one run of cells, from cell y x 1536 + x on: pixel (x, y) reads
+        // steps[cell] and texels_at[cell].
+        const ptrdiff_t first = static_cast<ptrdiff_t>(y) * 1536;
+        const uint16_t *steps = &twister_step_map[0][0] + first;
+        const uint32_t *texels_at = &twister_texel_map[0][0] + first;
+        for (int32_t x = 0; x < 1280; ++x, ++steps, ++texels_at) {
+            const uint32_t at = texels_at[cell];
             if (x < columns)
-                out[x] = texels[v * 1024 + u];
-            prev = twister_step_map[r][c];
+                out[x] = texels[(at & ~1023u) | ((at + f) & 1023u)];
+            cell = cell_of_step[steps[cell]];
         }
     }
 }

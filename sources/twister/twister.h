@@ -44,14 +44,15 @@ extern std::atomic<float> twister_phase;
 extern int32_t twister_centre_x[2048], twister_centre_y[2048], twister_depth[2048], twister_step[2048];
 extern int32_t twister_radius_map[1536][1536];
 extern int32_t twister_angle_map[1536][1536];
-// The render's copies of the maps in 16 bits, built with them: for cell (r, c) the step
-// (what a pixel passes to the next, 0 .. 1151) and the depth (the picture column before the
-// spectrum offset) of the radius there, and the direction (the picture row). A pixel reads
-// a third of the bytes, one look-up for each value instead of two, and the chain from pixel
-// to pixel waits on the step map alone.
-extern uint16_t twister_step_map[1536][1536];   // twister_step[twister_radius_map[r][c]]
-extern uint16_t twister_column_map[1536][1536]; // twister_depth[twister_radius_map[r][c]]
-extern uint16_t twister_row_map[1536][1536];    // twister_angle_map[r][c]
+// The render's maps, built with the tables above. Both are indexed by the cell at row
+// 768 + dy, column 768 + dx, where (dx, dy) is a pixel's offset from its centre, so that a
+// centre is one offset in the maps. The chain from pixel to pixel runs through the step map
+// alone, the smaller of the two; the texel map is read beside it.
+// twister_step[twister_radius_map[|dy|][|dx|]]: the step a pixel passes to the next, below 1152.
+extern uint16_t twister_step_map[1536][1536];
+// twister_angle_map there (the picture row) x 1024 + twister_depth of the radius (the picture
+// column before the spectrum offset).
+extern uint32_t twister_texel_map[1536][1536];
 // True once message 0 found the shading picture and built the tables.
 extern bool twister_ready;
 

@@ -17,8 +17,7 @@ int32_t twister_centre_x[2048], twister_centre_y[2048], twister_depth[2048], twi
 int32_t twister_radius_map[1536][1536];
 int32_t twister_angle_map[1536][1536];
 uint16_t twister_step_map[1536][1536];
-uint16_t twister_column_map[1536][1536];
-uint16_t twister_row_map[1536][1536];
+uint32_t twister_texel_map[1536][1536];
 bool twister_ready = false;
 
 namespace {
@@ -53,10 +52,13 @@ void twister_tables_build(const uint8_t *shade)
         for (int32_t c = 0; c < 1536; ++c) {
             const auto d = static_cast<int32_t>(std::sqrt(static_cast<double>(static_cast<float>(c * c + r * r))));
             twister_radius_map[r][c] = d / 2 + shade[r * 1536 + c];
-            twister_step_map[r][c] = static_cast<uint16_t>(twister_step[twister_radius_map[r][c]]);
-            twister_column_map[r][c] = static_cast<uint16_t>(twister_depth[twister_radius_map[r][c]]);
             twister_angle_map[r][c] = direction_angle_1024(768, 768, c, r);
-            twister_row_map[r][c] = static_cast<uint16_t>(twister_angle_map[r][c]);
+        }
+    for (int32_t r = 0; r < 1536; ++r)
+        for (int32_t c = 0; c < 1536; ++c) {
+            const int32_t radius = twister_radius_map[std::abs(r - 768)][std::abs(c - 768)];
+            twister_step_map[r][c] = static_cast<uint16_t>(twister_step[radius]);
+            twister_texel_map[r][c] = static_cast<uint32_t>(twister_angle_map[r][c] * 1024 + twister_depth[radius]);
         }
     twister_ready = true;
 }
