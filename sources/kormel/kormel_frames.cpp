@@ -6,6 +6,7 @@
 #include "core/memory.h"
 
 #include <cstdlib>
+#include <cstring>
 
 kormel_frames kormel_buffers = {};
 
@@ -37,6 +38,12 @@ bool kormel_frames_fit()
         kormel_release_frames();
         return false;
     }
+    // Written once now (at load, or on a change of the render size), so that the first render,
+    // on the frame that switches the about screen on, does not wait for the system to map
+    // their pages.
+    std::memset(kormel_buffers.feedback, 0, static_cast<size_t>(pixels) * 4);
+    std::memset(kormel_buffers.a, 0, static_cast<size_t>(frame_bytes));
+    std::memset(kormel_buffers.b, 0, static_cast<size_t>(frame_bytes));
     kormel_buffers.width = w;
     kormel_buffers.height = h;
     return true;

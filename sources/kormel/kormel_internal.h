@@ -6,12 +6,12 @@
 #include <cstdint>
 
 // The render's rows of scratch, each one frame row long: three of the faded feedback image,
-// the glow row, the blurred logo row with the glow's alpha, the glow's last row of an odd
+// the glow row, the alpha bytes' mask (0xFF000000 each pixel), the glow's last row of an odd
 // render height, and three of the bright-pixel masks of the final key.
 enum kormel_scratch_row : int32_t {
     kormel_row_faded = 0, // three rows
     kormel_row_glow = 3,
-    kormel_row_blurred = 4,
+    kormel_row_alpha = 4,
     kormel_row_old_glow = 5,
     kormel_row_bright = 6, // three rows
     kormel_scratch_rows = 9,

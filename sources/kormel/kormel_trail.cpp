@@ -8,6 +8,7 @@
 #include "gfx/gradient.h"
 #include "gfx/vector_lanes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -49,37 +50,33 @@ uint8_t *bytes_of(uint32_t *p)
         out[i] = static_cast<uint8_t>(src[i] * factor >> 8);
 }
 
-// B, G and R of the blurred logo with the glow's alpha.
-[[gnu::always_inline]] inline void with_alpha_of(const uint32_t *bgr, const uint32_t *alpha, uint32_t *out, int32_t w)
-{
-    for (int32_t i = 0; i < w; ++i)
-        out[i] = (bgr[i] & 0x00FFFFFFu) | (alpha[i] & 0xFF000000u);
-}
-
 // v x 127 / 128 rounded down, in byte arithmetic, which vector code does 32 bytes at a time:
-// v less 1 from 1 on and less 2 from 129 on.
+// v less 1 from 1 on and less 2 from 129 on (each less taken as a minimum, which the vector
+// code has for bytes).
 [[gnu::always_inline]] inline uint8_t times_127_128(uint8_t v)
 {
-    return static_cast<uint8_t>(v - (v != 0) - (v > 128));
+    const auto above_128 = static_cast<uint8_t>(std::max<uint8_t>(v, 128) - 128);
+    return static_cast<uint8_t>(v - std::min<uint8_t>(v, 1) - std::min<uint8_t>(above_128, 1));
 }
 
 // a + b held to 255.
 [[gnu::always_inline]] inline uint8_t add_held(uint8_t a, uint8_t b)
 {
-    const auto s = static_cast<uint8_t>(a + b);
-    return s < a ? 255 : s;
+    return static_cast<uint8_t>(std::min<uint8_t>(a, static_cast<uint8_t>(255 - b)) + b);
 }
 
 // The composite's byte: the feedback image's, faded twice by the glow, then by the blurred
 // and the sharp logo (pix_add_sat_fade at level 128 each: the smaller of 255 and that byte
-// + v x 127 / 128).
+// + v x 127 / 128). The blurred logo's alpha bytes are the glow's: alpha holds 255 at the
+// alpha bytes and 0 at the others.
 [[gnu::always_inline]] inline void compose_row(const uint8_t *feedback, const uint8_t *glow, const uint8_t *blurred,
-                                               const uint8_t *sharp, uint8_t *out, size_t n)
+                                               const uint8_t *alpha, const uint8_t *sharp, uint8_t *out, size_t n)
 {
     for (size_t i = 0; i < n; ++i) {
-        uint8_t v = add_held(glow[i], times_127_128(feedback[i]));
-        v = add_held(glow[i], times_127_128(v));
-        v = add_held(blurred[i], times_127_128(v));
+        const uint8_t g = glow[i], b = static_cast<uint8_t>((glow[i] & alpha[i]) | (blurred[i] & ~alpha[i]));
+        uint8_t v = add_held(g, times_127_128(feedback[i]));
+        v = add_held(g, times_127_128(v));
+        v = add_held(b, times_127_128(v));
         out[i] = add_held(sharp[i], times_127_128(v));
     }
 }
@@ -160,7 +157,8 @@ void kormel_trail_compose(uint32_t *z, const uint32_t *sharp, const uint32_t *bl
     const int32_t half = h / 2;
     const uint32_t *middle = sharp + static_cast<size_t>(half > 0 ? half - 1 : 0) * width;
     uint32_t *glow = scratch_row(kormel_row_glow);
-    uint32_t *blurred_row = scratch_row(kormel_row_blurred);
+    uint32_t *alpha = scratch_row(kormel_row_alpha);
+    std::fill(alpha, alpha + width, 0xFF000000u);
     for (int32_t r = 0; r < h; ++r) {
         const size_t at = static_cast<size_t>(r) * width;
         // The feedback image's row as the blur leaves it: the outer rows and columns 0, row
@@ -184,9 +182,8 @@ void kormel_trail_compose(uint32_t *z, const uint32_t *sharp, const uint32_t *bl
                                       bytes_of(glow), n);
             g = glow;
         }
-        run_vectorised<with_alpha_of>(blurred + at, g, blurred_row, w);
-        run_vectorised<compose_row>(bytes_of(f), bytes_of(g), bytes_of(blurred_row), bytes_of(sharp + at),
-                                    bytes_of(z + at), n);
+        run_vectorised<compose_row>(bytes_of(f), bytes_of(g), bytes_of(blurred + at), bytes_of(alpha),
+                                    bytes_of(sharp + at), bytes_of(z + at), n);
     }
 }
 
