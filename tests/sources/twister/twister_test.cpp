@@ -4,6 +4,7 @@
 #include "tests/sources/twister/twister_support.h"
 #include "tests/support/log_capture.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,31 @@ TEST_F(TwisterDeck, TablesHoldTheirSampleValues)
     // d / 2 plus the shading byte of the cell: sqrt(3^2 + 4^2) = 5 at row 3, column 4.
     EXPECT_EQ(twister_radius_map[3][4], 2 + ((4 + 6) & 255));
     EXPECT_EQ(twister_radius_map[100][0], 50 + 200);
+}
+
+// The render's maps are indexed by a pixel's offset from its centre, in all four quadrants,
+// and hold the step and the depth of the radius at |dy|, |dx| and the direction at the offset.
+TEST_F(TwisterDeck, TheRendersMapsHoldTheStepDepthAndDirectionOfEachOffset)
+{
+    tree.put("twister\\d.tga", twister_grey_tga(1536, 1536, [](int x, int y) { return (x + 2 * y) & 255; }));
+    start(false);
+    ASSERT_TRUE(loaded);
+    // By hand at (4, 3) and its mirrors: radius 2 + 10 = 12, step trunc(128 x sin(12 x
+    // 0.00306796)) + 6 = 4 + 6, depth 1023 - trunc(sqrt(3 x 1023)) = 968.
+    for (auto [dx, dy] : {std::pair{4, 3}, {-4, 3}, {4, -3}, {-4, -3}}) {
+        EXPECT_EQ(twister_step_map[768 + dy][768 + dx], 10) << dx << "," << dy;
+        EXPECT_EQ(twister_texel_map[768 + dy][768 + dx] & 1023u, 968u) << dx << "," << dy;
+    }
+    const std::pair<int, int> offsets[] = {{0, 0},    {7, -2},      {-7, 2},     {-300, -41},
+                                           {300, 41}, {-768, -768}, {767, 767},  {-768, 767},
+                                           {767, 0},  {0, -488}};
+    for (auto [dx, dy] : offsets) {
+        const int32_t radius = twister_radius_map[std::abs(dy)][std::abs(dx)];
+        EXPECT_EQ(twister_step_map[768 + dy][768 + dx], twister_step[radius]) << dx << "," << dy;
+        EXPECT_EQ(twister_texel_map[768 + dy][768 + dx],
+                  static_cast<uint32_t>(twister_angle_map[768 + dy][768 + dx] * 1024 + twister_depth[radius]))
+            << dx << "," << dy;
+    }
 }
 
 TEST_F(TwisterDeck, ThePhaseStepsAFifthOfAPixelAMillisecondAndWraps)
