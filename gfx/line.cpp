@@ -435,6 +435,25 @@ inline bool nothing_drawn(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_
     return skip_first && x0 == x1 && y0 == y1;
 }
 
+// Pieces of a strip taken at a time.
+constexpr size_t strip_chunk = 256;
+
+// The indices i of the pieces points[i - 1]-points[i] from i = from on that are not single
+// points, at most strip_chunk of them; from moves past the pieces looked at. The curve
+// drawers hand over strips in which single points and longer pieces follow each other with
+// no pattern, so they are told apart without a branch on each.
+size_t drawn_pieces(std::span<const line_point> points, size_t &from, size_t *out)
+{
+    const size_t end = std::min(points.size(), from + strip_chunk);
+    size_t count = 0;
+    for (size_t i = from; i < end; ++i) {
+        out[count] = i;
+        count += (points[i].x != points[i - 1].x) | (points[i].y != points[i - 1].y);
+    }
+    from = end;
+    return count;
+}
+
 // An antialiased piece that is not a skipped single point.
 inline void aa_piece(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n, const uint8_t *rgb,
                      uint8_t alpha, uint8_t skip_first)
@@ -579,21 +598,23 @@ void line_aa_strip(uint32_t *dst, std::span<const line_point> points, const uint
     const int32_t w = render_size.width;
     const __m128i colour16 = colour_lanes(rgb);
     const pair_weights whole = weights_at(0, 255u - alpha);
-    for (size_t i = 1; i < points.size(); ++i) {
-        const line_point a = points[i - 1], b = points[i];
-        if (nothing_drawn(a.x, a.y, b.x, b.y, 1))
-            continue;
-        // A piece one step long that needs no clipping draws only the pair at its end with the
-        // larger major coordinate (x when it is a step along x alone, else y), on a whole
-        // pixel: that pair is blended without setting up a walk.
-        const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
-        if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && inside_for_pairs(a.x, a.y, b.x, b.y)) {
-            const bool x_major = dy == 0;
-            const line_point end = (x_major ? dx : dy) > 0 ? b : a;
-            blend_pair_at(dst + int64_t{end.y} * w + end.x, x_major ? w : 1, colour16, whole);
-            continue;
+    size_t drawn[strip_chunk];
+    for (size_t from = 1; from < points.size();) {
+        const size_t count = drawn_pieces(points, from, drawn);
+        for (size_t k = 0; k < count; ++k) {
+            const line_point a = points[drawn[k] - 1], b = points[drawn[k]];
+            // A piece one step long that needs no clipping draws only the pair at its end with
+            // the larger major coordinate (x when it is a step along x alone, else y), on a
+            // whole pixel: that pair is blended without setting up a walk.
+            const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+            if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && inside_for_pairs(a.x, a.y, b.x, b.y)) {
+                const bool x_major = dy == 0;
+                const line_point end = (x_major ? dx : dy) > 0 ? b : a;
+                blend_pair_at(dst + int64_t{end.y} * w + end.x, x_major ? w : 1, colour16, whole);
+                continue;
+            }
+            aa_piece(dst, a.x, a.y, b.x, b.y, 1, rgb, alpha, 1);
         }
-        aa_piece(dst, a.x, a.y, b.x, b.y, 1, rgb, alpha, 1);
     }
 }
 

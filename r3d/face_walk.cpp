@@ -1,16 +1,13 @@
-// Face walks, path drawing, face setters, adjacency, statistics and the wire edge set.
+// Face walks, face setters, adjacency, statistics and the wire edge set (the walks drawn as
+// paths: walk_path.cpp).
 #include "r3d/face_walk.h"
 
 #include "core/log.h"
 #include "core/memory.h"
-#include "gfx/line.h"
 #include "platform/platform.h"
-#include "r3d/geometry.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -95,21 +92,6 @@ void face_walks(int32_t *out, obj3d *object, int32_t steps, first_previous previ
         }
 }
 
-// A float screen position as a pixel coordinate, held within +-2^30.
-int32_t pixel(float v)
-{
-    constexpr float limit = 1073741824.0f;
-    if (!(v > -limit))
-        return -static_cast<int32_t>(limit);
-    if (v > limit)
-        return static_cast<int32_t>(limit);
-    return static_cast<int32_t>(v);
-}
-
-struct point3 {
-    float x, y, z;
-};
-
 std::mutex wire_edge_lock;
 
 } // namespace
@@ -127,83 +109,6 @@ void obj3d_face_walks_free_start(int32_t *out, obj3d *object, int32_t steps)
 void obj3d_face_walks_strided(int32_t *out, obj3d *object, int32_t steps, int32_t face_stride, int32_t corner_step)
 {
     face_walks(out, object, steps, first_previous::face_zero, face_stride, corner_step);
-}
-
-void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int32_t m, int32_t level, float time,
-                          int32_t n, decltype(&line_aa_strip) strip)
-{
-    if (int64_t{n} * 2 > obj3d_path_points - 1 || m < 1)
-        return;
-    const int32_t file_vertices = object->record_count - object->face_count;
-    auto vertex_at = [&](int32_t i) -> const obj3d_vertex * {
-        const int32_t index = walk[i];
-        return index >= 0 && index < file_vertices ? &object->vertices[index] : nullptr;
-    };
-    const obj3d_vertex *first = vertex_at(0);
-    if (!first)
-        return;
-    point3 points[obj3d_path_points];
-    int count = 0;
-    points[count++] = {first->cam_x, first->cam_y, first->cam_z};
-    for (int32_t i = 1; i < m - 1 && count < 2 * n; ++i) {
-        const obj3d_vertex *v = vertex_at(i);
-        const obj3d_vertex *after = vertex_at(i + 1);
-        if (!v || !after || v->clipped)
-            break;
-        points[count++] = {v->cam_x, v->cam_y, v->cam_z};
-        points[count++] = {(v->cam_x + after->cam_x) * 0.5f, (v->cam_y + after->cam_y) * 0.5f,
-                           (v->cam_z + after->cam_z) * 0.5f};
-    }
-
-    float depth_sum = 0.0f;
-    for (int k = 0; k < count; ++k)
-        depth_sum += points[k].z;
-    const float depth = depth_sum / static_cast<float>(count + 1);
-
-    const point3 origin = points[0];
-    float f = 1.0f;
-    for (int k = 0; k < count; ++k) {
-        point3 &p = points[k];
-        p.x = origin.x + (p.x - origin.x) * f;
-        p.y = origin.y + (p.y - origin.y) * f;
-        p.z = origin.z + (p.z - origin.z) * f;
-        f = static_cast<float>(f + (k >> 3) * static_cast<double>(time) * 0.001);
-        f = static_cast<float>(f + (k >> 4) * static_cast<double>(time) * 0.005);
-    }
-
-    const float step = depth < 1000.0f ? 0.05f : depth < 5000.0f ? 0.1f : 0.2f;
-    const int segments = (count - 2) / 2;
-    if (segments <= 0)
-        return;
-    const uint8_t white[3] = {255, 255, 255};
-    const uint8_t alpha = static_cast<uint8_t>((int64_t{level} * 128) >> 8);
-    // Samples deeper than 40 in a row are joined: each such run is drawn as one strip, a long
-    // run in parts that share their end points.
-    line_point run[256];
-    size_t held = 0;
-    for (float u = 0.0f; u < static_cast<float>(segments); u += step) {
-        const int j = static_cast<int>(u);
-        const float t = u - std::floor(u);
-        const point3 &a = points[2 * j], &b = points[2 * j + 1], &c = points[2 * j + 2];
-        float x = bezier_quad(a.x, b.x, c.x, t);
-        float y = bezier_quad(a.y, b.y, c.y, t);
-        float z = bezier_quad(a.z, b.z, c.z, t);
-        project_point(&x, &y, &z, 4096.0f);
-        if (z > 40.0f) {
-            if (held == std::size(run)) {
-                strip(dst, std::span<const line_point>(run, held), white, alpha);
-                run[0] = run[held - 1];
-                held = 1;
-            }
-            run[held++] = {pixel(x), pixel(y)};
-            continue;
-        }
-        if (held > 1)
-            strip(dst, std::span<const line_point>(run, held), white, alpha);
-        held = 0;
-    }
-    if (held > 1)
-        strip(dst, std::span<const line_point>(run, held), white, alpha);
 }
 
 void obj3d_set_face_colour(obj3d *object, const uint8_t rgb[3])

@@ -325,12 +325,13 @@ TEST(LineAaBatch, GivesTheBytesOfItsLinesDrawnOneByOne)
 TEST(LineAaStrip, DrawsEachPieceByTheRuleWithoutItsFirstEnd)
 {
     // Curves as the walks give them: steps of 0 to 3 pixels, so pieces of a single point,
-    // pieces that turn back over the pixels just blended and pieces in every direction.
+    // pieces that turn back over the pixels just blended and pieces in every direction; every
+    // tenth curve is longer than the 256 pieces the strip sorts out at a time.
     std::mt19937 rng(1041);
     constexpr int32_t w = 64, h = 48;
     for (int curve = 0; curve < 200; ++curve) {
         std::vector<line_point> points{{static_cast<int32_t>(rng() % (w - 1)), static_cast<int32_t>(rng() % (h - 1))}};
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < (curve % 10 == 0 ? 700 : 40); ++i) {
             auto step = [&](int32_t v, int32_t last) {
                 return std::clamp(v + static_cast<int32_t>(rng() % 7) - 3, 0, last);
             };

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <span>
+#include <utility>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -279,6 +282,140 @@ TEST(WalkPathDraw, TimeSpreadsThePathAndLevelSetsItsAlpha)
     std::vector<uint32_t> none(320 * 240, 0);
     obj3d_walk_path_draw(none.data(), &near.obj, walk, 12, 255, 0.0f, 8);
     EXPECT_EQ(changed(none), 0);
+}
+
+namespace {
+
+using strip_points = std::vector<std::pair<int32_t, int32_t>>;
+
+// The strips a path drawer hands over, in order.
+std::vector<strip_points> handed_strips;
+
+void record_strip(uint32_t *, std::span<const line_point> points, const uint8_t *rgb, uint8_t alpha)
+{
+    EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 3 * 255);
+    EXPECT_EQ(alpha, 127);
+    strip_points strip;
+    for (const line_point &p : points)
+        strip.emplace_back(p.x, p.y);
+    handed_strips.push_back(strip);
+}
+
+// The strips of a path worked out one sample at a time by the drawing rule: the control
+// points fanned out by time, the quadratic segments sampled at u = 0, step, 2 step, ...
+// (summed in float), each sample by bezier_quad and project_point, screen positions truncated
+// and held within +-2^30, and runs of samples deeper than 40 handed over in parts of at most
+// 256 points that share their end points.
+std::vector<strip_points> strips_by_rule(const obj3d &object, const int32_t *walk, int32_t m, float time, int32_t n)
+{
+    struct point {
+        float x, y, z;
+    };
+    std::vector<point> p;
+    auto at = [&](int32_t i) { return object.vertices[walk[i]]; };
+    p.push_back({at(0).cam_x, at(0).cam_y, at(0).cam_z});
+    for (int32_t i = 1; i < m - 1 && static_cast<int32_t>(p.size()) < 2 * n && !at(i).clipped; ++i) {
+        p.push_back({at(i).cam_x, at(i).cam_y, at(i).cam_z});
+        p.push_back({(at(i).cam_x + at(i + 1).cam_x) * 0.5f, (at(i).cam_y + at(i + 1).cam_y) * 0.5f,
+                     (at(i).cam_z + at(i + 1).cam_z) * 0.5f});
+    }
+    const int count = static_cast<int>(p.size());
+    float depth = 0.0f;
+    for (const point &q : p)
+        depth += q.z;
+    depth /= static_cast<float>(count + 1);
+    const point origin = p[0];
+    float f = 1.0f;
+    for (int k = 0; k < count; ++k) {
+        p[k] = {origin.x + (p[k].x - origin.x) * f, origin.y + (p[k].y - origin.y) * f,
+                origin.z + (p[k].z - origin.z) * f};
+        f = static_cast<float>(f + (k >> 3) * static_cast<double>(time) * 0.001);
+        f = static_cast<float>(f + (k >> 4) * static_cast<double>(time) * 0.005);
+    }
+    auto pixel = [](float v) {
+        return v != v || v <= -1073741824.0f ? -1073741824 : v >= 1073741824.0f ? 1073741824 : static_cast<int32_t>(v);
+    };
+    std::vector<strip_points> strips;
+    strip_points run;
+    auto end_run = [&] {
+        if (run.size() > 1)
+            strips.push_back(run);
+        run.clear();
+    };
+    const int segments = (count - 2) / 2;
+    const float step = depth < 1000.0f ? 0.05f : depth < 5000.0f ? 0.1f : 0.2f;
+    for (float u = 0.0f; u < static_cast<float>(segments); u += step) {
+        const int j = static_cast<int>(u);
+        const float t = u - std::floor(u);
+        float x = bezier_quad(p[2 * j].x, p[2 * j + 1].x, p[2 * j + 2].x, t);
+        float y = bezier_quad(p[2 * j].y, p[2 * j + 1].y, p[2 * j + 2].y, t);
+        float z = bezier_quad(p[2 * j].z, p[2 * j + 1].z, p[2 * j + 2].z, t);
+        project_point(&x, &y, &z, 4096.0f);
+        if (!(z > 40.0f)) {
+            end_run();
+            continue;
+        }
+        if (run.size() == 256) {
+            strips.push_back(run);
+            run.erase(run.begin(), run.end() - 1);
+        }
+        run.emplace_back(pixel(x), pixel(y));
+    }
+    end_run();
+    return strips;
+}
+
+} // namespace
+
+TEST(WalkPathDraw, EverySampleLandsWhereTheRuleOneSampleAtATimePutsIt)
+{
+    render_size_scope size(320, 240);
+    // 200 vertices wandering in depth around the row's depth, a few of them at or behind the
+    // camera and a few nearly on its plane, some so far off to the side that their screen
+    // positions are held at 2^30.
+    struct row {
+        const char *what;
+        float depth, time;
+        int32_t m, n;
+    };
+    const row rows[] = {
+        {"near: step 0.05", 300.0f, 0.0f, 32, 16},
+        {"near, spread out", 300.0f, 3.5f, 32, 16},
+        {"spread inwards past the start", 300.0f, -600.0f, 32, 16},
+        {"middle: step 0.1", 2500.0f, 1.25f, 32, 16},
+        {"far: step 0.2", 9000.0f, 0.0f, 32, 16},
+        {"long, in several strips", 300.0f, 0.0f, 200, 99},
+        {"the longest, at n = 256", 250.0f, 0.5f, 200, 256},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<std::array<float, 3>> none(200, {0, 0, 0});
+        object_fixture f(none, {});
+        uint32_t seed = 4071;
+        auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<float>((seed >> 8) & 0xFFFF) / 65536.0f; // 0..1
+        };
+        for (size_t i = 0; i < f.records.size(); ++i) {
+            obj3d_vertex &v = f.records[i];
+            v.cam_x = (next() - 0.5f) * r.depth * (i % 17 == 3 ? 1.0e6f : 0.4f);
+            v.cam_y = (next() - 0.5f) * r.depth * 0.3f;
+            v.cam_z = r.depth * (0.6f + 0.8f * next());
+            if (i % 23 == 5)
+                v.cam_z = -r.depth * next();
+            if (i % 29 == 7)
+                v.cam_z = 0.00001f * next();
+        }
+        std::vector<int32_t> walk(static_cast<size_t>(r.m));
+        for (size_t i = 0; i < walk.size(); ++i)
+            walk[i] = static_cast<int32_t>((i * 37 + 11) % f.records.size());
+        handed_strips.clear();
+        std::vector<uint32_t> frame(320 * 240, 0);
+        obj3d_walk_path_draw(frame.data(), &f.obj, walk.data(), r.m, 255, r.time, r.n, record_strip);
+        const auto expected = strips_by_rule(f.obj, walk.data(), r.m, r.time, r.n);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(handed_strips, expected);
+    }
 }
 
 TEST(FaceSetters, StampEveryFace)

@@ -1,0 +1,235 @@
+// A walk drawn as a curved path. The curve's samples are worked out several at a time: the
+// Bezier weights of every sample parameter are taken once per step from a table, the three
+// coordinates summed two samples at a time in double precision and projected four at a time
+// in single precision, in the same operations and order as bezier_quad and project_point, so
+// every sample lands on the pixel that one sample at a time gives it.
+#include "r3d/face_walk.h"
+
+#include "core/frames.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+struct point3 {
+    float x, y, z;
+};
+
+// The most segments a path has: (obj3d_path_points - 2) / 2, rounded up to a whole number.
+constexpr int most_segments = obj3d_path_points / 2;
+
+// The samples of one step: u = 0, step, 2 step, ... summed in single precision while u is
+// below most_segments. A path of s segments takes the samples below s, a prefix of these.
+// Sample k lies on segment trunc(u) at t = u - floor(u), where bezier_quad weighs the
+// segment's points by (1 - t)^2, 2 (1 - t) t and t^2, formed in double precision; the
+// weights are kept per sample, padded with zeros for the lanes past the last.
+struct step_samples {
+    std::vector<int32_t> first; // first[s]: the first sample on segment s or a later one
+    std::vector<double> from, control, to;
+    int32_t longest = 0; // the most samples on one segment
+};
+
+constexpr int sample_padding = 4;
+
+step_samples samples_of_step(float step)
+{
+    step_samples t;
+    t.first.assign(static_cast<size_t>(most_segments) + 1, 0);
+    int32_t segment = 0;
+    for (float u = 0.0f; u < static_cast<float>(most_segments); u += step) {
+        const int32_t j = static_cast<int32_t>(u);
+        const int32_t k = static_cast<int32_t>(t.from.size());
+        while (segment <= j)
+            t.first[static_cast<size_t>(segment++)] = k;
+        const double f = u - std::floor(u);
+        const double s = 1.0 - f;
+        t.from.push_back(s * s);
+        t.control.push_back(2.0 * s * f);
+        t.to.push_back(f * f);
+    }
+    const int32_t all = static_cast<int32_t>(t.from.size());
+    while (segment <= most_segments)
+        t.first[static_cast<size_t>(segment++)] = all;
+    for (int32_t s = 0; s < most_segments; ++s)
+        t.longest = std::max(t.longest, t.first[static_cast<size_t>(s) + 1] - t.first[static_cast<size_t>(s)]);
+    for (int i = 0; i < sample_padding; ++i) {
+        t.from.push_back(0.0);
+        t.control.push_back(0.0);
+        t.to.push_back(0.0);
+    }
+    return t;
+}
+
+// The samples of the path's step: 0.05, 0.1 or 0.2.
+const step_samples &samples_of(float step)
+{
+    static const step_samples fine = samples_of_step(0.05f), middle = samples_of_step(0.1f),
+                              coarse = samples_of_step(0.2f);
+    return step == 0.05f ? fine : step == 0.1f ? middle : coarse;
+}
+
+// Samples first..last - 1 (and up to one more) of the segment with points a, b, c, two at a
+// time: bezier_quad of x, y and z, sample k written at k - base.
+void sample_segment(const step_samples &t, int32_t first, int32_t last, int32_t base, const point3 &a,
+                    const point3 &b, const point3 &c, float *x, float *y, float *z)
+{
+    const __m128d ax = _mm_set1_pd(a.x), ay = _mm_set1_pd(a.y), az = _mm_set1_pd(a.z);
+    const __m128d bx = _mm_set1_pd(b.x), by = _mm_set1_pd(b.y), bz = _mm_set1_pd(b.z);
+    const __m128d cx = _mm_set1_pd(c.x), cy = _mm_set1_pd(c.y), cz = _mm_set1_pd(c.z);
+    for (int32_t k = first; k < last; k += 2) {
+        const __m128d w0 = _mm_loadu_pd(&t.from[static_cast<size_t>(k)]);
+        const __m128d w1 = _mm_loadu_pd(&t.control[static_cast<size_t>(k)]);
+        const __m128d w2 = _mm_loadu_pd(&t.to[static_cast<size_t>(k)]);
+        auto curve = [&](__m128d p, __m128d q, __m128d r) {
+            return _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(w0, p), _mm_mul_pd(w1, q)), _mm_mul_pd(w2, r)));
+        };
+        _mm_storel_pi(reinterpret_cast<__m64 *>(x + (k - base)), curve(ax, bx, cx));
+        _mm_storel_pi(reinterpret_cast<__m64 *>(y + (k - base)), curve(ay, by, cy));
+        _mm_storel_pi(reinterpret_cast<__m64 *>(z + (k - base)), curve(az, bz, cz));
+    }
+}
+
+// The largest depth that project_point replaces: it compares the depth as a double with
+// 0.0001.
+float replaced_depth()
+{
+    float near = static_cast<float>(0.0001);
+    if (static_cast<double>(near) > 0.0001)
+        near = std::nextafter(near, 0.0f);
+    return near;
+}
+
+// project_point with focal 4096 of samples 0..count - 1 (and up to three more), the screen
+// position as a pixel coordinate (truncated, held within +-2^30, not a number at -2^30) and
+// the depth as project_point leaves it, four at a time.
+void project_samples(int32_t count, const float *x, const float *y, float *z, int32_t *sx, int32_t *sy)
+{
+    static const float near = replaced_depth();
+    const __m128 w = _mm_set1_ps(static_cast<float>(render_size.width >> 1));
+    const __m128 h = _mm_set1_ps(static_cast<float>(render_size.height >> 1));
+    const __m128 focal = _mm_set1_ps(4096.0f), limit = _mm_set1_ps(1073741824.0f), below = _mm_set1_ps(-1073741824.0f);
+    // max_ps gives its second operand for a lane that is not a number.
+    auto pixel = [&](__m128 v) { return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, below), limit)); };
+    for (int32_t k = 0; k < count; k += 4) {
+        const __m128 vz = _mm_loadu_ps(z + k);
+        const __m128 replaced = _mm_cmple_ps(vz, _mm_set1_ps(near));
+        const __m128 depth = _mm_or_ps(_mm_and_ps(replaced, _mm_set1_ps(0.00001f)), _mm_andnot_ps(replaced, vz));
+        const __m128 px = _mm_add_ps(w, _mm_div_ps(_mm_mul_ps(_mm_loadu_ps(x + k), focal), depth));
+        const __m128 py = _mm_sub_ps(h, _mm_div_ps(_mm_mul_ps(_mm_loadu_ps(y + k), focal), depth));
+        _mm_storeu_ps(z + k, depth);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(sx + k), pixel(px));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(sy + k), pixel(py));
+    }
+}
+
+// Samples deeper than 40 in a row are joined: each such run is drawn as one strip, a long run
+// in parts that share their end points.
+struct strip_runs {
+    uint32_t *dst;
+    decltype(&line_aa_strip) strip;
+    uint8_t alpha;
+    line_point run[256];
+    size_t held = 0;
+
+    strip_runs(uint32_t *frame, decltype(&line_aa_strip) drawer, uint8_t a) : dst(frame), strip(drawer), alpha(a) {}
+
+    void draw()
+    {
+        static const uint8_t white[3] = {255, 255, 255};
+        strip(dst, std::span<const line_point>(run, held), white, alpha);
+    }
+    void add(int32_t x, int32_t y, float depth)
+    {
+        if (depth > 40.0f) {
+            if (held == std::size(run)) {
+                draw();
+                run[0] = run[held - 1];
+                held = 1;
+            }
+            run[held++] = {x, y};
+            return;
+        }
+        end();
+    }
+    void end()
+    {
+        if (held > 1)
+            draw();
+        held = 0;
+    }
+};
+
+} // namespace
+
+void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int32_t m, int32_t level, float time,
+                          int32_t n, decltype(&line_aa_strip) strip)
+{
+    if (int64_t{n} * 2 > obj3d_path_points - 1 || m < 1)
+        return;
+    const int32_t file_vertices = object->record_count - object->face_count;
+    auto vertex_at = [&](int32_t i) -> const obj3d_vertex * {
+        const int32_t index = walk[i];
+        return index >= 0 && index < file_vertices ? &object->vertices[index] : nullptr;
+    };
+    const obj3d_vertex *first = vertex_at(0);
+    if (!first)
+        return;
+    point3 points[obj3d_path_points];
+    int count = 0;
+    points[count++] = {first->cam_x, first->cam_y, first->cam_z};
+    for (int32_t i = 1; i < m - 1 && count < 2 * n; ++i) {
+        const obj3d_vertex *v = vertex_at(i);
+        const obj3d_vertex *after = vertex_at(i + 1);
+        if (!v || !after || v->clipped)
+            break;
+        points[count++] = {v->cam_x, v->cam_y, v->cam_z};
+        points[count++] = {(v->cam_x + after->cam_x) * 0.5f, (v->cam_y + after->cam_y) * 0.5f,
+                           (v->cam_z + after->cam_z) * 0.5f};
+    }
+
+    float depth_sum = 0.0f;
+    for (int k = 0; k < count; ++k)
+        depth_sum += points[k].z;
+    const float depth = depth_sum / static_cast<float>(count + 1);
+
+    const point3 origin = points[0];
+    float f = 1.0f;
+    for (int k = 0; k < count; ++k) {
+        point3 &p = points[k];
+        p.x = origin.x + (p.x - origin.x) * f;
+        p.y = origin.y + (p.y - origin.y) * f;
+        p.z = origin.z + (p.z - origin.z) * f;
+        f = static_cast<float>(f + (k >> 3) * static_cast<double>(time) * 0.001);
+        f = static_cast<float>(f + (k >> 4) * static_cast<double>(time) * 0.005);
+    }
+
+    const int segments = (count - 2) / 2;
+    if (segments <= 0)
+        return;
+    const step_samples &t = samples_of(depth < 1000.0f ? 0.05f : depth < 5000.0f ? 0.1f : 0.2f);
+    strip_runs runs(dst, strip, static_cast<uint8_t>((int64_t{level} * 128) >> 8));
+    // The segments a few at a time: their samples, then their pixels, then the runs.
+    constexpr int32_t room = 512;
+    const int32_t per_block = std::max<int32_t>(1, (room - sample_padding) / std::max<int32_t>(1, t.longest + 2));
+    alignas(16) float x[room], y[room], z[room];
+    alignas(16) int32_t sx[room], sy[room];
+    for (int32_t j0 = 0; j0 < segments; j0 += per_block) {
+        const int32_t j1 = std::min(segments, j0 + per_block);
+        const int32_t base = t.first[static_cast<size_t>(j0)];
+        for (int32_t j = j0; j < j1; ++j) {
+            const point3 *p = points + 2 * j;
+            const int32_t begin = t.first[static_cast<size_t>(j)], end = t.first[static_cast<size_t>(j) + 1];
+            sample_segment(t, begin, end, base, p[0], p[1], p[2], x, y, z);
+        }
+        const int32_t samples = t.first[static_cast<size_t>(j1)] - base;
+        project_samples(samples, x, y, z, sx, sy);
+        for (int32_t k = 0; k < samples; ++k)
+            runs.add(sx[k], sy[k], z[k]);
+    }
+    runs.end();
+}
