@@ -287,6 +287,11 @@ public:
                     count_full(y * words_ + j, +1, true);
         runs_.assign(static_cast<size_t>(h), darkening_run{});
         undo_.clear();
+        // Each entry adds a bit at least, so the log never needs more entries than the frame
+        // has pixels: given that room once, it is never moved, and only the part a frame uses
+        // is ever touched (moving it would touch fresh memory twice over, which costs more
+        // than the frame's own work on its first frame).
+        undo_.reserve(static_cast<size_t>(h) * words_ * 64);
         first_undo_.assign(discs, 0);
     }
 
@@ -735,7 +740,7 @@ void draw_span(uint32_t *frame, const settled_frame &settled, bottom_row_darkeni
                 --a;
         }
         gather_to(a - 1);
-        line_aa(frame, a, row, b, row, colour, alpha, 0);
+        line_aa_row(frame, a, b, s.row, colour, alpha);
         next = std::max(next, b + 1);
     });
     gather_to(s.x1);
