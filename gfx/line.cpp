@@ -335,6 +335,23 @@ inline void blend_four(uint32_t *at, __m128i colour16, const pair_weights &wt)
     _mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm_unpacklo_epi64(low, high));
 }
 
+// Blends count pixels of a row from px at keep weight k1 and the pixels below them at k2,
+// four of each at a time, then pair by pair: the positions of a row walk, whose weights are
+// the same all along.
+void blend_row_pairs(uint32_t *px, int32_t count, __m128i colour16, uint32_t k1, uint32_t k2)
+{
+    const int32_t w = render_size.width;
+    const pair_weights row_weights = weights_of(k1, k1), below_weights = weights_of(k2, k2);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        blend_four(px + i, colour16, row_weights);
+        blend_four(px + i + w, colour16, below_weights);
+    }
+    const pair_weights pair = weights_of(k1, k2);
+    for (; i < count; ++i)
+        blend_pair_at(px + i, w, colour16, pair);
+}
+
 // Draws the antialiased pairs of positions first, first + n, ... up to d.
 void aa_positions(uint32_t *dst, const line_walk &wk, int32_t first, int32_t n, const uint8_t *rgb,
                   uint8_t alpha)
@@ -344,22 +361,14 @@ void aa_positions(uint32_t *dst, const line_walk &wk, int32_t first, int32_t n, 
     const __m128i colour16 = colour_lanes(rgb);
     const int64_t next = wk.x_major ? w : 1; // the second pixel lies one step along the minor axis
     if (wk.x_major && wk.step == 0 && n == 1) {
-        // A row: every pair takes the same weights, so four pixels of the row and the four
-        // below them are blended at a time.
+        // A row: every pair takes the same weights.
         const position pos = position_at(wk, first);
-        const uint32_t k1 = keep_first(pos.f, a), k2 = keep_second(pos.f, a);
-        const pair_weights row_weights = weights_of(k1, k1), below_weights = weights_of(k2, k2);
-        uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
-        const int32_t count = wk.d - first + 1;
-        int32_t i = 0;
-        for (; i + 4 <= count; i += 4) {
-            blend_four(px + i, colour16, row_weights);
-            blend_four(px + i + w, colour16, below_weights);
-        }
-        first += i;
-    } else if (n == 1 && eights_fit(wk, first, wk.d)) {
-        first = aa_eights_avx2(dst, wk, first, wk.d, rgb, a);
+        blend_row_pairs(dst + int64_t{pos.y} * w + pos.x, wk.d - first + 1, colour16, keep_first(pos.f, a),
+                        keep_second(pos.f, a));
+        return;
     }
+    if (n == 1 && eights_fit(wk, first, wk.d))
+        first = aa_eights_avx2(dst, wk, first, wk.d, rgb, a);
     for (int32_t p = first; p <= wk.d; p += n) {
         const position pos = position_at(wk, p);
         blend_pair_at(dst + int64_t{pos.y} * w + pos.x, next, colour16, weights_at(pos.f, a));
@@ -584,6 +593,14 @@ void line_aa(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, cons
 {
     if (!nothing_drawn(x0, y0, x1, y1, skip_first))
         aa_line(dst, x0, y0, x1, y1, 1, rgb, alpha, skip_first);
+}
+
+void line_aa_row(uint32_t *dst, int32_t x0, int32_t x1, int32_t y, const uint8_t *rgb, uint8_t alpha)
+{
+    // A row walk keeps fraction 0 at every position: the weights of aa_positions' row case.
+    const uint32_t a = 255u - alpha;
+    blend_row_pairs(dst + int64_t{y} * render_size.width + x0, x1 - x0 + 1, colour_lanes(rgb), keep_first(0, a),
+                    keep_second(0, a));
 }
 
 void line_aa_dotted(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n,

@@ -32,6 +32,12 @@ void line_solid_dotted(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_
 void line_aa(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t *rgb,
              uint8_t alpha, uint8_t skip_first);
 
+// The antialiased row line from (x0, y) to (x1, y) at alpha, with the bytes line_aa gives it
+// with skip_first 0, for a line that needs no cut: 0 <= x0 < x1 <= W-2 and 0 <= y <= H-2.
+// Each of its pixels is blended at alpha and the one below it at weight 0, without the walk's
+// set-up, so that many short spans (filled discs) cost about their pixels.
+void line_aa_row(uint32_t *dst, int32_t x0, int32_t x1, int32_t y, const uint8_t *rgb, uint8_t alpha);
+
 // A point of a strip of lines.
 struct line_point {
     int32_t x, y;

@@ -287,6 +287,11 @@ public:
                     count_full(y * words_ + j, +1, true);
         runs_.assign(static_cast<size_t>(h), darkening_run{});
         undo_.clear();
+        // Each entry adds a bit at least, so the log never needs more entries than the frame
+        // has pixels: given that room once, it is never moved, and only the part a frame uses
+        // is ever touched (moving it would touch fresh memory twice over, which costs more
+        // than the frame's own work on its first frame).
+        undo_.reserve(static_cast<size_t>(h) * words_ * 64);
         first_undo_.assign(discs, 0);
     }
 
@@ -361,7 +366,7 @@ public:
     }
 
     // The backward pass, disc k (taken last to first).
-    void begin_disc(size_t k) { first_undo_[k] = undo_.size(); }
+    void begin_disc(size_t k) { first_undo_[k] = static_cast<uint32_t>(undo_.size()); }
     void set(int32_t row, int32_t x0, int32_t x1) { settle(row, x0, x1); }
     // Only the bottom row's darkenings are followed: the rows above it are set by spans.
     void darken(int32_t row, int32_t x0, int32_t x1)
@@ -523,7 +528,7 @@ private:
     std::vector<uint64_t> open_inner_rows_; // a bit per row above the bottom one not yet full
     std::vector<darkening_run> runs_;
     std::vector<settle_undo> undo_;
-    std::vector<size_t> first_undo_;
+    std::vector<uint32_t> first_undo_; // fits: the log has no more entries than the frame has pixels
 };
 
 pixel_box bottom_row(int32_t w, int32_t h)
@@ -735,7 +740,7 @@ void draw_span(uint32_t *frame, const settled_frame &settled, bottom_row_darkeni
                 --a;
         }
         gather_to(a - 1);
-        line_aa(frame, a, row, b, row, colour, alpha, 0);
+        line_aa_row(frame, a, b, s.row, colour, alpha);
         next = std::max(next, b + 1);
     });
     gather_to(s.x1);
@@ -743,7 +748,12 @@ void draw_span(uint32_t *frame, const settled_frame &settled, bottom_row_darkeni
 
 thread_local settled_frame settled_work;
 thread_local bottom_row_darkenings bottom_work;
-thread_local std::vector<pixel_box> open_work; // per disc: its open part, what the discs after it leave
+// A disc's open part as kept for the forward pass: its bounds lie in the frame (or mark an
+// empty box), so 32 bits each keep half the memory that a frame's first pass touches anew.
+struct kept_box {
+    int32_t x0, x1, y0, y1;
+};
+thread_local std::vector<kept_box> open_work; // per disc: its open part, what the discs after it leave
 
 } // namespace
 
@@ -755,13 +765,15 @@ void draw_soft_discs(uint32_t *frame, std::span<const soft_disc> discs, const ui
     const auto span_alpha = static_cast<uint8_t>(alpha & 0xFF);
     settled_frame &settled = settled_work;
     settled.start(w, h, discs.size());
-    std::vector<pixel_box> &open_parts = open_work;
-    open_parts.assign(discs.size(), pixel_box{0, -1, 0, -1});
+    std::vector<kept_box> &open_parts = open_work;
+    open_parts.assign(discs.size(), kept_box{0, -1, 0, -1});
     for (size_t k = discs.size(); k-- > 0;) {
         settled.begin_disc(k);
         if (!settled.all_rows_full()) {
-            open_parts[k] = settled.open_part(discs[k]);
-            settle_disc(settled, discs[k], open_parts[k], span_alpha == 255, w, h);
+            const pixel_box open = settled.open_part(discs[k]);
+            open_parts[k] = {static_cast<int32_t>(open.x0), static_cast<int32_t>(open.x1),
+                             static_cast<int32_t>(open.y0), static_cast<int32_t>(open.y1)};
+            settle_disc(settled, discs[k], open, span_alpha == 255, w, h);
         }
     }
     bottom_row_darkenings &bottom = bottom_work;
@@ -772,7 +784,8 @@ void draw_soft_discs(uint32_t *frame, std::span<const soft_disc> discs, const ui
         // Outside its open part, where later discs settle every pixel, only the disc's spans'
         // pairs in the bottom row, its spans of one pixel in column W-2 and its ring steps in
         // the bottom row or the last column can still change a pixel.
-        const pixel_box &open = open_parts[k];
+        const kept_box &kept = open_parts[k];
+        const pixel_box open{kept.x0, kept.x1, kept.y0, kept.y1};
         auto draw = [&](int32_t row, int64_t x0, int64_t x1) {
             draw_span(frame, settled, bottom, row, x0, x1, colour, span_alpha, w, h);
         };

@@ -5,12 +5,15 @@
 #include "gfx/disc.h"
 #include "gfx/fill.h"
 #include "gfx/line.h"
+#include "gfx/vector_lanes.h"
 #include "platform/platform.h"
 #include "r3d/triangle.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <immintrin.h>
 #include <vector>
 
 namespace {
@@ -36,8 +39,15 @@ bool similar(colour a, colour b, int32_t tolerance)
 // The 20 probe positions along a segment: 0, 0.05, ... in single precision while <= 1.
 constexpr int probe_steps = 20;
 
-struct sine_cosine {
-    double sine, cosine;
+// The sines and cosines of a run of ring angles, in two rows so that several points are
+// worked out at once.
+struct angle_run {
+    std::vector<double> sines, cosines;
+    void clear()
+    {
+        sines.clear();
+        cosines.clear();
+    }
 };
 
 // The sines and cosines of the angles a ring visits from each random start offset: a ring
@@ -48,10 +58,10 @@ struct sine_cosine {
 // the start angle and the arc stay the same.
 class ring_angles {
 public:
-    const std::vector<sine_cosine> &of(int32_t offset, float start_angle, double arc)
+    const angle_run &of(int32_t offset, float start_angle, double arc)
     {
         if (start_angle != start_angle_ || arc != arc_) {
-            for (std::vector<sine_cosine> &run : runs_)
+            for (angle_run &run : runs_)
                 run.clear();
             built_.assign(built_.size(), false);
             start_angle_ = start_angle;
@@ -77,21 +87,75 @@ private:
     // Offsets beyond this (a random start angle range above ten turns) are worked out anew.
     static constexpr int32_t kept_offsets = 3600;
 
-    void fill(std::vector<sine_cosine> &run, int32_t offset) const
+    void fill(angle_run &run, int32_t offset) const
     {
         run.clear();
         const float a0 = static_cast<float>(static_cast<float>(offset) * 6.283185306 / 360 + start_angle_);
         const float a1 = static_cast<float>(a0 + arc_);
-        for (float a = a0; a < a1; a = static_cast<float>(a + 0.031415926))
-            run.push_back({std::sin(double{a}), std::cos(double{a})});
+        for (float a = a0; a < a1; a = static_cast<float>(a + 0.031415926)) {
+            run.sines.push_back(std::sin(double{a}));
+            run.cosines.push_back(std::cos(double{a}));
+        }
     }
 
     float start_angle_ = 0.0f;
     double arc_ = 0.0;
-    std::vector<std::vector<sine_cosine>> runs_;
+    std::vector<angle_run> runs_;
     std::vector<bool> built_;
-    std::vector<sine_cosine> once_;
+    angle_run once_;
 };
+
+// A ring around (cx, cy) at radius d: its point k lies at the sine times d plus cx and the
+// cosine times d plus cy, both truncated.
+struct ring {
+    const angle_run &run;
+    double d, cx, cy;
+};
+
+// All ones in the lanes where channel and reference differ by more than tolerance.
+__attribute__((target("avx2"))) inline __m128i unlike(__m128i channel, __m128i reference, __m128i tolerance)
+{
+    return _mm_cmpgt_epi32(_mm_abs_epi32(_mm_sub_epi32(channel, reference)), tolerance);
+}
+
+// Skips, four points at a time from the first, the ring's points that lie in the frame and
+// whose pixel is not like ref (each of R, G, B within tolerance): the points the search
+// passes over. Returns the first point it did not skip, where the search's own test takes
+// over: the same sums and truncations as that test, so the two agree on every point.
+__attribute__((target("avx2"))) size_t passed_points_avx2(const ring &rg, const uint32_t *src, int32_t w, int32_t h,
+                                                           uint32_t ref, int32_t tolerance)
+{
+    const size_t n = rg.run.sines.size();
+    const __m256d d = _mm256_set1_pd(rg.d), cx = _mm256_set1_pd(rg.cx), cy = _mm256_set1_pd(rg.cy);
+    const __m128i width = _mm_set1_epi32(w), height = _mm_set1_epi32(h), bytes = _mm_set1_epi32(255);
+    const __m128i tol = _mm_set1_epi32(tolerance);
+    const __m128i ref_r = _mm_set1_epi32(static_cast<int32_t>((ref >> 16) & 255));
+    const __m128i ref_g = _mm_set1_epi32(static_cast<int32_t>((ref >> 8) & 255));
+    const __m128i ref_b = _mm_set1_epi32(static_cast<int32_t>(ref & 255));
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m256d x = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(&rg.run.sines[k]), d), cx);
+        const __m256d y = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(&rg.run.cosines[k]), d), cy);
+        const __m128i px = _mm256_cvttpd_epi32(x), py = _mm256_cvttpd_epi32(y);
+        // In the frame: 0 <= px < w and 0 <= py < h.
+        const __m128i inside = _mm_and_si128(
+            _mm_and_si128(_mm_cmpgt_epi32(px, _mm_set1_epi32(-1)), _mm_cmpgt_epi32(width, px)),
+            _mm_and_si128(_mm_cmpgt_epi32(py, _mm_set1_epi32(-1)), _mm_cmpgt_epi32(height, py)));
+        // The pixels one by one (a gather is slower here); a point off the frame reads pixel 0.
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(at), _mm_and_si128(_mm_add_epi32(_mm_mullo_epi32(py, width), px), inside));
+        const __m128i pixel = _mm_setr_epi32(static_cast<int32_t>(src[at[0]]), static_cast<int32_t>(src[at[1]]),
+                                             static_cast<int32_t>(src[at[2]]), static_cast<int32_t>(src[at[3]]));
+        const __m128i other = _mm_or_si128(
+            _mm_or_si128(unlike(_mm_and_si128(_mm_srli_epi32(pixel, 16), bytes), ref_r, tol),
+                         unlike(_mm_and_si128(_mm_srli_epi32(pixel, 8), bytes), ref_g, tol)),
+            unlike(_mm_and_si128(pixel, bytes), ref_b, tol));
+        const int passed = _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(inside, other)));
+        if (passed != 0xF)
+            return k + static_cast<size_t>(std::countr_one(static_cast<unsigned>(passed)));
+    }
+    return k;
+}
 
 struct painter {
     uint32_t *dst;
@@ -111,11 +175,19 @@ struct painter {
     bool ring_search(point c, colour ref, point &found) const
     {
         thread_local ring_angles angles;
+        // The vector scan's pixel indices must fit 32 bits.
+        const bool four_at_once = vector_lanes::avx2_lanes() && int64_t{w} * h < (int64_t{1} << 31);
+        const uint32_t ref_pixel = (static_cast<uint32_t>(ref.r) << 16) | (static_cast<uint32_t>(ref.g) << 8) |
+                                   static_cast<uint32_t>(ref.b);
         for (int32_t d = first_ring; d <= last_ring; ++d) {
             const int32_t offset = angle_rand > 0 ? sys_rand() % angle_rand : 0;
-            for (const sine_cosine &sc : angles.of(offset, start_angle, arc)) {
-                const int32_t px = static_cast<int32_t>(sc.sine * d + c.x);
-                const int32_t py = static_cast<int32_t>(sc.cosine * d + c.y);
+            const angle_run &run = angles.of(offset, start_angle, arc);
+            const size_t first = four_at_once ? passed_points_avx2({run, double(d), double(c.x), double(c.y)}, src, w,
+                                                                   h, ref_pixel, tolerance)
+                                              : 0;
+            for (size_t k = first; k < run.sines.size(); ++k) {
+                const int32_t px = static_cast<int32_t>(run.sines[k] * d + c.x);
+                const int32_t py = static_cast<int32_t>(run.cosines[k] * d + c.y);
                 if (px < 0 || py < 0 || px >= w || py >= h)
                     break;
                 if (similar(at(px, py), ref, tolerance)) {

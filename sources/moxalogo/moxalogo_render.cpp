@@ -92,6 +92,7 @@ void moxalogo_render(const moxalogo_state &inst, uint32_t *frame, uint8_t row)
     // cover again.
     std::vector<soft_disc> &drawn = deck.drawn;
     drawn.clear();
+    drawn.reserve(deck.discs.size());
     for (const int32_t k : deck.order) {
         const moxalogo_disc &d = discs[k];
         if (!(d.tz > 0.0f))

@@ -292,6 +292,31 @@ TEST(LineAa, RowsOfEveryLengthBlendEachPairAlike)
             }
 }
 
+TEST(LineAaRow, DrawsWhatTheRuleGivesForRowsOfEveryLengthUpToTheFrameEdges)
+{
+    // The row entry skips the walk's set-up: rows of 2 to 13 pixels (four at a time and the
+    // rest pair by pair), starting in the first column or ending in the last that keeps a pair
+    // inside, on the first row and on the last that does, at alphas from 0 to 255.
+    std::mt19937 rng(29);
+    constexpr int32_t w = 40, h = 12;
+    std::vector<uint32_t> background(static_cast<size_t>(w) * (h + 1));
+    for (uint32_t &p : background)
+        p = static_cast<uint32_t>(rng());
+    test_frame drawn(w, h), expected(w, h);
+    for (int32_t length = 2; length <= 13; ++length)
+        for (int32_t y : {0, 5, h - 2})
+            for (int32_t x0 : {0, 9, w - 1 - length}) {
+                const int32_t x1 = x0 + length - 1;
+                const uint8_t rgb[3] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                                        static_cast<uint8_t>(rng())};
+                const auto alpha = static_cast<uint8_t>(length == 2 ? 0 : length % 3 == 0 ? 255 : rng());
+                drawn.px = expected.px = background;
+                line_aa_row(drawn.data(), x0, x1, y, rgb, alpha);
+                reference_line_aa(expected, x0, y, x1, y, rgb, alpha, 0);
+                ASSERT_EQ(drawn.px, expected.px) << x0 << ".." << x1 << " on row " << y << " alpha " << int{alpha};
+            }
+}
+
 TEST(LineAaBatch, GivesTheBytesOfItsLinesDrawnOneByOne)
 {
     // Many lines over one frame, each blending pixels that earlier ones blended: rows,

@@ -1,6 +1,7 @@
 // The stroke painter: ring searches, probes, the five modes and the callback.
 #include "gfx/disc.h"
 #include "gfx/fill.h"
+#include "gfx/vector_lanes.h"
 #include "platform/platform.h"
 #include "posteffects/painter/strokes.h"
 #include "tests/support/render_size_scope.h"
@@ -114,6 +115,41 @@ TEST(Strokes, WalkOnAFlatFrameStepsByTheFirstRing)
             FAIL() << "a stroke from row " << y << " reported a segment";
     }
     EXPECT_FALSE(c.dst_blank());
+}
+
+TEST(Strokes, RingSearchesFindTheSamePointsFourAtATimeAsOneByOne)
+{
+    // Rings that leave the frame at its four edges, and pixels of which about one in ten is
+    // like any other, so that searches stop at every place of a group of four points and in
+    // the last points of a ring: the walks must go through the same points with either body.
+    std::vector<primitive> walks[2];
+    std::vector<uint32_t> drawn[2];
+    const vector_lanes::lanes widths[2] = {vector_lanes::lanes::sse2, vector_lanes::lanes::avx2};
+    for (int body = 0; body < 2; ++body) {
+        canvas c(96, 64);
+        uint32_t seed = 7;
+        for (uint32_t &p : c.src) {
+            seed = seed * 1664525u + 1013904223u;
+            p = ((seed >> 8) % 40) << 16 | ((seed >> 16) % 40) << 8 | (seed >> 24) % 40;
+        }
+        canvas::args a;
+        a.steps = 300;
+        a.walk = 20;
+        a.start = 8;
+        a.dist = 16;
+        vector_lanes::set_widest_lanes(widths[body]);
+        c.paint(a);
+        walks[body] = reported;
+        drawn[body] = c.dst;
+    }
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+    ASSERT_GT(walks[0].size(), 1000u);
+    ASSERT_EQ(walks[0].size(), walks[1].size());
+    for (size_t k = 0; k < walks[0].size(); ++k) {
+        const primitive &p = walks[0][k], &q = walks[1][k];
+        ASSERT_TRUE(p.x0 == q.x0 && p.y0 == q.y0 && p.x1 == q.x1 && p.y1 == q.y1) << "segment " << k;
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
 }
 
 TEST(Strokes, WalkInRandomDirectionsChainsRingSteps)
