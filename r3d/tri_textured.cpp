@@ -2,6 +2,7 @@
 #include "r3d/triangle.h"
 
 #include "gfx/picture.h"
+#include "r3d/settled_pixels.h"
 
 #include <algorithm>
 #include <emmintrin.h>
@@ -82,11 +83,13 @@ void step_rows(edge_state &s, const edge_state &g, int64_t count)
         s = s + g;
 }
 
+// Draws one row of the triangle between two edge states.
 struct span_drawer {
     uint32_t *dst;
     int32_t width;
     const uint32_t *const *rows;
     int32_t last_column;
+    r3d_settled_pixels *settled; // null: every pixel of a span is drawn
 
     void draw(int64_t y, const edge_state &a, const edge_state &b) const
     {
@@ -105,7 +108,7 @@ struct span_drawer {
             v = v - dv * l.x;
             z = z - dz * l.x;
         }
-        const int32_t stop = static_cast<int32_t>(end);
+        int32_t stop = static_cast<int32_t>(end);
         uint32_t *out = dst + y * width;
         // u and v travel together in one SSE2 register: one division instruction gives
         // both quotients, each correctly rounded as two scalar divisions would be.
@@ -113,30 +116,51 @@ struct span_drawer {
         const __m128d duv = _mm_set_pd(dv, du);
         const __m128d limit = _mm_set_pd(r3d_texture_table_rows - 1, last_column);
         const __m128d zero = _mm_setzero_pd();
-        for (; x < stop; ++x) {
-            __m128d q = _mm_div_pd(uv, _mm_set1_pd(z));
-            // Held to 0..limit; NaN and negative quotients give 0 (max/min pick the second
-            // operand when one is NaN).
-            q = _mm_min_pd(_mm_max_pd(q, zero), limit);
-            const __m128i t = _mm_cvttpd_epi32(q);
-            const int32_t tu = _mm_cvtsi128_si32(t);
-            const int32_t tv = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1));
-            out[x] = rows[tv][tu];
-            uv = _mm_add_pd(uv, duv);
-            z += dz;
+        auto put = [&](int32_t to) {
+            for (; x < to; ++x) {
+                __m128d q = _mm_div_pd(uv, _mm_set1_pd(z));
+                // Held to 0..limit; NaN and negative quotients give 0 (max/min pick the
+                // second operand when one is NaN).
+                q = _mm_min_pd(_mm_max_pd(q, zero), limit);
+                const __m128i t = _mm_cvttpd_epi32(q);
+                const int32_t tu = _mm_cvtsi128_si32(t);
+                const int32_t tv = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1));
+                out[x] = rows[tv][tu];
+                uv = _mm_add_pd(uv, duv);
+                z += dz;
+            }
+        };
+        if (!settled) {
+            put(stop);
+            return;
+        }
+        // Settled pixels keep their value. The walk still takes their steps one by one, so
+        // that every open pixel gets the values it gets when the whole span is drawn; it ends
+        // at the last open pixel.
+        uint64_t *bits = settled->row(static_cast<int32_t>(y));
+        stop = settled_last_open(bits, x, stop) + 1;
+        while (x < stop) {
+            const int32_t open = settled_find(bits, x, stop, false);
+            for (; x < open; ++x) {
+                uv = _mm_add_pd(uv, duv);
+                z += dz;
+            }
+            const int32_t closed = settled_find(bits, open, stop, true);
+            put(closed);
+            settled_mark(bits, open, closed);
         }
     }
 };
 
-} // namespace
-
-void tri_textured(uint32_t *dst, int32_t channel, const obj3d_face *face)
+void draw_textured(uint32_t *dst, int32_t channel, const obj3d_face *face, r3d_settled_pixels *settled)
 {
     const int32_t w = render_size.width, h = render_size.height;
     if (!r3d_channel_valid(channel) || !face || w <= 0 || h <= 0)
         return;
     const picture *tex = face->texture;
     if (!tri_texture_drawable(tex))
+        return;
+    if (settled && (settled->width() != w || settled->height() != h))
         return;
     build_rows(channel, tex);
 
@@ -157,7 +181,7 @@ void tri_textured(uint32_t *dst, int32_t channel, const obj3d_face *face)
     const corner_state &a = c[0], &b = c[1], &cc = c[2];
     const edge_state g_ab = row_gradient(a, b), g_bc = row_gradient(b, cc), g_ac = row_gradient(a, cc);
 
-    const span_drawer drawer{dst, w, r3d_texture_rows[channel], tex->width - 1};
+    const span_drawer drawer{dst, w, r3d_texture_rows[channel], tex->width - 1, settled};
     edge_state longer = a.e, shorter = a.e;
 
     // Each row first steps both edges, then draws: row y shows the edges of row y + 1.
@@ -195,6 +219,18 @@ void tri_textured(uint32_t *dst, int32_t channel, const obj3d_face *face)
         longer = longer + g_ac;
         drawer.draw(y, shorter, longer);
     }
+}
+
+} // namespace
+
+void tri_textured(uint32_t *dst, int32_t channel, const obj3d_face *face)
+{
+    draw_textured(dst, channel, face, nullptr);
+}
+
+void tri_textured_unsettled(uint32_t *dst, int32_t channel, const obj3d_face *face, r3d_settled_pixels &settled)
+{
+    draw_textured(dst, channel, face, &settled);
 }
 
 bool tri_texture_drawable(const picture *tex)

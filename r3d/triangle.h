@@ -17,6 +17,7 @@
 
 #include "r3d/channel.h"
 #include "r3d/model3d.h"
+#include "r3d/settled_pixels.h"
 
 #include <cstdint>
 
@@ -102,6 +103,11 @@ extern const uint32_t *r3d_texture_rows[r3d_channel_count][r3d_texture_table_row
 // to 0..width-1 and rows to 0..4095 (rows past the last repeat it); a missing texture or
 // one that is not a 32-bit picture draws nothing.
 void tri_textured(uint32_t *dst, int32_t channel, const obj3d_face *face);
+
+// tri_textured for drawing opaque textured faces near to far: of the pixels tri_textured
+// sets, only those not yet settled take their texel, and they become settled. Draws nothing
+// when settled was not reset for the render size.
+void tri_textured_unsettled(uint32_t *dst, int32_t channel, const obj3d_face *face, r3d_settled_pixels &settled);
 
 // Whether tri_textured draws with this texture: a 32-bit picture with pixels.
 bool tri_texture_drawable(const picture *tex);

@@ -226,11 +226,15 @@ extern mk3d_pass mk3d_pass_settings[mk3d_channel_count];
 extern mk3d_dot_item mk3d_dot_queues[mk3d_channel_count][mk3d_dot_queue_max];
 
 // The face renderers (r3d/face_draw.h): user is the deck's frame, c the render channel.
-void mk3d_face_textured(void *user, int c, obj3d_face *face); // wobbled with effect 4
 void mk3d_face_flat(void *user, int c, obj3d_face *face);
 void mk3d_face_tint(void *user, int c, obj3d_face *face);
 void mk3d_face_outline(void *user, int c, obj3d_face *face);  // folded with effect 3
 void mk3d_face_dots(void *user, int c, obj3d_face *face);     // queues, draws nothing
+
+// The textured pass of an object on channel c: the faces obj3d_draw_clipped (mode, n)
+// hands over, each drawn with tri_textured (wobbled with effect 4), the frame as their
+// drawing order leaves it.
+void mk3d_draw_textured(uint32_t *frame, int c, obj3d &object, int mode, int32_t n);
 
 // The wobble of effect 4 at level: a copy of the face (out, its corners in corners) shifted
 // and turned by the face's index. The fold of effect 3 around the screen point (1000, 500),

@@ -3,6 +3,8 @@
 // with the channel's pass settings.
 #include "sources/mk3d/mk3d.h"
 
+#include "core/frames.h"
+#include "r3d/face_draw.h"
 #include "r3d/pipeline.h"
 #include "r3d/tri_outline.h"
 #include "r3d/triangle.h"
@@ -10,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -95,19 +98,57 @@ void mk3d_shaded_colour(const uint8_t rgb[3], float normal_x, int32_t level, uin
         out[k] = static_cast<uint8_t>((rgb[k] * factor) >> 8);
 }
 
-void mk3d_face_textured(void *user, int c, obj3d_face *face)
+namespace {
+
+// A face of a textured pass as it is drawn (wobbled with effect 4), with copies of its
+// corners; the corner pointers are set when it is drawn.
+struct textured_face {
+    obj3d_face face;
+    obj3d_vertex corners[3];
+};
+
+// Per channel: the faces of the running textured pass in drawing order, and its pixels
+// settled so far.
+std::vector<textured_face> textured_faces[mk3d_channel_count];
+r3d_settled_pixels textured_settled[mk3d_channel_count];
+
+void collect_textured(void *, int c, obj3d_face *face)
 {
     if (!channel_ok(c))
         return;
     const mk3d_pass &ps = mk3d_pass_settings[c];
-    if (ps.pass_effect != 4) {
-        tri_textured(frame_of(user), c, face);
+    textured_face &t = textured_faces[c].emplace_back();
+    if (ps.pass_effect == 4) {
+        mk3d_wobble_face(*face, ps.pass_effect_level, t.face, t.corners);
         return;
     }
-    obj3d_face copy{};
-    obj3d_vertex corners[3];
-    mk3d_wobble_face(*face, ps.pass_effect_level, copy, corners);
-    tri_textured(frame_of(user), c, &copy);
+    t.face = *face;
+    for (int k = 0; k < 3; ++k)
+        t.corners[k] = *face->corner[k];
+}
+
+} // namespace
+
+void mk3d_draw_textured(uint32_t *frame, int c, obj3d &object, int mode, int32_t n)
+{
+    if (!channel_ok(c))
+        return;
+    // The faces are collected far to near, as the pipeline hands them over, and drawn near to
+    // far: textured pixels are copied whole, so each pixel keeps the texel of the nearest
+    // face that reaches it, the one the far-to-near order leaves last, and the pixels that
+    // nearer faces hide are not worked out. No texture lies in the frame being drawn (the
+    // row's own frame is read through its work frame), so no face reads what another drew.
+    std::vector<textured_face> &faces = textured_faces[c];
+    faces.clear();
+    r3d_set_face_renderer(c, collect_textured);
+    obj3d_draw_clipped(frame, c, &object, mode, n);
+    r3d_settled_pixels &settled = textured_settled[c];
+    settled.reset();
+    for (auto t = faces.rbegin(); t != faces.rend(); ++t) {
+        for (int k = 0; k < 3; ++k)
+            t->face.corner[k] = &t->corners[k];
+        tri_textured_unsettled(frame, c, &t->face, settled);
+    }
 }
 
 void mk3d_face_flat(void *user, int c, obj3d_face *face)

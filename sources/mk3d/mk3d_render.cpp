@@ -163,8 +163,7 @@ void draw_passes(const object_view &v, obj3d &object, uint32_t c, uint32_t *fram
     const int ch = static_cast<int>(c);
     const bool mapped = v.look.tmap && source_picture_count(mk3d_textures) > 0;
     if (mapped && textured) {
-        r3d_set_face_renderer(ch, mk3d_face_textured);
-        obj3d_draw_clipped(frame, ch, &object, mode, n);
+        mk3d_draw_textured(frame, ch, object, mode, n);
     }
     if (v.look.flat) {
         ps.pass_flat_level = v.look.flat_level;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -198,6 +199,79 @@ TEST(TriTextured, ChannelsDrawAtTheSameTimeOnDifferentThreads)
     tb.join();
     EXPECT_EQ(got_a, expect_a);
     EXPECT_EQ(got_b, expect_b);
+}
+
+// Overlapping perspective faces, some reaching past the frame's edges, in drawing order.
+std::vector<screen_triangle> overlapping_faces(picture *tex)
+{
+    std::vector<screen_triangle> faces;
+    for (int i = 0; i < 60; ++i) {
+        const textured_corner c[3] = {{(i * 37) % 230 - 40, (i * 53) % 170 - 30, 0, 0, static_cast<float>(1 + i % 3)},
+                                      {(i * 71) % 230 - 40, (i * 29) % 170 - 30, 1, 0.5f, 2},
+                                      {(i * 13) % 230 - 40, (i * 91) % 170 - 30, 0.25f, 1, 0.5f + i % 4}};
+        faces.push_back(make(c, tex));
+    }
+    return faces;
+}
+
+TEST(TriTexturedUnsettled, NearToFarLeavesTheFrameThatFarToNearLeaves)
+{
+    test_texture tex(64, 48);
+    // 150 columns: the last bit word of a row is only partly used.
+    test_frame forward(150, 110, textured_background);
+    const std::vector<screen_triangle> faces = overlapping_faces(&tex.pic);
+    for (const screen_triangle &t : faces)
+        tri_textured(forward.data(), 0, &t.face);
+
+    std::vector<uint32_t> backward(forward.px.size(), textured_background);
+    r3d_settled_pixels settled;
+    settled.reset();
+    for (auto t = faces.rbegin(); t != faces.rend(); ++t)
+        tri_textured_unsettled(backward.data(), 0, &t->face, settled);
+    EXPECT_EQ(backward, forward.px);
+
+    // Exactly the pixels the faces set are settled (no texel equals the background).
+    for (int32_t y = 0; y < 110; ++y)
+        for (int32_t x = 0; x < 150; ++x) {
+            const bool bit = (settled.row(y)[x / 64] >> (x % 64)) & 1;
+            ASSERT_EQ(bit, forward.at(x, y) != textured_background) << x << "," << y;
+        }
+
+    // A record not reset for this render size draws nothing.
+    r3d_settled_pixels stale;
+    std::vector<uint32_t> untouched(forward.px.size(), textured_background);
+    tri_textured_unsettled(untouched.data(), 0, &faces[0].face, stale);
+    EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](uint32_t p) { return p == textured_background; }));
+}
+
+TEST(SettledPixels, FindsAndMarksRunsAcrossWordEdges)
+{
+    std::vector<uint64_t> row(3, 0);
+    settled_mark(row.data(), 62, 66); // columns 62..65
+    settled_mark(row.data(), 128, 192);
+    settled_mark(row.data(), 10, 10); // nothing
+    EXPECT_EQ(row[0], uint64_t{3} << 62);
+    EXPECT_EQ(row[1], uint64_t{3});
+    EXPECT_EQ(row[2], ~uint64_t{0});
+    struct find_case {
+        int32_t first, end;
+        bool settled;
+        int32_t expect;
+    };
+    const find_case finds[] = {
+        {0, 192, true, 62}, {63, 192, true, 63}, {66, 192, true, 128}, {66, 100, true, 100},
+        {62, 192, false, 66}, {128, 192, false, 192}, {0, 0, true, 0}, {5, 5, false, 5},
+    };
+    for (const find_case &c : finds)
+        EXPECT_EQ(settled_find(row.data(), c.first, c.end, c.settled), c.expect) << c.first << ".." << c.end;
+    struct last_case {
+        int32_t first, end, expect;
+    };
+    const last_case lasts[] = {
+        {0, 192, 127}, {0, 128, 127}, {0, 66, 61}, {62, 66, 61}, {128, 192, 127}, {130, 140, 129}, {62, 62, 61},
+    };
+    for (const last_case &c : lasts)
+        EXPECT_EQ(settled_last_open(row.data(), c.first, c.end), c.expect) << c.first << ".." << c.end;
 }
 
 TEST(TriFaceShrink, MovesCornersTowardTheCentroid)
