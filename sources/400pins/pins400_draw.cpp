@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -93,26 +94,110 @@ void draw_fan(pins400_frame &f, const pins400_pin_live &p, const pins400_pin &la
     }
 }
 
+// True when the points all lie deeper than depth and project beyond one and the same edge of
+// the frame by 2 pixels or more. So does every point of their hull (a perspective view keeps
+// the hull of points in front of the camera inside the hull of their projections), and a
+// line between two such points changes no pixel.
+bool all_outside(const pins400_frame &f, const vec3 *points, int count, float depth)
+{
+    const auto w = static_cast<float>(render_size.width), h = static_cast<float>(render_size.height);
+    constexpr float margin = 2.0f;
+    bool left = true, right = true, above = true, below = true;
+    for (int i = 0; i < count; ++i) {
+        if (!(points[i].z > depth))
+            return false;
+        const vec3 p = projected(f, points[i]);
+        left = left && p.x <= -margin;
+        right = right && p.x >= w + margin;
+        above = above && p.y <= -margin;
+        below = below && p.y >= h + margin;
+        if (!(left || right || above || below))
+            return false;
+    }
+    return count > 0;
+}
+
+// Pieces of a line or curve that are joined and drawn in one grey, handed over as one strip
+// (each piece as line_aa draws it with its first pixel skipped) when the grey changes, a
+// piece is left out or the walk ends.
+class grey_strip {
+public:
+    grey_strip(const pins400_frame &f, uint8_t alpha) : f(f), alpha(alpha) {}
+
+    void piece(line_point from, line_point to, int32_t grey_level)
+    {
+        if (count > 0 && (grey_level != level || count == std::ssize(points))) {
+            flush();
+        }
+        if (count == 0) {
+            points[count++] = from;
+            level = grey_level;
+        }
+        points[count++] = to;
+    }
+    void flush()
+    {
+        if (count >= 2) {
+            uint8_t rgb[3];
+            grey(rgb, level);
+            source_draw.line_aa_strip(f.frame, std::span<const line_point>(points, static_cast<size_t>(count)), rgb,
+                                      alpha);
+        }
+        count = 0;
+    }
+
+private:
+    const pins400_frame &f;
+    uint8_t alpha;
+    line_point points[272];
+    int count = 0;
+    int32_t level = -1;
+};
+
+line_point pixel_of(vec3 q)
+{
+    return {whole(q.x), whole(q.y)};
+}
+
+// The ten steps of a neighbour line, 0 and on by 0.1 while at most 1 (each sum in double
+// precision, kept in single): 0, 0.1, ..., 0.9.
+struct line_steps {
+    float t[11];
+    int count = 0;
+    line_steps()
+    {
+        for (float v = 0.0f; v <= 1.0f && count < 11; v = static_cast<float>(static_cast<double>(v) + 0.1))
+            t[count++] = v;
+    }
+};
+
 // Scenes 0 and 1: each neighbour line in ten pieces, grey by depth, the pieces whose ends both
 // lie deeper than 50; the line stops at nine tenths of the way.
 void draw_depth_lines(const pins400_frame &f, const pins400_pin_live &p, const pins400_pin &layout)
 {
+    static const line_steps steps;
     const pins400_state &inst = *f.inst;
     const vec3 a = view_of(p);
+    grey_strip strip(f, 255);
     for (int k = 0; k < 3; ++k) {
         const vec3 b = view_of(inst.pins[layout.near_index[k][inst.scene]]);
+        const vec3 ends[2] = {a, b};
+        if (all_outside(f, ends, 2, 50.0f))
+            continue;
         float zp = -1.0f;
-        vec3 prev{};
-        for (float t = 0.0f; t <= 1.0f; t = static_cast<float>(static_cast<double>(t) + 0.1)) {
-            const vec3 q = projected(f, a + t * (b - a));
-            if (q.z > 50.0f && zp > 50.0f) {
-                uint8_t rgb[3];
-                grey(rgb, source_trunc(255.0f - 240.0f * ((zp + q.z) / 2.0f) / inst.depth_max));
-                source_draw.line_aa(f.frame, whole(prev.x), whole(prev.y), whole(q.x), whole(q.y), rgb, 255, 1);
-            }
+        line_point prev{};
+        for (int n = 0; n < steps.count; ++n) {
+            const vec3 q = projected(f, a + steps.t[n] * (b - a));
+            const line_point here = pixel_of(q);
+            if (q.z > 50.0f && zp > 50.0f)
+                strip.piece(prev, here,
+                            pins400_byte(source_trunc(255.0f - 240.0f * ((zp + q.z) / 2.0f) / inst.depth_max)));
+            else
+                strip.flush();
             zp = q.z;
-            prev = q;
+            prev = here;
         }
+        strip.flush();
     }
 }
 
@@ -156,11 +241,11 @@ void fill_corners(const pins400_frame &f, vec3 a, vec3 b, vec3 c)
 
 } // namespace
 
-void pins400_chain(const pins400_layouts &t, int p, int (&chain)[16])
+void pins400_chain(const pins400_layouts &t, int p, int (&chain)[pins400_chain_length])
 {
     chain[0] = p;
     const int r = p % 6;
-    for (int i = 1; i < 16; ++i) {
+    for (int i = 1; i < pins400_chain_length; ++i) {
         const pins400_pin &from = t.pins[chain[i - 1]];
         int candidate = from.near_index[r][4];
         // Never straight back; the six neighbours differ, so one more slot is enough, and six
@@ -171,10 +256,48 @@ void pins400_chain(const pins400_layouts &t, int p, int (&chain)[16])
     }
 }
 
+void pins400_build_chains(pins400_layouts &t)
+{
+    for (int p = 0; p < pins400_pin_count; ++p)
+        pins400_chain(t, p, t.chains[p]);
+}
+
+namespace {
+
+// The samples of scene 4's curve for one step: t runs from 0 by the step (summed in single
+// precision) while below 13, the most pieces a curve has; each sample keeps its piece and
+// the weights of bezier_quad at its place u = t - floor(t) in it, in double precision.
+struct curve_sample {
+    float t;
+    int piece;
+    double w0, w1, w2;
+};
+
+struct curve_samples {
+    curve_sample at[264];
+    int count = 0;
+    explicit curve_samples(float dt)
+    {
+        for (float t = 0.0f; t < 13.0f; t += dt) {
+            const float u = t - std::floor(t);
+            const double s = 1.0 - static_cast<double>(u), v = u;
+            at[count++] = {t, static_cast<int>(t), s * s, 2.0 * s * v, v * v};
+        }
+    }
+};
+
+const curve_samples &samples_of(float dt)
+{
+    static const curve_samples fine(0.05f), middle(0.1f), coarse(0.2f);
+    return dt == 0.05f ? fine : (dt == 0.1f ? middle : coarse);
+}
+
+} // namespace
+
 void pins400_draw_polyline(pins400_frame &f, const int *chain, int count)
 {
     const pins400_state &inst = *f.inst;
-    count = std::clamp(count, 2, 16);
+    count = std::clamp(count, 2, pins400_chain_length);
     // The curve's control points: the first pin, then each inner pin followed by the
     // midpoint between it and the next.
     vec3 P[29];
@@ -192,22 +315,27 @@ void pins400_draw_polyline(pins400_frame &f, const int *chain, int count)
     const float dt = mean < 1000.0f ? 0.05f : (mean < 5000.0f ? 0.1f : 0.2f);
 
     const int pieces = count - 3;
+    if (pieces <= 0 || all_outside(f, P, points, 100.0f))
+        return;
+    const curve_samples &samples = samples_of(dt);
+    grey_strip strip(f, 64);
     float zp = -1.0f;
-    vec3 prev{};
-    for (float t = 0.0f; t < static_cast<float>(pieces); t += dt) {
-        const int s = std::min(static_cast<int>(t), pieces - 1);
-        const float u = t - std::floor(t);
-        const vec3 &a = P[2 * s], &b = P[2 * s + 1], &c = P[2 * s + 2];
-        const vec3 q = projected(f, {bezier_quad(a.x, b.x, c.x, u), bezier_quad(a.y, b.y, c.y, u),
-                                     bezier_quad(a.z, b.z, c.z, u)});
-        if (q.z > 100.0f && zp > 100.0f) {
-            uint8_t rgb[3];
-            grey(rgb, source_trunc(255.0f - 120.0f * (zp + q.z) / inst.depth_max));
-            source_draw.line_aa(f.frame, whole(prev.x), whole(prev.y), whole(q.x), whole(q.y), rgb, 64, 1);
-        }
+    line_point prev{};
+    for (int n = 0; n < samples.count && samples.at[n].t < static_cast<float>(pieces); ++n) {
+        const curve_sample &c = samples.at[n];
+        const vec3 &a = P[2 * c.piece], &b = P[2 * c.piece + 1], &e = P[2 * c.piece + 2];
+        const vec3 q = projected(f, {static_cast<float>(c.w0 * a.x + c.w1 * b.x + c.w2 * e.x),
+                                     static_cast<float>(c.w0 * a.y + c.w1 * b.y + c.w2 * e.y),
+                                     static_cast<float>(c.w0 * a.z + c.w1 * b.z + c.w2 * e.z)});
+        const line_point here = pixel_of(q);
+        if (q.z > 100.0f && zp > 100.0f)
+            strip.piece(prev, here, pins400_byte(source_trunc(255.0f - 120.0f * (zp + q.z) / inst.depth_max)));
+        else
+            strip.flush();
         zp = q.z;
-        prev = q;
+        prev = here;
     }
+    strip.flush();
 }
 
 void pins400_draw_pin(pins400_frame &f, int i)
@@ -216,9 +344,7 @@ void pins400_draw_pin(pins400_frame &f, int i)
     const pins400_pin_live &p = inst.pins[i];
     const pins400_pin &layout = f.t->pins[i];
     if (inst.scene == 4) {
-        int chain[16];
-        pins400_chain(*f.t, i, chain);
-        pins400_draw_polyline(f, chain, 16);
+        pins400_draw_polyline(f, f.t->chains[i], pins400_chain_length);
         return;
     }
     draw_fan(f, p, layout);
