@@ -1,0 +1,171 @@
+// Which boxes of the field later boxes hide: a mask of the pixels that the boxes kept so far
+// surely fill, built from the last box to the first.
+#include "sources/izocube/izocube.h"
+
+#include "gfx/line.h"
+#include "sources/kit/kit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The outline of a box whose right size, left size and height are all 0 or more: a hexagon
+// from the top back corner clockwise (the right chain down to the anchor, the left chain up
+// from it), every corner pushed outwards by grow pixels along both axes.
+struct hexagon {
+    point2f right[4]; // top to bottom: each row's rightmost point lies on these edges
+    point2f left[4];  // top to bottom: each row's leftmost point
+};
+
+bool upright(const iso_box &b)
+{
+    const point2f(&rf)[4] = b.face[iso_face_right];
+    const point2f(&lf)[4] = b.face[iso_face_left];
+    const point2f &back = b.face[iso_face_top][2];
+    for (const point2f p : {rf[0], rf[1], rf[2], rf[3], lf[1], lf[2], back})
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return false;
+    // The right axis runs right and up, the left axis left and up, the height down.
+    return rf[1].x >= rf[0].x && rf[1].y <= rf[0].y && lf[1].x <= lf[0].x && lf[1].y <= lf[0].y &&
+           rf[2].y >= rf[1].y;
+}
+
+hexagon outline(const iso_box &b, float grow)
+{
+    const point2f(&rf)[4] = b.face[iso_face_right];
+    const point2f(&lf)[4] = b.face[iso_face_left];
+    const point2f back = b.face[iso_face_top][2];
+    auto at = [](point2f p, float dx, float dy) { return point2f{p.x + dx, p.y + dy}; };
+    const float g = grow;
+    return {{at(back, g, -g), at(rf[1], g, -g), at(rf[2], g, g), at(rf[3], g, g)},
+            {at(back, -g, -g), at(lf[1], -g, -g), at(lf[2], -g, g), at(rf[3], -g, g)}};
+}
+
+// The x of a chain of points (y growing from one to the next) at row y, which lies within
+// the chain; along a level edge the outermost end (side 1 right, -1 left).
+class chain_walk {
+public:
+    chain_walk(const point2f (&p)[4], float side) : p(p), side(side) {}
+    float x_at(float y)
+    {
+        while (k < 2 && p[k + 1].y < y)
+            ++k;
+        const point2f a = p[k], b = p[k + 1];
+        if (!(b.y > a.y))
+            return side > 0 ? std::max(a.x, b.x) : std::min(a.x, b.x);
+        return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+    }
+
+private:
+    const point2f (&p)[4];
+    float side;
+    int k = 0;
+};
+
+// True when p lies in the hexagon or on its edge.
+bool inside(const hexagon &h, point2f p)
+{
+    const point2f ring[8] = {h.left[0], h.right[0], h.right[1], h.right[2],
+                             h.right[3], h.left[3], h.left[2], h.left[1]};
+    for (int k = 0; k < 8; ++k) {
+        const point2f a = ring[k], b = ring[(k + 1) % 8];
+        if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < 0.0f)
+            return false;
+    }
+    return true;
+}
+
+int32_t clamp_column(double x, int32_t width)
+{
+    return static_cast<int32_t>(std::clamp(x, -1.0, static_cast<double>(width)));
+}
+
+} // namespace
+
+izocube_cover::izocube_cover(int32_t width, int32_t height)
+    : width(width), height(height), words((width + 63) / 64),
+      bits(static_cast<size_t>(words) * static_cast<size_t>(std::max(height, 0)))
+{
+}
+
+bool izocube_cover::row_covered(int32_t y, int32_t l, int32_t r) const
+{
+    const uint64_t *row = bits.data() + static_cast<size_t>(y) * static_cast<size_t>(words);
+    for (int32_t w = l >> 6; w <= r >> 6; ++w) {
+        const int32_t from = w == l >> 6 ? l & 63 : 0, to = w == r >> 6 ? r & 63 : 63;
+        const uint64_t want = (~uint64_t{0} >> (63 - to)) & (~uint64_t{0} << from);
+        if ((row[w] & want) != want)
+            return false;
+    }
+    return true;
+}
+
+void izocube_cover::cover_row(int32_t y, int32_t l, int32_t r)
+{
+    uint64_t *row = bits.data() + static_cast<size_t>(y) * static_cast<size_t>(words);
+    for (int32_t w = l >> 6; w <= r >> 6; ++w) {
+        const int32_t from = w == l >> 6 ? l & 63 : 0, to = w == r >> 6 ? r & 63 : 63;
+        row[w] |= (~uint64_t{0} >> (63 - to)) & (~uint64_t{0} << from);
+    }
+}
+
+// A box touches no pixel farther than 3 from its outline along either axis: its fills keep
+// within a pixel of their faces, and each antialiased rim walks the pixel pairs of its
+// truncated ends, each pair within 2 pixels of the line between them. A rim that has to be
+// cut to the frame is cut by the line clipper, whose cut ends are taken as they come: when
+// one lies more than a pixel outside the outline the box is not judged.
+bool izocube_cover::hides(const iso_box &box) const
+{
+    if (width < 2 || height < 2 || !upright(box))
+        return false;
+    constexpr float reach = 4.0f; // 3, and a pixel for the rounding of the corners' sums
+    const hexagon h = outline(box, reach);
+    const hexagon near = outline(box, 1.0f);
+    for (const auto &face : box.face)
+        for (int k = 0; k < 4; ++k) {
+            int32_t x0 = source_trunc(face[k].x), y0 = source_trunc(face[k].y);
+            int32_t x1 = source_trunc(face[(k + 1) % 4].x), y1 = source_trunc(face[(k + 1) % 4].y);
+            const bool needs_cut = std::min({x0, x1, y0, y1}) < 0 || std::max(x0, x1) > width - 2 ||
+                                   std::max(y0, y1) > height - 2;
+            if (!needs_cut || line_clip(&x0, &y0, &x1, &y1) != 0)
+                continue;
+            const point2f a{static_cast<float>(x0), static_cast<float>(y0)};
+            const point2f b{static_cast<float>(x1), static_cast<float>(y1)};
+            if (!inside(near, a) || !inside(near, b))
+                return false;
+        }
+
+    const int32_t top = std::max(0, static_cast<int32_t>(std::ceil(h.right[0].y)));
+    const int32_t bottom = std::min(height - 1, static_cast<int32_t>(std::floor(h.right[3].y)));
+    chain_walk right(h.right, 1.0f), left(h.left, -1.0f);
+    for (int32_t y = top; y <= bottom; ++y) {
+        const auto fy = static_cast<float>(y);
+        const int32_t l = std::max(0, clamp_column(std::ceil(left.x_at(fy)), width));
+        const int32_t r = std::min(width - 1, clamp_column(std::floor(right.x_at(fy)), width));
+        if (l <= r && !row_covered(y, l, r))
+            return false;
+    }
+    return true;
+}
+
+// The faces of an upright box tile its hexagon: neighbouring faces meet on the same edge and
+// each fills its crossings' columns inclusively, so their rows join without a gap. A pixel
+// more than 1.5 inside the hexagon on a row strictly between its top and bottom is filled.
+// Column 0 is left out: a row's span that ends there is not drawn.
+void izocube_cover::add(const iso_box &box)
+{
+    if (width < 2 || height < 2 || !upright(box))
+        return;
+    const hexagon h = outline(box, 0.0f);
+    const int32_t top = std::max(0, static_cast<int32_t>(std::ceil(h.right[0].y)) + 1);
+    const int32_t bottom = std::min(height - 1, static_cast<int32_t>(std::floor(h.right[3].y)) - 1);
+    chain_walk right(h.right, -1.0f), left(h.left, 1.0f);
+    for (int32_t y = top; y <= bottom; ++y) {
+        const auto fy = static_cast<float>(y);
+        const int32_t l = std::max(1, clamp_column(std::ceil(left.x_at(fy) + 1.5f), width));
+        const int32_t r = std::min(width - 1, clamp_column(std::floor(right.x_at(fy) - 1.5f), width));
+        if (l <= r)
+            cover_row(y, l, r);
+    }
+}
