@@ -42,25 +42,34 @@ hexagon outline(const iso_box &b, float grow)
             {at(back, -g, -g), at(lf[1], -g, -g), at(lf[2], -g, g), at(rf[3], -g, g)}};
 }
 
-// The x of a chain of points (y growing from one to the next) at row y, which lies within
-// the chain; along a level edge the outermost end (side 1 right, -1 left).
+// The x of a chain of points (y growing from one to the next) at rows y taken in increasing
+// order, each within the chain; along a level edge the outermost end (side 1 right, -1 left).
 class chain_walk {
 public:
-    chain_walk(const point2f (&p)[4], float side) : p(p), side(side) {}
+    chain_walk(const point2f (&p)[4], float side) : p(p), side(side) { start(); }
     float x_at(float y)
     {
-        while (k < 2 && p[k + 1].y < y)
+        while (k < 2 && p[k + 1].y < y) {
             ++k;
-        const point2f a = p[k], b = p[k + 1];
-        if (!(b.y > a.y))
-            return side > 0 ? std::max(a.x, b.x) : std::min(a.x, b.x);
-        return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+            start();
+        }
+        return level ? x0 : x0 + (y - y0) * slope;
     }
 
 private:
+    void start()
+    {
+        const point2f a = p[k], b = p[k + 1];
+        level = !(b.y > a.y);
+        x0 = level ? (side > 0 ? std::max(a.x, b.x) : std::min(a.x, b.x)) : a.x;
+        y0 = a.y;
+        slope = level ? 0.0f : (b.x - a.x) / (b.y - a.y);
+    }
     const point2f (&p)[4];
     float side;
     int k = 0;
+    bool level = false;
+    float x0 = 0.0f, y0 = 0.0f, slope = 0.0f;
 };
 
 // True when p lies in the hexagon or on its edge.
@@ -76,9 +85,13 @@ bool inside(const hexagon &h, point2f p)
     return true;
 }
 
-int32_t clamp_column(double x, int32_t width)
+// floor(v) held to -2 .. limit: the float truncated after a shift that makes it positive,
+// which is cheaper than std::floor.
+int32_t floor_column(float v, int32_t limit)
 {
-    return static_cast<int32_t>(std::clamp(x, -1.0, static_cast<double>(width)));
+    constexpr float shift = 8192.0f;
+    const float held = std::clamp(v, -2.0f, static_cast<float>(limit));
+    return static_cast<int32_t>(held + shift) - static_cast<int32_t>(shift);
 }
 
 } // namespace
@@ -136,13 +149,14 @@ bool izocube_cover::hides(const iso_box &box) const
                 return false;
         }
 
-    const int32_t top = std::max(0, static_cast<int32_t>(std::ceil(h.right[0].y)));
-    const int32_t bottom = std::min(height - 1, static_cast<int32_t>(std::floor(h.right[3].y)));
+    const int32_t top = std::max(0, floor_column(h.right[0].y, height));
+    const int32_t bottom = std::min(height - 1, floor_column(h.right[3].y, height));
     chain_walk right(h.right, 1.0f), left(h.left, -1.0f);
     for (int32_t y = top; y <= bottom; ++y) {
         const auto fy = static_cast<float>(y);
-        const int32_t l = std::max(0, clamp_column(std::ceil(left.x_at(fy)), width));
-        const int32_t r = std::min(width - 1, clamp_column(std::floor(right.x_at(fy)), width));
+        // floor on the left takes in a column more than ceil at most: still the box's reach.
+        const int32_t l = std::max(0, floor_column(left.x_at(fy), width));
+        const int32_t r = std::min(width - 1, floor_column(right.x_at(fy), width));
         if (l <= r && !row_covered(y, l, r))
             return false;
     }
@@ -158,13 +172,14 @@ void izocube_cover::add(const iso_box &box)
     if (width < 2 || height < 2 || !upright(box))
         return;
     const hexagon h = outline(box, 0.0f);
-    const int32_t top = std::max(0, static_cast<int32_t>(std::ceil(h.right[0].y)) + 1);
-    const int32_t bottom = std::min(height - 1, static_cast<int32_t>(std::floor(h.right[3].y)) - 1);
+    const int32_t top = std::max(0, floor_column(h.right[0].y, height) + 2);
+    const int32_t bottom = std::min(height - 1, floor_column(h.right[3].y, height) - 1);
     chain_walk right(h.right, -1.0f), left(h.left, 1.0f);
     for (int32_t y = top; y <= bottom; ++y) {
         const auto fy = static_cast<float>(y);
-        const int32_t l = std::max(1, clamp_column(std::ceil(left.x_at(fy) + 1.5f), width));
-        const int32_t r = std::min(width - 1, clamp_column(std::floor(right.x_at(fy) - 1.5f), width));
+        // floor + 1 on the left is ceil or a column more: still inside.
+        const int32_t l = std::max(1, floor_column(left.x_at(fy) + 1.5f, width) + 1);
+        const int32_t r = std::min(width - 1, floor_column(right.x_at(fy) - 1.5f, width));
         if (l <= r)
             cover_row(y, l, r);
     }
