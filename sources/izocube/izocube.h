@@ -94,6 +94,8 @@ public:
     bool hides(const iso_box &box) const;
     // The pixels the box's fills surely write, into the mask.
     void add(const iso_box &box);
+    // Whether the mask holds pixel (x, y) of the frame.
+    bool filled(int32_t x, int32_t y) const;
 
 private:
     bool row_covered(int32_t y, int32_t l, int32_t r) const;

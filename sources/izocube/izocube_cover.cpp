@@ -114,6 +114,11 @@ bool izocube_cover::row_covered(int32_t y, int32_t l, int32_t r) const
     return true;
 }
 
+bool izocube_cover::filled(int32_t x, int32_t y) const
+{
+    return x >= 0 && x < width && y >= 0 && y < height && row_covered(y, x, x);
+}
+
 void izocube_cover::cover_row(int32_t y, int32_t l, int32_t r)
 {
     uint64_t *row = bits.data() + static_cast<size_t>(y) * static_cast<size_t>(words);
