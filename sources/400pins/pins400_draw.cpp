@@ -94,27 +94,20 @@ void draw_fan(pins400_frame &f, const pins400_pin_live &p, const pins400_pin &la
     }
 }
 
-// True when the points all lie deeper than depth and project beyond one and the same edge of
-// the frame by 2 pixels or more. So does every point of their hull (a perspective view keeps
-// the hull of points in front of the camera inside the hull of their projections), and a
-// line between two such points changes no pixel.
-bool all_outside(const pins400_frame &f, const vec3 *points, int count, float depth)
+// The edges of the frame that a point deeper than depth projects beyond by 2 pixels or more
+// (1 left, 2 right, 4 above, 8 below); none for a point at depth or nearer. Points beyond one
+// and the same edge keep every point of their hull beyond it (a perspective view keeps the
+// hull of points in front of the camera inside the hull of their projections), and a line
+// between two such points changes no pixel.
+unsigned edges_beyond(const pins400_frame &f, vec3 v, float depth)
 {
+    if (!(v.z > depth))
+        return 0;
+    const vec3 p = projected(f, v);
     const auto w = static_cast<float>(render_size.width), h = static_cast<float>(render_size.height);
     constexpr float margin = 2.0f;
-    bool left = true, right = true, above = true, below = true;
-    for (int i = 0; i < count; ++i) {
-        if (!(points[i].z > depth))
-            return false;
-        const vec3 p = projected(f, points[i]);
-        left = left && p.x <= -margin;
-        right = right && p.x >= w + margin;
-        above = above && p.y <= -margin;
-        below = below && p.y >= h + margin;
-        if (!(left || right || above || below))
-            return false;
-    }
-    return count > 0;
+    return (p.x <= -margin ? 1u : 0u) | (p.x >= w + margin ? 2u : 0u) | (p.y <= -margin ? 4u : 0u) |
+           (p.y >= h + margin ? 8u : 0u);
 }
 
 // Pieces of a line or curve that are joined and drawn in one grey, handed over as one strip
@@ -181,9 +174,8 @@ void draw_depth_lines(const pins400_frame &f, const pins400_pin_live &p, const p
     grey_strip strip(f, 255);
     for (int k = 0; k < 3; ++k) {
         const vec3 b = view_of(inst.pins[layout.near_index[k][inst.scene]]);
-        const vec3 ends[2] = {a, b};
-        if (all_outside(f, ends, 2, 50.0f))
-            continue;
+        if ((edges_beyond(f, a, 50.0f) & edges_beyond(f, b, 50.0f)) != 0)
+            continue; // the whole line lies beyond one edge
         float zp = -1.0f;
         line_point prev{};
         for (int n = 0; n < steps.count; ++n) {
@@ -265,24 +257,27 @@ void pins400_build_chains(pins400_layouts &t)
 namespace {
 
 // The samples of scene 4's curve for one step: t runs from 0 by the step (summed in single
-// precision) while below 13, the most pieces a curve has; each sample keeps its piece and
-// the weights of bezier_quad at its place u = t - floor(t) in it, in double precision.
-struct curve_sample {
-    float t;
-    int piece;
-    double w0, w1, w2;
-};
-
+// precision) while below 13, the most pieces a curve has. Sample n lies in piece trunc(t) at
+// u = t - floor(t), where bezier_quad weighs the piece's control points by w0, w1 and w2 (in
+// double precision); the samples of piece s are first[s] .. first[s + 1] - 1.
 struct curve_samples {
-    curve_sample at[264];
+    static constexpr int most = 264;
+    double w0[most], w1[most], w2[most];
+    int first[14] = {};
     int count = 0;
     explicit curve_samples(float dt)
     {
-        for (float t = 0.0f; t < 13.0f; t += dt) {
+        for (float t = 0.0f; t < 13.0f && count < most; t += dt) {
             const float u = t - std::floor(t);
             const double s = 1.0 - static_cast<double>(u), v = u;
-            at[count++] = {t, static_cast<int>(t), s * s, 2.0 * s * v, v * v};
+            w0[count] = s * s;
+            w1[count] = 2.0 * s * v;
+            w2[count] = v * v;
+            ++count;
+            first[static_cast<int>(t) + 1] = count;
         }
+        for (int s = 1; s < 14; ++s)
+            first[s] = std::max(first[s], first[s - 1]);
     }
 };
 
@@ -315,18 +310,27 @@ void pins400_draw_polyline(pins400_frame &f, const int *chain, int count)
     const float dt = mean < 1000.0f ? 0.05f : (mean < 5000.0f ? 0.1f : 0.2f);
 
     const int pieces = count - 3;
-    if (pieces <= 0 || all_outside(f, P, points, 100.0f))
+    if (pieces <= 0)
         return;
+    unsigned beyond[29];
+    unsigned beyond_all = ~0u;
+    for (int i = 0; i < points; ++i) {
+        beyond[i] = edges_beyond(f, P[i], 100.0f);
+        beyond_all &= beyond[i];
+    }
+    if (beyond_all != 0)
+        return; // the whole curve lies beyond one edge
+
     const curve_samples &samples = samples_of(dt);
     grey_strip strip(f, 64);
     float zp = -1.0f;
     line_point prev{};
-    for (int n = 0; n < samples.count && samples.at[n].t < static_cast<float>(pieces); ++n) {
-        const curve_sample &c = samples.at[n];
-        const vec3 &a = P[2 * c.piece], &b = P[2 * c.piece + 1], &e = P[2 * c.piece + 2];
-        const vec3 q = projected(f, {static_cast<float>(c.w0 * a.x + c.w1 * b.x + c.w2 * e.x),
-                                     static_cast<float>(c.w0 * a.y + c.w1 * b.y + c.w2 * e.y),
-                                     static_cast<float>(c.w0 * a.z + c.w1 * b.z + c.w2 * e.z)});
+    auto sample = [&](int n, const vec3 &a, const vec3 &b, const vec3 &c) {
+        return projected(f, {static_cast<float>(samples.w0[n] * a.x + samples.w1[n] * b.x + samples.w2[n] * c.x),
+                             static_cast<float>(samples.w0[n] * a.y + samples.w1[n] * b.y + samples.w2[n] * c.y),
+                             static_cast<float>(samples.w0[n] * a.z + samples.w1[n] * b.z + samples.w2[n] * c.z)});
+    };
+    auto walk_to = [&](const vec3 &q) {
         const line_point here = pixel_of(q);
         if (q.z > 100.0f && zp > 100.0f)
             strip.piece(prev, here, pins400_byte(source_trunc(255.0f - 120.0f * (zp + q.z) / inst.depth_max)));
@@ -334,6 +338,26 @@ void pins400_draw_polyline(pins400_frame &f, const int *chain, int count)
             strip.flush();
         zp = q.z;
         prev = here;
+    };
+    for (int s = 0; s < pieces; ++s) {
+        const vec3 &a = P[2 * s], &b = P[2 * s + 1], &c = P[2 * s + 2];
+        const int first = samples.first[s], last = samples.first[s + 1] - 1;
+        if (first > last)
+            continue;
+        if ((beyond[2 * s] & beyond[2 * s + 1] & beyond[2 * s + 2]) != 0) {
+            // The piece lies beyond one edge: only the step onto it can reach the frame; its
+            // last sample is where the next piece's first step starts.
+            walk_to(sample(first, a, b, c));
+            if (last > first) {
+                strip.flush();
+                const vec3 q = sample(last, a, b, c);
+                zp = q.z;
+                prev = pixel_of(q);
+            }
+            continue;
+        }
+        for (int n = first; n <= last; ++n)
+            walk_to(sample(n, a, b, c));
     }
     strip.flush();
 }
