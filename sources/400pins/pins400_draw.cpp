@@ -356,8 +356,21 @@ void pins400_draw_polyline(pins400_frame &f, const int *chain, int count)
             }
             continue;
         }
-        for (int n = first; n <= last; ++n)
-            walk_to(sample(n, a, b, c));
+        // The piece's samples side by side (the loops have no order between samples, so the
+        // compiler takes several at a time), then walked in order. A piece holds at most 21
+        // samples (steps of 0.05 summed in single precision).
+        float x[24], y[24], z[24];
+        const int m = std::min(last - first + 1, 24);
+        for (int k = 0; k < m; ++k) {
+            const double w0 = samples.w0[first + k], w1 = samples.w1[first + k], w2 = samples.w2[first + k];
+            x[k] = static_cast<float>(w0 * a.x + w1 * b.x + w2 * c.x);
+            y[k] = static_cast<float>(w0 * a.y + w1 * b.y + w2 * c.y);
+            z[k] = static_cast<float>(w0 * a.z + w1 * b.z + w2 * c.z);
+        }
+        for (int k = 0; k < m; ++k)
+            project_point(&x[k], &y[k], &z[k], inst.focal);
+        for (int k = 0; k < m; ++k)
+            walk_to({x[k], y[k], z[k]});
     }
     strip.flush();
 }
