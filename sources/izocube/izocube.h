@@ -99,6 +99,7 @@ public:
 
 private:
     bool row_covered(int32_t y, int32_t l, int32_t r) const;
+    bool segment_covered(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const;
     void cover_row(int32_t y, int32_t l, int32_t r);
     int32_t width, height, words;
     std::vector<uint64_t> bits; // words per row, bit x % 64 of word x / 64 for column x

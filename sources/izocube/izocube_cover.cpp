@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -128,11 +129,39 @@ void izocube_cover::cover_row(int32_t y, int32_t l, int32_t r)
     }
 }
 
+// The pixels within 4 of the segment between whole points (x0, y0) and (x1, y1), row by row:
+// those that an antialiased line drawn between them can touch (its pairs keep within 2 of it,
+// and the pull of an end off the last column or row moves it by 1).
+bool izocube_cover::segment_covered(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const
+{
+    constexpr int32_t reach = 4;
+    if (y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    const int32_t top = std::max(0, y0 - reach), bottom = std::min(height - 1, y1 + reach);
+    auto x_at = [&](int32_t y) {
+        return y1 == y0 ? static_cast<double>(x0)
+                        : x0 + static_cast<double>(x1 - x0) * static_cast<double>(y - y0) / static_cast<double>(y1 - y0);
+    };
+    for (int32_t y = top; y <= bottom; ++y) {
+        const int32_t ya = std::max(y0, y - reach), yb = std::min(y1, y + reach);
+        const double xa = y1 == y0 ? std::min(x0, x1) : std::min(x_at(ya), x_at(yb));
+        const double xb = y1 == y0 ? std::max(x0, x1) : std::max(x_at(ya), x_at(yb));
+        const auto l = static_cast<int32_t>(std::clamp(std::floor(xa) - reach, 0.0, static_cast<double>(width)));
+        const auto r = static_cast<int32_t>(std::clamp(std::ceil(xb) + reach, -1.0, static_cast<double>(width - 1)));
+        if (l <= r && !row_covered(y, l, r))
+            return false;
+    }
+    return true;
+}
+
 // A box touches no pixel farther than 3 from its outline along either axis: its fills keep
 // within a pixel of their faces, and each antialiased rim walks the pixel pairs of its
 // truncated ends, each pair within 2 pixels of the line between them. A rim that has to be
 // cut to the frame is cut by the line clipper, whose cut ends are taken as they come: when
-// one lies more than a pixel outside the outline the box is not judged.
+// one lies more than a pixel outside the outline, the pixels around the cut line are judged
+// as well.
 bool izocube_cover::hides(const iso_box &box) const
 {
     if (width < 2 || height < 2 || !upright(box))
@@ -150,7 +179,7 @@ bool izocube_cover::hides(const iso_box &box) const
                 continue;
             const point2f a{static_cast<float>(x0), static_cast<float>(y0)};
             const point2f b{static_cast<float>(x1), static_cast<float>(y1)};
-            if (!inside(near, a) || !inside(near, b))
+            if ((!inside(near, a) || !inside(near, b)) && !segment_covered(x0, y0, x1, y1))
                 return false;
         }
 
@@ -171,7 +200,8 @@ bool izocube_cover::hides(const iso_box &box) const
 // The faces of an upright box tile its hexagon: neighbouring faces meet on the same edge and
 // each fills its crossings' columns inclusively, so their rows join without a gap. A pixel
 // more than 1.5 inside the hexagon on a row strictly between its top and bottom is filled.
-// Column 0 is left out: a row's span that ends there is not drawn.
+// That holds for column 0 too: a face's span that ends on it is not drawn, but then the
+// face next to it on the row starts on it, and one of them reaches column 1.
 void izocube_cover::add(const iso_box &box)
 {
     if (width < 2 || height < 2 || !upright(box))
@@ -183,7 +213,7 @@ void izocube_cover::add(const iso_box &box)
     for (int32_t y = top; y <= bottom; ++y) {
         const auto fy = static_cast<float>(y);
         // floor + 1 on the left is ceil or a column more: still inside.
-        const int32_t l = std::max(1, floor_column(left.x_at(fy) + 1.5f, width) + 1);
+        const int32_t l = std::max(0, floor_column(left.x_at(fy) + 1.5f, width) + 1);
         const int32_t r = std::min(width - 1, floor_column(right.x_at(fy) - 1.5f, width));
         if (l <= r)
             cover_row(y, l, r);

@@ -435,15 +435,20 @@ TEST(IzocubeCover, ABoxIsHiddenOnlyWhereLaterFillsReachEveryPixelItCanTouch)
     for (const auto &c : cases)
         EXPECT_EQ(cover.hides(iso_box_corners(c.x, c.y, c.size, c.size, c.size)), c.hidden) << c.x << "," << c.y;
 
-    // At the frame's edges: boxes cut by the frame are judged on the pixels inside it, but
-    // column 0 is never counted as filled (a fill's row that ends on it is not drawn).
+    // At the frame's edges: boxes cut by the frame are judged on the pixels inside it. Column
+    // 0 counts as filled where a cover runs past it (x -30 .. 38), not where the cover's own
+    // edge lies next to it (x 1 .. 69).
     izocube_cover edges(64, 48);
     edges.add(iso_box_corners(60, 47, 40.0f, 40.0f, 40.0f)); // x 26 .. 94
     edges.add(iso_box_corners(4, 47, 40.0f, 40.0f, 40.0f));  // x -30 .. 38
     EXPECT_TRUE(edges.hides(iso_box_corners(62, 20, 6.0f, 6.0f, 6.0f)));  // across the right edge
     EXPECT_TRUE(edges.hides(iso_box_corners(8, 20, 3.0f, 3.0f, 3.0f)));   // x 6 .. 10
-    EXPECT_FALSE(edges.hides(iso_box_corners(2, 20, 3.0f, 3.0f, 3.0f)));  // reaches column 0
+    EXPECT_TRUE(edges.hides(iso_box_corners(2, 20, 3.0f, 3.0f, 3.0f)));   // across the left edge
     EXPECT_TRUE(edges.hides(iso_box_corners(200, 20, 3.0f, 3.0f, 3.0f))); // nothing in the frame
+    izocube_cover beside(64, 48);
+    beside.add(iso_box_corners(35, 47, 40.0f, 40.0f, 40.0f)); // x 1 .. 69
+    EXPECT_TRUE(beside.hides(iso_box_corners(12, 20, 3.0f, 3.0f, 3.0f)));
+    EXPECT_FALSE(beside.hides(iso_box_corners(2, 20, 3.0f, 3.0f, 3.0f)));
 
     // Small boxes everywhere around the two covers, at the frame's edges too: every one judged
     // hidden changes, drawn alone, only pixels the mask holds.
