@@ -83,9 +83,9 @@ void izocube_cube_draw(const izocube_state &st, uint32_t *frame, int32_t x, int3
 // The pixels of a frame of width x height that the boxes drawn after the one at hand surely
 // fill, for walking a field of boxes from the last to the first. Every face of a box is
 // filled opaquely and leaves nothing of what lay below, so a box whose every pixel later
-// boxes fill again changes nothing in the finished frame. Only boxes whose three sizes are
-// all 0 or more (upright: the right axis right and up, the left axis left and up) are judged
-// and add to the mask; any other box is never hidden and hides nothing.
+// boxes fill again changes nothing in the finished frame. Every box is judged; only boxes
+// whose three sizes are all 0 or more (upright: the right axis right and up, the left axis
+// left and up) add to the mask, the faces of others overlap and leave gaps.
 class izocube_cover {
 public:
     izocube_cover(int32_t width, int32_t height);

@@ -7,50 +7,105 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace {
 
-// The outline of a box whose right size, left size and height are all 0 or more: a hexagon
-// from the top back corner clockwise (the right chain down to the anchor, the left chain up
-// from it), every corner pushed outwards by grow pixels along both axes.
-struct hexagon {
-    point2f right[4]; // top to bottom: each row's rightmost point lies on these edges
-    point2f left[4];  // top to bottom: each row's leftmost point
+// The outline of a box: the parallelogram of its three axes (the right axis R, the left
+// axis L and the height H from the top of the front edge T), every point T + a R + b L + c H
+// with a, b and c in 0..1, which holds all three faces whatever the signs of the sizes. Seen
+// from its top point it is bounded by two chains of the axes taken in the order of their
+// directions, each point pushed outwards by grow pixels along both axes.
+struct outline_chains {
+    point2f right[5]; // top to bottom: each row's rightmost point lies on these edges
+    point2f left[5];  // top to bottom: each row's leftmost point
 };
 
+bool finite(const iso_box &b)
+{
+    for (const auto &face : b.face)
+        for (const point2f p : face)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                return false;
+    return true;
+}
+
+// The right axis runs right and up, the left axis left and up, the height down: all three
+// sizes 0 or more.
 bool upright(const iso_box &b)
 {
     const point2f(&rf)[4] = b.face[iso_face_right];
     const point2f(&lf)[4] = b.face[iso_face_left];
-    const point2f &back = b.face[iso_face_top][2];
-    for (const point2f p : {rf[0], rf[1], rf[2], rf[3], lf[1], lf[2], back})
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            return false;
-    // The right axis runs right and up, the left axis left and up, the height down.
     return rf[1].x >= rf[0].x && rf[1].y <= rf[0].y && lf[1].x <= lf[0].x && lf[1].y <= lf[0].y &&
            rf[2].y >= rf[1].y;
 }
 
-hexagon outline(const iso_box &b, float grow)
+outline_chains outline(const iso_box &b, float grow)
 {
     const point2f(&rf)[4] = b.face[iso_face_right];
     const point2f(&lf)[4] = b.face[iso_face_left];
-    const point2f back = b.face[iso_face_top][2];
-    auto at = [](point2f p, float dx, float dy) { return point2f{p.x + dx, p.y + dy}; };
-    const float g = grow;
-    return {{at(back, g, -g), at(rf[1], g, -g), at(rf[2], g, g), at(rf[3], g, g)},
-            {at(back, -g, -g), at(lf[1], -g, -g), at(lf[2], -g, g), at(rf[3], -g, g)}};
+    point2f top = rf[0];
+    point2f axes[3] = {{rf[1].x - rf[0].x, rf[1].y - rf[0].y},
+                       {lf[1].x - lf[0].x, lf[1].y - lf[0].y},
+                       {rf[2].x - rf[1].x, rf[2].y - rf[1].y}};
+    // Each axis turned to point down (or right when level), the top moved to match.
+    for (point2f &g : axes)
+        if (g.y < 0.0f || (g.y == 0.0f && g.x < 0.0f)) {
+            top = {top.x + g.x, top.y + g.y};
+            g = {-g.x, -g.y};
+        }
+    // In the order of their directions, from right through down to left: x / (|x| + y) falls
+    // from 1 to -1 as the direction turns (0 for an axis of no length, which adds nothing).
+    auto turn = [](point2f g) {
+        const float n = std::fabs(g.x) + g.y;
+        return n > 0.0f ? g.x / n : 0.0f;
+    };
+    std::sort(std::begin(axes), std::end(axes), [&](point2f a, point2f b) { return turn(a) > turn(b); });
+    const float d = grow;
+    outline_chains o{};
+    // Right chain: the axes pointing right, then those pointing down or left; the square of
+    // the growth adds its right side between them.
+    point2f p = top;
+    int n = 0;
+    o.right[n++] = {p.x + d, p.y - d};
+    for (const point2f g : axes)
+        if (g.x > 0.0f) {
+            p = {p.x + g.x, p.y + g.y};
+            o.right[n++] = {p.x + d, p.y - d};
+        }
+    o.right[n++] = {p.x + d, p.y + d};
+    for (const point2f g : axes)
+        if (!(g.x > 0.0f)) {
+            p = {p.x + g.x, p.y + g.y};
+            o.right[n++] = {p.x + d, p.y + d};
+        }
+    // Left chain, the other way round.
+    p = top;
+    n = 0;
+    o.left[n++] = {p.x - d, p.y - d};
+    for (int k = 2; k >= 0; --k)
+        if (axes[k].x < 0.0f) {
+            p = {p.x + axes[k].x, p.y + axes[k].y};
+            o.left[n++] = {p.x - d, p.y - d};
+        }
+    o.left[n++] = {p.x - d, p.y + d};
+    for (int k = 2; k >= 0; --k)
+        if (!(axes[k].x < 0.0f)) {
+            p = {p.x + axes[k].x, p.y + axes[k].y};
+            o.left[n++] = {p.x - d, p.y + d};
+        }
+    return o;
 }
 
 // The x of a chain of points (y growing from one to the next) at rows y taken in increasing
 // order, each within the chain; along a level edge the outermost end (side 1 right, -1 left).
 class chain_walk {
 public:
-    chain_walk(const point2f (&p)[4], float side) : p(p), side(side) { start(); }
+    chain_walk(const point2f (&p)[5], float side) : p(p), side(side) { start(); }
     float x_at(float y)
     {
-        while (k < 2 && p[k + 1].y < y) {
+        while (k < 3 && p[k + 1].y < y) {
             ++k;
             start();
         }
@@ -66,20 +121,20 @@ private:
         y0 = a.y;
         slope = level ? 0.0f : (b.x - a.x) / (b.y - a.y);
     }
-    const point2f (&p)[4];
+    const point2f (&p)[5];
     float side;
     int k = 0;
     bool level = false;
     float x0 = 0.0f, y0 = 0.0f, slope = 0.0f;
 };
 
-// True when p lies in the hexagon or on its edge.
-bool inside(const hexagon &h, point2f p)
+// True when p lies in the outline or on its edge.
+bool inside(const outline_chains &o, point2f p)
 {
-    const point2f ring[8] = {h.left[0], h.right[0], h.right[1], h.right[2],
-                             h.right[3], h.left[3], h.left[2], h.left[1]};
-    for (int k = 0; k < 8; ++k) {
-        const point2f a = ring[k], b = ring[(k + 1) % 8];
+    const point2f ring[10] = {o.right[0], o.right[1], o.right[2], o.right[3], o.right[4],
+                              o.left[4],  o.left[3],  o.left[2],  o.left[1],  o.left[0]};
+    for (int k = 0; k < 10; ++k) {
+        const point2f a = ring[k], b = ring[(k + 1) % 10];
         if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < 0.0f)
             return false;
     }
@@ -156,7 +211,7 @@ bool izocube_cover::segment_covered(int32_t x0, int32_t y0, int32_t x1, int32_t 
     return true;
 }
 
-// A box touches no pixel farther than 3 from its outline along either axis: its fills keep
+// A box, upright or not, touches no pixel farther than 3 from its outline along either axis: its fills keep
 // within a pixel of their faces, and each antialiased rim walks the pixel pairs of its
 // truncated ends, each pair within 2 pixels of the line between them. A rim that has to be
 // cut to the frame is cut by the line clipper, whose cut ends are taken as they come: when
@@ -164,11 +219,12 @@ bool izocube_cover::segment_covered(int32_t x0, int32_t y0, int32_t x1, int32_t 
 // as well.
 bool izocube_cover::hides(const iso_box &box) const
 {
-    if (width < 2 || height < 2 || !upright(box))
+    if (width < 2 || height < 2 || !finite(box))
         return false;
     constexpr float reach = 4.0f; // 3, and a pixel for the rounding of the corners' sums
-    const hexagon h = outline(box, reach);
-    const hexagon near = outline(box, 1.0f);
+    const outline_chains h = outline(box, reach);
+    outline_chains near{};
+    bool near_made = false;
     for (const auto &face : box.face)
         for (int k = 0; k < 4; ++k) {
             int32_t x0 = source_trunc(face[k].x), y0 = source_trunc(face[k].y);
@@ -177,6 +233,10 @@ bool izocube_cover::hides(const iso_box &box) const
                                    std::max(y0, y1) > height - 2;
             if (!needs_cut || line_clip(&x0, &y0, &x1, &y1) != 0)
                 continue;
+            if (!near_made) {
+                near = outline(box, 1.0f);
+                near_made = true;
+            }
             const point2f a{static_cast<float>(x0), static_cast<float>(y0)};
             const point2f b{static_cast<float>(x1), static_cast<float>(y1)};
             if ((!inside(near, a) || !inside(near, b)) && !segment_covered(x0, y0, x1, y1))
@@ -184,7 +244,7 @@ bool izocube_cover::hides(const iso_box &box) const
         }
 
     const int32_t top = std::max(0, floor_column(h.right[0].y, height));
-    const int32_t bottom = std::min(height - 1, floor_column(h.right[3].y, height));
+    const int32_t bottom = std::min(height - 1, floor_column(h.right[4].y, height));
     chain_walk right(h.right, 1.0f), left(h.left, -1.0f);
     for (int32_t y = top; y <= bottom; ++y) {
         const auto fy = static_cast<float>(y);
@@ -197,18 +257,19 @@ bool izocube_cover::hides(const iso_box &box) const
     return true;
 }
 
-// The faces of an upright box tile its hexagon: neighbouring faces meet on the same edge and
-// each fills its crossings' columns inclusively, so their rows join without a gap. A pixel
-// more than 1.5 inside the hexagon on a row strictly between its top and bottom is filled.
-// That holds for column 0 too: a face's span that ends on it is not drawn, but then the
-// face next to it on the row starts on it, and one of them reaches column 1.
+// The faces of an upright box tile its outline, a hexagon: neighbouring faces meet on the
+// same edge and each fills its crossings' columns inclusively, so their rows join without a
+// gap. A pixel more than 1.5 inside the hexagon on a row strictly between its top and bottom
+// is filled. That holds for column 0 too: a face's span that ends on it is not drawn, but
+// then the face next to it on the row starts on it, and one of them reaches column 1. The
+// faces of other boxes overlap and leave parts of their outline open: they add nothing.
 void izocube_cover::add(const iso_box &box)
 {
-    if (width < 2 || height < 2 || !upright(box))
+    if (width < 2 || height < 2 || !finite(box) || !upright(box))
         return;
-    const hexagon h = outline(box, 0.0f);
+    const outline_chains h = outline(box, 0.0f);
     const int32_t top = std::max(0, floor_column(h.right[0].y, height) + 2);
-    const int32_t bottom = std::min(height - 1, floor_column(h.right[3].y, height) - 1);
+    const int32_t bottom = std::min(height - 1, floor_column(h.right[4].y, height) - 1);
     chain_walk right(h.right, -1.0f), left(h.left, 1.0f);
     for (int32_t y = top; y <= bottom; ++y) {
         const auto fy = static_cast<float>(y);

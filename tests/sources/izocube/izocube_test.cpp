@@ -453,29 +453,33 @@ TEST(IzocubeCover, ABoxIsHiddenOnlyWhereLaterFillsReachEveryPixelItCanTouch)
     // Small boxes everywhere around the two covers, at the frame's edges too: every one judged
     // hidden changes, drawn alone, only pixels the mask holds.
     const uint8_t faces[3][3] = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}};
+    const float sizes[][3] = {{2.0f, 2.0f, 2.0f},  {4.5f, 4.5f, 4.5f},  {7.0f, 7.0f, 7.0f},
+                              {-5.0f, 3.0f, 4.0f}, {3.0f, -6.0f, 2.5f}, {4.0f, 4.0f, -3.5f}};
     size_t hidden = 0;
     for (izocube_cover *c : {&cover, &edges})
         for (int32_t y = 0; y < 56; y += 3)
             for (int32_t x = -4; x < 68; x += 2)
-                for (float size : {2.0f, 4.5f, 7.0f}) {
-                    if (!c->hides(iso_box_corners(x, y, size, size, size)))
+                for (const auto &size : sizes) {
+                    if (!c->hides(iso_box_corners(x, y, size[0], size[1], size[2])))
                         continue;
                     ++hidden;
                     std::vector<uint32_t> alone(64 * 48, 0);
-                    iso_box_draw_shaded(alone.data(), x, y, size, size, size, faces);
+                    iso_box_draw_shaded(alone.data(), x, y, size[0], size[1], size[2], faces);
                     for (int32_t py = 0; py < 48; ++py)
                         for (int32_t px = 0; px < 64; ++px)
                             if (alone[static_cast<size_t>(py * 64 + px)] != 0) {
-                                ASSERT_TRUE(c->filled(px, py)) << x << "," << y << " size " << size << " at " << px << "," << py;
+                                ASSERT_TRUE(c->filled(px, py)) << x << "," << y << " size " << size[0] << "," << size[1]
+                                                               << "," << size[2] << " at " << px << "," << py;
                             }
                 }
     EXPECT_GT(hidden, 100u);
 
-    // A mirrored box (a right size below 0) is never judged and covers nothing.
+    // A mirrored box (a right size below 0) covers nothing, but is judged like any other.
     izocube_cover mirrored(64, 48);
     mirrored.add(iso_box_corners(32, 47, -30.0f, 30.0f, 30.0f));
     EXPECT_FALSE(mirrored.hides(iso_box_corners(32, 35, 1.0f, 1.0f, 1.0f)));
-    EXPECT_FALSE(cover.hides(iso_box_corners(32, 35, -4.0f, 4.0f, 4.0f)));
+    EXPECT_TRUE(cover.hides(iso_box_corners(32, 35, -4.0f, 4.0f, 4.0f)));
+    EXPECT_FALSE(cover.hides(iso_box_corners(50, 20, 4.0f, -12.0f, 4.0f))); // mirrored past x 57
 }
 
 TEST_F(Izocube, EverySingleNumberLineIsHeldToItsPanelRangeAndDrawsSafely)
