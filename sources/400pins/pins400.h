@@ -130,10 +130,14 @@ struct pins400_particle {
     float b_x[5], b_y[5], b_z[5]; // the pivot of its spin
 };
 
+constexpr int pins400_chain_length = 16;
+
 struct pins400_layouts {
     pins400_pin pins[pins400_pin_count];
     pins400_triangle triangles[pins400_triangle_count];
     pins400_particle particles[pins400_particle_count];
+    // Scene 4's chain of every pin (pins400_chain), worked out once from layout 4.
+    int32_t chains[pins400_pin_count][pins400_chain_length];
 };
 
 // { pin index; distance } of the layouts' sorts by distance.
@@ -161,7 +165,8 @@ void pins400_layout_sphere(pins400_layouts &t, int L);
 void pins400_layout_screen(pins400_layouts &t, int L);
 void pins400_layout_picture(pins400_layouts &t, int L, const picture *pic);
 
-// All five layouts in their order (disc 0, sphere 1, screen 2, picture 3, sphere 4).
+// All five layouts in their order (disc 0, sphere 1, screen 2, picture 3, sphere 4), then
+// scene 4's chains.
 void pins400_build_layouts(pins400_layouts &t, const picture *pic);
 
 // Message 2: one time step of the instance's scene (0..4) at scene time t (ms since the
@@ -235,7 +240,9 @@ void pins400_draw_particle(pins400_frame &f, int j);
 // Scene 4's curve through a chain of count pins (count 2..16).
 void pins400_draw_polyline(pins400_frame &f, const int *chain, int count);
 // Scene 4's chain of 16 pins from pin p along neighbour slot p mod 6, never straight back.
-void pins400_chain(const pins400_layouts &t, int p, int (&chain)[16]);
+void pins400_chain(const pins400_layouts &t, int p, int (&chain)[pins400_chain_length]);
+// Every pin's chain into t.chains, from the neighbours of layout 4.
+void pins400_build_chains(pins400_layouts &t);
 
 // A level or alpha held to 0..255.
 int32_t pins400_byte(int64_t v);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -93,26 +94,102 @@ void draw_fan(pins400_frame &f, const pins400_pin_live &p, const pins400_pin &la
     }
 }
 
+// The edges of the frame that a point deeper than depth projects beyond by 2 pixels or more
+// (1 left, 2 right, 4 above, 8 below); none for a point at depth or nearer. Points beyond one
+// and the same edge keep every point of their hull beyond it (a perspective view keeps the
+// hull of points in front of the camera inside the hull of their projections), and a line
+// between two such points changes no pixel.
+unsigned edges_beyond(const pins400_frame &f, vec3 v, float depth)
+{
+    if (!(v.z > depth))
+        return 0;
+    const vec3 p = projected(f, v);
+    const auto w = static_cast<float>(render_size.width), h = static_cast<float>(render_size.height);
+    constexpr float margin = 2.0f;
+    return (p.x <= -margin ? 1u : 0u) | (p.x >= w + margin ? 2u : 0u) | (p.y <= -margin ? 4u : 0u) |
+           (p.y >= h + margin ? 8u : 0u);
+}
+
+// Pieces of a line or curve that are joined and drawn in one grey, handed over as one strip
+// (each piece as line_aa draws it with its first pixel skipped) when the grey changes, a
+// piece is left out or the walk ends.
+class grey_strip {
+public:
+    grey_strip(const pins400_frame &f, uint8_t alpha) : f(f), alpha(alpha) {}
+
+    void piece(line_point from, line_point to, int32_t grey_level)
+    {
+        if (count > 0 && (grey_level != level || count == std::ssize(points))) {
+            flush();
+        }
+        if (count == 0) {
+            points[count++] = from;
+            level = grey_level;
+        }
+        points[count++] = to;
+    }
+    void flush()
+    {
+        if (count >= 2) {
+            uint8_t rgb[3];
+            grey(rgb, level);
+            source_draw.line_aa_strip(f.frame, std::span<const line_point>(points, static_cast<size_t>(count)), rgb,
+                                      alpha);
+        }
+        count = 0;
+    }
+
+private:
+    const pins400_frame &f;
+    uint8_t alpha;
+    line_point points[272];
+    int count = 0;
+    int32_t level = -1;
+};
+
+line_point pixel_of(vec3 q)
+{
+    return {whole(q.x), whole(q.y)};
+}
+
+// The ten steps of a neighbour line, 0 and on by 0.1 while at most 1 (each sum in double
+// precision, kept in single): 0, 0.1, ..., 0.9.
+struct line_steps {
+    float t[11];
+    int count = 0;
+    line_steps()
+    {
+        for (float v = 0.0f; v <= 1.0f && count < 11; v = static_cast<float>(static_cast<double>(v) + 0.1))
+            t[count++] = v;
+    }
+};
+
 // Scenes 0 and 1: each neighbour line in ten pieces, grey by depth, the pieces whose ends both
 // lie deeper than 50; the line stops at nine tenths of the way.
 void draw_depth_lines(const pins400_frame &f, const pins400_pin_live &p, const pins400_pin &layout)
 {
+    static const line_steps steps;
     const pins400_state &inst = *f.inst;
     const vec3 a = view_of(p);
+    grey_strip strip(f, 255);
     for (int k = 0; k < 3; ++k) {
         const vec3 b = view_of(inst.pins[layout.near_index[k][inst.scene]]);
+        if ((edges_beyond(f, a, 50.0f) & edges_beyond(f, b, 50.0f)) != 0)
+            continue; // the whole line lies beyond one edge
         float zp = -1.0f;
-        vec3 prev{};
-        for (float t = 0.0f; t <= 1.0f; t = static_cast<float>(static_cast<double>(t) + 0.1)) {
-            const vec3 q = projected(f, a + t * (b - a));
-            if (q.z > 50.0f && zp > 50.0f) {
-                uint8_t rgb[3];
-                grey(rgb, source_trunc(255.0f - 240.0f * ((zp + q.z) / 2.0f) / inst.depth_max));
-                source_draw.line_aa(f.frame, whole(prev.x), whole(prev.y), whole(q.x), whole(q.y), rgb, 255, 1);
-            }
+        line_point prev{};
+        for (int n = 0; n < steps.count; ++n) {
+            const vec3 q = projected(f, a + steps.t[n] * (b - a));
+            const line_point here = pixel_of(q);
+            if (q.z > 50.0f && zp > 50.0f)
+                strip.piece(prev, here,
+                            pins400_byte(source_trunc(255.0f - 240.0f * ((zp + q.z) / 2.0f) / inst.depth_max)));
+            else
+                strip.flush();
             zp = q.z;
-            prev = q;
+            prev = here;
         }
+        strip.flush();
     }
 }
 
@@ -156,11 +233,11 @@ void fill_corners(const pins400_frame &f, vec3 a, vec3 b, vec3 c)
 
 } // namespace
 
-void pins400_chain(const pins400_layouts &t, int p, int (&chain)[16])
+void pins400_chain(const pins400_layouts &t, int p, int (&chain)[pins400_chain_length])
 {
     chain[0] = p;
     const int r = p % 6;
-    for (int i = 1; i < 16; ++i) {
+    for (int i = 1; i < pins400_chain_length; ++i) {
         const pins400_pin &from = t.pins[chain[i - 1]];
         int candidate = from.near_index[r][4];
         // Never straight back; the six neighbours differ, so one more slot is enough, and six
@@ -171,10 +248,51 @@ void pins400_chain(const pins400_layouts &t, int p, int (&chain)[16])
     }
 }
 
+void pins400_build_chains(pins400_layouts &t)
+{
+    for (int p = 0; p < pins400_pin_count; ++p)
+        pins400_chain(t, p, t.chains[p]);
+}
+
+namespace {
+
+// The samples of scene 4's curve for one step: t runs from 0 by the step (summed in single
+// precision) while below 13, the most pieces a curve has. Sample n lies in piece trunc(t) at
+// u = t - floor(t), where bezier_quad weighs the piece's control points by w0, w1 and w2 (in
+// double precision); the samples of piece s are first[s] .. first[s + 1] - 1.
+struct curve_samples {
+    static constexpr int most = 264;
+    double w0[most], w1[most], w2[most];
+    int first[14] = {};
+    int count = 0;
+    explicit curve_samples(float dt)
+    {
+        for (float t = 0.0f; t < 13.0f && count < most; t += dt) {
+            const float u = t - std::floor(t);
+            const double s = 1.0 - static_cast<double>(u), v = u;
+            w0[count] = s * s;
+            w1[count] = 2.0 * s * v;
+            w2[count] = v * v;
+            ++count;
+            first[static_cast<int>(t) + 1] = count;
+        }
+        for (int s = 1; s < 14; ++s)
+            first[s] = std::max(first[s], first[s - 1]);
+    }
+};
+
+const curve_samples &samples_of(float dt)
+{
+    static const curve_samples fine(0.05f), middle(0.1f), coarse(0.2f);
+    return dt == 0.05f ? fine : (dt == 0.1f ? middle : coarse);
+}
+
+} // namespace
+
 void pins400_draw_polyline(pins400_frame &f, const int *chain, int count)
 {
     const pins400_state &inst = *f.inst;
-    count = std::clamp(count, 2, 16);
+    count = std::clamp(count, 2, pins400_chain_length);
     // The curve's control points: the first pin, then each inner pin followed by the
     // midpoint between it and the next.
     vec3 P[29];
@@ -192,22 +310,69 @@ void pins400_draw_polyline(pins400_frame &f, const int *chain, int count)
     const float dt = mean < 1000.0f ? 0.05f : (mean < 5000.0f ? 0.1f : 0.2f);
 
     const int pieces = count - 3;
-    float zp = -1.0f;
-    vec3 prev{};
-    for (float t = 0.0f; t < static_cast<float>(pieces); t += dt) {
-        const int s = std::min(static_cast<int>(t), pieces - 1);
-        const float u = t - std::floor(t);
-        const vec3 &a = P[2 * s], &b = P[2 * s + 1], &c = P[2 * s + 2];
-        const vec3 q = projected(f, {bezier_quad(a.x, b.x, c.x, u), bezier_quad(a.y, b.y, c.y, u),
-                                     bezier_quad(a.z, b.z, c.z, u)});
-        if (q.z > 100.0f && zp > 100.0f) {
-            uint8_t rgb[3];
-            grey(rgb, source_trunc(255.0f - 120.0f * (zp + q.z) / inst.depth_max));
-            source_draw.line_aa(f.frame, whole(prev.x), whole(prev.y), whole(q.x), whole(q.y), rgb, 64, 1);
-        }
-        zp = q.z;
-        prev = q;
+    if (pieces <= 0)
+        return;
+    unsigned beyond[29];
+    unsigned beyond_all = ~0u;
+    for (int i = 0; i < points; ++i) {
+        beyond[i] = edges_beyond(f, P[i], 100.0f);
+        beyond_all &= beyond[i];
     }
+    if (beyond_all != 0)
+        return; // the whole curve lies beyond one edge
+
+    const curve_samples &samples = samples_of(dt);
+    grey_strip strip(f, 64);
+    float zp = -1.0f;
+    line_point prev{};
+    auto sample = [&](int n, const vec3 &a, const vec3 &b, const vec3 &c) {
+        return projected(f, {static_cast<float>(samples.w0[n] * a.x + samples.w1[n] * b.x + samples.w2[n] * c.x),
+                             static_cast<float>(samples.w0[n] * a.y + samples.w1[n] * b.y + samples.w2[n] * c.y),
+                             static_cast<float>(samples.w0[n] * a.z + samples.w1[n] * b.z + samples.w2[n] * c.z)});
+    };
+    auto walk_to = [&](const vec3 &q) {
+        const line_point here = pixel_of(q);
+        if (q.z > 100.0f && zp > 100.0f)
+            strip.piece(prev, here, pins400_byte(source_trunc(255.0f - 120.0f * (zp + q.z) / inst.depth_max)));
+        else
+            strip.flush();
+        zp = q.z;
+        prev = here;
+    };
+    for (int s = 0; s < pieces; ++s) {
+        const vec3 &a = P[2 * s], &b = P[2 * s + 1], &c = P[2 * s + 2];
+        const int first = samples.first[s], last = samples.first[s + 1] - 1;
+        if (first > last)
+            continue;
+        if ((beyond[2 * s] & beyond[2 * s + 1] & beyond[2 * s + 2]) != 0) {
+            // The piece lies beyond one edge: only the step onto it can reach the frame; its
+            // last sample is where the next piece's first step starts.
+            walk_to(sample(first, a, b, c));
+            if (last > first) {
+                strip.flush();
+                const vec3 q = sample(last, a, b, c);
+                zp = q.z;
+                prev = pixel_of(q);
+            }
+            continue;
+        }
+        // The piece's samples side by side (the loops have no order between samples, so the
+        // compiler takes several at a time), then walked in order. A piece holds at most 21
+        // samples (steps of 0.05 summed in single precision).
+        float x[24], y[24], z[24];
+        const int m = std::min(last - first + 1, 24);
+        for (int k = 0; k < m; ++k) {
+            const double w0 = samples.w0[first + k], w1 = samples.w1[first + k], w2 = samples.w2[first + k];
+            x[k] = static_cast<float>(w0 * a.x + w1 * b.x + w2 * c.x);
+            y[k] = static_cast<float>(w0 * a.y + w1 * b.y + w2 * c.y);
+            z[k] = static_cast<float>(w0 * a.z + w1 * b.z + w2 * c.z);
+        }
+        for (int k = 0; k < m; ++k)
+            project_point(&x[k], &y[k], &z[k], inst.focal);
+        for (int k = 0; k < m; ++k)
+            walk_to({x[k], y[k], z[k]});
+    }
+    strip.flush();
 }
 
 void pins400_draw_pin(pins400_frame &f, int i)
@@ -216,9 +381,7 @@ void pins400_draw_pin(pins400_frame &f, int i)
     const pins400_pin_live &p = inst.pins[i];
     const pins400_pin &layout = f.t->pins[i];
     if (inst.scene == 4) {
-        int chain[16];
-        pins400_chain(*f.t, i, chain);
-        pins400_draw_polyline(f, chain, 16);
+        pins400_draw_polyline(f, f.t->chains[i], pins400_chain_length);
         return;
     }
     draw_fan(f, p, layout);

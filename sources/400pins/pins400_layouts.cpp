@@ -386,4 +386,5 @@ void pins400_build_layouts(pins400_layouts &t, const picture *pic)
     pins400_layout_screen(t, 2);
     pins400_layout_picture(t, 3, pic);
     pins400_layout_sphere(t, 4);
+    pins400_build_chains(t);
 }

@@ -19,9 +19,11 @@
 #pragma once
 
 #include "core/modules.h"
+#include "sources/kit/isometric.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // One sine wave of a box: sin(2 pi q / Pr + Ml i) for box i, q = ((t -/+ Of i) rem Pr) + Ml i.
 struct izocube_wave {
@@ -78,8 +80,34 @@ izocube_box izocube_box_at(const izocube_state &st, int32_t i, int32_t t, int32_
 void izocube_cube_draw(const izocube_state &st, uint32_t *frame, int32_t x, int32_t y, float right, float left,
                        float height);
 
+// The pixels of a frame of width x height that the boxes drawn after the one at hand surely
+// fill, for walking a field of boxes from the last to the first. Every face of a box is
+// filled opaquely and leaves nothing of what lay below, so a box whose every pixel later
+// boxes fill again changes nothing in the finished frame. Every box is judged; only boxes
+// whose three sizes are all 0 or more (upright: the right axis right and up, the left axis
+// left and up) add to the mask, the faces of others overlap and leave gaps.
+class izocube_cover {
+public:
+    izocube_cover(int32_t width, int32_t height);
+    // True when every pixel in the frame that the box's fills and antialiased rims can touch
+    // is in the mask.
+    bool hides(const iso_box &box) const;
+    // The pixels the box's fills surely write, into the mask.
+    void add(const iso_box &box);
+    // Whether the mask holds pixel (x, y) of the frame.
+    bool filled(int32_t x, int32_t y) const;
+
+private:
+    bool row_covered(int32_t y, int32_t l, int32_t r) const;
+    bool segment_covered(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const;
+    void cover_row(int32_t y, int32_t l, int32_t r);
+    int32_t width, height, words;
+    std::vector<uint64_t> bits; // words per row, bit x % 64 of word x / 64 for column x
+};
+
 // Message 4: col4 over the whole frame, then the boxes, but for those wholly outside the
-// frame (iso_box_outside_frame). Nothing without a frame.
+// frame (iso_box_outside_frame) and those that later boxes fill over wholly (izocube_cover).
+// Nothing without a frame.
 void izocube_render(const izocube_state &st, uint32_t *frame);
 
 // Message 5: "num", "size", "mov", "col1" .. "col4" (red, green, blue), "sizeA" .. "sizeZ",

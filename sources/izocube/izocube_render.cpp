@@ -1,5 +1,6 @@
 // The izocube source's render: the background, then every box at its drifting place with
-// its swinging sizes; boxes wholly outside the frame are left out.
+// its swinging sizes; boxes wholly outside the frame, or filled over wholly by later boxes,
+// are left out.
 #include "sources/izocube/izocube.h"
 
 #include "core/frames.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -106,12 +108,29 @@ void izocube_render(const izocube_state &st, uint32_t *frame)
     // Box i draws the same two numbers in every frame, on whichever thread renders it.
     sys_srand(4919);
     const int32_t t = source_now_ms();
-    const int32_t count = std::min(st.num, izocube_max_boxes);
+    const int32_t count = std::clamp(st.num, 0, izocube_max_boxes);
+    std::vector<izocube_box> boxes;
+    boxes.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         const int32_t r1 = sys_rand();
         const int32_t r2 = sys_rand();
         const izocube_box b = izocube_box_at(st, i, t, r1, r2, width, height);
         if (!iso_box_outside_frame(b.x, b.y, b.right, b.left, b.height))
-            izocube_cube_draw(st, frame, b.x, b.y, b.right, b.left, b.height);
+            boxes.push_back(b);
     }
+
+    // From the last box to the first: a box that the ones after it fill over wholly is left out.
+    std::vector<char> shown(boxes.size(), 0);
+    izocube_cover cover(width, height);
+    for (size_t k = boxes.size(); k-- > 0;) {
+        const izocube_box &b = boxes[k];
+        const iso_box corners = iso_box_corners(b.x, b.y, b.right, b.left, b.height);
+        if (cover.hides(corners))
+            continue;
+        shown[k] = 1;
+        cover.add(corners);
+    }
+    for (size_t k = 0; k < boxes.size(); ++k)
+        if (shown[k])
+            izocube_cube_draw(st, frame, boxes[k].x, boxes[k].y, boxes[k].right, boxes[k].left, boxes[k].height);
 }

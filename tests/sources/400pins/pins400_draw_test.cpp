@@ -440,4 +440,54 @@ TEST_F(Pins400Draw, SceneFourCurveStepsByItsMeanDepth)
         EXPECT_EQ(l.alpha, 64);
 }
 
+TEST_F(Pins400Draw, CurvesAndLinesWhollyBeyondOneEdgeOfTheFrameAreLeftOut)
+{
+    // 640 x 480, focal 512, depth 1000: x = -700 projects to 320 - 358.4 = -38.4 (left of
+    // the frame), y = 700 to 240 - 358.4 = -118.4 (above it).
+    s->scene = 4;
+    s->depth_max = 20000;
+    const int chain[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    auto pieces_drawn = [&] {
+        draw_recorder rec(false);
+        pins400_draw_polyline(f, chain, 16);
+        return rec.of(draw_call::line_aa);
+    };
+    for (int i = 0; i < 16; ++i)
+        put(i, -700.0f - 10.0f * i, 0, 1000);
+    EXPECT_TRUE(pieces_drawn().empty()); // every control point left of the frame
+
+    put(7, 0, 0, 1000); // one pin in the middle of the frame: the pieces around it are drawn
+    auto lines = pieces_drawn();
+    EXPECT_FALSE(lines.empty());
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const draw_call &l) { return l.x1 >= 0 && l.x0 >= 0; }));
+
+    // Control points left of and above the frame in turn: the midpoints between them lie in
+    // it (x -350, y 350 projects to 140.8, 60.8), and so does the curve: none of its pieces
+    // is left out, all 259 steps of 0.05 (the mean depth 29000 / 30 is below 1000) are drawn.
+    for (int i = 0; i < 16; ++i)
+        put(i, i % 2 ? 0.0f : -700.0f, i % 2 ? 700.0f : 0.0f, 1000);
+    lines = pieces_drawn();
+    EXPECT_NEAR(static_cast<int>(lines.size()), 259, 1);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const draw_call &l) {
+        return l.x0 >= 0 && l.x0 < W && l.y0 >= 0 && l.y0 < H && l.x1 >= 0 && l.x1 < W && l.y1 >= 0 && l.y1 < H;
+    }));
+
+    // Scene 0's lines: pin 0 lies left of the frame; the line to pin 1 (left too) and the one
+    // to pin 2 (left and above) are left out, the one to pin 3 in the frame is drawn in its
+    // nine pieces.
+    s->scene = 0;
+    put(0, -700, 0, 1000);
+    put(1, -800, 0, 1000);
+    put(2, -700, 700, 1000);
+    put(3, 0, 0, 1000);
+    neighbours(0, 0, 1, 2, 3);
+    draw_recorder rec(false);
+    pins400_draw_pin(f, 0);
+    lines = rec.of(draw_call::line_aa);
+    ASSERT_EQ(lines.size(), 9u);
+    for (const draw_call &l : lines)
+        EXPECT_EQ(l.y1, 240);
+    EXPECT_EQ(lines.back().x1, 320 - 36); // nine tenths of the way: x -70 at depth 1000
+}
+
 } // namespace

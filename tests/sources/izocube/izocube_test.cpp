@@ -1,6 +1,7 @@
 // The izocube source: its answer, defaults, state lines, box places and sizes, the render
 // and its panel.
 #include "platform/platform.h"
+#include "r3d/polygon.h"
 #include "sources/izocube/izocube.h"
 #include "sources/kit/isometric.h"
 #include "sources/module_procs.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -284,12 +286,40 @@ TEST_F(Izocube, FaceColoursAreTheLowBytesOfTheState)
     EXPECT_EQ(fills[0].rgb[2], 0x34);
 }
 
+// The frame as drawing every box that reaches it, in index order, makes it (the drawing
+// rule without leaving out boxes that later ones cover).
+std::vector<uint32_t> every_box_drawn(const izocube_state &st, int32_t t, int32_t w, int32_t h)
+{
+    const uint32_t back = static_cast<uint32_t>((st.col4[2] & 255) << 16 | (st.col4[1] & 255) << 8 | (st.col4[0] & 255));
+    std::vector<uint32_t> frame(static_cast<size_t>(w) * static_cast<size_t>(h), back);
+    sys_srand(4919);
+    for (int32_t i = 0; i < std::min(st.num, izocube_max_boxes); ++i) {
+        const int32_t r1 = sys_rand();
+        const int32_t r2 = sys_rand();
+        const izocube_box b = izocube_box_at(st, i, t, r1, r2, w, h);
+        if (!iso_box_outside_frame(b.x, b.y, b.right, b.left, b.height))
+            izocube_cube_draw(st, frame.data(), b.x, b.y, b.right, b.left, b.height);
+    }
+    return frame;
+}
+
+size_t pixels_differing(source_deck &deck, const std::vector<uint32_t> &want, int32_t w, int32_t h)
+{
+    size_t n = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            n += deck.pixel(x, y) != want[static_cast<size_t>(y * w + x)];
+    return n;
+}
+
 TEST_F(Izocube, DrawsAtMost1024BoxesLeavingOutThoseWhollyOutsideTheFrame)
 {
     // Of boxes 0 .. 1023 (the generator's draws from seed 4919, two a box) only those that
-    // reach the 64 x 48 frame are drawn: some are, some are not.
+    // reach the 64 x 48 frame can be drawn: some do, some do not; the frame is that of every
+    // one of them drawn (boxes that later ones fill over may be left out).
     instance().num = 5000;
-    draw_recorder rec(false);
+    draw_recorder rec;
+    deck.read_lines({"col1,200,10,10", "col2,10,200,10", "col3,10,10,200"});
     deck.render();
     const izocube_state &st = instance();
     sys_srand(4919);
@@ -302,7 +332,154 @@ TEST_F(Izocube, DrawsAtMost1024BoxesLeavingOutThoseWhollyOutsideTheFrame)
     }
     EXPECT_GT(inside, 0u);
     EXPECT_LT(inside, 1024u);
-    EXPECT_EQ(rec.of(draw_call::polygon_fill).size(), 3 * inside);
+    const size_t fills = rec.of(draw_call::polygon_fill).size();
+    EXPECT_GT(fills, 0u);
+    EXPECT_LE(fills, 3 * inside);
+    EXPECT_EQ(pixels_differing(deck, every_box_drawn(st, env.clock(), 64, 48), 64, 48), 0u);
+}
+
+TEST(IzocubeCover, BoxesFilledOverByLaterOnesAreLeftOutWithTheSameBytes)
+{
+    // Fields where later boxes cover many earlier ones: the frame is byte for byte that of
+    // every box drawn, while fewer boxes are filled. Mirrored faces (a right or left size
+    // below 0), waves on the place, drift either way and boxes across every edge of the frame.
+    constexpr int32_t w = 320, h = 200;
+    source_env env(w, h);
+    source_deck deck(env, izocube_proc, 1);
+    ASSERT_TRUE(deck.load("izocube"));
+    const std::vector<std::string> colours = {"col1,200,30,30", "col2,30,200,30", "col3,30,30,200", "col4,9,9,9"};
+    const struct {
+        std::vector<std::string> lines;
+        int32_t t;
+    } cases[] = {
+        {{"num,1024", "size,24"}, 0},
+        {{"num,1024", "size,24"}, 40000},
+        {{"num,600", "size,40", "sizeA,700,3,5,60", "sizeZ,900,9,1,30"}, 1234},
+        {{"num,1024", "size,16", "sizeX,2000,32,1,60", "sizeY,1500,7,2,60"}, 777},
+        {{"num,900", "size,30", "moveX,3000,5,1,300", "moveY,2500,3,1,200", "mov,-64,64"}, 9000},
+        {{"num,1024", "size,200"}, 3000},
+    };
+    for (const auto &c : cases) {
+        deck.reset();
+        deck.read_lines(colours);
+        deck.read_lines(c.lines);
+        env.set_clock(c.t);
+        draw_recorder rec;
+        deck.render();
+        const izocube_state &st = deck.instance_as<izocube_state>();
+        EXPECT_EQ(pixels_differing(deck, every_box_drawn(st, c.t, w, h), w, h), 0u) << c.lines[1] << " " << c.t;
+        EXPECT_LT(rec.of(draw_call::polygon_fill).size(), 3u * static_cast<size_t>(st.num)) << c.lines[1];
+    }
+}
+
+TEST(IzocubeCover, EveryPixelTheMaskTakesFromABoxIsOneItsFillsWrite)
+{
+    // Boxes filled face by face over a frame of a colour no face has: every pixel the mask
+    // holds afterwards shows a face colour. Boxes of every size down to flat and thin ones,
+    // heights between rows, and boxes across each edge of the frame.
+    constexpr int32_t w = 64, h = 48;
+    source_env env(w, h);
+    const uint8_t faces[3][3] = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}};
+    const struct {
+        int32_t x, y;
+        float right, left, height;
+    } boxes[] = {
+        {32, 40, 20.0f, 20.0f, 20.0f}, {32, 40, 30.0f, 5.0f, 12.5f}, {20, 30, 0.5f, 25.0f, 7.25f},
+        {40, 30, 25.0f, 0.0f, 0.0f},   {2, 30, 30.0f, 30.0f, 30.0f}, {62, 47, 30.0f, 30.0f, 60.0f},
+        {30, 60, 30.0f, 30.0f, 30.0f}, {-5, 20, 12.0f, 3.0f, 40.7f}, {31, 10, 1.0f, 1.0f, 1.0f},
+    };
+    for (const auto &b : boxes) {
+        std::vector<uint32_t> frame(static_cast<size_t>(w) * h, 0x00123456u);
+        const iso_box corners = iso_box_corners(b.x, b.y, b.right, b.left, b.height);
+        for (int f = 0; f < 3; ++f) {
+            const point2f(&p)[4] = corners.face[f];
+            const float points[8] = {p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y};
+            polygon_fill(frame.data(), faces[f], points, 4, 255);
+        }
+        izocube_cover cover(w, h);
+        cover.add(corners);
+        size_t held = 0;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                if (cover.filled(x, y)) {
+                    ++held;
+                    EXPECT_NE(frame[static_cast<size_t>(y * w + x)], 0x00123456u) << b.x << "," << b.y << " at " << x << "," << y;
+                }
+        if (b.right >= 20.0f && b.left >= 20.0f) {
+            EXPECT_GT(held, 100u) << b.x << "," << b.y; // large boxes do add to the mask
+        }
+    }
+}
+
+TEST(IzocubeCover, ABoxIsHiddenOnlyWhereLaterFillsReachEveryPixelItCanTouch)
+{
+    // A 64 x 48 frame. The cover box stands at (32, 47) with sizes 30 (r = trunc(0.866 * 30)
+    // = 25, m = -15): its hexagon has the corners (32, -13), (57, 2), (57, 32), (32, 47),
+    // (7, 32) and (7, 2). A box of sizes 4 spans 7 columns (r = 3) and 9 rows around its
+    // anchor's column.
+    source_env env(64, 48);
+    izocube_cover cover(64, 48);
+    cover.add(iso_box_corners(32, 47, 30.0f, 30.0f, 30.0f));
+    const struct {
+        int32_t x, y;
+        float size;
+        bool hidden;
+    } cases[] = {
+        {32, 35, 4.0f, true},  // x 29 .. 35, y 27 .. 35: deep inside
+        {46, 20, 4.0f, true},  // x 43 .. 49: 8 from the right edge
+        {32, 4, 4.0f, true},   // cut by the frame's top: only its rows from 0 count
+        {54, 20, 4.0f, false}, // its right corner on the edge x 57: its rim's pairs reach past it
+        {5, 20, 4.0f, false},  // x 2 .. 8, over the edge x 7
+        {32, 47, 4.0f, false}, // on the anchor, where the cover narrows to a point
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(cover.hides(iso_box_corners(c.x, c.y, c.size, c.size, c.size)), c.hidden) << c.x << "," << c.y;
+
+    // At the frame's edges: boxes cut by the frame are judged on the pixels inside it. Column
+    // 0 counts as filled where a cover runs past it (x -30 .. 38), not where the cover's own
+    // edge lies next to it (x 1 .. 69).
+    izocube_cover edges(64, 48);
+    edges.add(iso_box_corners(60, 47, 40.0f, 40.0f, 40.0f)); // x 26 .. 94
+    edges.add(iso_box_corners(4, 47, 40.0f, 40.0f, 40.0f));  // x -30 .. 38
+    EXPECT_TRUE(edges.hides(iso_box_corners(62, 20, 6.0f, 6.0f, 6.0f)));  // across the right edge
+    EXPECT_TRUE(edges.hides(iso_box_corners(8, 20, 3.0f, 3.0f, 3.0f)));   // x 6 .. 10
+    EXPECT_TRUE(edges.hides(iso_box_corners(2, 20, 3.0f, 3.0f, 3.0f)));   // across the left edge
+    EXPECT_TRUE(edges.hides(iso_box_corners(200, 20, 3.0f, 3.0f, 3.0f))); // nothing in the frame
+    izocube_cover beside(64, 48);
+    beside.add(iso_box_corners(35, 47, 40.0f, 40.0f, 40.0f)); // x 1 .. 69
+    EXPECT_TRUE(beside.hides(iso_box_corners(12, 20, 3.0f, 3.0f, 3.0f)));
+    EXPECT_FALSE(beside.hides(iso_box_corners(2, 20, 3.0f, 3.0f, 3.0f)));
+
+    // Small boxes everywhere around the two covers, at the frame's edges too: every one judged
+    // hidden changes, drawn alone, only pixels the mask holds.
+    const uint8_t faces[3][3] = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}};
+    const float sizes[][3] = {{2.0f, 2.0f, 2.0f},  {4.5f, 4.5f, 4.5f},  {7.0f, 7.0f, 7.0f},
+                              {-5.0f, 3.0f, 4.0f}, {3.0f, -6.0f, 2.5f}, {4.0f, 4.0f, -3.5f}};
+    size_t hidden = 0;
+    for (izocube_cover *c : {&cover, &edges})
+        for (int32_t y = 0; y < 56; y += 3)
+            for (int32_t x = -4; x < 68; x += 2)
+                for (const auto &size : sizes) {
+                    if (!c->hides(iso_box_corners(x, y, size[0], size[1], size[2])))
+                        continue;
+                    ++hidden;
+                    std::vector<uint32_t> alone(64 * 48, 0);
+                    iso_box_draw_shaded(alone.data(), x, y, size[0], size[1], size[2], faces);
+                    for (int32_t py = 0; py < 48; ++py)
+                        for (int32_t px = 0; px < 64; ++px)
+                            if (alone[static_cast<size_t>(py * 64 + px)] != 0) {
+                                ASSERT_TRUE(c->filled(px, py)) << x << "," << y << " size " << size[0] << "," << size[1]
+                                                               << "," << size[2] << " at " << px << "," << py;
+                            }
+                }
+    EXPECT_GT(hidden, 100u);
+
+    // A mirrored box (a right size below 0) covers nothing, but is judged like any other.
+    izocube_cover mirrored(64, 48);
+    mirrored.add(iso_box_corners(32, 47, -30.0f, 30.0f, 30.0f));
+    EXPECT_FALSE(mirrored.hides(iso_box_corners(32, 35, 1.0f, 1.0f, 1.0f)));
+    EXPECT_TRUE(cover.hides(iso_box_corners(32, 35, -4.0f, 4.0f, 4.0f)));
+    EXPECT_FALSE(cover.hides(iso_box_corners(50, 20, 4.0f, -12.0f, 4.0f))); // mirrored past x 57
 }
 
 TEST_F(Izocube, EverySingleNumberLineIsHeldToItsPanelRangeAndDrawsSafely)
