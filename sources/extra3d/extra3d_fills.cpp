@@ -3,6 +3,7 @@
 #include "sources/extra3d/extra3d.h"
 
 #include "r3d/geometry.h"
+#include "r3d/settled_pixels.h"
 #include "r3d/triangle.h"
 #include "sources/kit/kit.h"
 
@@ -180,18 +181,12 @@ void subdivide(uint32_t *frame, int c, const extra3d_corner &p0, const extra3d_c
     walk_leaves<false>(p0, p1, p2, depth, max_depth, node, leaf);
 }
 
-// The pixels of the frame that fills later in drawing order set, one bit each, for drawing
-// opaque fills near to far: a pixel takes the colour of the first fill that reaches it and
-// keeps it, as it would keep the colour of the last fill drawn far to near.
+// Fills drawn near to far through a record of settled pixels (r3d/settled_pixels.h): a pixel
+// takes the colour of the first fill that reaches it and keeps it, as it would keep the
+// colour of the last fill drawn far to near.
 class settled_pixels {
 public:
-    void reset()
-    {
-        width = render_size.width;
-        height = render_size.height;
-        words = (width + 63) / 64;
-        bits.assign(static_cast<size_t>(words) * static_cast<size_t>(height), 0);
-    }
+    void reset() { record.reset(); }
 
     // True when the rectangle of the truncated corners lies in the frame with every pixel
     // settled. Every pixel that a fill of the triangle, or of triangles within it, sets lies
@@ -201,24 +196,21 @@ public:
         const float left = std::min({p0.x, p1.x, p2.x}), right = std::max({p0.x, p1.x, p2.x});
         const float top = std::min({p0.y, p1.y, p2.y}), bottom = std::max({p0.y, p1.y, p2.y});
         // Comparisons with a NaN fail, so a corner that is not a number fails here too.
-        if (!(left >= 0.0f && top >= 0.0f && right < static_cast<float>(width) && bottom < static_cast<float>(height)))
+        if (!(left >= 0.0f && top >= 0.0f && right < static_cast<float>(record.width()) &&
+              bottom < static_cast<float>(record.height())))
             return false;
         const auto l = static_cast<int32_t>(left), r = static_cast<int32_t>(right);
         for (auto y = static_cast<int32_t>(top); y <= static_cast<int32_t>(bottom); ++y)
-            for (int32_t word = l / 64; word <= r / 64; ++word) {
-                const int32_t from = std::max(l, word * 64) - word * 64, to = std::min(r, word * 64 + 63) - word * 64;
-                const uint64_t wanted = (~uint64_t{0} >> (63 - to)) & (~uint64_t{0} << from);
-                if ((row(y)[word] & wanted) != wanted)
-                    return false;
-            }
+            if (settled_find(record.row(y), l, r + 1, false) <= r)
+                return false;
         return true;
     }
 
     // The pixels of row y, first..last, that are not settled take the colour and are settled.
     void fill(uint32_t *frame, int32_t y, int32_t first, int32_t last, uint32_t colour)
     {
-        uint64_t *settled = row(y);
-        uint32_t *pixels = frame + int64_t{y} * width;
+        uint64_t *settled = record.row(y);
+        uint32_t *pixels = frame + int64_t{y} * record.width();
         for (int32_t x = first; x <= last; ++x) {
             const uint64_t bit = uint64_t{1} << (x % 64);
             if (!(settled[x / 64] & bit)) {
@@ -229,11 +221,7 @@ public:
     }
 
 private:
-    uint64_t *row(int32_t y) { return bits.data() + static_cast<size_t>(y) * static_cast<size_t>(words); }
-    const uint64_t *row(int32_t y) const { return bits.data() + static_cast<size_t>(y) * static_cast<size_t>(words); }
-
-    int32_t width = 0, height = 0, words = 0;
-    std::vector<uint64_t> bits;
+    r3d_settled_pixels record;
 };
 
 // One record per drawing channel; only the channel's render uses it.
