@@ -200,9 +200,11 @@ public:
     {
         count = n;
         ++rectangle; // results worked out for an earlier rectangle no longer count
-        // The first few values are worked out one by one as they come (a rectangle of one or
-        // two colours needs no more); at the next new one, all values the rest of the
-        // rectangle holds are gathered and worked out at once.
+        // The first few values are worked out one by one as they come (a rectangle of a few
+        // colours needs no more, and gathering would cost it more than it saves); at the next
+        // new one, all values the rest of the rectangle holds are gathered and worked out at
+        // once.
+        constexpr int single_values = 6;
         int singles = 0;
         uint32_t in = ~frame[int64_t{y0} * width + x0], out = 0;
         for (int32_t row = y0; row <= y1; ++row) {
@@ -211,7 +213,7 @@ public:
                 if (px[col] != in) {
                     in = px[col];
                     if (!known(in)) {
-                        if (singles < 2) {
+                        if (singles < single_values) {
                             work_out_one(in);
                             ++singles;
                         } else {
