@@ -316,6 +316,32 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
     return p;
 }
 
+// Blends count pairs (a pixel and the one right of it) that lie stride pixels apart from px on,
+// every pair with the keep weights k1 and k2, four pairs at a time while four are left.
+// Returns the number of pairs drawn.
+__attribute__((target("avx2"))) int32_t aa_fours_avx2(uint32_t *px, int64_t stride, int32_t count, const uint8_t *rgb,
+                                                       uint32_t k1, uint32_t k2)
+{
+    const __m256i colour16 = _mm256_setr_epi16(rgb[2], rgb[1], rgb[0], 0, rgb[2], rgb[1], rgb[0], 0, rgb[2], rgb[1],
+                                               rgb[0], 0, rgb[2], rgb[1], rgb[0], 0);
+    const auto first = static_cast<int32_t>(k1), second = static_cast<int32_t>(k2);
+    const __m256i keeps = _mm256_setr_epi32(first, second, first, second, first, second, first, second);
+    auto load = [](const uint32_t *at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(at)); };
+    auto store = [](uint32_t *at, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i *>(at), v); };
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4, px += 4 * stride) {
+        const __m128i low = _mm_unpacklo_epi64(load(px), load(px + stride));
+        const __m128i high = _mm_unpacklo_epi64(load(px + 2 * stride), load(px + 3 * stride));
+        const __m256i out = blend_eight(_mm256_set_m128i(high, low), keeps, colour16);
+        const __m128i out_low = _mm256_castsi256_si128(out), out_high = _mm256_extracti128_si256(out, 1);
+        store(px, out_low);
+        store(px + stride, _mm_unpackhi_epi64(out_low, out_low));
+        store(px + 2 * stride, out_high);
+        store(px + 3 * stride, _mm_unpackhi_epi64(out_high, out_high));
+    }
+    return i;
+}
+
 // True when aa_eights_avx2 may draw the walk's positions first..last.
 bool eights_fit(const line_walk &wk, int32_t first, int32_t last)
 {
@@ -530,6 +556,23 @@ void aa_positions_in_rows(uint32_t *dst, const line_walk &wk, int32_t lo, int32_
     if (!wk.x_major) {
         // The pair lies in the position's row, major0 + p.
         const int32_t first = std::max(0, lo - wk.major0), last = std::min(wk.d, hi - wk.major0);
+        if (first > last)
+            return;
+        if (wk.step % 65536 == 0) {
+            // Upright or at 45 degrees: the minor coordinate moves by whole pixels, so every
+            // pair lies on its pixel with fraction 0 and takes the same weights, and the pairs
+            // follow one another at a fixed distance.
+            const int32_t minor_step = static_cast<int32_t>(wk.step / 65536);
+            const int64_t stride = int64_t{w} + minor_step;
+            uint32_t *px = dst + int64_t{wk.major0 + first} * w + (wk.m0 >> 16) + int64_t{first} * minor_step;
+            const int32_t count = last - first + 1;
+            const uint32_t k1 = keep_first(0, a), k2 = keep_second(0, a);
+            const int32_t done = count >= 4 && vector_lanes::avx2_lanes() ? aa_fours_avx2(px, stride, count, rgb, k1, k2) : 0;
+            const pair_weights wt = weights_of(k1, k2);
+            for (int32_t i = done; i < count; ++i)
+                blend_pair_at(px + i * stride, 1, colour16, wt);
+            return;
+        }
         const int32_t rest = eights_fit(wk, first, last) ? aa_eights_avx2(dst, wk, first, last, rgb, a) : first;
         for (int32_t p = rest; p <= last; ++p) {
             const position pos = position_at(wk, p);

@@ -4,9 +4,13 @@
 #include "core/fields.h"
 #include "core/frames.h"
 #include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
 #include "sources/kit/kit.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -141,41 +145,86 @@ struct line_band {
 // eight bits; the A byte stays (line_coltab's mix at one weight and colour).
 struct blend_step {
     const uint8_t *keep;
-    uint8_t add[3];
+    uint8_t add[4]; // B, G, R, 0
 };
 
-// The blends of the pixels of one band and run, and their results for each value of each
-// channel, worked out at first need: however many different pixels the rectangle holds, it
+// The channel values of a rectangle, one per lane: lane i holds a value of channel[i]
+// (0 B, 1 G, 2 R). Each step blends every lane by its channel's add.
+void blend_lanes(const blend_step *steps, int n, const uint8_t *channel, uint8_t *value, int lanes)
+{
+    for (int i = 0; i < n; ++i) {
+        const blend_step &s = steps[i];
+        for (int l = 0; l < lanes; ++l)
+            value[l] = static_cast<uint8_t>(s.keep[value[l]] + s.add[channel[l]]);
+    }
+}
+
+#define COPPER_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// blend_lanes 64 lanes at a time: a keep row's 256 bytes looked up as two tables of 128.
+COPPER_VBMI void blend_lanes_vbmi(const blend_step *steps, int n, const uint8_t *channel, uint8_t *value, int lanes)
+{
+    for (int first = 0; first < lanes; first += 64) {
+        const __mmask64 in = lanes - first >= 64 ? ~__mmask64{0} : (__mmask64{1} << (lanes - first)) - 1;
+        __m512i v = _mm512_maskz_loadu_epi8(in, value + first);
+        const __m512i ch = _mm512_maskz_loadu_epi8(in, channel + first);
+        for (int i = 0; i < n; ++i) {
+            const uint8_t *keep = steps[i].keep;
+            const __m512i low = _mm512_permutex2var_epi8(_mm512_loadu_si512(keep), v, _mm512_loadu_si512(keep + 64));
+            const __m512i high =
+                _mm512_permutex2var_epi8(_mm512_loadu_si512(keep + 128), v, _mm512_loadu_si512(keep + 192));
+            uint32_t add;
+            std::memcpy(&add, steps[i].add, 4);
+            const __m512i adds = _mm512_shuffle_epi8(_mm512_set1_epi32(static_cast<int32_t>(add)), ch);
+            v = _mm512_add_epi8(_mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high), adds);
+        }
+        _mm512_mask_storeu_epi8(value + first, in, v);
+    }
+}
+
+bool vbmi_lanes()
+{
+    static const bool vbmi = __builtin_cpu_supports("avx512vbmi");
+    return vbmi && vector_lanes::avx512_lanes();
+}
+
+// The blends of the pixels of one band and run, worked out for each value of each channel
+// that the rectangle's pixels hold: however many different pixels the rectangle holds, it
 // blends each channel's value once.
 class rectangle_blends {
 public:
     blend_step steps[bar_colour_count * 65];
 
-    // Starts a rectangle with its first n steps.
-    void start(int n)
+    // Blends every pixel of the rectangle x0..x1, y0..y1 of the frame with the first n steps.
+    void draw(int n, uint32_t *frame, int32_t width, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
     {
         count = n;
         ++rectangle; // results worked out for an earlier rectangle no longer count
-    }
-
-    uint32_t of(uint32_t px)
-    {
-        const uint32_t b = px & 0xFF, g = (px >> 8) & 0xFF, r = (px >> 16) & 0xFF;
-        if (worked_for[0][b] != rectangle || worked_for[1][g] != rectangle || worked_for[2][r] != rectangle) {
-            // The three channels' blends side by side: they do not wait on one another.
-            uint32_t xb = b, xg = g, xr = r;
-            for (int i = 0; i < count; ++i) {
-                const blend_step &s = steps[i];
-                xb = (s.keep[xb] + s.add[0]) & 0xFF;
-                xg = (s.keep[xg] + s.add[1]) & 0xFF;
-                xr = (s.keep[xr] + s.add[2]) & 0xFF;
+        // The first few values are worked out one by one as they come (a rectangle of a few
+        // colours needs no more, and gathering would cost it more than it saves); at the next
+        // new one, all values the rest of the rectangle holds are gathered and worked out at
+        // once.
+        constexpr int single_values = 6;
+        int singles = 0;
+        uint32_t in = ~frame[int64_t{y0} * width + x0], out = 0;
+        for (int32_t row = y0; row <= y1; ++row) {
+            uint32_t *px = frame + int64_t{row} * width;
+            for (int32_t col = x0; col <= x1; ++col) {
+                if (px[col] != in) {
+                    in = px[col];
+                    if (!known(in)) {
+                        if (singles < single_values) {
+                            work_out_one(in);
+                            ++singles;
+                        } else {
+                            work_out_rest(frame, width, x0, x1, col, row, y1);
+                        }
+                    }
+                    out = result_of(in);
+                }
+                px[col] = out;
             }
-            worked_for[0][b] = worked_for[1][g] = worked_for[2][r] = rectangle;
-            result[0][b] = static_cast<uint8_t>(xb);
-            result[1][g] = static_cast<uint8_t>(xg);
-            result[2][r] = static_cast<uint8_t>(xr);
         }
-        return (px & 0xFF000000u) | uint32_t{result[2][r]} << 16 | uint32_t{result[1][g]} << 8 | result[0][b];
     }
 
 private:
@@ -183,6 +232,69 @@ private:
     uint32_t rectangle = 0;
     uint32_t worked_for[3][256] = {};
     uint8_t result[3][256] = {};
+    uint8_t channel[3 * 256] = {};
+    uint8_t value[3 * 256] = {};
+
+    bool known(uint32_t px) const
+    {
+        return worked_for[0][px & 0xFF] == rectangle && worked_for[1][(px >> 8) & 0xFF] == rectangle &&
+               worked_for[2][(px >> 16) & 0xFF] == rectangle;
+    }
+
+    uint32_t result_of(uint32_t px) const
+    {
+        return (px & 0xFF000000u) | uint32_t{result[2][(px >> 16) & 0xFF]} << 16 |
+               uint32_t{result[1][(px >> 8) & 0xFF]} << 8 | result[0][px & 0xFF];
+    }
+
+    void work_out_one(uint32_t px)
+    {
+        // The three channels' blends side by side: they do not wait on one another.
+        uint32_t x[3] = {px & 0xFF, (px >> 8) & 0xFF, (px >> 16) & 0xFF};
+        for (int i = 0; i < count; ++i) {
+            const blend_step &s = steps[i];
+            for (int c = 0; c < 3; ++c)
+                x[c] = (s.keep[x[c]] + s.add[c]) & 0xFF;
+        }
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t v = (px >> (8 * c)) & 0xFF;
+            worked_for[c][v] = rectangle;
+            result[c][v] = static_cast<uint8_t>(x[c]);
+        }
+    }
+
+    // Works out every value not yet known of the pixels from (col, row) to the end of the
+    // rectangle (those not drawn yet), all step by step at once: their blends do not wait on
+    // one another, as one value's steps do.
+    void work_out_rest(const uint32_t *frame, int32_t width, int32_t x0, int32_t x1, int32_t col, int32_t row, int32_t y1)
+    {
+        int lanes = 0;
+        uint32_t last = ~frame[int64_t{row} * width + col];
+        for (int32_t y = row; y <= y1; ++y) {
+            const uint32_t *px = frame + int64_t{y} * width;
+            for (int32_t x = y == row ? col : x0; x <= x1; ++x) {
+                if (px[x] == last)
+                    continue;
+                last = px[x];
+                for (int c = 0; c < 3; ++c) {
+                    const uint32_t v = (last >> (8 * c)) & 0xFF;
+                    if (worked_for[c][v] != rectangle) {
+                        worked_for[c][v] = rectangle;
+                        channel[lanes] = static_cast<uint8_t>(c);
+                        value[lanes++] = static_cast<uint8_t>(v);
+                    }
+                }
+            }
+        }
+        uint8_t x[3 * 256];
+        std::copy(value, value + lanes, x);
+        if (vbmi_lanes())
+            blend_lanes_vbmi(steps, count, channel, x, lanes);
+        else
+            blend_lanes(steps, count, channel, x, lanes);
+        for (int l = 0; l < lanes; ++l)
+            result[channel[l]][value[l]] = x[l];
+    }
 };
 
 } // namespace
@@ -255,6 +367,9 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     // bars of its line's band in bar order, each with the run's segments in drawing order: the
     // order in which drawing every line segment by segment blends it. All pixels of one band
     // and run take the same blends, so a row of equal pixels is blended once.
+    // A blend at weight 0 leaves every pixel as it was where row 0 adds nothing and row 127
+    // keeps every value: such steps are left out.
+    const bool weight0_keeps = coltab_ends_exact();
     rectangle_blends blends;
     for (int r = 0; r < run_count; ++r) {
         const position_run &run = runs[r];
@@ -264,25 +379,15 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
                 const uint8_t *rgb = copper_bar_colours[band.bars.bar[b]];
                 for (int s = 0; s < run.count; ++s) {
                     const int32_t k = segs.reaching[run.segment[s]].opacity(band.bars.opacity[b]);
+                    if (k == 0 && weight0_keeps)
+                        continue;
                     const uint8_t *add = coltab[k];
-                    blends.steps[n++] = {coltab[127 - k], {add[rgb[2]], add[rgb[1]], add[rgb[0]]}};
+                    blends.steps[n++] = {coltab[127 - k], {add[rgb[2]], add[rgb[1]], add[rgb[0]], 0}};
                 }
             }
-            blends.start(n);
             const int32_t x0 = vertical ? band.first : run.first, x1 = vertical ? band.last : run.last;
             const int32_t y0 = vertical ? run.first : band.first, y1 = vertical ? run.last : band.last;
-            uint32_t in = frame[int64_t{y0} * width + x0];
-            uint32_t out = blends.of(in);
-            for (int32_t row = y0; row <= y1; ++row) {
-                uint32_t *px = frame + int64_t{row} * width;
-                for (int32_t col = x0; col <= x1; ++col) {
-                    if (px[col] != in) {
-                        in = px[col];
-                        out = blends.of(in);
-                    }
-                    px[col] = out;
-                }
-            }
+            blends.draw(n, frame, width, x0, x1, y0, y1);
         }
     }
 }

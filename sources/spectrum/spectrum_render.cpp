@@ -3,6 +3,7 @@
 #include "sources/spectrum/spectrum.h"
 
 #include "core/frames.h"
+#include "gfx/vector_lanes.h"
 #include "kernels/small.h"
 #include "platform/platform.h"
 #include "r3d/face_draw.h"
@@ -35,15 +36,23 @@ void bar_line(float x0, float y0, float x1, float y1)
     bars.push_back({source_trunc(x0), source_trunc(y0), source_trunc(x1), source_trunc(y1)});
 }
 
-// Every pixel whose left neighbour is not 0 turns white with alpha 0, right to left so that a
-// pixel turned white does not spread further.
+// One row of the widening pass, before holding the row as it was: every pixel whose left
+// neighbour was not 0 turns white with alpha 0.
+[[gnu::always_inline]] inline void widen_row(uint32_t *__restrict row, const uint32_t *__restrict before, int32_t w)
+{
+    for (int32_t x = 1; x < w; ++x)
+        row[x] = before[x - 1] != 0 ? 0x00FFFFFFu : row[x];
+}
+
+// Every pixel whose left neighbour is not 0 turns white with alpha 0; the neighbours are taken
+// from the row as it was, so that a pixel turned white does not spread further.
 void widen(uint32_t *frame, int32_t w, int32_t h)
 {
+    thread_local std::vector<uint32_t> before;
     for (int32_t y = 0; y < h; ++y) {
         uint32_t *row = frame + static_cast<size_t>(y) * w;
-        for (int32_t x = w - 2; x >= 0; --x)
-            if (row[x] != 0)
-                row[x + 1] = 0x00FFFFFFu;
+        before.assign(row, row + w);
+        vector_lanes::run_vectorised<widen_row>(row, before.data(), w);
     }
 }
 

@@ -2,6 +2,7 @@
 // Expected values are worked out by hand (or with Python's math.sin for the sines).
 #include "gfx/line.h"
 #include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
 #include "sources/copper/copper.h"
 #include "sources/kit/kit.h"
 #include "tests/support/source_harness.h"
@@ -355,7 +356,12 @@ void every_line_drawn(uint32_t *frame, const copper_state &st, int32_t x, int32_
 TEST_F(CopperBars, BarsFarThickerThanTheFrameDrawWhatEveryLineWouldDraw)
 {
     // Bars thousands of lines thick with long shaded segments, most of them outside the
-    // frame: what reaches the frame is blended exactly as if every line had been drawn.
+    // frame: what reaches the frame is blended exactly as if every line had been drawn, by
+    // the 64-lane body that works out a rectangle's many pixel values at once and by the
+    // narrower one.
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
     struct {
         const char *what;
         int32_t bar_size, shade_size, x, y, w, h;
@@ -367,23 +373,26 @@ TEST_F(CopperBars, BarsFarThickerThanTheFrameDrawWhatEveryLineWouldDraw)
         {"thick, shaded, steps of 0", 999, 16, 10, 10, 30, 20, 1},
         {"a segment that starts on the frame's last line", 3000, 62 * 32, 1, 1, 60, 40, 1},
     };
-    for (const auto &c : cases) {
-        for (int orientation : {copper_horizontal, copper_vertical}) {
-            st.bar_cnt = 7;
-            st.bar_size = c.bar_size;
-            st.amp2 = 700;
-            st.time1 = 900;
-            st.mul1 = 130;
-            st.shade_size = c.shade_size;
-            st.shade = c.shade;
-            const int32_t t = 1234;
-            env.set_clock(t);
-            std::vector<uint32_t> want(64 * 49), got(64 * 49);
-            for (size_t i = 0; i < want.size(); ++i)
-                want[i] = got[i] = static_cast<uint32_t>(i * 2654435761u);
-            every_line_drawn(want.data(), st, c.x, c.y, c.w, c.h, orientation, t);
-            copper_render_bars(got.data(), st, c.x, c.y, c.w, c.h, orientation, 0, c.shade, c.shade_size);
-            ASSERT_EQ(got, want) << c.what << " orientation " << orientation;
+    for (const auto most : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
+        vector_lanes::set_widest_lanes(most);
+        for (const auto &c : cases) {
+            for (int orientation : {copper_horizontal, copper_vertical}) {
+                st.bar_cnt = 7;
+                st.bar_size = c.bar_size;
+                st.amp2 = 700;
+                st.time1 = 900;
+                st.mul1 = 130;
+                st.shade_size = c.shade_size;
+                st.shade = c.shade;
+                const int32_t t = 1234;
+                env.set_clock(t);
+                std::vector<uint32_t> want(64 * 49), got(64 * 49);
+                for (size_t i = 0; i < want.size(); ++i)
+                    want[i] = got[i] = static_cast<uint32_t>(i * 2654435761u);
+                every_line_drawn(want.data(), st, c.x, c.y, c.w, c.h, orientation, t);
+                copper_render_bars(got.data(), st, c.x, c.y, c.w, c.h, orientation, 0, c.shade, c.shade_size);
+                ASSERT_EQ(got, want) << c.what << " orientation " << orientation << " lanes " << static_cast<int>(most);
+            }
         }
     }
 }

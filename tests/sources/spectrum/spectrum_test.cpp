@@ -98,14 +98,20 @@ TEST_F(Spectrum, TheWideningPassGrowsEveryPixelOneToTheRightAFrame)
     deck.fill(0);
     deck.frame()[5 * 64 + 10] = 0x01000000u; // only the alpha byte: not 0
     deck.frame()[7 * 64 + 63] = 0x00000001u; // the last column has nothing to its right
+    for (int32_t x = 20; x <= 40; ++x) // a run across the pass's groups of pixels
+        deck.frame()[9 * 64 + x] = 0x00000100u * static_cast<uint32_t>(x);
     deck.render();
     EXPECT_EQ(deck.pixel(11, 5), 0x00FFFFFFu);
     EXPECT_EQ(deck.pixel(12, 5), 0u); // a pixel turned white does not spread in the same pass
     EXPECT_EQ(deck.pixel(0, 8), 0u);
+    EXPECT_EQ(deck.pixel(20, 9), 0x00001400u); // its left neighbour is 0
+    for (int32_t x = 21; x <= 41; ++x)
+        EXPECT_EQ(deck.pixel(x, 9), 0x00FFFFFFu) << x;
+    EXPECT_EQ(deck.pixel(42, 9), 0u);
     deck.render();
     EXPECT_EQ(deck.pixel(12, 5), 0x00FFFFFFu);
     EXPECT_EQ(deck.pixel(13, 5), 0u);
-    EXPECT_EQ(count_not(0, 64, 48), 4u);
+    EXPECT_EQ(count_not(0, 64, 48), 4u + 23u);
 }
 
 TEST_F(Spectrum, KeysActByModeThenInEveryMode)
