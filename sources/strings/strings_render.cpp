@@ -216,7 +216,8 @@ public:
     }
 
     // Covers columns first..last of row y: the runs of them not covered before are added to
-    // fresh, and the tiles this makes wholly covered to completed.
+    // fresh (a span within one 64-pixel word whole, when any of it was not covered), and the
+    // tiles this makes wholly covered to completed.
     void cover(int32_t y, int32_t first, int32_t last, std::vector<fill_span> &fresh,
                std::vector<int32_t> &completed)
     {
@@ -225,14 +226,13 @@ public:
             return; // every word of the columns is wholly covered
         const int32_t k0 = first >> 6;
         if (k0 == last >> 6) {
-            // Within one word (most spans): all of it fresh, or runs of it.
-            const uint64_t mask = word_mask(k0, first, last);
-            const uint64_t bits = ~bits_[static_cast<size_t>(y) * words_ + k0] & mask;
-            if (bits == mask)
-                fresh.push_back({y, first, last});
-            else
-                add_runs(y, k0, bits, fresh, fresh.size());
-            if (bits != 0 && set_bits(y, k0, bits, completed))
+            // Within one word (most spans): the whole span when any of it is fresh, as
+            // filling its covered pixels as well costs less than finding its runs.
+            const uint64_t bits = ~bits_[static_cast<size_t>(y) * words_ + k0] & word_mask(k0, first, last);
+            if (bits == 0)
+                return;
+            fresh.push_back({y, first, last});
+            if (set_bits(y, k0, bits, completed))
                 open_words &= ~(uint64_t{1} << k0);
             if (open_words == 0)
                 next_open_[static_cast<size_t>(y)] = y + 1;
