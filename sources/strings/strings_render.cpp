@@ -3,6 +3,8 @@
 #include "sources/strings/strings.h"
 
 #include "core/frames.h"
+#include "gfx/disc.h"
+#include "gfx/line.h"
 #include "platform/platform.h"
 #include "r3d/geometry.h"
 #include "r3d/model3d.h"
@@ -10,6 +12,7 @@
 #include "sources/kit/kit.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -156,10 +159,16 @@ pixel_box box_around(std::initializer_list<std::pair<int32_t, int32_t>> points, 
     return {b.x0 - margin, b.y0 - margin, b.x1 + margin, b.y1 + margin};
 }
 
+// A run of pixels: columns first..last of row y.
+struct fill_span {
+    int32_t y, first, last;
+};
+
 // The pixels that the spike triangles of a frame cover, built from the last spike back: bit
 // x of row y set once a triangle drawn later covers the pixel. Per row, bit k of a summary
 // marks the 64-pixel words not yet wholly covered, and the wholly covered rows are skipped
-// through links to the next row that is not.
+// through links to the next row that is not. Tiles of line_tile_size pixels square are
+// marked once wholly covered, for the lines that leave out what lies on them.
 class cover_map {
 public:
     static constexpr int32_t widest = 64 * 64; // the summary's 64 words
@@ -169,11 +178,17 @@ public:
         w_ = w;
         h_ = h;
         words_ = (w + 63) / 64;
+        tiles_x_ = words_ * tiles_per_word;
+        tiles_y_ = (h + line_tile_size - 1) / line_tile_size;
+        tile_words_ = (tiles_x_ + 63) / 64;
+        tile_bits_.assign(static_cast<size_t>(tile_words_) * tiles_y_, 0);
+        full_rows_.assign(static_cast<size_t>(tiles_x_) * tiles_y_, 0);
         // The bits past the last column count as covered, so that a row can be whole.
         const uint64_t tail = w % 64 == 0 ? 0 : ~uint64_t{0} << (w % 64);
         bits_.assign(static_cast<size_t>(words_) * h, 0);
+        std::vector<int32_t> completed;
         for (int32_t y = 0; y < h; ++y)
-            bits_[static_cast<size_t>(y) * words_ + words_ - 1] = tail;
+            set_bits(y, words_ - 1, tail, completed);
         open_words_.assign(static_cast<size_t>(h), words_ == 64 ? ~uint64_t{0} : (uint64_t{1} << words_) - 1);
         next_open_.resize(static_cast<size_t>(h) + 1);
         for (int32_t y = 0; y <= h; ++y)
@@ -200,34 +215,102 @@ public:
         return false;
     }
 
-    // Covers columns first..last of row y; true when a pixel of them was not covered.
-    bool cover(int32_t y, int32_t first, int32_t last)
+    // Covers columns first..last of row y: the runs of them not covered before are added to
+    // fresh (a span within one 64-pixel word whole, when any of it was not covered), and the
+    // tiles this makes wholly covered to completed.
+    void cover(int32_t y, int32_t first, int32_t last, std::vector<fill_span> &fresh,
+               std::vector<int32_t> &completed)
     {
         uint64_t &open_words = open_words_[static_cast<size_t>(y)];
-        if (open_words == 0)
-            return false;
-        uint64_t *row = bits_.data() + static_cast<size_t>(y) * words_;
-        bool added = false;
-        for (int32_t k = first >> 6; k <= last >> 6; ++k) {
-            const uint64_t fresh = ~row[k] & word_mask(k, first, last);
-            if (fresh == 0)
-                continue;
-            added = true;
-            row[k] |= fresh;
-            if (row[k] == ~uint64_t{0})
+        if ((open_words & word_mask(0, first >> 6, last >> 6)) == 0)
+            return; // every word of the columns is wholly covered
+        const int32_t k0 = first >> 6;
+        if (k0 == last >> 6) {
+            // Within one word (most spans): the whole span when any of it is fresh, as
+            // filling its covered pixels as well costs less than finding its runs.
+            const uint64_t bits = ~bits_[static_cast<size_t>(y) * words_ + k0] & word_mask(k0, first, last);
+            if (bits == 0)
+                return;
+            fresh.push_back({y, first, last});
+            if (set_bits(y, k0, bits, completed))
+                open_words &= ~(uint64_t{1} << k0);
+            if (open_words == 0)
+                next_open_[static_cast<size_t>(y)] = y + 1;
+            return;
+        }
+        const size_t fresh_before = fresh.size();
+        for (int32_t k = k0; k <= last >> 6; ++k) {
+            const uint64_t bits = ~bits_[static_cast<size_t>(y) * words_ + k] & word_mask(k, first, last);
+            add_runs(y, k, bits, fresh, fresh_before);
+            if (bits != 0 && set_bits(y, k, bits, completed))
                 open_words &= ~(uint64_t{1} << k);
         }
         if (open_words == 0)
             next_open_[static_cast<size_t>(y)] = y + 1;
-        return added;
+    }
+
+    // The number of tiles in the frame.
+    int32_t tile_count() const { return tiles_x_ * tiles_y_; }
+
+    // The wholly covered tiles; tile t of completed is t = ty * tiles_x + tx.
+    line_covered_tiles tiles() const { return {tile_bits_.data(), tile_words_}; }
+    void uncover_tile(int32_t t)
+    {
+        const int32_t tx = t % tiles_x_, ty = t / tiles_x_;
+        tile_bits_[static_cast<size_t>(ty) * tile_words_ + tx / 64] &= ~(uint64_t{1} << (tx % 64));
     }
 
 private:
+    static constexpr int32_t tiles_per_word = 64 / line_tile_size;
+
     // The bits of word k that lie in columns x0..x1.
     static uint64_t word_mask(int64_t k, int64_t x0, int64_t x1)
     {
         const int64_t lo = std::max<int64_t>(x0 - 64 * k, 0), hi = std::min<int64_t>(x1 - 64 * k, 63);
         return (~uint64_t{0} << lo) & (~uint64_t{0} >> (63 - hi));
+    }
+
+    // Adds the runs of set bits of word k of row y to fresh; a run that goes on from the word
+    // before lengthens the last run added since fresh held fresh_before runs.
+    static void add_runs(int32_t y, int32_t k, uint64_t bits, std::vector<fill_span> &fresh, size_t fresh_before)
+    {
+        for (uint64_t rest = bits; rest != 0;) {
+            const int lo = std::countr_zero(rest), n = std::countr_one(rest >> lo);
+            const int32_t x0 = 64 * k + lo, x1 = x0 + n - 1;
+            if (fresh.size() > fresh_before && fresh.back().last + 1 == x0)
+                fresh.back().last = x1;
+            else
+                fresh.push_back({y, x0, x1});
+            rest = lo + n == 64 ? 0 : rest & (~uint64_t{0} << (lo + n));
+        }
+    }
+
+    // Bit 8j + 7 set for each byte j of v that is 0xFF (one tile's row of pixels wholly covered).
+    static uint64_t full_bytes(uint64_t v)
+    {
+        const uint64_t t = ~v, low7 = 0x7F7F7F7F7F7F7F7Full;
+        return ~(((t & low7) + low7) | t | low7);
+    }
+
+    // Sets bits in word k of row y, counting the tile rows this makes whole; a tile all of
+    // whose rows in the frame are whole is marked and added to completed. True when the word
+    // is whole.
+    bool set_bits(int32_t y, int32_t k, uint64_t bits, std::vector<int32_t> &completed)
+    {
+        uint64_t &word = bits_[static_cast<size_t>(y) * words_ + k];
+        const uint64_t old = word;
+        word |= bits;
+        const int32_t ty = y / line_tile_size;
+        const int32_t rows = std::min(line_tile_size, h_ - ty * line_tile_size);
+        for (uint64_t whole = full_bytes(word) & ~full_bytes(old); whole != 0; whole &= whole - 1) {
+            const int32_t tx = k * tiles_per_word + std::countr_zero(whole) / 8;
+            const int32_t t = ty * tiles_x_ + tx;
+            if (++full_rows_[static_cast<size_t>(t)] == rows) {
+                tile_bits_[static_cast<size_t>(ty) * tile_words_ + tx / 64] |= uint64_t{1} << (tx % 64);
+                completed.push_back(t);
+            }
+        }
+        return word == ~uint64_t{0};
     }
 
     // The first row from y on (h when none) that is not wholly covered; the links passed on
@@ -249,6 +332,9 @@ private:
     std::vector<uint64_t> bits_;
     std::vector<uint64_t> open_words_; // per row, the words not wholly covered
     std::vector<int32_t> next_open_;   // per row (and h), a row at or below it, towards one not wholly covered
+    int32_t tiles_x_ = 0, tiles_y_ = 0, tile_words_ = 0;
+    std::vector<uint64_t> tile_bits_; // per tile row, bit tx set when tile tx is wholly covered
+    std::vector<uint8_t> full_rows_;  // per tile, its rows wholly covered
 };
 
 // One step of the walk along the single string: the string's piece, the spike (its triangle
@@ -261,13 +347,11 @@ struct spike_step {
     uint8_t alpha;         // its edges' alpha
     int32_t circle[3];     // x, y, radius
     int32_t circle_alpha;
-    bool piece_seen, fill_seen, edges_seen, circle_seen;
-    int32_t first_span, span_count; // after the cover pass, the rows of the triangle that show
-};
-
-// A row of a triangle that shows: columns first..last of row y.
-struct fill_span {
-    int32_t y, first, last;
+    bool piece_seen, edges_seen, circle_seen;
+    // After the cover pass: the runs of the triangle's pixels that show, and the tiles that
+    // the triangle completes (wholly covered by it and later ones, not by later ones alone).
+    int32_t first_span, span_count;
+    int32_t first_tile, tile_count;
 };
 
 // Spikes at least this long (in the string's units) cover enough of the frame for the
@@ -276,6 +360,7 @@ constexpr float cover_pass_length = 20.0f;
 
 thread_local std::vector<spike_step> steps;
 thread_local std::vector<fill_span> shown_spans;
+thread_local std::vector<int32_t> completed_tiles;
 thread_local cover_map covered;
 
 obj3d_face face_of(const spike_step &step, obj3d_vertex (&v)[3])
@@ -293,32 +378,67 @@ obj3d_face face_of(const spike_step &step, obj3d_vertex (&v)[3])
 // Marks what later spikes leave visible: every pixel a spike triangle covers becomes the
 // triangle's black, so whatever was drawn there before it cannot show. From the last step
 // back, each step's circle and edges (drawn after its triangle) are seen when they reach a
-// pixel that no later triangle covers, its triangle's rows that cover such a pixel are kept
-// to be filled, and its string piece (drawn before its triangle) is seen when it reaches a
-// pixel that neither covers.
+// pixel that no later triangle covers, its triangle's pixels that no later triangle covers
+// are kept to be filled (the others take a later triangle's black), and its string piece
+// (drawn before its triangle) is seen when it reaches a pixel that neither covers.
 void mark_seen(int channel)
 {
     covered.reset(render_size.width, render_size.height);
     shown_spans.clear();
+    completed_tiles.clear();
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
         const auto &c = step->corners;
         const int32_t r = std::abs(step->circle[2]);
         step->circle_seen = covered.any_open(box_around({{step->circle[0], step->circle[1]}}, int64_t{r} + 2));
         step->edges_seen = step->spike && covered.any_open(box_around({{c[0][0], c[0][1]}, {c[1][0], c[1][1]}, {c[2][0], c[2][1]}}, 2));
-        step->fill_seen = false;
+        step->first_span = static_cast<int32_t>(shown_spans.size());
+        step->first_tile = static_cast<int32_t>(completed_tiles.size());
         if (step->spike && covered.any_open(box_around({{c[0][0], c[0][1]}, {c[1][0], c[1][1]}, {c[2][0], c[2][1]}}, 0))) {
             obj3d_vertex v[3];
             const obj3d_face face = face_of(*step, v);
-            step->first_span = static_cast<int32_t>(shown_spans.size());
             tri_fill_spans(channel, &face, [](void *, int32_t y, int32_t first, int32_t last) {
-                if (covered.cover(y, first, last))
-                    shown_spans.push_back({y, first, last});
+                covered.cover(y, first, last, shown_spans, completed_tiles);
             }, nullptr);
-            step->span_count = static_cast<int32_t>(shown_spans.size()) - step->first_span;
-            step->fill_seen = step->span_count > 0;
         }
+        step->span_count = static_cast<int32_t>(shown_spans.size()) - step->first_span;
+        step->tile_count = static_cast<int32_t>(completed_tiles.size()) - step->first_tile;
         step->piece_seen =
             covered.any_open(box_around({{step->piece[0], step->piece[1]}, {step->piece[2], step->piece[3]}}, 2));
+    }
+}
+
+// A spike as the primitives draw it: its triangle, then both edges.
+void draw_spike(uint32_t *frame, int channel, const spike_step &step)
+{
+    obj3d_vertex v[3];
+    const obj3d_face face = face_of(step, v);
+    source_draw.tri_fill(frame, channel, &face, black);
+    const auto &c = step.corners;
+    source_draw.line_aa(frame, c[0][0], c[0][1], c[2][0], c[2][1], white, step.alpha, 0);
+    source_draw.line_aa(frame, c[1][0], c[1][1], c[2][0], c[2][1], white, step.alpha, 0);
+}
+
+// What of a spike shows after the cover pass: the pixels of its triangle that no later
+// triangle covers, in the black tri_fill writes, and its edges where they are seen, over the
+// covered tiles left out when tiles is given. The tiles that the spike's triangle completed
+// are uncovered first: from here on only later triangles cover.
+void draw_spike_shown(uint32_t *frame, const spike_step &step, const line_covered_tiles *tiles)
+{
+    for (int32_t k = 0; k < step.span_count; ++k) {
+        const fill_span &sp = shown_spans[static_cast<size_t>(step.first_span + k)];
+        uint32_t *row = frame + int64_t{sp.y} * render_size.width;
+        std::fill(row + sp.first, row + sp.last + 1, 0u);
+    }
+    for (int32_t k = 0; k < step.tile_count; ++k)
+        covered.uncover_tile(completed_tiles[static_cast<size_t>(step.first_tile + k)]);
+    if (!step.edges_seen)
+        return;
+    const auto &c = step.corners;
+    for (int e = 0; e < 2; ++e) {
+        if (tiles)
+            line_aa_uncovered(frame, c[e][0], c[e][1], c[2][0], c[2][1], white, step.alpha, 0, *tiles);
+        else
+            line_aa(frame, c[e][0], c[e][1], c[2][0], c[2][1], white, step.alpha, 0);
     }
 }
 
@@ -368,36 +488,29 @@ void draw_single(strings_state &st, uint32_t *frame, int channel)
         step.circle[1] = source_trunc(s.screen.y);
         step.circle[2] = circle_radius(s);
         step.circle_alpha = strings_circle_alpha(s.screen.y);
-        step.piece_seen = step.fill_seen = step.edges_seen = step.circle_seen = true;
-        step.span_count = -1; // filled by tri_fill
+        step.piece_seen = step.edges_seen = step.circle_seen = true;
         steps.push_back(step);
     });
-    if (length >= cover_pass_length && render_size.width > 0 && render_size.width <= cover_map::widest &&
-        render_size.height > 0)
+    // The cover pass leaves out calls, so it runs only where the engine's own primitives draw
+    // (a test that records the calls sees every one).
+    const bool covering = length >= cover_pass_length && render_size.width > 0 &&
+                          render_size.width <= cover_map::widest && render_size.height > 0 &&
+                          source_draw.line_aa == line_aa && source_draw.tri_fill == tri_fill &&
+                          source_draw.circle == draw_circle;
+    if (covering)
         mark_seen(channel);
 
+    // The spike edges leave out what lies on wholly covered tiles, where enough of the frame
+    // has them for the tests to pay.
+    const line_covered_tiles tiles = covered.tiles();
+    const bool edges_over_tiles = covering && completed_tiles.size() * 8 >= static_cast<size_t>(covered.tile_count());
     for (const spike_step &step : steps) {
         if (step.piece_seen)
             source_draw.line_aa(frame, step.piece[0], step.piece[1], step.piece[2], step.piece[3], white, 64, 0);
-        if (step.spike) {
-            if (step.fill_seen && step.span_count < 0) {
-                obj3d_vertex v[3];
-                const obj3d_face face = face_of(step, v);
-                source_draw.tri_fill(frame, channel, &face, black);
-            } else if (step.fill_seen) {
-                // The rows of the triangle that show, in the black tri_fill writes.
-                for (int32_t k = 0; k < step.span_count; ++k) {
-                    const fill_span &sp = shown_spans[static_cast<size_t>(step.first_span + k)];
-                    uint32_t *row = frame + int64_t{sp.y} * render_size.width;
-                    std::fill(row + sp.first, row + sp.last + 1, 0u);
-                }
-            }
-            if (step.edges_seen) {
-                const auto &c = step.corners;
-                source_draw.line_aa(frame, c[0][0], c[0][1], c[2][0], c[2][1], white, step.alpha, 0);
-                source_draw.line_aa(frame, c[1][0], c[1][1], c[2][0], c[2][1], white, step.alpha, 0);
-            }
-        }
+        if (step.spike && !covering)
+            draw_spike(frame, channel, step);
+        else if (step.spike)
+            draw_spike_shown(frame, step, edges_over_tiles ? &tiles : nullptr);
         if (step.circle_seen)
             source_draw.circle(frame, step.circle[0], step.circle[1], step.circle[2], white, step.circle_alpha);
     }

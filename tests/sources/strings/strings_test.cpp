@@ -302,6 +302,36 @@ TEST_F(Strings, DottedFieldOverTheSingleString)
     }
 }
 
+TEST(StringsCover, LongSpikesLeaveOutOnlyWhatLaterSpikesCover)
+{
+    // With spikes of 20 units or more the single-string render leaves out what later spike
+    // triangles cover (pieces, circles, edges or their runs over covered tiles, the covered
+    // parts of triangles). A recorder that draws through the engine's primitives turns that
+    // off, so the frame drawn with every call made must be the same. Spikes of 25, 375 and
+    // 1875 units.
+    constexpr int32_t w = 320, h = 180;
+    source_env env{w, h};
+    source_deck deck{env, strings_proc, 1};
+    ASSERT_TRUE(deck.load("strings"));
+    for (int32_t elapsed : {4000, 60000, 300000}) {
+        deck.reset();
+        env.set_clock(0);
+        deck.read_line("type,1");
+        deck.read_line("fade,1");
+        env.set_clock(elapsed);
+        deck.render();
+        const std::vector<uint32_t> covering(deck.frame(), deck.frame() + w * h);
+        std::vector<uint32_t> every_call;
+        {
+            draw_recorder rec;
+            deck.render();
+            every_call.assign(deck.frame(), deck.frame() + w * h);
+            ASSERT_GT(rec.of(draw_call::tri_fill).size(), 9000u);
+        }
+        ASSERT_EQ(covering, every_call) << elapsed;
+    }
+}
+
 TEST(StringsAlpha, CircleAndSpikeAlphaKeepTheLowByte)
 {
     const std::pair<float, int32_t> circle[] = {{0.0f, 0}, {540.0f, 63}, {1079.0f, 127}, {1085.0f, 0}, {-10.0f, 127}};
