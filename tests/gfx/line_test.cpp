@@ -373,9 +373,10 @@ TEST(LineAaUncovered, GivesTheBytesOfLineAaOutsideTheCoveredTiles)
                 line_aa(expected.data(), x0, y0, x1, y1, some_colour, alpha, skip_first);
                 for (int32_t y = 0; y < h; ++y)
                     for (int32_t x = 0; x < w; ++x)
-                        if (!((bits[y / 8] >> (x / 8)) & 1))
+                        if (!((bits[y / 8] >> (x / 8)) & 1)) {
                             ASSERT_EQ(drawn.at(x, y), expected.at(x, y))
                                 << x0 << "," << y0 << " - " << x1 << "," << y1 << " at " << x << "," << y;
+                        }
             }
         }
     });

@@ -43,8 +43,9 @@ TEST(MidpointWalk, AnyVisitIsFoundWithoutWalkingToIt)
         const int64_t stride = r > 2000 ? 997 : 1;
         int64_t x = 0, y = r, d = 1 - r;
         while (x <= y) {
-            if (x % stride == 0)
+            if (x % stride == 0) {
                 ASSERT_EQ(midpoint_y(r, x), y) << r << " at " << x;
+            }
             if (d >= 0) {
                 d += 2 - 2 * y;
                 --y;
