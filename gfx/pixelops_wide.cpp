@@ -262,16 +262,71 @@ int64_t blend_own_alpha(uint32_t *d, const uint32_t *s, int64_t n, uint8_t alpha
     return coverage ? blend_own_rows<false, true>(d, s, n, alpha) : blend_own_rows<false, false>(d, s, n, alpha);
 }
 
-__attribute__((target("avx2"))) int64_t blend_constant(uint32_t *d, const uint32_t *s, int64_t n, uint32_t row)
+__attribute__((target("avx2"))) void blend_constant_rect(uint32_t *d, int64_t d_pitch, const uint32_t *s,
+                                                          int64_t s_pitch, int32_t n, int32_t rows, uint32_t row)
 {
-    const __m256i zero = _mm256_setzero_si256(), h16 = _mm256_set1_epi16(static_cast<int16_t>(row));
-    int64_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i dv = load8(d + i), sv = load8(s + i);
-        store8(d + i, _mm256_packus_epi16(blend16(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), h16),
-                                          blend16(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero), h16)));
+    if (row == 0 || n <= 0)
+        return; // floor(0 s / 127) + floor(127 d / 127) is d
+    // For a weight w of 1 .. 126 and every byte v, floor(w v / 127) is the high half of v m
+    // with m = ceil(w 65536 / 127): m over-counts w / 127 by less than 1 / 65536, so v m / 65536
+    // lies less than 255 / 65536 above w v / 127, too little to reach the next whole number,
+    // which is at least 1 / 127 away. Row 127 takes s's colour (no multipliers needed).
+    const bool copy = row >= 127;
+    const auto multiplier = [copy](uint32_t w) { return copy ? int16_t{0} : static_cast<int16_t>((w * 65536 + 126) / 127); };
+    const int16_t of_s = multiplier(row), of_d = multiplier(127 - row);
+    const __m256i mix_s = _mm256_set1_epi16(of_s), mix_d = _mm256_set1_epi16(of_d);
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+    const __m128i mix_s4 = _mm_set1_epi16(of_s), mix_d4 = _mm_set1_epi16(of_d), colour4 = _mm_set1_epi32(0x00FFFFFF);
+    // The mix of eight pixels, and of four (or fewer, in the low lanes): B, R and G, A in
+    // 16-bit lanes, each sum of the two parts at most 254; d's alpha kept.
+    auto mix = [&](__m256i dv, __m256i sv) __attribute__((target("avx2"))) {
+        if (copy)
+            return _mm256_blendv_epi8(dv, sv, colour);
+        const __m256i br = _mm256_add_epi16(_mm256_mulhi_epu16(blue_red(sv), mix_s), _mm256_mulhi_epu16(blue_red(dv), mix_d));
+        const __m256i ga = _mm256_add_epi16(_mm256_mulhi_epu16(green_alpha(sv), mix_s),
+                                            _mm256_mulhi_epu16(green_alpha(dv), mix_d));
+        return _mm256_blendv_epi8(dv, join_pairs(br, ga), colour);
+    };
+    auto mix4 = [&](__m128i dv, __m128i sv) __attribute__((target("avx2"))) {
+        if (copy)
+            return _mm_blendv_epi8(dv, sv, colour4);
+        const __m128i bytes = _mm_set1_epi16(0xFF);
+        const __m128i br = _mm_add_epi16(_mm_mulhi_epu16(_mm_and_si128(sv, bytes), mix_s4),
+                                         _mm_mulhi_epu16(_mm_and_si128(dv, bytes), mix_d4));
+        const __m128i ga = _mm_add_epi16(_mm_mulhi_epu16(_mm_srli_epi16(sv, 8), mix_s4),
+                                         _mm_mulhi_epu16(_mm_srli_epi16(dv, 8), mix_d4));
+        return _mm_blendv_epi8(dv, _mm_or_si128(br, _mm_slli_epi16(ga, 8)), colour4);
+    };
+    auto load4 = [](const uint32_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+    auto load2 = [](const uint32_t *p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)); };
+    // The last step of a row reads its pixels before anything is written, so it may overlap
+    // the step before it: both work out the shared pixels from the same bytes. Rows of any
+    // length thus take whole steps, and no bytes beyond the row are touched.
+    for (int32_t y = 0; y < rows; ++y, d += d_pitch, s += s_pitch) {
+        if (n >= 8) {
+            const __m256i last_d = load8(d + n - 8), last_s = load8(s + n - 8);
+            for (int32_t i = 0; i + 8 < n; i += 8)
+                store8(d + i, mix(load8(d + i), load8(s + i)));
+            store8(d + n - 8, mix(last_d, last_s));
+        } else if (n >= 4) {
+            const __m128i last = mix4(load4(d + n - 4), load4(s + n - 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d), mix4(load4(d), load4(s)));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + n - 4), last);
+        } else if (n >= 2) {
+            const __m128i last = mix4(load2(d + n - 2), load2(s + n - 2));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(d), mix4(load2(d), load2(s)));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(d + n - 2), last);
+        } else {
+            d[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(
+                mix4(_mm_cvtsi32_si128(static_cast<int32_t>(d[0])), _mm_cvtsi32_si128(static_cast<int32_t>(s[0])))));
+        }
     }
-    return i;
+}
+
+int64_t blend_constant(uint32_t *d, const uint32_t *s, int64_t n, uint32_t row)
+{
+    blend_constant_rect(d, 0, s, 0, static_cast<int32_t>(n), 1, row);
+    return n;
 }
 
 __attribute__((target("avx2"))) int64_t coltab_products(uint32_t *d, const uint32_t *s, int64_t n)

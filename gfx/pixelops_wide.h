@@ -34,8 +34,14 @@ int32_t displace_luma_row16(uint32_t *out, const uint32_t *displacement, const u
 int64_t blend_own_alpha(uint32_t *d, const uint32_t *s, int64_t n, uint8_t alpha, bool coverage);
 
 // The built-in blend table's mixes of a row of n pixels s into d at one row (0..127) of the
-// table for all pixels; d's alpha kept.
+// table for all pixels; d's alpha kept. Rows of any length are handled whole (the last step
+// overlaps the one before), so it returns n; d and s must not overlap.
 int64_t blend_constant(uint32_t *d, const uint32_t *s, int64_t n, uint32_t row);
+
+// blend_constant over a rectangle of rows rows of n pixels (n < 2^31), d and s stepping by
+// their pitches in pixels from row to row.
+void blend_constant_rect(uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch, int32_t n, int32_t rows,
+                         uint32_t row);
 
 // The built-in blend table's products min(255, floor(s d / 127)) of B, G, R; A kept.
 int64_t coltab_products(uint32_t *d, const uint32_t *s, int64_t n);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -303,6 +304,56 @@ TEST(DrawAlpha, CheckedShortDrawingsFollowTheTable)
         }
     }
     coltab_fill_default();
+    picture_free(&pic);
+}
+
+// The checked constant alpha, which blends a whole clipped rectangle at once: every row of
+// the table (each reached by its smallest alpha) against the table's own bytes for every pair
+// of source and destination value (the blue byte runs through all of them), in strips of
+// widths 1 to 22 so that every length of a row's last step comes up, through every vector
+// body; the destination's alpha and the pixels around the rectangle stay.
+TEST(DrawAlpha, CheckedConstantAlphaGivesEveryRowForEveryPairOfValues)
+{
+    constexpr int n = 256, w = n + 2, h = n + 2;
+    render_size_scope size(w, h);
+    coltab_fill_default();
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
+    picture pic{};
+    img_alloc_rgba(&pic, n, n);
+    auto *src = reinterpret_cast<uint32_t *>(pic.pixels);
+    std::vector<uint32_t> start(w * h);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            src[y * n + x] = uint32_t(x) | uint32_t(255 - x) << 8 | uint32_t(x * 7 & 255) << 16 | uint32_t(y * 5 & 255) << 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            start[y * w + x] = uint32_t((y - 1) & 255) | uint32_t((x * 3 + y) & 255) << 8 | uint32_t(y * 13 & 255) << 16 |
+                               uint32_t(x * 11 & 255) << 24;
+    const alpha_table table = alpha_table_check();
+    for (int row = 0; row <= 127; ++row) {
+        const int alpha = (512 * row + 254) / 255;
+        std::vector<uint32_t> want = start;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const uint32_t s = src[y * n + x];
+                const uint8_t u[3] = {byte_of(s, 0), byte_of(s, 1), byte_of(s, 2)};
+                uint32_t &d = want[(y + 1) * w + x + 1];
+                d = expected_blend(d, (alpha * 255) >> 9, u);
+            }
+        for (const vector_lanes::lanes most :
+             {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
+            vector_lanes::set_widest_lanes(most);
+            std::vector<uint32_t> frame = start;
+            for (int x = 0, strip = 1; x < n; x += strip, ++strip)
+                img_draw_alpha_checked(table, frame.data(), x + 1, 1, std::min(strip, n - x), n, &pic, x, 0, 0,
+                                       static_cast<uint8_t>(alpha));
+            for (int i = 0; i < w * h; ++i)
+                ASSERT_EQ(frame[i], want[i]) << "row " << row << ", pixel " << i % w << ", " << i / w << ", lanes "
+                                             << int(most);
+        }
+    }
     picture_free(&pic);
 }
 
