@@ -172,6 +172,8 @@ void img_draw_alpha_row(const alpha_table &table, uint32_t *dst, const uint32_t 
     auto factor = [](uint8_t a) { return a == 255 ? 256u : a; };
     int32_t i = 0;
     if (table.built_in) {
+        if (pixel_wide::available())
+            i = static_cast<int32_t>(pixel_wide::blend_alpha_row(dst, src, alpha, n));
         for (; i + 4 <= n; i += 4) {
             uint32_t four;
             std::memcpy(&four, alpha + i, 4);

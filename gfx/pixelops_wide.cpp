@@ -255,6 +255,35 @@ __attribute__((target("avx2"))) int32_t displace_luma_row(uint32_t *out, const u
     return x;
 }
 
+__attribute__((target("avx2"))) int64_t blend_alpha_row(uint32_t *d, const uint32_t *s, const uint8_t *alpha, int64_t n)
+{
+    if (n < 8)
+        return 0;
+    const __m256i zero = _mm256_setzero_si256();
+    auto mix = [&](__m256i dv, __m256i sv, const uint8_t *a8) __attribute__((target("avx2"))) {
+        // A pixel's row is (A x alpha) >> 9, and A >> 1 at alpha 255, which is A x 256 >> 9:
+        // the factors 0 .. 254 and 256, each in the four lanes of its pixel as the unpacks
+        // below widen them (pixels 0, 1, 4, 5 in the low unpack, 2, 3, 6, 7 in the high).
+        __m128i f16 = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(a8)));
+        f16 = _mm_sub_epi16(f16, _mm_cmpeq_epi16(f16, _mm_set1_epi16(255)));
+        const __m256i f32 = _mm256_cvtepu16_epi32(f16);
+        const __m256i twice = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
+        const __m256i f_lo = _mm256_unpacklo_epi32(twice, twice), f_hi = _mm256_unpackhi_epi32(twice, twice);
+        const __m256i d_lo = _mm256_unpacklo_epi8(dv, zero), s_lo = _mm256_unpacklo_epi8(sv, zero);
+        const __m256i d_hi = _mm256_unpackhi_epi8(dv, zero), s_hi = _mm256_unpackhi_epi8(sv, zero);
+        const __m256i h_lo = _mm256_srli_epi16(_mm256_mullo_epi16(alpha_spread16(s_lo), f_lo), 9);
+        const __m256i h_hi = _mm256_srli_epi16(_mm256_mullo_epi16(alpha_spread16(s_hi), f_hi), 9);
+        return _mm256_packus_epi16(blend16(d_lo, s_lo, h_lo), blend16(d_hi, s_hi, h_hi));
+    };
+    // The last eight pixels are read before the row is written, so the last step may overlap
+    // the one before it: both work out the shared pixels from the same bytes.
+    const __m256i last = mix(load8(d + n - 8), load8(s + n - 8), alpha + n - 8);
+    for (int64_t i = 0; i + 8 < n; i += 8)
+        store8(d + i, mix(load8(d + i), load8(s + i), alpha + i));
+    store8(d + n - 8, last);
+    return n;
+}
+
 int64_t blend_own_alpha(uint32_t *d, const uint32_t *s, int64_t n, uint8_t alpha, bool coverage)
 {
     if (alpha == 255)

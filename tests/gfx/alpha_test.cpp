@@ -359,10 +359,14 @@ TEST(DrawAlpha, CheckedConstantAlphaGivesEveryRowForEveryPairOfValues)
 
 // A row drawn with an alpha per pixel: each pixel as a single-pixel drawing at its own
 // alpha gives it (alpha 255 halving A, others (A x alpha) >> 9), worked out for the built-in
-// table (four pixels a step and the tail) and looked up in any other, at any length, the
+// table (eight pixels a step, the last step overlapping the one before, where AVX2 is
+// allowed; four a step and the tail where not) and looked up in any other, at any length, the
 // pixels beyond the row untouched.
 TEST(DrawAlphaRow, EachPixelAtItsOwnAlpha)
 {
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
     constexpr int n_max = 13;
     const uint8_t alphas[n_max] = {255, 0, 255, 77, 1, 254, 255, 200, 3, 255, 64, 127, 255};
     uint32_t src[n_max];
@@ -379,19 +383,23 @@ TEST(DrawAlphaRow, EachPixelAtItsOwnAlpha)
         if (loaded)
             other.emplace();
         const alpha_table table = alpha_table_check();
-        for (const int n : {1, 3, 4, 5, 8, 12, 13}) {
-            std::vector<uint32_t> frame(n_max + 2), want(n_max + 2);
-            for (int i = 0; i < n_max + 2; ++i)
-                frame[i] = want[i] = uint32_t(i) * 40503u * 40503u + 12345u;
-            for (int i = 0; i < n; ++i) {
-                const uint32_t s = src[i], sa = s >> 24;
-                const int row = alphas[i] == 255 ? int(sa >> 1) : int((sa * alphas[i]) >> 9);
-                const uint8_t u[3] = {byte_of(s, 0), byte_of(s, 1), byte_of(s, 2)};
-                want[1 + i] = expected_blend(want[1 + i], row, u);
+        for (const vector_lanes::lanes most : {vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
+            vector_lanes::set_widest_lanes(most);
+            for (const int n : {1, 3, 4, 5, 8, 12, 13}) {
+                std::vector<uint32_t> frame(n_max + 2), want(n_max + 2);
+                for (int i = 0; i < n_max + 2; ++i)
+                    frame[i] = want[i] = uint32_t(i) * 40503u * 40503u + 12345u;
+                for (int i = 0; i < n; ++i) {
+                    const uint32_t s = src[i], sa = s >> 24;
+                    const int row = alphas[i] == 255 ? int(sa >> 1) : int((sa * alphas[i]) >> 9);
+                    const uint8_t u[3] = {byte_of(s, 0), byte_of(s, 1), byte_of(s, 2)};
+                    want[1 + i] = expected_blend(want[1 + i], row, u);
+                }
+                img_draw_alpha_row(table, frame.data() + 1, src, alphas, n);
+                for (int i = 0; i < n_max + 2; ++i)
+                    ASSERT_EQ(frame[i], want[i]) << (loaded ? "loaded table, " : "") << n << " pixels, pixel " << i
+                                                 << ", lanes " << int(most);
             }
-            img_draw_alpha_row(table, frame.data() + 1, src, alphas, n);
-            for (int i = 0; i < n_max + 2; ++i)
-                ASSERT_EQ(frame[i], want[i]) << (loaded ? "loaded table, " : "") << n << " pixels, pixel " << i;
         }
     }
     coltab_fill_default();
