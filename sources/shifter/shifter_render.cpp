@@ -4,6 +4,7 @@
 #include "core/frames.h"
 #include "core/mixer_state.h"
 #include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
 #include "kernels/shift.h"
 #include "platform/platform.h"
 #include "sources/kit/kit.h"
@@ -26,9 +27,25 @@ int32_t reduce(int32_t a, int32_t n)
     return r < 0 ? r + n : r;
 }
 
+// Row level of the built-in blend table, v level / 127 held to 255, worked out for every
+// B, G and R byte; A stays.
+[[gnu::always_inline]] inline void fade_built_in(uint32_t *frame, size_t pixels, uint32_t level)
+{
+    for (size_t i = 0; i < pixels; ++i) {
+        const uint32_t p = frame[i];
+        const uint32_t b = std::min(255u, (p & 255) * level / 127), g = std::min(255u, (p >> 8 & 255) * level / 127),
+                       r = std::min(255u, (p >> 16 & 255) * level / 127);
+        frame[i] = (p & 0xFF000000u) | r << 16 | g << 8 | b;
+    }
+}
+
 // Every B, G and R byte through row level of the blend table; A stays.
 void fade(uint32_t *frame, size_t pixels, int32_t level)
 {
+    if (level < 256 && coltab_row_built_in(level)) {
+        vector_lanes::run_vectorised<fade_built_in>(frame, pixels, static_cast<uint32_t>(level));
+        return;
+    }
     const uint8_t *row = coltab[level];
     auto *bytes = reinterpret_cast<uint8_t *>(frame);
     for (size_t i = 0; i < pixels; ++i) {

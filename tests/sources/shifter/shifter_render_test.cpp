@@ -3,6 +3,9 @@
 #include "tests/sources/shifter/shifter_fixture.h"
 
 #include "core/frames.h"
+#include "gfx/tables.h"
+
+#include <cstring>
 
 namespace {
 
@@ -114,6 +117,8 @@ TEST_F(ShifterRender, FadesThroughABlendTableRowHeldToTheTable)
         {60, 4, 0, 0, 0xFF402080u},   // speed and saturation add up
         {64, 0, 1, 0, 0xFF7F40FEu},   // held while the cross-fade is 0
         {64, 0, 1, 200, 0xFF402080u},
+        {200, 0, 0, 0, 0xFFC864FFu},  // above 127: 0x7F -> 200, 0x40 -> 100, 0xFE -> 400 held to 255
+        {300, 0, 0, 0, 0xFF5329A6u},  // the rows from 256 on mirror 127 down: 300 is row 83
         {1000, 0, 0, 0, 0xFF000000u}, // beyond the table: its last row, which mirrors row 0
         {-50, 0, 0, 0, 0xFF000000u},  // below it: row 0
     };
@@ -126,6 +131,20 @@ TEST_F(ShifterRender, FadesThroughABlendTableRowHeldToTheTable)
         deck.render();
         EXPECT_EQ(deck.pixel(9, 2), c.expected) << c.fade_speed << " + " << c.fade_satur;
     }
+}
+
+// The built-in rows are worked out; a row loaded in their place is looked up as it stands.
+TEST_F(ShifterRender, FadesThroughALoadedTableRowAsItStands)
+{
+    uint8_t saved[256];
+    std::memcpy(saved, coltab[64], sizeof saved);
+    for (int v = 0; v < 256; ++v)
+        coltab[64][v] = static_cast<uint8_t>(255 - v);
+    inst().fade_speed = 64;
+    deck.fill(0xFF7F40FEu);
+    deck.render();
+    std::memcpy(coltab[64], saved, sizeof saved);
+    EXPECT_EQ(deck.pixel(9, 2), 0xFF80BF01u);
 }
 
 TEST_F(ShifterRender, TheTwirlMapPullsEachPixelFromItsEntry)
