@@ -4,7 +4,9 @@
 
 #include "core/frames.h"
 #include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -253,6 +255,39 @@ TEST_F(ShifterRender, FireRisesFromTheRowsBelowAndKeepsTheBottomThree)
     // The next render carries the flame a row up: row H - 5 from (H - 4) / 4 and the rest.
     deck.render();
     EXPECT_EQ(deck.pixel(50, H - 5), 0x000F0F0Fu);
+}
+
+// Over a frame of varied bytes, every colour byte of the flames is the sum of the four
+// quarters, byte by byte (no byte carries into the next), and every A byte stays; with the
+// vector body and without it.
+TEST_F(ShifterRender, FireAddsTheQuartersOfEachColourByteOnItsOwn)
+{
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
+    std::vector<uint32_t> start(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = static_cast<uint32_t>(i + 1) * 2654435761u;
+    auto byte = [](uint32_t p, int c) { return (p >> (8 * c)) & 255u; };
+    std::vector<uint32_t> want = start;
+    for (int32_t y = 0; y + 3 < H; ++y)
+        for (int32_t x = 1; x + 1 < W; ++x) {
+            auto at = [&](int32_t dx, int32_t dy) { return start[static_cast<size_t>(y + dy) * W + x + dx]; };
+            uint32_t p = start[static_cast<size_t>(y) * W + x] & 0xFF000000u;
+            for (int c = 0; c < 3; ++c)
+                p |= ((byte(at(0, 1), c) >> 2) + (byte(at(-1, 2), c) >> 2) + (byte(at(1, 2), c) >> 2) +
+                      (byte(at(0, 3), c) >> 2)) << (8 * c);
+            want[static_cast<size_t>(y) * W + x] = p;
+        }
+    inst().fire = 1;
+    for (const vector_lanes::lanes most : {vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
+        vector_lanes::set_widest_lanes(most);
+        std::copy(start.begin(), start.end(), deck.frame());
+        deck.render();
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                ASSERT_EQ(deck.pixel(x, y), want[static_cast<size_t>(y) * W + x]) << x << ", " << y << ", lanes " << int(most);
+    }
 }
 
 TEST_F(ShifterRender, TheScratchRowHasNoWorkFrameAndDoesNotMove)
