@@ -120,6 +120,25 @@ WIDE __m256i blend16(__m256i d16, __m256i s16, __m256i h16)
     return _mm256_or_si256(_mm256_andnot_si256(alpha_mask16(), mixed), _mm256_and_si256(alpha_mask16(), d16));
 }
 
+// For a weight w of 1 .. 126 and every byte v, floor(w v / 127) is the high half of v m with
+// m = ceil(w 65536 / 127): m over-counts w / 127 by less than 1 / 65536, so v m / 65536 lies
+// less than 255 / 65536 above w v / 127, too little to reach the next whole number, which is
+// at least 1 / 127 away.
+inline int16_t weight_multiplier(uint32_t w)
+{
+    return static_cast<int16_t>((w * 65536 + 126) / 127);
+}
+
+// floor(h s / 127) + floor((127 - h) d / 127) for eight pixels at one row h of 1 .. 126, given
+// the multipliers of h and 127 - h: B, R and G, A in 16-bit lanes, each sum of the two parts
+// at most 254; d's alpha kept.
+WIDE __m256i mix_constant8(__m256i dv, __m256i sv, __m256i mix_s, __m256i mix_d)
+{
+    const __m256i br = _mm256_add_epi16(_mm256_mulhi_epu16(blue_red(sv), mix_s), _mm256_mulhi_epu16(blue_red(dv), mix_d));
+    const __m256i ga = _mm256_add_epi16(_mm256_mulhi_epu16(green_alpha(sv), mix_s), _mm256_mulhi_epu16(green_alpha(dv), mix_d));
+    return _mm256_blendv_epi8(dv, join_pairs(br, ga), _mm256_set1_epi32(0x00FFFFFF));
+}
+
 // blend16 with the source pixel's row h from its alpha, plus the coverage when asked.
 template <bool full, bool coverage>
 WIDE __m256i blend_own16(__m256i d16, __m256i s16, __m256i alpha16)
@@ -138,9 +157,20 @@ __attribute__((target("avx2"))) int64_t blend_own_rows(uint32_t *d, const uint32
 {
     const __m256i zero = _mm256_setzero_si256(), alpha16 = _mm256_set1_epi16(alpha);
     const __m256i colour = _mm256_set1_epi32(0x00FFFFFF), top_row = _mm256_set1_epi32(127);
+    // Below alpha 255, eight opaque pixels (A 255) share the row (255 x alpha) >> 9 (at most
+    // 126), which one multiply per term works out; at row 0 they leave d as it is.
+    const uint32_t opaque_row = (255u * alpha) >> 9;
+    const __m256i opaque_s = _mm256_set1_epi16(weight_multiplier(opaque_row));
+    const __m256i opaque_d = _mm256_set1_epi16(weight_multiplier(127 - opaque_row));
     int64_t i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i sv = load8(s + i);
+        if (!full && !coverage && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_or_si256(sv, colour),
+                                                                          _mm256_set1_epi32(-1))) == -1) {
+            if (opaque_row != 0)
+                store8(d + i, mix_constant8(load8(d + i), sv, opaque_s, opaque_d));
+            continue;
+        }
         if (full && !coverage) {
             // Row 0 of the table leaves d as it is and row 127 takes s's colour: eight pixels
             // all clear (A below 2) are skipped, eight all opaque (A 254 or 255) copied.
@@ -296,12 +326,9 @@ __attribute__((target("avx2"))) void blend_constant_rect(uint32_t *d, int64_t d_
 {
     if (row == 0 || n <= 0)
         return; // floor(0 s / 127) + floor(127 d / 127) is d
-    // For a weight w of 1 .. 126 and every byte v, floor(w v / 127) is the high half of v m
-    // with m = ceil(w 65536 / 127): m over-counts w / 127 by less than 1 / 65536, so v m / 65536
-    // lies less than 255 / 65536 above w v / 127, too little to reach the next whole number,
-    // which is at least 1 / 127 away. Row 127 takes s's colour (no multipliers needed).
+    // Row 127 takes s's colour (no multipliers needed); the others follow weight_multiplier.
     const bool copy = row >= 127;
-    const auto multiplier = [copy](uint32_t w) { return copy ? int16_t{0} : static_cast<int16_t>((w * 65536 + 126) / 127); };
+    const auto multiplier = [copy](uint32_t w) { return copy ? int16_t{0} : weight_multiplier(w); };
     const int16_t of_s = multiplier(row), of_d = multiplier(127 - row);
     const __m256i mix_s = _mm256_set1_epi16(of_s), mix_d = _mm256_set1_epi16(of_d);
     const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
@@ -309,12 +336,7 @@ __attribute__((target("avx2"))) void blend_constant_rect(uint32_t *d, int64_t d_
     // The mix of eight pixels, and of four (or fewer, in the low lanes): B, R and G, A in
     // 16-bit lanes, each sum of the two parts at most 254; d's alpha kept.
     auto mix = [&](__m256i dv, __m256i sv) __attribute__((target("avx2"))) {
-        if (copy)
-            return _mm256_blendv_epi8(dv, sv, colour);
-        const __m256i br = _mm256_add_epi16(_mm256_mulhi_epu16(blue_red(sv), mix_s), _mm256_mulhi_epu16(blue_red(dv), mix_d));
-        const __m256i ga = _mm256_add_epi16(_mm256_mulhi_epu16(green_alpha(sv), mix_s),
-                                            _mm256_mulhi_epu16(green_alpha(dv), mix_d));
-        return _mm256_blendv_epi8(dv, join_pairs(br, ga), colour);
+        return copy ? _mm256_blendv_epi8(dv, sv, colour) : mix_constant8(dv, sv, mix_s, mix_d);
     };
     auto mix4 = [&](__m128i dv, __m128i sv) __attribute__((target("avx2"))) {
         if (copy)

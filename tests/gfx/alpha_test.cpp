@@ -405,9 +405,10 @@ TEST(DrawAlphaRow, EachPixelAtItsOwnAlpha)
     coltab_fill_default();
 }
 
-// Own alpha at full strength over long rows in which whole groups of pixels are clear (A 0
-// or 1, row 0) or opaque (A 254 or 255, row 127), between mixed ones: every pixel as the
-// table gives it, the destination's A kept.
+// Own alpha over long rows in which whole groups of pixels are clear (A 0 or 1, row 0 at
+// full strength) or opaque (A 254 or 255, row 127 at full strength; A 255 one row for all at
+// a lower alpha, row 0 at alpha 2), between mixed ones: every pixel as the table gives it,
+// the destination's A kept.
 TEST(DrawAlpha, LongRowsOfClearAndOpaquePixels)
 {
     constexpr int w = 301, h = 2;
@@ -416,18 +417,20 @@ TEST(DrawAlpha, LongRowsOfClearAndOpaquePixels)
     picture pic{};
     img_alloc_rgba(&pic, w, h);
     auto *src = reinterpret_cast<uint32_t *>(pic.pixels);
-    std::vector<uint32_t> frame(w * h), want(w * h);
     const uint32_t alphas[] = {0, 1, 254, 255, 0, 255, 2, 253};
-    for (int i = 0; i < w * h; ++i) {
-        const uint32_t a = alphas[(i / 16) % 8];
-        src[i] = a << 24 | ((uint32_t(i) * 2654435761u) & 0x00FFFFFFu);
-        frame[i] = uint32_t(i) * 40503u * 40503u + 12345u;
-        const uint8_t u[3] = {byte_of(src[i], 0), byte_of(src[i], 1), byte_of(src[i], 2)};
-        want[i] = expected_blend(frame[i], int(a >> 1), u);
+    for (const uint32_t alpha : {255u, 77u, 2u}) {
+        std::vector<uint32_t> frame(w * h), want(w * h);
+        for (int i = 0; i < w * h; ++i) {
+            const uint32_t a = alphas[(i / 16) % 8];
+            src[i] = a << 24 | ((uint32_t(i) * 2654435761u) & 0x00FFFFFFu);
+            frame[i] = uint32_t(i) * 40503u * 40503u + 12345u;
+            const uint8_t u[3] = {byte_of(src[i], 0), byte_of(src[i], 1), byte_of(src[i], 2)};
+            want[i] = expected_blend(frame[i], int(alpha == 255 ? a >> 1 : (a * alpha) >> 9), u);
+        }
+        img_draw_alpha(frame.data(), 0, 0, -1, -1, &pic, 0, 0, 1, 0, static_cast<uint8_t>(alpha));
+        for (int i = 0; i < w * h; ++i)
+            ASSERT_EQ(frame[i], want[i]) << "alpha " << alpha << ", pixel " << i;
     }
-    img_draw_alpha(frame.data(), 0, 0, -1, -1, &pic, 0, 0, 1, 0, 255);
-    for (int i = 0; i < w * h; ++i)
-        ASSERT_EQ(frame[i], want[i]) << "pixel " << i;
     picture_free(&pic);
 }
 
