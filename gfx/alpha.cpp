@@ -15,6 +15,7 @@
 
 using gfx_detail::channel;
 using gfx_detail::for_each_row;
+using gfx_detail::with_clipped_rect;
 
 namespace {
 
@@ -122,6 +123,14 @@ void draw_constant_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t
     const unsigned row = (alpha * 255u) >> 9;
     const __m128i h16 = _mm_set1_epi16(static_cast<int16_t>(row));
     const bool wide = pixel_wide::available();
+    if (wide && known == 1) {
+        // The wide body takes the whole rectangle at once: the many small stamps of a
+        // caller that checked the table pay the set-up once each, not once a row.
+        with_clipped_rect<uint32_t>(dst, x, y, w, h, pic, sx, sy,
+                                    [&](uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch, int32_t n,
+                                        int32_t rows) { pixel_wide::blend_constant_rect(d, d_pitch, s, s_pitch, n, rows, row); });
+        return;
+    }
     auto wide_rows = [&](uint32_t *d, const uint32_t *s, int n) {
         return wide ? pixel_wide::blend_constant(d, s, n, row) : int64_t{0};
     };
@@ -163,6 +172,8 @@ void img_draw_alpha_row(const alpha_table &table, uint32_t *dst, const uint32_t 
     auto factor = [](uint8_t a) { return a == 255 ? 256u : a; };
     int32_t i = 0;
     if (table.built_in) {
+        if (pixel_wide::available())
+            i = static_cast<int32_t>(pixel_wide::blend_alpha_row(dst, src, alpha, n));
         for (; i + 4 <= n; i += 4) {
             uint32_t four;
             std::memcpy(&four, alpha + i, 4);

@@ -120,6 +120,25 @@ WIDE __m256i blend16(__m256i d16, __m256i s16, __m256i h16)
     return _mm256_or_si256(_mm256_andnot_si256(alpha_mask16(), mixed), _mm256_and_si256(alpha_mask16(), d16));
 }
 
+// For a weight w of 1 .. 126 and every byte v, floor(w v / 127) is the high half of v m with
+// m = ceil(w 65536 / 127): m over-counts w / 127 by less than 1 / 65536, so v m / 65536 lies
+// less than 255 / 65536 above w v / 127, too little to reach the next whole number, which is
+// at least 1 / 127 away.
+inline int16_t weight_multiplier(uint32_t w)
+{
+    return static_cast<int16_t>((w * 65536 + 126) / 127);
+}
+
+// floor(h s / 127) + floor((127 - h) d / 127) for eight pixels at one row h of 1 .. 126, given
+// the multipliers of h and 127 - h: B, R and G, A in 16-bit lanes, each sum of the two parts
+// at most 254; d's alpha kept.
+WIDE __m256i mix_constant8(__m256i dv, __m256i sv, __m256i mix_s, __m256i mix_d)
+{
+    const __m256i br = _mm256_add_epi16(_mm256_mulhi_epu16(blue_red(sv), mix_s), _mm256_mulhi_epu16(blue_red(dv), mix_d));
+    const __m256i ga = _mm256_add_epi16(_mm256_mulhi_epu16(green_alpha(sv), mix_s), _mm256_mulhi_epu16(green_alpha(dv), mix_d));
+    return _mm256_blendv_epi8(dv, join_pairs(br, ga), _mm256_set1_epi32(0x00FFFFFF));
+}
+
 // blend16 with the source pixel's row h from its alpha, plus the coverage when asked.
 template <bool full, bool coverage>
 WIDE __m256i blend_own16(__m256i d16, __m256i s16, __m256i alpha16)
@@ -138,9 +157,20 @@ __attribute__((target("avx2"))) int64_t blend_own_rows(uint32_t *d, const uint32
 {
     const __m256i zero = _mm256_setzero_si256(), alpha16 = _mm256_set1_epi16(alpha);
     const __m256i colour = _mm256_set1_epi32(0x00FFFFFF), top_row = _mm256_set1_epi32(127);
+    // Below alpha 255, eight opaque pixels (A 255) share the row (255 x alpha) >> 9 (at most
+    // 126), which one multiply per term works out; at row 0 they leave d as it is.
+    const uint32_t opaque_row = (255u * alpha) >> 9;
+    const __m256i opaque_s = _mm256_set1_epi16(weight_multiplier(opaque_row));
+    const __m256i opaque_d = _mm256_set1_epi16(weight_multiplier(127 - opaque_row));
     int64_t i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i sv = load8(s + i);
+        if (!full && !coverage && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_or_si256(sv, colour),
+                                                                          _mm256_set1_epi32(-1))) == -1) {
+            if (opaque_row != 0)
+                store8(d + i, mix_constant8(load8(d + i), sv, opaque_s, opaque_d));
+            continue;
+        }
         if (full && !coverage) {
             // Row 0 of the table leaves d as it is and row 127 takes s's colour: eight pixels
             // all clear (A below 2) are skipped, eight all opaque (A 254 or 255) copied.
@@ -255,6 +285,35 @@ __attribute__((target("avx2"))) int32_t displace_luma_row(uint32_t *out, const u
     return x;
 }
 
+__attribute__((target("avx2"))) int64_t blend_alpha_row(uint32_t *d, const uint32_t *s, const uint8_t *alpha, int64_t n)
+{
+    if (n < 8)
+        return 0;
+    const __m256i zero = _mm256_setzero_si256();
+    auto mix = [&](__m256i dv, __m256i sv, const uint8_t *a8) __attribute__((target("avx2"))) {
+        // A pixel's row is (A x alpha) >> 9, and A >> 1 at alpha 255, which is A x 256 >> 9:
+        // the factors 0 .. 254 and 256, each in the four lanes of its pixel as the unpacks
+        // below widen them (pixels 0, 1, 4, 5 in the low unpack, 2, 3, 6, 7 in the high).
+        __m128i f16 = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(a8)));
+        f16 = _mm_sub_epi16(f16, _mm_cmpeq_epi16(f16, _mm_set1_epi16(255)));
+        const __m256i f32 = _mm256_cvtepu16_epi32(f16);
+        const __m256i twice = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
+        const __m256i f_lo = _mm256_unpacklo_epi32(twice, twice), f_hi = _mm256_unpackhi_epi32(twice, twice);
+        const __m256i d_lo = _mm256_unpacklo_epi8(dv, zero), s_lo = _mm256_unpacklo_epi8(sv, zero);
+        const __m256i d_hi = _mm256_unpackhi_epi8(dv, zero), s_hi = _mm256_unpackhi_epi8(sv, zero);
+        const __m256i h_lo = _mm256_srli_epi16(_mm256_mullo_epi16(alpha_spread16(s_lo), f_lo), 9);
+        const __m256i h_hi = _mm256_srli_epi16(_mm256_mullo_epi16(alpha_spread16(s_hi), f_hi), 9);
+        return _mm256_packus_epi16(blend16(d_lo, s_lo, h_lo), blend16(d_hi, s_hi, h_hi));
+    };
+    // The last eight pixels are read before the row is written, so the last step may overlap
+    // the one before it: both work out the shared pixels from the same bytes.
+    const __m256i last = mix(load8(d + n - 8), load8(s + n - 8), alpha + n - 8);
+    for (int64_t i = 0; i + 8 < n; i += 8)
+        store8(d + i, mix(load8(d + i), load8(s + i), alpha + i));
+    store8(d + n - 8, last);
+    return n;
+}
+
 int64_t blend_own_alpha(uint32_t *d, const uint32_t *s, int64_t n, uint8_t alpha, bool coverage)
 {
     if (alpha == 255)
@@ -262,16 +321,63 @@ int64_t blend_own_alpha(uint32_t *d, const uint32_t *s, int64_t n, uint8_t alpha
     return coverage ? blend_own_rows<false, true>(d, s, n, alpha) : blend_own_rows<false, false>(d, s, n, alpha);
 }
 
-__attribute__((target("avx2"))) int64_t blend_constant(uint32_t *d, const uint32_t *s, int64_t n, uint32_t row)
+__attribute__((target("avx2"))) void blend_constant_rect(uint32_t *d, int64_t d_pitch, const uint32_t *s,
+                                                          int64_t s_pitch, int32_t n, int32_t rows, uint32_t row)
 {
-    const __m256i zero = _mm256_setzero_si256(), h16 = _mm256_set1_epi16(static_cast<int16_t>(row));
-    int64_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i dv = load8(d + i), sv = load8(s + i);
-        store8(d + i, _mm256_packus_epi16(blend16(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), h16),
-                                          blend16(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero), h16)));
+    if (row == 0 || n <= 0)
+        return; // floor(0 s / 127) + floor(127 d / 127) is d
+    // Row 127 takes s's colour (no multipliers needed); the others follow weight_multiplier.
+    const bool copy = row >= 127;
+    const auto multiplier = [copy](uint32_t w) { return copy ? int16_t{0} : weight_multiplier(w); };
+    const int16_t of_s = multiplier(row), of_d = multiplier(127 - row);
+    const __m256i mix_s = _mm256_set1_epi16(of_s), mix_d = _mm256_set1_epi16(of_d);
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+    const __m128i mix_s4 = _mm_set1_epi16(of_s), mix_d4 = _mm_set1_epi16(of_d), colour4 = _mm_set1_epi32(0x00FFFFFF);
+    // The mix of eight pixels, and of four (or fewer, in the low lanes): B, R and G, A in
+    // 16-bit lanes, each sum of the two parts at most 254; d's alpha kept.
+    auto mix = [&](__m256i dv, __m256i sv) __attribute__((target("avx2"))) {
+        return copy ? _mm256_blendv_epi8(dv, sv, colour) : mix_constant8(dv, sv, mix_s, mix_d);
+    };
+    auto mix4 = [&](__m128i dv, __m128i sv) __attribute__((target("avx2"))) {
+        if (copy)
+            return _mm_blendv_epi8(dv, sv, colour4);
+        const __m128i bytes = _mm_set1_epi16(0xFF);
+        const __m128i br = _mm_add_epi16(_mm_mulhi_epu16(_mm_and_si128(sv, bytes), mix_s4),
+                                         _mm_mulhi_epu16(_mm_and_si128(dv, bytes), mix_d4));
+        const __m128i ga = _mm_add_epi16(_mm_mulhi_epu16(_mm_srli_epi16(sv, 8), mix_s4),
+                                         _mm_mulhi_epu16(_mm_srli_epi16(dv, 8), mix_d4));
+        return _mm_blendv_epi8(dv, _mm_or_si128(br, _mm_slli_epi16(ga, 8)), colour4);
+    };
+    auto load4 = [](const uint32_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+    auto load2 = [](const uint32_t *p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)); };
+    // The last step of a row reads its pixels before anything is written, so it may overlap
+    // the step before it: both work out the shared pixels from the same bytes. Rows of any
+    // length thus take whole steps, and no bytes beyond the row are touched.
+    for (int32_t y = 0; y < rows; ++y, d += d_pitch, s += s_pitch) {
+        if (n >= 8) {
+            const __m256i last_d = load8(d + n - 8), last_s = load8(s + n - 8);
+            for (int32_t i = 0; i + 8 < n; i += 8)
+                store8(d + i, mix(load8(d + i), load8(s + i)));
+            store8(d + n - 8, mix(last_d, last_s));
+        } else if (n >= 4) {
+            const __m128i last = mix4(load4(d + n - 4), load4(s + n - 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d), mix4(load4(d), load4(s)));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + n - 4), last);
+        } else if (n >= 2) {
+            const __m128i last = mix4(load2(d + n - 2), load2(s + n - 2));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(d), mix4(load2(d), load2(s)));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(d + n - 2), last);
+        } else {
+            d[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(
+                mix4(_mm_cvtsi32_si128(static_cast<int32_t>(d[0])), _mm_cvtsi32_si128(static_cast<int32_t>(s[0])))));
+        }
     }
-    return i;
+}
+
+int64_t blend_constant(uint32_t *d, const uint32_t *s, int64_t n, uint32_t row)
+{
+    blend_constant_rect(d, 0, s, 0, static_cast<int32_t>(n), 1, row);
+    return n;
 }
 
 __attribute__((target("avx2"))) int64_t coltab_products(uint32_t *d, const uint32_t *s, int64_t n)

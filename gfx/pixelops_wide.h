@@ -33,9 +33,21 @@ int32_t displace_luma_row16(uint32_t *out, const uint32_t *displacement, const u
 // destination's alpha, saturating at 255.
 int64_t blend_own_alpha(uint32_t *d, const uint32_t *s, int64_t n, uint8_t alpha, bool coverage);
 
+// The built-in blend table's mixes of a row of n pixels s into d, pixel i weighted by its own
+// alpha A at row (A x alpha[i]) >> 9, or A >> 1 where alpha[i] is 255; d's alpha kept. Rows of
+// eight pixels or more are handled whole (the last step overlapping the one before), shorter
+// ones not at all; d and s must not overlap.
+int64_t blend_alpha_row(uint32_t *d, const uint32_t *s, const uint8_t *alpha, int64_t n);
+
 // The built-in blend table's mixes of a row of n pixels s into d at one row (0..127) of the
-// table for all pixels; d's alpha kept.
+// table for all pixels; d's alpha kept. Rows of any length are handled whole (the last step
+// overlaps the one before), so it returns n; d and s must not overlap.
 int64_t blend_constant(uint32_t *d, const uint32_t *s, int64_t n, uint32_t row);
+
+// blend_constant over a rectangle of rows rows of n pixels (n < 2^31), d and s stepping by
+// their pitches in pixels from row to row.
+void blend_constant_rect(uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch, int32_t n, int32_t rows,
+                         uint32_t row);
 
 // The built-in blend table's products min(255, floor(s d / 127)) of B, G, R; A kept.
 int64_t coltab_products(uint32_t *d, const uint32_t *s, int64_t n);

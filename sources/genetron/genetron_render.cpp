@@ -45,7 +45,8 @@ void genetron_render(genetron_state &st, uint32_t *frame, uint32_t row)
     const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
 
     uint32_t *kept = st.keep_bg ? source_bg_frame(row) : nullptr;
-    if (kept)
+    // The fill sets every byte of the frame, so the background is copied only without it.
+    if (kept && !st.clear_bg)
         std::memcpy(frame, kept, bytes);
     if (st.clear_bg) {
         const uint8_t rgb[3] = {static_cast<uint8_t>(st.col_r), static_cast<uint8_t>(st.col_g),

@@ -5,6 +5,7 @@
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
 #include "gfx/pixelops.h"
+#include "gfx/vector_lanes.h"
 #include "sources/kit/kit.h"
 
 #include <cstring>
@@ -36,6 +37,14 @@ bool frame_sized(const picture &pic)
     return pic.type == 2 && pic.pixels && pic.width == render_size.width && pic.height == render_size.height;
 }
 
+// The layer's pixels: src's pixel made opaque where its luminance lies in lo..hi, else 0.
+[[gnu::always_inline]] inline void band_layer(uint32_t *work, const uint8_t *luma, const uint32_t *src, size_t n,
+                                              uint8_t lo, uint8_t hi)
+{
+    for (size_t i = 0; i < n; ++i)
+        work[i] = luma[i] >= lo && luma[i] <= hi ? src[i] | 0xFF000000u : 0u;
+}
+
 // Builds the layer of pic's pixels whose luminance lies in lo..hi (opaque), transparent
 // elsewhere, in work, and lays it over frame at (x, y), clipped at the frame's edges.
 void draw_layer(uint32_t *frame, uint32_t *work, const uint8_t *luma, const picture &pic, int32_t lo, int32_t hi,
@@ -44,9 +53,7 @@ void draw_layer(uint32_t *frame, uint32_t *work, const uint8_t *luma, const pict
     const int32_t w = render_size.width, h = render_size.height;
     const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
     const auto *src = reinterpret_cast<const uint32_t *>(pic.pixels);
-    const uint8_t a = static_cast<uint8_t>(lo), b = static_cast<uint8_t>(hi);
-    for (size_t i = 0; i < n; ++i)
-        work[i] = luma[i] >= a && luma[i] <= b ? src[i] | 0xFF000000u : 0u;
+    vector_lanes::run_vectorised<band_layer>(work, luma, src, n, static_cast<uint8_t>(lo), static_cast<uint8_t>(hi));
     // Wholly outside, the layer shows nothing (and far offsets never reach the clipping).
     if (x <= -w || x >= w || y <= -h || y >= h)
         return;
@@ -64,8 +71,6 @@ void lumatron_render(const lumatron_state &st, uint32_t *frame, uint32_t row)
 {
     const size_t n = static_cast<size_t>(render_size.width) * static_cast<size_t>(render_size.height);
     uint32_t *kept = st.keep_bg ? source_bg_frame(row) : nullptr;
-    if (kept)
-        std::memcpy(frame, kept, n * sizeof(uint32_t));
 
     // Both choices are resolved (each marks the deck it takes) before either may fail.
     picture one{}, two{};
@@ -73,7 +78,11 @@ void lumatron_render(const lumatron_state &st, uint32_t *frame, uint32_t row)
     const bool second = source_choice_select(row, st.pic2, lumatron_pictures, two);
     uint32_t *work = source_work_frame(row);
     uint8_t *luma = work ? plane_of(row, n) : nullptr;
-    if (first && second && frame_sized(one) && frame_sized(two) && luma) {
+    const bool layers = first && second && frame_sized(one) && frame_sized(two) && luma;
+    // The layers start from a cleared frame, so the background shows only when they fail.
+    if (kept && !layers)
+        std::memcpy(frame, kept, n * sizeof(uint32_t));
+    if (layers) {
         frame_clear(frame);
         pix_luma_plane(luma, reinterpret_cast<const uint32_t *>(one.pixels));
         draw_layer(frame, work, luma, one, st.range1_start, st.range1_end, st.pos1_x, st.pos1_y);

@@ -4,6 +4,7 @@
 #include "core/frames.h"
 #include "core/mixer_state.h"
 #include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
 #include "kernels/shift.h"
 #include "platform/platform.h"
 #include "sources/kit/kit.h"
@@ -26,9 +27,25 @@ int32_t reduce(int32_t a, int32_t n)
     return r < 0 ? r + n : r;
 }
 
+// Row level of the built-in blend table, v level / 127 held to 255, worked out for every
+// B, G and R byte; A stays.
+[[gnu::always_inline]] inline void fade_built_in(uint32_t *frame, size_t pixels, uint32_t level)
+{
+    for (size_t i = 0; i < pixels; ++i) {
+        const uint32_t p = frame[i];
+        const uint32_t b = std::min(255u, (p & 255) * level / 127), g = std::min(255u, (p >> 8 & 255) * level / 127),
+                       r = std::min(255u, (p >> 16 & 255) * level / 127);
+        frame[i] = (p & 0xFF000000u) | r << 16 | g << 8 | b;
+    }
+}
+
 // Every B, G and R byte through row level of the blend table; A stays.
 void fade(uint32_t *frame, size_t pixels, int32_t level)
 {
+    if (level < 256 && coltab_row_built_in(level)) {
+        vector_lanes::run_vectorised<fade_built_in>(frame, pixels, static_cast<uint32_t>(level));
+        return;
+    }
     const uint8_t *row = coltab[level];
     auto *bytes = reinterpret_cast<uint8_t *>(frame);
     for (size_t i = 0; i < pixels; ++i) {
@@ -39,21 +56,28 @@ void fade(uint32_t *frame, size_t pixels, int32_t level)
     }
 }
 
-// The flames: each colour byte of rows 0 .. H - 4, columns 1 .. W - 2, from the four pixels
-// below it, each a quarter rounded down; top to bottom, so every row reads rows not yet
+// One row of flames, pixels 1 .. n - 2: each colour byte the sum of a quarter (rounded down)
+// of the pixel below, the two beside the one two below, and the one three below. Each
+// quarter is at most 63, so the four bytes of a pixel add up in one word without carries.
+[[gnu::always_inline]] inline void fire_row(uint32_t *row, const uint32_t *below, const uint32_t *two,
+                                            const uint32_t *three, size_t n)
+{
+    const auto quarter = [](uint32_t p) { return (p >> 2) & 0x3F3F3F3Fu; };
+    for (size_t x = 1; x + 1 < n; ++x) {
+        const uint32_t sum = quarter(below[x]) + quarter(two[x - 1]) + quarter(two[x + 1]) + quarter(three[x]);
+        row[x] = (row[x] & 0xFF000000u) | (sum & 0x00FFFFFFu);
+    }
+}
+
+// The flames on rows 0 .. H - 4 (fire_row); top to bottom, so every row reads rows not yet
 // changed. The bottom three rows and the edge columns stay.
 void fire(uint32_t *frame, int32_t width, int32_t height)
 {
-    auto *bytes = reinterpret_cast<uint8_t *>(frame);
-    const size_t stride = static_cast<size_t>(width) * 4;
-    for (int32_t y = 0; y + 3 < height; ++y)
-        for (int32_t x = 1; x + 1 < width; ++x) {
-            uint8_t *p = bytes + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4;
-            const uint8_t *below = p + stride, *two_left = p + 2 * stride - 4, *two_right = p + 2 * stride + 4,
-                          *three = p + 3 * stride;
-            for (int c = 0; c < 3; ++c)
-                p[c] = static_cast<uint8_t>((below[c] >> 2) + (two_left[c] >> 2) + (two_right[c] >> 2) + (three[c] >> 2));
-        }
+    const auto w = static_cast<size_t>(width);
+    for (int32_t y = 0; y + 3 < height; ++y) {
+        uint32_t *row = frame + static_cast<size_t>(y) * w;
+        vector_lanes::run_vectorised<fire_row>(row, row + w, row + 2 * w, row + 3 * w, w);
+    }
 }
 
 } // namespace

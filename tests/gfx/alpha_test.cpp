@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -306,12 +307,66 @@ TEST(DrawAlpha, CheckedShortDrawingsFollowTheTable)
     picture_free(&pic);
 }
 
+// The checked constant alpha, which blends a whole clipped rectangle at once: every row of
+// the table (each reached by its smallest alpha) against the table's own bytes for every pair
+// of source and destination value (the blue byte runs through all of them), in strips of
+// widths 1 to 22 so that every length of a row's last step comes up, through every vector
+// body; the destination's alpha and the pixels around the rectangle stay.
+TEST(DrawAlpha, CheckedConstantAlphaGivesEveryRowForEveryPairOfValues)
+{
+    constexpr int n = 256, w = n + 2, h = n + 2;
+    render_size_scope size(w, h);
+    coltab_fill_default();
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
+    picture pic{};
+    img_alloc_rgba(&pic, n, n);
+    auto *src = reinterpret_cast<uint32_t *>(pic.pixels);
+    std::vector<uint32_t> start(w * h);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            src[y * n + x] = uint32_t(x) | uint32_t(255 - x) << 8 | uint32_t(x * 7 & 255) << 16 | uint32_t(y * 5 & 255) << 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            start[y * w + x] = uint32_t((y - 1) & 255) | uint32_t((x * 3 + y) & 255) << 8 | uint32_t(y * 13 & 255) << 16 |
+                               uint32_t(x * 11 & 255) << 24;
+    const alpha_table table = alpha_table_check();
+    for (int row = 0; row <= 127; ++row) {
+        const int alpha = (512 * row + 254) / 255;
+        std::vector<uint32_t> want = start;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const uint32_t s = src[y * n + x];
+                const uint8_t u[3] = {byte_of(s, 0), byte_of(s, 1), byte_of(s, 2)};
+                uint32_t &d = want[(y + 1) * w + x + 1];
+                d = expected_blend(d, (alpha * 255) >> 9, u);
+            }
+        for (const vector_lanes::lanes most :
+             {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
+            vector_lanes::set_widest_lanes(most);
+            std::vector<uint32_t> frame = start;
+            for (int x = 0, strip = 1; x < n; x += strip, ++strip)
+                img_draw_alpha_checked(table, frame.data(), x + 1, 1, std::min(strip, n - x), n, &pic, x, 0, 0,
+                                       static_cast<uint8_t>(alpha));
+            for (int i = 0; i < w * h; ++i)
+                ASSERT_EQ(frame[i], want[i]) << "row " << row << ", pixel " << i % w << ", " << i / w << ", lanes "
+                                             << int(most);
+        }
+    }
+    picture_free(&pic);
+}
+
 // A row drawn with an alpha per pixel: each pixel as a single-pixel drawing at its own
 // alpha gives it (alpha 255 halving A, others (A x alpha) >> 9), worked out for the built-in
-// table (four pixels a step and the tail) and looked up in any other, at any length, the
+// table (eight pixels a step, the last step overlapping the one before, where AVX2 is
+// allowed; four a step and the tail where not) and looked up in any other, at any length, the
 // pixels beyond the row untouched.
 TEST(DrawAlphaRow, EachPixelAtItsOwnAlpha)
 {
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
     constexpr int n_max = 13;
     const uint8_t alphas[n_max] = {255, 0, 255, 77, 1, 254, 255, 200, 3, 255, 64, 127, 255};
     uint32_t src[n_max];
@@ -328,27 +383,32 @@ TEST(DrawAlphaRow, EachPixelAtItsOwnAlpha)
         if (loaded)
             other.emplace();
         const alpha_table table = alpha_table_check();
-        for (const int n : {1, 3, 4, 5, 8, 12, 13}) {
-            std::vector<uint32_t> frame(n_max + 2), want(n_max + 2);
-            for (int i = 0; i < n_max + 2; ++i)
-                frame[i] = want[i] = uint32_t(i) * 40503u * 40503u + 12345u;
-            for (int i = 0; i < n; ++i) {
-                const uint32_t s = src[i], sa = s >> 24;
-                const int row = alphas[i] == 255 ? int(sa >> 1) : int((sa * alphas[i]) >> 9);
-                const uint8_t u[3] = {byte_of(s, 0), byte_of(s, 1), byte_of(s, 2)};
-                want[1 + i] = expected_blend(want[1 + i], row, u);
+        for (const vector_lanes::lanes most : {vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
+            vector_lanes::set_widest_lanes(most);
+            for (const int n : {1, 3, 4, 5, 8, 12, 13}) {
+                std::vector<uint32_t> frame(n_max + 2), want(n_max + 2);
+                for (int i = 0; i < n_max + 2; ++i)
+                    frame[i] = want[i] = uint32_t(i) * 40503u * 40503u + 12345u;
+                for (int i = 0; i < n; ++i) {
+                    const uint32_t s = src[i], sa = s >> 24;
+                    const int row = alphas[i] == 255 ? int(sa >> 1) : int((sa * alphas[i]) >> 9);
+                    const uint8_t u[3] = {byte_of(s, 0), byte_of(s, 1), byte_of(s, 2)};
+                    want[1 + i] = expected_blend(want[1 + i], row, u);
+                }
+                img_draw_alpha_row(table, frame.data() + 1, src, alphas, n);
+                for (int i = 0; i < n_max + 2; ++i)
+                    ASSERT_EQ(frame[i], want[i]) << (loaded ? "loaded table, " : "") << n << " pixels, pixel " << i
+                                                 << ", lanes " << int(most);
             }
-            img_draw_alpha_row(table, frame.data() + 1, src, alphas, n);
-            for (int i = 0; i < n_max + 2; ++i)
-                ASSERT_EQ(frame[i], want[i]) << (loaded ? "loaded table, " : "") << n << " pixels, pixel " << i;
         }
     }
     coltab_fill_default();
 }
 
-// Own alpha at full strength over long rows in which whole groups of pixels are clear (A 0
-// or 1, row 0) or opaque (A 254 or 255, row 127), between mixed ones: every pixel as the
-// table gives it, the destination's A kept.
+// Own alpha over long rows in which whole groups of pixels are clear (A 0 or 1, row 0 at
+// full strength) or opaque (A 254 or 255, row 127 at full strength; A 255 one row for all at
+// a lower alpha, row 0 at alpha 2), between mixed ones: every pixel as the table gives it,
+// the destination's A kept.
 TEST(DrawAlpha, LongRowsOfClearAndOpaquePixels)
 {
     constexpr int w = 301, h = 2;
@@ -357,18 +417,20 @@ TEST(DrawAlpha, LongRowsOfClearAndOpaquePixels)
     picture pic{};
     img_alloc_rgba(&pic, w, h);
     auto *src = reinterpret_cast<uint32_t *>(pic.pixels);
-    std::vector<uint32_t> frame(w * h), want(w * h);
     const uint32_t alphas[] = {0, 1, 254, 255, 0, 255, 2, 253};
-    for (int i = 0; i < w * h; ++i) {
-        const uint32_t a = alphas[(i / 16) % 8];
-        src[i] = a << 24 | ((uint32_t(i) * 2654435761u) & 0x00FFFFFFu);
-        frame[i] = uint32_t(i) * 40503u * 40503u + 12345u;
-        const uint8_t u[3] = {byte_of(src[i], 0), byte_of(src[i], 1), byte_of(src[i], 2)};
-        want[i] = expected_blend(frame[i], int(a >> 1), u);
+    for (const uint32_t alpha : {255u, 77u, 2u}) {
+        std::vector<uint32_t> frame(w * h), want(w * h);
+        for (int i = 0; i < w * h; ++i) {
+            const uint32_t a = alphas[(i / 16) % 8];
+            src[i] = a << 24 | ((uint32_t(i) * 2654435761u) & 0x00FFFFFFu);
+            frame[i] = uint32_t(i) * 40503u * 40503u + 12345u;
+            const uint8_t u[3] = {byte_of(src[i], 0), byte_of(src[i], 1), byte_of(src[i], 2)};
+            want[i] = expected_blend(frame[i], int(alpha == 255 ? a >> 1 : (a * alpha) >> 9), u);
+        }
+        img_draw_alpha(frame.data(), 0, 0, -1, -1, &pic, 0, 0, 1, 0, static_cast<uint8_t>(alpha));
+        for (int i = 0; i < w * h; ++i)
+            ASSERT_EQ(frame[i], want[i]) << "alpha " << alpha << ", pixel " << i;
     }
-    img_draw_alpha(frame.data(), 0, 0, -1, -1, &pic, 0, 0, 1, 0, 255);
-    for (int i = 0; i < w * h; ++i)
-        ASSERT_EQ(frame[i], want[i]) << "pixel " << i;
     picture_free(&pic);
 }
 

@@ -3,6 +3,11 @@
 #include "tests/sources/shifter/shifter_fixture.h"
 
 #include "core/frames.h"
+#include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -114,6 +119,8 @@ TEST_F(ShifterRender, FadesThroughABlendTableRowHeldToTheTable)
         {60, 4, 0, 0, 0xFF402080u},   // speed and saturation add up
         {64, 0, 1, 0, 0xFF7F40FEu},   // held while the cross-fade is 0
         {64, 0, 1, 200, 0xFF402080u},
+        {200, 0, 0, 0, 0xFFC864FFu},  // above 127: 0x7F -> 200, 0x40 -> 100, 0xFE -> 400 held to 255
+        {300, 0, 0, 0, 0xFF5329A6u},  // the rows from 256 on mirror 127 down: 300 is row 83
         {1000, 0, 0, 0, 0xFF000000u}, // beyond the table: its last row, which mirrors row 0
         {-50, 0, 0, 0, 0xFF000000u},  // below it: row 0
     };
@@ -126,6 +133,20 @@ TEST_F(ShifterRender, FadesThroughABlendTableRowHeldToTheTable)
         deck.render();
         EXPECT_EQ(deck.pixel(9, 2), c.expected) << c.fade_speed << " + " << c.fade_satur;
     }
+}
+
+// The built-in rows are worked out; a row loaded in their place is looked up as it stands.
+TEST_F(ShifterRender, FadesThroughALoadedTableRowAsItStands)
+{
+    uint8_t saved[256];
+    std::memcpy(saved, coltab[64], sizeof saved);
+    for (int v = 0; v < 256; ++v)
+        coltab[64][v] = static_cast<uint8_t>(255 - v);
+    inst().fade_speed = 64;
+    deck.fill(0xFF7F40FEu);
+    deck.render();
+    std::memcpy(coltab[64], saved, sizeof saved);
+    EXPECT_EQ(deck.pixel(9, 2), 0xFF80BF01u);
 }
 
 TEST_F(ShifterRender, TheTwirlMapPullsEachPixelFromItsEntry)
@@ -234,6 +255,39 @@ TEST_F(ShifterRender, FireRisesFromTheRowsBelowAndKeepsTheBottomThree)
     // The next render carries the flame a row up: row H - 5 from (H - 4) / 4 and the rest.
     deck.render();
     EXPECT_EQ(deck.pixel(50, H - 5), 0x000F0F0Fu);
+}
+
+// Over a frame of varied bytes, every colour byte of the flames is the sum of the four
+// quarters, byte by byte (no byte carries into the next), and every A byte stays; with the
+// vector body and without it.
+TEST_F(ShifterRender, FireAddsTheQuartersOfEachColourByteOnItsOwn)
+{
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
+    std::vector<uint32_t> start(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = static_cast<uint32_t>(i + 1) * 2654435761u;
+    auto byte = [](uint32_t p, int c) { return (p >> (8 * c)) & 255u; };
+    std::vector<uint32_t> want = start;
+    for (int32_t y = 0; y + 3 < H; ++y)
+        for (int32_t x = 1; x + 1 < W; ++x) {
+            auto at = [&](int32_t dx, int32_t dy) { return start[static_cast<size_t>(y + dy) * W + x + dx]; };
+            uint32_t p = start[static_cast<size_t>(y) * W + x] & 0xFF000000u;
+            for (int c = 0; c < 3; ++c)
+                p |= ((byte(at(0, 1), c) >> 2) + (byte(at(-1, 2), c) >> 2) + (byte(at(1, 2), c) >> 2) +
+                      (byte(at(0, 3), c) >> 2)) << (8 * c);
+            want[static_cast<size_t>(y) * W + x] = p;
+        }
+    inst().fire = 1;
+    for (const vector_lanes::lanes most : {vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
+        vector_lanes::set_widest_lanes(most);
+        std::copy(start.begin(), start.end(), deck.frame());
+        deck.render();
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                ASSERT_EQ(deck.pixel(x, y), want[static_cast<size_t>(y) * W + x]) << x << ", " << y << ", lanes " << int(most);
+    }
 }
 
 TEST_F(ShifterRender, TheScratchRowHasNoWorkFrameAndDoesNotMove)
