@@ -264,57 +264,57 @@ TEST(LineAa, DrawsWhatTheRuleGivesForShortAndLongLines)
     });
 }
 
-TEST(LineAa, RowsOfEveryLengthBlendEachPairAlike)
+// Rows of min_length to 13 pixels over a random background, at the frame's left and right
+// ends, on its first row, a middle one and its last that keeps a pair inside, each with a
+// random colour: check(rng, drawn, expected, x0, x1, y, rgb) draws one into the frames, which
+// hold the background, and compares them.
+template <typename Check>
+void each_row_line(uint32_t seed, int32_t min_length, Check check)
 {
-    // Rows are blended four pixels at a time: rows of 1 to 13 pixels, either way round, with
-    // and without their first pixel, at the frame's left and right ends and on its last row
-    // that keeps a pair inside.
-    std::mt19937 rng(17);
+    std::mt19937 rng(seed);
     constexpr int32_t w = 40, h = 12;
     std::vector<uint32_t> background(static_cast<size_t>(w) * (h + 1));
     for (uint32_t &p : background)
         p = static_cast<uint32_t>(rng());
     test_frame drawn(w, h), expected(w, h);
-    for (int32_t length = 1; length <= 13; ++length)
+    for (int32_t length = min_length; length <= 13; ++length)
         for (int32_t y : {0, 5, h - 2})
             for (int32_t x0 : {0, 9, w - 1 - length}) {
-                const int32_t x1 = x0 + length - 1;
                 const uint8_t rgb[3] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
                                         static_cast<uint8_t>(rng())};
-                const auto alpha = static_cast<uint8_t>(length % 3 == 0 ? 255 : rng());
-                const auto skip_first = static_cast<uint8_t>(rng() % 2);
-                const bool backwards = rng() % 2 == 1;
                 drawn.px = expected.px = background;
-                line_aa(drawn.data(), backwards ? x1 : x0, y, backwards ? x0 : x1, y, rgb, alpha, skip_first);
-                reference_line_aa(expected, backwards ? x1 : x0, y, backwards ? x0 : x1, y, rgb, alpha, skip_first);
-                ASSERT_EQ(drawn.px, expected.px) << x0 << ".." << x1 << " on row " << y << " alpha " << int{alpha}
-                                                 << " skip " << int{skip_first};
+                check(rng, drawn, expected, x0, x0 + length - 1, y, rgb);
             }
+}
+
+TEST(LineAa, RowsOfEveryLengthBlendEachPairAlike)
+{
+    // Rows are blended four pixels at a time: rows of 1 to 13 pixels, either way round, with
+    // and without their first pixel.
+    each_row_line(17, 1, [](std::mt19937 &rng, test_frame &drawn, test_frame &expected, int32_t x0, int32_t x1,
+                            int32_t y, const uint8_t *rgb) {
+        const auto alpha = static_cast<uint8_t>((x1 - x0 + 1) % 3 == 0 ? 255 : rng());
+        const auto skip_first = static_cast<uint8_t>(rng() % 2);
+        const bool backwards = rng() % 2 == 1;
+        line_aa(drawn.data(), backwards ? x1 : x0, y, backwards ? x0 : x1, y, rgb, alpha, skip_first);
+        reference_line_aa(expected, backwards ? x1 : x0, y, backwards ? x0 : x1, y, rgb, alpha, skip_first);
+        ASSERT_EQ(drawn.px, expected.px) << x0 << ".." << x1 << " on row " << y << " alpha " << int{alpha}
+                                         << " skip " << int{skip_first};
+    });
 }
 
 TEST(LineAaRow, DrawsWhatTheRuleGivesForRowsOfEveryLengthUpToTheFrameEdges)
 {
     // The row entry skips the walk's set-up: rows of 2 to 13 pixels (four at a time and the
-    // rest pair by pair), starting in the first column or ending in the last that keeps a pair
-    // inside, on the first row and on the last that does, at alphas from 0 to 255.
-    std::mt19937 rng(29);
-    constexpr int32_t w = 40, h = 12;
-    std::vector<uint32_t> background(static_cast<size_t>(w) * (h + 1));
-    for (uint32_t &p : background)
-        p = static_cast<uint32_t>(rng());
-    test_frame drawn(w, h), expected(w, h);
-    for (int32_t length = 2; length <= 13; ++length)
-        for (int32_t y : {0, 5, h - 2})
-            for (int32_t x0 : {0, 9, w - 1 - length}) {
-                const int32_t x1 = x0 + length - 1;
-                const uint8_t rgb[3] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
-                                        static_cast<uint8_t>(rng())};
-                const auto alpha = static_cast<uint8_t>(length == 2 ? 0 : length % 3 == 0 ? 255 : rng());
-                drawn.px = expected.px = background;
-                line_aa_row(drawn.data(), x0, x1, y, rgb, alpha);
-                reference_line_aa(expected, x0, y, x1, y, rgb, alpha, 0);
-                ASSERT_EQ(drawn.px, expected.px) << x0 << ".." << x1 << " on row " << y << " alpha " << int{alpha};
-            }
+    // rest pair by pair) at alphas from 0 to 255.
+    each_row_line(29, 2, [](std::mt19937 &rng, test_frame &drawn, test_frame &expected, int32_t x0, int32_t x1,
+                            int32_t y, const uint8_t *rgb) {
+        const int32_t length = x1 - x0 + 1;
+        const auto alpha = static_cast<uint8_t>(length == 2 ? 0 : length % 3 == 0 ? 255 : rng());
+        line_aa_row(drawn.data(), x0, x1, y, rgb, alpha);
+        reference_line_aa(expected, x0, y, x1, y, rgb, alpha, 0);
+        ASSERT_EQ(drawn.px, expected.px) << x0 << ".." << x1 << " on row " << y << " alpha " << int{alpha};
+    });
 }
 
 TEST(LineAaBatch, GivesTheBytesOfItsLinesDrawnOneByOne)

@@ -172,6 +172,16 @@ struct ten_faces : object_fixture {
     }
 };
 
+// Marks every face but one wholly inside (the sorted draws draw only those) and projects them.
+void project_all_but_one_inside(ten_faces &f)
+{
+    for (obj3d_face &face : f.faces)
+        face.visibility = 1;
+    f.faces[4].visibility = 2;
+    obj3d_transform_deform(&f.obj, identity, nullptr);
+    obj3d_project_all(&f.obj);
+}
+
 void run_clipping_pipeline(int channel, obj3d *obj, int mode, int permyriad)
 {
     obj3d_cull(channel, obj, identity);
@@ -278,11 +288,7 @@ TEST(DrawSorted, KeepsCornersWithinEightScreensAndSortsFarToNear)
     }
 
     ten_faces f;
-    for (obj3d_face &face : f.faces)
-        face.visibility = 1;
-    f.faces[4].visibility = 2; // only wholly inside faces are drawn
-    obj3d_transform_deform(&f.obj, identity, nullptr);
-    obj3d_project_all(&f.obj);
+    project_all_but_one_inside(f);
     seen.clear();
     obj3d_draw_sorted(nullptr, 1, &f.obj);
     ASSERT_EQ(seen.size(), 9u);
@@ -339,11 +345,7 @@ TEST(DrawSortedPasses, EachPassDrawsEveryFaceFarToNearWithItsUserAndItsRendererS
 {
     render_size_scope size(640, 480);
     ten_faces f;
-    for (obj3d_face &face : f.faces)
-        face.visibility = 1;
-    f.faces[4].visibility = 2; // only wholly inside faces are drawn
-    obj3d_transform_deform(&f.obj, identity, nullptr);
-    obj3d_project_all(&f.obj);
+    project_all_but_one_inside(f);
     int a = 0, b = 0;
     const obj3d_face_pass passes[] = {{first_renderer, &a}, {second_renderer, &b}, {first_renderer, &b}};
     pass_calls.clear();
