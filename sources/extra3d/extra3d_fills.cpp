@@ -211,12 +211,12 @@ public:
     {
         uint64_t *settled = record.row(y);
         uint32_t *pixels = frame + int64_t{y} * record.width();
-        for (int32_t x = first; x <= last; ++x) {
-            const uint64_t bit = uint64_t{1} << (x % 64);
-            if (!(settled[x / 64] & bit)) {
-                settled[x / 64] |= bit;
-                pixels[x] = colour;
-            }
+        const int32_t end = last + 1;
+        for (int32_t open = settled_find(settled, first, end, false); open < end;) {
+            const int32_t closed = settled_find(settled, open, end, true);
+            std::fill(pixels + open, pixels + closed, colour);
+            settled_mark(settled, open, closed);
+            open = settled_find(settled, closed, end, false);
         }
     }
 
