@@ -130,8 +130,23 @@ struct span_drawer {
                 z += dz;
             }
         };
+        // A flat face (every corner at depth 1, as a rotozoomed picture) keeps z at exactly 1
+        // along the row: the quotients are u and v themselves, so the division is left out.
+        auto put_flat = [&](int32_t to) {
+            for (; x < to; ++x) {
+                const __m128d q = _mm_min_pd(_mm_max_pd(uv, zero), limit);
+                const __m128i t = _mm_cvttpd_epi32(q);
+                const int32_t tu = _mm_cvtsi128_si32(t);
+                const int32_t tv = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1));
+                out[x] = rows[tv][tu];
+                uv = _mm_add_pd(uv, duv);
+            }
+        };
         if (!settled) {
-            put(stop);
+            if (z == 1.0 && dz == 0.0)
+                put_flat(stop);
+            else
+                put(stop);
             return;
         }
         // Settled pixels keep their value. The walk still takes their steps one by one, so

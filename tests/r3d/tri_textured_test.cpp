@@ -244,6 +244,31 @@ TEST(TriTexturedUnsettled, NearToFarLeavesTheFrameThatFarToNearLeaves)
     EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](uint32_t p) { return p == textured_background; }));
 }
 
+TEST(TriTextured, FlatFacesGetTheTexelsOfTheDividingWalk)
+{
+    // Faces with every corner at depth 1 (as the rotozoom draws) take a walk without the
+    // division by 1/z; the settled walk always divides. Each face on its own, drawn both
+    // ways, with corners past the frame and coordinates past the texture's edges (clamped).
+    test_texture tex(37, 29);
+    const textured_corner flats[][3] = {
+        {{-30, -20, 0, 0.01f, 1}, {170, 15, 0.99f, 0.01f, 1}, {10, 140, 0, 0.99f, 1}},
+        {{140, -5, 0.99f, 0.01f, 1}, {-12, 60, 0, 0.99f, 1}, {120, 130, 0.99f, 0.99f, 1}},
+        {{5, 3, -0.6f, -0.4f, 1}, {97, 41, 1.7f, 0.3f, 1}, {33, 88, 0.2f, 2.5f, 1}},
+        {{60, 0, 0.3f, 0.2f, 1}, {61, 90, 0.31f, 0.9f, 1}, {149, 45, 0.95f, 0.5f, 1}},
+    };
+    for (const auto &c : flats) {
+        const screen_triangle t = make(c, &tex.pic);
+        test_frame plain(150, 110, textured_background);
+        tri_textured(plain.data(), 0, &t.face);
+        std::vector<uint32_t> divided(plain.px.size(), textured_background);
+        r3d_settled_pixels settled;
+        settled.reset();
+        tri_textured_unsettled(divided.data(), 0, &t.face, settled);
+        EXPECT_EQ(divided, plain.px) << c[0].x << "," << c[0].y;
+        EXPECT_FALSE(plain.changed(textured_background).empty());
+    }
+}
+
 TEST(SettledPixels, FindsAndMarksRunsAcrossWordEdges)
 {
     std::vector<uint64_t> row(3, 0);
