@@ -26,16 +26,19 @@ bool channel_ok(int c)
     return c >= 0 && c < mk3d_channel_count;
 }
 
-// Appends one dot unless the queue holds the same one or is full.
+// Appends one dot unless the queue is full or holds the same one. A full queue is tested
+// first: it takes no dot either way, and the search through it is the longest. (Only this
+// source drains the queue, so a dots renderer left on a channel that another source then
+// draws through fills it and keeps it full.)
 void queue_dot(mk3d_pass &ps, mk3d_dot_item *queue, int32_t x, int32_t y, uint8_t colour, uint8_t size)
 {
+    if (ps.dot_queue_count >= mk3d_dot_queue_max)
+        return;
     for (int32_t q = 0; q < ps.dot_queue_count; ++q) {
         const mk3d_dot_item &d = queue[q];
         if (d.x == x && d.y == y && d.size == size && d.colour == colour)
             return;
     }
-    if (ps.dot_queue_count >= mk3d_dot_queue_max)
-        return;
     queue[ps.dot_queue_count++] = {x, y, 2, colour, static_cast<uint8_t>(ps.pass_alpha), size};
 }
 
