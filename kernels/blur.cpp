@@ -1,15 +1,17 @@
 // Fixed-tap blurs: each pixel's four bytes are widened into 16-bit lanes, the taps are summed
-// lane by lane (at most 32 x 255, no lane overflows), shifted and narrowed back. Four pixels
-// a step in SSE2 registers; the last pixels of a row one at a time in the four 16-bit lanes of
-// a 64-bit word (B, R, G, A), with the same sums.
+// lane by lane (at most 32 x 255, no lane overflows), shifted and narrowed back. Eight pixels
+// a step in AVX2 registers where the processor has them, then four a step in SSE2 registers;
+// the last pixels of a row one at a time in the four 16-bit lanes of a 64-bit word (B, R, G,
+// A). Every body makes the same sums.
 #include "kernels/blur.h"
 
 #include "gfx/picture.h"
+#include "gfx/vector_lanes.h"
 #include "kernels/channel_frames.h"
 
 #include <cstddef>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace {
 
@@ -61,6 +63,29 @@ inline uint32_t narrow(uint64_t lanes)
     return static_cast<uint32_t>(lanes & 0x00FF00FFu) | static_cast<uint32_t>((lanes >> 24) & 0xFF00FF00u);
 }
 
+// The pixels x.. of a row, eight a step while eight fit before end, as the SSE2 body sums
+// four (the 256-bit unpacks and packs work within each 128-bit half, so every pixel keeps
+// its place); returns the first pixel not done.
+__attribute__((target("avx2"))) int32_t blur_eights(const uint32_t *s, uint32_t *d, int32_t x, int32_t end,
+                                                     const ptrdiff_t *offset, const int16_t *weight, int count,
+                                                     int shift)
+{
+    const __m128i by = _mm_cvtsi32_si128(shift);
+    const __m256i zero = _mm256_setzero_si256();
+    for (; x + 8 <= end; x += 8) {
+        __m256i lo = zero, hi = zero;
+        for (int i = 0; i < count; ++i) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + x + offset[i]));
+            const __m256i k = _mm256_set1_epi16(weight[i]);
+            lo = _mm256_add_epi16(lo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), k));
+            hi = _mm256_add_epi16(hi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), k));
+        }
+        const __m256i out = _mm256_packus_epi16(_mm256_srl_epi16(lo, by), _mm256_srl_epi16(hi, by));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + x), out);
+    }
+    return x;
+}
+
 void blur_taps(const uint32_t *src, uint32_t *dst, const tap_list &t)
 {
     const int32_t w = render_size.width;
@@ -69,17 +94,22 @@ void blur_taps(const uint32_t *src, uint32_t *dst, const tap_list &t)
     if (w <= 2 * m || h <= 2 * m)
         return;
     ptrdiff_t offset[22];
+    int16_t weights[22];
     __m128i weight[22];
     for (int i = 0; i < t.count; ++i) {
         offset[i] = static_cast<ptrdiff_t>(t.taps[i].dy) * w + t.taps[i].dx;
-        weight[i] = _mm_set1_epi16(static_cast<int16_t>(t.taps[i].weight));
+        weights[i] = static_cast<int16_t>(t.taps[i].weight);
+        weight[i] = _mm_set1_epi16(weights[i]);
     }
+    const bool eights = vector_lanes::avx2_lanes();
     const __m128i shift = _mm_cvtsi32_si128(t.shift);
     const __m128i zero = _mm_setzero_si128();
     for (int32_t y = m; y < h - m; ++y) {
         const uint32_t *s = src + static_cast<size_t>(y) * w;
         uint32_t *d = dst + static_cast<size_t>(y) * w;
         int32_t x = m;
+        if (eights)
+            x = blur_eights(s, d, x, w - m, offset, weights, t.count, t.shift);
         // Four pixels a step: their 16 bytes widened into two registers of 16-bit lanes.
         for (; x + 4 <= w - m; x += 4) {
             __m128i lo = zero, hi = zero;

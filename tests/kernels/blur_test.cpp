@@ -1,3 +1,4 @@
+#include "gfx/vector_lanes.h"
 #include "kernels/blur.h"
 #include "kernels/border.h"
 #include "tests/support/kernel_fixture.h"
@@ -44,40 +45,48 @@ constexpr uint32_t stale = 0x5A5A5A5A;
 
 // Every type against the taps written out, on random bytes: the output region is the floor
 // of the tap sum per byte, the margin keeps what the work frame held, and the pointers change
-// places.
+// places. By every body the processor has: rows of 24 pixels take the eight-pixel steps, the
+// four-pixel steps and single pixels.
 TEST(NeighbourhoodBlur, MatchesTapListsAndKeepsMargin)
 {
-    for (const blur_case &c : blur_cases) {
-        SCOPED_TRACE(c.type);
-        kernel_fixture fx(24, 20);
-        fx.fill_random(fx.frame, 7 + c.type);
-        fx.fill(fx.work[2], stale);
-        uint32_t *in = fx.frame;
-        uint32_t *out = fx.work[2];
-        auto input = fx.snapshot(in);
-        uint32_t *frame = in;
-        blur_kernel_for_type(c.type)(&frame, &fx.work[2]);
-        ASSERT_EQ(frame, out);
-        ASSERT_EQ(fx.work[2], in);
-        EXPECT_EQ(fx.snapshot(in), input);
-        int k = log2_of(c.taps.size());
-        ASSERT_EQ(size_t{1} << k, c.taps.size());
-        for (int y = 0; y < fx.h; ++y)
-            for (int x = 0; x < fx.w; ++x) {
-                bool inside = x >= c.margin && x < fx.w - c.margin && y >= c.margin && y < fx.h - c.margin;
-                uint32_t got = fx.at(out, x, y);
-                if (!inside) {
-                    ASSERT_EQ(got, stale) << x << "," << y;
-                    continue;
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
+    for (const auto most : {vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
+        vector_lanes::set_widest_lanes(most);
+        for (const blur_case &c : blur_cases) {
+            SCOPED_TRACE(c.type);
+            SCOPED_TRACE(most == vector_lanes::lanes::sse2 ? "sse2" : "widest");
+            kernel_fixture fx(24, 20);
+            fx.fill_random(fx.frame, 7 + c.type);
+            fx.fill(fx.work[2], stale);
+            uint32_t *in = fx.frame;
+            uint32_t *out = fx.work[2];
+            auto input = fx.snapshot(in);
+            uint32_t *frame = in;
+            blur_kernel_for_type(c.type)(&frame, &fx.work[2]);
+            ASSERT_EQ(frame, out);
+            ASSERT_EQ(fx.work[2], in);
+            EXPECT_EQ(fx.snapshot(in), input);
+            int k = log2_of(c.taps.size());
+            ASSERT_EQ(size_t{1} << k, c.taps.size());
+            for (int y = 0; y < fx.h; ++y)
+                for (int x = 0; x < fx.w; ++x) {
+                    bool inside = x >= c.margin && x < fx.w - c.margin && y >= c.margin && y < fx.h - c.margin;
+                    uint32_t got = fx.at(out, x, y);
+                    if (!inside) {
+                        ASSERT_EQ(got, stale) << x << "," << y;
+                        continue;
+                    }
+                    for (int b = 0; b < 4; ++b) {
+                        int sum = 0;
+                        for (auto [dx, dy] : c.taps)
+                            sum += pixel_byte(fx.at(in, x + dx, y + dy), b);
+                        ASSERT_EQ(pixel_byte(got, b), sum >> k) << x << "," << y << " byte " << b;
+                    }
                 }
-                for (int b = 0; b < 4; ++b) {
-                    int sum = 0;
-                    for (auto [dx, dy] : c.taps)
-                        sum += pixel_byte(fx.at(in, x + dx, y + dy), b);
-                    ASSERT_EQ(pixel_byte(got, b), sum >> k) << x << "," << y << " byte " << b;
-                }
-            }
-        EXPECT_TRUE(fx.spare_row_intact(out));
+            EXPECT_TRUE(fx.spare_row_intact(out));
+        }
     }
 }
 
