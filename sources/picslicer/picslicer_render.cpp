@@ -76,15 +76,16 @@ uint8_t edge_alpha(const picslicer_state &st, int32_t j)
     return static_cast<uint8_t>(st.photo_alfa - static_cast<int32_t>(int64_t{j} * st.photo_alfa / st.v9));
 }
 
-// Frame columns from .. to - 1 of one row from the photo row src, each column from the
-// photo's column at its own (wrapped) position, column i with alpha[i - from].
-void draw_edge_run(const render_ctx &c, uint32_t *row, const uint32_t *src, int32_t from, int32_t to,
-                   const uint8_t *alpha)
+// Frame columns from .. to - 1 of the rows 0 .. rows - 1 from the photo rows sy .. sy + rows - 1,
+// each column from the photo's column at its own (wrapped) position, column i with
+// alpha[i - from].
+void draw_edge_band(const render_ctx &c, int32_t sy, int32_t rows, int32_t from, int32_t to, const uint8_t *alpha)
 {
+    const auto *photo = reinterpret_cast<const uint32_t *>(c.photo.pixels) + static_cast<int64_t>(sy) * c.photo.width;
     while (from < to) {
         const int32_t sx = wrap(from, c.photo.width);
         const int32_t n = std::min(to - from, c.photo.width - sx);
-        img_draw_alpha_row(c.table, row + from, src + sx, alpha, n);
+        img_draw_alpha_rows(c.table, c.frame + from, c.width, photo + sx, c.photo.width, alpha, n, rows);
         from += n;
         alpha += n;
     }
@@ -92,31 +93,24 @@ void draw_edge_run(const render_ctx &c, uint32_t *row, const uint32_t *src, int3
 
 // The fading edges of the vertical strips: for each strip, v9 columns before it (its own
 // first column included) and v9 after it, edge j at edge_alpha(j), each column from the
-// strip's photo row down to the photo's bottom. Drawn row by row, strip after strip, so
-// every pixel takes its blends in the order the strips give them.
+// strip's photo row down to the photo's bottom. Drawn strip after strip, so every pixel
+// takes its blends in the order the strips give them (a strip's two bands do not meet).
 void vertical_edges(const picslicer_state &st, const render_ctx &c, std::span<const column_strip> strips)
 {
-    const picture &p = c.photo;
     const int32_t n = std::min(st.v9, c.width); // edges beyond the frame's width never land
     if (n <= 0)
         return;
     std::vector<uint8_t> after(static_cast<size_t>(n)), before(static_cast<size_t>(n));
     for (int32_t j = 0; j < n; ++j)
         after[static_cast<size_t>(j)] = before[static_cast<size_t>(n - 1 - j)] = edge_alpha(st, j);
-    const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
-    for (int32_t y = 0; y < c.height; ++y) {
-        uint32_t *row = c.frame + static_cast<int64_t>(y) * c.width;
-        for (const column_strip &s : strips) {
-            if (y >= p.height - s.sy)
-                continue;
-            const uint32_t *src = photo + static_cast<int64_t>(s.sy + y) * p.width;
-            const int32_t first = std::max(0, s.x - (n - 1));
-            draw_edge_run(c, row, src, first, s.x + 1, before.data() + (first - (s.x - (n - 1))));
-            const int32_t end = s.x + s.size; // past the strip
-            if (end < c.width)
-                draw_edge_run(c, row, src, end, static_cast<int32_t>(std::min<int64_t>(c.width, int64_t{end} + n)),
-                              after.data());
-        }
+    for (const column_strip &s : strips) {
+        const int32_t rows = std::min(c.height, c.photo.height - s.sy);
+        const int32_t first = std::max(0, s.x - (n - 1));
+        draw_edge_band(c, s.sy, rows, first, s.x + 1, before.data() + (first - (s.x - (n - 1))));
+        const int32_t end = s.x + s.size; // past the strip
+        if (end < c.width)
+            draw_edge_band(c, s.sy, rows, end, static_cast<int32_t>(std::min<int64_t>(c.width, int64_t{end} + n)),
+                           after.data());
     }
 }
 
