@@ -197,7 +197,8 @@ void img_draw_alpha_row(const alpha_table &table, uint32_t *dst, const uint32_t 
 void img_draw_alpha_rows(const alpha_table &table, uint32_t *dst, int64_t dst_pitch, const uint32_t *src,
                          int64_t src_pitch, const uint8_t *alpha, int32_t n, int32_t rows)
 {
-    if (table.built_in && pixel_wide::available() && pixel_wide::blend_alpha_rows(dst, dst_pitch, src, src_pitch, alpha, n, rows))
+    if (table.built_in && pixel_wide::available() &&
+        pixel_wide::blend_alpha_rows(dst, dst_pitch, src, src_pitch, alpha, n, rows))
         return;
     for (int32_t y = 0; y < rows; ++y)
         img_draw_alpha_row(table, dst + y * dst_pitch, src + y * src_pitch, alpha, n);

@@ -151,7 +151,8 @@ std::vector<row_strip> row_strips(const picslicer_state &st, const render_ctx &c
         const int32_t size = strip_size(st, c.t, y);
         // The edges read the photo at the strip's own column: a photo narrower than the
         // frame gives a negative offset, which lies outside the photo's rows.
-        strips.push_back({static_cast<int32_t>(y), size, wrap(strip_offset(st, c.t, y, q), p.width), strip_drawn(st, k)});
+        const int32_t sx = wrap(strip_offset(st, c.t, y, q), p.width);
+        strips.push_back({static_cast<int32_t>(y), size, sx, strip_drawn(st, k)});
         y += size;
     }
     return strips;

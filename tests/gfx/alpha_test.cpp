@@ -416,12 +416,14 @@ TEST(DrawAlphaRows, EveryRowAsEachPixelAtItsColumnsAlpha)
         ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
     } restore;
     constexpr int n_max = 21, rows = 4, pitch = n_max + 3, src_pitch = n_max + 1;
-    const uint8_t alphas[n_max] = {255, 0, 1, 2, 3, 254, 128, 77, 255, 200, 64, 127, 255, 9, 250, 255, 0, 100, 5, 255, 33};
+    const uint8_t alphas[n_max] = {255, 0, 1, 2, 3, 254, 128, 77, 255, 200, 64,
+                                   127, 255, 9, 250, 255, 0, 100, 5, 255, 33};
     std::vector<uint32_t> src(static_cast<size_t>(src_pitch) * rows);
     for (size_t i = 0; i < src.size(); ++i)
         src[i] = uint32_t(i + 7) * 2654435761u | 0xFF000000u;
     src[static_cast<size_t>(src_pitch) * 2 + 3] &= 0xFEFFFFFFu; // A 254
-    src[static_cast<size_t>(src_pitch) * 3 + 12] = (src[static_cast<size_t>(src_pitch) * 3 + 12] & 0x00FFFFFFu) | 0x02000000u;
+    uint32_t &clear = src[static_cast<size_t>(src_pitch) * 3 + 12];
+    clear = (clear & 0x00FFFFFFu) | 0x02000000u; // A 2
     for (const bool loaded : {false, true}) {
         coltab_fill_default();
         std::optional<synthetic_coltab> other;
