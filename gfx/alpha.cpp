@@ -194,6 +194,16 @@ void img_draw_alpha_row(const alpha_table &table, uint32_t *dst, const uint32_t 
         dst[i] = blend(dst[i], (channel(src[i], 24) * factor(alpha[i])) >> 9, src[i]);
 }
 
+void img_draw_alpha_rows(const alpha_table &table, uint32_t *dst, int64_t dst_pitch, const uint32_t *src,
+                         int64_t src_pitch, const uint8_t *alpha, int32_t n, int32_t rows)
+{
+    if (table.built_in && pixel_wide::available() &&
+        pixel_wide::blend_alpha_rows(dst, dst_pitch, src, src_pitch, alpha, n, rows))
+        return;
+    for (int32_t y = 0; y < rows; ++y)
+        img_draw_alpha_row(table, dst + y * dst_pitch, src + y * src_pitch, alpha, n);
+}
+
 void img_draw_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
                     const picture *pic, int32_t sx, int32_t sy, uint8_t use_alpha,
                     uint32_t tint, uint8_t alpha)

@@ -45,6 +45,12 @@ void img_draw_alpha_checked(const alpha_table &table, uint32_t *dst, int32_t x, 
 // checked beforehand as for img_draw_alpha_checked).
 void img_draw_alpha_row(const alpha_table &table, uint32_t *dst, const uint32_t *src, const uint8_t *alpha, int32_t n);
 
+// img_draw_alpha_row for rows rows: row i of dst (rows dst_pitch pixels apart) from row i of
+// src (src_pitch apart), every row with the same n alphas. For a caller that draws a column
+// band of fading alpha down many rows; dst and src must not overlap.
+void img_draw_alpha_rows(const alpha_table &table, uint32_t *dst, int64_t dst_pitch, const uint32_t *src,
+                         int64_t src_pitch, const uint8_t *alpha, int32_t n, int32_t rows);
+
 // Draws pic into a layer of render size. Without use_alpha the source pixels are copied
 // whole, A included. With use_alpha and a tint: as img_draw_alpha, A kept. With use_alpha
 // and no tint: as img_draw_alpha, then d_A = min(255, d_A + ((s_A * alpha) >> 8)), so the

@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace pixel_wide {
 
@@ -285,33 +286,79 @@ __attribute__((target("avx2"))) int32_t displace_luma_row(uint32_t *out, const u
     return x;
 }
 
+namespace {
+
+// Eight pixels of s mixed into d, each by its own alpha A at row (A x alpha) >> 9, and A >> 1
+// where alpha is 255 (A x 256 >> 9); a8 holds the eight alphas.
+__attribute__((target("avx2"))) inline __m256i mix_own_alpha8(__m256i dv, __m256i sv, const uint8_t *a8)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // The factors 0 .. 254 and 256, each in the four lanes of its pixel as the unpacks below
+    // widen them (pixels 0, 1, 4, 5 in the low unpack, 2, 3, 6, 7 in the high).
+    __m128i f16 = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(a8)));
+    f16 = _mm_sub_epi16(f16, _mm_cmpeq_epi16(f16, _mm_set1_epi16(255)));
+    const __m256i f32 = _mm256_cvtepu16_epi32(f16);
+    const __m256i twice = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
+    const __m256i f_lo = _mm256_unpacklo_epi32(twice, twice), f_hi = _mm256_unpackhi_epi32(twice, twice);
+    const __m256i d_lo = _mm256_unpacklo_epi8(dv, zero), s_lo = _mm256_unpacklo_epi8(sv, zero);
+    const __m256i d_hi = _mm256_unpackhi_epi8(dv, zero), s_hi = _mm256_unpackhi_epi8(sv, zero);
+    const __m256i h_lo = _mm256_srli_epi16(_mm256_mullo_epi16(alpha_spread16(s_lo), f_lo), 9);
+    const __m256i h_hi = _mm256_srli_epi16(_mm256_mullo_epi16(alpha_spread16(s_hi), f_hi), 9);
+    return _mm256_packus_epi16(blend16(d_lo, s_lo, h_lo), blend16(d_hi, s_hi, h_hi));
+}
+
+} // namespace
+
 __attribute__((target("avx2"))) int64_t blend_alpha_row(uint32_t *d, const uint32_t *s, const uint8_t *alpha, int64_t n)
 {
     if (n < 8)
         return 0;
-    const __m256i zero = _mm256_setzero_si256();
-    auto mix = [&](__m256i dv, __m256i sv, const uint8_t *a8) __attribute__((target("avx2"))) {
-        // A pixel's row is (A x alpha) >> 9, and A >> 1 at alpha 255, which is A x 256 >> 9:
-        // the factors 0 .. 254 and 256, each in the four lanes of its pixel as the unpacks
-        // below widen them (pixels 0, 1, 4, 5 in the low unpack, 2, 3, 6, 7 in the high).
-        __m128i f16 = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(a8)));
-        f16 = _mm_sub_epi16(f16, _mm_cmpeq_epi16(f16, _mm_set1_epi16(255)));
-        const __m256i f32 = _mm256_cvtepu16_epi32(f16);
-        const __m256i twice = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
-        const __m256i f_lo = _mm256_unpacklo_epi32(twice, twice), f_hi = _mm256_unpackhi_epi32(twice, twice);
-        const __m256i d_lo = _mm256_unpacklo_epi8(dv, zero), s_lo = _mm256_unpacklo_epi8(sv, zero);
-        const __m256i d_hi = _mm256_unpackhi_epi8(dv, zero), s_hi = _mm256_unpackhi_epi8(sv, zero);
-        const __m256i h_lo = _mm256_srli_epi16(_mm256_mullo_epi16(alpha_spread16(s_lo), f_lo), 9);
-        const __m256i h_hi = _mm256_srli_epi16(_mm256_mullo_epi16(alpha_spread16(s_hi), f_hi), 9);
-        return _mm256_packus_epi16(blend16(d_lo, s_lo, h_lo), blend16(d_hi, s_hi, h_hi));
-    };
     // The last eight pixels are read before the row is written, so the last step may overlap
     // the one before it: both work out the shared pixels from the same bytes.
-    const __m256i last = mix(load8(d + n - 8), load8(s + n - 8), alpha + n - 8);
+    const __m256i last = mix_own_alpha8(load8(d + n - 8), load8(s + n - 8), alpha + n - 8);
     for (int64_t i = 0; i + 8 < n; i += 8)
-        store8(d + i, mix(load8(d + i), load8(s + i), alpha + i));
+        store8(d + i, mix_own_alpha8(load8(d + i), load8(s + i), alpha + i));
     store8(d + n - 8, last);
     return n;
+}
+
+__attribute__((target("avx2"))) bool blend_alpha_rows(uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch,
+                                                      const uint8_t *alpha, int32_t n, int32_t rows)
+{
+    if (n < 8)
+        return false;
+    // Where a source pixel's A is 255 its row is fixed by the column's alpha alone: 127 at
+    // alpha 255, else (255 x alpha) >> 9. Each column's mix is then worked out once for all
+    // rows: the multipliers of its row and of 127 - row in both 16-bit lanes of its pixel
+    // (mix_constant8), with rows 127 (the source's colour) and 0 (d unchanged) picked whole.
+    std::vector<uint32_t> columns(static_cast<size_t>(n) * 4);
+    uint32_t *of_s = columns.data(), *of_d = of_s + n, *copy = of_d + n, *keep = copy + n;
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t h = alpha[i] == 255 ? 127 : (255u * alpha[i]) >> 9;
+        const bool ends = h == 0 || h == 127;
+        const auto m_s = static_cast<uint16_t>(ends ? 0 : weight_multiplier(h));
+        const auto m_d = static_cast<uint16_t>(ends ? 0 : weight_multiplier(127 - h));
+        of_s[i] = uint32_t{m_s} * 0x10001u;
+        of_d[i] = uint32_t{m_d} * 0x10001u;
+        copy[i] = h == 127 ? 0x00FFFFFFu : 0;
+        keep[i] = h == 0 ? 0xFFFFFFFFu : 0;
+    }
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    auto mix = [&](__m256i dv, __m256i sv, int32_t i) __attribute__((target("avx2"))) {
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, opaque), opaque)) != -1)
+            return mix_own_alpha8(dv, sv, alpha + i);
+        __m256i out = mix_constant8(dv, sv, load8(of_s + i), load8(of_d + i));
+        out = _mm256_blendv_epi8(out, sv, load8(copy + i));
+        return _mm256_blendv_epi8(out, dv, load8(keep + i));
+    };
+    for (int32_t y = 0; y < rows; ++y, d += d_pitch, s += s_pitch) {
+        // The last step overlaps the one before, as in blend_alpha_row.
+        const __m256i last = mix(load8(d + n - 8), load8(s + n - 8), n - 8);
+        for (int32_t i = 0; i + 8 < n; i += 8)
+            store8(d + i, mix(load8(d + i), load8(s + i), i));
+        store8(d + n - 8, last);
+    }
+    return true;
 }
 
 int64_t blend_own_alpha(uint32_t *d, const uint32_t *s, int64_t n, uint8_t alpha, bool coverage)

@@ -39,6 +39,12 @@ int64_t blend_own_alpha(uint32_t *d, const uint32_t *s, int64_t n, uint8_t alpha
 // ones not at all; d and s must not overlap.
 int64_t blend_alpha_row(uint32_t *d, const uint32_t *s, const uint8_t *alpha, int64_t n);
 
+// blend_alpha_row over rows rows of n pixels, d's rows d_pitch pixels apart and s's s_pitch
+// apart, every row with the same alphas: the same bytes, with each column's mix for sources
+// of alpha 255 worked out once. False (nothing drawn) when n is below 8.
+bool blend_alpha_rows(uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch, const uint8_t *alpha, int32_t n,
+                      int32_t rows);
+
 // The built-in blend table's mixes of a row of n pixels s into d at one row (0..127) of the
 // table for all pixels; d's alpha kept. Rows of any length are handled whole (the last step
 // overlaps the one before), so it returns n; d and s must not overlap.

@@ -76,15 +76,16 @@ uint8_t edge_alpha(const picslicer_state &st, int32_t j)
     return static_cast<uint8_t>(st.photo_alfa - static_cast<int32_t>(int64_t{j} * st.photo_alfa / st.v9));
 }
 
-// Frame columns from .. to - 1 of one row from the photo row src, each column from the
-// photo's column at its own (wrapped) position, column i with alpha[i - from].
-void draw_edge_run(const render_ctx &c, uint32_t *row, const uint32_t *src, int32_t from, int32_t to,
-                   const uint8_t *alpha)
+// Frame columns from .. to - 1 of the rows 0 .. rows - 1 from the photo rows sy .. sy + rows - 1,
+// each column from the photo's column at its own (wrapped) position, column i with
+// alpha[i - from].
+void draw_edge_band(const render_ctx &c, int32_t sy, int32_t rows, int32_t from, int32_t to, const uint8_t *alpha)
 {
+    const auto *photo = reinterpret_cast<const uint32_t *>(c.photo.pixels) + static_cast<int64_t>(sy) * c.photo.width;
     while (from < to) {
         const int32_t sx = wrap(from, c.photo.width);
         const int32_t n = std::min(to - from, c.photo.width - sx);
-        img_draw_alpha_row(c.table, row + from, src + sx, alpha, n);
+        img_draw_alpha_rows(c.table, c.frame + from, c.width, photo + sx, c.photo.width, alpha, n, rows);
         from += n;
         alpha += n;
     }
@@ -92,31 +93,24 @@ void draw_edge_run(const render_ctx &c, uint32_t *row, const uint32_t *src, int3
 
 // The fading edges of the vertical strips: for each strip, v9 columns before it (its own
 // first column included) and v9 after it, edge j at edge_alpha(j), each column from the
-// strip's photo row down to the photo's bottom. Drawn row by row, strip after strip, so
-// every pixel takes its blends in the order the strips give them.
+// strip's photo row down to the photo's bottom. Drawn strip after strip, so every pixel
+// takes its blends in the order the strips give them (a strip's two bands do not meet).
 void vertical_edges(const picslicer_state &st, const render_ctx &c, std::span<const column_strip> strips)
 {
-    const picture &p = c.photo;
     const int32_t n = std::min(st.v9, c.width); // edges beyond the frame's width never land
     if (n <= 0)
         return;
     std::vector<uint8_t> after(static_cast<size_t>(n)), before(static_cast<size_t>(n));
     for (int32_t j = 0; j < n; ++j)
         after[static_cast<size_t>(j)] = before[static_cast<size_t>(n - 1 - j)] = edge_alpha(st, j);
-    const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
-    for (int32_t y = 0; y < c.height; ++y) {
-        uint32_t *row = c.frame + static_cast<int64_t>(y) * c.width;
-        for (const column_strip &s : strips) {
-            if (y >= p.height - s.sy)
-                continue;
-            const uint32_t *src = photo + static_cast<int64_t>(s.sy + y) * p.width;
-            const int32_t first = std::max(0, s.x - (n - 1));
-            draw_edge_run(c, row, src, first, s.x + 1, before.data() + (first - (s.x - (n - 1))));
-            const int32_t end = s.x + s.size; // past the strip
-            if (end < c.width)
-                draw_edge_run(c, row, src, end, static_cast<int32_t>(std::min<int64_t>(c.width, int64_t{end} + n)),
-                              after.data());
-        }
+    for (const column_strip &s : strips) {
+        const int32_t rows = std::min(c.height, c.photo.height - s.sy);
+        const int32_t first = std::max(0, s.x - (n - 1));
+        draw_edge_band(c, s.sy, rows, first, s.x + 1, before.data() + (first - (s.x - (n - 1))));
+        const int32_t end = s.x + s.size; // past the strip
+        if (end < c.width)
+            draw_edge_band(c, s.sy, rows, end, static_cast<int32_t>(std::min<int64_t>(c.width, int64_t{end} + n)),
+                           after.data());
     }
 }
 
@@ -140,33 +134,70 @@ void vertical_strips(const picslicer_state &st, const render_ctx &c)
     vertical_edges(st, c, shaded);
 }
 
-void horizontal_strips(const picslicer_state &st, const render_ctx &c)
+// A horizontal strip: its first frame row, its height, its photo column, and whether the
+// skip pattern draws it.
+struct row_strip {
+    int32_t y, size, sx;
+    bool drawn;
+};
+
+std::vector<row_strip> row_strips(const picslicer_state &st, const render_ctx &c)
 {
     const picture &p = c.photo;
     const int32_t q = ((p.width - c.width) >> 1) / 2;
+    std::vector<row_strip> strips;
     int64_t k = 0;
     for (int64_t y = 0; y < c.height; ++k) {
         const int32_t size = strip_size(st, c.t, y);
-        if (strip_drawn(st, k)) {
-            const auto row = static_cast<int32_t>(y);
-            // The edges read the photo at the strip's own column: a photo narrower than
-            // the frame gives a negative offset, which lies outside the photo's rows.
-            const int32_t sx = wrap(strip_offset(st, c.t, y, q), p.width);
-            draw_part(st, c, 0, row, c.width, size, sx, wrap(y, p.height));
-            if (st.shade) {
-                const int64_t after = y + size;
-                for (int32_t j = 0; j < st.v9 && (y - j >= 0 || after + j < c.height); ++j) {
-                    const uint8_t a = edge_alpha(st, j);
-                    if (y - j >= 0)
-                        img_draw_alpha_checked(c.table, c.frame, 0, row - j, c.width, 1, &p, sx, row - j, 1, a);
-                    if (after + j < c.height) {
-                        const auto edge = static_cast<int32_t>(after + j);
-                        img_draw_alpha_checked(c.table, c.frame, 0, edge, c.width, 1, &p, sx, edge, 1, a);
-                    }
-                }
+        // The edges read the photo at the strip's own column: a photo narrower than the
+        // frame gives a negative offset, which lies outside the photo's rows.
+        const int32_t sx = wrap(strip_offset(st, c.t, y, q), p.width);
+        strips.push_back({static_cast<int32_t>(y), size, sx, strip_drawn(st, k)});
+        y += size;
+    }
+    return strips;
+}
+
+// Per frame row, whether an opaque strip copy (photo_alfa 255) replaces the whole row: the
+// copy is cut at the photo's right and bottom edges, so it must reach across the frame and
+// down to the row.
+std::vector<uint8_t> copied_rows(const picslicer_state &st, const render_ctx &c, std::span<const row_strip> strips)
+{
+    std::vector<uint8_t> copied(static_cast<size_t>(c.height), 0);
+    if (st.photo_alfa != 255)
+        return copied;
+    for (const row_strip &s : strips) {
+        if (!s.drawn || c.photo.width - s.sx < c.width)
+            continue;
+        const int32_t rows = std::min({s.size, c.photo.height - wrap(s.y, c.photo.height), c.height - s.y});
+        std::fill_n(copied.begin() + s.y, rows, uint8_t{1});
+    }
+    return copied;
+}
+
+// The horizontal strips in order, with their fading edge rows. An edge row below a strip
+// that a later copy replaces whole is left out: nothing drawn there before the copy shows.
+void horizontal_strips(const picslicer_state &st, const render_ctx &c, std::span<const row_strip> strips,
+                       std::span<const uint8_t> copied)
+{
+    const picture &p = c.photo;
+    for (const row_strip &s : strips) {
+        if (!s.drawn)
+            continue;
+        const int32_t y = s.y;
+        draw_part(st, c, 0, y, c.width, s.size, s.sx, wrap(y, p.height));
+        if (!st.shade)
+            continue;
+        const int64_t after = int64_t{y} + s.size;
+        for (int32_t j = 0; j < st.v9 && (y - j >= 0 || after + j < c.height); ++j) {
+            const uint8_t a = edge_alpha(st, j);
+            if (y - j >= 0)
+                img_draw_alpha_checked(c.table, c.frame, 0, y - j, c.width, 1, &p, s.sx, y - j, 1, a);
+            if (after + j < c.height && !copied[static_cast<size_t>(after + j)]) {
+                const auto edge = static_cast<int32_t>(after + j);
+                img_draw_alpha_checked(c.table, c.frame, 0, edge, c.width, 1, &p, s.sx, edge, 1, a);
             }
         }
-        y += size;
     }
 }
 
@@ -185,10 +216,15 @@ void picslicer_render(const picslicer_state &st, uint32_t *frame, uint32_t row)
     const picture *photo = source_choice_entry(picslicer_photos, st.photo);
     if (photo && photo->pixels && photo->width > 0 && photo->height > 0) {
         const render_ctx c{frame, width, height, source_now_ms(), *photo, alpha_table_check()};
-        if (st.dir_v)
+        const std::vector<row_strip> rows = st.dir_h ? row_strips(st, c) : std::vector<row_strip>{};
+        const std::vector<uint8_t> copied = copied_rows(st, c, rows);
+        // Where opaque horizontal copies replace every row, nothing the vertical strips
+        // draw can show.
+        const bool all_copied = std::all_of(copied.begin(), copied.end(), [](uint8_t row) { return row != 0; });
+        if (st.dir_v && !(st.dir_h && all_copied))
             vertical_strips(st, c);
         if (st.dir_h)
-            horizontal_strips(st, c);
+            horizontal_strips(st, c, rows, copied);
     }
 
     if (st.levels < 255) {

@@ -405,6 +405,56 @@ TEST(DrawAlphaRow, EachPixelAtItsOwnAlpha)
     coltab_fill_default();
 }
 
+// A band of rows drawn with one alpha per column: every pixel as a single-pixel drawing at
+// its column's alpha gives it, whether its source is opaque (A 255, each column's mix worked
+// out once) or not (one pixel of A 254 and one of A 2 among opaque ones), at the ends of the
+// table (alphas 0, 1, 2 give row 0; 255 gives row 127) and between, at lengths that end on
+// a whole step and that do not; the pixels beside and below the band untouched.
+TEST(DrawAlphaRows, EveryRowAsEachPixelAtItsColumnsAlpha)
+{
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
+    constexpr int n_max = 21, rows = 4, pitch = n_max + 3, src_pitch = n_max + 1;
+    const uint8_t alphas[n_max] = {255, 0, 1, 2, 3, 254, 128, 77, 255, 200, 64,
+                                   127, 255, 9, 250, 255, 0, 100, 5, 255, 33};
+    std::vector<uint32_t> src(static_cast<size_t>(src_pitch) * rows);
+    for (size_t i = 0; i < src.size(); ++i)
+        src[i] = uint32_t(i + 7) * 2654435761u | 0xFF000000u;
+    src[static_cast<size_t>(src_pitch) * 2 + 3] &= 0xFEFFFFFFu; // A 254
+    uint32_t &clear = src[static_cast<size_t>(src_pitch) * 3 + 12];
+    clear = (clear & 0x00FFFFFFu) | 0x02000000u; // A 2
+    for (const bool loaded : {false, true}) {
+        coltab_fill_default();
+        std::optional<synthetic_coltab> other;
+        if (loaded)
+            other.emplace();
+        const alpha_table table = alpha_table_check();
+        for (const vector_lanes::lanes most : {vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
+            vector_lanes::set_widest_lanes(most);
+            for (const int n : {1, 7, 8, 9, 16, 21}) {
+                std::vector<uint32_t> frame(static_cast<size_t>(pitch) * (rows + 1)), want;
+                for (size_t i = 0; i < frame.size(); ++i)
+                    frame[i] = uint32_t(i) * 40503u * 40503u + 12345u;
+                want = frame;
+                for (int y = 0; y < rows; ++y)
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t s = src[static_cast<size_t>(y * src_pitch + i)], sa = s >> 24;
+                        const int row = alphas[i] == 255 ? int(sa >> 1) : int((sa * alphas[i]) >> 9);
+                        const uint8_t u[3] = {byte_of(s, 0), byte_of(s, 1), byte_of(s, 2)};
+                        uint32_t &d = want[static_cast<size_t>(y * pitch + 1 + i)];
+                        d = expected_blend(d, row, u);
+                    }
+                img_draw_alpha_rows(table, frame.data() + 1, pitch, src.data(), src_pitch, alphas, n, rows);
+                for (size_t i = 0; i < frame.size(); ++i)
+                    ASSERT_EQ(frame[i], want[i]) << (loaded ? "loaded table, " : "") << n << " pixels, pixel "
+                                                 << i % pitch << ", " << i / pitch << ", lanes " << int(most);
+            }
+        }
+    }
+    coltab_fill_default();
+}
+
 // Own alpha over long rows in which whole groups of pixels are clear (A 0 or 1, row 0 at
 // full strength) or opaque (A 254 or 255, row 127 at full strength; A 255 one row for all at
 // a lower alpha, row 0 at alpha 2), between mixed ones: every pixel as the table gives it,

@@ -144,6 +144,44 @@ TEST_F(PicslicerRender, ShadeDrawsFadingEdgesBesideTheStrips)
         EXPECT_EQ(deck.pixel(3, y), rows[y]) << "row " << y;
 }
 
+// Shaded strips of both directions: the vertical strips' edges show wherever the horizontal
+// strips do not copy the photo over whole rows (photo_alfa 255, every strip drawn, the photo
+// as wide as the frame), so with and without vertical strips the frame differs in every case
+// but the first.
+TEST_F(PicslicerRender, VerticalStripsShowOnlyWhereHorizontalCopiesLeaveARow)
+{
+    struct {
+        const char *what;
+        int32_t photo_w, photo_h, photo_alfa, skip;
+        bool vertical_shows;
+    } cases[] = {
+        {"every row copied", W, H, 255, 0, false},
+        {"strips blended", W, H, 128, 0, true},
+        {"every second strip left out", W, H, 255, 2, true},
+        {"a photo narrower than the frame", W - 4, H, 255, 0, true},
+    };
+    for (const auto &c : cases) {
+        picslicer_photos.count = 0;
+        start_photo(c.photo_w, c.photo_h);
+        picslicer_state &s = inst();
+        s.dir_h = 1;
+        s.shade = 1;
+        s.v9 = 3;
+        s.photo_alfa = c.photo_alfa;
+        s.skip = c.skip;
+        std::vector<uint32_t> frames[2];
+        for (const uint8_t dir_v : {0, 1}) {
+            s.dir_v = dir_v;
+            deck.fill(fill);
+            deck.render();
+            for (int32_t y = 0; y < H; ++y)
+                for (int32_t x = 0; x < W; ++x)
+                    frames[dir_v].push_back(deck.pixel(x, y));
+        }
+        EXPECT_EQ(frames[0] != frames[1], c.vertical_shows) << c.what;
+    }
+}
+
 TEST_F(PicslicerRender, HorizontalStripsOfANarrowPhotoReadInsideItsRows)
 {
     // A photo 6 wide: q = ((6 - 16) >> 1) / 2 = -2, the offset 2q = -4, taken as column 2 of
