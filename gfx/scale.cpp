@@ -4,8 +4,9 @@
 #include "core/log.h"
 #include "core/memory.h"
 #include "gfx/resample.h"
+#include "gfx/vector_lanes.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,6 +43,55 @@ inline uint32_t mix_bytes02(uint32_t a, uint32_t b, uint32_t c, uint32_t d, cons
 // column (0..15) in the row's 16 pairs of weight lanes. The A bytes of dst are kept for
 // three channels. Four pixels whose source pixels are all 0 in the bytes written (black
 // stretches of a picture) come out 0 without the products.
+// The same, eight pixels a step with AVX2, for the pixels before the last whole eight; returns
+// how many it did. Each pair of output pixels takes one 256-bit body of the four-pixel loop's
+// 128-bit lanes, so the products, sums and shifts are the same.
+template <int channels>
+__attribute__((target("avx2"))) int32_t bilinear_row_eights(uint32_t *dst, const uint32_t *row, size_t down,
+                                                            int32_t dw, const int32_t *column, const uint8_t *frac,
+                                                            const __m128i *weights)
+{
+    const __m128i keep = _mm_set1_epi32(channels == 4 ? 0 : static_cast<int>(0xFF000000u));
+    const __m256i keep8 = _mm256_set1_epi32(channels == 4 ? 0 : static_cast<int>(0xFF000000u));
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    // The two source pixels at p and those at q, as one register.
+    auto pair = [](const uint32_t *p, const uint32_t *q) {
+        return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p))),
+                                             reinterpret_cast<const double *>(q)));
+    };
+    int32_t k = 0;
+    for (; k + 8 <= dw; k += 8) {
+        __m128i top[4], bottom[4];
+        __m128i any = _mm_setzero_si128();
+        for (int i = 0; i < 4; ++i) {
+            const uint32_t *p = row + column[k + 2 * i], *q = row + column[k + 2 * i + 1];
+            top[i] = pair(p, q);
+            bottom[i] = pair(p + down, q + down);
+            any = _mm_or_si128(any, _mm_or_si128(top[i], bottom[i]));
+        }
+        __m256i out = _mm256_setzero_si256();
+        if (!_mm_testz_si128(_mm_andnot_si128(keep, any), _mm_set1_epi8(-1))) {
+            __m256i mixed[4];
+            for (int i = 0; i < 4; ++i) {
+                const __m128i *w0 = weights + 2 * frac[k + 2 * i], *w1 = weights + 2 * frac[k + 2 * i + 1];
+                const __m256i upper = _mm256_set_m128i(w1[0], w0[0]), lower = _mm256_set_m128i(w1[1], w0[1]);
+                const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(top[i]), upper),
+                                                     _mm256_mullo_epi16(_mm256_cvtepu8_epi16(bottom[i]), lower));
+                // Pixel k + 2i in the low half of the first 128 bits, k + 2i + 1 in that of the second.
+                mixed[i] = _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_srli_si256(sum, 8)), 8);
+            }
+            const __m256i packed = _mm256_packus_epi16(_mm256_unpacklo_epi64(mixed[0], mixed[1]),
+                                                       _mm256_unpacklo_epi64(mixed[2], mixed[3]));
+            out = _mm256_permutevar8x32_epi32(packed, order);
+        }
+        auto *d = reinterpret_cast<__m256i *>(dst + k);
+        if constexpr (channels == 3)
+            out = _mm256_or_si256(_mm256_andnot_si256(keep8, out), _mm256_and_si256(keep8, _mm256_loadu_si256(d)));
+        _mm256_storeu_si256(d, out);
+    }
+    return k;
+}
+
 template <int channels>
 void bilinear_row_lanes(uint32_t *dst, const uint32_t *row, size_t down, int32_t dw, const int32_t *column,
                         const uint8_t *frac, const __m128i *weights)
@@ -63,6 +113,8 @@ void bilinear_row_lanes(uint32_t *dst, const uint32_t *row, size_t down, int32_t
     };
     const __m128i keep = _mm_set1_epi32(channels == 4 ? 0 : static_cast<int>(0xFF000000u));
     int32_t k = 0;
+    if (vector_lanes::avx2_lanes())
+        k = bilinear_row_eights<channels>(dst, row, down, dw, column, frac, weights);
     for (; k + 4 <= dw; k += 4) {
         const samples s[4] = {load(k), load(k + 1), load(k + 2), load(k + 3)};
         __m128i any = zero;

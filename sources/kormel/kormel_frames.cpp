@@ -4,6 +4,7 @@
 
 #include "core/frames.h"
 #include "core/memory.h"
+#include "kernels/luma.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -46,5 +47,10 @@ bool kormel_frames_fit()
     std::memset(kormel_buffers.b, 0, static_cast<size_t>(frame_bytes));
     kormel_buffers.width = w;
     kormel_buffers.height = h;
+    // The render's luma blur keeps planes of the frame's size per thread, made at their first
+    // use: one blur of the black frames makes them now, for the thread that loads the module,
+    // the core thread, is the one that renders the about screen.
+    uint32_t *sharp = kormel_buffers.a, *blurred = kormel_buffers.b;
+    luma_blur(&sharp, &blurred, 0, 0);
     return true;
 }

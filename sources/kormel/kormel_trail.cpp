@@ -1,12 +1,15 @@
 // The about screen's fire trail and composite: the feedback image faded by the zoomed lines
 // and blurred upwards, the glow and both logos added into the frame, and the final key of
 // the scaled layer. Each is a pass over rows of plain byte or pixel loops, which the compiler
-// turns into vector code (AVX2 where the processor has it: run_vectorised); the rows a step
-// needs stay in the cache between the steps.
+// turns into vector code (AVX2 where the processor has it: run_vectorised); the composite's
+// chain of four held additions is written out for AVX2, whose saturating byte addition is one
+// step. The rows a step needs stay in the cache between the steps.
 #include "sources/kormel/kormel_internal.h"
 
 #include "gfx/gradient.h"
 #include "gfx/vector_lanes.h"
+
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -79,6 +82,38 @@ uint8_t *bytes_of(uint32_t *p)
         v = add_held(b, times_127_128(v));
         out[i] = add_held(sharp[i], times_127_128(v));
     }
+}
+
+// times_127_128 of 32 bytes: v less 1 from 1 on and less 1 more from 129 on.
+__attribute__((target("avx2"))) inline __m256i times_127_128_lanes(__m256i v)
+{
+    const __m256i one = _mm256_set1_epi8(1);
+    const __m256i above_128 = _mm256_subs_epu8(v, _mm256_set1_epi8(static_cast<char>(128)));
+    return _mm256_sub_epi8(v, _mm256_add_epi8(_mm256_min_epu8(v, one), _mm256_min_epu8(above_128, one)));
+}
+
+__attribute__((target("avx2"))) inline __m256i lanes_at(const uint8_t *p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+// compose_row 32 bytes a step with AVX2's saturating byte additions, the rest as above; the
+// alpha bytes are every fourth from the first (rows start at a pixel).
+__attribute__((target("avx2"))) void compose_row_avx2(const uint8_t *feedback, const uint8_t *glow,
+                                                      const uint8_t *blurred, const uint8_t *alpha,
+                                                      const uint8_t *sharp, uint8_t *out, size_t n)
+{
+    const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i g = lanes_at(glow + i), b = _mm256_blendv_epi8(lanes_at(blurred + i), g, alpha_bytes);
+        __m256i v = _mm256_adds_epu8(g, times_127_128_lanes(lanes_at(feedback + i)));
+        v = _mm256_adds_epu8(g, times_127_128_lanes(v));
+        v = _mm256_adds_epu8(b, times_127_128_lanes(v));
+        v = _mm256_adds_epu8(lanes_at(sharp + i), times_127_128_lanes(v));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), v);
+    }
+    compose_row(feedback + i, glow + i, blurred + i, alpha + i, sharp + i, out + i, n - i);
 }
 
 // The key's threshold: B + G + R above T(250) = 765 - 3 x 250.
@@ -182,8 +217,12 @@ void kormel_trail_compose(uint32_t *z, const uint32_t *sharp, const uint32_t *bl
                                       bytes_of(glow), n);
             g = glow;
         }
-        run_vectorised<compose_row>(bytes_of(f), bytes_of(g), bytes_of(blurred + at), bytes_of(alpha),
-                                    bytes_of(sharp + at), bytes_of(z + at), n);
+        if (vector_lanes::avx2_lanes())
+            compose_row_avx2(bytes_of(f), bytes_of(g), bytes_of(blurred + at), bytes_of(alpha), bytes_of(sharp + at),
+                             bytes_of(z + at), n);
+        else
+            compose_row(bytes_of(f), bytes_of(g), bytes_of(blurred + at), bytes_of(alpha), bytes_of(sharp + at),
+                        bytes_of(z + at), n);
     }
 }
 

@@ -55,6 +55,37 @@ int32_t spectrum_offset(const twister_state &st)
     return ((k % 256) + 256) % 256;
 }
 
+// The chain is walked in this many lanes at once, each over its own band of rows, so that the
+// processor overlaps their look-ups instead of waiting on one pixel after another.
+constexpr int32_t chain_lanes = 8;
+// The cells a lane's guessed walk passes first, kept to find where the true walk meets it.
+constexpr int32_t lane_record = 2048;
+
+// The walk of the chain: pixel (x, y) reads its texel and the next pixel's cell from the
+// map at y x 1536 + x + cell.
+struct twister_walk {
+    uint32_t *frame;
+    const uint32_t *texels;
+    const ptrdiff_t *cell_of_step;
+    int32_t width, columns, f;
+
+    // Pixel (x, y) drawn from its cell; the next pixel's cell returned.
+    [[gnu::always_inline]] ptrdiff_t pixel(int32_t x, int32_t y, ptrdiff_t cell) const
+    {
+        const ptrdiff_t at = static_cast<ptrdiff_t>(y) * 1536 + x + cell;
+        const uint32_t entry = (&twister_map[0][0])[at], t = twister_map_texel(entry);
+        if (x < columns)
+            frame[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                texels[(t & ~1023u) | ((t + static_cast<uint32_t>(f)) & 1023u)];
+        return cell_of_step[twister_map_step(entry)];
+    }
+    // Pixel n of the run from row y0's first pixel on.
+    ptrdiff_t pixel_of_run(int32_t y0, int32_t n, ptrdiff_t cell) const
+    {
+        return pixel(n % 1280, y0 + n / 1280, cell);
+    }
+};
+
 } // namespace
 
 void twister_render(const twister_state &st, uint32_t *frame)
@@ -67,33 +98,62 @@ void twister_render(const twister_state &st, uint32_t *frame)
         std::memset(frame, 0, static_cast<size_t>(W) * H * 4); // black, or black around the mapping
     if (!twister_ready || !tex)
         return;
-    const auto *texels = reinterpret_cast<const uint32_t *>(tex->pixels);
-    const int32_t f = spectrum_offset(st);
     const int32_t p = static_cast<int32_t>(twister_phase.load(std::memory_order_relaxed));
-    const int32_t rows = std::min(H, 720), columns = std::min(W, 1280);
+    const int32_t rows = std::min(H, 720); // rows below the frame would not be shown
     // For each step a pixel can pass (all below 1152), where the next pixel's cell lies in the
-    // maps, less its own position y x 1536 + x: the centre of circle position step + p at
+    // map, less its own position y x 1536 + x: the centre of circle position step + p at
     // (O, N) puts pixel (x, y) at cell (768 + y - N, 768 + x - O). The chain from pixel to
-    // pixel is then two look-ups, this table's and the step map's.
+    // pixel is then two look-ups, the map's and this table's.
     ptrdiff_t cell_of_step[2048];
     for (int32_t step = 0; step < 2048; ++step) {
         const int32_t idx = (step + p) & 2047;
         cell_of_step[step] = (768 - twister_centre_y[idx]) * 1536 + (768 - twister_centre_x[idx]);
     }
-    ptrdiff_t cell = cell_of_step[0]; // the frame's first pixel passes step 0
-    for (int32_t y = 0; y < rows; ++y) { // rows below the frame would not be shown
-        uint32_t *out = frame + static_cast<size_t>(y) * W;
-        // The maps as one run of cells, from cell y x 1536 + x on: pixel (x, y) reads
-        // steps[cell] and texels_at[cell].
-        const ptrdiff_t first = static_cast<ptrdiff_t>(y) * 1536;
-        const uint16_t *steps = &twister_step_map[0][0] + first;
-        const uint32_t *texels_at = &twister_texel_map[0][0] + first;
-        for (int32_t x = 0; x < 1280; ++x, ++steps, ++texels_at) {
-            const uint32_t at = texels_at[cell];
-            if (x < columns)
-                out[x] = texels[(at & ~1023u) | ((at + f) & 1023u)];
-            cell = cell_of_step[steps[cell]];
+    const twister_walk walk{frame, reinterpret_cast<const uint32_t *>(tex->pixels), cell_of_step, W,
+                            std::min(W, 1280), spectrum_offset(st)};
+
+    // Every pixel's cell follows from the one before, through the whole frame. The rows are cut
+    // into bands; the first band starts from the frame's first pixel (step 0), the others from
+    // a guess, and all are walked side by side. Walks from different cells soon pass the same
+    // cell at the same pixel and are one from there on, so each later band is then walked
+    // again from the cell the band before it truly ends on, only until that walk meets the
+    // cells its guessed walk recorded: the frame comes out as the one walk would draw it. (On
+    // this source's tables they meet within a few pixels; walks that never met would cost the
+    // frame twice, no more.)
+    int32_t first_row[chain_lanes + 1];
+    for (int32_t j = 0; j <= chain_lanes; ++j)
+        first_row[j] = rows * j / chain_lanes;
+    const int32_t shared_rows = rows / chain_lanes; // rows every band has
+    const int32_t together = shared_rows * 1280;
+    ptrdiff_t cell[chain_lanes];
+    static thread_local int32_t guessed[chain_lanes][lane_record];
+    for (int32_t j = 0; j < chain_lanes; ++j)
+        cell[j] = cell_of_step[0];
+    for (int32_t r = 0; r < shared_rows; ++r)
+        for (int32_t x = 0; x < 1280; ++x) {
+            const int32_t n = r * 1280 + x;
+            for (int32_t j = 0; j < chain_lanes; ++j) {
+                if (n < lane_record)
+                    guessed[j][n] = static_cast<int32_t>(cell[j]);
+                cell[j] = walk.pixel(x, first_row[j] + r, cell[j]);
+            }
         }
+    ptrdiff_t truth = cell_of_step[0]; // the cell the band before ends on
+    for (int32_t j = 0; j < chain_lanes; ++j) {
+        if (j > 0) {
+            // The band again from the true cell, until it meets the guessed walk.
+            ptrdiff_t c = truth;
+            int32_t n = 0;
+            for (; n < together && !(n < lane_record && c == guessed[j][n]); ++n)
+                c = walk.pixel_of_run(first_row[j], n, c);
+            if (n == together)
+                cell[j] = c;
+        }
+        // The band's last row where the bands differ in length.
+        const int32_t length = (first_row[j + 1] - first_row[j]) * 1280;
+        for (int32_t n = together; n < length; ++n)
+            cell[j] = walk.pixel_of_run(first_row[j], n, cell[j]);
+        truth = cell[j];
     }
 }
 

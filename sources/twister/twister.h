@@ -44,15 +44,17 @@ extern std::atomic<float> twister_phase;
 extern int32_t twister_centre_x[2048], twister_centre_y[2048], twister_depth[2048], twister_step[2048];
 extern int32_t twister_radius_map[1536][1536];
 extern int32_t twister_angle_map[1536][1536];
-// The render's maps, built with the tables above. Both are indexed by the cell at row
-// 768 + dy, column 768 + dx, where (dx, dy) is a pixel's offset from its centre, so that a
-// centre is one offset in the maps. The chain from pixel to pixel runs through the step map
-// alone, the smaller of the two; the texel map is read beside it.
-// twister_step[twister_radius_map[|dy|][|dx|]]: the step a pixel passes to the next, below 1152.
-extern uint16_t twister_step_map[1536][1536];
-// twister_angle_map there (the picture row) x 1024 + twister_depth of the radius (the picture
-// column before the spectrum offset).
-extern uint32_t twister_texel_map[1536][1536];
+// The render's map, built with the tables above and indexed by the cell at row 768 + dy,
+// column 768 + dx, where (dx, dy) is a pixel's offset from its centre, so that a centre is one
+// offset in the map. Each entry holds in one word all that a pixel reads there, so that the
+// chain from pixel to pixel takes one look-up of it:
+// - bits 0..19 the texel: twister_angle_map there (the picture row) x 1024 + twister_depth of
+//   the radius (the picture column before the spectrum offset);
+// - bits 20..30 the step the pixel passes to the next, twister_step[twister_radius_map[|dy|][|dx|]]
+//   (below 1152).
+extern uint32_t twister_map[1536][1536];
+constexpr uint32_t twister_map_texel(uint32_t entry) { return entry & 0xFFFFFu; }
+constexpr uint32_t twister_map_step(uint32_t entry) { return entry >> 20; }
 // True once message 0 found the shading picture and built the tables.
 extern bool twister_ready;
 

@@ -16,8 +16,7 @@
 int32_t twister_centre_x[2048], twister_centre_y[2048], twister_depth[2048], twister_step[2048];
 int32_t twister_radius_map[1536][1536];
 int32_t twister_angle_map[1536][1536];
-uint16_t twister_step_map[1536][1536];
-uint32_t twister_texel_map[1536][1536];
+uint32_t twister_map[1536][1536];
 bool twister_ready = false;
 
 namespace {
@@ -57,8 +56,8 @@ void twister_tables_build(const uint8_t *shade)
     for (int32_t r = 0; r < 1536; ++r)
         for (int32_t c = 0; c < 1536; ++c) {
             const int32_t radius = twister_radius_map[std::abs(r - 768)][std::abs(c - 768)];
-            twister_step_map[r][c] = static_cast<uint16_t>(twister_step[radius]);
-            twister_texel_map[r][c] = static_cast<uint32_t>(twister_angle_map[r][c] * 1024 + twister_depth[radius]);
+            const auto texel = static_cast<uint32_t>(twister_angle_map[r][c] * 1024 + twister_depth[radius]);
+            twister_map[r][c] = static_cast<uint32_t>(twister_step[radius]) << 20 | texel;
         }
     twister_ready = true;
 }

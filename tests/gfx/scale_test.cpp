@@ -3,6 +3,7 @@
 #include "gfx/scale.h"
 
 #include "tests/support/bgra.h"
+#include "tests/support/lanes_scope.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/render_size_scope.h"
 
@@ -298,39 +299,47 @@ TEST_F(Scale, BilinearMixesEveryByteOnItsOwn)
     // Pixels with unrelated bytes: each output byte is the weighted sum of that byte alone.
     // Reductions and enlargements with fractional steps both ways, widths that leave a tail
     // after groups of four output pixels; and a picture with black stretches, some of them
-    // with alpha (black for the three-byte form only), some wholly 0.
+    // with alpha (black for the three-byte form only), some wholly 0. In every vector body, whose
+    // steps of eight and four pixels leave tails of their own.
     struct shape {
         int sw, sh, dw, dh;
         bool stretches;
     };
-    for (shape s : {shape{7, 6, 4, 3, false}, shape{5, 4, 11, 9, false}, shape{3, 3, 13, 5, false},
-                    shape{64, 48, 130, 70, false}, shape{64, 48, 130, 70, true}}) {
-        const int sw = s.sw, sh = s.sh, dw = s.dw, dh = s.dh;
-        std::vector<uint32_t> src(sw * sh);
-        uint32_t seed = 12345;
-        for (size_t k = 0; k < src.size(); ++k) {
-            src[k] = seed = seed * 1664525u + 1013904223u;
-            if (s.stretches && (k / 7) % 3 != 0)
-                src[k] &= (k / 21) % 2 ? 0xFF000000u : 0;
-        }
-        std::vector<uint32_t> all(dw * dh, 0), colour(dw * dh, 0xA5000000u);
-        img_scale_bilinear_rgba(all.data(), dw, dh, src.data(), sw, sh, 0, 0);
-        img_scale_bilinear(colour.data(), dw, dh, src.data(), sw, sh, 0, 0);
-        const int64_t xstep = ((int64_t(sw) << 16) - 131072) / dw, ystep = ((int64_t(sh) << 16) - 131072) / dh;
-        for (int i = 0; i < dh; ++i)
-            for (int j = 0; j < dw; ++j) {
-                const int64_t x = j * xstep, y = i * ystep;
-                const uint8_t *w = gfxlib_bilinear_weights + (((y >> 12) & 15) * 16 + ((x >> 12) & 15)) * 4;
-                const uint32_t *p = src.data() + (y >> 16) * sw + (x >> 16);
-                uint32_t want = 0;
-                for (int k = 0; k < 4; ++k) {
-                    auto byte = [&](uint32_t v) { return (v >> (8 * k)) & 0xFF; };
-                    want |= ((byte(p[0]) * w[0] + byte(p[1]) * w[1] + byte(p[sw]) * w[2] + byte(p[sw + 1]) * w[3]) >> 8)
-                            << (8 * k);
-                }
-                ASSERT_EQ(all[i * dw + j], want) << sw << "x" << sh << " to " << dw << "x" << dh << " at " << i << "," << j;
-                ASSERT_EQ(colour[i * dw + j], (want & 0xFFFFFFu) | 0xA5000000u) << i << "," << j;
+    const test_lanes::widest_restored restore;
+    for (auto most : test_lanes::all) {
+        for (shape s : {shape{7, 6, 4, 3, false}, shape{5, 4, 11, 9, false}, shape{3, 3, 13, 5, false},
+                        shape{64, 48, 130, 70, false}, shape{64, 48, 130, 70, true}, shape{40, 30, 29, 7, true}}) {
+            vector_lanes::set_widest_lanes(most);
+            SCOPED_TRACE(test_lanes::name(most));
+            const int sw = s.sw, sh = s.sh, dw = s.dw, dh = s.dh;
+            std::vector<uint32_t> src(sw * sh);
+            uint32_t seed = 12345;
+            for (size_t k = 0; k < src.size(); ++k) {
+                src[k] = seed = seed * 1664525u + 1013904223u;
+                if (s.stretches && (k / 7) % 3 != 0)
+                    src[k] &= (k / 21) % 2 ? 0xFF000000u : 0;
             }
+            std::vector<uint32_t> all(dw * dh, 0), colour(dw * dh, 0xA5000000u);
+            img_scale_bilinear_rgba(all.data(), dw, dh, src.data(), sw, sh, 0, 0);
+            img_scale_bilinear(colour.data(), dw, dh, src.data(), sw, sh, 0, 0);
+            const int64_t xstep = ((int64_t(sw) << 16) - 131072) / dw, ystep = ((int64_t(sh) << 16) - 131072) / dh;
+            for (int i = 0; i < dh; ++i)
+                for (int j = 0; j < dw; ++j) {
+                    const int64_t x = j * xstep, y = i * ystep;
+                    const uint8_t *w = gfxlib_bilinear_weights + (((y >> 12) & 15) * 16 + ((x >> 12) & 15)) * 4;
+                    const uint32_t *p = src.data() + (y >> 16) * sw + (x >> 16);
+                    uint32_t want = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        auto byte = [&](uint32_t v) { return (v >> (8 * k)) & 0xFF; };
+                        const uint32_t sum =
+                            byte(p[0]) * w[0] + byte(p[1]) * w[1] + byte(p[sw]) * w[2] + byte(p[sw + 1]) * w[3];
+                        want |= (sum >> 8) << (8 * k);
+                    }
+                    ASSERT_EQ(all[i * dw + j], want)
+                        << sw << "x" << sh << " to " << dw << "x" << dh << " at " << i << "," << j;
+                    ASSERT_EQ(colour[i * dw + j], (want & 0xFFFFFFu) | 0xA5000000u) << i << "," << j;
+                }
+        }
     }
 }
 

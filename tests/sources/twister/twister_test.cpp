@@ -46,16 +46,17 @@ TEST_F(TwisterDeck, TheRendersMapsHoldTheStepDepthAndDirectionOfEachOffset)
     // By hand at (4, 3) and its mirrors: radius 2 + 10 = 12, step trunc(128 x sin(12 x
     // 0.00306796)) + 6 = 4 + 6, depth 1023 - trunc(sqrt(3 x 1023)) = 968.
     for (auto [dx, dy] : {std::pair{4, 3}, {-4, 3}, {4, -3}, {-4, -3}}) {
-        EXPECT_EQ(twister_step_map[768 + dy][768 + dx], 10) << dx << "," << dy;
-        EXPECT_EQ(twister_texel_map[768 + dy][768 + dx] & 1023u, 968u) << dx << "," << dy;
+        EXPECT_EQ(twister_map_step(twister_map[768 + dy][768 + dx]), 10u) << dx << "," << dy;
+        EXPECT_EQ(twister_map_texel(twister_map[768 + dy][768 + dx]) & 1023u, 968u) << dx << "," << dy;
     }
     const std::pair<int, int> offsets[] = {{0, 0},    {7, -2},      {-7, 2},     {-300, -41},
                                            {300, 41}, {-768, -768}, {767, 767},  {-768, 767},
                                            {767, 0},  {0, -488}};
     for (auto [dx, dy] : offsets) {
         const int32_t radius = twister_radius_map[std::abs(dy)][std::abs(dx)];
-        EXPECT_EQ(twister_step_map[768 + dy][768 + dx], twister_step[radius]) << dx << "," << dy;
-        EXPECT_EQ(twister_texel_map[768 + dy][768 + dx],
+        const uint32_t entry = twister_map[768 + dy][768 + dx];
+        EXPECT_EQ(twister_map_step(entry), static_cast<uint32_t>(twister_step[radius])) << dx << "," << dy;
+        EXPECT_EQ(twister_map_texel(entry),
                   static_cast<uint32_t>(twister_angle_map[768 + dy][768 + dx] * 1024 + twister_depth[radius]))
             << dx << "," << dy;
     }
@@ -103,6 +104,50 @@ TEST_F(TwisterMapping, TheNextPixelsCentreFollowsThePreviousPixelsStep)
 {
     deck.render();
     EXPECT_EQ(deck.pixel(1, 0), twister_texel(700, 575));
+}
+
+// The first rows of the mapping as the chain gives them, one pixel after another from the
+// frame's first, by the load-time tables: the texels of twister_texel at (column, row).
+std::vector<uint32_t> chained_rows(int32_t rows, int32_t phase, int32_t offset)
+{
+    std::vector<uint32_t> out(static_cast<size_t>(rows) * 1280);
+    int32_t prev = 0;
+    for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = 0; x < 1280; ++x) {
+            const int32_t idx = (prev + phase) & 2047;
+            const int32_t dx = x - twister_centre_x[idx], dy = y - twister_centre_y[idx];
+            const int32_t a = twister_radius_map[std::abs(dy)][std::abs(dx)];
+            out[static_cast<size_t>(y) * 1280 + x] =
+                twister_texel((offset + twister_depth[a]) & 1023, twister_angle_map[768 + dy][768 + dx]);
+            prev = twister_step[a];
+        }
+    return out;
+}
+
+// The render walks the chain in bands of rows side by side; every pixel must still be the one
+// the single walk from the frame's first pixel gives, at heights whose bands are equal, of
+// unequal length and empty, over a shading that makes the steps uneven.
+TEST_F(TwisterDeck, EveryPixelIsTheOneTheChainFromTheFirstPixelGives)
+{
+    tree.put("twister\\d.tga", twister_grey_tga(1536, 1536, [](int x, int y) { return (x * 7 + y * 13) & 255; }));
+    world.add("tex", "other", 1024, 1024, twister_texel);
+    start(false);
+    ASSERT_TRUE(loaded);
+    struct {
+        int32_t height;
+        float phase;
+    } const cases[] = {{720, 0.0f}, {720, 777.0f}, {100, 300.0f}, {4, 5.0f}};
+    for (const auto &c : cases) {
+        env.resize(1280, c.height);
+        world.resize();
+        twister_phase.store(c.phase);
+        deck.render();
+        const std::vector<uint32_t> expect = chained_rows(c.height, static_cast<int32_t>(c.phase), 0);
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < 1280; ++x)
+                ASSERT_EQ(deck.pixel(x, y), expect[static_cast<size_t>(y) * 1280 + x])
+                    << "height " << c.height << " phase " << c.phase << " at " << x << "," << y;
+    }
 }
 
 TEST_F(TwisterMapping, TheSpectrumShiftsTheColumns)
