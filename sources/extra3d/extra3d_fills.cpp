@@ -121,16 +121,20 @@ bool small_box_of(const extra3d_corner &p0, const extra3d_corner &p1, const extr
     return box.right - box.left < tri_small_box && box.bottom - box.top < tri_small_box;
 }
 
-// The leaves of a triangle of the subdivision that lies in a small box of the frame, where
-// the engine's filler sets the pixels tri_small_coverage gives. Taken last leaf first, each
-// leaf sets only the pixels of the box that no later leaf sets: every pixel ends with the
-// colour of the last leaf that covers it, as when the leaves are filled one after another,
-// and the pixels that later leaves cover again are not filled.
-void fill_small_box(uint32_t *frame, const pixel_box &box, const extra3d_corner &p0, const extra3d_corner &p1,
-                    const extra3d_corner &p2, const uint8_t rgb[3], int32_t depth, int32_t max_depth)
+// Pixels of a small box: bit row * tri_small_box + column, from its top-left corner.
+using box_bits = uint32_t;
+
+// The leaves below the triangle p0, p1, p2 of the subdivision that lies in a small box of the
+// frame, where the engine's filler sets the pixels tri_small_coverage gives. Taken last leaf
+// first, each leaf takes the pixels that it covers and that neither taken nor a later leaf
+// holds, writing its colour into colour at their bits: every pixel ends with the colour of
+// the last leaf that covers it, as when the leaves are filled one after another. Returns
+// taken with the leaves' pixels added.
+box_bits small_box_leaves(const pixel_box &box, const extra3d_corner &p0, const extra3d_corner &p1,
+                          const extra3d_corner &p2, const uint8_t rgb[3], int32_t depth, int32_t max_depth,
+                          box_bits taken, uint32_t colour[tri_small_box * tri_small_box])
 {
-    uint32_t set = 0;
-    uint32_t colour[tri_small_box * tri_small_box];
+    uint32_t set = taken;
     // The corners lie in the box, so truncating them needs no guard.
     auto column = [&](const extra3d_corner &p) { return static_cast<int32_t>(p.x) - box.left; };
     auto row = [&](const extra3d_corner &p) { return static_cast<int32_t>(p.y) - box.top; };
@@ -150,6 +154,15 @@ void fill_small_box(uint32_t *frame, const pixel_box &box, const extra3d_corner 
         set |= covered;
     };
     walk_leaves<true>(p0, p1, p2, depth, max_depth, no_node, leaf);
+    return set;
+}
+
+// The leaves below a triangle in a small box filled one after another, each pixel set once.
+void fill_small_box(uint32_t *frame, const pixel_box &box, const extra3d_corner &p0, const extra3d_corner &p1,
+                    const extra3d_corner &p2, const uint8_t rgb[3], int32_t depth, int32_t max_depth)
+{
+    uint32_t colour[tri_small_box * tri_small_box];
+    box_bits set = small_box_leaves(box, p0, p1, p2, rgb, depth, max_depth, 0, colour);
     const int32_t w = render_size.width;
     for (; set != 0; set &= set - 1) {
         const int bit = std::countr_zero(set);
@@ -217,6 +230,32 @@ public:
             std::fill(pixels + open, pixels + closed, colour);
             settled_mark(settled, open, closed);
             open = settled_find(settled, closed, end, false);
+        }
+    }
+
+    // The settled pixels of a small box in the frame.
+    box_bits settled_in(const pixel_box &box) const
+    {
+        const int32_t columns = box.right - box.left + 1, word = box.left / 64, shift = box.left % 64;
+        box_bits bits = 0;
+        for (int32_t r = 0; r <= box.bottom - box.top; ++r) {
+            const uint64_t *row = record.row(box.top + r);
+            uint64_t v = row[word] >> shift;
+            if (shift + columns > 64)
+                v |= row[word + 1] << (64 - shift);
+            bits |= static_cast<box_bits>(v & ((uint64_t{1} << columns) - 1)) << (r * tri_small_box);
+        }
+        return bits;
+    }
+
+    // The pixels of fresh in a small box take their colours and are settled.
+    void fill(uint32_t *frame, const pixel_box &box, box_bits fresh, const uint32_t colour[])
+    {
+        for (; fresh != 0; fresh &= fresh - 1) {
+            const int bit = std::countr_zero(fresh);
+            const int32_t y = box.top + bit / tri_small_box, x = box.left + bit % tri_small_box;
+            frame[int64_t{y} * record.width() + x] = colour[bit];
+            settled_mark(record.row(y), x, x + 1);
         }
     }
 
@@ -325,11 +364,23 @@ void extra3d_reveal_fills(uint32_t *frame, int c, std::span<obj3d_face *const> f
     settled.reset();
     const float r = extra3d_cb[c].reveal;
     leaf_face leaf;
-    auto hidden = [&](const extra3d_corner &p0, const extra3d_corner &p1, const extra3d_corner &p2, int32_t) {
-        return settled.hidden(p0, p1, p2);
+    reveal_fill f{};
+    // A triangle in a small box: its leaves together, against the box's settled pixels.
+    auto small = [&](const extra3d_corner &p0, const extra3d_corner &p1, const extra3d_corner &p2, int32_t depth) {
+        pixel_box box{};
+        if (!small_box_of(p0, p1, p2, box))
+            return false;
+        const box_bits settled_before = settled.settled_in(box);
+        uint32_t colour[tri_small_box * tri_small_box];
+        const box_bits taken = small_box_leaves(box, p0, p1, p2, f.grey, depth, f.n, settled_before, colour);
+        settled.fill(frame, box, taken & ~settled_before, colour);
+        return true;
+    };
+    // A larger triangle is passed over when every pixel of its box is settled.
+    auto node = [&](const extra3d_corner &p0, const extra3d_corner &p1, const extra3d_corner &p2, int32_t depth) {
+        return small(p0, p1, p2, depth) || settled.hidden(p0, p1, p2);
     };
     for (auto face = faces.rbegin(); face != faces.rend(); ++face) {
-        reveal_fill f{};
         if (!reveal_fill_of(*face, r, f))
             continue;
         if (f.n <= 1) {
@@ -338,6 +389,9 @@ void extra3d_reveal_fills(uint32_t *frame, int c, std::span<obj3d_face *const> f
             continue;
         }
         auto fill_leaf = [&](const extra3d_corner &p0, const extra3d_corner &p1, const extra3d_corner &p2) {
+            // From depth 7 on every triangle is a leaf.
+            if (small(p0, p1, p2, 7))
+                return;
             const extra3d_corner *p[3] = {&p0, &p1, &p2};
             for (int i = 0; i < 3; ++i) {
                 leaf.corners[i].screen_x = source_trunc(p[i]->x);
@@ -345,26 +399,11 @@ void extra3d_reveal_fills(uint32_t *frame, int c, std::span<obj3d_face *const> f
             }
             uint8_t lit[3];
             leaf_colour(f.grey, p0.v, lit);
-            pixel_box box{};
-            if (!small_box_of(p0, p1, p2, box)) {
-                fill_unsettled(frame, c, settled, &leaf.face, lit);
-                return;
-            }
-            // In a small box the filler sets the pixels that tri_small_coverage gives.
-            const uint32_t colour = uint32_t{lit[0]} << 16 | uint32_t{lit[1]} << 8 | lit[2];
-            const obj3d_vertex *v = leaf.corners;
-            for (uint32_t covered = tri_small_coverage(v[0].screen_x - box.left, v[0].screen_y - box.top,
-                                                       v[1].screen_x - box.left, v[1].screen_y - box.top,
-                                                       v[2].screen_x - box.left, v[2].screen_y - box.top);
-                 covered != 0; covered &= covered - 1) {
-                const int bit = std::countr_zero(covered);
-                const int32_t x = box.left + bit % tri_small_box;
-                settled.fill(frame, box.top + bit / tri_small_box, x, x, colour);
-            }
+            fill_unsettled(frame, c, settled, &leaf.face, lit);
         };
         // The halves' leaves from the last drawn to the first.
-        walk_leaves<true>(f.m, f.b, f.c, 1, f.n, hidden, fill_leaf);
-        walk_leaves<true>(f.a, f.b, f.m, 1, f.n, hidden, fill_leaf);
+        walk_leaves<true>(f.m, f.b, f.c, 1, f.n, node, fill_leaf);
+        walk_leaves<true>(f.a, f.b, f.m, 1, f.n, node, fill_leaf);
     }
 }
 
