@@ -16,6 +16,11 @@ r3d_edge_table_set r3d_edge_buffers;
 
 namespace {
 
+// A row's span: columns first..last of row y.
+struct fill_span_row {
+    int32_t y, first, last;
+};
+
 // The rows that a triangle's clipped edges reach, first..last (empty when first > last).
 // No other row of the frame receives an edge pixel, so filling only these rows sets the
 // same pixels as visiting every row.
@@ -34,34 +39,61 @@ struct edge {
     int32_t x0, y0, x1, y1;
 };
 
-// Walks an edge that line_clip has left in the frame into the row tables: every pixel it
-// visits lies in the frame, in the rows between its ends. The pixels of an edge moved by
-// whole pixels move with it (its rounding starts from a whole pixel).
-void walk_clipped(const edge &e, int32_t *left, int32_t *right)
+// The pixels of an edge that line_clip has left in the frame, as the walk visits them: pixel
+// k (0..n) lies at major0 + dir * k along the major axis and at (f + k * step) >> 16 across
+// it. Every pixel lies in the frame, in the rows between the edge's ends. The pixels of an
+// edge moved by whole pixels move with it (its rounding starts from a whole pixel).
+struct edge_pixels {
+    bool x_major;
+    int32_t n, major0, dir;
+    int64_t f, step;
+};
+
+edge_pixels pixels_of(const edge &e)
+{
+    const int64_t dx = int64_t{e.x0} - e.x1, dy = int64_t{e.y0} - e.y1;
+    const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+    edge_pixels p{};
+    p.x_major = adx > ady;
+    if (p.x_major) {
+        p.n = static_cast<int32_t>(adx);
+        const int64_t q = ady * 65536 / p.n;
+        p.step = e.y0 > e.y1 ? -q : q;
+        p.f = int64_t{e.y0} * 65536 + 32768;
+        p.major0 = e.x0;
+        p.dir = e.x0 > e.x1 ? -1 : 1;
+    } else {
+        p.n = static_cast<int32_t>(ady);
+        const int64_t q = p.n ? adx * 65536 / p.n : 0;
+        p.step = e.x0 > e.x1 ? -q : q;
+        p.f = int64_t{e.x0} * 65536 + 32768;
+        p.major0 = e.y0;
+        p.dir = e.y0 > e.y1 ? -1 : 1;
+    }
+    return p;
+}
+
+// Records pixels k0..k1 of the edge in the row tables.
+void plot_pixels(const edge_pixels &p, int32_t k0, int32_t k1, int32_t *left, int32_t *right)
 {
     auto plot = [&](int32_t x, int32_t y) {
         left[y] = std::min(left[y], x);
         right[y] = std::max(right[y], x);
     };
-    const int64_t dx = int64_t{e.x0} - e.x1, dy = int64_t{e.y0} - e.y1;
-    const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
-    if (adx > ady) {
-        const int32_t n = static_cast<int32_t>(adx);
-        const int64_t q = ady * 65536 / n;
-        const int64_t step = e.y0 > e.y1 ? -q : q;
-        const int64_t f = int64_t{e.y0} * 65536 + 32768;
-        const int32_t sx = e.x0 > e.x1 ? -1 : 1;
-        for (int32_t k = 0; k <= n; ++k)
-            plot(e.x0 + sx * k, static_cast<int32_t>((f + k * step) >> 16));
+    if (p.x_major) {
+        for (int32_t k = k0; k <= k1; ++k)
+            plot(p.major0 + p.dir * k, static_cast<int32_t>((p.f + k * p.step) >> 16));
     } else {
-        const int32_t n = static_cast<int32_t>(ady);
-        const int64_t q = n ? adx * 65536 / n : 0;
-        const int64_t step = e.x0 > e.x1 ? -q : q;
-        const int64_t f = int64_t{e.x0} * 65536 + 32768;
-        const int32_t sy = e.y0 > e.y1 ? -1 : 1;
-        for (int32_t k = 0; k <= n; ++k)
-            plot(static_cast<int32_t>((f + k * step) >> 16), e.y0 + sy * k);
+        for (int32_t k = k0; k <= k1; ++k)
+            plot(static_cast<int32_t>((p.f + k * p.step) >> 16), p.major0 + p.dir * k);
     }
+}
+
+// Walks an edge that line_clip has left in the frame into the row tables.
+void walk_clipped(const edge &e, int32_t *left, int32_t *right)
+{
+    const edge_pixels p = pixels_of(e);
+    plot_pixels(p, 0, p.n, left, right);
 }
 
 // Triangles whose corners lie in the frame within a box of 4 x 4 pixels (most triangles of a
@@ -250,6 +282,45 @@ auto per_pixel(Put put)
     };
 }
 
+int64_t floor_div(int64_t a, int64_t b) // b > 0
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The pixels k0..k1 of the edge that lie in rows top..bottom (none when k0 > k1). The row of
+// a pixel moves one way as k grows, so they are one run, found without walking.
+void pixels_in_rows(const edge_pixels &p, int32_t top, int32_t bottom, int32_t &k0, int32_t &k1)
+{
+    int64_t lo, hi;
+    if (!p.x_major) {
+        // The row is major0 + dir * k.
+        lo = p.dir > 0 ? int64_t{top} - p.major0 : int64_t{p.major0} - bottom;
+        hi = p.dir > 0 ? int64_t{bottom} - p.major0 : int64_t{p.major0} - top;
+    } else if (p.step == 0) {
+        const auto row = static_cast<int32_t>(p.f >> 16);
+        lo = row >= top && row <= bottom ? 0 : 1;
+        hi = lo == 0 ? p.n : 0;
+    } else {
+        // top * 65536 <= f + k * step < (bottom + 1) * 65536.
+        const int64_t to_top = p.f - int64_t{top} * 65536, past_bottom = p.f - (int64_t{bottom} + 1) * 65536;
+        if (p.step > 0) {
+            lo = -floor_div(to_top, p.step);
+            hi = -floor_div(past_bottom, p.step) - 1;
+        } else {
+            lo = floor_div(past_bottom, -p.step) + 1;
+            hi = floor_div(to_top, -p.step);
+        }
+    }
+    k0 = static_cast<int32_t>(std::max<int64_t>(lo, 0));
+    k1 = static_cast<int32_t>(std::min<int64_t>(hi, p.n));
+}
+
+// The column of pixel k of the edge.
+int32_t column_of(const edge_pixels &p, int32_t k)
+{
+    return p.x_major ? p.major0 + p.dir * k : static_cast<int32_t>((p.f + k * p.step) >> 16);
+}
+
 uint32_t packed_colour(const uint8_t rgb[3])
 {
     return static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
@@ -296,6 +367,77 @@ bool tri_row_span(int channel, int y, int32_t *first, int32_t *last)
 void tri_fill_spans(int channel, const obj3d_face *face, tri_span_fn put, void *user)
 {
     each_span(channel, face, 2, [&](int32_t y, int32_t first, int32_t last) { put(user, y, first, last); });
+}
+
+void tri_fill_spans_banded(int channel, const obj3d_face *face, int32_t band_rows, tri_band_fn wanted, tri_span_fn put,
+                           void *user)
+{
+    if (!r3d_channel_valid(channel) || !face || !frame_fits_tables() || band_rows < 1)
+        return;
+    auto band_top = [band_rows](int32_t y) { return y - y % band_rows; };
+    int32_t x, y;
+    uint32_t coverage;
+    if (small_triangle(face, x, y, coverage)) {
+        // At most tri_small_box rows: the spans of each band are gathered first.
+        fill_span_row spans[tri_small_box];
+        int count = 0;
+        for (int32_t r = 0; coverage != 0; ++r, coverage >>= tri_small_box) {
+            const uint32_t run = coverage & 15;
+            if (run != 0)
+                spans[count++] = {y + r, x + std::countr_zero(run), x + static_cast<int32_t>(std::bit_width(run)) - 1};
+        }
+        for (int i = 0; i < count;) {
+            const int32_t top = band_top(spans[i].y);
+            int j = i;
+            int32_t first = spans[i].first, last = spans[i].last;
+            for (; j < count && band_top(spans[j].y) == top; ++j) {
+                first = std::min(first, spans[j].first);
+                last = std::max(last, spans[j].last);
+            }
+            if (wanted(user, top, first, last))
+                for (int k = i; k < j; ++k)
+                    put(user, spans[k].y, spans[k].first, spans[k].last);
+            i = j;
+        }
+        return;
+    }
+    if (!corners_near_frame(face, 2))
+        return;
+    edge edges[3];
+    row_range rows;
+    const int n = clipped_edges(face, edges, rows);
+    edge_pixels pixels[3];
+    for (int i = 0; i < n; ++i)
+        pixels[i] = pixels_of(edges[i]);
+    const int32_t w = render_size.width;
+    int32_t *left = r3d_edge_buffers.left[channel];
+    int32_t *right = r3d_edge_buffers.right[channel];
+    for (int32_t top = band_top(rows.first); top <= rows.last; top += band_rows) {
+        const int32_t from = std::max(top, rows.first), to = std::min(top + band_rows - 1, rows.last);
+        // Each edge's pixels in the band, and the columns they span: a row's span runs between
+        // two of its edge pixels, so the band's spans lie within them.
+        int32_t k0[3], k1[3];
+        int32_t first = w, last = -1;
+        for (int i = 0; i < n; ++i) {
+            pixels_in_rows(pixels[i], from, to, k0[i], k1[i]);
+            if (k0[i] > k1[i])
+                continue;
+            const int32_t a = column_of(pixels[i], k0[i]), b = column_of(pixels[i], k1[i]);
+            first = std::min({first, a, b});
+            last = std::max({last, a, b});
+        }
+        if (first > last || !wanted(user, top, first, last))
+            continue;
+        std::fill(left + from, left + to + 1, r3d_edge_empty_left);
+        std::fill(right + from, right + to + 1, r3d_edge_empty_right);
+        for (int i = 0; i < n; ++i)
+            plot_pixels(pixels[i], k0[i], k1[i], left, right);
+        for (int32_t row = from; row <= to; ++row) {
+            int32_t span_first, span_last;
+            if (row_span(left, right, row, w, span_first, span_last))
+                put(user, row, span_first, span_last);
+        }
+    }
 }
 
 void tri_fill(uint32_t *dst, int channel, const obj3d_face *face, const uint8_t rgb[3])

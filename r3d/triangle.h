@@ -73,6 +73,16 @@ bool tri_small_boxes_drawn(int channel);
 using tri_span_fn = void (*)(void *user, int32_t y, int32_t first, int32_t last);
 void tri_fill_spans(int channel, const obj3d_face *face, tri_span_fn put, void *user);
 
+// The spans of tri_fill_spans, band by band: the bands are the runs of band_rows rows from
+// row 0 on. For each band the triangle reaches, wanted(user, top, first, last) is asked
+// first, top the band's first row and first..last columns that hold every pixel of the
+// triangle in the band; when it answers true, put takes the band's spans as tri_fill_spans
+// hands them, else the band is passed over without walking its part of the edges. A caller
+// that knows most bands need nothing thus pays little more than a test per band.
+using tri_band_fn = bool (*)(void *user, int32_t top, int32_t first, int32_t last);
+void tri_fill_spans_banded(int channel, const obj3d_face *face, int32_t band_rows, tri_band_fn wanted, tri_span_fn put,
+                           void *user);
+
 // Opaque fill: each pixel becomes R*65536 + G*256 + B (byte 3 = 0).
 void tri_fill(uint32_t *dst, int channel, const obj3d_face *face, const uint8_t rgb[3]);
 

@@ -396,9 +396,16 @@ void mark_seen(int channel)
         if (step->spike && covered.any_open(box_around({{c[0][0], c[0][1]}, {c[1][0], c[1][1]}, {c[2][0], c[2][1]}}, 0))) {
             obj3d_vertex v[3];
             const obj3d_face face = face_of(*step, v);
-            tri_fill_spans(channel, &face, [](void *, int32_t y, int32_t first, int32_t last) {
-                covered.cover(y, first, last, shown_spans, completed_tiles);
-            }, nullptr);
+            // Bands of rows whose part of the triangle is wholly covered are passed over.
+            tri_fill_spans_banded(
+                channel, &face, line_tile_size,
+                [](void *, int32_t top, int32_t first, int32_t last) {
+                    return covered.any_open({first, top, last, int64_t{top} + line_tile_size - 1});
+                },
+                [](void *, int32_t y, int32_t first, int32_t last) {
+                    covered.cover(y, first, last, shown_spans, completed_tiles);
+                },
+                nullptr);
         }
         step->span_count = static_cast<int32_t>(shown_spans.size()) - step->first_span;
         step->tile_count = static_cast<int32_t>(completed_tiles.size()) - step->first_tile;

@@ -225,6 +225,68 @@ TEST(TriEdge, WalkScanAndRowRule)
     EXPECT_FALSE(tri_row_span(0, 0, &first, &last));  // empty row
 }
 
+// A span as the span handlers receive it: columns first..last of row y (of a band's asking,
+// y is the band's first row).
+struct handed_span {
+    int32_t y, first, last;
+    bool operator==(const handed_span &) const = default;
+};
+
+TEST(TriFillSpansBanded, HandsTheSpansOfTriFillSpansInTheBandsItIsTold)
+{
+    // Triangles reaching past every edge of a 64 x 48 frame, some past the two-frame bound,
+    // one in four within a 4 x 4 box, in bands of 1, 3, 8 and 64 rows with every odd band
+    // refused. The spans handed over must be tri_fill_spans' spans of the even bands, and
+    // every band holding spans must be asked once, with the columns its spans reach.
+    test_frame f(64, 48);
+    uint32_t seed = 12345;
+    auto next = [&seed](int32_t lo, int32_t hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+    };
+    struct record {
+        int32_t band_rows = 1;
+        std::vector<handed_span> asked, spans;
+    };
+    auto put = [](void *user, int32_t y, int32_t first, int32_t last) {
+        static_cast<record *>(user)->spans.push_back({y, first, last});
+    };
+    auto wanted = [](void *user, int32_t top, int32_t first, int32_t last) {
+        auto *r = static_cast<record *>(user);
+        r->asked.push_back({top, first, last});
+        return top / r->band_rows % 2 == 0;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        int32_t c[6];
+        const bool small = i % 4 == 0;
+        const int32_t box_x = next(-2, 62), box_y = next(-2, 46);
+        for (int k = 0; k < 3; ++k) {
+            c[2 * k] = small ? box_x + next(0, 3) : next(-140, 140);
+            c[2 * k + 1] = small ? box_y + next(0, 3) : next(-105, 105);
+        }
+        screen_triangle t(c[0], c[1], c[2], c[3], c[4], c[5]);
+        record all;
+        tri_fill_spans(0, &t.face, put, &all);
+        for (int32_t band_rows : {1, 3, 8, 64}) {
+            record got;
+            got.band_rows = band_rows;
+            tri_fill_spans_banded(0, &t.face, band_rows, wanted, put, &got);
+            std::vector<handed_span> expect_spans, expect_asked;
+            for (const handed_span &s : all.spans) {
+                const int32_t top = s.y - s.y % band_rows;
+                if (top / band_rows % 2 == 0)
+                    expect_spans.push_back(s);
+                if (expect_asked.empty() || expect_asked.back().y != top)
+                    expect_asked.push_back({top, s.first, s.last});
+                expect_asked.back().first = std::min(expect_asked.back().first, s.first);
+                expect_asked.back().last = std::max(expect_asked.back().last, s.last);
+            }
+            ASSERT_EQ(got.spans, expect_spans) << i << " bands of " << band_rows;
+            ASSERT_EQ(got.asked, expect_asked) << i << " bands of " << band_rows;
+        }
+    }
+}
+
 TEST(TriFill, RefusesFramesTallerThanTheTablesAndUnknownChannels)
 {
     screen_triangle t(0, 0, 3, 0, 0, 3000);
