@@ -10,7 +10,10 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -146,7 +149,78 @@ struct line_band {
 struct blend_step {
     const uint8_t *keep;
     uint8_t add[4]; // B, G, R, 0
+    // The blend keeps the order of values in every channel: old <= other gives
+    // keep[old] + add <= keep[other] + add, with no carry past 255.
+    bool keeps_order;
 };
+
+// Which keep rows of the blend table (coltab rows 0..127) never fall from one value to the
+// next, and so keep the order of the values they take.
+struct rising_rows {
+    bool rising[128];
+
+    rising_rows()
+    {
+        for (int r = 0; r < 128; ++r)
+            rising[r] = std::is_sorted(coltab[r], coltab[r] + 256);
+    }
+
+    // The blend at weight k with the adds add[0..2], looked up as it will be applied.
+    blend_step step(int32_t k, const uint8_t *rgb) const
+    {
+        const uint8_t *keep = coltab[127 - k], *add = coltab[k];
+        const uint8_t b = add[rgb[2]], g = add[rgb[1]], r = add[rgb[0]];
+        return {keep, {b, g, r, 0}, rising[127 - k] && keep[255] + std::max({b, g, r}) <= 255};
+    }
+};
+
+// The one value each channel ends at whatever it starts from, when the blends have one: with
+// every step keeping the order of values, 0 and 255 end at the least and the greatest result
+// any value can reach, so where those two meet every value ends there. Returns B, G and R in
+// bytes 0, 1 and 2, or nothing when a step may turn the order round or the ends stay apart.
+std::optional<uint32_t> one_result(const blend_step *steps, int n)
+{
+    uint32_t low[3] = {0, 0, 0}, high[3] = {255, 255, 255};
+    for (int i = 0; i < n; ++i) {
+        const blend_step &s = steps[i];
+        if (!s.keeps_order)
+            return std::nullopt;
+        for (int c = 0; c < 3; ++c) {
+            low[c] = s.keep[low[c]] + s.add[c];
+            high[c] = s.keep[high[c]] + s.add[c];
+        }
+    }
+    if (low[0] != high[0] || low[1] != high[1] || low[2] != high[2])
+        return std::nullopt;
+    return low[0] | low[1] << 8 | low[2] << 16;
+}
+
+// How far a blend at weight k draws the values of a channel together: the built-in keep row
+// scales them by (127 - k) / 127, so the distance between two values shrinks by that factor,
+// here as 256 ln(127 / (127 - k)). Blends whose pulls add up to 256 ln 1024 scale 255 down
+// to a quarter, which most often (checked by one_result) leaves one value.
+int32_t pull_of(int32_t k)
+{
+    static const std::array<int32_t, 128> pulls = [] {
+        std::array<int32_t, 128> p{};
+        for (int32_t w = 0; w < 127; ++w)
+            p[w] = static_cast<int32_t>(256 * std::log(127.0 / (127 - w)));
+        p[127] = 1 << 16; // row 0 keeps nothing
+        return p;
+    }();
+    return pulls[k];
+}
+constexpr int32_t one_value_pull = 1775; // 256 ln 1024
+
+// Sets B, G and R of every pixel of the rectangle x0..x1, y0..y1 to rgb, keeping A.
+void fill_rgb(uint32_t *frame, int32_t width, int32_t x0, int32_t x1, int32_t y0, int32_t y1, uint32_t rgb)
+{
+    for (int32_t row = y0; row <= y1; ++row) {
+        uint32_t *px = frame + int64_t{row} * width;
+        for (int32_t col = x0; col <= x1; ++col)
+            px[col] = (px[col] & 0xFF000000u) | rgb;
+    }
+}
 
 // The channel values of a rectangle, one per lane: lane i holds a value of channel[i]
 // (0 B, 1 G, 2 R). Each step blends every lane by its channel's add.
@@ -193,11 +267,11 @@ bool vbmi_lanes()
 // blends each channel's value once.
 class rectangle_blends {
 public:
-    blend_step steps[bar_colour_count * 65];
-
-    // Blends every pixel of the rectangle x0..x1, y0..y1 of the frame with the first n steps.
-    void draw(int n, uint32_t *frame, int32_t width, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+    // Blends every pixel of the rectangle x0..x1, y0..y1 of the frame with the n steps of chain.
+    void draw(const blend_step *chain, int n, uint32_t *frame, int32_t width, int32_t x0, int32_t x1, int32_t y0,
+              int32_t y1)
     {
+        steps = chain;
         count = n;
         ++rectangle; // results worked out for an earlier rectangle no longer count
         // The first few values are worked out one by one as they come (a rectangle of a few
@@ -228,6 +302,7 @@ public:
     }
 
 private:
+    const blend_step *steps = nullptr;
     int count = 0;
     uint32_t rectangle = 0;
     uint32_t worked_for[3][256] = {};
@@ -370,24 +445,51 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     // A blend at weight 0 leaves every pixel as it was where row 0 adds nothing and row 127
     // keeps every value: such steps are left out.
     const bool weight0_keeps = coltab_ends_exact();
+    const rising_rows rows;
+    blend_step chain[bar_colour_count * 65];
+    blend_step *const chain_end = chain + std::size(chain);
     rectangle_blends blends;
     for (int r = 0; r < run_count; ++r) {
         const position_run &run = runs[r];
         for (const line_band &band : bands) {
-            int n = 0;
-            for (int b = 0; b < band.bars.count; ++b) {
-                const uint8_t *rgb = copper_bar_colours[band.bars.bar[b]];
-                for (int s = 0; s < run.count; ++s) {
-                    const int32_t k = segs.reaching[run.segment[s]].opacity(band.bars.opacity[b]);
-                    if (k == 0 && weight0_keeps)
-                        continue;
-                    const uint8_t *add = coltab[k];
-                    blends.steps[n++] = {coltab[127 - k], {add[rgb[2]], add[rgb[1]], add[rgb[0]], 0}};
-                }
-            }
             const int32_t x0 = vertical ? band.first : run.first, x1 = vertical ? band.last : run.last;
             const int32_t y0 = vertical ? run.first : band.first, y1 = vertical ? run.last : band.last;
-            blends.draw(n, frame, width, x0, x1, y0, y1);
+            // The blends are put in from the last bar back, so that they end at chain_end in
+            // drawing order; the bars from `next` on are in.
+            blend_step *begin = chain_end;
+            int next = band.bars.count;
+            int32_t pull = 0;
+            auto put_in_bar = [&](int b) {
+                const uint8_t *rgb = copper_bar_colours[band.bars.bar[b]];
+                for (int s = run.count - 1; s >= 0; --s) {
+                    const int32_t k = segs.reaching[run.segment[s]].opacity(band.bars.opacity[b]);
+                    pull += pull_of(k);
+                    if (k != 0 || !weight0_keeps)
+                        *--begin = rows.step(k, rgb);
+                }
+            };
+            // Many bars over a line blend away whatever the pixel held: the last bars alone
+            // often bring every value of a channel to one result. The fewest last bars whose
+            // blends draw the values together far enough are tried first, then as many as
+            // draw them twice as far, and so on; a rectangle whose blends do not reach one
+            // result works out each of its values through all of them.
+            std::optional<uint32_t> rgb;
+            for (int32_t enough = one_value_pull; !rgb; enough *= 2) {
+                while (next > 0 && pull < enough)
+                    put_in_bar(--next);
+                if (pull < one_value_pull)
+                    break;
+                rgb = one_result(begin, static_cast<int>(chain_end - begin));
+                if (next == 0)
+                    break;
+            }
+            if (rgb) {
+                fill_rgb(frame, width, x0, x1, y0, y1, *rgb);
+            } else {
+                while (next > 0)
+                    put_in_bar(--next);
+                blends.draw(begin, static_cast<int>(chain_end - begin), frame, width, x0, x1, y0, y1);
+            }
         }
     }
 }
