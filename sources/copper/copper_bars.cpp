@@ -372,6 +372,30 @@ private:
     }
 };
 
+// The lines first .. last of one run, all blended by the same chain, not drawn yet.
+struct waiting_rectangle {
+    blend_step chain[bar_colour_count * 65];
+    int count = 0;
+    int32_t first = 0, last = 0;
+    bool lines = false; // whether it holds any
+
+    void take(const blend_step *steps, int n, const line_band &band)
+    {
+        std::copy(steps, steps + n, chain);
+        count = n;
+        first = band.first;
+        last = band.last;
+        lines = true;
+    }
+
+    bool same_blends(const blend_step *steps, int n) const
+    {
+        return n == count && std::equal(steps, steps + n, chain, [](const blend_step &a, const blend_step &b) {
+                   return a.keep == b.keep && std::memcmp(a.add, b.add, sizeof a.add) == 0;
+               });
+    }
+};
+
 } // namespace
 
 void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int32_t y, int32_t w, int32_t h,
@@ -449,6 +473,15 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     blend_step chain[bar_colour_count * 65];
     blend_step *const chain_end = chain + std::size(chain);
     rectangle_blends blends;
+    waiting_rectangle waiting;
+    auto draw_waiting = [&](const position_run &run) {
+        if (!waiting.lines)
+            return;
+        const int32_t x0 = vertical ? waiting.first : run.first, x1 = vertical ? waiting.last : run.last;
+        const int32_t y0 = vertical ? run.first : waiting.first, y1 = vertical ? run.last : waiting.last;
+        blends.draw(waiting.chain, waiting.count, frame, width, x0, x1, y0, y1);
+        waiting.lines = false;
+    };
     for (int r = 0; r < run_count; ++r) {
         const position_run &run = runs[r];
         for (const line_band &band : bands) {
@@ -485,11 +518,21 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
             }
             if (rgb) {
                 fill_rgb(frame, width, x0, x1, y0, y1, *rgb);
+                continue;
+            }
+            while (next > 0)
+                put_in_bar(--next);
+            // Bands next to each other whose bars give the same blends here (short shade steps
+            // scale most weights down to the same few) are worked out as one rectangle, so
+            // that the values their pixels share are blended once.
+            const int n = static_cast<int>(chain_end - begin);
+            if (waiting.lines && waiting.last + 1 == band.first && waiting.same_blends(begin, n)) {
+                waiting.last = band.last;
             } else {
-                while (next > 0)
-                    put_in_bar(--next);
-                blends.draw(begin, static_cast<int>(chain_end - begin), frame, width, x0, x1, y0, y1);
+                draw_waiting(run);
+                waiting.take(begin, n, band);
             }
         }
+        draw_waiting(run);
     }
 }
