@@ -154,23 +154,36 @@ struct blend_step {
     bool keeps_order;
 };
 
-// Which keep rows of the blend table (coltab rows 0..127) never fall from one value to the
-// next, and so keep the order of the values they take.
-struct rising_rows {
-    bool rising[128];
+// The blend of each bar at each weight, each looked up in the blend table once a pass, when
+// first needed, with whether it keeps the order of values.
+class bar_blends {
+public:
+    explicit bar_blends(const uint8_t (*colours)[3]) : colours(colours) { std::fill_n(rises, 128, int8_t{-1}); }
+    bar_blends(const bar_blends &) = delete;
+    bar_blends &operator=(const bar_blends &) = delete;
 
-    rising_rows()
+    const blend_step &at(int bar, int32_t k)
     {
-        for (int r = 0; r < 128; ++r)
-            rising[r] = std::is_sorted(coltab[r], coltab[r] + 256);
+        blend_step &s = steps[bar][k];
+        if (!s.keep) {
+            const uint8_t *keep = coltab[127 - k], *add = coltab[k], *rgb = colours[bar];
+            const uint8_t b = add[rgb[2]], g = add[rgb[1]], r = add[rgb[0]];
+            s = {keep, {b, g, r, 0}, rising(127 - k) && keep[255] + std::max({b, g, r}) <= 255};
+        }
+        return s;
     }
 
-    // The blend at weight k with the adds add[0..2], looked up as it will be applied.
-    blend_step step(int32_t k, const uint8_t *rgb) const
+private:
+    const uint8_t (*colours)[3];
+    blend_step steps[bar_colour_count][128] = {}; // a null keep row: not looked up yet
+    int8_t rises[128];                            // per keep row: 1 never falls, 0 falls, -1 not known yet
+
+    // Whether coltab row r never falls from one value to the next.
+    bool rising(int r)
     {
-        const uint8_t *keep = coltab[127 - k], *add = coltab[k];
-        const uint8_t b = add[rgb[2]], g = add[rgb[1]], r = add[rgb[0]];
-        return {keep, {b, g, r, 0}, rising[127 - k] && keep[255] + std::max({b, g, r}) <= 255};
+        if (rises[r] < 0)
+            rises[r] = std::is_sorted(coltab[r], coltab[r] + 256) ? 1 : 0;
+        return rises[r] == 1;
     }
 };
 
@@ -469,7 +482,7 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     // A blend at weight 0 leaves every pixel as it was where row 0 adds nothing and row 127
     // keeps every value: such steps are left out.
     const bool weight0_keeps = coltab_ends_exact();
-    const rising_rows rows;
+    bar_blends bar_steps(copper_bar_colours);
     blend_step chain[bar_colour_count * 65];
     blend_step *const chain_end = chain + std::size(chain);
     rectangle_blends blends;
@@ -493,12 +506,11 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
             int next = band.bars.count;
             int32_t pull = 0;
             auto put_in_bar = [&](int b) {
-                const uint8_t *rgb = copper_bar_colours[band.bars.bar[b]];
                 for (int s = run.count - 1; s >= 0; --s) {
                     const int32_t k = segs.reaching[run.segment[s]].opacity(band.bars.opacity[b]);
                     pull += pull_of(k);
                     if (k != 0 || !weight0_keeps)
-                        *--begin = rows.step(k, rgb);
+                        *--begin = bar_steps.at(band.bars.bar[b], k);
                 }
             };
             // Many bars over a line blend away whatever the pixel held: the last bars alone
