@@ -210,8 +210,8 @@ std::optional<uint32_t> one_result(const blend_step *steps, int n)
 
 // How far a blend at weight k draws the values of a channel together: the built-in keep row
 // scales them by (127 - k) / 127, so the distance between two values shrinks by that factor,
-// here as 256 ln(127 / (127 - k)). Blends whose pulls add up to 256 ln 1024 scale 255 down
-// to a quarter, which most often (checked by one_result) leaves one value.
+// here as 256 ln(127 / (127 - k)). Blends whose pulls add up to 256 ln 1024 scale a distance
+// of 255 down to a quarter, which most often (one_result checks it) leaves one value.
 int32_t pull_of(int32_t k)
 {
     static const std::array<int32_t, 128> pulls = [] {
