@@ -10,7 +10,10 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -146,7 +149,91 @@ struct line_band {
 struct blend_step {
     const uint8_t *keep;
     uint8_t add[4]; // B, G, R, 0
+    // The blend keeps the order of values in every channel: old <= other gives
+    // keep[old] + add <= keep[other] + add, with no carry past 255.
+    bool keeps_order;
 };
+
+// The blend of each bar at each weight, each looked up in the blend table once a pass, when
+// first needed, with whether it keeps the order of values.
+class bar_blends {
+public:
+    explicit bar_blends(const uint8_t (*colours)[3]) : colours(colours) { std::fill_n(rises, 128, int8_t{-1}); }
+    bar_blends(const bar_blends &) = delete;
+    bar_blends &operator=(const bar_blends &) = delete;
+
+    const blend_step &at(int bar, int32_t k)
+    {
+        blend_step &s = steps[bar][k];
+        if (!s.keep) {
+            const uint8_t *keep = coltab[127 - k], *add = coltab[k], *rgb = colours[bar];
+            const uint8_t b = add[rgb[2]], g = add[rgb[1]], r = add[rgb[0]];
+            s = {keep, {b, g, r, 0}, rising(127 - k) && keep[255] + std::max({b, g, r}) <= 255};
+        }
+        return s;
+    }
+
+private:
+    const uint8_t (*colours)[3];
+    blend_step steps[bar_colour_count][128] = {}; // a null keep row: not looked up yet
+    int8_t rises[128];                            // per keep row: 1 never falls, 0 falls, -1 not known yet
+
+    // Whether coltab row r never falls from one value to the next.
+    bool rising(int r)
+    {
+        if (rises[r] < 0)
+            rises[r] = std::is_sorted(coltab[r], coltab[r] + 256) ? 1 : 0;
+        return rises[r] == 1;
+    }
+};
+
+// The one value each channel ends at whatever it starts from, when the blends have one: with
+// every step keeping the order of values, 0 and 255 end at the least and the greatest result
+// any value can reach, so where those two meet every value ends there. Returns B, G and R in
+// bytes 0, 1 and 2, or nothing when a step may turn the order round or the ends stay apart.
+std::optional<uint32_t> one_result(const blend_step *steps, int n)
+{
+    uint32_t low[3] = {0, 0, 0}, high[3] = {255, 255, 255};
+    for (int i = 0; i < n; ++i) {
+        const blend_step &s = steps[i];
+        if (!s.keeps_order)
+            return std::nullopt;
+        for (int c = 0; c < 3; ++c) {
+            low[c] = s.keep[low[c]] + s.add[c];
+            high[c] = s.keep[high[c]] + s.add[c];
+        }
+    }
+    if (low[0] != high[0] || low[1] != high[1] || low[2] != high[2])
+        return std::nullopt;
+    return low[0] | low[1] << 8 | low[2] << 16;
+}
+
+// How far a blend at weight k draws the values of a channel together: the built-in keep row
+// scales them by (127 - k) / 127, so the distance between two values shrinks by that factor,
+// here as 256 ln(127 / (127 - k)). Blends whose pulls add up to 256 ln 1024 scale a distance
+// of 255 down to a quarter, which most often (one_result checks it) leaves one value.
+int32_t pull_of(int32_t k)
+{
+    static const std::array<int32_t, 128> pulls = [] {
+        std::array<int32_t, 128> p{};
+        for (int32_t w = 0; w < 127; ++w)
+            p[w] = static_cast<int32_t>(256 * std::log(127.0 / (127 - w)));
+        p[127] = 1 << 16; // row 0 keeps nothing
+        return p;
+    }();
+    return pulls[k];
+}
+constexpr int32_t one_value_pull = 1775; // 256 ln 1024
+
+// Sets B, G and R of every pixel of the rectangle x0..x1, y0..y1 to rgb, keeping A.
+void fill_rgb(uint32_t *frame, int32_t width, int32_t x0, int32_t x1, int32_t y0, int32_t y1, uint32_t rgb)
+{
+    for (int32_t row = y0; row <= y1; ++row) {
+        uint32_t *px = frame + int64_t{row} * width;
+        for (int32_t col = x0; col <= x1; ++col)
+            px[col] = (px[col] & 0xFF000000u) | rgb;
+    }
+}
 
 // The channel values of a rectangle, one per lane: lane i holds a value of channel[i]
 // (0 B, 1 G, 2 R). Each step blends every lane by its channel's add.
@@ -193,11 +280,11 @@ bool vbmi_lanes()
 // blends each channel's value once.
 class rectangle_blends {
 public:
-    blend_step steps[bar_colour_count * 65];
-
-    // Blends every pixel of the rectangle x0..x1, y0..y1 of the frame with the first n steps.
-    void draw(int n, uint32_t *frame, int32_t width, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+    // Blends every pixel of the rectangle x0..x1, y0..y1 of the frame with the n steps of chain.
+    void draw(const blend_step *chain, int n, uint32_t *frame, int32_t width, int32_t x0, int32_t x1, int32_t y0,
+              int32_t y1)
     {
+        steps = chain;
         count = n;
         ++rectangle; // results worked out for an earlier rectangle no longer count
         // The first few values are worked out one by one as they come (a rectangle of a few
@@ -228,6 +315,7 @@ public:
     }
 
 private:
+    const blend_step *steps = nullptr;
     int count = 0;
     uint32_t rectangle = 0;
     uint32_t worked_for[3][256] = {};
@@ -294,6 +382,30 @@ private:
             blend_lanes(steps, count, channel, x, lanes);
         for (int l = 0; l < lanes; ++l)
             result[channel[l]][value[l]] = x[l];
+    }
+};
+
+// The lines first .. last of one run, all blended by the same chain, not drawn yet.
+struct waiting_rectangle {
+    blend_step chain[bar_colour_count * 65];
+    int count = 0;
+    int32_t first = 0, last = 0;
+    bool lines = false; // whether it holds any
+
+    void take(const blend_step *steps, int n, const line_band &band)
+    {
+        std::copy(steps, steps + n, chain);
+        count = n;
+        first = band.first;
+        last = band.last;
+        lines = true;
+    }
+
+    bool same_blends(const blend_step *steps, int n) const
+    {
+        return n == count && std::equal(steps, steps + n, chain, [](const blend_step &a, const blend_step &b) {
+                   return a.keep == b.keep && std::memcmp(a.add, b.add, sizeof a.add) == 0;
+               });
     }
 };
 
@@ -370,24 +482,69 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     // A blend at weight 0 leaves every pixel as it was where row 0 adds nothing and row 127
     // keeps every value: such steps are left out.
     const bool weight0_keeps = coltab_ends_exact();
+    bar_blends bar_steps(copper_bar_colours);
+    blend_step chain[bar_colour_count * 65];
+    blend_step *const chain_end = chain + std::size(chain);
     rectangle_blends blends;
+    waiting_rectangle waiting;
+    auto draw_waiting = [&](const position_run &run) {
+        if (!waiting.lines)
+            return;
+        const int32_t x0 = vertical ? waiting.first : run.first, x1 = vertical ? waiting.last : run.last;
+        const int32_t y0 = vertical ? run.first : waiting.first, y1 = vertical ? run.last : waiting.last;
+        blends.draw(waiting.chain, waiting.count, frame, width, x0, x1, y0, y1);
+        waiting.lines = false;
+    };
     for (int r = 0; r < run_count; ++r) {
         const position_run &run = runs[r];
         for (const line_band &band : bands) {
-            int n = 0;
-            for (int b = 0; b < band.bars.count; ++b) {
-                const uint8_t *rgb = copper_bar_colours[band.bars.bar[b]];
-                for (int s = 0; s < run.count; ++s) {
-                    const int32_t k = segs.reaching[run.segment[s]].opacity(band.bars.opacity[b]);
-                    if (k == 0 && weight0_keeps)
-                        continue;
-                    const uint8_t *add = coltab[k];
-                    blends.steps[n++] = {coltab[127 - k], {add[rgb[2]], add[rgb[1]], add[rgb[0]], 0}};
-                }
-            }
             const int32_t x0 = vertical ? band.first : run.first, x1 = vertical ? band.last : run.last;
             const int32_t y0 = vertical ? run.first : band.first, y1 = vertical ? run.last : band.last;
-            blends.draw(n, frame, width, x0, x1, y0, y1);
+            // The blends are put in from the last bar back, so that they end at chain_end in
+            // drawing order; the bars from `next` on are in.
+            blend_step *begin = chain_end;
+            int next = band.bars.count;
+            int32_t pull = 0;
+            auto put_in_bar = [&](int b) {
+                for (int s = run.count - 1; s >= 0; --s) {
+                    const int32_t k = segs.reaching[run.segment[s]].opacity(band.bars.opacity[b]);
+                    pull += pull_of(k);
+                    if (k != 0 || !weight0_keeps)
+                        *--begin = bar_steps.at(band.bars.bar[b], k);
+                }
+            };
+            // Many bars over a line blend away whatever the pixel held: the last bars alone
+            // often bring every value of a channel to one result. The fewest last bars whose
+            // blends draw the values together far enough are tried first, then as many as
+            // draw them twice as far, and so on; a rectangle whose blends do not reach one
+            // result works out each of its values through all of them.
+            std::optional<uint32_t> rgb;
+            for (int32_t enough = one_value_pull; !rgb; enough *= 2) {
+                while (next > 0 && pull < enough)
+                    put_in_bar(--next);
+                if (pull < one_value_pull)
+                    break;
+                rgb = one_result(begin, static_cast<int>(chain_end - begin));
+                if (next == 0)
+                    break;
+            }
+            if (rgb) {
+                fill_rgb(frame, width, x0, x1, y0, y1, *rgb);
+                continue;
+            }
+            while (next > 0)
+                put_in_bar(--next);
+            // Bands next to each other whose bars give the same blends here (short shade steps
+            // scale most weights down to the same few) are worked out as one rectangle, so
+            // that the values their pixels share are blended once.
+            const int n = static_cast<int>(chain_end - begin);
+            if (waiting.lines && waiting.last + 1 == band.first && waiting.same_blends(begin, n)) {
+                waiting.last = band.last;
+            } else {
+                draw_waiting(run);
+                waiting.take(begin, n, band);
+            }
         }
+        draw_waiting(run);
     }
 }

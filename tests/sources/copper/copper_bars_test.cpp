@@ -397,4 +397,54 @@ TEST_F(CopperBars, BarsFarThickerThanTheFrameDrawWhatEveryLineWouldDraw)
     }
 }
 
+
+TEST_F(CopperBars, ManyBarsOverEveryPixelDrawWhatEveryLineWouldUnderAnyBlendTable)
+{
+    // 32 bars thicker than the frame, every line under every bar: the last few bars' blends
+    // bring every value of most pixels to one result. That holds only for blends that keep
+    // the order of values; tables whose rows fall, or whose sums carry past 255, must still
+    // give what drawing every line gives.
+    struct {
+        const char *what;
+        void (*table)();
+    } tables[] = {
+        {"the built-in table", [] {}},
+        {"rows that fall at 255 to where 0 goes",
+         [] {
+             for (int r = 0; r < 127; ++r)
+                 coltab[r][255] = coltab[r][0];
+         }},
+        {"sums that carry past 255",
+         [] {
+             for (int r = 1; r < 127; ++r)
+                 for (int v = 0; v < 256; ++v)
+                     coltab[r][v] = static_cast<uint8_t>(std::min(255, coltab[r][v] + 24));
+         }},
+    };
+    for (const auto &table : tables) {
+        coltab_fill_default();
+        table.table();
+        for (int orientation : {copper_horizontal, copper_vertical}) {
+            for (uint8_t shade : {0, 1}) {
+                st.bar_cnt = 32;
+                st.bar_size = 300;
+                st.amp2 = 40;
+                st.time1 = 2100;
+                st.mul1 = 170;
+                st.shade = shade;
+                st.shade_size = 900;
+                st.col_r = 250; // a channel near the top, where sums carry soonest
+                const int32_t t = 4321;
+                env.set_clock(t);
+                std::vector<uint32_t> want = noise_frame(64, 48), got = want;
+                every_line_drawn(want.data(), st, 0, 0, 64, 48, orientation, t);
+                copper_render_bars(got.data(), st, 0, 0, 64, 48, orientation, 0, shade, st.shade_size);
+                ASSERT_EQ(got, want) << table.what << ", orientation " << orientation << ", shade "
+                                     << int{shade};
+            }
+        }
+    }
+    coltab_fill_default();
+}
+
 } // namespace
