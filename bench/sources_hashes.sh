@@ -30,12 +30,23 @@ fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWL_BUILD_TESTS=OFF >/dev/null
 fi
-nice -n 5 taskset -c "$cpus" cmake --build "$build" -j3 --target bench_sources >/dev/null
+# As many build jobs as processors named (taskset's list: "0-3,6" is five).
+jobs=0
+IFS=, read -ra ranges <<<"$cpus"
+for r in "${ranges[@]}"; do
+  if [[ $r == *-* ]]; then jobs=$((jobs + ${r#*-} - ${r%-*} + 1)); else jobs=$((jobs + 1)); fi
+done
+nice -n 5 taskset -c "$cpus" cmake --build "$build" -j "$jobs" --target bench_sources >/dev/null
 program="$build/bin/bench_sources"
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 "$program" --benchmark_list_tests --benchmark_filter="$filter" | sed 's#/iterations:1/manual_time$##' >"$out/rows"
+# No row selected would compare nothing, and "make" would then drop every reference line.
+if [ ! -s "$out/rows" ]; then
+  echo "no row matches '$filter' (row names end in /iterations:1/manual_time)" >&2
+  exit 2
+fi
 slow='^(moxalogo/|copper/busy|extra3d/scene[05])'
 { grep -E "$slow" "$out/rows" || true; grep -vE "$slow" "$out/rows" || true; } >"$out/order"
 
