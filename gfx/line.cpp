@@ -849,6 +849,25 @@ void count_weak_blends(int32_t w, int32_t h)
     return count;
 }
 
+// Adds the number of pixels of a row that are not 0 to count.
+[[gnu::always_inline]] inline void count_not_zero(const uint32_t *__restrict row, int32_t w, int64_t *__restrict count)
+{
+    int32_t in_row = 0;
+    for (int32_t x = 0; x < w; ++x)
+        in_row += row[x] != 0 ? 1 : 0;
+    *count += in_row;
+}
+
+// True when at least three pixels in four are not 0 before the lines: on a frame mostly 0
+// (a cleared one) few blends could be left out, and counting them would be lost work.
+bool mostly_not_zero(const uint32_t *dst, int32_t w, int32_t h)
+{
+    int64_t count = 0;
+    for (int32_t y = 0; y < h; ++y)
+        vector_lanes::run_vectorised<count_not_zero>(dst + int64_t{y} * w, w, &count);
+    return count * 4 >= int64_t{w} * h * 3;
+}
+
 // Marks the pixels of rows lo..hi that are sure not to end at 0 and those whose blends can
 // show; false when so many can show that drawing the band whole costs less.
 bool mark_sure_pixels(const uint32_t *dst, int32_t lo, int32_t hi, uint32_t full_bytes)
@@ -1072,7 +1091,8 @@ void line_aa_batch_widened(uint32_t *dst, std::span<const line_segment> segments
     int64_t pairs = 0;
     for (const line_walk &wk : batch.walks)
         pairs += wk.d + 1;
-    const bool may_skip = alpha == 255 && full_bytes != 0 && batch.walks.size() < 30000 && pairs > int64_t{w} * h;
+    const bool may_skip = alpha == 255 && full_bytes != 0 && batch.walks.size() < 30000 && pairs > int64_t{w} * h &&
+                          mostly_not_zero(dst, w, h);
     if (may_skip)
         count_weak_blends(w, h);
     std::vector<uint8_t> &sure = widening.sure;
