@@ -663,6 +663,329 @@ struct batch_work {
 
 thread_local batch_work batch;
 
+// Sorts the walks of a batch's segments into bands of rows (see batch_work); returns the
+// number of bands.
+int32_t batch_prepare(std::span<const line_segment> segments)
+{
+    const int32_t h = render_size.height;
+    batch.walks.clear();
+    for (line_segment s : segments) {
+        if (!inside_for_pairs(s.x0, s.y0, s.x1, s.y1) &&
+            (!clipped(s.x0, s.y0, s.x1, s.y1) || !limit_for_pairs(s.x0, s.y0, s.x1, s.y1)))
+            continue;
+        batch.walks.push_back(walk_of(s.x0, s.y0, s.x1, s.y1));
+    }
+    // The rows of a walk's pixels: its major range, or its minor range and the row below.
+    auto rows_of = [](const line_walk &wk, int32_t &top, int32_t &bottom) {
+        const int32_t a = position_at(wk, 0).y, b = position_at(wk, wk.d).y;
+        top = std::min(a, b);
+        bottom = std::max(a, b) + (wk.x_major ? 1 : 0);
+    };
+    const int32_t bands = (h + batch_band_rows - 1) / batch_band_rows;
+    batch.band_start.assign(static_cast<size_t>(bands) + 1, 0);
+    for (const line_walk &wk : batch.walks) {
+        int32_t top, bottom;
+        rows_of(wk, top, bottom);
+        for (int32_t b = top / batch_band_rows; b <= bottom / batch_band_rows; ++b)
+            ++batch.band_start[static_cast<size_t>(b) + 1];
+    }
+    for (int32_t b = 0; b < bands; ++b)
+        batch.band_start[static_cast<size_t>(b) + 1] += batch.band_start[static_cast<size_t>(b)];
+    batch.entries.resize(static_cast<size_t>(batch.band_start[static_cast<size_t>(bands)]));
+    batch.next_entry.assign(batch.band_start.begin(), batch.band_start.end() - 1);
+    for (size_t i = 0; i < batch.walks.size(); ++i) {
+        int32_t top, bottom;
+        rows_of(batch.walks[i], top, bottom);
+        for (int32_t b = top / batch_band_rows; b <= bottom / batch_band_rows; ++b)
+            batch.entries[static_cast<size_t>(batch.next_entry[static_cast<size_t>(b)]++)] = static_cast<int32_t>(i);
+    }
+    return bands;
+}
+
+// Draws every walk's pixels in band b's rows, in batch order.
+void batch_draw_band(uint32_t *dst, int32_t b, const uint8_t *rgb, __m128i colour16, uint32_t a)
+{
+    const int32_t lo = b * batch_band_rows, hi = std::min(render_size.height, lo + batch_band_rows) - 1;
+    for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e)
+        aa_positions_in_rows(dst, batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])], lo, hi, rgb,
+                             colour16, a);
+}
+
+// ---- A batch and the widening pass --------------------------------------------------------------
+//
+// The widening pass turns every pixel whose left neighbour is not 0 white, so the blends of
+// such a pixel are lost. A pixel is sure not to end at 0 when byte 3 is set (no blend
+// touches it) or when a colour byte c of 255 at alpha 255 meets a byte v of the pixel with
+// min(v, 127) > the number of weak blends the pixel will take, a weak blend being one whose
+// colour weight is at most 257 (it adds nothing to the byte). Over all v and weights, a blend
+// of c = 255 lowers min(v, 127) only when it is weak, and then by at most one. Blends are
+// then drawn only where they can show: on pixels whose left neighbour is not sure, on those
+// that are not sure themselves (the pass reads them) and in the first column.
+
+// Colour weights up to this add nothing to a byte of 255: (255 x 257) >> 16 = 0.
+constexpr uint32_t weak_weight = 257;
+
+struct widening_work {
+    std::vector<int16_t> weak;       // weak blends per pixel, but those of columns
+    std::vector<int16_t> down;       // weak blends of columns, differences down each column ((height + 1) rows)
+    std::vector<int16_t> column_sum; // the running sums of down, from row 0 to the band's row
+    std::vector<uint8_t> sure;       // the band's pixels sure not to end at 0
+    std::vector<uint8_t> seen;       // the band's pixels whose blends can show
+    std::vector<uint8_t> seen_in_column; // the band's columns with a seen pixel
+    std::vector<uint64_t> seen_columns;  // the same as bits: bit x % 64 of word x / 64
+    bool only_first_column = false;  // no seen pixel but in column 0
+};
+
+thread_local widening_work widening;
+
+// One more weak blend on pixel (x, y).
+inline void add_weak(int32_t w, int32_t x, int32_t y)
+{
+    ++widening.weak[static_cast<size_t>(int64_t{y} * w + x)];
+}
+
+// The weak blends of the positions first..last of a walk whose fraction is not fixed, where
+// f <= 257 (the second pixel's) or f >= 0xFFFF - 257 (the first pixel's).
+void count_sloped_weak_blends(const line_walk &wk, int32_t w, int32_t first, int32_t last)
+{
+    for (int32_t p = first; p <= last; ++p) {
+        const int64_t m = wk.m0 + p * wk.step;
+        const auto f = static_cast<uint32_t>(m & 0xFFFF);
+        if (f > weak_weight && f < 0xFFFFu - weak_weight)
+            continue;
+        const auto minor = static_cast<int32_t>((m >> 16) + (f <= weak_weight ? 1 : 0));
+        const int32_t major = wk.major0 + p;
+        add_weak(w, wk.x_major ? major : minor, wk.x_major ? minor : major);
+    }
+}
+
+// count_sloped_weak_blends over eight positions at a time: the fraction is the low 16 bits of
+// the minor coordinate, which 32-bit arithmetic keeps exactly; the rare positions found are
+// counted one by one. Returns the first position not looked at.
+__attribute__((target("avx2"))) int32_t count_sloped_weak_eights(const line_walk &wk, int32_t w)
+{
+    const __m256i lane_steps = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                  _mm256_set1_epi32(static_cast<int32_t>(wk.step)));
+    const __m256i eight_steps = _mm256_set1_epi32(static_cast<int32_t>(wk.step * 8));
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF), lowest_strong = _mm256_set1_epi32(weak_weight + 1);
+    // f - 258 as unsigned: above 0xFFFF - 2 * 258 exactly where f <= 257 or f >= 0xFFFF - 257.
+    const __m256i strong_span = _mm256_set1_epi32(static_cast<int32_t>(0xFFFFu - 2 * (weak_weight + 1)));
+    __m256i m = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(wk.m0)), lane_steps);
+    int32_t p = 0;
+    for (; p + 7 <= wk.d; p += 8, m = _mm256_add_epi32(m, eight_steps)) {
+        const __m256i shifted = _mm256_sub_epi32(_mm256_and_si256(m, low16), lowest_strong);
+        // Unsigned shifted > strong_span: max(shifted, strong_span + 1) == shifted.
+        const __m256i above = _mm256_cmpeq_epi32(_mm256_max_epu32(shifted, _mm256_add_epi32(strong_span, _mm256_set1_epi32(1))), shifted);
+        const int hits = _mm256_movemask_ps(_mm256_castsi256_ps(above));
+        if (hits != 0)
+            count_sloped_weak_blends(wk, w, p, p + 7);
+    }
+    return p;
+}
+
+// The weak blends of a walk at alpha 255 (a = 0): the first pixel of a pair takes colour
+// weight 0xFFFF - f, the second f, so the second is weak where f <= 257 and the first where
+// f >= 0xFFFF - 257. Walks along a row or column, or at 45 degrees, keep f = 0 everywhere:
+// only their second pixels are weak.
+void count_walk_weak_blends(const line_walk &wk, int32_t w)
+{
+    if (wk.step % 65536 == 0) {
+        const auto minor0 = static_cast<int32_t>(wk.m0 >> 16);
+        if (wk.x_major) { // a row: the row below, along the walk
+            int16_t *row = widening.weak.data() + int64_t{minor0 + 1} * w + wk.major0;
+            for (int32_t p = 0; p <= wk.d; ++p)
+                ++row[p];
+        } else if (wk.step == 0) { // a column: the column right of it, down the walk
+            ++widening.down[static_cast<size_t>(int64_t{wk.major0} * w + minor0 + 1)];
+            --widening.down[static_cast<size_t>(int64_t{wk.major0 + wk.d + 1} * w + minor0 + 1)];
+        } else {
+            const auto minor_step = static_cast<int32_t>(wk.step / 65536);
+            for (int32_t p = 0; p <= wk.d; ++p)
+                add_weak(w, minor0 + p * minor_step + 1, wk.major0 + p);
+        }
+        return;
+    }
+    const int32_t rest = vector_lanes::avx2_lanes() ? count_sloped_weak_eights(wk, w) : 0;
+    count_sloped_weak_blends(wk, w, rest, wk.d);
+}
+
+void count_weak_blends(int32_t w, int32_t h)
+{
+    widening.weak.assign(static_cast<size_t>(w) * h, 0);
+    widening.down.assign(static_cast<size_t>(w) * (h + 1), 0);
+    for (const line_walk &wk : batch.walks)
+        count_walk_weak_blends(wk, w);
+}
+
+// One row of mark_sure_pixels: the column sums taken down to the row, each pixel sure when
+// byte 3 is set or its largest byte of full_bytes, at most 127, is above its weak blends.
+[[gnu::always_inline]] inline void mark_sure_row(uint8_t *__restrict sure, int16_t *__restrict column_sum,
+                                                 const uint32_t *__restrict px, const int16_t *__restrict down,
+                                                 const int16_t *__restrict weak, uint32_t full_bytes, int32_t w)
+{
+    for (int32_t x = 0; x < w; ++x) {
+        column_sum[x] = static_cast<int16_t>(column_sum[x] + down[x]);
+        const uint32_t bytes = px[x] & full_bytes;
+        const uint32_t v = std::min(127u, std::max(std::max(bytes & 0xFF, (bytes >> 8) & 0xFF), bytes >> 16));
+        const int32_t weak_blends = column_sum[x] + weak[x];
+        sure[x] = static_cast<uint8_t>(((px[x] >> 24) != 0) | (static_cast<int32_t>(v) > weak_blends));
+    }
+}
+
+// One row's pixels whose blends can show (the first column, those not sure and those right
+// of one not sure), gathered into the band's columns; returns their number.
+[[gnu::always_inline]] inline int32_t mark_seen_row(uint8_t *__restrict seen, uint8_t *__restrict in_column,
+                                                    const uint8_t *__restrict sure, int32_t w)
+{
+    seen[0] = 1;
+    in_column[0] = 1;
+    int32_t count = 1;
+    for (int32_t x = 1; x < w; ++x) {
+        const uint8_t shows = static_cast<uint8_t>((sure[x] & sure[x - 1]) ^ 1);
+        seen[x] = shows;
+        in_column[x] |= shows;
+        count += shows;
+    }
+    return count;
+}
+
+// Adds the number of pixels of a row that are not 0 to count.
+[[gnu::always_inline]] inline void count_not_zero(const uint32_t *__restrict row, int32_t w, int64_t *__restrict count)
+{
+    int32_t in_row = 0;
+    for (int32_t x = 0; x < w; ++x)
+        in_row += row[x] != 0 ? 1 : 0;
+    *count += in_row;
+}
+
+// True when at least three pixels in four are not 0 before the lines: on a frame mostly 0
+// (a cleared one) few blends could be left out, and counting them would be lost work.
+bool mostly_not_zero(const uint32_t *dst, int32_t w, int32_t h)
+{
+    int64_t count = 0;
+    for (int32_t y = 0; y < h; ++y)
+        vector_lanes::run_vectorised<count_not_zero>(dst + int64_t{y} * w, w, &count);
+    return count * 4 >= int64_t{w} * h * 3;
+}
+
+// Marks the pixels of rows lo..hi that are sure not to end at 0 and those whose blends can
+// show; false when so many can show that drawing the band whole costs less.
+bool mark_sure_pixels(const uint32_t *dst, int32_t lo, int32_t hi, uint32_t full_bytes)
+{
+    const int32_t w = render_size.width;
+    const int32_t rows = hi - lo + 1;
+    widening.seen.resize(static_cast<size_t>(rows) * w);
+    widening.seen_in_column.assign(static_cast<size_t>(w), 0);
+    int64_t seen_count = 0;
+    for (int32_t y = lo; y <= hi; ++y) {
+        uint8_t *sure_row = widening.sure.data() + static_cast<size_t>(y - lo) * w;
+        vector_lanes::run_vectorised<mark_sure_row>(sure_row, widening.column_sum.data(), dst + int64_t{y} * w,
+                                                    static_cast<const int16_t *>(widening.down.data() + int64_t{y} * w),
+                                                    static_cast<const int16_t *>(widening.weak.data() + int64_t{y} * w),
+                                                    full_bytes, w);
+        seen_count += mark_seen_row(widening.seen.data() + static_cast<size_t>(y - lo) * w,
+                                    widening.seen_in_column.data(), sure_row, w);
+    }
+    widening.seen_columns.assign(static_cast<size_t>(w + 63) / 64, 0);
+    widening.only_first_column = true;
+    for (int32_t x = 0; x < w; ++x)
+        if (widening.seen_in_column[static_cast<size_t>(x)]) {
+            widening.seen_columns[static_cast<size_t>(x) / 64] |= uint64_t{1} << (x % 64);
+            widening.only_first_column = widening.only_first_column && x == 0;
+        }
+    return seen_count * 4 <= int64_t{rows} * w;
+}
+
+inline bool seen_at(int32_t x, int32_t y, int32_t lo)
+{
+    return widening.seen[static_cast<size_t>(y - lo) * render_size.width + x] != 0;
+}
+
+// True when some column of first..last (within the frame) has a seen pixel.
+bool seen_in_columns(int32_t first, int32_t last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, render_size.width - 1);
+    for (int32_t x = first; x <= last;) {
+        const uint64_t word = widening.seen_columns[static_cast<size_t>(x) / 64] >> (x % 64);
+        if (word != 0)
+            return x + std::countr_zero(word) <= last;
+        x = (x / 64 + 1) * 64;
+    }
+    return false;
+}
+
+// Draws the pairs of a walk in rows lo..hi that touch a seen pixel, with the blends
+// aa_positions_in_rows gives them; the pairs' other pixels in the band may take their blends
+// too (their values cannot show).
+void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi, __m128i colour16, uint32_t a)
+{
+    const int32_t w = render_size.width;
+    if (!wk.x_major) {
+        const int32_t first = std::max(0, lo - wk.major0), last = std::min(wk.d, hi - wk.major0);
+        if (first > last)
+            return;
+        const auto minor_first = static_cast<int32_t>((wk.m0 + first * wk.step) >> 16);
+        const auto minor_last = static_cast<int32_t>((wk.m0 + last * wk.step) >> 16);
+        const int32_t left = std::min(minor_first, minor_last), right = std::max(minor_first, minor_last) + 1;
+        if (widening.only_first_column ? left > 0 : !seen_in_columns(left, right))
+            return;
+        for (int32_t p = first; p <= last; ++p) {
+            const position pos = position_at(wk, p);
+            if (!seen_at(pos.x, pos.y, lo) && !seen_at(pos.x + 1, pos.y, lo))
+                continue;
+            uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
+            const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(px));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(px), blend_pair(pair, colour16, weights_at(pos.f, a)));
+        }
+        return;
+    }
+    const int32_t last_column = wk.major0 + wk.d;
+    if (widening.only_first_column ? wk.major0 > 0 : !seen_in_columns(wk.major0, last_column))
+        return;
+    for (int32_t x = wk.major0; x <= last_column;) {
+        const uint64_t word = widening.seen_columns[static_cast<size_t>(x) / 64] >> (x % 64);
+        if (word == 0) {
+            x = (x / 64 + 1) * 64;
+            continue;
+        }
+        x += std::countr_zero(word);
+        if (x > last_column)
+            break;
+        const position pos = position_at(wk, x - wk.major0);
+        const bool upper = pos.y >= lo && pos.y <= hi, lower = pos.y + 1 >= lo && pos.y + 1 <= hi;
+        if ((upper && seen_at(x, pos.y, lo)) || (lower && seen_at(x, pos.y + 1, lo))) {
+            uint32_t *px = dst + int64_t{pos.y} * w + x;
+            const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(px[0])),
+                                                    _mm_cvtsi32_si128(static_cast<int32_t>(px[w])));
+            const __m128i out = blend_pair(pair, colour16, weights_at(pos.f, a));
+            if (upper)
+                px[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+            if (lower)
+                px[w] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+        }
+        ++x;
+    }
+}
+
+// One row of the widening pass, before holding the row as it was: every pixel whose left
+// neighbour is not 0, or is marked sure not to end at 0, turns white with alpha 0.
+[[gnu::always_inline]] inline void widen_row_sure(uint32_t *__restrict row, const uint32_t *__restrict before,
+                                                  const uint8_t *__restrict sure, int32_t w)
+{
+    for (int32_t x = 1; x < w; ++x)
+        row[x] = (before[x - 1] != 0) | (sure[x - 1] != 0) ? 0x00FFFFFFu : row[x];
+}
+
+// The widening pass over a row: the neighbours are taken from the row as it was, so a pixel
+// turned white does not spread further.
+void widen_row_after(uint32_t *row, const uint8_t *sure, int32_t w)
+{
+    thread_local std::vector<uint32_t> before;
+    before.assign(row, row + w);
+    vector_lanes::run_vectorised<widen_row_sure>(row, static_cast<const uint32_t *>(before.data()), sure, w);
+}
+
 } // namespace
 
 void line_aa(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t *rgb,
@@ -740,47 +1063,53 @@ void line_aa_strip(uint32_t *dst, std::span<const line_point> points, const uint
 
 void line_aa_batch(uint32_t *dst, std::span<const line_segment> segments, const uint8_t *rgb, uint8_t alpha)
 {
-    const int32_t h = render_size.height;
-    if (render_size.width < 2 || h < 2)
+    if (render_size.width < 2 || render_size.height < 2)
         return; // no pair fits
-    batch.walks.clear();
-    for (line_segment s : segments) {
-        if (!inside_for_pairs(s.x0, s.y0, s.x1, s.y1) &&
-            (!clipped(s.x0, s.y0, s.x1, s.y1) || !limit_for_pairs(s.x0, s.y0, s.x1, s.y1)))
-            continue;
-        batch.walks.push_back(walk_of(s.x0, s.y0, s.x1, s.y1));
-    }
-    // The rows of a walk's pixels: its major range, or its minor range and the row below.
-    auto rows_of = [](const line_walk &wk, int32_t &top, int32_t &bottom) {
-        const int32_t a = position_at(wk, 0).y, b = position_at(wk, wk.d).y;
-        top = std::min(a, b);
-        bottom = std::max(a, b) + (wk.x_major ? 1 : 0);
-    };
-    const int32_t bands = (h + batch_band_rows - 1) / batch_band_rows;
-    batch.band_start.assign(static_cast<size_t>(bands) + 1, 0);
-    for (const line_walk &wk : batch.walks) {
-        int32_t top, bottom;
-        rows_of(wk, top, bottom);
-        for (int32_t b = top / batch_band_rows; b <= bottom / batch_band_rows; ++b)
-            ++batch.band_start[static_cast<size_t>(b) + 1];
-    }
-    for (int32_t b = 0; b < bands; ++b)
-        batch.band_start[static_cast<size_t>(b) + 1] += batch.band_start[static_cast<size_t>(b)];
-    batch.entries.resize(static_cast<size_t>(batch.band_start[static_cast<size_t>(bands)]));
-    batch.next_entry.assign(batch.band_start.begin(), batch.band_start.end() - 1);
-    for (size_t i = 0; i < batch.walks.size(); ++i) {
-        int32_t top, bottom;
-        rows_of(batch.walks[i], top, bottom);
-        for (int32_t b = top / batch_band_rows; b <= bottom / batch_band_rows; ++b)
-            batch.entries[static_cast<size_t>(batch.next_entry[static_cast<size_t>(b)]++)] = static_cast<int32_t>(i);
-    }
+    const int32_t bands = batch_prepare(segments);
     const uint32_t a = 255u - alpha;
-    const __m128i colour16 = _mm_set_epi16(0, rgb[0], rgb[1], rgb[2], 0, rgb[0], rgb[1], rgb[2]);
+    const __m128i colour16 = colour_lanes(rgb);
+    for (int32_t b = 0; b < bands; ++b)
+        batch_draw_band(dst, b, rgb, colour16, a);
+}
+
+void line_aa_batch_widened(uint32_t *dst, std::span<const line_segment> segments, const uint8_t *rgb, uint8_t alpha)
+{
+    const int32_t w = render_size.width, h = render_size.height;
+    if (w < 2 || h < 2) { // no pair fits: the pass alone
+        widening.sure.assign(static_cast<size_t>(std::max(w, 0)), 0);
+        for (int32_t y = 0; w >= 2 && y < h; ++y)
+            widen_row_after(dst + int64_t{y} * w, widening.sure.data(), w);
+        return;
+    }
+    const int32_t bands = batch_prepare(segments);
+    const uint32_t a = 255u - alpha;
+    const __m128i colour16 = colour_lanes(rgb);
+    // Blends are left out only where the rule of weak blends holds (an opaque colour with a
+    // byte of 255, counts that fit 16 bits) and where the lines blend more pixels than the
+    // frame has, so that looking costs less than drawing.
+    const uint32_t full_bytes = (rgb[2] == 255 ? 0xFFu : 0u) | (rgb[1] == 255 ? 0xFF00u : 0u) | (rgb[0] == 255 ? 0xFF0000u : 0u);
+    int64_t pairs = 0;
+    for (const line_walk &wk : batch.walks)
+        pairs += wk.d + 1;
+    const bool may_skip = alpha == 255 && full_bytes != 0 && batch.walks.size() < 30000 && pairs > int64_t{w} * h &&
+                          mostly_not_zero(dst, w, h);
+    if (may_skip)
+        count_weak_blends(w, h);
+    std::vector<uint8_t> &sure = widening.sure;
+    sure.assign(static_cast<size_t>(batch_band_rows) * w, 0);
+    widening.column_sum.assign(static_cast<size_t>(w), 0);
     for (int32_t b = 0; b < bands; ++b) {
         const int32_t lo = b * batch_band_rows, hi = std::min(h, lo + batch_band_rows) - 1;
-        for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e)
-            aa_positions_in_rows(dst, batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])], lo, hi,
-                                 rgb, colour16, a);
+        if (!may_skip || !mark_sure_pixels(dst, lo, hi, full_bytes)) {
+            std::fill(sure.begin(), sure.end(), 0);
+            batch_draw_band(dst, b, rgb, colour16, a);
+        } else {
+            for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e)
+                draw_where_seen(dst, batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])], lo, hi,
+                                colour16, a);
+        }
+        for (int32_t y = lo; y <= hi; ++y)
+            widen_row_after(dst + int64_t{y} * w, sure.data() + static_cast<size_t>(y - lo) * w, w);
     }
 }
 

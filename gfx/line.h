@@ -72,6 +72,11 @@ struct line_segment {
 // while the segments pass over it: many long lines across the frame draw far faster than
 // one by one.
 void line_aa_batch(uint32_t *dst, std::span<const line_segment> segments, const uint8_t *rgb, uint8_t alpha);
+// line_aa_batch followed by a widening pass over the frame: every pixel whose left neighbour
+// is not 0 (all four bytes taken) turns white with alpha 0 (0x00FFFFFF), the neighbours taken
+// as the lines left them, so a pixel turned white does not spread further. The blends that
+// the pass is sure to overwrite are left out.
+void line_aa_batch_widened(uint32_t *dst, std::span<const line_segment> segments, const uint8_t *rgb, uint8_t alpha);
 // Antialiased line at every n-th position from the first drawn one (n below 1 draws nothing).
 void line_aa_dotted(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n,
                     const uint8_t *rgb, uint8_t alpha, uint8_t skip_first);

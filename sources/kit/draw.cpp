@@ -8,6 +8,7 @@ constexpr source_draw_calls source_draw_engine = {
     .line_aa_dotted = line_aa_dotted,
     .line_aa_strip = line_aa_strip,
     .line_aa_batch = line_aa_batch,
+    .line_aa_batch_widened = line_aa_batch_widened,
     .line_coltab = line_coltab,
     .disc = draw_disc,
     .disc_aa = draw_disc_aa,

@@ -3,7 +3,6 @@
 #include "sources/spectrum/spectrum.h"
 
 #include "core/frames.h"
-#include "gfx/vector_lanes.h"
 #include "kernels/small.h"
 #include "platform/platform.h"
 #include "r3d/face_draw.h"
@@ -34,26 +33,6 @@ thread_local std::vector<line_segment> bars;
 void bar_line(float x0, float y0, float x1, float y1)
 {
     bars.push_back({source_trunc(x0), source_trunc(y0), source_trunc(x1), source_trunc(y1)});
-}
-
-// One row of the widening pass, before holding the row as it was: every pixel whose left
-// neighbour was not 0 turns white with alpha 0.
-[[gnu::always_inline]] inline void widen_row(uint32_t *__restrict row, const uint32_t *__restrict before, int32_t w)
-{
-    for (int32_t x = 1; x < w; ++x)
-        row[x] = before[x - 1] != 0 ? 0x00FFFFFFu : row[x];
-}
-
-// Every pixel whose left neighbour is not 0 turns white with alpha 0; the neighbours are taken
-// from the row as it was, so that a pixel turned white does not spread further.
-void widen(uint32_t *frame, int32_t w, int32_t h)
-{
-    thread_local std::vector<uint32_t> before;
-    for (int32_t y = 0; y < h; ++y) {
-        uint32_t *row = frame + static_cast<size_t>(y) * w;
-        before.assign(row, row + w);
-        vector_lanes::run_vectorised<widen_row>(row, before.data(), w);
-    }
 }
 
 // A band's graph value: min(255, trunc(sqrt(v) x 2000)), 0 for a negative band.
@@ -151,9 +130,9 @@ void spectrum_bars_draw(spectrum_state &st, uint32_t *frame, const float *bands)
         bar_line(qx, qy, X + fk * s2 + A * c2, Y - fk * c2 + A * s2);
         bar_line(qx, qy, X + fk * s2 - A * c2, Y - fk * c2 - A * s2);
     }
-    // White at full alpha, in order: the same bytes as drawing each bar as it comes.
-    source_draw.line_aa_batch(frame, bars, white, 255);
-    widen(frame, w, h);
+    // White at full alpha, in order: the same bytes as drawing each bar as it comes. Then the
+    // widening pass: every pixel whose left neighbour is not 0 turns white with alpha 0.
+    source_draw.line_aa_batch_widened(frame, bars, white, 255);
 }
 
 void spectrum_graphs_draw(const spectrum_state &st, uint32_t *frame, const float *bands)

@@ -347,6 +347,48 @@ TEST(LineAaBatch, GivesTheBytesOfItsLinesDrawnOneByOne)
     });
 }
 
+TEST(LineAaBatchWidened, GivesTheBytesOfTheBatchAndThenTheWideningPass)
+{
+    // White opaque lines over a light frame, as a second frame sees it, with pixels that do
+    // end at 0 for the pass to read: pixels of 1 that a row line above or a column line left
+    // of them takes to 0 at colour weight 0 (a weak blend), a pixel of 2 under a row line (it
+    // stays 1), a lone 0, a pixel whose byte 3 alone is set, and enough
+    // lines over the lower rows (two bands of 32 rows) that blends are left out. Then the same
+    // lines over the frame they leave, nearly all white. The reference draws every line and
+    // then widens each row: a pixel whose left neighbour is not 0 turns 0x00FFFFFF.
+    constexpr int32_t w = 64, h = 40;
+    const uint8_t white[3] = {255, 255, 255};
+    struct {
+        int32_t x, y;
+        uint32_t value;
+    } pixels[] = {{10, 5, 0x00010101}, {52, 3, 0x00010101}, {15, 2, 0x00000002}, {40, 30, 0}, {30, 7, 0x01000000}};
+    std::vector<line_segment> segments = {{5, 4, 20, 4}, {51, 0, 51, 8}, {12, 1, 25, 1}, {58, 0, 58, 6}};
+    std::mt19937 rng(1044);
+    for (int i = 0; i < 120; ++i)
+        segments.push_back({static_cast<int32_t>(rng() % 90) - 13, static_cast<int32_t>(rng() % 40) + 10,
+                            static_cast<int32_t>(rng() % 90) - 13, static_cast<int32_t>(rng() % 40) + 10});
+    with_each_lane_width([&] {
+        test_frame drawn(w, h, 0x00C8C8C8), expected(w, h, 0x00C8C8C8);
+        for (const auto &p : pixels)
+            drawn.at(p.x, p.y) = expected.at(p.x, p.y) = p.value;
+        for (int frame = 1; frame <= 2; ++frame) {
+            line_aa_batch_widened(drawn.data(), segments, white, 255);
+            line_aa_batch(expected.data(), segments, white, 255);
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = w - 1; x >= 1; --x)
+                    if (expected.at(x - 1, y) != 0)
+                        expected.at(x, y) = 0x00FFFFFFu;
+            ASSERT_EQ(drawn.px, expected.px) << "frame " << frame;
+            if (frame == 1) {
+                // Right of the pixels taken to 0, and right of byte 3.
+                EXPECT_NE(drawn.at(11, 5), 0x00FFFFFFu);
+                EXPECT_NE(drawn.at(53, 3), 0x00FFFFFFu);
+                EXPECT_EQ(drawn.at(31, 7), 0x00FFFFFFu);
+            }
+        }
+    });
+}
+
 TEST(LineAaUncovered, GivesTheBytesOfLineAaOutsideTheCoveredTiles)
 {
     // Lines of every direction and length, on and off the frame, over random sets of covered

@@ -110,6 +110,17 @@ void rec_line_aa_batch(uint32_t *dst, std::span<const line_segment> segments, co
         source_draw_engine.line_aa_batch(dst, segments, rgb, alpha);
 }
 
+void rec_line_aa_batch_widened(uint32_t *dst, std::span<const line_segment> segments, const uint8_t *rgb, uint8_t alpha)
+{
+    for (const line_segment &s : segments) {
+        draw_call c = line_call(draw_call::line_aa, dst, s.x0, s.y0, s.x1, s.y1, rgb);
+        c.alpha = alpha;
+        active->add(c);
+    }
+    if (active->draws())
+        source_draw_engine.line_aa_batch_widened(dst, segments, rgb, alpha);
+}
+
 void rec_line_coltab(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t *rgb, uint8_t k)
 {
     draw_call c = line_call(draw_call::line_coltab, dst, x0, y0, x1, y1, rgb);
@@ -193,6 +204,7 @@ constexpr source_draw_calls recording = {
     .line_aa_dotted = rec_line_aa_dotted,
     .line_aa_strip = rec_line_aa_strip,
     .line_aa_batch = rec_line_aa_batch,
+    .line_aa_batch_widened = rec_line_aa_batch_widened,
     .line_coltab = rec_line_coltab,
     .disc = rec_disc,
     .disc_aa = rec_disc_aa,
