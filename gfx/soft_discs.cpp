@@ -275,9 +275,6 @@ public:
         bits_.assign(static_cast<size_t>(h) * words_, 0);
         full_words_.assign(static_cast<size_t>(h), 0);
         band_full_.assign((static_cast<size_t>(h) + 7) / 8 * words_, 0);
-        // Every band above the bottom row starts open in every word.
-        const uint64_t all_words = words_ >= 64 ? ~uint64_t{0} : (uint64_t{1} << words_) - 1;
-        band_open_words_.assign((static_cast<size_t>(h) + 7) / 8, h > 1 ? all_words : 0);
         full_rows_ = 0;
         open_inner_rows_.assign((static_cast<size_t>(h) + 63) / 64, 0);
         for (int32_t y = 0; y < h - 1; ++y)
@@ -429,13 +426,7 @@ private:
         const bool row_full = full_words_[row] == words_;
         full_rows_ += row_full ? 1 : 0;
         if (row + 2 <= static_cast<size_t>(h_)) {
-            const size_t band = row / 8, j = word % words_;
-            band_full_[band * words_ + j] += static_cast<uint8_t>(step);
-            if (j < 64) {
-                const uint64_t bit = uint64_t{1} << j;
-                uint64_t &open_words = band_open_words_[band];
-                open_words = band_full_[band * words_ + j] == band_rows(band) ? open_words & ~bit : open_words | bit;
-            }
+            band_full_[row / 8 * words_ + word % words_] += static_cast<uint8_t>(step);
             const uint64_t bit = uint64_t{1} << (row % 64);
             uint64_t &open = open_inner_rows_[row / 64];
             open = row_full ? open & ~bit : open | bit;
@@ -495,24 +486,8 @@ private:
         return true;
     }
 
-    // The rows of band b that lie above the bottom row.
-    uint8_t band_rows(size_t b) const
-    {
-        return static_cast<uint8_t>(std::min<int64_t>(static_cast<int64_t>(b) * 8 + 7, h_ - 2) -
-                                    static_cast<int64_t>(b) * 8 + 1);
-    }
-
     bool band_full(const soft_disc &d, int64_t reach, int64_t y0, int64_t y1) const
     {
-        // Full over the disc's widest columns, whatever its rows there, when no word of them
-        // is open (a frame up to 64 words wide keeps a bit per word).
-        if (words_ <= 64) {
-            const int64_t from = std::clamp<int64_t>(int64_t{d.x} - reach, 0, w_ - 1) / 64;
-            const int64_t to = std::clamp<int64_t>(int64_t{d.x} + reach, 0, w_ - 1) / 64;
-            const uint64_t span = (~uint64_t{0} >> (63 - (to - from))) << from;
-            if ((band_open_words_[static_cast<size_t>(y0 / 8)] & span) == 0)
-                return true;
-        }
         int64_t x0 = 0, x1 = 0;
         if (!disc_columns(d, reach, y0, y1, x0, x1))
             return true;
@@ -549,7 +524,6 @@ private:
     std::vector<uint64_t> bits_;     // a bit per pixel
     std::vector<size_t> full_words_; // per row
     std::vector<uint8_t> band_full_; // per band of eight rows above the bottom one and word: rows full there
-    std::vector<uint64_t> band_open_words_; // per band: a bit per word (the first 64) whose rows are not all full
     int32_t full_rows_ = 0;
     std::vector<uint64_t> open_inner_rows_; // a bit per row above the bottom one not yet full
     std::vector<darkening_run> runs_;
