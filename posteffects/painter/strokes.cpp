@@ -10,6 +10,7 @@
 #include "r3d/triangle.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -50,12 +51,41 @@ struct angle_run {
     }
 };
 
+// Rings of radius 0 up to this have their pixels listed.
+constexpr int32_t listed_radius = 32;
+
+// The pixels a ring visits: each pixel once, in the order of its first visit, as the floors of
+// the sine and cosine times the radius. Every point on one such pixel lies on the same frame
+// pixel, in the frame or outside it alike (see ring_angles::list), so testing the pixels in
+// this order stops where testing every point stops: at the first point outside the frame or
+// the first like the reference, whichever comes first, since a later point on a pixel already
+// tested is neither. dx and dy run on past count to a whole group of eight (zeros).
+struct ring_pixels {
+    const int8_t *dx, *dy;
+    size_t count;
+};
+
+// Where a search of a ring's pixels stopped: at pixel k (count when at none), which is like
+// the reference when found, else outside the frame.
+struct ring_stop {
+    size_t k;
+    bool found;
+};
+
+// True when v is a whole number below 0, or not whole but within 2^-30 of a whole number
+// (see ring_angles::list).
+bool unlistable(double v)
+{
+    const double below = v - std::floor(v);
+    return below == 0 ? v < 0 : below < 0x1p-30 || 1 - below < 0x1p-30;
+}
+
 // The sines and cosines of the angles a ring visits from each random start offset: a ring
 // starts at a0 = offset 2 pi / 360 + start angle and steps by 0.031415926 in single
 // precision while below a0 + arc. Every ring of every stroke walks one of these few hundred
 // angle runs, so each run's sines and cosines (the very doubles std::sin and std::cos give
 // for its float angles) are worked out on its first use and kept for the thread, as long as
-// the start angle and the arc stay the same.
+// the start angle and the arc stay the same; so are the pixel lists of its rings.
 class ring_angles {
 public:
     const angle_run &of(int32_t offset, float start_angle, double arc)
@@ -64,6 +94,8 @@ public:
             for (angle_run &run : runs_)
                 run.clear();
             built_.assign(built_.size(), false);
+            for (radius_lists &lists : lists_)
+                lists = {};
             start_angle_ = start_angle;
             arc_ = arc;
         }
@@ -83,9 +115,41 @@ public:
         return runs_[slot];
     }
 
+    // The pixels of the ring of radius d (0..listed_radius) from a start offset, once of() has
+    // given that offset's run. False for offsets worked out anew and for the rare rings that
+    // list() leaves out: those rings are worked out point by point.
+    bool pixels(int32_t offset, int32_t d, ring_pixels &out)
+    {
+        if (offset < 0 || offset >= kept_offsets)
+            return false;
+        radius_lists &lists = lists_[static_cast<size_t>(d)];
+        const auto slot = static_cast<size_t>(offset);
+        if (slot >= lists.by_offset.size())
+            lists.by_offset.resize(slot + 1);
+        ring_list &ring = lists.by_offset[slot];
+        if (ring.state == ring_list::unbuilt)
+            list(runs_[slot], d, lists, ring);
+        if (ring.state != ring_list::listed)
+            return false;
+        out = {lists.dx.data() + ring.first, lists.dy.data() + ring.first, ring.count};
+        return true;
+    }
+
 private:
     // Offsets beyond this (a random start angle range above ten turns) are worked out anew.
     static constexpr int32_t kept_offsets = 3600;
+
+    // Where a ring's pixels lie in the lists of its radius.
+    struct ring_list {
+        enum : uint8_t { unbuilt, listed, by_points } state = unbuilt;
+        uint16_t count = 0;
+        uint32_t first = 0;
+    };
+    // The rings of one radius, small and side by side, as the searches read them.
+    struct radius_lists {
+        std::vector<ring_list> by_offset;
+        std::vector<int8_t> dx, dy;
+    };
 
     void fill(angle_run &run, int32_t offset) const
     {
@@ -98,11 +162,45 @@ private:
         }
     }
 
+    // With v = sine d and a centre column cx in the frame (w at most 2^20), the sum v + cx
+    // rounds (by at most 2^-33 below 2^21) into the same stretch between whole numbers as
+    // cx + floor(v), unless v lies within 2^-30 of a whole number without being one. Rings
+    // with such a point, or with a whole v below 0, are not listed. So with X = cx + floor(v)
+    // the point's column trunc(v + cx) is X for X >= 0 and 0 for X = -1 (v + cx lies between
+    // -1 and 0), and the point lies left of the frame for X <= -2. Likewise for the rows.
+    static void list(const angle_run &run, int32_t d, radius_lists &lists, ring_list &ring)
+    {
+        ring.state = ring_list::by_points;
+        const size_t first = lists.dx.size();
+        const int32_t side = 2 * d + 1;
+        std::vector<bool> seen(static_cast<size_t>(side) * side, false);
+        for (size_t k = 0; k < run.sines.size(); ++k) {
+            const double vx = run.sines[k] * d, vy = run.cosines[k] * d;
+            if (unlistable(vx) || unlistable(vy)) {
+                lists.dx.resize(first);
+                lists.dy.resize(first);
+                return;
+            }
+            const auto x = static_cast<int32_t>(std::floor(vx)), y = static_cast<int32_t>(std::floor(vy));
+            const auto at = static_cast<size_t>(y + d) * side + static_cast<size_t>(x + d);
+            if (seen[at])
+                continue;
+            seen[at] = true;
+            lists.dx.push_back(static_cast<int8_t>(x));
+            lists.dy.push_back(static_cast<int8_t>(y));
+        }
+        const size_t count = lists.dx.size() - first;
+        lists.dx.resize(first + (count + 7) / 8 * 8, 0);
+        lists.dy.resize(lists.dx.size(), 0);
+        ring = {ring_list::listed, static_cast<uint16_t>(count), static_cast<uint32_t>(first)};
+    }
+
     float start_angle_ = 0.0f;
     double arc_ = 0.0;
     std::vector<angle_run> runs_;
     std::vector<bool> built_;
     angle_run once_;
+    std::array<radius_lists, listed_radius + 1> lists_;
 };
 
 // A ring around (cx, cy) at radius d: its point k lies at the sine times d plus cx and the
@@ -157,6 +255,49 @@ __attribute__((target("avx2"))) size_t passed_points_avx2(const ring &rg, const 
     return k;
 }
 
+// Where the search of a ring's pixels around (cx, cy) stops in a frame of w x h (w h below
+// 2^31), eight pixels at a time: at the first pixel outside the frame or the first whose B, G
+// and R are each within tolerance (0..255) of ref's. A pixel in column or row -1 lies on
+// column or row 0 (see ring_angles::list).
+__attribute__((target("avx2"))) ring_stop ring_stop_avx2(ring_pixels ring, int32_t cx, int32_t cy,
+                                                         const uint32_t *src, int32_t w, int32_t h, uint32_t ref,
+                                                         int32_t tolerance)
+{
+    const __m256i width = _mm256_set1_epi32(w), height = _mm256_set1_epi32(h), before = _mm256_set1_epi32(-1);
+    const __m256i column = _mm256_set1_epi32(cx), row = _mm256_set1_epi32(cy), zero = _mm256_setzero_si256();
+    const __m256i colours = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i reference = _mm256_set1_epi32(static_cast<int32_t>(ref & 0x00FFFFFFu));
+    const __m256i tol = _mm256_set1_epi8(static_cast<char>(tolerance));
+    for (size_t k = 0; k < ring.count; k += 8) {
+        const __m256i x = _mm256_add_epi32(
+            column, _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&ring.dx[k]))));
+        const __m256i y = _mm256_add_epi32(
+            row, _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&ring.dy[k]))));
+        const __m256i outside = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpgt_epi32(before, x), _mm256_cmpgt_epi32(before, y)),
+            _mm256_or_si256(_mm256_cmpgt_epi32(x, _mm256_sub_epi32(width, _mm256_set1_epi32(1))),
+                            _mm256_cmpgt_epi32(y, _mm256_sub_epi32(height, _mm256_set1_epi32(1)))));
+        // Pixels outside read pixel 0.
+        const __m256i at = _mm256_andnot_si256(
+            outside, _mm256_add_epi32(_mm256_mullo_epi32(_mm256_max_epi32(y, zero), width), _mm256_max_epi32(x, zero)));
+        const __m256i pixel = _mm256_i32gather_epi32(reinterpret_cast<const int *>(src), at, 4);
+        // Per byte |pixel - ref| (one of the two saturated differences is 0), then the excess
+        // over the tolerance: a pixel is like ref when its three colour bytes have none.
+        const __m256i apart = _mm256_or_si256(_mm256_subs_epu8(pixel, reference), _mm256_subs_epu8(reference, pixel));
+        const __m256i excess = _mm256_and_si256(_mm256_subs_epu8(apart, tol), colours);
+        const __m256i like = _mm256_andnot_si256(outside, _mm256_cmpeq_epi32(excess, zero));
+        unsigned stop = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(like, outside))));
+        if (ring.count - k < 8)
+            stop &= (1u << (ring.count - k)) - 1;
+        if (stop != 0) {
+            const auto lane = static_cast<unsigned>(std::countr_zero(stop));
+            const auto liked = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(like)));
+            return {k + lane, ((liked >> lane) & 1) != 0};
+        }
+    }
+    return {ring.count, false};
+}
+
 struct painter {
     uint32_t *dst;
     int channel;
@@ -170,6 +311,20 @@ struct painter {
 
     colour at(int32_t x, int32_t y) const { return colour_of(src[static_cast<size_t>(y) * w + x]); }
 
+    // Where the search of a ring's pixels around c stops, one pixel at a time (as
+    // ring_stop_avx2 does eight at a time).
+    ring_stop stop_of(ring_pixels ring, point c, colour ref) const
+    {
+        for (size_t k = 0; k < ring.count; ++k) {
+            const int32_t x = c.x + ring.dx[k], y = c.y + ring.dy[k];
+            if (x < -1 || y < -1 || x >= w || y >= h)
+                return {k, false};
+            if (similar(at(std::max(x, 0), std::max(y, 0)), ref, tolerance))
+                return {k, true};
+        }
+        return {ring.count, false};
+    }
+
     // The first pixel like ref on the rings around c. Each ring starts at a random angle and
     // is left at its first point outside the frame.
     bool ring_search(point c, colour ref, point &found) const
@@ -179,9 +334,22 @@ struct painter {
         const bool four_at_once = vector_lanes::avx2_lanes() && int64_t{w} * h < (int64_t{1} << 31);
         const uint32_t ref_pixel = (static_cast<uint32_t>(ref.r) << 16) | (static_cast<uint32_t>(ref.g) << 8) |
                                    static_cast<uint32_t>(ref.b);
+        const bool listable = w <= (1 << 20) && h <= (1 << 20);
         for (int32_t d = first_ring; d <= last_ring; ++d) {
             const int32_t offset = angle_rand > 0 ? sys_rand() % angle_rand : 0;
             const angle_run &run = angles.of(offset, start_angle, arc);
+            // A listed ring tests its pixels.
+            ring_pixels ring;
+            if (listable && d >= 0 && d <= listed_radius && angles.pixels(offset, d, ring)) {
+                const ring_stop stop =
+                    four_at_once && tolerance >= 0
+                        ? ring_stop_avx2(ring, c.x, c.y, src, w, h, ref_pixel, std::min(tolerance, 255))
+                        : stop_of(ring, c, ref);
+                if (!stop.found)
+                    continue;
+                found = {std::max(c.x + ring.dx[stop.k], 0), std::max(c.y + ring.dy[stop.k], 0)};
+                return true;
+            }
             const size_t first = four_at_once ? passed_points_avx2({run, double(d), double(c.x), double(c.y)}, src, w,
                                                                    h, ref_pixel, tolerance)
                                               : 0;

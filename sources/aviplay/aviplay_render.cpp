@@ -127,6 +127,17 @@ void place(uint32_t *dst, const uint32_t *src, const aviplay_clip &clip, int32_t
     }
 }
 
+// True when place() writes every pixel of the frame whatever it held before. The 320 x 240
+// doubler is left out: it reads the pixels it writes between two source pixels.
+bool place_covers(const aviplay_clip &clip, int32_t w, int32_t h, int32_t W, int32_t H)
+{
+    if (clip.nostretch && w <= W && h <= H)
+        return true;
+    if (w == W / 2)
+        return !(W == 640 && H >= 480 && w == 320 && h == 240) && W % 2 == 0 && H % 2 == 0;
+    return w == W && h <= H && (H - h) % 2 == 0;
+}
+
 bool buffers_fit(const aviplay_clip &clip, int32_t w, int32_t h, int32_t W, int32_t H)
 {
     return clip.buffers_width == w && clip.buffers_height == h && clip.buffers_frame_width == W &&
@@ -258,6 +269,17 @@ void aviplay_render(module_msg *msg, aviplay_state &inst)
     if (!fields)
         lock.unlock();
 
+    // Painted as strokes, the placed picture is only the painter's source: it goes straight
+    // into the row's hold frame, over a copy of the deck frame where the placement leaves
+    // some of the frame's pixels as they were.
+    uint32_t *hold = hold_frame(row, W, H);
+    const size_t bytes = size_t(frame_bytes(W, H));
+    const bool paint = inst.vector_paint && hold;
+    const bool mapped = clip.zoom_map && buffers_fit(clip, w, h, W, H);
+    uint32_t *placed = paint ? hold : frame;
+    if (paint && !mapped && !place_covers(clip, w, h, W, H))
+        std::memcpy(hold, frame, bytes);
+
     const uint32_t *src = inst.frame_bits;
     if (fields) {
         if ((p & 1) == clip.field_select)
@@ -266,20 +288,17 @@ void aviplay_render(module_msg *msg, aviplay_state &inst)
             pix_deinterlace_even(src, clip.field_buffer, w, h);
         src = clip.field_buffer;
     }
-    if (clip.zoom_map && buffers_fit(clip, w, h, W, H))
-        pix_remap(src, frame, clip.zoom_map);
+    if (mapped)
+        pix_remap(src, placed, clip.zoom_map);
     else
-        place(frame, src, clip, w, h, W, H);
+        place(placed, src, clip, w, h, W, H);
     if (lock.owns_lock())
         lock.unlock();
 
     if (row < 4)
-        source_preview_fill(aviplay_previews[row], aviplay_preview_updated[row], frame, row);
-    uint32_t *hold = hold_frame(row, W, H);
-    const size_t bytes = size_t(frame_bytes(W, H));
-    if (inst.vector_paint && hold) {
-        resample_bilinear32(rows[row].grid, grid_w, grid_h, frame, W, H, 0);
-        std::memcpy(hold, frame, bytes);
+        source_preview_fill(aviplay_previews[row], aviplay_preview_updated[row], placed, row);
+    if (paint) {
+        resample_bilinear32(rows[row].grid, grid_w, grid_h, hold, W, H, 0);
         frame_clear(frame);
         gpf_paint_strokes(frame, int(row), hold, 400, 75, 4, 255, 1, 8, 16, 0, 360, 360, 10, 0,
                           inst.vector_record ? aviplay_vector_record_cb : nullptr);

@@ -196,6 +196,22 @@ TEST(SoftDiscs, DiscsCoveredOnlyBySeveralLaterOnesTogether)
     }
 }
 
+TEST(SoftDiscs, EarlierDiscsAcrossCoveredAndOpenColumnsOfWideFrames)
+{
+    // Frames of many 64-column words (and one of more than 64): later discs cover the left
+    // words of every row, so that earlier discs reaching both those and the open words to the
+    // right are drawn in the open part only, and those wholly on the left not at all.
+    const uint8_t white[3] = {255, 255, 255};
+    for (const int32_t w : {300, 4200}) {
+        const int32_t h = 40;
+        const std::vector<soft_disc> discs = {
+            {130, 20, 30}, {60, 10, 20}, {191, 30, 8}, {64, 39, 70}, {250, 5, 100}, {120, 20, 5},
+            {-100, 20, 220}, {0, 0, 150}, {20, 39, 110}, // the cover over the left part of every row
+        };
+        expect_as_one_by_one(w, h, discs, white, 255, 23, "wide frames");
+    }
+}
+
 TEST(SoftDiscs, ADiscWhoseBelowPairsAloneStayOpenStillDarkensThem)
 {
     // The disc of radius 6 at (20, 12) sets rows 6 .. 18 and darkens the pixels below its

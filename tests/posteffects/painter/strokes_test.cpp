@@ -152,6 +152,100 @@ TEST(Strokes, RingSearchesFindTheSamePointsFourAtATimeAsOneByOne)
     EXPECT_EQ(drawn[0], drawn[1]);
 }
 
+// The walks of mode 4 as the rule gives them, point by point: from each random start, ring d
+// from its random angle a0 in float steps of 0.031415926 while below a0 + arc, the point
+// (trunc(sin a d + x), trunc(cos a d + y)), the ring left at its first point outside the
+// frame, the search ended by the first pixel within the tolerance of the start pixel.
+std::vector<primitive> walks_by_the_rule(const canvas &c, const canvas::args &a)
+{
+    std::vector<primitive> want;
+    const float start = static_cast<float>(a.angle * 6.283185306 / 360);
+    const double arc = 2 * a.arc * 3.141592653 / 360;
+    const auto like = [&](uint32_t p, uint32_t q) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((p >> shift) & 255) - static_cast<int>((q >> shift) & 255)) > a.similar)
+                return false;
+        return true;
+    };
+    for (int s = 0; s < a.steps; ++s) {
+        int32_t x = sys_rand() % c.w, y = sys_rand() % c.h;
+        const uint32_t ref = c.src[static_cast<size_t>(y) * c.w + x];
+        for (int segment = 0; segment < a.walk; ++segment) {
+            bool found = false;
+            int32_t fx = 0, fy = 0;
+            for (int32_t d = a.start; d <= a.dist && !found; ++d) {
+                const int32_t offset = a.angle_rand > 0 ? sys_rand() % a.angle_rand : 0;
+                const float a0 = static_cast<float>(static_cast<float>(offset) * 6.283185306 / 360 + start);
+                const float a1 = static_cast<float>(a0 + arc);
+                for (float t = a0; t < a1; t = static_cast<float>(t + 0.031415926)) {
+                    const auto px = static_cast<int32_t>(std::sin(double{t}) * d + x);
+                    const auto py = static_cast<int32_t>(std::cos(double{t}) * d + y);
+                    if (px < 0 || py < 0 || px >= c.w || py >= c.h)
+                        break;
+                    if (like(c.src[static_cast<size_t>(py) * c.w + px], ref)) {
+                        found = true;
+                        fx = px, fy = py;
+                        break;
+                    }
+                }
+            }
+            if (!found)
+                break;
+            want.push_back({stroke_kind_line, x, y, fx, fy, 0, 0, 0, 0, 0, 255});
+            x = fx, y = fy;
+        }
+    }
+    return want;
+}
+
+TEST(Strokes, WalksGoThroughThePointsTheRuleGivesEverywhereInTheFrame)
+{
+    // Rings wholly in the frame and across each of its edges; angles whose sines and cosines
+    // are whole (start angle 0: sine 0, cosine 1) or a hair from whole (90 degrees in single
+    // precision) next to ordinary ones; radii 0 and past 32; tolerances of none, some, all
+    // and below none. Pixels: one in about ten is like any other at tolerance 10.
+    const struct {
+        int32_t angle, angle_rand, start, dist, similar;
+    } cases[] = {{0, 360, 8, 16, 10}, {0, 0, 6, 12, 10}, {90, 0, 6, 12, 10}, {30, 360, 0, 5, 0},
+                 {0, 360, 28, 36, 10}, {0, 360, 8, 16, 300}, {0, 360, 8, 16, -1}};
+    const vector_lanes::lanes widths[2] = {vector_lanes::lanes::sse2, vector_lanes::lanes::avx2};
+    for (const auto &k : cases)
+        for (vector_lanes::lanes width : widths) {
+            SCOPED_TRACE(testing::Message() << "angle " << k.angle << " rand " << k.angle_rand << " rings " << k.start
+                                            << ".." << k.dist << " tolerance " << k.similar << " lanes "
+                                            << static_cast<int>(width));
+            canvas c(96, 64);
+            uint32_t seed = 3;
+            for (uint32_t &p : c.src) {
+                seed = seed * 1664525u + 1013904223u;
+                p = ((seed >> 8) % 40) << 16 | ((seed >> 16) % 40) << 8 | (seed >> 24) % 40;
+            }
+            canvas::args a;
+            a.steps = 300;
+            a.walk = 20;
+            a.angle = k.angle;
+            a.angle_rand = k.angle_rand;
+            a.start = k.start;
+            a.dist = k.dist;
+            a.similar = k.similar;
+            sys_srand(9);
+            const std::vector<primitive> want = walks_by_the_rule(c, a);
+            vector_lanes::set_widest_lanes(width);
+            sys_srand(9);
+            c.paint(a);
+            vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+            if (k.similar >= 0)
+                ASSERT_GT(want.size(), 100u);
+            ASSERT_EQ(reported.size(), want.size());
+            for (size_t i = 0; i < want.size(); ++i) {
+                const primitive &p = reported[i], &q = want[i];
+                ASSERT_TRUE(p.x0 == q.x0 && p.y0 == q.y0 && p.x1 == q.x1 && p.y1 == q.y1)
+                    << "segment " << i << ": (" << p.x0 << ", " << p.y0 << ") to (" << p.x1 << ", " << p.y1
+                    << "), the rule (" << q.x0 << ", " << q.y0 << ") to (" << q.x1 << ", " << q.y1 << ")";
+            }
+        }
+}
+
 TEST(Strokes, WalkInRandomDirectionsChainsRingSteps)
 {
     canvas c(64, 48);

@@ -320,6 +320,43 @@ TEST_F(AviplayRender, VectorPaintingShowsStrokesOnBlack)
     EXPECT_TRUE(near_colour(a.pixel(0, 0), colour));
 }
 
+// Painted as strokes, the picture is placed in the row's hold frame, which a switch fade at
+// its start shows (level 255): there the pixels the placement leaves keep what the deck frame
+// held, as without painting, and those it covers show the picture.
+TEST_F(AviplayRender, PaintingPlacesThePictureWithThePixelsItLeaves)
+{
+    const struct {
+        const char *file;
+        int h;
+        std::vector<int> kept_rows;
+    } cases[] = {{"odd", 23, {35}}, {"band", 24, {}}};
+    std::string list;
+    const char keys[] = "QW";
+    for (size_t i = 0; i < 2; ++i) {
+        tree.put(std::string("aviplay\\") + cases[i].file + ".avi",
+                 coded_clip(2, 64, cases[i].h, [](int32_t x, int32_t y, int) { return xy_colour(x, y); }));
+        list += std::string("1 ") + keys[i] + " " + cases[i].file + ".avi\n";
+    }
+    start(list, true);
+    a.key_down('G', source_deck::lalt);
+    ASSERT_EQ(sa().vector_paint, 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        env.set_clock(env.clock() + 5000);
+        open(a, c.file);
+        ASSERT_EQ(sa().fade_start, env.clock());
+        a.fill(untouched);
+        a.render();
+        EXPECT_TRUE(near_colour(a.pixel(7, 12), xy_colour(7, 0), 1));
+        EXPECT_TRUE(near_colour(a.pixel(20, 34), xy_colour(20, 22), 1));
+        EXPECT_TRUE(near_colour(a.pixel(20, 5), 0, 1));
+        for (int row = 36; row < 48; ++row)
+            EXPECT_TRUE(near_colour(a.pixel(20, row), 0, 1)) << row;
+        for (int row : c.kept_rows)
+            EXPECT_TRUE(near_colour(a.pixel(20, row), untouched, 1));
+    }
+}
+
 using AviplayThreads = AviplayRender;
 
 // Two decks render the same deinterlaced clip, and each another clip, on two threads; each
