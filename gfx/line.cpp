@@ -732,7 +732,7 @@ struct widening_work {
     std::vector<uint8_t> sure;       // the band's pixels sure not to end at 0
     std::vector<uint8_t> seen;       // the band's pixels whose blends can show
     std::vector<uint8_t> seen_in_column; // the band's columns with a seen pixel
-    std::vector<uint64_t> seen_columns;  // the same as bits: bit x % 64 of word x / 64
+    std::vector<int32_t> seen_columns;   // the same columns as a list, from left to right
     bool only_first_column = false;  // no seen pixel but in column 0
 };
 
@@ -886,13 +886,11 @@ bool mark_sure_pixels(const uint32_t *dst, int32_t lo, int32_t hi, uint32_t full
         seen_count += mark_seen_row(widening.seen.data() + static_cast<size_t>(y - lo) * w,
                                     widening.seen_in_column.data(), sure_row, w);
     }
-    widening.seen_columns.assign(static_cast<size_t>(w + 63) / 64, 0);
-    widening.only_first_column = true;
+    widening.seen_columns.clear();
     for (int32_t x = 0; x < w; ++x)
-        if (widening.seen_in_column[static_cast<size_t>(x)]) {
-            widening.seen_columns[static_cast<size_t>(x) / 64] |= uint64_t{1} << (x % 64);
-            widening.only_first_column = widening.only_first_column && x == 0;
-        }
+        if (widening.seen_in_column[static_cast<size_t>(x)])
+            widening.seen_columns.push_back(x);
+    widening.only_first_column = widening.seen_columns.empty() || widening.seen_columns.back() == 0;
     return seen_count * 4 <= int64_t{rows} * w;
 }
 
@@ -904,15 +902,8 @@ inline bool seen_at(int32_t x, int32_t y, int32_t lo)
 // True when some column of first..last (within the frame) has a seen pixel.
 bool seen_in_columns(int32_t first, int32_t last)
 {
-    first = std::max(first, 0);
-    last = std::min(last, render_size.width - 1);
-    for (int32_t x = first; x <= last;) {
-        const uint64_t word = widening.seen_columns[static_cast<size_t>(x) / 64] >> (x % 64);
-        if (word != 0)
-            return x + std::countr_zero(word) <= last;
-        x = (x / 64 + 1) * 64;
-    }
-    return false;
+    const auto next = std::lower_bound(widening.seen_columns.begin(), widening.seen_columns.end(), first);
+    return next != widening.seen_columns.end() && *next <= last;
 }
 
 // Draws the pairs of a walk in rows lo..hi that touch a seen pixel, with the blends
@@ -943,15 +934,10 @@ void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi,
     const int32_t last_column = wk.major0 + wk.d;
     if (widening.only_first_column ? wk.major0 > 0 : !seen_in_columns(wk.major0, last_column))
         return;
-    for (int32_t x = wk.major0; x <= last_column;) {
-        const uint64_t word = widening.seen_columns[static_cast<size_t>(x) / 64] >> (x % 64);
-        if (word == 0) {
-            x = (x / 64 + 1) * 64;
-            continue;
-        }
-        x += std::countr_zero(word);
-        if (x > last_column)
-            break;
+    const std::vector<int32_t> &columns = widening.seen_columns;
+    for (auto column = std::lower_bound(columns.begin(), columns.end(), wk.major0);
+         column != columns.end() && *column <= last_column; ++column) {
+        const int32_t x = *column;
         const position pos = position_at(wk, x - wk.major0);
         const bool upper = pos.y >= lo && pos.y <= hi, lower = pos.y + 1 >= lo && pos.y + 1 <= hi;
         if ((upper && seen_at(x, pos.y, lo)) || (lower && seen_at(x, pos.y + 1, lo))) {
@@ -964,7 +950,6 @@ void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi,
             if (lower)
                 px[w] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
         }
-        ++x;
     }
 }
 

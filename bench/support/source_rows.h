@@ -97,6 +97,16 @@ inline void spectrum_bars_high(source_deck &deck)
     deck.store_working();
 }
 
+// spectrum: the same bars with the clear switch on, so every frame starts black (the keys
+// reach this by setting the styles with clear off and pressing C in another mode).
+inline void spectrum_bars_high_clear(source_deck &deck)
+{
+    spectrum_working.bar_styles = 127;
+    spectrum_working.bar_height = 4000;
+    spectrum_working.clear = 1;
+    deck.store_working();
+}
+
 // q42: every figure triggered again every 16th frame by its letter key.
 inline void q42_triggers(source_deck &deck, int32_t frame)
 {
@@ -276,6 +286,8 @@ inline std::vector<source_row> source_rows()
          nullptr, 3000000, true},
         {"spectrum/h4000", "spectrum", "the busy bars at their greatest height, 4000", {}, spectrum_bars_high, nullptr,
          0, true},
+        {"spectrum/h4000clear", "spectrum", "the busy bars at height 4000 over a frame cleared each time", {},
+         spectrum_bars_high_clear, nullptr, 0, true},
         {"vectvid/defaults", "vectvid", "video 0 over the lotus (no settings that draw more)"},
         {"extra3d/scene0", "extra3d", "scene 0 (the defaults)"},
         {"extra3d/scene1", "extra3d", "scene 1", {"type,1"}},
