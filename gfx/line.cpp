@@ -1021,16 +1021,33 @@ void line_aa_dotted(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y
         aa_line(dst, x0, y0, x1, y1, n, rgb, alpha, skip_first);
 }
 
-void line_aa_strip(uint32_t *dst, std::span<const line_point> points, const uint8_t *rgb, uint8_t alpha)
+namespace {
+
+// The colour of a strip's piece: its bytes and their 16-bit lanes.
+struct strip_colour {
+    uint8_t rgb[3];
+    __m128i lanes;
+};
+
+strip_colour strip_colour_of(uint8_t r, uint8_t g, uint8_t b)
+{
+    strip_colour c{{r, g, b}, {}};
+    c.lanes = colour_lanes(c.rgb);
+    return c;
+}
+
+// The pieces of a strip in order, piece points[i - 1]-points[i] in colour_of(i).
+template <class colour_fn>
+void draw_strip(uint32_t *dst, std::span<const line_point> points, uint8_t alpha, colour_fn colour_of)
 {
     const int32_t w = render_size.width;
-    const __m128i colour16 = colour_lanes(rgb);
     const pair_weights whole = weights_at(0, 255u - alpha);
     size_t drawn[strip_chunk];
     for (size_t from = 1; from < points.size();) {
         const size_t count = drawn_pieces(points, from, drawn);
         for (size_t k = 0; k < count; ++k) {
             const line_point a = points[drawn[k] - 1], b = points[drawn[k]];
+            const strip_colour colour = colour_of(drawn[k]);
             // A piece one step long that needs no clipping draws only the pair at its end with
             // the larger major coordinate (x when it is a step along x alone, else y), on a
             // whole pixel: that pair is blended without setting up a walk.
@@ -1038,12 +1055,31 @@ void line_aa_strip(uint32_t *dst, std::span<const line_point> points, const uint
             if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && inside_for_pairs(a.x, a.y, b.x, b.y)) {
                 const bool x_major = dy == 0;
                 const line_point end = (x_major ? dx : dy) > 0 ? b : a;
-                blend_pair_at(dst + int64_t{end.y} * w + end.x, x_major ? w : 1, colour16, whole);
+                blend_pair_at(dst + int64_t{end.y} * w + end.x, x_major ? w : 1, colour.lanes, whole);
                 continue;
             }
-            aa_piece(dst, a.x, a.y, b.x, b.y, 1, rgb, alpha, 1);
+            aa_piece(dst, a.x, a.y, b.x, b.y, 1, colour.rgb, alpha, 1);
         }
     }
+}
+
+} // namespace
+
+void line_aa_strip(uint32_t *dst, std::span<const line_point> points, const uint8_t *rgb, uint8_t alpha)
+{
+    const strip_colour colour = strip_colour_of(rgb[0], rgb[1], rgb[2]);
+    draw_strip(dst, points, alpha, [&](size_t) { return colour; });
+}
+
+void line_aa_strip_greys(uint32_t *dst, std::span<const line_point> points, std::span<const uint8_t> greys,
+                         uint8_t alpha)
+{
+    if (greys.size() + 1 < points.size())
+        points = points.first(greys.size() + 1); // no grey, no piece
+    draw_strip(dst, points, alpha, [&](size_t i) {
+        const uint8_t g = greys[i - 1];
+        return strip_colour_of(g, g, g);
+    });
 }
 
 void line_aa_batch(uint32_t *dst, std::span<const line_segment> segments, const uint8_t *rgb, uint8_t alpha)

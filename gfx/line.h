@@ -62,6 +62,12 @@ struct line_point {
 // single point left out before any other work.
 void line_aa_strip(uint32_t *dst, std::span<const line_point> points, const uint8_t *rgb, uint8_t alpha);
 
+// line_aa_strip with a grey of its own for each piece: piece points[i]-points[i + 1] is drawn
+// in greys[i] on all three colour bytes (greys holds one entry per piece). A curve whose grey
+// changes along it is drawn in one call.
+void line_aa_strip_greys(uint32_t *dst, std::span<const line_point> points, std::span<const uint8_t> greys,
+                         uint8_t alpha);
+
 // A segment of a batch of lines.
 struct line_segment {
     int32_t x0, y0, x1, y1;

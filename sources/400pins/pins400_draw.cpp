@@ -110,32 +110,27 @@ unsigned edges_beyond(const pins400_frame &f, vec3 v, float depth)
            (p.y >= h + margin ? 8u : 0u);
 }
 
-// Pieces of a line or curve that are joined and drawn in one grey, handed over as one strip
-// (each piece as line_aa draws it with its first pixel skipped) when the grey changes, a
-// piece is left out or the walk ends.
+// Joined pieces of a line or curve, each in its own grey, handed over as one strip (each
+// piece as line_aa draws it with its first pixel skipped) when a piece is left out, the
+// strip is full or the walk ends.
 class grey_strip {
 public:
     grey_strip(const pins400_frame &f, uint8_t alpha) : f(f), alpha(alpha) {}
 
     void piece(line_point from, line_point to, int32_t grey_level)
     {
-        if (count > 0 && (grey_level != level || count == std::ssize(points))) {
+        if (count == std::ssize(points))
             flush();
-        }
-        if (count == 0) {
+        if (count == 0)
             points[count++] = from;
-            level = grey_level;
-        }
+        greys[count - 1] = static_cast<uint8_t>(pins400_byte(grey_level));
         points[count++] = to;
     }
     void flush()
     {
-        if (count >= 2) {
-            uint8_t rgb[3];
-            grey(rgb, level);
-            source_draw.line_aa_strip(f.frame, std::span<const line_point>(points, static_cast<size_t>(count)), rgb,
-                                      alpha);
-        }
+        if (count >= 2)
+            source_draw.line_aa_strip_greys(f.frame, std::span<const line_point>(points, static_cast<size_t>(count)),
+                                            std::span<const uint8_t>(greys, static_cast<size_t>(count - 1)), alpha);
         count = 0;
     }
 
@@ -143,8 +138,8 @@ private:
     const pins400_frame &f;
     uint8_t alpha;
     line_point points[272];
+    uint8_t greys[271];
     int count = 0;
-    int32_t level = -1;
 };
 
 line_point pixel_of(vec3 q)

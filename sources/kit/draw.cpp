@@ -7,6 +7,7 @@ constexpr source_draw_calls source_draw_engine = {
     .line_aa = line_aa,
     .line_aa_dotted = line_aa_dotted,
     .line_aa_strip = line_aa_strip,
+    .line_aa_strip_greys = line_aa_strip_greys,
     .line_aa_batch = line_aa_batch,
     .line_aa_batch_widened = line_aa_batch_widened,
     .line_coltab = line_coltab,

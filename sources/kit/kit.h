@@ -193,6 +193,7 @@ struct source_draw_calls {
     decltype(&::line_aa) line_aa;
     decltype(&::line_aa_dotted) line_aa_dotted;
     decltype(&::line_aa_strip) line_aa_strip;
+    decltype(&::line_aa_strip_greys) line_aa_strip_greys;
     decltype(&::line_aa_batch) line_aa_batch;
     decltype(&::line_aa_batch_widened) line_aa_batch_widened;
     decltype(&::line_coltab) line_coltab;

@@ -488,6 +488,45 @@ TEST(LineAaStrip, OneStepPiecesDrawAsLinesInEveryDirectionAndAtTheFrameEdges)
             }
 }
 
+TEST(LineAaStripGreys, DrawsEachPieceInItsOwnGreyByTheRule)
+{
+    // Curves with steps of 0 to 12 pixels (single points, one-step pieces, walks shorter and
+    // longer than eight positions), every piece in a grey of its own; every tenth curve is
+    // longer than the 256 pieces the strip sorts out at a time.
+    std::mt19937 rng(1042);
+    constexpr int32_t w = 64, h = 48;
+    for (int curve = 0; curve < 100; ++curve) {
+        std::vector<line_point> points{{static_cast<int32_t>(rng() % (w - 1)), static_cast<int32_t>(rng() % (h - 1))}};
+        std::vector<uint8_t> greys;
+        for (int i = 0; i < (curve % 10 == 0 ? 600 : 40); ++i) {
+            auto step = [&](int32_t v, int32_t lo, int32_t hi) {
+                return std::clamp(v + static_cast<int32_t>(rng() % 25) - 12, lo, hi);
+            };
+            points.push_back({step(points.back().x, 0, w - 2), step(points.back().y, 0, h - 2)});
+            greys.push_back(static_cast<uint8_t>(rng()));
+        }
+        const auto alpha = static_cast<uint8_t>(rng());
+        test_frame drawn(w, h, 0x40302010u), expected(w, h, 0x40302010u);
+        line_aa_strip_greys(drawn.data(), points, greys, alpha);
+        for (size_t i = 1; i < points.size(); ++i) {
+            const uint8_t grey[3] = {greys[i - 1], greys[i - 1], greys[i - 1]};
+            reference_line_aa(expected, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, grey, alpha, 1);
+        }
+        ASSERT_EQ(drawn.px, expected.px) << "curve " << curve;
+    }
+}
+
+TEST(LineAaStripGreys, DrawsNoPieceWithoutAGrey)
+{
+    const std::vector<line_point> points{{2, 2}, {20, 4}, {30, 30}};
+    const std::vector<uint8_t> greys{200};
+    test_frame drawn(64, 48), expected(64, 48);
+    line_aa_strip_greys(drawn.data(), points, greys, 255);
+    const uint8_t grey[3] = {200, 200, 200};
+    reference_line_aa(expected, 2, 2, 20, 4, grey, 255, 1);
+    EXPECT_EQ(drawn.px, expected.px);
+}
+
 TEST(LineColtab, MixesThroughTheBlendTable)
 {
     coltab_fill_default();

@@ -99,6 +99,20 @@ void rec_line_aa_strip(uint32_t *dst, std::span<const line_point> points, const 
         source_draw_engine.line_aa_strip(dst, points, rgb, alpha);
 }
 
+void rec_line_aa_strip_greys(uint32_t *dst, std::span<const line_point> points, std::span<const uint8_t> greys,
+                             uint8_t alpha)
+{
+    for (size_t i = 1; i < points.size() && i <= greys.size(); ++i) {
+        const uint8_t grey[3] = {greys[i - 1], greys[i - 1], greys[i - 1]};
+        draw_call c = line_call(draw_call::line_aa, dst, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, grey);
+        c.alpha = alpha;
+        c.skip_first = 1;
+        active->add(c);
+    }
+    if (active->draws())
+        source_draw_engine.line_aa_strip_greys(dst, points, greys, alpha);
+}
+
 void rec_line_aa_batch(uint32_t *dst, std::span<const line_segment> segments, const uint8_t *rgb, uint8_t alpha)
 {
     for (const line_segment &s : segments) {
@@ -203,6 +217,7 @@ constexpr source_draw_calls recording = {
     .line_aa = rec_line_aa,
     .line_aa_dotted = rec_line_aa_dotted,
     .line_aa_strip = rec_line_aa_strip,
+    .line_aa_strip_greys = rec_line_aa_strip_greys,
     .line_aa_batch = rec_line_aa_batch,
     .line_aa_batch_widened = rec_line_aa_batch_widened,
     .line_coltab = rec_line_coltab,
