@@ -113,24 +113,26 @@ void rec_line_aa_strip_greys(uint32_t *dst, std::span<const line_point> points, 
         source_draw_engine.line_aa_strip_greys(dst, points, greys, alpha);
 }
 
-void rec_line_aa_batch(uint32_t *dst, std::span<const line_segment> segments, const uint8_t *rgb, uint8_t alpha)
+// A batch's segments recorded as the line_aa calls they stand for.
+void record_segments(uint32_t *dst, std::span<const line_segment> segments, const uint8_t *rgb, uint8_t alpha)
 {
     for (const line_segment &s : segments) {
         draw_call c = line_call(draw_call::line_aa, dst, s.x0, s.y0, s.x1, s.y1, rgb);
         c.alpha = alpha;
         active->add(c);
     }
+}
+
+void rec_line_aa_batch(uint32_t *dst, std::span<const line_segment> segments, const uint8_t *rgb, uint8_t alpha)
+{
+    record_segments(dst, segments, rgb, alpha);
     if (active->draws())
         source_draw_engine.line_aa_batch(dst, segments, rgb, alpha);
 }
 
 void rec_line_aa_batch_widened(uint32_t *dst, std::span<const line_segment> segments, const uint8_t *rgb, uint8_t alpha)
 {
-    for (const line_segment &s : segments) {
-        draw_call c = line_call(draw_call::line_aa, dst, s.x0, s.y0, s.x1, s.y1, rgb);
-        c.alpha = alpha;
-        active->add(c);
-    }
+    record_segments(dst, segments, rgb, alpha);
     if (active->draws())
         source_draw_engine.line_aa_batch_widened(dst, segments, rgb, alpha);
 }

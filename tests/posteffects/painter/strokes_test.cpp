@@ -40,6 +40,15 @@ struct canvas {
         sys_srand(11);
     }
     uint32_t &at(std::vector<uint32_t> &f, int x, int y) { return f[static_cast<size_t>(y) * w + x]; }
+    // The source in dim colours from a seed: each byte below 40, so that at tolerance 10
+    // about one pixel in ten is like any other.
+    void fill_dim(uint32_t seed)
+    {
+        for (uint32_t &p : src) {
+            seed = seed * 1664525u + 1013904223u;
+            p = ((seed >> 8) % 40) << 16 | ((seed >> 16) % 40) << 8 | (seed >> 24) % 40;
+        }
+    }
     bool dst_blank() const
     {
         for (uint32_t p : dst)
@@ -127,11 +136,7 @@ TEST(Strokes, RingSearchesFindTheSamePointsFourAtATimeAsOneByOne)
     const vector_lanes::lanes widths[2] = {vector_lanes::lanes::sse2, vector_lanes::lanes::avx2};
     for (int body = 0; body < 2; ++body) {
         canvas c(96, 64);
-        uint32_t seed = 7;
-        for (uint32_t &p : c.src) {
-            seed = seed * 1664525u + 1013904223u;
-            p = ((seed >> 8) % 40) << 16 | ((seed >> 16) % 40) << 8 | (seed >> 24) % 40;
-        }
+        c.fill_dim(7);
         canvas::args a;
         a.steps = 300;
         a.walk = 20;
@@ -215,11 +220,7 @@ TEST(Strokes, WalksGoThroughThePointsTheRuleGivesEverywhereInTheFrame)
                                             << ".." << k.dist << " tolerance " << k.similar << " lanes "
                                             << static_cast<int>(width));
             canvas c(96, 64);
-            uint32_t seed = 3;
-            for (uint32_t &p : c.src) {
-                seed = seed * 1664525u + 1013904223u;
-                p = ((seed >> 8) % 40) << 16 | ((seed >> 16) % 40) << 8 | (seed >> 24) % 40;
-            }
+            c.fill_dim(3);
             canvas::args a;
             a.steps = 300;
             a.walk = 20;
