@@ -272,8 +272,14 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i step = _mm256_set1_epi32(static_cast<int32_t>(wk.step));
     const __m256i width = _mm256_set1_epi32(w), frac = _mm256_set1_epi32(0xFFFF), av = _mm256_set1_epi32(static_cast<int32_t>(a));
-    const auto *base64 = reinterpret_cast<const long long *>(dst);
-    const auto *base32 = reinterpret_cast<const int *>(dst);
+    // The pixels are loaded one by one: eight loads cost less than a gather on the processors
+    // measured, and the lines that cross the frame spend most of their time here.
+    auto pixel = [dst](int32_t i) { return static_cast<int32_t>(dst[i]); };
+    auto pair = [dst](int32_t i) {
+        long long v;
+        std::memcpy(&v, dst + i, 8);
+        return v;
+    };
     int32_t p = first;
     for (; p + 7 <= last; p += 8) {
         const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(p), lane);
@@ -287,8 +293,11 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
             // The pair is a pixel and the one below it.
             const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(minor, width), major);
             _mm256_store_si256(reinterpret_cast<__m256i *>(at), index);
-            const __m256i upper = _mm256_i32gather_epi32(base32, index, 4);
-            const __m256i lower = _mm256_i32gather_epi32(base32, _mm256_add_epi32(index, width), 4);
+            const __m256i upper = _mm256_setr_epi32(pixel(at[0]), pixel(at[1]), pixel(at[2]), pixel(at[3]),
+                                                    pixel(at[4]), pixel(at[5]), pixel(at[6]), pixel(at[7]));
+            const __m256i lower = _mm256_setr_epi32(pixel(at[0] + w), pixel(at[1] + w), pixel(at[2] + w),
+                                                    pixel(at[3] + w), pixel(at[4] + w), pixel(at[5] + w),
+                                                    pixel(at[6] + w), pixel(at[7] + w));
             alignas(32) uint32_t out_upper[8], out_lower[8];
             _mm256_store_si256(reinterpret_cast<__m256i *>(out_upper), blend_eight(upper, k1, colour16));
             _mm256_store_si256(reinterpret_cast<__m256i *>(out_lower), blend_eight(lower, k2, colour16));
@@ -301,8 +310,8 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
             const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(major, width), minor);
             _mm256_store_si256(reinterpret_cast<__m256i *>(at), index);
             for (int half = 0; half < 2; ++half) {
-                const __m128i four = half ? _mm256_extracti128_si256(index, 1) : _mm256_castsi256_si128(index);
-                const __m256i pairs = _mm256_i32gather_epi64(base64, four, 4);
+                const int32_t *q = at + 4 * half;
+                const __m256i pairs = _mm256_set_epi64x(pair(q[3]), pair(q[2]), pair(q[1]), pair(q[0]));
                 // Keep weights in the pixels' order: k1, k2 of each of the four positions.
                 const __m128i k1h = half ? _mm256_extracti128_si256(k1, 1) : _mm256_castsi256_si128(k1);
                 const __m128i k2h = half ? _mm256_extracti128_si256(k2, 1) : _mm256_castsi256_si128(k2);
