@@ -463,6 +463,9 @@ void draw_single(strings_state &st, uint32_t *frame, int channel)
     });
 
     steps.clear();
+    // Room for every step at once (a hundred a segment): grown by doubling, the list would
+    // take about three times its size in fresh pages on the first frame.
+    steps.reserve(static_cast<size_t>(strings_segments) * 100 + 1);
     walk(curve, 0.01, [&](const walk_point &p, const walk_point &s) {
         spike_step step{};
         step.piece[0] = source_trunc(p.screen.x);
