@@ -4,8 +4,9 @@
 #include "gfx/line.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -326,6 +327,31 @@ uint32_t packed_colour(const uint8_t rgb[3])
     return static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
 }
 
+// Sixteen 16-bit values v through floor(v k / 127), k per lane (the tint's built-in rows;
+// see tri_fill_tint).
+__attribute__((target("avx2"))) inline __m256i tint_scaled_avx2(__m256i px16, __m256i k16)
+{
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(px16, k16), _mm256_set1_epi16(static_cast<int16_t>(33027))),
+                             6);
+}
+
+// The tint through the built-in rows kb, kg, kr, eight pixels at a time from column x while
+// eight fit up to last; returns the first column left. The unpacking and packing work within
+// each 128-bit half, so the pixels keep their places.
+__attribute__((target("avx2"))) int32_t tint_eights_avx2(uint32_t *row, int32_t x, int32_t last, int16_t kb, int16_t kg,
+                                                          int16_t kr)
+{
+    const __m256i k16 = _mm256_setr_epi16(kb, kg, kr, 0, kb, kg, kr, 0, kb, kg, kr, 0, kb, kg, kr, 0);
+    const __m256i zero = _mm256_setzero_si256();
+    for (; x + 7 <= last; x += 8) {
+        auto *at = reinterpret_cast<__m256i *>(row + x);
+        const __m256i px = _mm256_loadu_si256(at);
+        _mm256_storeu_si256(at, _mm256_packus_epi16(tint_scaled_avx2(_mm256_unpacklo_epi8(px, zero), k16),
+                                                    tint_scaled_avx2(_mm256_unpackhi_epi8(px, zero), k16)));
+    }
+    return x;
+}
+
 } // namespace
 
 int tri_edge_walk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t *left, int32_t *right)
@@ -489,16 +515,21 @@ void tri_fill_tint(uint32_t *dst, int channel, const obj3d_face *face, const uin
         fill_spans(dst, channel, face, 8, per_pixel([=](uint32_t &p, int32_t, int32_t) { pixel(p); }));
         return;
     }
-    // The built-in rows (0..127) give floor(v k / 127): worked out four pixels at a time, the
-    // high half of v k x 33027 shifted by 6 being exact over 0 .. 127 x 255; byte 3 gets k 0.
+    // The built-in rows (0..127) give floor(v k / 127): worked out eight or four pixels at a
+    // time, the high half of v k x 33027 shifted by 6 being exact over 0 .. 127 x 255; byte 3
+    // gets k 0.
     const __m128i k16 = _mm_setr_epi16(static_cast<int16_t>(kb), static_cast<int16_t>(kg), static_cast<int16_t>(kr),
                                        0, static_cast<int16_t>(kb), static_cast<int16_t>(kg),
                                        static_cast<int16_t>(kr), 0);
     auto scaled = [&](__m128i px16) {
         return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(px16, k16), _mm_set1_epi16(static_cast<int16_t>(33027))), 6);
     };
+    const bool eights = vector_lanes::avx2_lanes();
     fill_spans(dst, channel, face, 8, [&](uint32_t *row, int32_t first, int32_t last, int32_t) {
         int32_t x = first;
+        if (eights && last - first >= 7)
+            x = tint_eights_avx2(row, x, last, static_cast<int16_t>(kb), static_cast<int16_t>(kg),
+                                 static_cast<int16_t>(kr));
         for (; x + 3 <= last; x += 4) {
             auto *at = reinterpret_cast<__m128i *>(row + x);
             const __m128i px = _mm_loadu_si128(at);

@@ -98,17 +98,26 @@ struct span_drawer {
         if (r.x - l.x <= 0 || r.x <= 0 || l.x >= width)
             return;
         const double n = (1.0 - l.x) + r.x;
-        const double du = (r.u - l.u) / n, dv = (r.v - l.v) / n, dz = (r.z - l.z) / n;
         const double start = std::trunc(l.x);
         const double end = std::min(start + std::trunc(n), static_cast<double>(width));
-        double u = l.u, v = l.v, z = l.z;
         int32_t x = static_cast<int32_t>(std::max(start, 0.0));
+        int32_t stop = static_cast<int32_t>(end);
+        // With settled pixels the row ends at its last open pixel; a row with none left
+        // needs no steps at all.
+        uint64_t *bits = nullptr;
+        if (settled) {
+            bits = settled->row(static_cast<int32_t>(y));
+            stop = settled_last_open(bits, x, stop) + 1;
+            if (stop <= x)
+                return;
+        }
+        const double du = (r.u - l.u) / n, dv = (r.v - l.v) / n, dz = (r.z - l.z) / n;
+        double u = l.u, v = l.v, z = l.z;
         if (start < 0) {
             u = u - du * l.x;
             v = v - dv * l.x;
             z = z - dz * l.x;
         }
-        int32_t stop = static_cast<int32_t>(end);
         uint32_t *out = dst + y * width;
         // u and v travel together in one SSE2 register: one division instruction gives
         // both quotients, each correctly rounded as two scalar divisions would be.
@@ -150,10 +159,7 @@ struct span_drawer {
             return;
         }
         // Settled pixels keep their value. The walk still takes their steps one by one, so
-        // that every open pixel gets the values it gets when the whole span is drawn; it ends
-        // at the last open pixel.
-        uint64_t *bits = settled->row(static_cast<int32_t>(y));
-        stop = settled_last_open(bits, x, stop) + 1;
+        // that every open pixel gets the values it gets when the whole span is drawn.
         while (x < stop) {
             const int32_t open = settled_find(bits, x, stop, false);
             for (; x < open; ++x) {

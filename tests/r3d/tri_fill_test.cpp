@@ -1,4 +1,5 @@
 #include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
 #include "r3d/triangle.h"
 #include "tests/r3d/runs.h"
 #include "tests/r3d/screen_triangle.h"
@@ -413,33 +414,40 @@ TEST(TriFillTint, PassesEachChannelThroughTheColoursRow)
     coltab_fill_default();
 }
 
-// Over a frame of varied pixels, the built-in rows worked out (spans of up to 11 pixels: four
-// at a time and the tail): each of B, G, R becomes floor(v k / 127) with k its colour byte
-// halved, byte 3 becomes 0, and no pixel outside the spans changes.
+// Over a frame of varied pixels, the built-in rows worked out (spans of up to 11 pixels: eight
+// at a time where the AVX2 body may run, then four at a time, then the tail): each of B, G, R
+// becomes floor(v k / 127) with k its colour byte halved, byte 3 becomes 0, and no pixel
+// outside the spans changes.
 TEST(TriFillTint, VariedPixelsThroughTheBuiltInRows)
 {
     coltab_fill_default();
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
     screen_triangle t(2, 1, 12, 4, 5, 10);
-    test_frame f(16, 12);
-    for (std::size_t i = 0; i < f.px.size(); ++i)
-        f.px[i] = uint32_t(i + 1) * 2654435761u;
-    const std::vector<uint32_t> before = f.px;
-    const uint8_t rgb[3] = {255, 90, 31}; // rows 127, 45, 15
-    tri_fill_tint(f.data(), 0, &t.face, rgb);
-    const uint32_t k[3] = {15, 45, 127}; // B, G, R
-    for (int32_t y = 0; y <= 12; ++y)
-        for (int32_t x = 0; x < 16; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * 16 + x;
-            const auto row = worked_runs.find(y);
-            const bool inside = row != worked_runs.end() && x >= row->second[0].first && x <= row->second[0].second;
-            uint32_t want = before[i];
-            if (inside) {
-                want = 0;
-                for (int c = 0; c < 3; ++c)
-                    want |= (((before[i] >> (8 * c)) & 255) * k[c] / 127) << (8 * c);
+    for (vector_lanes::lanes body : {vector_lanes::lanes::sse2, vector_lanes::lanes::avx2}) {
+        vector_lanes::set_widest_lanes(body);
+        test_frame f(16, 12);
+        for (std::size_t i = 0; i < f.px.size(); ++i)
+            f.px[i] = uint32_t(i + 1) * 2654435761u;
+        const std::vector<uint32_t> before = f.px;
+        const uint8_t rgb[3] = {255, 90, 31}; // rows 127, 45, 15
+        tri_fill_tint(f.data(), 0, &t.face, rgb);
+        const uint32_t k[3] = {15, 45, 127}; // B, G, R
+        for (int32_t y = 0; y <= 12; ++y)
+            for (int32_t x = 0; x < 16; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * 16 + x;
+                const auto row = worked_runs.find(y);
+                const bool inside = row != worked_runs.end() && x >= row->second[0].first && x <= row->second[0].second;
+                uint32_t want = before[i];
+                if (inside) {
+                    want = 0;
+                    for (int c = 0; c < 3; ++c)
+                        want |= (((before[i] >> (8 * c)) & 255) * k[c] / 127) << (8 * c);
+                }
+                ASSERT_EQ(f.px[i], want) << x << "," << y << " body " << static_cast<int>(body);
             }
-            ASSERT_EQ(f.px[i], want) << x << "," << y;
-        }
+    }
 }
 
 TEST(TriFillTint, AcceptsCornersEightFramesOff)
