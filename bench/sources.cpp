@@ -35,6 +35,9 @@
 //   WL_SOURCES_HASH_ONLY=1     renders and hashes only: no memcpy and no time counters (the
 //                              quick check after a change)
 //   WL_SOURCES_SHOTS=DIR       writes the hashed frames as DIR/<row>-<frame>.pam
+//   WL_SOURCES_FRAMES=1        prints "<row> frame <n> <ms> ms <faults> faults" for every frame
+//                              on stderr (the page faults the frame's time step and render took,
+//                              which a frame touching new memory pays for)
 //
 // bench/sources_hashes.txt is the reference taken from the code before the modules were made
 // faster; bench/sources_hashes.sh makes or checks it, one process per row, four at a time.
@@ -61,6 +64,8 @@
 #include <system_error>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr int32_t frame_count = 300;
@@ -71,6 +76,7 @@ constexpr std::array<int32_t, 3> hashed_frames = {1, 50, 300};
 struct options {
     std::string hashes, reference, shots;
     bool hash_only = false;
+    bool frames = false;
 };
 
 const options &env()
@@ -82,6 +88,7 @@ const options &env()
         v.reference = text("WL_SOURCES_REFERENCE");
         v.shots = text("WL_SOURCES_SHOTS");
         v.hash_only = text("WL_SOURCES_HASH_ONLY") == "1";
+        v.frames = text("WL_SOURCES_FRAMES") == "1";
         return v;
     }();
     return o;
@@ -187,6 +194,9 @@ playing play(const source_row &row, bool timed)
         if (row.each_frame)
             row.each_frame(deck, frame);
         const double cpu_before = paired::process_cpu_seconds();
+        rusage usage_before{};
+        if (env().frames)
+            getrusage(RUSAGE_SELF, &usage_before);
         const double seconds = paired::seconds_of([&] {
             engine_clock.prev_frame_ms = engine_clock.now_ms;
             engine_clock.now_fixed += frame_ms;
@@ -196,6 +206,12 @@ playing play(const source_row &row, bool timed)
             deck.render(slot);
         });
         const double cpu = paired::process_cpu_seconds() - cpu_before;
+        if (env().frames) {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            std::fprintf(stderr, "%s frame %d %.3f ms %ld faults\n", row.name.c_str(), frame, seconds * 1e3,
+                         usage.ru_minflt - usage_before.ru_minflt);
+        }
         p.total += seconds;
         p.slowest = std::max(p.slowest, seconds);
         if (timed && (frame <= window || frame > frame_count - window)) {

@@ -263,21 +263,26 @@ void img_fit_frame(picture *pic)
     pic->type = 2;
 }
 
-void img_fit_width(picture *pic)
+namespace {
+
+// The height of pic fitted to the frame width, or 0 when img_fit_width leaves pic alone.
+int32_t fitted_height(const picture &pic)
+{
+    const int32_t W = render_size.width, H = render_size.height;
+    if ((pic.width == W && pic.height == H) || pic.width < 1 || pic.height < 1 || !pic.pixels)
+        return 0;
+    return std::max(H, static_cast<int32_t>(static_cast<int64_t>(W) * pic.height / pic.width));
+}
+
+// pic fitted into block (null when memory ran out): bands and alpha bytes of block must be
+// 0, as the scaler leaves them; pic's old pixels are released.
+void fit_width_into(picture *pic, uint8_t *block)
 {
     const int32_t W = render_size.width, H = render_size.height;
     const int32_t pw = pic->width, ph = pic->height;
-    if (pw == W && ph == H)
-        return;
-    if (pw < 1 || ph < 1 || !pic->pixels)
-        return;
     const int32_t c = static_cast<int32_t>(static_cast<int64_t>(W) * ph / pw);
     const int32_t n = std::max(H, c);
     const bool wide = pic->type == 2;
-    const int64_t bytes = static_cast<int64_t>(W) * n * (wide ? 4 : 1);
-    uint8_t *block = nullptr;
-    if (bytes <= INT32_MAX)
-        alloc_mem(&block, static_cast<int32_t>(bytes), 1);
     const int32_t band = c < H ? (H - c) / 2 : 0;
     if (block && c > 0) {
         if (wide)
@@ -295,6 +300,34 @@ void img_fit_width(picture *pic)
     pic->palette_planes = nullptr;
     pic->palette_rgb = nullptr;
     pic->alpha_kind = 0;
+}
+
+} // namespace
+
+void img_fit_width(picture *pic)
+{
+    const int32_t n = fitted_height(*pic);
+    if (n == 0)
+        return;
+    const int64_t bytes = static_cast<int64_t>(render_size.width) * n * (pic->type == 2 ? 4 : 1);
+    uint8_t *block = nullptr;
+    if (bytes <= INT32_MAX)
+        alloc_mem(&block, static_cast<int32_t>(bytes), 1);
+    fit_width_into(pic, block);
+}
+
+int64_t img_fit_width_bytes(const picture *pic)
+{
+    const int32_t n = fitted_height(*pic);
+    return static_cast<int64_t>(render_size.width) * n * (pic->type == 2 ? 4 : 1);
+}
+
+void img_fit_width_into(picture *pic, uint8_t *block)
+{
+    if (fitted_height(*pic) == 0)
+        return;
+    std::memset(block, 0, static_cast<size_t>(img_fit_width_bytes(pic)));
+    fit_width_into(pic, block);
 }
 
 void img_thumb_grey_32x24(const uint8_t *src, uint8_t *dst)

@@ -41,6 +41,15 @@ void img_fit_frame(picture *pic);
 // and pixels is null.
 void img_fit_width(picture *pic);
 
+// The bytes of the block that img_fit_width makes for pic; 0 when it leaves pic alone.
+int64_t img_fit_width_bytes(const picture *pic);
+
+// img_fit_width into the caller's block instead of a new one, with the same bytes: block
+// holds img_fit_width_bytes(pic) bytes (not 0) of any content, already counted in
+// mem_usage, and becomes pic's pixels. Reusing a released picture's block this way spares
+// the system's first-touch mapping of a new one.
+void img_fit_width_into(picture *pic, uint8_t *block);
+
 // Point-samples a W x H 8-bit plane into a 32 x 24 thumbnail (768 bytes).
 void img_thumb_grey_32x24(const uint8_t *src, uint8_t *dst);
 

@@ -359,17 +359,17 @@ void luma_blur_rgb(uint32_t **frame_ref, uint32_t **work_ref, int mode, int leve
     byte_table(radius, mode, level & 0xFF, 0);
     if (kernel_detail::ring_lanes_available()) {
         // Each byte in planes of its own: values, then eighths and radii, then sums in place
-        // of the radii.
+        // of the radii. One plane of eighths serves the three bytes in turn (each is made
+        // whole before its sums read it): a thread's first blur maps a third fewer pages.
         const size_t n = static_cast<size_t>(w) * h;
-        thread_local ring_plane q[3], radii[3];
-        for (int c = 0; c < 3; ++c) {
-            q[c].resize(w, h);
-            radii[c].resize(w, h);
-        }
+        thread_local ring_plane q, radii[3];
+        q.resize(w, h);
+        for (ring_plane &plane : radii)
+            plane.resize(w, h);
         kernel_detail::split_bytes(*frame_ref, n, radii[0].data(), radii[1].data(), radii[2].data());
         for (int c = 0; c < 3; ++c) {
-            byte_ring_planes(n, mode, level & 0xFF, q[c].data(), radii[c].data());
-            kernel_detail::ring_sums({&q[c], &radii[c], radii[c].data(), w, h, 0, w, 0, h});
+            byte_ring_planes(n, mode, level & 0xFF, q.data(), radii[c].data());
+            kernel_detail::ring_sums({&q, &radii[c], radii[c].data(), w, h, 0, w, 0, h});
         }
         kernel_detail::merge_bytes(*work_ref, n, radii[0].data(), radii[1].data(), radii[2].data());
         kernel_exchange_frames(frame_ref, work_ref);

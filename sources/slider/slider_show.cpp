@@ -43,9 +43,54 @@ void deal(const slider_bank &b, int32_t keep, uint32_t row)
             slider_pictures.entries[b.first + p].order[row] = b.first + sys_rand() % b.count;
 }
 
+// The blocks of pictures released during a time step (both records at most), held for the
+// loads of the same step; released at the step's end when no load took them.
+struct spare_blocks {
+    picture held[2]{};
+    spare_blocks() = default;
+    spare_blocks(const spare_blocks &) = delete;
+    spare_blocks &operator=(const spare_blocks &) = delete;
+    ~spare_blocks()
+    {
+        for (picture &pic : held)
+            if (pic.pixels)
+                picture_free(&pic);
+    }
+    // Takes a record's pixels (a record without pixels gives nothing).
+    void keep(picture &pic)
+    {
+        picture &slot = held[0].pixels ? held[1] : held[0];
+        if (slot.pixels)
+            picture_free(&slot);
+        slot = pic;
+        pic = {};
+    }
+    // A held block of exactly bytes bytes, handed over, or null.
+    uint8_t *take(int64_t bytes)
+    {
+        for (picture &pic : held)
+            if (pic.pixels && pic.type == 2 && int64_t{4} * pic.width * pic.height == bytes) {
+                uint8_t *block = pic.pixels;
+                pic = {};
+                return block;
+            }
+        return nullptr;
+    }
+};
+
+// Empties a record, its pixels kept among the spare blocks.
+void record_to_spare(picture &pic, int32_t &index, spare_blocks &spare)
+{
+    if (pic.pixels)
+        spare.keep(pic);
+    record_empty(pic, index, true);
+}
+
 // Loads table entry g into pic at the frame width; false, with pic empty, when any stage
-// leaves it without pixels or not fitting the frame.
-bool picture_fit_load(picture &pic, int32_t g)
+// leaves it without pixels or not fitting the frame. A spare block of exactly the fitted
+// size takes the fitted pixels: a slot change that releases a picture and loads one of the
+// same size then maps no new pages for it.
+bool picture_fit_load(picture &pic, int32_t g, spare_blocks &spare)
 {
     pic = {};
     if (picture_load(slider_pictures.entries[g].path, &pic, -1, -1) != 0 || !pic.pixels) {
@@ -54,8 +99,13 @@ bool picture_fit_load(picture &pic, int32_t g)
     }
     if (pic.type == 1)
         img_grey_to_rgba(&pic);
-    if (pic.type == 2)
-        img_fit_width(&pic);
+    if (pic.type == 2) {
+        const int64_t fitted = img_fit_width_bytes(&pic);
+        if (uint8_t *block = fitted > 0 ? spare.take(fitted) : nullptr)
+            img_fit_width_into(&pic, block);
+        else
+            img_fit_width(&pic);
+    }
     const bool fits = pic.pixels && pic.type == 2 && pic.width == render_size.width &&
                       pic.height >= render_size.height;
     if (!fits) {
@@ -101,29 +151,32 @@ void slider_time_step(slider_state &st, uint32_t row, int32_t ms)
     const auto p = static_cast<int32_t>(true_mod(t / slot + st.position_offset, b.count));
     const int32_t p1 = (p + 1) % b.count;
 
+    // A picture released in this step leaves its block to a picture loaded after it, most
+    // often of the same size.
+    spare_blocks spare;
     const int32_t g = shown_at(b, p, row);
     if (b.rand && row < slider_order_rows && g != st.current_index && st.phase < b.cross_ms) {
         deal(b, p, row);
-        record_empty(st.next, st.next_index, true);
+        record_to_spare(st.next, st.next_index, spare);
     }
     const int32_t g1 = shown_at(b, p1, row);
 
     if (st.next_index != -1 && st.next_index == g && st.current_index != g) {
         // The show moved on by one position: the next picture becomes the current one.
-        record_empty(st.current, st.current_index, true);
+        record_to_spare(st.current, st.current_index, spare);
         st.current = st.next;
         st.current_index = st.next_index;
         st.next = {};
         st.next_index = -1;
     } else if (g != st.current_index) {
-        record_empty(st.current, st.current_index, true);
-        if (!picture_fit_load(st.current, g))
+        record_to_spare(st.current, st.current_index, spare);
+        if (!picture_fit_load(st.current, g, spare))
             return;
         st.current_index = g;
     }
     if (st.next_index != g1) {
-        record_empty(st.next, st.next_index, true);
-        if (!picture_fit_load(st.next, g1))
+        record_to_spare(st.next, st.next_index, spare);
+        if (!picture_fit_load(st.next, g1, spare))
             return;
         st.next_index = g1;
     }

@@ -184,6 +184,45 @@ TEST_F(Scale, FitWidthBandsAndSizes)
     }
 }
 
+// Fitting into a block that a released picture leaves behind, whatever it holds, gives the
+// bytes of a fit into a new block: black bands, alpha 0, no change of the memory total.
+TEST_F(Scale, FitWidthIntoAUsedBlockGivesTheBytesOfANewBlock)
+{
+    render_size_scope rs(64, 36);
+    struct fit_case {
+        int pw, ph;
+        uint8_t type;
+    };
+    // Lower than the frame (bands), taller, and an 8-bit one.
+    const fit_case cases[] = {{40, 12, 2}, {16, 30, 2}, {40, 12, 1}};
+    for (const fit_case &fc : cases) {
+        SCOPED_TRACE(testing::Message() << fc.pw << "x" << fc.ph << " type " << int(fc.type));
+        const int bpp = fc.type == 2 ? 4 : 1;
+        picture fresh{}, reused{};
+        for (picture *pic : {&fresh, &reused}) {
+            ASSERT_EQ(fc.type == 2 ? img_alloc_rgba(pic, fc.pw, fc.ph) : img_alloc_grey(pic, fc.pw, fc.ph), 1);
+            for (int k = 0; k < fc.pw * fc.ph * bpp; ++k)
+                pic->pixels[k] = static_cast<uint8_t>(k * 37 + k / 5);
+        }
+        img_fit_width(&fresh);
+        const int64_t bytes = img_fit_width_bytes(&reused);
+        ASSERT_EQ(bytes, int64_t{64} * fresh.height * bpp);
+        uint8_t *block = nullptr;
+        ASSERT_EQ(alloc_mem(&block, static_cast<int32_t>(bytes), 1), 1);
+        std::memset(block, 0xA5, static_cast<size_t>(bytes)); // what a shown picture left
+        const int64_t before = mem_usage.load();
+        img_fit_width_into(&reused, block);
+        EXPECT_EQ(mem_usage.load(), before - fc.pw * fc.ph * bpp);
+        EXPECT_EQ(reused.pixels, block);
+        EXPECT_EQ(reused.type, fresh.type);
+        EXPECT_EQ(reused.width, 64);
+        ASSERT_EQ(reused.height, fresh.height);
+        EXPECT_EQ(std::memcmp(reused.pixels, fresh.pixels, static_cast<size_t>(bytes)), 0);
+        picture_free(&fresh);
+        picture_free(&reused);
+    }
+}
+
 TEST_F(Scale, FitWidthLeavesAFramePictureAlone)
 {
     render_size_scope rs(32, 24);
