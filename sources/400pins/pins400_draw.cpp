@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 
 namespace {
@@ -145,6 +146,31 @@ private:
 line_point pixel_of(vec3 q)
 {
     return {whole(q.x), whole(q.y)};
+}
+
+// whole() without branches, so that a loop over many samples runs several at a time: not a
+// number gives 0, values past the 32-bit range its ends.
+inline int32_t whole_side_by_side(float v)
+{
+    const float number = v == v ? v : 0.0f;
+    const float held = std::min(std::max(number, -2147483648.0f), 2147483520.0f); // the float below 2^31
+    const auto truncated = static_cast<int32_t>(held);
+    return number >= 2147483648.0f ? std::numeric_limits<int32_t>::max() : truncated;
+}
+
+// pins400_byte(source_trunc(v)) without branches: 0 for values below 1 and not numbers, 255
+// from 255 on, else truncated.
+inline int32_t grey_side_by_side(float v)
+{
+    const float low = v > 0.0f ? v : 0.0f;
+    return static_cast<int32_t>(low < 255.0f ? low : 255.0f);
+}
+
+// The sides of the frame (w x h) that pixel (x, y) lies beyond, as the clipper's region code:
+// 8 left, 4 right, 1 above, 2 below. A segment whose ends share a side is left out whole.
+inline unsigned frame_sides(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    return (x < 0 ? 8u : 0u) | (x >= w ? 4u : 0u) | (y < 0 ? 1u : 0u) | (y >= h ? 2u : 0u);
 }
 
 // The ten steps of a neighbour line, 0 and on by 0.1 while at most 1 (each sum in double
@@ -325,14 +351,18 @@ void pins400_draw_polyline(pins400_frame &f, const int *chain, int count)
                              static_cast<float>(samples.w0[n] * a.y + samples.w1[n] * b.y + samples.w2[n] * c.y),
                              static_cast<float>(samples.w0[n] * a.z + samples.w1[n] * b.z + samples.w2[n] * c.z)});
     };
+    const int32_t w = render_size.width, h = render_size.height;
+    unsigned outside_before = 0; // frame_sides of prev
     auto walk_to = [&](const vec3 &q) {
         const line_point here = pixel_of(q);
-        if (q.z > 100.0f && zp > 100.0f)
+        const unsigned outside = frame_sides(here.x, here.y, w, h);
+        if (q.z > 100.0f && zp > 100.0f && (outside_before & outside) == 0)
             strip.piece(prev, here, pins400_byte(source_trunc(255.0f - 120.0f * (zp + q.z) / inst.depth_max)));
         else
             strip.flush();
         zp = q.z;
         prev = here;
+        outside_before = outside;
     };
     for (int s = 0; s < pieces; ++s) {
         const vec3 &a = P[2 * s], &b = P[2 * s + 1], &c = P[2 * s + 2];
@@ -348,6 +378,7 @@ void pins400_draw_polyline(pins400_frame &f, const int *chain, int count)
                 const vec3 q = sample(last, a, b, c);
                 zp = q.z;
                 prev = pixel_of(q);
+                outside_before = frame_sides(prev.x, prev.y, w, h);
             }
             continue;
         }
@@ -364,8 +395,32 @@ void pins400_draw_polyline(pins400_frame &f, const int *chain, int count)
         }
         for (int k = 0; k < m; ++k)
             project_point(&x[k], &y[k], &z[k], inst.focal);
-        for (int k = 0; k < m; ++k)
-            walk_to({x[k], y[k], z[k]});
+        // Their pixels, the edges they lie beyond and the greys of the pieces ending at them,
+        // side by side too; before[k] is the depth of the sample before sample k.
+        float before[24];
+        before[0] = zp;
+        for (int k = 1; k < m; ++k)
+            before[k] = z[k - 1];
+        int32_t px[24], py[24], level[24];
+        unsigned outside[24];
+        for (int k = 0; k < m; ++k) {
+            px[k] = whole_side_by_side(x[k]);
+            py[k] = whole_side_by_side(y[k]);
+            outside[k] = frame_sides(px[k], py[k], w, h);
+            level[k] = grey_side_by_side(255.0f - 120.0f * (before[k] + z[k]) / inst.depth_max);
+        }
+        for (int k = 0; k < m; ++k) {
+            const line_point here{px[k], py[k]};
+            // A piece with both ends beyond one side of the frame is one the clipper throws
+            // away whole: it is not handed over.
+            if (z[k] > 100.0f && before[k] > 100.0f && (outside_before & outside[k]) == 0)
+                strip.piece(prev, here, level[k]);
+            else
+                strip.flush();
+            prev = here;
+            outside_before = outside[k];
+        }
+        zp = z[m - 1];
     }
     strip.flush();
 }

@@ -461,11 +461,13 @@ TEST_F(Pins400Draw, CurvesAndLinesWhollyBeyondOneEdgeOfTheFrameAreLeftOut)
     EXPECT_FALSE(lines.empty());
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const draw_call &l) { return l.x1 >= 0 && l.x0 >= 0; }));
 
-    // Control points left of and above the frame in turn: the midpoints between them lie in
-    // it (x -350, y 350 projects to 140.8, 60.8), and so does the curve: none of its pieces
-    // is left out, all 259 steps of 0.05 (the mean depth 29000 / 30 is below 1000) are drawn.
+    // Control points left of and above the frame in turn (x -640 projects to -7.68, y 480 to
+    // -5.76): the midpoints between them lie in it (x -320, y 240 projects to 156.16, 117.12),
+    // and so does the curve, which comes no nearer the edges than x -480, y 360 (74.24,
+    // 55.68): none of its pieces is left out, all 259 steps of 0.05 (the mean depth
+    // 29000 / 30 is below 1000) are drawn.
     for (int i = 0; i < 16; ++i)
-        put(i, i % 2 ? 0.0f : -700.0f, i % 2 ? 700.0f : 0.0f, 1000);
+        put(i, i % 2 ? 0.0f : -640.0f, i % 2 ? 480.0f : 0.0f, 1000);
     lines = pieces_drawn();
     EXPECT_NEAR(static_cast<int>(lines.size()), 259, 1);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const draw_call &l) {
@@ -488,6 +490,43 @@ TEST_F(Pins400Draw, CurvesAndLinesWhollyBeyondOneEdgeOfTheFrameAreLeftOut)
     for (const draw_call &l : lines)
         EXPECT_EQ(l.y1, 240);
     EXPECT_EQ(lines.back().x1, 320 - 36); // nine tenths of the way: x -70 at depth 1000
+}
+
+TEST_F(Pins400Draw, CurvePiecesWhollyBeyondOneSideAreNotHandedOver)
+{
+    // Straight curves through the frame at depth 1000 (focal 512: a view unit is 0.512
+    // pixels), along row 240 from left of the frame to right of it, and down column 320 from
+    // above it to below it. The pieces handed over are those the clipper keeps: they follow
+    // one another, the first enters the frame from outside, the last leaves it, and none has
+    // both ends beyond one side.
+    s->scene = 4;
+    s->depth_max = 20000;
+    const int chain[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (const bool across : {true, false}) {
+        for (int i = 0; i < 16; ++i) {
+            const auto along = static_cast<float>(-1400 + 200 * i);
+            put(i, across ? along : 0.0f, across ? 0.0f : -along, 1000);
+        }
+        draw_recorder rec(false);
+        pins400_draw_polyline(f, chain, 16);
+        const auto lines = rec.of(draw_call::line_aa);
+        ASSERT_GE(lines.size(), 2u) << across;
+        const int last = across ? W - 1 : H - 1;
+        auto major = [&](const draw_call &l, int end) { return across ? (end ? l.x1 : l.x0) : (end ? l.y1 : l.y0); };
+        EXPECT_LT(major(lines.front(), 0), 0) << across;
+        EXPECT_GE(major(lines.front(), 1), 0) << across;
+        EXPECT_LE(major(lines.back(), 0), last) << across;
+        EXPECT_GT(major(lines.back(), 1), last) << across;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const draw_call &l = lines[k];
+            EXPECT_FALSE(major(l, 0) < 0 && major(l, 1) < 0) << across << " " << k;
+            EXPECT_FALSE(major(l, 0) > last && major(l, 1) > last) << across << " " << k;
+            if (k > 0) {
+                EXPECT_EQ(l.x0, lines[k - 1].x1) << across << " " << k;
+                EXPECT_EQ(l.y0, lines[k - 1].y1) << across << " " << k;
+            }
+        }
+    }
 }
 
 } // namespace
