@@ -173,6 +173,66 @@ inline unsigned frame_sides(int32_t x, int32_t y, int32_t w, int32_t h)
     return (x < 0 ? 8u : 0u) | (x >= w ? 4u : 0u) | (y < 0 ? 1u : 0u) | (y >= h ? 2u : 0u);
 }
 
+// Projected samples walked in order into a grey strip: a piece joins a sample to the one
+// before it when both lie deeper than near and the two do not lie beyond one side of the
+// frame (a piece the clipper would throw away whole is not handed over).
+class sample_walk {
+public:
+    static constexpr int most = 24; // samples walked at a time
+
+    sample_walk(const pins400_frame &f, uint8_t alpha, float near)
+        : strip(f, alpha), near(near), w(render_size.width), h(render_size.height)
+    {
+    }
+
+    // Walks samples 0 .. m-1 (at most `most`); the piece ending at sample k takes the grey
+    // grey_of(depth of the sample before, depth of sample k). The pixels, the sides and the
+    // greys are worked out for all samples side by side first.
+    template <class grey_fn>
+    void walk(const float *x, const float *y, const float *z, int m, grey_fn grey_of)
+    {
+        float before[most];
+        before[0] = zp;
+        for (int k = 1; k < m; ++k)
+            before[k] = z[k - 1];
+        int32_t px[most], py[most], level[most];
+        unsigned outside[most];
+        for (int k = 0; k < m; ++k) {
+            px[k] = whole_side_by_side(x[k]);
+            py[k] = whole_side_by_side(y[k]);
+            outside[k] = frame_sides(px[k], py[k], w, h);
+            level[k] = grey_side_by_side(grey_of(before[k], z[k]));
+        }
+        for (int k = 0; k < m; ++k) {
+            const line_point here{px[k], py[k]};
+            if (z[k] > near && before[k] > near && (outside_before & outside[k]) == 0)
+                strip.piece(prev, here, level[k]);
+            else
+                strip.flush();
+            prev = here;
+            outside_before = outside[k];
+        }
+        zp = z[m - 1];
+    }
+    // The walk goes on from the projected point q without a piece to it.
+    void jump_to(vec3 q)
+    {
+        strip.flush();
+        zp = q.z;
+        prev = pixel_of(q);
+        outside_before = frame_sides(prev.x, prev.y, w, h);
+    }
+    void end() { strip.flush(); }
+
+private:
+    grey_strip strip;
+    float near;
+    int32_t w, h;
+    float zp = -1.0f;                // depth of the last sample (none yet: -1)
+    line_point prev{};               // its pixel
+    unsigned outside_before = 0;     // frame_sides of prev
+};
+
 // The ten steps of a neighbour line, 0 and on by 0.1 while at most 1 (each sum in double
 // precision, kept in single): 0, 0.1, ..., 0.9.
 struct line_steps {
@@ -192,25 +252,22 @@ void draw_depth_lines(const pins400_frame &f, const pins400_pin_live &p, const p
     static const line_steps steps;
     const pins400_state &inst = *f.inst;
     const vec3 a = view_of(p);
-    grey_strip strip(f, 255);
     for (int k = 0; k < 3; ++k) {
         const vec3 b = view_of(inst.pins[layout.near_index[k][inst.scene]]);
         if ((edges_beyond(f, a, 50.0f) & edges_beyond(f, b, 50.0f)) != 0)
             continue; // the whole line lies beyond one edge
-        float zp = -1.0f;
-        line_point prev{};
+        float x[11], y[11], z[11];
         for (int n = 0; n < steps.count; ++n) {
             const vec3 q = projected(f, a + steps.t[n] * (b - a));
-            const line_point here = pixel_of(q);
-            if (q.z > 50.0f && zp > 50.0f)
-                strip.piece(prev, here,
-                            pins400_byte(source_trunc(255.0f - 240.0f * ((zp + q.z) / 2.0f) / inst.depth_max)));
-            else
-                strip.flush();
-            zp = q.z;
-            prev = here;
+            x[n] = q.x;
+            y[n] = q.y;
+            z[n] = q.z;
         }
-        strip.flush();
+        sample_walk line(f, 255, 50.0f);
+        line.walk(x, y, z, steps.count, [&](float zp, float zq) {
+            return 255.0f - 240.0f * ((zp + zq) / 2.0f) / inst.depth_max;
+        });
+        line.end();
     }
 }
 
@@ -343,26 +400,12 @@ void pins400_draw_polyline(pins400_frame &f, const int *chain, int count)
         return; // the whole curve lies beyond one edge
 
     const curve_samples &samples = samples_of(dt);
-    grey_strip strip(f, 64);
-    float zp = -1.0f;
-    line_point prev{};
+    sample_walk curve(f, 64, 100.0f);
+    auto grey_of = [&](float zp, float zq) { return 255.0f - 120.0f * (zp + zq) / inst.depth_max; };
     auto sample = [&](int n, const vec3 &a, const vec3 &b, const vec3 &c) {
         return projected(f, {static_cast<float>(samples.w0[n] * a.x + samples.w1[n] * b.x + samples.w2[n] * c.x),
                              static_cast<float>(samples.w0[n] * a.y + samples.w1[n] * b.y + samples.w2[n] * c.y),
                              static_cast<float>(samples.w0[n] * a.z + samples.w1[n] * b.z + samples.w2[n] * c.z)});
-    };
-    const int32_t w = render_size.width, h = render_size.height;
-    unsigned outside_before = 0; // frame_sides of prev
-    auto walk_to = [&](const vec3 &q) {
-        const line_point here = pixel_of(q);
-        const unsigned outside = frame_sides(here.x, here.y, w, h);
-        if (q.z > 100.0f && zp > 100.0f && (outside_before & outside) == 0)
-            strip.piece(prev, here, pins400_byte(source_trunc(255.0f - 120.0f * (zp + q.z) / inst.depth_max)));
-        else
-            strip.flush();
-        zp = q.z;
-        prev = here;
-        outside_before = outside;
     };
     for (int s = 0; s < pieces; ++s) {
         const vec3 &a = P[2 * s], &b = P[2 * s + 1], &c = P[2 * s + 2];
@@ -372,21 +415,17 @@ void pins400_draw_polyline(pins400_frame &f, const int *chain, int count)
         if ((beyond[2 * s] & beyond[2 * s + 1] & beyond[2 * s + 2]) != 0) {
             // The piece lies beyond one edge: only the step onto it can reach the frame; its
             // last sample is where the next piece's first step starts.
-            walk_to(sample(first, a, b, c));
-            if (last > first) {
-                strip.flush();
-                const vec3 q = sample(last, a, b, c);
-                zp = q.z;
-                prev = pixel_of(q);
-                outside_before = frame_sides(prev.x, prev.y, w, h);
-            }
+            const vec3 q = sample(first, a, b, c);
+            curve.walk(&q.x, &q.y, &q.z, 1, grey_of);
+            if (last > first)
+                curve.jump_to(sample(last, a, b, c));
             continue;
         }
         // The piece's samples side by side (the loops have no order between samples, so the
         // compiler takes several at a time), then walked in order. A piece holds at most 21
         // samples (steps of 0.05 summed in single precision).
-        float x[24], y[24], z[24];
-        const int m = std::min(last - first + 1, 24);
+        float x[sample_walk::most], y[sample_walk::most], z[sample_walk::most];
+        const int m = std::min(last - first + 1, sample_walk::most);
         for (int k = 0; k < m; ++k) {
             const double w0 = samples.w0[first + k], w1 = samples.w1[first + k], w2 = samples.w2[first + k];
             x[k] = static_cast<float>(w0 * a.x + w1 * b.x + w2 * c.x);
@@ -395,34 +434,9 @@ void pins400_draw_polyline(pins400_frame &f, const int *chain, int count)
         }
         for (int k = 0; k < m; ++k)
             project_point(&x[k], &y[k], &z[k], inst.focal);
-        // Their pixels, the edges they lie beyond and the greys of the pieces ending at them,
-        // side by side too; before[k] is the depth of the sample before sample k.
-        float before[24];
-        before[0] = zp;
-        for (int k = 1; k < m; ++k)
-            before[k] = z[k - 1];
-        int32_t px[24], py[24], level[24];
-        unsigned outside[24];
-        for (int k = 0; k < m; ++k) {
-            px[k] = whole_side_by_side(x[k]);
-            py[k] = whole_side_by_side(y[k]);
-            outside[k] = frame_sides(px[k], py[k], w, h);
-            level[k] = grey_side_by_side(255.0f - 120.0f * (before[k] + z[k]) / inst.depth_max);
-        }
-        for (int k = 0; k < m; ++k) {
-            const line_point here{px[k], py[k]};
-            // A piece with both ends beyond one side of the frame is one the clipper throws
-            // away whole: it is not handed over.
-            if (z[k] > 100.0f && before[k] > 100.0f && (outside_before & outside[k]) == 0)
-                strip.piece(prev, here, level[k]);
-            else
-                strip.flush();
-            prev = here;
-            outside_before = outside[k];
-        }
-        zp = z[m - 1];
+        curve.walk(x, y, z, m, grey_of);
     }
-    strip.flush();
+    curve.end();
 }
 
 void pins400_draw_pin(pins400_frame &f, int i)

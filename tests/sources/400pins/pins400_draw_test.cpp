@@ -163,18 +163,20 @@ TEST_F(Pins400Draw, NearSceneLinesAreDepthCuedInTenthsAndStopShortOfTheNeighbour
     put(2, 0, 0, -5000);
     put(3, 0, 0, -5000);
     put(4, 0, 0, -100);
+    put(5, 90, 0, 1000);
     neighbours(0, 0, 1, 2, 3);
-    neighbours(4, 0, 1, 2, 3);
+    neighbours(4, 0, 5, 2, 3);
 
     draw_recorder rec(false);
     pins400_draw_pin(f, 0);
-    // The line to pin 1: x = 320 + 460.8 t for t = 0, 0.1, ..., 0.9; grey 255 - 240 = 15.
+    // The line to pin 1: x = 320 + 460.8 t for t = 0, 0.1, ..., 0.9; grey 255 - 240 = 15. Its
+    // last two pieces (642 to 688 to 734) lie right of the frame and are not handed over.
     std::vector<draw_call> along;
     for (const draw_call &d : rec.of(draw_call::line_aa))
         if (d.y0 == 240 && d.y1 == 240 && d.x1 != d.x0)
             along.push_back(d);
-    const int32_t ends[] = {320, 366, 412, 458, 504, 550, 596, 642, 688, 734};
-    ASSERT_EQ(along.size(), 9u);
+    const int32_t ends[] = {320, 366, 412, 458, 504, 550, 596, 642};
+    ASSERT_EQ(along.size(), 7u);
     for (size_t k = 0; k < along.size(); ++k) {
         EXPECT_EQ(along[k].x0, ends[k]);
         EXPECT_EQ(along[k].x1, ends[k + 1]);
@@ -183,15 +185,15 @@ TEST_F(Pins400Draw, NearSceneLinesAreDepthCuedInTenthsAndStopShortOfTheNeighbour
         EXPECT_EQ(along[k].skip_first, 1);
     }
 
-    // From a pin behind the camera (depth -100 + 1100 t): the first piece with both ends
-    // deeper than 50 runs from t = 0.2 (x 180, depth 120, screen 1088) to t = 0.3 (921),
-    // grey 255 - 240 * 175 / 1000 = 213.
+    // From a pin behind the camera to pin 5 (x 90 t, depth -100 + 1100 t): the first piece
+    // with both ends deeper than 50 runs from t = 0.2 (x 18, depth 120, screen 396.8) to
+    // t = 0.3 (380.1), grey 255 - 240 * 175 / 1000 = 213.
     rec.clear();
     pins400_draw_pin(f, 4);
     const auto lines = rec.of(draw_call::line_aa);
     ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines[0].x0, 1088);
-    EXPECT_EQ(lines[0].x1, 921);
+    EXPECT_EQ(lines[0].x0, 396);
+    EXPECT_EQ(lines[0].x1, 380);
     EXPECT_EQ(lines[0].rgb[0], 213);
 }
 
@@ -476,7 +478,7 @@ TEST_F(Pins400Draw, CurvesAndLinesWhollyBeyondOneEdgeOfTheFrameAreLeftOut)
 
     // Scene 0's lines: pin 0 lies left of the frame; the line to pin 1 (left too) and the one
     // to pin 2 (left and above) are left out, the one to pin 3 in the frame is drawn in its
-    // nine pieces.
+    // nine pieces but the first, which runs from x -38 to -2 (-38.4 and -2.56), left of it.
     s->scene = 0;
     put(0, -700, 0, 1000);
     put(1, -800, 0, 1000);
@@ -486,7 +488,8 @@ TEST_F(Pins400Draw, CurvesAndLinesWhollyBeyondOneEdgeOfTheFrameAreLeftOut)
     draw_recorder rec(false);
     pins400_draw_pin(f, 0);
     lines = rec.of(draw_call::line_aa);
-    ASSERT_EQ(lines.size(), 9u);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines.front().x0, -2);
     for (const draw_call &l : lines)
         EXPECT_EQ(l.y1, 240);
     EXPECT_EQ(lines.back().x1, 320 - 36); // nine tenths of the way: x -70 at depth 1000
