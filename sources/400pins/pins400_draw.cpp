@@ -118,13 +118,13 @@ class grey_strip {
 public:
     grey_strip(const pins400_frame &f, uint8_t alpha) : f(f), alpha(alpha) {}
 
-    void piece(line_point from, line_point to, int32_t grey_level)
+    void piece(line_point from, line_point to, uint8_t grey_level)
     {
         if (count == std::ssize(points))
             flush();
         if (count == 0)
             points[count++] = from;
-        greys[count - 1] = static_cast<uint8_t>(pins400_byte(grey_level));
+        greys[count - 1] = grey_level;
         points[count++] = to;
     }
     void flush()
@@ -195,13 +195,14 @@ public:
         before[0] = zp;
         for (int k = 1; k < m; ++k)
             before[k] = z[k - 1];
-        int32_t px[most], py[most], level[most];
+        int32_t px[most], py[most];
+        uint8_t level[most];
         unsigned outside[most];
         for (int k = 0; k < m; ++k) {
             px[k] = whole_side_by_side(x[k]);
             py[k] = whole_side_by_side(y[k]);
             outside[k] = frame_sides(px[k], py[k], w, h);
-            level[k] = grey_side_by_side(grey_of(before[k], z[k]));
+            level[k] = static_cast<uint8_t>(grey_side_by_side(grey_of(before[k], z[k])));
         }
         for (int k = 0; k < m; ++k) {
             const line_point here{px[k], py[k]};
