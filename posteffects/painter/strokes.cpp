@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <immintrin.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -115,10 +116,11 @@ public:
         return runs_[slot];
     }
 
-    // The pixels of the ring of radius d (0..listed_radius) from a start offset, once of() has
-    // given that offset's run. False for offsets worked out anew and for the rare rings that
-    // list() leaves out: those rings are worked out point by point.
-    bool pixels(int32_t offset, int32_t d, ring_pixels &out)
+    // The pixels of the ring of radius d (0..listed_radius) around (cx, cy) in a frame of
+    // w x h, from a start offset, once of() has given that offset's run. False for offsets
+    // worked out anew and for the rare rings that list() leaves out: those rings are worked
+    // out point by point.
+    bool pixels(int32_t offset, int32_t d, int32_t cx, int32_t cy, int32_t w, int32_t h, ring_pixels &out)
     {
         if (offset < 0 || offset >= kept_offsets)
             return false;
@@ -126,12 +128,35 @@ public:
         const auto slot = static_cast<size_t>(offset);
         if (slot >= lists.by_offset.size())
             lists.by_offset.resize(slot + 1);
-        ring_list &ring = lists.by_offset[slot];
-        if (ring.state == ring_list::unbuilt)
-            list(runs_[slot], d, lists, ring);
-        if (ring.state != ring_list::listed)
+        const angle_run &run = runs_[slot];
+        ring_list *ring = &lists.by_offset[slot];
+        if (ring->state == ring_list::unbuilt)
+            list(run, d, lists, *ring);
+        if (ring->state == ring_list::by_centre) {
+            centred_ring &centred = lists.centred[ring->first];
+            // The way its centre-bound points fall for this centre picks the list.
+            std::array<int8_t, centred_ring::most> shift{};
+            uint16_t way = 0;
+            for (int i = 0; i < centred.count; ++i) {
+                const bool on_x = centred.on_x[static_cast<size_t>(i)];
+                const int8_t fall = fall_of(run, d, centred.at[static_cast<size_t>(i)], on_x ? cx : cy, on_x ? w : h, on_x);
+                if (fall == no_fall)
+                    return false;
+                shift[static_cast<size_t>(i)] = fall;
+                way = static_cast<uint16_t>(way * 3 + (fall + 1));
+            }
+            ring = nullptr;
+            for (auto &[kept_way, kept] : centred.ways)
+                if (kept_way == way)
+                    ring = &kept;
+            if (!ring) {
+                centred.ways.emplace_back(way, append(run, d, lists, &centred, shift.data()));
+                ring = &centred.ways.back().second;
+            }
+        }
+        if (ring->state != ring_list::listed)
             return false;
-        out = {lists.dx.data() + ring.first, lists.dy.data() + ring.first, ring.count};
+        out = {lists.dx.data() + ring->first, lists.dy.data() + ring->first, ring->count};
         return true;
     }
 
@@ -139,17 +164,50 @@ private:
     // Offsets beyond this (a random start angle range above ten turns) are worked out anew.
     static constexpr int32_t kept_offsets = 3600;
 
-    // Where a ring's pixels lie in the lists of its radius.
+    // Where a ring's pixels lie in the lists of its radius (by_centre: first is the ring's
+    // entry in the centre-bound rings).
     struct ring_list {
-        enum : uint8_t { unbuilt, listed, by_points } state = unbuilt;
+        enum : uint8_t { unbuilt, listed, by_points, by_centre } state = unbuilt;
         uint16_t count = 0;
         uint32_t first = 0;
+    };
+    // A ring with points whose column (on_x) or row lies within 2^-30 of a whole number, or on
+    // a whole number below 0 (see list): which pixel such a point lies on depends on the
+    // centre, by a column or row at most. Each way those points fall (shifted by -1, 0 or 1
+    // from cx + floor(v)) has a list of its own, made when a search first meets it.
+    struct centred_ring {
+        static constexpr int most = 4;
+        std::array<uint16_t, most> at{}; // the points' places in the run
+        std::array<bool, most> on_x{};
+        int count = 0;
+        std::vector<std::pair<uint16_t, ring_list>> ways; // by the shifts in base 3
     };
     // The rings of one radius, small and side by side, as the searches read them.
     struct radius_lists {
         std::vector<ring_list> by_offset;
+        std::vector<centred_ring> centred;
         std::vector<int8_t> dx, dy;
     };
+
+    static constexpr int8_t no_fall = 2;
+
+    // How far from cx + floor(v) the list must put the column (or row) of point k of the run
+    // so that the list's rule (see list) gives what the point gives itself around the centre
+    // column c of a frame `size` wide: -1, 0 or 1, or no_fall when no shift does.
+    static int8_t fall_of(const angle_run &run, int32_t d, uint16_t k, int32_t c, int32_t size, bool on_x)
+    {
+        const double v = (on_x ? run.sines[k] : run.cosines[k]) * d;
+        const auto own = static_cast<int32_t>(v + c); // as the search works out the point
+        const bool own_outside = own < 0 || own >= size;
+        const int64_t floored = int64_t{c} + static_cast<int64_t>(std::floor(v));
+        for (const int8_t shift : {0, 1, -1}) {
+            const int64_t listed = floored + shift;
+            const bool outside = listed < -1 || listed >= size;
+            if (outside ? own_outside : !own_outside && std::max<int64_t>(listed, 0) == own)
+                return shift;
+        }
+        return no_fall;
+    }
 
     void fill(angle_run &run, int32_t offset) const
     {
@@ -164,25 +222,49 @@ private:
 
     // With v = sine d and a centre column cx in the frame (w at most 2^20), the sum v + cx
     // rounds (by at most 2^-33 below 2^21) into the same stretch between whole numbers as
-    // cx + floor(v), unless v lies within 2^-30 of a whole number without being one. Rings
-    // with such a point, or with a whole v below 0, are not listed. So with X = cx + floor(v)
-    // the point's column trunc(v + cx) is X for X >= 0 and 0 for X = -1 (v + cx lies between
-    // -1 and 0), and the point lies left of the frame for X <= -2. Likewise for the rows.
+    // cx + floor(v), unless v lies within 2^-30 of a whole number without being one. So with
+    // X = cx + floor(v) the point's column trunc(v + cx) is X for X >= 0 and 0 for X = -1
+    // (v + cx lies between -1 and 0), and the point lies left of the frame for X <= -2.
+    // Likewise for the rows. A ring with a point whose v lies that near a whole number, or on
+    // a whole number below 0, is listed by the centre (centred_ring); one with more such
+    // points than a centred ring keeps is worked out point by point.
     static void list(const angle_run &run, int32_t d, radius_lists &lists, ring_list &ring)
     {
-        ring.state = ring_list::by_points;
+        centred_ring centred;
+        for (size_t k = 0; k < run.sines.size(); ++k)
+            for (const bool on_x : {true, false})
+                if (unlistable((on_x ? run.sines[k] : run.cosines[k]) * d)) {
+                    if (centred.count == centred_ring::most || k > UINT16_MAX) {
+                        ring.state = ring_list::by_points;
+                        return;
+                    }
+                    centred.at[static_cast<size_t>(centred.count)] = static_cast<uint16_t>(k);
+                    centred.on_x[static_cast<size_t>(centred.count++)] = on_x;
+                }
+        if (centred.count == 0) {
+            ring = append(run, d, lists, nullptr, nullptr);
+            return;
+        }
+        ring = {ring_list::by_centre, 0, static_cast<uint32_t>(lists.centred.size())};
+        lists.centred.push_back(std::move(centred));
+    }
+
+    // Appends the pixels of the ring to the lists of its radius: the floors of v, those of the
+    // centre-bound points shifted by shift[i], each pixel once in the order of its first
+    // visit, padded to a whole group of eight.
+    static ring_list append(const angle_run &run, int32_t d, radius_lists &lists, const centred_ring *centred,
+                            const int8_t *shift)
+    {
         const size_t first = lists.dx.size();
-        const int32_t side = 2 * d + 1;
+        const int32_t side = 2 * d + 3; // a shift reaches one further on either side
         std::vector<bool> seen(static_cast<size_t>(side) * side, false);
         for (size_t k = 0; k < run.sines.size(); ++k) {
-            const double vx = run.sines[k] * d, vy = run.cosines[k] * d;
-            if (unlistable(vx) || unlistable(vy)) {
-                lists.dx.resize(first);
-                lists.dy.resize(first);
-                return;
-            }
-            const auto x = static_cast<int32_t>(std::floor(vx)), y = static_cast<int32_t>(std::floor(vy));
-            const auto at = static_cast<size_t>(y + d) * side + static_cast<size_t>(x + d);
+            auto x = static_cast<int32_t>(std::floor(run.sines[k] * d));
+            auto y = static_cast<int32_t>(std::floor(run.cosines[k] * d));
+            for (int i = 0; centred && i < centred->count; ++i)
+                if (centred->at[static_cast<size_t>(i)] == k)
+                    (centred->on_x[static_cast<size_t>(i)] ? x : y) += shift[i];
+            const auto at = static_cast<size_t>(y + d + 1) * side + static_cast<size_t>(x + d + 1);
             if (seen[at])
                 continue;
             seen[at] = true;
@@ -192,7 +274,7 @@ private:
         const size_t count = lists.dx.size() - first;
         lists.dx.resize(first + (count + 7) / 8 * 8, 0);
         lists.dy.resize(lists.dx.size(), 0);
-        ring = {ring_list::listed, static_cast<uint16_t>(count), static_cast<uint32_t>(first)};
+        return {ring_list::listed, static_cast<uint16_t>(count), static_cast<uint32_t>(first)};
     }
 
     float start_angle_ = 0.0f;
@@ -340,7 +422,7 @@ struct painter {
             const angle_run &run = angles.of(offset, start_angle, arc);
             // A listed ring tests its pixels.
             ring_pixels ring;
-            if (listable && d >= 0 && d <= listed_radius && angles.pixels(offset, d, ring)) {
+            if (listable && d >= 0 && d <= listed_radius && angles.pixels(offset, d, c.x, c.y, w, h, ring)) {
                 const ring_stop stop =
                     four_at_once && tolerance >= 0
                         ? ring_stop_avx2(ring, c.x, c.y, src, w, h, ref_pixel, std::min(tolerance, 255))

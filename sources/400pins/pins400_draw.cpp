@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 
 namespace {
@@ -117,13 +118,13 @@ class grey_strip {
 public:
     grey_strip(const pins400_frame &f, uint8_t alpha) : f(f), alpha(alpha) {}
 
-    void piece(line_point from, line_point to, int32_t grey_level)
+    void piece(line_point from, line_point to, uint8_t grey_level)
     {
         if (count == std::ssize(points))
             flush();
         if (count == 0)
             points[count++] = from;
-        greys[count - 1] = static_cast<uint8_t>(pins400_byte(grey_level));
+        greys[count - 1] = grey_level;
         points[count++] = to;
     }
     void flush()
@@ -147,6 +148,92 @@ line_point pixel_of(vec3 q)
     return {whole(q.x), whole(q.y)};
 }
 
+// whole() without branches, so that a loop over many samples runs several at a time: not a
+// number gives 0, values past the 32-bit range its ends.
+inline int32_t whole_side_by_side(float v)
+{
+    const float number = v == v ? v : 0.0f;
+    const float held = std::min(std::max(number, -2147483648.0f), 2147483520.0f); // the float below 2^31
+    const auto truncated = static_cast<int32_t>(held);
+    return number >= 2147483648.0f ? std::numeric_limits<int32_t>::max() : truncated;
+}
+
+// pins400_byte(source_trunc(v)) without branches: 0 for values below 1 and not numbers, 255
+// from 255 on, else truncated.
+inline int32_t grey_side_by_side(float v)
+{
+    const float low = v > 0.0f ? v : 0.0f;
+    return static_cast<int32_t>(low < 255.0f ? low : 255.0f);
+}
+
+// The sides of the frame (w x h) that pixel (x, y) lies beyond, as the clipper's region code:
+// 8 left, 4 right, 1 above, 2 below. A segment whose ends share a side is left out whole.
+inline unsigned frame_sides(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    return (x < 0 ? 8u : 0u) | (x >= w ? 4u : 0u) | (y < 0 ? 1u : 0u) | (y >= h ? 2u : 0u);
+}
+
+// Projected samples walked in order into a grey strip: a piece joins a sample to the one
+// before it when both lie deeper than near and the two do not lie beyond one side of the
+// frame (a piece the clipper would throw away whole is not handed over).
+class sample_walk {
+public:
+    static constexpr int most = 24; // samples walked at a time
+
+    sample_walk(const pins400_frame &f, uint8_t alpha, float near)
+        : strip(f, alpha), near(near), w(render_size.width), h(render_size.height)
+    {
+    }
+
+    // Walks samples 0 .. m-1 (at most `most`); the piece ending at sample k takes the grey
+    // grey_of(depth of the sample before, depth of sample k). The pixels, the sides and the
+    // greys are worked out for all samples side by side first.
+    template <class grey_fn>
+    void walk(const float *x, const float *y, const float *z, int m, grey_fn grey_of)
+    {
+        float before[most];
+        before[0] = zp;
+        for (int k = 1; k < m; ++k)
+            before[k] = z[k - 1];
+        int32_t px[most], py[most];
+        uint8_t level[most];
+        unsigned outside[most];
+        for (int k = 0; k < m; ++k) {
+            px[k] = whole_side_by_side(x[k]);
+            py[k] = whole_side_by_side(y[k]);
+            outside[k] = frame_sides(px[k], py[k], w, h);
+            level[k] = static_cast<uint8_t>(grey_side_by_side(grey_of(before[k], z[k])));
+        }
+        for (int k = 0; k < m; ++k) {
+            const line_point here{px[k], py[k]};
+            if (z[k] > near && before[k] > near && (outside_before & outside[k]) == 0)
+                strip.piece(prev, here, level[k]);
+            else
+                strip.flush();
+            prev = here;
+            outside_before = outside[k];
+        }
+        zp = z[m - 1];
+    }
+    // The walk goes on from the projected point q without a piece to it.
+    void jump_to(vec3 q)
+    {
+        strip.flush();
+        zp = q.z;
+        prev = pixel_of(q);
+        outside_before = frame_sides(prev.x, prev.y, w, h);
+    }
+    void end() { strip.flush(); }
+
+private:
+    grey_strip strip;
+    float near;
+    int32_t w, h;
+    float zp = -1.0f;                // depth of the last sample (none yet: -1)
+    line_point prev{};               // its pixel
+    unsigned outside_before = 0;     // frame_sides of prev
+};
+
 // The ten steps of a neighbour line, 0 and on by 0.1 while at most 1 (each sum in double
 // precision, kept in single): 0, 0.1, ..., 0.9.
 struct line_steps {
@@ -166,25 +253,22 @@ void draw_depth_lines(const pins400_frame &f, const pins400_pin_live &p, const p
     static const line_steps steps;
     const pins400_state &inst = *f.inst;
     const vec3 a = view_of(p);
-    grey_strip strip(f, 255);
     for (int k = 0; k < 3; ++k) {
         const vec3 b = view_of(inst.pins[layout.near_index[k][inst.scene]]);
         if ((edges_beyond(f, a, 50.0f) & edges_beyond(f, b, 50.0f)) != 0)
             continue; // the whole line lies beyond one edge
-        float zp = -1.0f;
-        line_point prev{};
+        float x[11], y[11], z[11];
         for (int n = 0; n < steps.count; ++n) {
             const vec3 q = projected(f, a + steps.t[n] * (b - a));
-            const line_point here = pixel_of(q);
-            if (q.z > 50.0f && zp > 50.0f)
-                strip.piece(prev, here,
-                            pins400_byte(source_trunc(255.0f - 240.0f * ((zp + q.z) / 2.0f) / inst.depth_max)));
-            else
-                strip.flush();
-            zp = q.z;
-            prev = here;
+            x[n] = q.x;
+            y[n] = q.y;
+            z[n] = q.z;
         }
-        strip.flush();
+        sample_walk line(f, 255, 50.0f);
+        line.walk(x, y, z, steps.count, [&](float zp, float zq) {
+            return 255.0f - 240.0f * ((zp + zq) / 2.0f) / inst.depth_max;
+        });
+        line.end();
     }
 }
 
@@ -317,22 +401,12 @@ void pins400_draw_polyline(pins400_frame &f, const int *chain, int count)
         return; // the whole curve lies beyond one edge
 
     const curve_samples &samples = samples_of(dt);
-    grey_strip strip(f, 64);
-    float zp = -1.0f;
-    line_point prev{};
+    sample_walk curve(f, 64, 100.0f);
+    auto grey_of = [&](float zp, float zq) { return 255.0f - 120.0f * (zp + zq) / inst.depth_max; };
     auto sample = [&](int n, const vec3 &a, const vec3 &b, const vec3 &c) {
         return projected(f, {static_cast<float>(samples.w0[n] * a.x + samples.w1[n] * b.x + samples.w2[n] * c.x),
                              static_cast<float>(samples.w0[n] * a.y + samples.w1[n] * b.y + samples.w2[n] * c.y),
                              static_cast<float>(samples.w0[n] * a.z + samples.w1[n] * b.z + samples.w2[n] * c.z)});
-    };
-    auto walk_to = [&](const vec3 &q) {
-        const line_point here = pixel_of(q);
-        if (q.z > 100.0f && zp > 100.0f)
-            strip.piece(prev, here, pins400_byte(source_trunc(255.0f - 120.0f * (zp + q.z) / inst.depth_max)));
-        else
-            strip.flush();
-        zp = q.z;
-        prev = here;
     };
     for (int s = 0; s < pieces; ++s) {
         const vec3 &a = P[2 * s], &b = P[2 * s + 1], &c = P[2 * s + 2];
@@ -342,20 +416,17 @@ void pins400_draw_polyline(pins400_frame &f, const int *chain, int count)
         if ((beyond[2 * s] & beyond[2 * s + 1] & beyond[2 * s + 2]) != 0) {
             // The piece lies beyond one edge: only the step onto it can reach the frame; its
             // last sample is where the next piece's first step starts.
-            walk_to(sample(first, a, b, c));
-            if (last > first) {
-                strip.flush();
-                const vec3 q = sample(last, a, b, c);
-                zp = q.z;
-                prev = pixel_of(q);
-            }
+            const vec3 q = sample(first, a, b, c);
+            curve.walk(&q.x, &q.y, &q.z, 1, grey_of);
+            if (last > first)
+                curve.jump_to(sample(last, a, b, c));
             continue;
         }
         // The piece's samples side by side (the loops have no order between samples, so the
         // compiler takes several at a time), then walked in order. A piece holds at most 21
         // samples (steps of 0.05 summed in single precision).
-        float x[24], y[24], z[24];
-        const int m = std::min(last - first + 1, 24);
+        float x[sample_walk::most], y[sample_walk::most], z[sample_walk::most];
+        const int m = std::min(last - first + 1, sample_walk::most);
         for (int k = 0; k < m; ++k) {
             const double w0 = samples.w0[first + k], w1 = samples.w1[first + k], w2 = samples.w2[first + k];
             x[k] = static_cast<float>(w0 * a.x + w1 * b.x + w2 * c.x);
@@ -364,10 +435,9 @@ void pins400_draw_polyline(pins400_frame &f, const int *chain, int count)
         }
         for (int k = 0; k < m; ++k)
             project_point(&x[k], &y[k], &z[k], inst.focal);
-        for (int k = 0; k < m; ++k)
-            walk_to({x[k], y[k], z[k]});
+        curve.walk(x, y, z, m, grey_of);
     }
-    strip.flush();
+    curve.end();
 }
 
 void pins400_draw_pin(pins400_frame &f, int i)

@@ -207,19 +207,24 @@ TEST(Strokes, WalksGoThroughThePointsTheRuleGivesEverywhereInTheFrame)
 {
     // Rings wholly in the frame and across each of its edges; angles whose sines and cosines
     // are whole (start angle 0: sine 0, cosine 1) or a hair from whole (90 degrees in single
-    // precision) next to ordinary ones; radii 0 and past 32; tolerances of none, some, all
-    // and below none. Pixels: one in about ten is like any other at tolerance 10.
+    // precision, and the random start angles whose steps of 0.031415926 pass within a hair
+    // of a quarter turn) next to ordinary ones; radii 0 and past 32; tolerances of
+    // none, some, all and below none. Pixels: one in about ten is like any other at
+    // tolerance 10. In frames 1100 wide or high, a sine or cosine times the radius a hair
+    // below a whole number, added to a centre column or row of 512 or more, rounds up to it.
     const struct {
-        int32_t angle, angle_rand, start, dist, similar;
-    } cases[] = {{0, 360, 8, 16, 10}, {0, 0, 6, 12, 10}, {90, 0, 6, 12, 10}, {30, 360, 0, 5, 0},
-                 {0, 360, 28, 36, 10}, {0, 360, 8, 16, 300}, {0, 360, 8, 16, -1}};
+        int32_t angle, angle_rand, start, dist, similar, w = 96, h = 64;
+    } cases[] = {{0, 360, 8, 16, 10},         {0, 0, 6, 12, 10},           {90, 0, 6, 12, 10},
+                 {30, 360, 0, 5, 0},          {0, 360, 28, 36, 10},        {0, 360, 8, 16, 300},
+                 {0, 360, 8, 16, -1},         {0, 360, 8, 16, 10, 1100, 40}, {90, 0, 6, 12, 10, 1100, 40},
+                 {0, 360, 8, 16, 10, 40, 1100}};
     const vector_lanes::lanes widths[2] = {vector_lanes::lanes::sse2, vector_lanes::lanes::avx2};
     for (const auto &k : cases)
         for (vector_lanes::lanes width : widths) {
             SCOPED_TRACE(testing::Message() << "angle " << k.angle << " rand " << k.angle_rand << " rings " << k.start
-                                            << ".." << k.dist << " tolerance " << k.similar << " lanes "
-                                            << static_cast<int>(width));
-            canvas c(96, 64);
+                                            << ".." << k.dist << " tolerance " << k.similar << " frame " << k.w << "x"
+                                            << k.h << " lanes " << static_cast<int>(width));
+            canvas c(k.w, k.h);
             c.fill_dim(3);
             canvas::args a;
             a.steps = 300;

@@ -163,18 +163,20 @@ TEST_F(Pins400Draw, NearSceneLinesAreDepthCuedInTenthsAndStopShortOfTheNeighbour
     put(2, 0, 0, -5000);
     put(3, 0, 0, -5000);
     put(4, 0, 0, -100);
+    put(5, 90, 0, 1000);
     neighbours(0, 0, 1, 2, 3);
-    neighbours(4, 0, 1, 2, 3);
+    neighbours(4, 0, 5, 2, 3);
 
     draw_recorder rec(false);
     pins400_draw_pin(f, 0);
-    // The line to pin 1: x = 320 + 460.8 t for t = 0, 0.1, ..., 0.9; grey 255 - 240 = 15.
+    // The line to pin 1: x = 320 + 460.8 t for t = 0, 0.1, ..., 0.9; grey 255 - 240 = 15. Its
+    // last two pieces (642 to 688 to 734) lie right of the frame and are not handed over.
     std::vector<draw_call> along;
     for (const draw_call &d : rec.of(draw_call::line_aa))
         if (d.y0 == 240 && d.y1 == 240 && d.x1 != d.x0)
             along.push_back(d);
-    const int32_t ends[] = {320, 366, 412, 458, 504, 550, 596, 642, 688, 734};
-    ASSERT_EQ(along.size(), 9u);
+    const int32_t ends[] = {320, 366, 412, 458, 504, 550, 596, 642};
+    ASSERT_EQ(along.size(), 7u);
     for (size_t k = 0; k < along.size(); ++k) {
         EXPECT_EQ(along[k].x0, ends[k]);
         EXPECT_EQ(along[k].x1, ends[k + 1]);
@@ -183,15 +185,15 @@ TEST_F(Pins400Draw, NearSceneLinesAreDepthCuedInTenthsAndStopShortOfTheNeighbour
         EXPECT_EQ(along[k].skip_first, 1);
     }
 
-    // From a pin behind the camera (depth -100 + 1100 t): the first piece with both ends
-    // deeper than 50 runs from t = 0.2 (x 180, depth 120, screen 1088) to t = 0.3 (921),
-    // grey 255 - 240 * 175 / 1000 = 213.
+    // From a pin behind the camera to pin 5 (x 90 t, depth -100 + 1100 t): the first piece
+    // with both ends deeper than 50 runs from t = 0.2 (x 18, depth 120, screen 396.8) to
+    // t = 0.3 (380.1), grey 255 - 240 * 175 / 1000 = 213.
     rec.clear();
     pins400_draw_pin(f, 4);
     const auto lines = rec.of(draw_call::line_aa);
     ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines[0].x0, 1088);
-    EXPECT_EQ(lines[0].x1, 921);
+    EXPECT_EQ(lines[0].x0, 396);
+    EXPECT_EQ(lines[0].x1, 380);
     EXPECT_EQ(lines[0].rgb[0], 213);
 }
 
@@ -461,11 +463,13 @@ TEST_F(Pins400Draw, CurvesAndLinesWhollyBeyondOneEdgeOfTheFrameAreLeftOut)
     EXPECT_FALSE(lines.empty());
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const draw_call &l) { return l.x1 >= 0 && l.x0 >= 0; }));
 
-    // Control points left of and above the frame in turn: the midpoints between them lie in
-    // it (x -350, y 350 projects to 140.8, 60.8), and so does the curve: none of its pieces
-    // is left out, all 259 steps of 0.05 (the mean depth 29000 / 30 is below 1000) are drawn.
+    // Control points left of and above the frame in turn (x -640 projects to -7.68, y 480 to
+    // -5.76): the midpoints between them lie in it (x -320, y 240 projects to 156.16, 117.12),
+    // and so does the curve, which comes no nearer the edges than x -480, y 360 (74.24,
+    // 55.68): none of its pieces is left out, all 259 steps of 0.05 (the mean depth
+    // 29000 / 30 is below 1000) are drawn.
     for (int i = 0; i < 16; ++i)
-        put(i, i % 2 ? 0.0f : -700.0f, i % 2 ? 700.0f : 0.0f, 1000);
+        put(i, i % 2 ? 0.0f : -640.0f, i % 2 ? 480.0f : 0.0f, 1000);
     lines = pieces_drawn();
     EXPECT_NEAR(static_cast<int>(lines.size()), 259, 1);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const draw_call &l) {
@@ -474,7 +478,7 @@ TEST_F(Pins400Draw, CurvesAndLinesWhollyBeyondOneEdgeOfTheFrameAreLeftOut)
 
     // Scene 0's lines: pin 0 lies left of the frame; the line to pin 1 (left too) and the one
     // to pin 2 (left and above) are left out, the one to pin 3 in the frame is drawn in its
-    // nine pieces.
+    // nine pieces but the first, which runs from x -38 to -2 (-38.4 and -2.56), left of it.
     s->scene = 0;
     put(0, -700, 0, 1000);
     put(1, -800, 0, 1000);
@@ -484,10 +488,48 @@ TEST_F(Pins400Draw, CurvesAndLinesWhollyBeyondOneEdgeOfTheFrameAreLeftOut)
     draw_recorder rec(false);
     pins400_draw_pin(f, 0);
     lines = rec.of(draw_call::line_aa);
-    ASSERT_EQ(lines.size(), 9u);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines.front().x0, -2);
     for (const draw_call &l : lines)
         EXPECT_EQ(l.y1, 240);
     EXPECT_EQ(lines.back().x1, 320 - 36); // nine tenths of the way: x -70 at depth 1000
+}
+
+TEST_F(Pins400Draw, CurvePiecesWhollyBeyondOneSideAreNotHandedOver)
+{
+    // Straight curves through the frame at depth 1000 (focal 512: a view unit is 0.512
+    // pixels), along row 240 from left of the frame to right of it, and down column 320 from
+    // above it to below it. The pieces handed over are those the clipper keeps: they follow
+    // one another, the first enters the frame from outside, the last leaves it, and none has
+    // both ends beyond one side.
+    s->scene = 4;
+    s->depth_max = 20000;
+    const int chain[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (const bool across : {true, false}) {
+        for (int i = 0; i < 16; ++i) {
+            const auto along = static_cast<float>(-1400 + 200 * i);
+            put(i, across ? along : 0.0f, across ? 0.0f : -along, 1000);
+        }
+        draw_recorder rec(false);
+        pins400_draw_polyline(f, chain, 16);
+        const auto lines = rec.of(draw_call::line_aa);
+        ASSERT_GE(lines.size(), 2u) << across;
+        const int last = across ? W - 1 : H - 1;
+        auto major = [&](const draw_call &l, int end) { return across ? (end ? l.x1 : l.x0) : (end ? l.y1 : l.y0); };
+        EXPECT_LT(major(lines.front(), 0), 0) << across;
+        EXPECT_GE(major(lines.front(), 1), 0) << across;
+        EXPECT_LE(major(lines.back(), 0), last) << across;
+        EXPECT_GT(major(lines.back(), 1), last) << across;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const draw_call &l = lines[k];
+            EXPECT_FALSE(major(l, 0) < 0 && major(l, 1) < 0) << across << " " << k;
+            EXPECT_FALSE(major(l, 0) > last && major(l, 1) > last) << across << " " << k;
+            if (k > 0) {
+                EXPECT_EQ(l.x0, lines[k - 1].x1) << across << " " << k;
+                EXPECT_EQ(l.y0, lines[k - 1].y1) << across << " " << k;
+            }
+        }
+    }
 }
 
 } // namespace
