@@ -58,7 +58,7 @@ void genetron_place(const genetron_state &st, int32_t width, int32_t height, int
     y0 = (height >> 1) + static_cast<int32_t>((static_cast<int64_t>(source_trunc(yr)) * st.scale) >> 8);
 }
 
-void genetron_clip_fill(const genetron_frame &f, genetron_box &box, uint8_t r, uint8_t g, uint8_t b)
+void genetron_clip(const genetron_frame &f, genetron_box &box)
 {
     if (box.x0 < 0) {
         box.w += box.x0;
@@ -72,13 +72,19 @@ void genetron_clip_fill(const genetron_frame &f, genetron_box &box, uint8_t r, u
         box.w = f.width - 1 - box.x0;
     if (box.y0 + box.h >= f.height)
         box.h = f.height - 1 - box.y0;
+}
+
+void genetron_clip_fill(const genetron_frame &f, genetron_box &box, uint8_t r, uint8_t g, uint8_t b)
+{
+    genetron_clip(f, box);
     if (box.w > 0 && box.h > 0) {
         const uint8_t rgb[3] = {r, g, b};
         draw_rect_fill(f.frame, box.x0, box.y0, box.x0 + box.w, box.y0 + box.h, rgb);
     }
 }
 
-void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2)
+void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2,
+                          const genetron_cover *cover, int32_t cell)
 {
     const int32_t w = f.width, h = f.height;
     const int64_t span = static_cast<int64_t>(w) * h * 4 - 12;
@@ -110,8 +116,8 @@ void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int
         su = genetron_floor_mod(su + ((c - st.cross2_x) >> 2), w);
         sv = genetron_floor_mod(sv + ((c - st.cross2_y) >> 2), h);
         // The picture's alpha counts as 255: the stamp blends by alfa alone.
-        img_draw_alpha_checked(f.blend, f.frame, u, v, s, s, f.q, static_cast<int32_t>(su), static_cast<int32_t>(sv),
-                               0, static_cast<uint8_t>(st.alfa));
+        genetron_draw_stamp(f, cover, cell, u, v, s, static_cast<int32_t>(su), static_cast<int32_t>(sv),
+                            static_cast<uint8_t>(st.alfa));
         p = (p + 4) % span;
     }
 }
