@@ -26,22 +26,21 @@ const genetron_box *later_box(const genetron_cover &cover, int32_t cell, int32_t
     return last > cell ? &cover.cells[static_cast<size_t>(last)].box : nullptr;
 }
 
-// How many later boxes one stamp looks for: each takes its pixels away and leaves at most
-// four parts, each of which looks again under its own middle.
+// How many later boxes one rectangle looks for: each takes its pixels away and leaves at
+// most four parts, each of which looks again under its own middle.
 constexpr int max_depth = 3;
 
-// The pixels of r of a stamp placed at (u, v) from (su, sv), less those that the later box
-// under r's middle covers, and so on depth times.
-void draw_visible(const genetron_frame &f, const genetron_cover &cover, int32_t cell, const pixel_rect &r, int32_t u,
-                  int32_t v, int32_t su, int32_t sv, uint8_t alfa, int depth)
+// draw(part) for the parts of r (frame pixels of cell `cell`'s drawing) that the later box
+// under r's middle does not cover, and so on depth times.
+template <typename Draw>
+void for_visible(const genetron_cover &cover, int32_t cell, const pixel_rect &r, int depth, const Draw &draw)
 {
     if (r.empty())
         return;
     const genetron_box *box =
         depth > 0 ? later_box(cover, cell, r.x0 + (r.x1 - r.x0 - 1) / 2, r.y0 + (r.y1 - r.y0 - 1) / 2) : nullptr;
     if (!box) {
-        img_draw_alpha_checked(f.blend, f.frame, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, f.q, su + (r.x0 - u),
-                               sv + (r.y0 - v), 0, alfa);
+        draw(r);
         return;
     }
     // The box fills x0 .. x0 + w and y0 .. y0 + h, r's middle among them: what is left of r
@@ -53,7 +52,7 @@ void draw_visible(const genetron_frame &f, const genetron_cover &cover, int32_t 
                                  {r.x0, my0, std::min(r.x1, bx0), my1},
                                  {std::max(r.x0, bx1), my0, r.x1, my1}};
     for (const pixel_rect &part : parts)
-        draw_visible(f, cover, cell, part, u, v, su, sv, alfa, depth - 1);
+        for_visible(cover, cell, part, depth - 1, draw);
 }
 
 } // namespace
@@ -88,7 +87,10 @@ void genetron_draw_stamp(const genetron_frame &f, const genetron_cover *cover, i
         return;
     }
     const pixel_rect r{std::max(u, 0), std::max(v, 0), std::min(u + s, f.width), std::min(v + s, f.height)};
-    draw_visible(f, *cover, cell, r, u, v, su, sv, alfa, max_depth);
+    for_visible(*cover, cell, r, max_depth, [&](const pixel_rect &part) {
+        img_draw_alpha_checked(f.blend, f.frame, part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0, f.q,
+                               su + (part.x0 - u), sv + (part.y0 - v), 0, alfa);
+    });
 }
 
 void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
@@ -97,8 +99,13 @@ void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std:
     for (size_t i = 0; i < cells.size(); ++i) {
         const genetron_cell &c = cells[i];
         if (c.box.w > 0 && c.box.h > 0) {
+            // A box under later boxes is overwritten there as its stamps are.
             const uint8_t rgb[3] = {c.r, c.g, c.b};
-            draw_rect_fill(f.frame, c.box.x0, c.box.y0, c.box.x0 + c.box.w, c.box.y0 + c.box.h, rgb);
+            const pixel_rect r{std::max(c.box.x0, 0), std::max(c.box.y0, 0),
+                               std::min(c.box.x0 + c.box.w + 1, f.width), std::min(c.box.y0 + c.box.h + 1, f.height)};
+            for_visible(cover, static_cast<int32_t>(i), r, max_depth, [&](const pixel_rect &part) {
+                draw_rect_fill(f.frame, part.x0, part.y0, part.x1 - 1, part.y1 - 1, rgb);
+            });
         }
         genetron_stamp_chain(st, f, c.chain_x, c.chain_y, c.o2, &cover, static_cast<int32_t>(i));
     }

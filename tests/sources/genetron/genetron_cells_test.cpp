@@ -204,7 +204,7 @@ TEST_F(GenetronChain, LengthAndStampSizeComeFromTheSecondPicture)
     expect_drawn({{17, 10, 7, 7}});
 }
 
-TEST_F(GenetronChain, StampsLeaveOutWhatLaterBoxesCoverWithTheSameBytes)
+TEST_F(GenetronChain, StampsAndBoxesLeaveOutWhatLaterBoxesCoverWithTheSameBytes)
 {
     // A patterned second picture, so that every stamp pixel shows where it was read from;
     // its first two pixels white (chains of 5 stamps of 16 pixels from offset 0) and the
@@ -226,6 +226,8 @@ TEST_F(GenetronChain, StampsLeaveOutWhatLaterBoxesCoverWithTheSameBytes)
         {{46, 8, 9, 8}, 4, 5, 6, 0, 0, 8},
         // Covers the stamp at 28 whole.
         {{26, 6, 20, 20}, 7, 8, 9, 0, 0, 8},
+        // Covers the middle of the box before it, which keeps its edges around it.
+        {{30, 14, 12, 14}, 10, 11, 12, 0, 0, 8},
     };
     const genetron_frame f = frame_over(q, q);
     genetron_draw_cells(st, f, cells);
