@@ -17,6 +17,22 @@ int64_t genetron_floor_mod(int64_t a, int64_t n)
     return r < 0 ? r + n : r;
 }
 
+namespace {
+
+// a mod n into 0 .. n - 1 for an a that one step has taken a little way out of that range:
+// one addition or subtraction of n, and the division only where that is not enough. The
+// chains' positions take hundreds of thousands of such steps a frame.
+int64_t wrap_after_step(int64_t a, int64_t n)
+{
+    if (a < 0)
+        a += n;
+    else if (a >= n)
+        a -= n;
+    return a >= 0 && a < n ? a : genetron_floor_mod(a, n);
+}
+
+} // namespace
+
 int32_t genetron_cell_step(int32_t n, int32_t cells)
 {
     const int32_t step = cells > 0 ? n / cells : n;
@@ -113,11 +129,11 @@ void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int
         // inside the picture: a chain that starts further left than one frame width would
         // otherwise ask for a negative source column.
         const int32_t c = p2[p];
-        su = genetron_floor_mod(su + ((c - st.cross2_x) >> 2), w);
-        sv = genetron_floor_mod(sv + ((c - st.cross2_y) >> 2), h);
+        su = wrap_after_step(su + ((c - st.cross2_x) >> 2), w);
+        sv = wrap_after_step(sv + ((c - st.cross2_y) >> 2), h);
         // The picture's alpha counts as 255: the stamp blends by alfa alone.
         genetron_draw_stamp(f, cover, cell, u, v, s, static_cast<int32_t>(su), static_cast<int32_t>(sv),
                             static_cast<uint8_t>(st.alfa));
-        p = (p + 4) % span;
+        p = wrap_after_step(p + 4, span);
     }
 }
