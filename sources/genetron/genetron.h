@@ -42,6 +42,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 struct picture;
 
@@ -155,12 +157,47 @@ float genetron_angle(uint8_t c, int32_t period, int32_t amplitude, int32_t now);
 void genetron_place(const genetron_state &st, int32_t width, int32_t height, int32_t px, int32_t py, int32_t pz,
                     uint8_t b, uint8_t g, uint8_t r, int32_t now, int32_t &x0, int32_t &y0);
 
-// Step C: the box clipped at the frame's left and top, then to its right and bottom edges,
-// and filled with (r, g, b) when something is left.
+// Step C: the box clipped at the frame's left and top, then to its right and bottom edges;
+// genetron_clip_fill also fills it with (r, g, b) when something is left.
+void genetron_clip(const genetron_frame &f, genetron_box &box);
 void genetron_clip_fill(const genetron_frame &f, genetron_box &box, uint8_t r, uint8_t g, uint8_t b);
 
+// One cell as a layout works it out: its box after the layout's clip (filled when w > 0
+// and h > 0), the box's colour and where its stamp chain starts. A layout collects all its
+// cells before any is drawn, so that a stamp can be checked against the boxes drawn after it.
+struct genetron_cell {
+    genetron_box box;
+    uint8_t r, g, b;
+    int32_t chain_x, chain_y;
+    int64_t o2; // the chain's byte offset into the second picture
+};
+
+// What the boxes of later cells cover: for each 8 x 8 tile of the frame, the last cell whose
+// box covers the whole tile (-1 when none does). A stamp's pixels inside a box filled after
+// it are overwritten whatever the stamp left there (a box sets every colour byte, and a stamp
+// keeps the frame's A byte), so they need not be blended.
+struct genetron_cover {
+    static constexpr int32_t tile = 8;
+    std::span<const genetron_cell> cells;
+    int32_t tiles_x = 0, tiles_y = 0;
+    std::vector<int32_t> last;
+};
+genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const genetron_cell> cells);
+
+// One stamp of cell `cell`: the s x s block of the second picture from (su, sv) blended at
+// (u, v) by alfa, clipped as the blits clip, without the parts that later boxes cover
+// (without a cover, whole).
+void genetron_draw_stamp(const genetron_frame &f, const genetron_cover *cover, int32_t cell, int32_t u, int32_t v,
+                         int32_t s, int32_t su, int32_t sv, uint8_t alfa);
+
 // Step K: the chain of stamps from (x1, y0), read from the second picture at byte offset o2.
-void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2);
+// With a cover, the chain is that of cell `cell`, and the parts of its stamps that later
+// boxes cover are left out.
+void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2,
+                          const genetron_cover *cover = nullptr, int32_t cell = 0);
+
+// The cells in order, each its box, then its chain.
+void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells);
 
 // The three layouts.
 void genetron_render_type0(genetron_state &st, const genetron_frame &f);

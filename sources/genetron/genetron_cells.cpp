@@ -17,6 +17,22 @@ int64_t genetron_floor_mod(int64_t a, int64_t n)
     return r < 0 ? r + n : r;
 }
 
+namespace {
+
+// a mod n into 0 .. n - 1 for an a that one step has taken a little way out of that range:
+// one addition or subtraction of n, and the division only where that is not enough. The
+// chains' positions take hundreds of thousands of such steps a frame.
+int64_t wrap_after_step(int64_t a, int64_t n)
+{
+    if (a < 0)
+        a += n;
+    else if (a >= n)
+        a -= n;
+    return a >= 0 && a < n ? a : genetron_floor_mod(a, n);
+}
+
+} // namespace
+
 int32_t genetron_cell_step(int32_t n, int32_t cells)
 {
     const int32_t step = cells > 0 ? n / cells : n;
@@ -58,7 +74,7 @@ void genetron_place(const genetron_state &st, int32_t width, int32_t height, int
     y0 = (height >> 1) + static_cast<int32_t>((static_cast<int64_t>(source_trunc(yr)) * st.scale) >> 8);
 }
 
-void genetron_clip_fill(const genetron_frame &f, genetron_box &box, uint8_t r, uint8_t g, uint8_t b)
+void genetron_clip(const genetron_frame &f, genetron_box &box)
 {
     if (box.x0 < 0) {
         box.w += box.x0;
@@ -72,13 +88,19 @@ void genetron_clip_fill(const genetron_frame &f, genetron_box &box, uint8_t r, u
         box.w = f.width - 1 - box.x0;
     if (box.y0 + box.h >= f.height)
         box.h = f.height - 1 - box.y0;
+}
+
+void genetron_clip_fill(const genetron_frame &f, genetron_box &box, uint8_t r, uint8_t g, uint8_t b)
+{
+    genetron_clip(f, box);
     if (box.w > 0 && box.h > 0) {
         const uint8_t rgb[3] = {r, g, b};
         draw_rect_fill(f.frame, box.x0, box.y0, box.x0 + box.w, box.y0 + box.h, rgb);
     }
 }
 
-void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2)
+void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2,
+                          const genetron_cover *cover, int32_t cell)
 {
     const int32_t w = f.width, h = f.height;
     const int64_t span = static_cast<int64_t>(w) * h * 4 - 12;
@@ -107,11 +129,11 @@ void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int
         // inside the picture: a chain that starts further left than one frame width would
         // otherwise ask for a negative source column.
         const int32_t c = p2[p];
-        su = genetron_floor_mod(su + ((c - st.cross2_x) >> 2), w);
-        sv = genetron_floor_mod(sv + ((c - st.cross2_y) >> 2), h);
+        su = wrap_after_step(su + ((c - st.cross2_x) >> 2), w);
+        sv = wrap_after_step(sv + ((c - st.cross2_y) >> 2), h);
         // The picture's alpha counts as 255: the stamp blends by alfa alone.
-        img_draw_alpha_checked(f.blend, f.frame, u, v, s, s, f.q, static_cast<int32_t>(su), static_cast<int32_t>(sv),
-                               0, static_cast<uint8_t>(st.alfa));
-        p = (p + 4) % span;
+        genetron_draw_stamp(f, cover, cell, u, v, s, static_cast<int32_t>(su), static_cast<int32_t>(sv),
+                            static_cast<uint8_t>(st.alfa));
+        p = wrap_after_step(p + 4, span);
     }
 }

@@ -1,11 +1,11 @@
 // The genetron layouts 1 (one averaged box per frame row) and 2 (a drifting point per cell).
 #include "sources/genetron/genetron.h"
 
-#include "gfx/fill.h"
 #include "sources/kit/kit.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -20,6 +20,7 @@ void genetron_render_type1(genetron_state &st, const genetron_frame &f)
 {
     const int32_t w = f.width, h = f.height;
     const int32_t step_x = genetron_cell_step(w, st.len_x);
+    std::vector<genetron_cell> cells;
     for (int32_t y = 0; y < h; ++y) {
         // The clipped boxes of the row's cells summed; the last cell gives the colour.
         int64_t sum_x = 0, sum_y = 0, sum_w = 0, sum_h = 0;
@@ -55,9 +56,10 @@ void genetron_render_type1(genetron_state &st, const genetron_frame &f)
         const auto py = static_cast<int32_t>(sum_y / 12) - (h >> 1);
         genetron_box box{0, 0, static_cast<int32_t>(sum_w / 12), static_cast<int32_t>(sum_h / 12)};
         genetron_place(st, w, h, px, py, depth(st, o), b, g, r, f.now, box.x0, box.y0);
-        genetron_clip_fill(f, box, r, g, b);
-        genetron_stamp_chain(st, f, box.x0 + box.w, box.y0, static_cast<int64_t>(y) * w * 4);
+        genetron_clip(f, box);
+        cells.push_back({box, r, g, b, box.x0 + box.w, box.y0, static_cast<int64_t>(y) * w * 4});
     }
+    genetron_draw_cells(st, f, cells);
 }
 
 void genetron_render_type2(genetron_state &st, const genetron_frame &f)
@@ -65,14 +67,15 @@ void genetron_render_type2(genetron_state &st, const genetron_frame &f)
     const int32_t w = f.width, h = f.height;
     // The grid as the state lines bound it, so that every cell has a point.
     const int32_t len_x = std::clamp(st.len_x, 1, 64), len_y = std::clamp(st.len_y, 1, 32);
-    const int32_t cells = len_x * len_y;
+    const int32_t points = len_x * len_y;
     const int32_t step_x = genetron_cell_step(w, len_x), step_y = genetron_cell_step(h, len_y);
     const int64_t span = static_cast<int64_t>(w) * h * 4 - 12;
     const float speed_x = static_cast<float>(st.pos_xspeed) * 0.00390625f;
     const float speed_y = static_cast<float>(st.pos_yspeed) * 0.00390625f;
+    std::vector<genetron_cell> cells;
     for (int32_t y = 0, j = 0; y < h; y += step_y, ++j)
         for (int32_t x = 0, i = 0; x < w; x += step_x, ++i) {
-            const int32_t k = static_cast<int32_t>((static_cast<int64_t>(j) * len_x + i) % cells);
+            const int32_t k = static_cast<int32_t>((static_cast<int64_t>(j) * len_x + i) % points);
             const int64_t cell = (static_cast<int64_t>(y) * w + x) * 4;
             const int64_t o = cell % span;
             const uint8_t b = f.p1[o], g = f.p1[o + 1], r = f.p1[o + 2];
@@ -103,10 +106,7 @@ void genetron_render_type2(genetron_state &st, const genetron_frame &f)
                 bw = w - 1 - x0;
             if (y0 + bh >= h)
                 bh = h - 1 - y0;
-            if (bw > 0 && bh > 0) {
-                const uint8_t rgb[3] = {r, g, b};
-                draw_rect_fill(f.frame, x0, y0, x0 + bw, y0 + bh, rgb);
-            }
-            genetron_stamp_chain(st, f, x0 + bw, y0, cell);
+            cells.push_back({{x0, y0, bw, bh}, r, g, b, x0 + bw, y0, cell});
         }
+    genetron_draw_cells(st, f, cells);
 }

@@ -204,4 +204,44 @@ TEST_F(GenetronChain, LengthAndStampSizeComeFromTheSecondPicture)
     expect_drawn({{17, 10, 7, 7}});
 }
 
+TEST_F(GenetronChain, StampsAndBoxesLeaveOutWhatLaterBoxesCoverWithTheSameBytes)
+{
+    // A patterned second picture, so that every stamp pixel shows where it was read from;
+    // its first two pixels white (chains of 5 stamps of 16 pixels from offset 0) and the
+    // third black (no chain from offset 8).
+    auto *px = reinterpret_cast<uint32_t *>(q->pixels);
+    for (uint32_t i = 0; i < uint32_t{W} * H; ++i)
+        px[i] = 0xFF000000u | ((i * 2654435761u) >> 8);
+    px[0] = px[1] = 0xFFFFFFFFu;
+    px[2] = 0xFF000000u;
+    st.row_len = 6;
+    st.row_wid = 17;
+    st.cross3_x = -512; // each stamp 16 pixels left of the one before: 44, 28, 12, 60, 44
+    st.alfa = 128;
+    const genetron_cell cells[] = {
+        // Its own box lies under its third stamp (at 12), which is drawn after it and shows.
+        {{10, 4, 20, 20}, 1, 2, 3, 60, 8, 0},
+        // Covers the middle of the stamps at 44 (44..59 by 8..23): they keep two columns to
+        // the left, four to the right and the rows below.
+        {{46, 8, 9, 8}, 4, 5, 6, 0, 0, 8},
+        // Covers the stamp at 28 whole.
+        {{26, 6, 20, 20}, 7, 8, 9, 0, 0, 8},
+        // Covers the middle of the box before it, which keeps its edges around it.
+        {{30, 14, 12, 14}, 10, 11, 12, 0, 0, 8},
+    };
+    const genetron_frame f = frame_over(q, q);
+    genetron_draw_cells(st, f, cells);
+    const std::vector<uint32_t> covered = canvas;
+
+    std::fill(canvas.begin(), canvas.end(), 0u);
+    for (const genetron_cell &c : cells) {
+        genetron_box box = c.box;
+        genetron_clip_fill(f, box, c.r, c.g, c.b);
+        genetron_stamp_chain(st, f, c.chain_x, c.chain_y, c.o2);
+    }
+    for (size_t i = 0; i < canvas.size(); ++i)
+        ASSERT_EQ(covered[i], canvas[i]) << i % W << "," << i / W;
+    EXPECT_NE(canvas[10 * W + 20], 0x00010203u); // the third stamp over its own box
+}
+
 } // namespace
