@@ -226,8 +226,8 @@ void scene4(const scene &s, uint32_t row)
 }
 
 // Scene 5 draws a grey picture (a black frame, grey fills, white curves), so its curves can
-// be drawn over one byte per pixel instead of four: a quarter of the memory for the million
-// or so pairs they blend. One plane for each drawing channel.
+// be drawn over one byte per pixel instead of four: a quarter of the memory under the
+// millions of pixel pairs they blend a frame. One plane for each drawing channel.
 std::vector<uint8_t> grey_planes[extra3d_channels];
 
 // The frame's B bytes into plane; false unless every pixel is grey (B = G = R) with the
