@@ -45,6 +45,11 @@ constexpr int obj3d_path_points = 513;
 void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int32_t m, int32_t level, float time,
                           int32_t n, decltype(&line_aa_strip) strip = line_aa_strip);
 
+// obj3d_walk_path_draw into one colour channel of a frame held as a plane of one byte per
+// pixel (gfx/line_channel.h): the bytes line_aa_strip gives that channel, white being 255.
+void obj3d_walk_path_draw_channel(uint8_t *plane, const obj3d *object, const int32_t *walk, int32_t m, int32_t level,
+                                  float time, int32_t n);
+
 // Copies the three bytes R, G, B into every face's colour.
 void obj3d_set_face_colour(obj3d *object, const uint8_t rgb[3]);
 

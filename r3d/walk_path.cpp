@@ -6,6 +6,7 @@
 #include "r3d/face_walk.h"
 
 #include "core/frames.h"
+#include "gfx/line_channel.h"
 
 #include <emmintrin.h>
 
@@ -127,22 +128,15 @@ void project_samples(int32_t count, const float *x, const float *y, float *z, in
     }
 }
 
-// Samples deeper than 40 in a row are joined: each such run is drawn as one strip, a long run
+// Samples deeper than 40 in a row are joined: each such run is handed to draw_run, a long run
 // in parts that share their end points.
+template <class run_drawer>
 struct strip_runs {
-    uint32_t *dst;
-    decltype(&line_aa_strip) strip;
-    uint8_t alpha;
-    line_point run[256];
+    run_drawer draw_run;
+    line_point run[256] = {};
     size_t held = 0;
 
-    strip_runs(uint32_t *frame, decltype(&line_aa_strip) drawer, uint8_t a) : dst(frame), strip(drawer), alpha(a) {}
-
-    void draw()
-    {
-        static const uint8_t white[3] = {255, 255, 255};
-        strip(dst, std::span<const line_point>(run, held), white, alpha);
-    }
+    void draw() { draw_run(std::span<const line_point>(run, held)); }
     void add(int32_t x, int32_t y, float depth)
     {
         if (depth > 40.0f) {
@@ -164,10 +158,10 @@ struct strip_runs {
     }
 };
 
-} // namespace
-
-void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int32_t m, int32_t level, float time,
-                          int32_t n, decltype(&line_aa_strip) strip)
+// The path's runs, each handed to draw_run with the path's alpha.
+template <class run_drawer>
+void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t level, float time, int32_t n,
+               run_drawer draw_run)
 {
     if (int64_t{n} * 2 > obj3d_path_points - 1 || m < 1)
         return;
@@ -212,7 +206,8 @@ void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int
     if (segments <= 0)
         return;
     const step_samples &t = samples_of(depth < 1000.0f ? 0.05f : depth < 5000.0f ? 0.1f : 0.2f);
-    strip_runs runs(dst, strip, static_cast<uint8_t>((int64_t{level} * 128) >> 8));
+    const auto alpha = static_cast<uint8_t>((int64_t{level} * 128) >> 8);
+    strip_runs runs{[&](std::span<const line_point> run) { draw_run(run, alpha); }};
     // The segments a few at a time: their samples, then their pixels, then the runs.
     constexpr int32_t room = 512;
     const int32_t per_block = std::max<int32_t>(1, (room - sample_padding) / std::max<int32_t>(1, t.longest + 2));
@@ -232,4 +227,21 @@ void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int
             runs.add(sx[k], sy[k], z[k]);
     }
     runs.end();
+}
+
+} // namespace
+
+void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int32_t m, int32_t level, float time,
+                          int32_t n, decltype(&line_aa_strip) strip)
+{
+    static const uint8_t white[3] = {255, 255, 255};
+    draw_path(object, walk, m, level, time, n,
+              [&](std::span<const line_point> run, uint8_t alpha) { strip(dst, run, white, alpha); });
+}
+
+void obj3d_walk_path_draw_channel(uint8_t *plane, const obj3d *object, const int32_t *walk, int32_t m, int32_t level,
+                                  float time, int32_t n)
+{
+    draw_path(object, walk, m, level, time, n,
+              [&](std::span<const line_point> run, uint8_t alpha) { line_aa_strip_channel(plane, run, 255, alpha); });
 }

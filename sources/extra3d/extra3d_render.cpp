@@ -225,6 +225,31 @@ void scene4(const scene &s, uint32_t row)
         compose(s.out, previous, a, b, true);
 }
 
+// Scene 5 draws a grey picture (a black frame, grey fills, white curves), so its curves can
+// be drawn over one byte per pixel instead of four: a quarter of the memory under the
+// millions of pixel pairs they blend a frame. One plane for each drawing channel.
+std::vector<uint8_t> grey_planes[extra3d_channels];
+
+// The frame's B bytes into plane; false unless every pixel is grey (B = G = R) with the
+// byte 3 of the first pixel, which goes to top.
+bool grey_plane_of(const uint32_t *frame, size_t n, uint8_t *plane, uint32_t &top)
+{
+    top = n ? frame[0] & 0xFF000000u : 0;
+    uint32_t differ = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t b = frame[i] & 0xFFu;
+        differ |= frame[i] ^ (top | b * 0x010101u);
+        plane[i] = static_cast<uint8_t>(b);
+    }
+    return differ == 0;
+}
+
+void frame_of_grey_plane(const uint8_t *plane, size_t n, uint32_t top, uint32_t *frame)
+{
+    for (size_t i = 0; i < n; ++i)
+        frame[i] = top | plane[i] * 0x010101u;
+}
+
 void scene5(const scene &s)
 {
     frame_clear(s.out);
@@ -238,7 +263,26 @@ void scene5(const scene &s)
     cb.spread = cp.spread;
     cb.xcentre = cp.xcentre;
     s.place(o, cp);
-    s.draw(o, {{extra3d_face_band_fill_cb, s.out}, {extra3d_face_walks_spin_cb, s.out}});
+    if (source_draw.line_aa_strip != line_aa_strip) {
+        s.draw(o, {{extra3d_face_band_fill_cb, s.out}, {extra3d_face_walks_spin_cb, s.out}});
+        return;
+    }
+    // The curves are drawn over the grey plane of what the fills leave, in the same order.
+    std::vector<obj3d_face *> &faces = listed_faces[s.c];
+    faces.clear();
+    s.draw(o, {{extra3d_face_band_fill_cb, s.out}, {list_face, &faces}});
+    const size_t n = static_cast<size_t>(render_size.width) * static_cast<size_t>(render_size.height);
+    std::vector<uint8_t> &plane = grey_planes[s.c];
+    plane.resize(n);
+    uint32_t top = 0;
+    if (!grey_plane_of(s.out, n, plane.data(), top)) {
+        for (obj3d_face *face : faces)
+            extra3d_face_walks_spin_cb(s.out, s.c, face);
+        return;
+    }
+    for (obj3d_face *face : faces)
+        extra3d_face_walks_spin_grey(plane.data(), s.c, face);
+    frame_of_grey_plane(plane.data(), n, top, s.out);
 }
 
 void scene6(const scene &s)

@@ -82,17 +82,44 @@ void extra3d_face_walk_blink_cb(void *frame, int c, obj3d_face *face)
     draw_records(frame, cb, i, 0, extra3d_walk_length, alpha, cb.spread);
 }
 
-void extra3d_face_walks_spin_cb(void *frame, int c, obj3d_face *face)
+namespace {
+
+// The spin walks of a face toward the camera: each record's alpha follows the first corner
+// under a slow turn, and the spread grows with the face index. False for a face turned away.
+bool spin_walks(const extra3d_callback_context &cb, const obj3d_face *face, int32_t alpha[3], float &spread)
 {
     if (face->normal->cam_z < 0.0f)
-        return;
-    const extra3d_callback_context &cb = extra3d_cb[c];
-    const int32_t i = face->index;
+        return false;
     const float now = static_cast<float>(extra3d_clock());
     const obj3d_vertex *a = face->corner[0];
     float rx = 0, ry = 0, rz = 0;
     rotate_3d(&rx, &ry, &rz, a->x, a->y, a->z, now / 400.0f, now / 555.0f, now / 333.0f);
-    const int32_t alpha[3] = {source_trunc(192.0f - 192.0f * rz), std::abs(source_trunc(192.0f * rx)),
-                              std::abs(source_trunc(192.0f * ry))};
-    draw_records(frame, cb, i, 2, 16, alpha, static_cast<float>(i / 50) + cb.spread);
+    alpha[0] = source_trunc(192.0f - 192.0f * rz);
+    alpha[1] = std::abs(source_trunc(192.0f * rx));
+    alpha[2] = std::abs(source_trunc(192.0f * ry));
+    spread = static_cast<float>(face->index / 50) + cb.spread;
+    return true;
+}
+
+} // namespace
+
+void extra3d_face_walks_spin_cb(void *frame, int c, obj3d_face *face)
+{
+    const extra3d_callback_context &cb = extra3d_cb[c];
+    int32_t alpha[3];
+    float spread = 0;
+    if (spin_walks(cb, face, alpha, spread))
+        draw_records(frame, cb, face->index, 2, 16, alpha, spread);
+}
+
+void extra3d_face_walks_spin_grey(uint8_t *plane, int c, obj3d_face *face)
+{
+    const extra3d_callback_context &cb = extra3d_cb[c];
+    int32_t alpha[3];
+    float spread = 0;
+    if (!spin_walks(cb, face, alpha, spread))
+        return;
+    for (int r = 0; r < 3; ++r)
+        if (const int32_t *walk = walk_record(cb, face->index, r))
+            obj3d_walk_path_draw_channel(plane, cb.obj, walk, 16, alpha[r], spread, curve_pairs);
 }

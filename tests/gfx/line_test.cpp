@@ -1,4 +1,5 @@
 #include "gfx/line.h"
+#include "gfx/line_channel.h"
 #include "gfx/tables.h"
 #include "gfx/vector_lanes.h"
 #include "tests/support/bgra.h"
@@ -525,6 +526,44 @@ TEST(LineAaStripGreys, DrawsNoPieceWithoutAGrey)
     const uint8_t grey[3] = {200, 200, 200};
     reference_line_aa(expected, 2, 2, 20, 4, grey, 255, 1);
     EXPECT_EQ(drawn.px, expected.px);
+}
+
+TEST(LineAaStripChannel, GivesEachChannelTheBytesLineAaStripGivesIt)
+{
+    // Curves with steps of 0 to 12 pixels (single points, one-step pieces in every direction,
+    // walks shorter and longer than eight positions) that now and then jump past a frame
+    // edge, so that pieces are cut and pulled in from the last row and column, over a frame of
+    // random bytes. Each channel's plane must end with the bytes line_aa_strip leaves in that
+    // channel; the spare row, copied along, stays as it was.
+    std::mt19937 rng(1043);
+    constexpr int32_t w = 64, h = 48;
+    for (int curve = 0; curve < 100; ++curve) {
+        std::vector<line_point> points{{static_cast<int32_t>(rng() % w), static_cast<int32_t>(rng() % h)}};
+        for (int i = 0; i < (curve % 10 == 0 ? 600 : 40); ++i) {
+            auto step = [&](int32_t v, int32_t last) {
+                if (rng() % 20 == 0)
+                    return static_cast<int32_t>(rng() % (3 * last)) - last; // across an edge
+                return std::clamp(v + static_cast<int32_t>(rng() % 25) - 12, 0, last);
+            };
+            points.push_back({step(points.back().x, w - 1), step(points.back().y, h - 1)});
+        }
+        const uint8_t rgb[3] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())};
+        const auto alpha = static_cast<uint8_t>(rng());
+        test_frame frame(w, h);
+        for (uint32_t &p : frame.px)
+            p = static_cast<uint32_t>(rng());
+        const std::vector<uint32_t> before = frame.px;
+        line_aa_strip(frame.data(), points, rgb, alpha);
+        for (int byte = 0; byte < 3; ++byte) {
+            std::vector<uint8_t> plane(frame.px.size()), expected(plane.size());
+            for (size_t i = 0; i < plane.size(); ++i) {
+                plane[i] = static_cast<uint8_t>(before[i] >> (8 * byte));
+                expected[i] = static_cast<uint8_t>(frame.px[i] >> (8 * byte));
+            }
+            line_aa_strip_channel(plane.data(), points, rgb[2 - byte], alpha);
+            ASSERT_EQ(plane, expected) << "curve " << curve << " byte " << byte;
+        }
+    }
 }
 
 TEST(LineColtab, MixesThroughTheBlendTable)

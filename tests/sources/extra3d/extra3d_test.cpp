@@ -320,6 +320,35 @@ TEST_F(Extra3d, Scene1DisplacesDeck0FromItsSecondFrameAndScene4FromItsFirst)
     EXPECT_EQ(st().frame_count, 0);
 }
 
+// line_aa_strip under another name: with it in source_draw, scene 5 draws its curves into the
+// frame itself.
+void strip_into_the_frame(uint32_t *dst, std::span<const line_point> points, const uint8_t *rgb, uint8_t alpha)
+{
+    line_aa_strip(dst, points, rgb, alpha);
+}
+
+TEST_F(Extra3d, Scene5CurvesDrawnOverItsGreyPlaneLeaveTheFrameTheyLeaveDrawnIntoIt)
+{
+    // Early, the curves lie over the fills; late, fanned far out, they cross the frame and
+    // leave it. The same frame must come either way, byte for byte.
+    load();
+    deck.read_line("type,5");
+    const auto saved = source_draw.line_aa_strip;
+    for (int32_t age : {40, 2000, 9000}) {
+        env.set_clock(st().start_ms + age);
+        source_draw.line_aa_strip = line_aa_strip;
+        deck.render();
+        const std::vector<uint32_t> grey(deck.frame(), deck.frame() + 320 * 240);
+        source_draw.line_aa_strip = strip_into_the_frame;
+        deck.render();
+        const std::vector<uint32_t> framed(deck.frame(), deck.frame() + 320 * 240);
+        EXPECT_EQ(grey, framed) << age;
+        std::set<uint32_t> values(grey.begin(), grey.end());
+        EXPECT_GT(values.size(), 20u) << age; // fills and curves, not an empty frame
+    }
+    source_draw.line_aa_strip = saved;
+}
+
 TEST_F(Extra3d, EachRenderChannelPlacesItsOwnCopy)
 {
     load();
