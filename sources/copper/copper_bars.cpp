@@ -381,12 +381,13 @@ private:
     }
 };
 
-// Runs at most this many positions long are blended line by line, 16 lines at a time
-// (blend_thin_run_avx512), not band by band as rectangles: a short shade step cuts each line
-// into many such runs, and there each band's chain, put together and then worked through
-// for a few pixels, costs more than blending those pixels directly. Only the vector body
-// does: one pixel at a time, the rectangles cost less.
-constexpr int32_t thin_run_length = 8;
+// Runs whose pixels take at most this many blends from each bar (positions times segments)
+// are blended line by line, 16 lines at a time (blend_thin_run_avx512), not band by band as
+// rectangles: a short shade step cuts each line into many such runs, and there each band's
+// chain, put together and then worked through for a few pixels, costs more than blending
+// those pixels directly. Past about this many blends, and one pixel at a time (without the
+// vector body), the rectangles cost less.
+constexpr int32_t thin_run_blends = 16;
 
 // Each bar's opacity on each line of a pass, and its colour: what a thin run's lanes look up.
 struct bars_across_lines {
@@ -455,7 +456,7 @@ COPPER_AVX512 void blend_thin_run_avx512(const pass_pixels &pixels, const bars_a
                                          const line_segments &segs, const position_run &run, int32_t first,
                                          int32_t last)
 {
-    const int32_t length = run.last - run.first + 1; // at most thin_run_length
+    const int32_t length = run.last - run.first + 1; // at most thin_run_blends
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512i pixel_index = _mm512_mullo_epi32(lane, _mm512_set1_epi32(pixels.line_step));
     const __m512i alpha = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
@@ -463,7 +464,7 @@ COPPER_AVX512 void blend_thin_run_avx512(const pass_pixels &pixels, const bars_a
     for (int32_t line = first; line <= last; line += 16) {
         const __mmask16 in =
             last - line >= 15 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << (last - line + 1)) - 1);
-        __m512i value[thin_run_length];
+        __m512i value[thin_run_blends];
         for (int32_t p = 0; p < length; ++p) {
             const uint32_t *px = pixels.at(line, run.first + p);
             value[p] = pixels.line_step == 1
@@ -626,7 +627,7 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     const pass_pixels pixels{frame, vertical ? 1 : width, vertical ? width : 1};
     for (int r = 0; r < run_count; ++r) {
         const position_run &run = runs[r];
-        if (run.last - run.first < thin_run_length && blend_thin_runs_by_lines()) {
+        if ((run.last - run.first + 1) * run.count <= thin_run_blends && blend_thin_runs_by_lines()) {
             blend_thin_run_avx512(pixels, across, segs, run, across.first, across.last);
             continue;
         }
