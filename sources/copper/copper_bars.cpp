@@ -624,10 +624,17 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
         }
         return thin_runs == by_lines;
     };
+    // Under the middle segment every bar blends at its full opacity: there the rectangles
+    // reach one value with a few last bars and are filled at once.
+    auto under_middle = [&](const position_run &run) {
+        return std::any_of(run.segment, run.segment + run.count,
+                           [&](uint8_t s) { return segs.reaching[s].scale == 32; });
+    };
     const pass_pixels pixels{frame, vertical ? 1 : width, vertical ? width : 1};
     for (int r = 0; r < run_count; ++r) {
         const position_run &run = runs[r];
-        if ((run.last - run.first + 1) * run.count <= thin_run_blends && blend_thin_runs_by_lines()) {
+        if ((run.last - run.first + 1) * run.count <= thin_run_blends && !under_middle(run) &&
+            blend_thin_runs_by_lines()) {
             blend_thin_run_avx512(pixels, across, segs, run, across.first, across.last);
             continue;
         }

@@ -405,13 +405,18 @@ TEST_F(CopperBars, ManyBarsOverEveryPixelDrawWhatEveryLineWouldUnderAnyBlendTabl
     // the order of values; tables whose rows fall, or whose sums carry past 255, must still
     // give what drawing every line gives. Shade steps of 1 to 3 pixels cut the lines into
     // runs thin enough to be blended 16 lines at a time (by the widest body, under the
-    // built-in table), and thinner bars leave lines at both ends that no bar draws.
+    // built-in table); thinner bars leave lines at both ends that no bar draws, and a
+    // rectangle reaching past the frame brings 2-pixel steps into it.
     struct restore_lanes {
         ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
     } restore;
     struct {
-        int32_t bar_size, shade_size;
-    } settings[] = {{300, 900}, {300, 32}, {300, 100}, {20, 64}};
+        int32_t bar_size, shade_size, x, y, w, h;
+    } settings[] = {{300, 900, 0, 0, 64, 48},
+                    {300, 32, 0, 0, 64, 48},
+                    {300, 100, 0, 0, 64, 48},
+                    {20, 32, 0, 0, 64, 48},
+                    {300, 64, -40, -40, 260, 260}};
     struct {
         const char *what;
         void (*table)();
@@ -448,8 +453,9 @@ TEST_F(CopperBars, ManyBarsOverEveryPixelDrawWhatEveryLineWouldUnderAnyBlendTabl
                         const int32_t t = 4321;
                         env.set_clock(t);
                         std::vector<uint32_t> want = noise_frame(64, 48), got = want;
-                        every_line_drawn(want.data(), st, 0, 0, 64, 48, orientation, t);
-                        copper_render_bars(got.data(), st, 0, 0, 64, 48, orientation, 0, shade, st.shade_size);
+                        const auto &r = setting;
+                        every_line_drawn(want.data(), st, r.x, r.y, r.w, r.h, orientation, t);
+                        copper_render_bars(got.data(), st, r.x, r.y, r.w, r.h, orientation, 0, shade, st.shade_size);
                         ASSERT_EQ(got, want) << table.what << ", bar size " << setting.bar_size << ", shade size "
                                              << setting.shade_size << ", orientation " << orientation << ", shade "
                                              << int{shade} << ", lanes " << static_cast<int>(most);
