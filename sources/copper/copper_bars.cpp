@@ -387,7 +387,7 @@ private:
 // chain, put together and then worked through for a few pixels, costs more than blending
 // those pixels directly. Past about this many blends, and one pixel at a time (without the
 // vector body), the rectangles cost less.
-constexpr int32_t thin_run_blends = 16;
+constexpr int32_t thin_run_blends = 32;
 
 // Each bar's opacity on each line of a pass, and its colour: what a thin run's lanes look up.
 struct bars_across_lines {
