@@ -403,7 +403,20 @@ TEST_F(CopperBars, ManyBarsOverEveryPixelDrawWhatEveryLineWouldUnderAnyBlendTabl
     // 32 bars thicker than the frame, every line under every bar: the last few bars' blends
     // bring every value of most pixels to one result. That holds only for blends that keep
     // the order of values; tables whose rows fall, or whose sums carry past 255, must still
-    // give what drawing every line gives.
+    // give what drawing every line gives. Shade steps of 1 to 3 pixels cut the lines into
+    // runs thin enough to be blended 16 lines at a time (by the widest body, under the
+    // built-in table); thinner bars leave lines at both ends that no bar draws, and a
+    // rectangle reaching past the frame brings 2-pixel steps into it.
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
+    struct {
+        int32_t bar_size, shade_size, x, y, w, h;
+    } settings[] = {{300, 900, 0, 0, 64, 48},
+                    {300, 32, 0, 0, 64, 48},
+                    {300, 100, 0, 0, 64, 48},
+                    {20, 32, 0, 0, 64, 48},
+                    {300, 64, -40, -40, 260, 260}};
     struct {
         const char *what;
         void (*table)();
@@ -421,26 +434,33 @@ TEST_F(CopperBars, ManyBarsOverEveryPixelDrawWhatEveryLineWouldUnderAnyBlendTabl
                      coltab[r][v] = static_cast<uint8_t>(std::min(255, coltab[r][v] + 24));
          }},
     };
-    for (const auto &table : tables) {
-        coltab_fill_default();
-        table.table();
-        for (int orientation : {copper_horizontal, copper_vertical}) {
-            for (uint8_t shade : {0, 1}) {
-                st.bar_cnt = 32;
-                st.bar_size = 300;
-                st.amp2 = 40;
-                st.time1 = 2100;
-                st.mul1 = 170;
-                st.shade = shade;
-                st.shade_size = 900;
-                st.col_r = 250; // a channel near the top, where sums carry soonest
-                const int32_t t = 4321;
-                env.set_clock(t);
-                std::vector<uint32_t> want = noise_frame(64, 48), got = want;
-                every_line_drawn(want.data(), st, 0, 0, 64, 48, orientation, t);
-                copper_render_bars(got.data(), st, 0, 0, 64, 48, orientation, 0, shade, st.shade_size);
-                ASSERT_EQ(got, want) << table.what << ", orientation " << orientation << ", shade "
-                                     << int{shade};
+    for (const auto most : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
+        vector_lanes::set_widest_lanes(most);
+        for (const auto &table : tables) {
+            coltab_fill_default();
+            table.table();
+            for (const auto &setting : settings) {
+                for (int orientation : {copper_horizontal, copper_vertical}) {
+                    for (uint8_t shade : {0, 1}) {
+                        st.bar_cnt = 32;
+                        st.bar_size = setting.bar_size;
+                        st.amp2 = 40;
+                        st.time1 = 2100;
+                        st.mul1 = 170;
+                        st.shade = shade;
+                        st.shade_size = setting.shade_size;
+                        st.col_r = 250; // a channel near the top, where sums carry soonest
+                        const int32_t t = 4321;
+                        env.set_clock(t);
+                        std::vector<uint32_t> want = noise_frame(64, 48), got = want;
+                        const auto &r = setting;
+                        every_line_drawn(want.data(), st, r.x, r.y, r.w, r.h, orientation, t);
+                        copper_render_bars(got.data(), st, r.x, r.y, r.w, r.h, orientation, 0, shade, st.shade_size);
+                        ASSERT_EQ(got, want) << table.what << ", bar size " << setting.bar_size << ", shade size "
+                                             << setting.shade_size << ", orientation " << orientation << ", shade "
+                                             << int{shade} << ", lanes " << static_cast<int>(most);
+                    }
+                }
             }
         }
     }
