@@ -861,15 +861,22 @@ void count_whole_pixel_walk(const line_walk &wk, const counted_band &band)
     if (minor_step == 0) { // a column: the column right of it, as differences down the band
         ++widening.down[band_index(band, minor0 + 1, wk.major0 + first)];
         --widening.down[band_index(band, minor0 + 1, wk.major0 + last + 1)];
-        for (int32_t p = first; band.heavy && p <= last; ++p)
-            widening.heavy[band_index(band, minor0, wk.major0 + p)] = 1;
+        if (band.heavy) {
+            uint8_t *heavy = widening.heavy.data() + band_index(band, minor0, wk.major0 + first);
+            for (int32_t i = 0; i <= last - first; ++i)
+                heavy[static_cast<size_t>(i) * band.w] = 1;
+        }
         return;
     }
-    for (int32_t p = first; p <= last; ++p) {
-        const int32_t x = minor0 + p * minor_step, y = wk.major0 + p;
-        ++widening.weak[band_index(band, x + 1, y)];
-        if (band.heavy)
-            widening.heavy[band_index(band, x, y)] = 1;
+    const size_t at = band_index(band, minor0 + first * minor_step, wk.major0 + first);
+    const auto stride = static_cast<ptrdiff_t>(band.w + minor_step);
+    int16_t *weak = widening.weak.data() + at + 1;
+    for (int32_t i = 0; i <= last - first; ++i)
+        ++weak[i * stride];
+    if (band.heavy) {
+        uint8_t *heavy = widening.heavy.data() + at;
+        for (int32_t i = 0; i <= last - first; ++i)
+            heavy[i * stride] = 1;
     }
 }
 
@@ -1025,14 +1032,22 @@ void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi,
         }
         return;
     }
-    // The columns of the positions whose pairs reach the band.
-    int32_t first, last;
-    positions_of_rows(wk, lo - 1, hi, first, last);
-    if (first > last)
-        return;
-    const int32_t first_column = wk.major0 + first, last_column = wk.major0 + last;
+    // The walk's columns with a seen pixel; when there are more than a few, only those of the
+    // positions whose pairs reach the band (worked out by two divisions).
+    int32_t first_column = wk.major0, last_column = wk.major0 + wk.d;
     if (!seen_in_columns(first_column, last_column))
         return;
+    constexpr int32_t few_columns = 16;
+    const int32_t seen_columns = widening.seen_before[static_cast<size_t>(last_column) + 1] -
+                                 widening.seen_before[static_cast<size_t>(first_column)];
+    if (seen_columns > few_columns) {
+        int32_t first, last;
+        positions_of_rows(wk, lo - 1, hi, first, last);
+        if (first > last)
+            return;
+        first_column = wk.major0 + first;
+        last_column = wk.major0 + last;
+    }
     const std::vector<int32_t> &columns = widening.seen_columns;
     for (auto column = columns.begin() + widening.seen_before[static_cast<size_t>(first_column)];
          column != columns.end() && *column <= last_column; ++column) {
