@@ -724,39 +724,54 @@ void batch_draw_band(uint32_t *dst, int32_t b, const uint8_t *rgb, __m128i colou
 // ---- A batch and the widening pass --------------------------------------------------------------
 //
 // The widening pass turns every pixel whose left neighbour is not 0 white, so the blends of
-// such a pixel are lost. A pixel is sure not to end at 0 when byte 3 is set (no blend
-// touches it) or when a colour byte c of 255 at alpha 255 meets a byte v of the pixel with
-// min(v, 127) > the number of weak blends the pixel will take, a weak blend being one whose
-// colour weight is at most 257 (it adds nothing to the byte). Over all v and weights, a blend
-// of c = 255 lowers min(v, 127) only when it is weak, and then by at most one. Blends are
-// then drawn only where they can show: on pixels whose left neighbour is not sure, on those
-// that are not sure themselves (the pass reads them) and in the first column.
+// such a pixel are lost. With a colour byte c of 255 at alpha 255, a weak blend is one whose
+// colour weight is at most 257 (it adds nothing to the byte). Over all byte values v and
+// weights, a blend of c = 255 lowers min(v, 127) only when it is weak, and then by at most
+// one; and a blend at colour weight 0x7FFF or more leaves the byte at 127 or more, whatever it
+// was. The heavier pixel of every pair takes such a weight. So a pixel is sure not to end at 0
+// when byte 3 is set (no blend touches it), when such a byte v of the pixel has min(v, 127)
+// above the number of weak blends the pixel will take, or when the pixel is some position's
+// heavier pixel and takes fewer than 127 weak blends. Blends are then drawn only where they
+// can show: on pixels whose left neighbour is not sure, on those that are not sure themselves
+// (the pass reads them) and in the first column. The weak blends are counted band by band,
+// into arrays of one band that stay in the cache. Heavier pixels are marked only for walks
+// along a row or column or at 45 degrees, whose pairs sit on whole pixels: each is a span or
+// a fixed stride, and on a cleared frame they alone leave few pixels unsure.
 
 // Colour weights up to this add nothing to a byte of 255: (255 x 257) >> 16 = 0.
 constexpr uint32_t weak_weight = 257;
+// A heavier pixel's byte of 255 is left at least this, which as many weak blends could undo.
+constexpr int32_t heavy_floor = 127;
 
 struct widening_work {
-    std::vector<int16_t> weak;       // weak blends per pixel, but those of columns
-    std::vector<int16_t> down;       // weak blends of columns, differences down each column ((height + 1) rows)
-    std::vector<int16_t> column_sum; // the running sums of down, from row 0 to the band's row
+    std::vector<int16_t> weak;       // the band's weak blends per pixel, but those of columns
+    std::vector<int16_t> down;       // the band's weak blends of columns, differences down each column (one row more)
+    std::vector<int16_t> column_sum; // the running sums of down, from the band's first row
+    std::vector<uint8_t> heavy;      // the band's pixels that are some position's heavier pixel, when marked
     std::vector<uint8_t> sure;       // the band's pixels sure not to end at 0
     std::vector<uint8_t> seen;       // the band's pixels whose blends can show
     std::vector<uint8_t> seen_in_column; // the band's columns with a seen pixel
     std::vector<int32_t> seen_columns;   // the same columns as a list, from left to right
-    bool only_first_column = false;  // no seen pixel but in column 0
+    std::vector<int32_t> seen_before;    // per column x (0..width), the number of those left of x
 };
 
 thread_local widening_work widening;
 
-// One more weak blend on pixel (x, y).
-inline void add_weak(int32_t w, int32_t x, int32_t y)
+// The weak blends of sloped walks, by band: the pixel of each as its index in its band's rows
+// ((y - band's first row) x width + x), one entry per weak blend. Sloped walks take few weak
+// blends, so each walk is looked at once, whole, and its weak pixels handed to their bands.
+thread_local std::vector<std::vector<int32_t>> sloped_weak_in_band;
+
+// One weak blend of a sloped walk on pixel (x, y).
+inline void add_sloped_weak(int32_t w, int32_t x, int32_t y)
 {
-    ++widening.weak[static_cast<size_t>(int64_t{y} * w + x)];
+    sloped_weak_in_band[static_cast<size_t>(y / batch_band_rows)].push_back((y % batch_band_rows) * w + x);
 }
 
-// The weak blends of the positions first..last of a walk whose fraction is not fixed, where
-// f <= 257 (the second pixel's) or f >= 0xFFFF - 257 (the first pixel's).
-void count_sloped_weak_blends(const line_walk &wk, int32_t w, int32_t first, int32_t last)
+// The weak blends of the positions first..last of a walk whose fraction is not fixed. At
+// alpha 255 the first pixel of a pair takes colour weight 0xFFFF - f and the second f: the
+// second is weak where f <= 257, the first where f >= 0xFFFF - 257.
+void collect_sloped_weak_blends(const line_walk &wk, int32_t w, int32_t first, int32_t last)
 {
     for (int32_t p = first; p <= last; ++p) {
         const int64_t m = wk.m0 + p * wk.step;
@@ -765,98 +780,172 @@ void count_sloped_weak_blends(const line_walk &wk, int32_t w, int32_t first, int
             continue;
         const auto minor = static_cast<int32_t>((m >> 16) + (f <= weak_weight ? 1 : 0));
         const int32_t major = wk.major0 + p;
-        add_weak(w, wk.x_major ? major : minor, wk.x_major ? minor : major);
+        add_sloped_weak(w, wk.x_major ? major : minor, wk.x_major ? minor : major);
     }
 }
 
-// count_sloped_weak_blends over eight positions at a time: the fraction is the low 16 bits of
-// the minor coordinate, which 32-bit arithmetic keeps exactly; the rare positions found are
-// counted one by one. Returns the first position not looked at.
-__attribute__((target("avx2"))) int32_t count_sloped_weak_eights(const line_walk &wk, int32_t w)
+// collect_sloped_weak_blends over a whole walk, eight positions at a time: the fraction is the
+// low 16 bits of the minor coordinate, which 32-bit arithmetic keeps exactly. The weak pixels
+// of the eight are worked out side by side and only those up to the walk's end are handed on.
+__attribute__((target("avx2"))) void collect_sloped_weak_eights(const line_walk &wk, int32_t w)
 {
-    const __m256i lane_steps = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                                  _mm256_set1_epi32(static_cast<int32_t>(wk.step)));
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i lane_steps = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int32_t>(wk.step)));
     const __m256i eight_steps = _mm256_set1_epi32(static_cast<int32_t>(wk.step * 8));
     const __m256i low16 = _mm256_set1_epi32(0xFFFF), lowest_strong = _mm256_set1_epi32(weak_weight + 1);
     // f - 258 as unsigned: above 0xFFFF - 2 * 258 exactly where f <= 257 or f >= 0xFFFF - 257.
     const __m256i strong_span = _mm256_set1_epi32(static_cast<int32_t>(0xFFFFu - 2 * (weak_weight + 1)));
     __m256i m = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(wk.m0)), lane_steps);
-    int32_t p = 0;
-    for (; p + 7 <= wk.d; p += 8, m = _mm256_add_epi32(m, eight_steps)) {
-        const __m256i shifted = _mm256_sub_epi32(_mm256_and_si256(m, low16), lowest_strong);
+    for (int32_t p = 0; p <= wk.d; p += 8, m = _mm256_add_epi32(m, eight_steps)) {
+        const __m256i f = _mm256_and_si256(m, low16);
+        const __m256i shifted = _mm256_sub_epi32(f, lowest_strong);
         // Unsigned shifted > strong_span: max(shifted, strong_span + 1) == shifted.
         const __m256i above = _mm256_cmpeq_epi32(_mm256_max_epu32(shifted, _mm256_add_epi32(strong_span, _mm256_set1_epi32(1))), shifted);
-        const int hits = _mm256_movemask_ps(_mm256_castsi256_ps(above));
-        if (hits != 0)
-            count_sloped_weak_blends(wk, w, p, p + 7);
+        int hits = _mm256_movemask_ps(_mm256_castsi256_ps(above));
+        if (wk.d - p < 7)
+            hits &= (1 << (wk.d - p + 1)) - 1;
+        if (hits == 0)
+            continue;
+        // The second pixel (minor + 1) where f <= 257, else the first.
+        const __m256i minor = _mm256_sub_epi32(_mm256_srai_epi32(m, 16), _mm256_cmpgt_epi32(lowest_strong, f));
+        const __m256i major = _mm256_add_epi32(_mm256_set1_epi32(wk.major0 + p), lane);
+        alignas(32) int32_t xs[8], ys[8];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(xs), wk.x_major ? major : minor);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(ys), wk.x_major ? minor : major);
+        for (; hits != 0; hits &= hits - 1) {
+            const int i = __builtin_ctz(static_cast<unsigned>(hits));
+            add_sloped_weak(w, xs[i], ys[i]);
+        }
     }
-    return p;
 }
 
-// The weak blends of a walk at alpha 255 (a = 0): the first pixel of a pair takes colour
-// weight 0xFFFF - f, the second f, so the second is weak where f <= 257 and the first where
-// f >= 0xFFFF - 257. Walks along a row or column, or at 45 degrees, keep f = 0 everywhere:
-// only their second pixels are weak.
-void count_walk_weak_blends(const line_walk &wk, int32_t w)
+// Hands the weak blends of every sloped walk to their bands.
+void collect_weak_blends(int32_t w, int32_t bands)
 {
-    if (wk.step % 65536 == 0) {
-        const auto minor0 = static_cast<int32_t>(wk.m0 >> 16);
-        if (wk.x_major) { // a row: the row below, along the walk
-            int16_t *row = widening.weak.data() + int64_t{minor0 + 1} * w + wk.major0;
+    sloped_weak_in_band.resize(static_cast<size_t>(bands));
+    for (std::vector<int32_t> &in_band : sloped_weak_in_band)
+        in_band.clear();
+    for (const line_walk &wk : batch.walks) {
+        if (wk.step % 65536 == 0)
+            continue;
+        if (vector_lanes::avx2_lanes())
+            collect_sloped_weak_eights(wk, w);
+        else
+            collect_sloped_weak_blends(wk, w, 0, wk.d);
+    }
+}
+
+// The band whose weak blends are being counted: rows lo..hi of a frame w pixels wide, and
+// whether its heavier pixels are marked too.
+struct counted_band {
+    int32_t lo, hi, w;
+    bool heavy;
+};
+
+// The index of pixel (x, y) of the band's rows in the band's arrays.
+inline size_t band_index(const counted_band &band, int32_t x, int32_t y)
+{
+    return static_cast<size_t>(y - band.lo) * band.w + x;
+}
+
+// The weak blends, and with heavy the heavier pixels, of the positions of a walk along a row
+// or column or at 45 degrees that reach the band. Such walks keep f = 0 everywhere: the first
+// pixel of each pair is the heavier and the second is weak.
+void count_whole_pixel_walk(const line_walk &wk, const counted_band &band)
+{
+    const auto minor0 = static_cast<int32_t>(wk.m0 >> 16);
+    if (wk.x_major) { // a row: it reaches the band, so the row below lies at lo or later
+        if (minor0 + 1 <= band.hi) {
+            int16_t *below = widening.weak.data() + band_index(band, wk.major0, minor0 + 1);
             for (int32_t p = 0; p <= wk.d; ++p)
-                ++row[p];
-        } else if (wk.step == 0) { // a column: the column right of it, down the walk
-            ++widening.down[static_cast<size_t>(int64_t{wk.major0} * w + minor0 + 1)];
-            --widening.down[static_cast<size_t>(int64_t{wk.major0 + wk.d + 1} * w + minor0 + 1)];
-        } else {
-            const auto minor_step = static_cast<int32_t>(wk.step / 65536);
-            for (int32_t p = 0; p <= wk.d; ++p)
-                add_weak(w, minor0 + p * minor_step + 1, wk.major0 + p);
+                ++below[p];
+        }
+        if (band.heavy && minor0 >= band.lo)
+            std::memset(widening.heavy.data() + band_index(band, wk.major0, minor0), 1, static_cast<size_t>(wk.d) + 1);
+        return;
+    }
+    const int32_t first = std::max(0, band.lo - wk.major0), last = std::min(wk.d, band.hi - wk.major0);
+    if (first > last)
+        return;
+    const auto minor_step = static_cast<int32_t>(wk.step / 65536);
+    if (minor_step == 0) { // a column: the column right of it, as differences down the band
+        ++widening.down[band_index(band, minor0 + 1, wk.major0 + first)];
+        --widening.down[band_index(band, minor0 + 1, wk.major0 + last + 1)];
+        if (band.heavy) {
+            uint8_t *heavy = widening.heavy.data() + band_index(band, minor0, wk.major0 + first);
+            for (int32_t i = 0; i <= last - first; ++i)
+                heavy[static_cast<size_t>(i) * band.w] = 1;
         }
         return;
     }
-    const int32_t rest = vector_lanes::avx2_lanes() ? count_sloped_weak_eights(wk, w) : 0;
-    count_sloped_weak_blends(wk, w, rest, wk.d);
+    const size_t at = band_index(band, minor0 + first * minor_step, wk.major0 + first);
+    const auto stride = static_cast<ptrdiff_t>(band.w + minor_step);
+    int16_t *weak = widening.weak.data() + at + 1;
+    for (int32_t i = 0; i <= last - first; ++i)
+        ++weak[i * stride];
+    if (band.heavy) {
+        uint8_t *heavy = widening.heavy.data() + at;
+        for (int32_t i = 0; i <= last - first; ++i)
+            heavy[i * stride] = 1;
+    }
 }
 
-void count_weak_blends(int32_t w, int32_t h)
+// Counts the weak blends of band b (rows lo..hi) into the band's arrays, and with heavy marks
+// the heavier pixels of the walks whose pairs sit on whole pixels.
+void count_band_weak_blends(int32_t b, int32_t lo, int32_t hi, bool heavy)
 {
-    widening.weak.assign(static_cast<size_t>(w) * h, 0);
-    widening.down.assign(static_cast<size_t>(w) * (h + 1), 0);
-    for (const line_walk &wk : batch.walks)
-        count_walk_weak_blends(wk, w);
+    const int32_t w = render_size.width;
+    const size_t pixels = static_cast<size_t>(hi - lo + 1) * w;
+    widening.weak.assign(pixels, 0);
+    widening.down.assign(pixels + static_cast<size_t>(w), 0);
+    widening.heavy.assign(pixels, 0);
+    const counted_band band{lo, hi, w, heavy};
+    for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e) {
+        const line_walk &wk = batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])];
+        if (wk.step % 65536 == 0)
+            count_whole_pixel_walk(wk, band);
+    }
+    for (const int32_t at : sloped_weak_in_band[static_cast<size_t>(b)])
+        ++widening.weak[static_cast<size_t>(at)];
 }
 
 // One row of mark_sure_pixels: the column sums taken down to the row, each pixel sure when
-// byte 3 is set or its largest byte of full_bytes, at most 127, is above its weak blends.
+// byte 3 is set, when its largest byte of full_bytes, at most 127, is above its weak blends,
+// or when it is a heavier pixel with fewer than 127 weak blends.
 [[gnu::always_inline]] inline void mark_sure_row(uint8_t *__restrict sure, int16_t *__restrict column_sum,
                                                  const uint32_t *__restrict px, const int16_t *__restrict down,
-                                                 const int16_t *__restrict weak, uint32_t full_bytes, int32_t w)
+                                                 const int16_t *__restrict weak, const uint8_t *__restrict heavy,
+                                                 uint32_t full_bytes, int32_t w)
 {
     for (int32_t x = 0; x < w; ++x) {
         column_sum[x] = static_cast<int16_t>(column_sum[x] + down[x]);
         const uint32_t bytes = px[x] & full_bytes;
         const uint32_t v = std::min(127u, std::max(std::max(bytes & 0xFF, (bytes >> 8) & 0xFF), bytes >> 16));
         const int32_t weak_blends = column_sum[x] + weak[x];
-        sure[x] = static_cast<uint8_t>(((px[x] >> 24) != 0) | (static_cast<int32_t>(v) > weak_blends));
+        sure[x] = static_cast<uint8_t>(((px[x] >> 24) != 0) | (static_cast<int32_t>(v) > weak_blends) |
+                                       ((heavy[x] != 0) & (weak_blends < heavy_floor)));
     }
 }
 
-// One row's pixels whose blends can show (the first column, those not sure and those right
-// of one not sure), gathered into the band's columns; returns their number.
+// One row's pixels whose blends can show (the first column, those right of one not sure, and
+// those not sure but in the last column, which the pass does not read), gathered into the
+// band's columns; returns their number. The row is at least 2 pixels wide.
 [[gnu::always_inline]] inline int32_t mark_seen_row(uint8_t *__restrict seen, uint8_t *__restrict in_column,
                                                     const uint8_t *__restrict sure, int32_t w)
 {
     seen[0] = 1;
     in_column[0] = 1;
     int32_t count = 1;
-    for (int32_t x = 1; x < w; ++x) {
+    for (int32_t x = 1; x < w - 1; ++x) {
         const uint8_t shows = static_cast<uint8_t>((sure[x] & sure[x - 1]) ^ 1);
         seen[x] = shows;
         in_column[x] |= shows;
         count += shows;
     }
-    return count;
+    const uint8_t last_shows = static_cast<uint8_t>(sure[w - 2] ^ 1);
+    seen[w - 1] = last_shows;
+    in_column[w - 1] |= last_shows;
+    return count + last_shows;
 }
 
 // Adds the number of pixels of a row that are not 0 to count.
@@ -869,7 +958,7 @@ void count_weak_blends(int32_t w, int32_t h)
 }
 
 // True when at least three pixels in four are not 0 before the lines: on a frame mostly 0
-// (a cleared one) few blends could be left out, and counting them would be lost work.
+// (a cleared one) the pixels' own bytes make few of them sure.
 bool mostly_not_zero(const uint32_t *dst, int32_t w, int32_t h)
 {
     int64_t count = 0;
@@ -879,28 +968,35 @@ bool mostly_not_zero(const uint32_t *dst, int32_t w, int32_t h)
 }
 
 // Marks the pixels of rows lo..hi that are sure not to end at 0 and those whose blends can
-// show; false when so many can show that drawing the band whole costs less.
+// show, from the band's counts; false when so many can show that drawing the band whole costs
+// less.
 bool mark_sure_pixels(const uint32_t *dst, int32_t lo, int32_t hi, uint32_t full_bytes)
 {
     const int32_t w = render_size.width;
     const int32_t rows = hi - lo + 1;
     widening.seen.resize(static_cast<size_t>(rows) * w);
     widening.seen_in_column.assign(static_cast<size_t>(w), 0);
+    widening.column_sum.assign(static_cast<size_t>(w), 0);
     int64_t seen_count = 0;
     for (int32_t y = lo; y <= hi; ++y) {
-        uint8_t *sure_row = widening.sure.data() + static_cast<size_t>(y - lo) * w;
+        const size_t row = static_cast<size_t>(y - lo) * w;
+        uint8_t *sure_row = widening.sure.data() + row;
         vector_lanes::run_vectorised<mark_sure_row>(sure_row, widening.column_sum.data(), dst + int64_t{y} * w,
-                                                    static_cast<const int16_t *>(widening.down.data() + int64_t{y} * w),
-                                                    static_cast<const int16_t *>(widening.weak.data() + int64_t{y} * w),
+                                                    static_cast<const int16_t *>(widening.down.data() + row),
+                                                    static_cast<const int16_t *>(widening.weak.data() + row),
+                                                    static_cast<const uint8_t *>(widening.heavy.data() + row),
                                                     full_bytes, w);
         seen_count += mark_seen_row(widening.seen.data() + static_cast<size_t>(y - lo) * w,
                                     widening.seen_in_column.data(), sure_row, w);
     }
     widening.seen_columns.clear();
-    for (int32_t x = 0; x < w; ++x)
+    widening.seen_before.resize(static_cast<size_t>(w) + 1);
+    for (int32_t x = 0; x < w; ++x) {
+        widening.seen_before[static_cast<size_t>(x)] = static_cast<int32_t>(widening.seen_columns.size());
         if (widening.seen_in_column[static_cast<size_t>(x)])
             widening.seen_columns.push_back(x);
-    widening.only_first_column = widening.seen_columns.empty() || widening.seen_columns.back() == 0;
+    }
+    widening.seen_before[static_cast<size_t>(w)] = static_cast<int32_t>(widening.seen_columns.size());
     return seen_count * 4 <= int64_t{rows} * w;
 }
 
@@ -910,16 +1006,17 @@ inline bool seen_at(int32_t x, int32_t y, int32_t lo)
 }
 
 // True when some column of first..last (within the frame) has a seen pixel.
-bool seen_in_columns(int32_t first, int32_t last)
+inline bool seen_in_columns(int32_t first, int32_t last)
 {
-    const auto next = std::lower_bound(widening.seen_columns.begin(), widening.seen_columns.end(), first);
-    return next != widening.seen_columns.end() && *next <= last;
+    return widening.seen_before[static_cast<size_t>(last) + 1] > widening.seen_before[static_cast<size_t>(first)];
 }
 
 // Draws the pairs of a walk in rows lo..hi that touch a seen pixel, with the blends
 // aa_positions_in_rows gives them; the pairs' other pixels in the band may take their blends
-// too (their values cannot show).
-void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi, __m128i colour16, uint32_t a)
+// too (their values cannot show). A walk along a column or at 45 degrees that reaches a column
+// with a seen pixel is drawn whole in the band, by the quicker fixed-stride body.
+void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi, const uint8_t *rgb, __m128i colour16,
+                     uint32_t a)
 {
     const int32_t w = render_size.width;
     if (!wk.x_major) {
@@ -929,8 +1026,12 @@ void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi,
         const auto minor_first = static_cast<int32_t>((wk.m0 + first * wk.step) >> 16);
         const auto minor_last = static_cast<int32_t>((wk.m0 + last * wk.step) >> 16);
         const int32_t left = std::min(minor_first, minor_last), right = std::max(minor_first, minor_last) + 1;
-        if (widening.only_first_column ? left > 0 : !seen_in_columns(left, right))
+        if (!seen_in_columns(left, right))
             return;
+        if (wk.step % 65536 == 0) {
+            aa_positions_in_rows(dst, wk, lo, hi, rgb, colour16, a);
+            return;
+        }
         for (int32_t p = first; p <= last; ++p) {
             const position pos = position_at(wk, p);
             if (!seen_at(pos.x, pos.y, lo) && !seen_at(pos.x + 1, pos.y, lo))
@@ -941,11 +1042,24 @@ void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi,
         }
         return;
     }
-    const int32_t last_column = wk.major0 + wk.d;
-    if (widening.only_first_column ? wk.major0 > 0 : !seen_in_columns(wk.major0, last_column))
+    // The walk's columns with a seen pixel; when there are more than a few, only those of the
+    // positions whose pairs reach the band (worked out by two divisions).
+    int32_t first_column = wk.major0, last_column = wk.major0 + wk.d;
+    if (!seen_in_columns(first_column, last_column))
         return;
+    constexpr int32_t few_columns = 16;
+    const int32_t seen_columns = widening.seen_before[static_cast<size_t>(last_column) + 1] -
+                                 widening.seen_before[static_cast<size_t>(first_column)];
+    if (seen_columns > few_columns) {
+        int32_t first, last;
+        positions_of_rows(wk, lo - 1, hi, first, last);
+        if (first > last)
+            return;
+        first_column = wk.major0 + first;
+        last_column = wk.major0 + last;
+    }
     const std::vector<int32_t> &columns = widening.seen_columns;
-    for (auto column = std::lower_bound(columns.begin(), columns.end(), wk.major0);
+    for (auto column = columns.begin() + widening.seen_before[static_cast<size_t>(first_column)];
          column != columns.end() && *column <= last_column; ++column) {
         const int32_t x = *column;
         const position pos = position_at(wk, x - wk.major0);
@@ -1171,27 +1285,36 @@ void line_aa_batch_widened(uint32_t *dst, std::span<const line_segment> segments
     const __m128i colour16 = colour_lanes(rgb);
     // Blends are left out only where the rule of weak blends holds (an opaque colour with a
     // byte of 255, counts that fit 16 bits) and where the lines blend more pixels than the
-    // frame has, so that looking costs less than drawing.
+    // frame has, so that looking costs less than drawing. On a frame mostly 0 (a cleared one)
+    // the pixels' own bytes make few pixels sure: there the heavier pixels are marked, when
+    // the walks whose pairs sit on whole pixels could cover the frame, and otherwise the
+    // lines are drawn whole.
     const uint32_t full_bytes = (rgb[2] == 255 ? 0xFFu : 0u) | (rgb[1] == 255 ? 0xFF00u : 0u) | (rgb[0] == 255 ? 0xFF0000u : 0u);
-    int64_t pairs = 0;
-    for (const line_walk &wk : batch.walks)
+    int64_t pairs = 0, whole_pixel_pairs = 0;
+    for (const line_walk &wk : batch.walks) {
         pairs += wk.d + 1;
-    const bool may_skip = alpha == 255 && full_bytes != 0 && batch.walks.size() < 30000 && pairs > int64_t{w} * h &&
-                          mostly_not_zero(dst, w, h);
+        whole_pixel_pairs += wk.step % 65536 == 0 ? wk.d + 1 : 0;
+    }
+    const int64_t frame_pixels = int64_t{w} * h;
+    bool may_skip = alpha == 255 && full_bytes != 0 && batch.walks.size() < 30000 && pairs > frame_pixels;
+    const bool mark_heavy = may_skip && !mostly_not_zero(dst, w, h);
+    if (mark_heavy && whole_pixel_pairs < frame_pixels)
+        may_skip = false;
     if (may_skip)
-        count_weak_blends(w, h);
+        collect_weak_blends(w, bands);
     std::vector<uint8_t> &sure = widening.sure;
     sure.assign(static_cast<size_t>(batch_band_rows) * w, 0);
-    widening.column_sum.assign(static_cast<size_t>(w), 0);
     for (int32_t b = 0; b < bands; ++b) {
         const int32_t lo = b * batch_band_rows, hi = std::min(h, lo + batch_band_rows) - 1;
+        if (may_skip)
+            count_band_weak_blends(b, lo, hi, mark_heavy);
         if (!may_skip || !mark_sure_pixels(dst, lo, hi, full_bytes)) {
             std::fill(sure.begin(), sure.end(), 0);
             batch_draw_band(dst, b, rgb, colour16, a);
         } else {
             for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e)
                 draw_where_seen(dst, batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])], lo, hi,
-                                colour16, a);
+                                rgb, colour16, a);
         }
         for (int32_t y = lo; y <= hi; ++y)
             widen_row_after(dst + int64_t{y} * w, sure.data() + static_cast<size_t>(y - lo) * w, w);

@@ -351,9 +351,10 @@ TEST(LineAaBatch, GivesTheBytesOfItsLinesDrawnOneByOne)
 TEST(LineAaBatchWidened, GivesTheBytesOfTheBatchAndThenTheWideningPass)
 {
     // White opaque lines over a light frame, as a second frame sees it, with pixels that do
-    // end at 0 for the pass to read: pixels of 1 that a row line above or a column line left
-    // of them takes to 0 at colour weight 0 (a weak blend), a pixel of 2 under a row line (it
-    // stays 1), a lone 0, a pixel whose byte 3 alone is set, and enough
+    // end at 0 for the pass to read: pixels of 1 that a row line above, a column line left
+    // of them or the first position of a sloped line above takes to 0 at colour weight 0 (a
+    // weak blend), a pixel of 2 under a row line (it stays 1), a lone 0, a pixel whose byte 3
+    // alone is set, and enough
     // lines over the lower rows (two bands of 32 rows) that blends are left out. Then the same
     // lines over the frame they leave, nearly all white. The reference draws every line and
     // then widens each row: a pixel whose left neighbour is not 0 turns 0x00FFFFFF.
@@ -362,8 +363,9 @@ TEST(LineAaBatchWidened, GivesTheBytesOfTheBatchAndThenTheWideningPass)
     struct {
         int32_t x, y;
         uint32_t value;
-    } pixels[] = {{10, 5, 0x00010101}, {52, 3, 0x00010101}, {15, 2, 0x00000002}, {40, 30, 0}, {30, 7, 0x01000000}};
-    std::vector<line_segment> segments = {{5, 4, 20, 4}, {51, 0, 51, 8}, {12, 1, 25, 1}, {58, 0, 58, 6}};
+    } pixels[] = {{10, 5, 0x00010101}, {52, 3, 0x00010101}, {15, 2, 0x00000002}, {40, 30, 0}, {30, 7, 0x01000000},
+                  {20, 6, 0x00010101}};
+    std::vector<line_segment> segments = {{5, 4, 20, 4}, {51, 0, 51, 8}, {12, 1, 25, 1}, {58, 0, 58, 6}, {20, 5, 50, 12}};
     std::mt19937 rng(1044);
     for (int i = 0; i < 120; ++i)
         segments.push_back({static_cast<int32_t>(rng() % 90) - 13, static_cast<int32_t>(rng() % 40) + 10,
@@ -384,9 +386,50 @@ TEST(LineAaBatchWidened, GivesTheBytesOfTheBatchAndThenTheWideningPass)
                 // Right of the pixels taken to 0, and right of byte 3.
                 EXPECT_NE(drawn.at(11, 5), 0x00FFFFFFu);
                 EXPECT_NE(drawn.at(53, 3), 0x00FFFFFFu);
+                EXPECT_NE(drawn.at(21, 6), 0x00FFFFFFu);
                 EXPECT_EQ(drawn.at(31, 7), 0x00FFFFFFu);
             }
         }
+    });
+}
+
+TEST(LineAaBatchWidened, OverAClearedFrameGivesTheBytesOfTheBatchAndThenTheWideningPass)
+{
+    // White opaque lines over a frame of 0: a row line along nearly every row (rows 18 to 21
+    // left out), columns, diagonals, sloped lines, lines cut to the frame's edges and single
+    // points. The first pixel of each pair of a row line is blended at colour weight 0xFFFF,
+    // the second at 0. Row 20 takes a row line over columns 5..30 and then 260 row lines along
+    // row 19, whose second pixels lower it by one each: it ends at 0 although a heavier pixel,
+    // so the pixels right of it keep their own bytes (0). Row 30 takes 100 such blends after
+    // its own row line and stays above 0. Row 18 takes only the blends of the line along row
+    // 17, at weight 0, and stays 0. The reference draws every line and then widens each row.
+    constexpr int32_t w = 64, h = 40;
+    const uint8_t white[3] = {255, 255, 255};
+    std::vector<line_segment> segments;
+    for (int32_t y = 0; y < h; ++y)
+        if (y < 18 || y > 21)
+            segments.push_back({0, y, w - 1, y});
+    segments.push_back({5, 20, 30, 20});
+    for (int i = 0; i < 260; ++i)
+        segments.push_back({5, 19, 30, 19});
+    for (int i = 0; i < 100; ++i)
+        segments.push_back({5, 29, 30, 29});
+    const std::vector<line_segment> others = {
+        {45, 0, 45, 39}, {50, 3, 50, 30}, {62, 0, 62, 39}, {0, 0, 39, 39}, {60, 2, 25, 37}, {5, 0, 50, 38},
+        {63, 10, 0, 14}, {-30, 5, 80, -20}, {70, 50, -10, 45}, {33, 33, 33, 33}, {-5, -5, 3, 70}, {40, 22, 47, 22}};
+    segments.insert(segments.end(), others.begin(), others.end());
+    with_each_lane_width([&] {
+        test_frame drawn(w, h), expected(w, h);
+        line_aa_batch_widened(drawn.data(), segments, white, 255);
+        line_aa_batch(expected.data(), segments, white, 255);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = w - 1; x >= 1; --x)
+                if (expected.at(x - 1, y) != 0)
+                    expected.at(x, y) = 0x00FFFFFFu;
+        ASSERT_EQ(drawn.px, expected.px);
+        EXPECT_EQ(drawn.at(15, 20), 0u);
+        EXPECT_EQ(drawn.at(15, 18), 0u);
+        EXPECT_EQ(drawn.at(15, 30), 0x00FFFFFFu);
     });
 }
 
