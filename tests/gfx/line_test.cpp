@@ -348,6 +348,17 @@ TEST(LineAaBatch, GivesTheBytesOfItsLinesDrawnOneByOne)
     });
 }
 
+// The widened batch's reference: every line drawn opaque, then each row widened from the
+// right (a pixel whose left neighbour is not 0 turns white).
+void batch_then_widen(test_frame &frame, std::span<const line_segment> segments, const uint8_t *rgb)
+{
+    line_aa_batch(frame.data(), segments, rgb, 255);
+    for (int32_t y = 0; y < frame.h; ++y)
+        for (int32_t x = frame.w - 1; x >= 1; --x)
+            if (frame.at(x - 1, y) != 0)
+                frame.at(x, y) = 0x00FFFFFFu;
+}
+
 TEST(LineAaBatchWidened, GivesTheBytesOfTheBatchAndThenTheWideningPass)
 {
     // White opaque lines over a light frame, as a second frame sees it, with pixels that do
@@ -376,11 +387,7 @@ TEST(LineAaBatchWidened, GivesTheBytesOfTheBatchAndThenTheWideningPass)
             drawn.at(p.x, p.y) = expected.at(p.x, p.y) = p.value;
         for (int frame = 1; frame <= 2; ++frame) {
             line_aa_batch_widened(drawn.data(), segments, white, 255);
-            line_aa_batch(expected.data(), segments, white, 255);
-            for (int32_t y = 0; y < h; ++y)
-                for (int32_t x = w - 1; x >= 1; --x)
-                    if (expected.at(x - 1, y) != 0)
-                        expected.at(x, y) = 0x00FFFFFFu;
+            batch_then_widen(expected, segments, white);
             ASSERT_EQ(drawn.px, expected.px) << "frame " << frame;
             if (frame == 1) {
                 // Right of the pixels taken to 0, and right of byte 3.
@@ -421,11 +428,7 @@ TEST(LineAaBatchWidened, OverAClearedFrameGivesTheBytesOfTheBatchAndThenTheWiden
     with_each_lane_width([&] {
         test_frame drawn(w, h), expected(w, h);
         line_aa_batch_widened(drawn.data(), segments, white, 255);
-        line_aa_batch(expected.data(), segments, white, 255);
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = w - 1; x >= 1; --x)
-                if (expected.at(x - 1, y) != 0)
-                    expected.at(x, y) = 0x00FFFFFFu;
+        batch_then_widen(expected, segments, white);
         ASSERT_EQ(drawn.px, expected.px);
         EXPECT_EQ(drawn.at(15, 20), 0u);
         EXPECT_EQ(drawn.at(15, 18), 0u);
