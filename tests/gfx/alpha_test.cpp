@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,26 @@ uint32_t expected_blend(uint32_t d, int h, const uint8_t u[3])
     for (int c = 0; c < 3; ++c)
         out |= uint32_t((coltab[h][u[c]] + coltab[127 - h][byte_of(d, c)]) & 255) << (8 * c);
     return out;
+}
+
+// Runs check(table, loaded, body) under the built-in blend table and under a loaded one, each
+// through the given vector bodies; the default table and the widest body are back afterwards.
+template <class check_fn>
+void for_each_table_and_body(std::initializer_list<vector_lanes::lanes> bodies, check_fn check)
+{
+    for (const bool loaded : {false, true}) {
+        coltab_fill_default();
+        std::optional<synthetic_coltab> other;
+        if (loaded)
+            other.emplace();
+        const alpha_table table = alpha_table_check();
+        for (const vector_lanes::lanes most : bodies) {
+            vector_lanes::set_widest_lanes(most);
+            check(table, loaded, most);
+        }
+    }
+    coltab_fill_default();
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
 struct alpha_case {
@@ -260,9 +281,6 @@ TEST(DrawAlpha, CheckedShortDrawingsFollowTheTable)
 {
     constexpr int w = 40, h = 2;
     render_size_scope size(w, h);
-    struct restore_lanes {
-        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
-    } restore;
     struct mode {
         const char *what;
         uint8_t use_alpha, alpha;
@@ -272,17 +290,10 @@ TEST(DrawAlpha, CheckedShortDrawingsFollowTheTable)
     auto *src = reinterpret_cast<uint32_t *>(pic.pixels);
     for (int i = 0; i < w * h; ++i)
         src[i] = uint32_t(i + 1) * 2654435761u;
-    const vector_lanes::lanes widths[] = {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2,
-                                          vector_lanes::lanes::sse2};
-    for (const bool loaded : {false, true}) {
-        coltab_fill_default();
-        std::optional<synthetic_coltab> other;
-        if (loaded)
-            other.emplace();
-        const alpha_table table = alpha_table_check();
-        EXPECT_EQ(table.built_in, !loaded);
-        for (const vector_lanes::lanes most : widths) {
-            vector_lanes::set_widest_lanes(most);
+    for_each_table_and_body(
+        {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2},
+        [&](const alpha_table &table, bool loaded, vector_lanes::lanes most) {
+            EXPECT_EQ(table.built_in, !loaded);
             for (const mode &m : modes)
                 for (const int n : {1, 3, 4, 5, 8, 9, 17, 33}) {
                     std::vector<uint32_t> frame(w * h), want(w * h);
@@ -301,9 +312,7 @@ TEST(DrawAlpha, CheckedShortDrawingsFollowTheTable)
                         ASSERT_EQ(frame[i], want[i]) << m.what << (loaded ? " (loaded table)" : "") << ", " << n
                                                      << " pixels, pixel " << i << ", lanes " << int(most);
                 }
-        }
-    }
-    coltab_fill_default();
+        });
     picture_free(&pic);
 }
 
@@ -364,9 +373,6 @@ TEST(DrawAlpha, CheckedConstantAlphaGivesEveryRowForEveryPairOfValues)
 // pixels beyond the row untouched.
 TEST(DrawAlphaRow, EachPixelAtItsOwnAlpha)
 {
-    struct restore_lanes {
-        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
-    } restore;
     constexpr int n_max = 13;
     const uint8_t alphas[n_max] = {255, 0, 255, 77, 1, 254, 255, 200, 3, 255, 64, 127, 255};
     uint32_t src[n_max];
@@ -377,14 +383,9 @@ TEST(DrawAlphaRow, EachPixelAtItsOwnAlpha)
     src[0] |= 0xFF000000u;
     src[2] = (src[2] & 0x00FFFFFFu) | 0x02000000u;
     src[6] = (src[6] & 0x00FFFFFFu) | 0x02000000u;
-    for (const bool loaded : {false, true}) {
-        coltab_fill_default();
-        std::optional<synthetic_coltab> other;
-        if (loaded)
-            other.emplace();
-        const alpha_table table = alpha_table_check();
-        for (const vector_lanes::lanes most : {vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
-            vector_lanes::set_widest_lanes(most);
+    for_each_table_and_body(
+        {vector_lanes::lanes::avx2, vector_lanes::lanes::sse2},
+        [&](const alpha_table &table, bool loaded, vector_lanes::lanes most) {
             for (const int n : {1, 3, 4, 5, 8, 12, 13}) {
                 std::vector<uint32_t> frame(n_max + 2), want(n_max + 2);
                 for (int i = 0; i < n_max + 2; ++i)
@@ -400,9 +401,7 @@ TEST(DrawAlphaRow, EachPixelAtItsOwnAlpha)
                     ASSERT_EQ(frame[i], want[i]) << (loaded ? "loaded table, " : "") << n << " pixels, pixel " << i
                                                  << ", lanes " << int(most);
             }
-        }
-    }
-    coltab_fill_default();
+        });
 }
 
 // A band of rows drawn with one alpha per column: every pixel as a single-pixel drawing at
@@ -412,9 +411,6 @@ TEST(DrawAlphaRow, EachPixelAtItsOwnAlpha)
 // a whole step and that do not; the pixels beside and below the band untouched.
 TEST(DrawAlphaRows, EveryRowAsEachPixelAtItsColumnsAlpha)
 {
-    struct restore_lanes {
-        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
-    } restore;
     constexpr int n_max = 21, rows = 4, pitch = n_max + 3, src_pitch = n_max + 1;
     const uint8_t alphas[n_max] = {255, 0, 1, 2, 3, 254, 128, 77, 255, 200, 64,
                                    127, 255, 9, 250, 255, 0, 100, 5, 255, 33};
@@ -424,14 +420,9 @@ TEST(DrawAlphaRows, EveryRowAsEachPixelAtItsColumnsAlpha)
     src[static_cast<size_t>(src_pitch) * 2 + 3] &= 0xFEFFFFFFu; // A 254
     uint32_t &clear = src[static_cast<size_t>(src_pitch) * 3 + 12];
     clear = (clear & 0x00FFFFFFu) | 0x02000000u; // A 2
-    for (const bool loaded : {false, true}) {
-        coltab_fill_default();
-        std::optional<synthetic_coltab> other;
-        if (loaded)
-            other.emplace();
-        const alpha_table table = alpha_table_check();
-        for (const vector_lanes::lanes most : {vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
-            vector_lanes::set_widest_lanes(most);
+    for_each_table_and_body(
+        {vector_lanes::lanes::avx2, vector_lanes::lanes::sse2},
+        [&](const alpha_table &table, bool loaded, vector_lanes::lanes most) {
             for (const int n : {1, 7, 8, 9, 16, 21}) {
                 std::vector<uint32_t> frame(static_cast<size_t>(pitch) * (rows + 1)), want;
                 for (size_t i = 0; i < frame.size(); ++i)
@@ -450,9 +441,7 @@ TEST(DrawAlphaRows, EveryRowAsEachPixelAtItsColumnsAlpha)
                     ASSERT_EQ(frame[i], want[i]) << (loaded ? "loaded table, " : "") << n << " pixels, pixel "
                                                  << i % pitch << ", " << i / pitch << ", lanes " << int(most);
             }
-        }
-    }
-    coltab_fill_default();
+        });
 }
 
 // Own alpha over long rows in which whole groups of pixels are clear (A 0 or 1, row 0 at

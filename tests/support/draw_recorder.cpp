@@ -87,14 +87,19 @@ void rec_line_aa_dotted(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32
         source_draw_engine.line_aa_dotted(dst, x0, y0, x1, y1, n, rgb, alpha, skip_first);
 }
 
+// A strip's piece recorded as the line_aa call it stands for (its first pixel left out).
+void record_strip_piece(uint32_t *dst, line_point from, line_point to, const uint8_t *rgb, uint8_t alpha)
+{
+    draw_call c = line_call(draw_call::line_aa, dst, from.x, from.y, to.x, to.y, rgb);
+    c.alpha = alpha;
+    c.skip_first = 1;
+    active->add(c);
+}
+
 void rec_line_aa_strip(uint32_t *dst, std::span<const line_point> points, const uint8_t *rgb, uint8_t alpha)
 {
-    for (size_t i = 1; i < points.size(); ++i) {
-        draw_call c = line_call(draw_call::line_aa, dst, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, rgb);
-        c.alpha = alpha;
-        c.skip_first = 1;
-        active->add(c);
-    }
+    for (size_t i = 1; i < points.size(); ++i)
+        record_strip_piece(dst, points[i - 1], points[i], rgb, alpha);
     if (active->draws())
         source_draw_engine.line_aa_strip(dst, points, rgb, alpha);
 }
@@ -104,10 +109,7 @@ void rec_line_aa_strip_greys(uint32_t *dst, std::span<const line_point> points, 
 {
     for (size_t i = 1; i < points.size() && i <= greys.size(); ++i) {
         const uint8_t grey[3] = {greys[i - 1], greys[i - 1], greys[i - 1]};
-        draw_call c = line_call(draw_call::line_aa, dst, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, grey);
-        c.alpha = alpha;
-        c.skip_first = 1;
-        active->add(c);
+        record_strip_piece(dst, points[i - 1], points[i], grey, alpha);
     }
     if (active->draws())
         source_draw_engine.line_aa_strip_greys(dst, points, greys, alpha);
