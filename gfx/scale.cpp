@@ -274,32 +274,40 @@ int32_t fitted_height(const picture &pic)
     return std::max(H, static_cast<int32_t>(static_cast<int64_t>(W) * pic.height / pic.width));
 }
 
-// pic fitted into block (null when memory ran out): bands and alpha bytes of block must be
-// 0, as the scaler leaves them; pic's old pixels are released.
-void fit_width_into(picture *pic, uint8_t *block)
+// src fitted into block (null when memory ran out) as the record's new fields: bands and
+// alpha bytes of block must be 0, as the scaler leaves them. src itself is not changed.
+void fit_width_fields(const picture &src, uint8_t *block, picture *out)
 {
     const int32_t W = render_size.width, H = render_size.height;
-    const int32_t pw = pic->width, ph = pic->height;
+    const int32_t pw = src.width, ph = src.height;
     const int32_t c = static_cast<int32_t>(static_cast<int64_t>(W) * ph / pw);
     const int32_t n = std::max(H, c);
-    const bool wide = pic->type == 2;
+    const bool wide = src.type == 2;
     const int32_t band = c < H ? (H - c) / 2 : 0;
     if (block && c > 0) {
         if (wide)
             img_scale_bilinear(reinterpret_cast<uint32_t *>(block) + static_cast<int64_t>(band) * W, W, c,
-                               reinterpret_cast<const uint32_t *>(pic->pixels), pw, ph, 0, 0);
+                               reinterpret_cast<const uint32_t *>(src.pixels), pw, ph, 0, 0);
         else
-            img_scale_bilinear_grey(block + static_cast<int64_t>(band) * W, W, c, pic->pixels, pw, ph, 0, 0);
+            img_scale_bilinear_grey(block + static_cast<int64_t>(band) * W, W, c, src.pixels, pw, ph, 0, 0);
     }
-    picture_free(pic);
-    pic->type = wide ? 2 : 1;
-    pic->width = W;
-    pic->height = n;
-    pic->pixels = block;
+    out->type = wide ? 2 : 1;
+    out->width = W;
+    out->height = n;
+    out->pixels = block;
     // Refitted pictures are read as plain pixel blocks: nothing of the file's palette stays.
-    pic->palette_planes = nullptr;
-    pic->palette_rgb = nullptr;
-    pic->alpha_kind = 0;
+    out->palette_planes = nullptr;
+    out->palette_rgb = nullptr;
+    out->alpha_kind = 0;
+}
+
+// pic fitted into block (null when memory ran out), as fit_width_fields; pic's old pixels
+// are released.
+void fit_width_into(picture *pic, uint8_t *block)
+{
+    picture old = *pic;
+    fit_width_fields(old, block, pic);
+    picture_free(&old);
 }
 
 } // namespace
@@ -328,6 +336,13 @@ void img_fit_width_into(picture *pic, uint8_t *block)
         return;
     std::memset(block, 0, static_cast<size_t>(img_fit_width_bytes(pic)));
     fit_width_into(pic, block);
+}
+
+void img_fit_width_from(const picture *src, uint8_t *zeroed_block, picture *dst)
+{
+    if (fitted_height(*src) == 0)
+        return;
+    fit_width_fields(*src, zeroed_block, dst);
 }
 
 void img_thumb_grey_32x24(const uint8_t *src, uint8_t *dst)

@@ -50,6 +50,12 @@ int64_t img_fit_width_bytes(const picture *pic);
 // the system's first-touch mapping of a new one.
 void img_fit_width_into(picture *pic, uint8_t *block);
 
+// img_fit_width from a picture that stays as it is: src's pixels fitted into zeroed_block,
+// img_fit_width_bytes(src) bytes of 0 (the bands and alpha bytes stay as they are), which
+// becomes dst's pixels; dst's other fields are set as img_fit_width sets them, its old
+// pixels are not released. Nothing is done when img_fit_width_bytes(src) is 0.
+void img_fit_width_from(const picture *src, uint8_t *zeroed_block, picture *dst);
+
 // Point-samples a W x H 8-bit plane into a 32 x 24 thumbnail (768 bytes).
 void img_thumb_grey_32x24(const uint8_t *src, uint8_t *dst);
 
