@@ -274,9 +274,11 @@ int32_t fitted_height(const picture &pic)
     return std::max(H, static_cast<int32_t>(static_cast<int64_t>(W) * pic.height / pic.width));
 }
 
-// src fitted into block (null when memory ran out) as the record's new fields: bands and
-// alpha bytes of block must be 0, as the scaler leaves them. src itself is not changed.
-void fit_width_fields(const picture &src, uint8_t *block, picture *out)
+// src fitted into block (null when memory ran out) as the record's new fields. Without
+// whole_pixels, bands and alpha bytes of block must be 0, as the scaler leaves them; with
+// it, the alpha bytes of a 32-bit src must be 0, the scaler writes whole pixels and the
+// bands are cleared here. src itself is not changed.
+void fit_width_fields(const picture &src, uint8_t *block, picture *out, bool whole_pixels)
 {
     const int32_t W = render_size.width, H = render_size.height;
     const int32_t pw = src.width, ph = src.height;
@@ -285,11 +287,20 @@ void fit_width_fields(const picture &src, uint8_t *block, picture *out)
     const bool wide = src.type == 2;
     const int32_t band = c < H ? (H - c) / 2 : 0;
     if (block && c > 0) {
-        if (wide)
-            img_scale_bilinear(reinterpret_cast<uint32_t *>(block) + static_cast<int64_t>(band) * W, W, c,
-                               reinterpret_cast<const uint32_t *>(src.pixels), pw, ph, 0, 0);
+        auto *scaled = reinterpret_cast<uint32_t *>(block) + static_cast<int64_t>(band) * W;
+        const auto *from = reinterpret_cast<const uint32_t *>(src.pixels);
+        if (wide && whole_pixels)
+            img_scale_bilinear_rgba(scaled, W, c, from, pw, ph, 0, 0);
+        else if (wide)
+            img_scale_bilinear(scaled, W, c, from, pw, ph, 0, 0);
         else
             img_scale_bilinear_grey(block + static_cast<int64_t>(band) * W, W, c, src.pixels, pw, ph, 0, 0);
+    }
+    if (block && whole_pixels) {
+        const int64_t row_bytes = int64_t{W} * (wide ? 4 : 1);
+        const int32_t below = band + std::max(c, 0);
+        std::memset(block, 0, static_cast<size_t>(row_bytes * band));
+        std::memset(block + row_bytes * below, 0, static_cast<size_t>(row_bytes * (n - below)));
     }
     out->type = wide ? 2 : 1;
     out->width = W;
@@ -306,7 +317,7 @@ void fit_width_fields(const picture &src, uint8_t *block, picture *out)
 void fit_width_into(picture *pic, uint8_t *block)
 {
     picture old = *pic;
-    fit_width_fields(old, block, pic);
+    fit_width_fields(old, block, pic, false);
     picture_free(&old);
 }
 
@@ -338,11 +349,20 @@ void img_fit_width_into(picture *pic, uint8_t *block)
     fit_width_into(pic, block);
 }
 
-void img_fit_width_from(const picture *src, uint8_t *zeroed_block, picture *dst)
+void img_fit_width_from(picture *src, uint8_t *block, picture *dst)
 {
     if (fitted_height(*src) == 0)
         return;
-    fit_width_fields(*src, zeroed_block, dst);
+    if (src->type == 2) {
+        // Scaled without alpha, the whole pixels come out as img_fit_width makes them over
+        // a zeroed block, whose alpha bytes the scaler keeps: so block need not be cleared
+        // first, nor read.
+        auto *px = reinterpret_cast<uint32_t *>(src->pixels);
+        const int64_t count = int64_t{src->width} * src->height;
+        for (int64_t i = 0; i < count; ++i)
+            px[i] &= 0x00FFFFFFu;
+    }
+    fit_width_fields(*src, block, dst, true);
 }
 
 void img_thumb_grey_32x24(const uint8_t *src, uint8_t *dst)

@@ -10,7 +10,6 @@
 #include "platform/platform.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -96,19 +95,14 @@ void record_to_spare(picture &pic, int32_t &index, spare_blocks &spare)
 // afresh. Time steps run one at a time on the core thread, so the decks share them.
 decode_blocks load_blocks;
 
-// The zeroed block of bytes bytes for a fitted picture: a spare block of exactly that size
-// (a slot change that releases a picture and loads one of the same size then maps no new
-// pages for it), else a new counted one; null when memory ran out or bytes is too large.
-// The scaler keeps each pixel's alpha byte, so it reads the block before it writes it: a
-// new block is written here first too, as a page first read and then written is mapped
-// twice over.
+// The block of bytes bytes for a fitted picture: a spare block of exactly that size (a slot
+// change that releases a picture and loads one of the same size then maps no new pages for
+// it), else a new counted one; null when memory ran out or bytes is too large.
 uint8_t *fitted_block(int64_t bytes, spare_blocks &spare)
 {
     uint8_t *block = spare.take(bytes);
     if (!block && bytes <= INT32_MAX)
         alloc_mem(&block, static_cast<int32_t>(bytes), 1);
-    if (block)
-        std::memset(block, 0, static_cast<size_t>(bytes));
     return block;
 }
 
