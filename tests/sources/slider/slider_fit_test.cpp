@@ -57,8 +57,9 @@ protected:
 
 TEST_F(SliderFit, EverySlotHoldsTheBytesOfFreshLoads)
 {
-    deck.read_line("bank,f");
-    const int32_t first = slider_banks[slider_bank_of_key('F')].first;
+    const int32_t bank = slider_bank_of_key('F');
+    deck.read_line("bank," + std::to_string(bank));
+    const int32_t first = slider_banks[bank].first;
     // Two rounds of the bank, so that every picture is also loaded into reused blocks.
     for (int slot = 0; slot < 13; ++slot) {
         deck.read_line("time," + std::to_string(slot % 6 * 2000));
