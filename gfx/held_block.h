@@ -19,8 +19,8 @@ struct held_block {
     ~held_block();
 
     // A block of at least bytes bytes holding whatever was written last (a new one is
-    // zeroed), or null when bytes is negative, above INT32_MAX, or memory ran out (then
-    // logged by alloc_mem, io_error_flag set, and the old block released).
+    // zeroed). Null, with the old block released, when bytes is negative or above
+    // INT32_MAX, or when memory ran out (which alloc_mem logs, setting io_error_flag).
     uint8_t *at_least(int64_t bytes);
 
     // Hands the block over to the caller, who releases it with std::free; empty afterwards.
