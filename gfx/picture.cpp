@@ -38,6 +38,13 @@ int img_alloc_grey(picture *pic, int32_t w, int32_t h)
     return alloc_picture(pic, w, h, 1, 1);
 }
 
+void img_grey_to_rgba_into(const picture *grey, uint32_t *out)
+{
+    const int64_t count = static_cast<int64_t>(grey->width) * grey->height;
+    for (int64_t i = 0; i < count; ++i)
+        out[i] = grey->pixels[i] * 0x010101u;
+}
+
 int img_grey_to_rgba(picture *pic)
 {
     if (pic->type != 1)
@@ -48,9 +55,7 @@ int img_grey_to_rgba(picture *pic)
     uint8_t *block = nullptr;
     if (!alloc_mem(&block, static_cast<int32_t>(count * 4), 0))
         return 0;
-    uint32_t *out = reinterpret_cast<uint32_t *>(block);
-    for (int64_t i = 0; i < count; ++i)
-        out[i] = pic->pixels[i] * 0x010101u;
+    img_grey_to_rgba_into(pic, reinterpret_cast<uint32_t *>(block));
     picture_free(pic);
     mem_usage.fetch_add(count * 4);
     pic->pixels = block;

@@ -31,6 +31,10 @@ int img_alloc_grey(picture *pic, int32_t w, int32_t h);
 // when the picture was not 8-bit or memory ran out (it then keeps its pixels).
 int img_grey_to_rgba(picture *pic);
 
+// The pixels of an 8-bit picture as img_grey_to_rgba makes them, written to out (width x
+// height 32-bit pixels); grey is left as it is.
+void img_grey_to_rgba_into(const picture *grey, uint32_t *out);
+
 // A 32-bit picture record of the render size over a frame's pixels (the record owns nothing:
 // never free it), for drawing from a frame as from a picture.
 picture img_frame_picture(uint32_t *frame);

@@ -49,22 +49,27 @@ picture_source find_picture(const char *name)
     return src;
 }
 
-// Runs the decoder that fits the source. True when it succeeded and left pixels.
-bool decode(const picture_source &src, picture *pic)
-{
-    bool ok = false;
-    if (src.kind == picture_kind::tga)
-        ok = src.in_pack() ? tga_load_datapack(src.path.c_str(), src.distance, src.size, pic) == 0
-                           : tga_load(src.path.c_str(), 0, pic) == 0;
-    else if (src.kind == picture_kind::jpeg)
-        ok = jpeg_load_file(src.path.c_str(), src.distance, pic) == 1;
-    return ok && pic->pixels != nullptr;
-}
-
 int64_t pixel_bytes(const picture &pic)
 {
     const int64_t count = int64_t(pic.width) * pic.height;
     return pic.type == 2 ? count * 4 : count;
+}
+
+// Runs the decoder that fits the source, into the held blocks when there are any. True when
+// it succeeded and left pixels.
+bool decode(const picture_source &src, picture *pic, decode_blocks *held = nullptr)
+{
+    bool ok = false;
+    if (src.kind == picture_kind::tga) {
+        ok = src.in_pack() ? tga_load_datapack(src.path.c_str(), src.distance, src.size, pic, held) == 0
+                           : tga_load(src.path.c_str(), 0, pic, held) == 0;
+    } else if (src.kind == picture_kind::jpeg) {
+        ok = jpeg_load_file(src.path.c_str(), src.distance, pic) == 1;
+        // The JPEG decoder makes a block of its own: the holder keeps it from now on.
+        if (ok && held)
+            held->pixels.adopt(pic->pixels, pixel_bytes(*pic));
+    }
+    return ok && pic->pixels != nullptr;
 }
 
 int load_failed(const char *format, const char *name)
@@ -104,6 +109,19 @@ int picture_load(const char *name, picture *pic, int32_t width, int32_t height)
     mem_usage.fetch_add(pixel_bytes(*pic));
     if (!resampled_ok)
         return load_failed("FILEREAD ERROR: %s", name);
+    return 0;
+}
+
+int picture_load_held(const char *name, picture *pic, decode_blocks *blocks)
+{
+    const picture_source src = find_picture(name);
+    if (!decode(src, pic, blocks) || io_error_flag.load()) {
+        // The pixels stay the holder's; palettes a colour-mapped file brought are the record's.
+        std::free(pic->palette_planes);
+        std::free(pic->palette_rgb);
+        *pic = {};
+        return load_failed("FILEREAD ERROR: %s", name);
+    }
     return 0;
 }
 

@@ -10,6 +10,7 @@
 // thread at once; mem_usage and io_error_flag are shared atomics.
 #pragma once
 
+#include "gfx/held_block.h"
 #include "gfx/picture.h"
 
 #include <cstdint>
@@ -23,6 +24,16 @@
 // "FILEREAD ERROR: %s" with the name as given, clears io_error_flag, returns 1. When only
 // the resampling block could not be had, pic keeps the decoded pixels at their own size.
 int picture_load(const char *name, picture *pic, int32_t width, int32_t height);
+
+// picture_load at the file's own size into the caller's held blocks, for a caller that loads
+// picture after picture: the same pixels, log lines and results, but a TGA's stored bytes,
+// unpacked file bytes and pixels reuse blocks->packed, ->file and ->pixels (grown when too
+// small) instead of new blocks. pic must come without pixels or palettes. On success its
+// pixels point into blocks->pixels, which stay the holder's (never release them through
+// pic); the palettes of a colour-mapped TGA are pic's own. Nothing is added to mem_usage:
+// the caller counts what it keeps. A JPEG is decoded into a new block, which the holder
+// then keeps. On failure pic is left empty.
+int picture_load_held(const char *name, picture *pic, decode_blocks *blocks);
 
 // Learns a picture's type, width and height without keeping pixels and returns 0, or 1.
 // A TGA file on disk has only its header read (pixels untouched); a TGA in the pack or any

@@ -274,32 +274,51 @@ int32_t fitted_height(const picture &pic)
     return std::max(H, static_cast<int32_t>(static_cast<int64_t>(W) * pic.height / pic.width));
 }
 
-// pic fitted into block (null when memory ran out): bands and alpha bytes of block must be
-// 0, as the scaler leaves them; pic's old pixels are released.
-void fit_width_into(picture *pic, uint8_t *block)
+// src fitted into block (null when memory ran out) as the record's new fields. Without
+// whole_pixels, bands and alpha bytes of block must be 0, as the scaler leaves them; with
+// it, the alpha bytes of a 32-bit src must be 0, the scaler writes whole pixels and the
+// bands are cleared here. src itself is not changed.
+void fit_width_fields(const picture &src, uint8_t *block, picture *out, bool whole_pixels)
 {
     const int32_t W = render_size.width, H = render_size.height;
-    const int32_t pw = pic->width, ph = pic->height;
+    const int32_t pw = src.width, ph = src.height;
     const int32_t c = static_cast<int32_t>(static_cast<int64_t>(W) * ph / pw);
     const int32_t n = std::max(H, c);
-    const bool wide = pic->type == 2;
+    const bool wide = src.type == 2;
     const int32_t band = c < H ? (H - c) / 2 : 0;
     if (block && c > 0) {
-        if (wide)
-            img_scale_bilinear(reinterpret_cast<uint32_t *>(block) + static_cast<int64_t>(band) * W, W, c,
-                               reinterpret_cast<const uint32_t *>(pic->pixels), pw, ph, 0, 0);
+        auto *scaled = reinterpret_cast<uint32_t *>(block) + static_cast<int64_t>(band) * W;
+        const auto *from = reinterpret_cast<const uint32_t *>(src.pixels);
+        if (wide && whole_pixels)
+            img_scale_bilinear_rgba(scaled, W, c, from, pw, ph, 0, 0);
+        else if (wide)
+            img_scale_bilinear(scaled, W, c, from, pw, ph, 0, 0);
         else
-            img_scale_bilinear_grey(block + static_cast<int64_t>(band) * W, W, c, pic->pixels, pw, ph, 0, 0);
+            img_scale_bilinear_grey(block + static_cast<int64_t>(band) * W, W, c, src.pixels, pw, ph, 0, 0);
     }
-    picture_free(pic);
-    pic->type = wide ? 2 : 1;
-    pic->width = W;
-    pic->height = n;
-    pic->pixels = block;
+    if (block && whole_pixels) {
+        const int64_t row_bytes = int64_t{W} * (wide ? 4 : 1);
+        const int32_t below = band + std::max(c, 0);
+        std::memset(block, 0, static_cast<size_t>(row_bytes * band));
+        std::memset(block + row_bytes * below, 0, static_cast<size_t>(row_bytes * (n - below)));
+    }
+    out->type = wide ? 2 : 1;
+    out->width = W;
+    out->height = n;
+    out->pixels = block;
     // Refitted pictures are read as plain pixel blocks: nothing of the file's palette stays.
-    pic->palette_planes = nullptr;
-    pic->palette_rgb = nullptr;
-    pic->alpha_kind = 0;
+    out->palette_planes = nullptr;
+    out->palette_rgb = nullptr;
+    out->alpha_kind = 0;
+}
+
+// pic fitted into block (null when memory ran out), as fit_width_fields; pic's old pixels
+// are released.
+void fit_width_into(picture *pic, uint8_t *block)
+{
+    picture old = *pic;
+    fit_width_fields(old, block, pic, false);
+    picture_free(&old);
 }
 
 } // namespace
@@ -328,6 +347,22 @@ void img_fit_width_into(picture *pic, uint8_t *block)
         return;
     std::memset(block, 0, static_cast<size_t>(img_fit_width_bytes(pic)));
     fit_width_into(pic, block);
+}
+
+void img_fit_width_from(picture *src, uint8_t *block, picture *dst)
+{
+    if (fitted_height(*src) == 0)
+        return;
+    if (src->type == 2) {
+        // Scaled without alpha, the whole pixels come out as img_fit_width makes them over
+        // a zeroed block, whose alpha bytes the scaler keeps: so block need not be cleared
+        // first, nor read.
+        auto *px = reinterpret_cast<uint32_t *>(src->pixels);
+        const int64_t count = int64_t{src->width} * src->height;
+        for (int64_t i = 0; i < count; ++i)
+            px[i] &= 0x00FFFFFFu;
+    }
+    fit_width_fields(*src, block, dst, true);
 }
 
 void img_thumb_grey_32x24(const uint8_t *src, uint8_t *dst)

@@ -50,6 +50,13 @@ int64_t img_fit_width_bytes(const picture *pic);
 // the system's first-touch mapping of a new one.
 void img_fit_width_into(picture *pic, uint8_t *block);
 
+// img_fit_width from a picture kept by the caller: src's pixels fitted into block, which
+// holds img_fit_width_bytes(src) bytes of any content and becomes dst's pixels, with the
+// bytes img_fit_width makes (dst's other fields as it sets them; dst's old pixels are not
+// released). src keeps its size and colours, but the alpha bytes of a 32-bit src become 0.
+// Nothing is done when img_fit_width_bytes(src) is 0.
+void img_fit_width_from(picture *src, uint8_t *block, picture *dst);
+
 // Point-samples a W x H 8-bit plane into a 32 x 24 thumbnail (768 bytes).
 void img_thumb_grey_32x24(const uint8_t *src, uint8_t *dst);
 

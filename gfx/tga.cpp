@@ -64,16 +64,25 @@ struct file_handle {
     bool write_all(const void *src, int64_t size) const { return sys_file_write(fd, src, size) == size; }
 };
 
-// A block from alloc_mem (uncounted) released unless handed over.
+// A block from alloc_mem (uncounted) released unless handed over, or one of the caller's
+// held blocks (never released here; it may hold bytes of an earlier load, which every user
+// below overwrites before reading).
 struct block {
     uint8_t *p = nullptr;
+    held_block *held = nullptr;
     block() = default;
-    explicit block(int64_t size)
+    explicit block(int64_t size, held_block *from = nullptr) : held(from)
     {
-        if (size >= 0 && size <= INT32_MAX)
+        if (held)
+            p = held->at_least(size);
+        else if (size >= 0 && size <= INT32_MAX)
             alloc_mem(&p, static_cast<int32_t>(size), 0);
     }
-    ~block() { std::free(p); }
+    ~block()
+    {
+        if (!held)
+            std::free(p);
+    }
     block(const block &) = delete;
     block &operator=(const block &) = delete;
     uint8_t *release()
@@ -127,13 +136,13 @@ void log_unreadable(const char *name, const tga_header &h)
 
 // Decodes a whole picture from file (size >= bytes_needed, checked by the caller) into pic.
 // -1 when a block cannot be allocated; pic is then unchanged.
-int decode(const uint8_t *file, const tga_header &h, bool keep_alpha, picture *pic)
+int decode(const uint8_t *file, const tga_header &h, bool keep_alpha, picture *pic, held_block *pixels)
 {
     const int32_t w = h.width, ht = h.height;
     const int64_t count = int64_t(w) * ht;
     const uint8_t *body = file + data_offset(h);
     if (h.image_type == 3) {
-        block px(count);
+        block px(count, pixels);
         if (!px.p)
             return -1;
         for (int32_t r = 0; r < ht; ++r)
@@ -142,7 +151,7 @@ int decode(const uint8_t *file, const tga_header &h, bool keep_alpha, picture *p
         pic->type = 1;
         pic->alpha_kind = 0;
     } else if (h.image_type == 2) {
-        block px(count * 4);
+        block px(count * 4, pixels);
         if (!px.p)
             return -1;
         const int in_bytes = h.depth / 8;
@@ -160,7 +169,7 @@ int decode(const uint8_t *file, const tga_header &h, bool keep_alpha, picture *p
         pic->type = 2;
         pic->alpha_kind = (in_bytes == 4 && keep_alpha) ? 2 : 0;
     } else {
-        block px(count), planes(colour_map_size), rgb(colour_map_size);
+        block px(count, pixels), planes(colour_map_size), rgb(colour_map_size);
         if (!px.p || !planes.p || !rgb.p)
             return -1;
         // Entry i of the file goes to entry 255 - i, matching the complemented indices.
@@ -252,7 +261,7 @@ int tga_read_header(const char *path, int32_t distance, picture *pic)
     return 0;
 }
 
-int tga_load(const char *path, int32_t distance, picture *pic)
+int tga_load(const char *path, int32_t distance, picture *pic, decode_blocks *held)
 {
     int64_t available = 0;
     file_handle file(open_at(path, distance, &available));
@@ -269,7 +278,7 @@ int tga_load(const char *path, int32_t distance, picture *pic)
         log_unreadable(path, h);
         return -1;
     }
-    block bytes(needed);
+    block bytes(needed, held ? &held->file : nullptr);
     if (!bytes.p)
         return -1;
     std::memcpy(bytes.p, raw, header_size);
@@ -277,10 +286,10 @@ int tga_load(const char *path, int32_t distance, picture *pic)
         log_unreadable(path, h);
         return -1;
     }
-    return decode(bytes.p, h, true, pic);
+    return decode(bytes.p, h, true, pic, held ? &held->pixels : nullptr);
 }
 
-int tga_load_datapack(const char *pack_path, int32_t distance, int32_t size, picture *pic)
+int tga_load_datapack(const char *pack_path, int32_t distance, int32_t size, picture *pic, decode_blocks *held)
 {
     int64_t available = 0;
     file_handle file(open_at(pack_path, distance, &available));
@@ -296,11 +305,11 @@ int tga_load_datapack(const char *pack_path, int32_t distance, int32_t size, pic
         log_printf("ERROR (tga_load) >> damaged pack entry in %s", pack_path);
         return -1;
     }
-    block packed(packed_size > 0 ? packed_size : 1);
+    block packed(packed_size > 0 ? packed_size : 1, held ? &held->packed : nullptr);
     if (!packed.p || !file.read_all(packed.p, packed_size))
         return -1;
     datapack_descramble(packed.p, static_cast<int32_t>(packed_size));
-    block bytes(int64_t(unpacked) > 0 ? int64_t(unpacked) : 1);
+    block bytes(int64_t(unpacked) > 0 ? int64_t(unpacked) : 1, held ? &held->file : nullptr);
     if (!bytes.p)
         return -1;
     uLongf length = unpacked;
@@ -318,7 +327,7 @@ int tga_load_datapack(const char *pack_path, int32_t distance, int32_t size, pic
         log_unreadable(pack_path, h);
         return -1;
     }
-    return decode(bytes.p, h, false, pic);
+    return decode(bytes.p, h, false, pic, held ? &held->pixels : nullptr);
 }
 
 int tga_save(const char *name, const uint8_t *pixels, int32_t width, int32_t height, int32_t kind,

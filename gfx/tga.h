@@ -20,6 +20,7 @@
 // No state is kept between calls: threads may load and save different files at once.
 #pragma once
 
+#include "gfx/held_block.h"
 #include "gfx/picture.h"
 
 #include <cstdint>
@@ -29,13 +30,19 @@
 int tga_read_header(const char *path, int32_t distance, picture *pic);
 
 // Loads a picture from a file. 32-bit files keep their alpha (alpha_kind 2). 0 or -1.
-int tga_load(const char *path, int32_t distance, picture *pic);
+// With held blocks, the file's bytes and the pixels go into held->file and held->pixels
+// (grown when too small) instead of new blocks: the record's pixels then point into
+// held->pixels, which stays the holder's; the palettes of a colour-mapped file are still
+// new blocks of the record. The pixels are the same bytes either way.
+int tga_load(const char *path, int32_t distance, picture *pic, decode_blocks *held = nullptr);
 
 // Loads a picture entry of the data pack in the file pack_path: the entry starts distance
 // bytes before the end and holds size bytes with its 4-byte size word. The same kinds as on
 // disk, but alpha_kind is always 0. 0, or -1 when the pack cannot be read, the entry does
-// not unpack or the picture inside is not one the readers take.
-int tga_load_datapack(const char *pack_path, int32_t distance, int32_t size, picture *pic);
+// not unpack or the picture inside is not one the readers take. Held blocks as for
+// tga_load, the stored bytes also going into held->packed.
+int tga_load_datapack(const char *pack_path, int32_t distance, int32_t size, picture *pic,
+                      decode_blocks *held = nullptr);
 
 // Saves pixels as a TGA file replacing any file of that name: kind 2 takes 32-bit pixels
 // (B, G, R, A, top down) and writes a 24-bit true-colour file, kind 1 takes 8-bit pixels

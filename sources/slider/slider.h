@@ -27,7 +27,8 @@
 //
 // Threads: renders of several decks run at once; each writes only its deck's frame and its
 // own row's preview. The tables are written at message 0, and (order entries, the banks'
-// times and settings) by time steps, input and panels on the core thread.
+// times and settings) by time steps, input and panels on the core thread. The time steps of
+// all decks decode their pictures into one set of blocks, kept for the module's life.
 //
 // The procedure is slider_proc (sources/module_procs.h): 0 load, 1 reset, 2 time step,
 // 3 input, 4 render, 5 and 6 state lines, 7 close, 8 copied and 16 pasted (the records are

@@ -3,9 +3,13 @@
 #include "sources/slider/slider.h"
 
 #include "core/frames.h"
+#include "core/memory.h"
+#include "gfx/held_block.h"
 #include "gfx/picture_load.h"
 #include "gfx/scale.h"
 #include "platform/platform.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -86,25 +90,58 @@ void record_to_spare(picture &pic, int32_t &index, spare_blocks &spare)
     record_empty(pic, index, true);
 }
 
+// The blocks that every deck's loads decode into, kept from load to load, so that a slot
+// change decodes into memory the first loads mapped instead of pages the system must map
+// afresh. Time steps run one at a time on the core thread, so the decks share them.
+decode_blocks load_blocks;
+
+// The block of bytes bytes for a fitted picture: a spare block of exactly that size (a slot
+// change that releases a picture and loads one of the same size then maps no new pages for
+// it), else a new counted one; null when memory ran out or bytes is too large.
+uint8_t *fitted_block(int64_t bytes, spare_blocks &spare)
+{
+    uint8_t *block = spare.take(bytes);
+    if (!block && bytes <= INT32_MAX)
+        alloc_mem(&block, static_cast<int32_t>(bytes), 1);
+    return block;
+}
+
 // Loads table entry g into pic at the frame width; false, with pic empty, when any stage
-// leaves it without pixels or not fitting the frame. A spare block of exactly the fitted
-// size takes the fitted pixels: a slot change that releases a picture and loads one of the
-// same size then maps no new pages for it.
+// leaves it without pixels or not fitting the frame. The file is decoded into the held
+// blocks and fitted from there into a block of pic's own.
 bool picture_fit_load(picture &pic, int32_t g, spare_blocks &spare)
 {
     pic = {};
-    if (picture_load(slider_pictures.entries[g].path, &pic, -1, -1) != 0 || !pic.pixels) {
-        pic = {};
+    picture decoded{};
+    if (picture_load_held(slider_pictures.entries[g].path, &decoded, &load_blocks) != 0)
         return false;
+    // A colour-mapped file's palettes are never drawn from: the fitted picture has none.
+    std::free(decoded.palette_planes);
+    std::free(decoded.palette_rgb);
+    decoded.palette_planes = nullptr;
+    decoded.palette_rgb = nullptr;
+    held_block *decoded_in = &load_blocks.pixels;
+    if (decoded.type == 1) {
+        // The file's bytes are spent once the picture is decoded: their block takes the
+        // 32-bit pixels of an 8-bit picture.
+        uint8_t *wide = load_blocks.file.at_least(int64_t{4} * decoded.width * decoded.height);
+        if (!wide)
+            return false;
+        img_grey_to_rgba_into(&decoded, reinterpret_cast<uint32_t *>(wide));
+        decoded.pixels = wide;
+        decoded.type = 2;
+        decoded_in = &load_blocks.file;
     }
-    if (pic.type == 1)
-        img_grey_to_rgba(&pic);
-    if (pic.type == 2) {
-        const int64_t fitted = img_fit_width_bytes(&pic);
-        if (uint8_t *block = fitted > 0 ? spare.take(fitted) : nullptr)
-            img_fit_width_into(&pic, block);
-        else
-            img_fit_width(&pic);
+    if (decoded.type != 2)
+        return false;
+    const int64_t fitted = img_fit_width_bytes(&decoded);
+    if (fitted == 0) {
+        // Already the frame's size: the record takes the decoded block itself.
+        pic = decoded;
+        pic.pixels = decoded_in->take();
+        mem_usage.fetch_add(int64_t{4} * pic.width * pic.height);
+    } else if (uint8_t *block = fitted_block(fitted, spare)) {
+        img_fit_width_from(&decoded, block, &pic);
     }
     const bool fits = pic.pixels && pic.type == 2 && pic.width == render_size.width &&
                       pic.height >= render_size.height;

@@ -1,0 +1,79 @@
+// The slider's pictures fitted to the frame width through the blocks it keeps between loads:
+// slot after slot, of every size and kind, each record holds the bytes of a fresh load.
+#include "gfx/picture_load.h"
+#include "tests/sources/slider/slider_support.h"
+
+#include <cstring>
+
+namespace {
+
+// A body of w x h pixels of bytes_per_pixel bytes, alpha too, differing from byte to byte.
+std::vector<uint8_t> patterned(int w, int h, int bytes_per_pixel, int seed)
+{
+    std::vector<uint8_t> body(static_cast<size_t>(w) * h * bytes_per_pixel);
+    for (size_t k = 0; k < body.size(); ++k)
+        body[k] = static_cast<uint8_t>(k * 11 + k / 7 + seed);
+    return body;
+}
+
+// The picture of table entry g as a fresh load makes it: loaded, widened, fitted.
+picture fresh_fit(int32_t g)
+{
+    picture pic{};
+    EXPECT_EQ(picture_load(slider_pictures.entries[g].path, &pic, -1, -1), 0);
+    img_grey_to_rgba(&pic);
+    img_fit_width(&pic);
+    return pic;
+}
+
+class SliderFit : public SliderDeck {
+protected:
+    void SetUp() override
+    {
+        SliderDeck::SetUp();
+        // The frame is 8 x 6. Fitted sizes by slot: 8 x 12, 8 x 6 with bands, 8 x 12 from
+        // 8 bits, 8 x 6 as it stands, 8 x 12, 8 x 6 with bands. Two slots on, a picture of
+        // the same fitted size takes the block of the one released, the frame-sized one's
+        // alpha included; the decode blocks shrink and grow between them.
+        struct file {
+            uint8_t type, depth;
+            uint16_t w, h;
+        } const files[] = {{2, 32, 4, 6}, {2, 24, 16, 6}, {3, 8, 8, 12},
+                           {2, 32, 8, 6}, {2, 24, 4, 6},  {2, 32, 16, 6}};
+        std::string list;
+        for (int k = 0; k < 6; ++k) {
+            const file &f = files[k];
+            const std::string name = "p" + std::to_string(k) + ".tga";
+            tree.put("slider\\fit\\" + name, tga_file(f.type, f.depth, f.w, f.h, patterned(f.w, f.h, f.depth / 8, k)));
+            list += name + "\n";
+        }
+        tree.put("slider\\fit\\list.txt", list);
+        tree.put("slider\\list.txt", "f fit 1000 1000\n");
+        start();
+    }
+};
+
+} // namespace
+
+TEST_F(SliderFit, EverySlotHoldsTheBytesOfFreshLoads)
+{
+    const int32_t bank = slider_bank_of_key('F');
+    deck.read_line("bank," + std::to_string(bank));
+    const int32_t first = slider_banks[bank].first;
+    // Two rounds of the bank, so that every picture is also loaded into reused blocks.
+    for (int slot = 0; slot < 13; ++slot) {
+        deck.read_line("time," + std::to_string(slot % 6 * 2000));
+        step();
+        for (const picture *shown : {&inst().current, &inst().next}) {
+            const int32_t g = shown == &inst().current ? inst().current_index : inst().next_index;
+            SCOPED_TRACE(testing::Message() << "slot " << slot << " picture " << g - first);
+            picture fresh = fresh_fit(g);
+            ASSERT_NE(shown->pixels, nullptr);
+            EXPECT_EQ(shown->type, 2);
+            EXPECT_EQ(shown->width, fresh.width);
+            ASSERT_EQ(shown->height, fresh.height);
+            EXPECT_EQ(std::memcmp(shown->pixels, fresh.pixels, size_t{4} * fresh.width * fresh.height), 0);
+            picture_free(&fresh);
+        }
+    }
+}
