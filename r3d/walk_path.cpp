@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -133,8 +134,10 @@ void project_samples(int32_t count, const float *x, const float *y, float *z, in
 template <class run_drawer>
 struct strip_runs {
     run_drawer draw_run;
-    line_point run[256] = {};
+    line_point run[256]; // left unset: only the first held are read
     size_t held = 0;
+
+    explicit strip_runs(run_drawer drawer) : draw_run(drawer) {}
 
     void draw() { draw_run(std::span<const line_point>(run, held)); }
     void add(int32_t x, int32_t y, float depth)
@@ -157,6 +160,53 @@ struct strip_runs {
         held = 0;
     }
 };
+
+// The fan-out factors of points 0..count - 1 of a path spread by time into out: 1 for the
+// first, each next one the last plus time * 0.001 * (k >> 3), then plus time * 0.005 * (k >> 4)
+// for point k, in double precision and rounded to single precision after each sum.
+void fan_factors_into(float time, int begin, int count, float *out)
+{
+    float f = begin == 0 ? 1.0f : out[begin - 1];
+    for (int k = std::max(begin, 1); k < count; ++k) {
+        f = static_cast<float>(f + ((k - 1) >> 3) * static_cast<double>(time) * 0.001);
+        f = static_cast<float>(f + ((k - 1) >> 4) * static_cast<double>(time) * 0.005);
+        out[k] = f;
+    }
+    if (begin == 0 && count > 0)
+        out[0] = 1.0f;
+}
+
+// The factors of a short path (at most 65 points, 32 pairs). The sums run one after another,
+// each waiting for the last, and the faces of a model share few spreads: each thread keeps
+// the factors of the spreads it met last, one slot per spread's bit pattern.
+constexpr int cached_factors = 65;
+
+struct factor_slot {
+    uint32_t time_bits = 0;
+    int32_t count = 0; // factors held; 0 for an empty slot
+    float f[cached_factors];
+};
+
+// The factors of a path of count points spread by time: kept ones, or own filled in.
+const float *fan_factors(float time, int count, float *own)
+{
+    if (count > cached_factors) {
+        fan_factors_into(time, 0, count, own);
+        return own;
+    }
+    thread_local factor_slot slots[64];
+    const auto bits = std::bit_cast<uint32_t>(time);
+    factor_slot &slot = slots[(bits * 2654435761u) >> 26];
+    if (slot.count == 0 || slot.time_bits != bits) {
+        slot.time_bits = bits;
+        slot.count = 0;
+    }
+    if (slot.count < count) {
+        fan_factors_into(time, slot.count, count, slot.f);
+        slot.count = count;
+    }
+    return slot.f;
+}
 
 // The path's runs, each handed to draw_run with the path's alpha.
 template <class run_drawer>
@@ -192,14 +242,13 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
     const float depth = depth_sum / static_cast<float>(count + 1);
 
     const point3 origin = points[0];
-    float f = 1.0f;
+    float own_factors[obj3d_path_points];
+    const float *f = fan_factors(time, count, own_factors);
     for (int k = 0; k < count; ++k) {
         point3 &p = points[k];
-        p.x = origin.x + (p.x - origin.x) * f;
-        p.y = origin.y + (p.y - origin.y) * f;
-        p.z = origin.z + (p.z - origin.z) * f;
-        f = static_cast<float>(f + (k >> 3) * static_cast<double>(time) * 0.001);
-        f = static_cast<float>(f + (k >> 4) * static_cast<double>(time) * 0.005);
+        p.x = origin.x + (p.x - origin.x) * f[k];
+        p.y = origin.y + (p.y - origin.y) * f[k];
+        p.z = origin.z + (p.z - origin.z) * f[k];
     }
 
     const int segments = (count - 2) / 2;
