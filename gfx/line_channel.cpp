@@ -122,7 +122,12 @@ void line_aa_strip_channel(uint8_t *plane, std::span<const line_point> points, u
         const bool inside = (static_cast<uint32_t>(x0) <= last_x) & (static_cast<uint32_t>(x1) <= last_x) &
                             (static_cast<uint32_t>(y0) <= last_y) & (static_cast<uint32_t>(y1) <= last_y);
         if (!inside) {
-            cut_piece(plane, w, x0, y0, x1, y1, lanes);
+            // Most such pieces of a curve lie wholly beyond one edge of the frame, where the
+            // clipper would reject them.
+            const bool beyond = ((x0 < 0) & (x1 < 0)) | ((x0 >= width) & (x1 >= width)) | ((y0 < 0) & (y1 < 0)) |
+                                ((y0 >= height) & (y1 >= height));
+            if (!beyond)
+                cut_piece(plane, w, x0, y0, x1, y1, lanes);
             continue;
         }
         const int32_t dx = x1 - x0, dy = y1 - y0;

@@ -1,14 +1,15 @@
 // A walk drawn as a curved path. The curve's samples are worked out several at a time: the
 // Bezier weights of every sample parameter are taken once per step from a table, the three
-// coordinates summed two samples at a time in double precision and projected four at a time
-// in single precision, in the same operations and order as bezier_quad and project_point, so
-// every sample lands on the pixel that one sample at a time gives it.
+// coordinates summed two samples at a time (four with AVX2) in double precision and projected
+// four at a time in single precision, in the same operations and order as bezier_quad and
+// project_point, so every sample lands on the pixel that one sample at a time gives it.
 #include "r3d/face_walk.h"
 
 #include "core/frames.h"
 #include "gfx/line_channel.h"
+#include "gfx/vector_lanes.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <bit>
@@ -93,6 +94,31 @@ void sample_segment(const step_samples &t, int32_t first, int32_t last, int32_t 
         _mm_storel_pi(reinterpret_cast<__m64 *>(x + (k - base)), curve(ax, bx, cx));
         _mm_storel_pi(reinterpret_cast<__m64 *>(y + (k - base)), curve(ay, by, cy));
         _mm_storel_pi(reinterpret_cast<__m64 *>(z + (k - base)), curve(az, bz, cz));
+    }
+}
+
+// One coordinate of four samples: the weighted points summed as bezier_quad sums them.
+__attribute__((target("avx2"))) inline __m128 curve_four(__m256d w0, __m256d w1, __m256d w2, __m256d p, __m256d q,
+                                                         __m256d r)
+{
+    return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(w0, p), _mm256_mul_pd(w1, q)), _mm256_mul_pd(w2, r)));
+}
+
+// sample_segment four samples at a time (writing up to three more).
+__attribute__((target("avx2"))) void sample_segment_avx2(const step_samples &t, int32_t first, int32_t last,
+                                                         int32_t base, const point3 &a, const point3 &b,
+                                                         const point3 &c, float *x, float *y, float *z)
+{
+    const __m256d ax = _mm256_set1_pd(a.x), ay = _mm256_set1_pd(a.y), az = _mm256_set1_pd(a.z);
+    const __m256d bx = _mm256_set1_pd(b.x), by = _mm256_set1_pd(b.y), bz = _mm256_set1_pd(b.z);
+    const __m256d cx = _mm256_set1_pd(c.x), cy = _mm256_set1_pd(c.y), cz = _mm256_set1_pd(c.z);
+    for (int32_t k = first; k < last; k += 4) {
+        const __m256d w0 = _mm256_loadu_pd(&t.from[static_cast<size_t>(k)]);
+        const __m256d w1 = _mm256_loadu_pd(&t.control[static_cast<size_t>(k)]);
+        const __m256d w2 = _mm256_loadu_pd(&t.to[static_cast<size_t>(k)]);
+        _mm_storeu_ps(x + (k - base), curve_four(w0, w1, w2, ax, bx, cx));
+        _mm_storeu_ps(y + (k - base), curve_four(w0, w1, w2, ay, by, cy));
+        _mm_storeu_ps(z + (k - base), curve_four(w0, w1, w2, az, bz, cz));
     }
 }
 
@@ -261,6 +287,7 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
     constexpr int32_t room = 512;
     const int32_t per_block = std::max<int32_t>(1, (room - sample_padding) / std::max<int32_t>(1, t.longest + 2));
     alignas(16) float x[room], y[room], z[room];
+    const bool wide = vector_lanes::avx2_lanes();
     alignas(16) int32_t sx[room], sy[room];
     for (int32_t j0 = 0; j0 < segments; j0 += per_block) {
         const int32_t j1 = std::min(segments, j0 + per_block);
@@ -268,7 +295,10 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
         for (int32_t j = j0; j < j1; ++j) {
             const point3 *p = points + 2 * j;
             const int32_t begin = t.first[static_cast<size_t>(j)], end = t.first[static_cast<size_t>(j) + 1];
-            sample_segment(t, begin, end, base, p[0], p[1], p[2], x, y, z);
+            if (wide)
+                sample_segment_avx2(t, begin, end, base, p[0], p[1], p[2], x, y, z);
+            else
+                sample_segment(t, begin, end, base, p[0], p[1], p[2], x, y, z);
         }
         const int32_t samples = t.first[static_cast<size_t>(j1)] - base;
         project_samples(samples, x, y, z, sx, sy);

@@ -1,5 +1,6 @@
 #include "r3d/face_walk.h"
 
+#include "gfx/vector_lanes.h"
 #include "platform/platform.h"
 #include "tests/r3d/object_fixture.h"
 #include "tests/support/log_capture.h"
@@ -418,18 +419,25 @@ TEST(WalkPathDraw, EverySampleLandsWhereTheRuleOneSampleAtATimePutsIt)
         {"long, in several strips", 300.0f, 0.0f, 200, 99},
         {"the longest, at n = 256", 250.0f, 0.5f, 200, 256},
     };
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.what);
-        std::vector<std::array<float, 3>> none(200, {0, 0, 0});
-        object_fixture f(none, {});
-        place_wandering(f, r.depth);
-        const std::vector<int32_t> walk = spaced_walk(r.m, f.records.size());
-        handed_strips.clear();
-        std::vector<uint32_t> frame(320 * 240, 0);
-        obj3d_walk_path_draw(frame.data(), &f.obj, walk.data(), r.m, 255, r.time, r.n, record_strip);
-        const auto expected = strips_by_rule(f.obj, walk.data(), r.m, r.time, r.n);
-        EXPECT_FALSE(expected.empty());
-        EXPECT_EQ(handed_strips, expected);
+    // Each row with the samples summed two at a time and, where the processor has them, four.
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
+    for (const vector_lanes::lanes most : {vector_lanes::lanes::sse2, vector_lanes::lanes::avx512}) {
+        vector_lanes::set_widest_lanes(most);
+        for (const row &r : rows) {
+            SCOPED_TRACE(testing::Message() << r.what << (most == vector_lanes::lanes::sse2 ? ", two" : ", widest"));
+            std::vector<std::array<float, 3>> none(200, {0, 0, 0});
+            object_fixture f(none, {});
+            place_wandering(f, r.depth);
+            const std::vector<int32_t> walk = spaced_walk(r.m, f.records.size());
+            handed_strips.clear();
+            std::vector<uint32_t> frame(320 * 240, 0);
+            obj3d_walk_path_draw(frame.data(), &f.obj, walk.data(), r.m, 255, r.time, r.n, record_strip);
+            const auto expected = strips_by_rule(f.obj, walk.data(), r.m, r.time, r.n);
+            EXPECT_FALSE(expected.empty());
+            EXPECT_EQ(handed_strips, expected);
+        }
     }
 }
 
