@@ -1,6 +1,5 @@
 // Line walks, the antialiased pixel pair and the segment clipper.
 #include "gfx/line.h"
-#include "gfx/line_channel.h"
 
 #include "gfx/picture.h"
 #include "gfx/tables.h"
@@ -1204,60 +1203,6 @@ void line_aa_strip_greys(uint32_t *dst, std::span<const line_point> points, std:
         const uint8_t g = greys[i - 1];
         return strip_colour_of(g, g, g);
     });
-}
-
-namespace {
-
-// blend_pair's mix on one byte: the colour byte at weight 0xFFFF - keep, the pixel's at keep.
-// The two terms add up to at most 254, so nothing saturates.
-inline uint8_t blend_byte(uint32_t v, uint32_t colour, uint32_t keep)
-{
-    return static_cast<uint8_t>(((colour * (0xFFFFu - keep)) >> 16) + ((v * keep) >> 16));
-}
-
-// aa_positions with n = 1 on one channel's plane: the pairs of positions first..last.
-void channel_positions(uint8_t *plane, const line_walk &wk, int32_t first, int32_t last, uint32_t colour, uint32_t a)
-{
-    const int32_t w = render_size.width;
-    const int64_t next = wk.x_major ? w : 1;
-    for (int32_t p = first; p <= last; ++p) {
-        const position pos = position_at(wk, p);
-        uint8_t *px = plane + int64_t{pos.y} * w + pos.x;
-        px[0] = blend_byte(px[0], colour, keep_first(pos.f, a));
-        px[next] = blend_byte(px[next], colour, keep_second(pos.f, a));
-    }
-}
-
-} // namespace
-
-void line_aa_strip_channel(uint8_t *plane, std::span<const line_point> points, uint8_t colour, uint8_t alpha)
-{
-    const int64_t w = render_size.width;
-    const uint32_t a = 255u - alpha;
-    const uint32_t whole_first = keep_first(0, a), whole_second = keep_second(0, a);
-    size_t drawn[strip_chunk];
-    for (size_t from = 1; from < points.size();) {
-        const size_t count = drawn_pieces(points, from, drawn);
-        for (size_t k = 0; k < count; ++k) {
-            const line_point s = points[drawn[k] - 1], e = points[drawn[k]];
-            const int64_t dx = int64_t{e.x} - s.x, dy = int64_t{e.y} - s.y;
-            if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && inside_for_pairs(s.x, s.y, e.x, e.y)) {
-                // One step: the pair at the end with the larger major coordinate, at fraction 0.
-                const bool x_major = dy == 0;
-                const line_point end = (x_major ? dx : dy) > 0 ? e : s;
-                uint8_t *px = plane + int64_t{end.y} * w + end.x;
-                const int64_t next = x_major ? w : 1;
-                px[0] = blend_byte(px[0], colour, whole_first);
-                px[next] = blend_byte(px[next], colour, whole_second);
-                continue;
-            }
-            int32_t x0 = s.x, y0 = s.y, x1 = e.x, y1 = e.y;
-            if (!inside_for_pairs(x0, y0, x1, y1) && (!clipped(x0, y0, x1, y1) || !limit_for_pairs(x0, y0, x1, y1)))
-                continue;
-            const line_walk wk = walk_of(x0, y0, x1, y1);
-            channel_positions(plane, wk, 1, wk.d, colour, a);
-        }
-    }
 }
 
 void line_aa_batch(uint32_t *dst, std::span<const line_segment> segments, const uint8_t *rgb, uint8_t alpha)

@@ -1,16 +1,18 @@
 // A walk drawn as a curved path. The curve's samples are worked out several at a time: the
 // Bezier weights of every sample parameter are taken once per step from a table, the three
-// coordinates summed two samples at a time in double precision and projected four at a time
-// in single precision, in the same operations and order as bezier_quad and project_point, so
-// every sample lands on the pixel that one sample at a time gives it.
+// coordinates summed two samples at a time (four with AVX2) in double precision and projected
+// four at a time in single precision, in the same operations and order as bezier_quad and
+// project_point, so every sample lands on the pixel that one sample at a time gives it.
 #include "r3d/face_walk.h"
 
 #include "core/frames.h"
 #include "gfx/line_channel.h"
+#include "gfx/vector_lanes.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -95,6 +97,31 @@ void sample_segment(const step_samples &t, int32_t first, int32_t last, int32_t 
     }
 }
 
+// One coordinate of four samples: the weighted points summed as bezier_quad sums them.
+__attribute__((target("avx2"))) inline __m128 curve_four(__m256d w0, __m256d w1, __m256d w2, __m256d p, __m256d q,
+                                                         __m256d r)
+{
+    return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(w0, p), _mm256_mul_pd(w1, q)), _mm256_mul_pd(w2, r)));
+}
+
+// sample_segment four samples at a time (writing up to three more).
+__attribute__((target("avx2"))) void sample_segment_avx2(const step_samples &t, int32_t first, int32_t last,
+                                                         int32_t base, const point3 &a, const point3 &b,
+                                                         const point3 &c, float *x, float *y, float *z)
+{
+    const __m256d ax = _mm256_set1_pd(a.x), ay = _mm256_set1_pd(a.y), az = _mm256_set1_pd(a.z);
+    const __m256d bx = _mm256_set1_pd(b.x), by = _mm256_set1_pd(b.y), bz = _mm256_set1_pd(b.z);
+    const __m256d cx = _mm256_set1_pd(c.x), cy = _mm256_set1_pd(c.y), cz = _mm256_set1_pd(c.z);
+    for (int32_t k = first; k < last; k += 4) {
+        const __m256d w0 = _mm256_loadu_pd(&t.from[static_cast<size_t>(k)]);
+        const __m256d w1 = _mm256_loadu_pd(&t.control[static_cast<size_t>(k)]);
+        const __m256d w2 = _mm256_loadu_pd(&t.to[static_cast<size_t>(k)]);
+        _mm_storeu_ps(x + (k - base), curve_four(w0, w1, w2, ax, bx, cx));
+        _mm_storeu_ps(y + (k - base), curve_four(w0, w1, w2, ay, by, cy));
+        _mm_storeu_ps(z + (k - base), curve_four(w0, w1, w2, az, bz, cz));
+    }
+}
+
 // The largest depth that project_point replaces: it compares the depth as a double with
 // 0.0001.
 float replaced_depth()
@@ -133,8 +160,10 @@ void project_samples(int32_t count, const float *x, const float *y, float *z, in
 template <class run_drawer>
 struct strip_runs {
     run_drawer draw_run;
-    line_point run[256] = {};
+    line_point run[256]; // left unset: only the first held are read
     size_t held = 0;
+
+    explicit strip_runs(run_drawer drawer) : draw_run(drawer) {}
 
     void draw() { draw_run(std::span<const line_point>(run, held)); }
     void add(int32_t x, int32_t y, float depth)
@@ -157,6 +186,53 @@ struct strip_runs {
         held = 0;
     }
 };
+
+// The fan-out factors of points 0..count - 1 of a path spread by time into out: 1 for the
+// first, each next one the last plus time * 0.001 * (k >> 3), then plus time * 0.005 * (k >> 4)
+// for point k, in double precision and rounded to single precision after each sum.
+void fan_factors_into(float time, int begin, int count, float *out)
+{
+    float f = begin == 0 ? 1.0f : out[begin - 1];
+    for (int k = std::max(begin, 1); k < count; ++k) {
+        f = static_cast<float>(f + ((k - 1) >> 3) * static_cast<double>(time) * 0.001);
+        f = static_cast<float>(f + ((k - 1) >> 4) * static_cast<double>(time) * 0.005);
+        out[k] = f;
+    }
+    if (begin == 0 && count > 0)
+        out[0] = 1.0f;
+}
+
+// The factors of a short path (at most 65 points, 32 pairs). The sums run one after another,
+// each waiting for the last, and the faces of a model share few spreads: each thread keeps
+// the factors of the spreads it met last, one slot per spread's bit pattern.
+constexpr int cached_factors = 65;
+
+struct factor_slot {
+    uint32_t time_bits = 0;
+    int32_t count = 0; // factors held; 0 for an empty slot
+    float f[cached_factors];
+};
+
+// The factors of a path of count points spread by time: kept ones, or own filled in.
+const float *fan_factors(float time, int count, float *own)
+{
+    if (count > cached_factors) {
+        fan_factors_into(time, 0, count, own);
+        return own;
+    }
+    thread_local factor_slot slots[64];
+    const auto bits = std::bit_cast<uint32_t>(time);
+    factor_slot &slot = slots[(bits * 2654435761u) >> 26];
+    if (slot.count == 0 || slot.time_bits != bits) {
+        slot.time_bits = bits;
+        slot.count = 0;
+    }
+    if (slot.count < count) {
+        fan_factors_into(time, slot.count, count, slot.f);
+        slot.count = count;
+    }
+    return slot.f;
+}
 
 // The path's runs, each handed to draw_run with the path's alpha.
 template <class run_drawer>
@@ -192,14 +268,13 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
     const float depth = depth_sum / static_cast<float>(count + 1);
 
     const point3 origin = points[0];
-    float f = 1.0f;
+    float own_factors[obj3d_path_points];
+    const float *f = fan_factors(time, count, own_factors);
     for (int k = 0; k < count; ++k) {
         point3 &p = points[k];
-        p.x = origin.x + (p.x - origin.x) * f;
-        p.y = origin.y + (p.y - origin.y) * f;
-        p.z = origin.z + (p.z - origin.z) * f;
-        f = static_cast<float>(f + (k >> 3) * static_cast<double>(time) * 0.001);
-        f = static_cast<float>(f + (k >> 4) * static_cast<double>(time) * 0.005);
+        p.x = origin.x + (p.x - origin.x) * f[k];
+        p.y = origin.y + (p.y - origin.y) * f[k];
+        p.z = origin.z + (p.z - origin.z) * f[k];
     }
 
     const int segments = (count - 2) / 2;
@@ -212,6 +287,7 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
     constexpr int32_t room = 512;
     const int32_t per_block = std::max<int32_t>(1, (room - sample_padding) / std::max<int32_t>(1, t.longest + 2));
     alignas(16) float x[room], y[room], z[room];
+    const bool wide = vector_lanes::avx2_lanes();
     alignas(16) int32_t sx[room], sy[room];
     for (int32_t j0 = 0; j0 < segments; j0 += per_block) {
         const int32_t j1 = std::min(segments, j0 + per_block);
@@ -219,7 +295,10 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
         for (int32_t j = j0; j < j1; ++j) {
             const point3 *p = points + 2 * j;
             const int32_t begin = t.first[static_cast<size_t>(j)], end = t.first[static_cast<size_t>(j) + 1];
-            sample_segment(t, begin, end, base, p[0], p[1], p[2], x, y, z);
+            if (wide)
+                sample_segment_avx2(t, begin, end, base, p[0], p[1], p[2], x, y, z);
+            else
+                sample_segment(t, begin, end, base, p[0], p[1], p[2], x, y, z);
         }
         const int32_t samples = t.first[static_cast<size_t>(j1)] - base;
         project_samples(samples, x, y, z, sx, sy);

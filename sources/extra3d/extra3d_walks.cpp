@@ -84,16 +84,29 @@ void extra3d_face_walk_blink_cb(void *frame, int c, obj3d_face *face)
 
 namespace {
 
+// The slow turn of the spin walks at the clock: every face of a frame turns by the same
+// angles, so each thread keeps the sines of the clock it met last.
+const rotation_3d &spin_turn(int32_t clock)
+{
+    thread_local int32_t turned_at = 0;
+    thread_local rotation_3d turn = rotation_3d_of(0.0f, 0.0f, 0.0f);
+    if (clock != turned_at) {
+        const float now = static_cast<float>(clock);
+        turn = rotation_3d_of(now / 400.0f, now / 555.0f, now / 333.0f);
+        turned_at = clock;
+    }
+    return turn;
+}
+
 // The spin walks of a face toward the camera: each record's alpha follows the first corner
 // under a slow turn, and the spread grows with the face index. False for a face turned away.
 bool spin_walks(const extra3d_callback_context &cb, const obj3d_face *face, int32_t alpha[3], float &spread)
 {
     if (face->normal->cam_z < 0.0f)
         return false;
-    const float now = static_cast<float>(extra3d_clock());
     const obj3d_vertex *a = face->corner[0];
     float rx = 0, ry = 0, rz = 0;
-    rotate_3d(&rx, &ry, &rz, a->x, a->y, a->z, now / 400.0f, now / 555.0f, now / 333.0f);
+    rotate_3d_by(spin_turn(extra3d_clock()), a->x, a->y, a->z, &rx, &ry, &rz);
     alpha[0] = source_trunc(192.0f - 192.0f * rz);
     alpha[1] = std::abs(source_trunc(192.0f * rx));
     alpha[2] = std::abs(source_trunc(192.0f * ry));

@@ -1,5 +1,6 @@
 #include "r3d/face_walk.h"
 
+#include "gfx/vector_lanes.h"
 #include "platform/platform.h"
 #include "tests/r3d/object_fixture.h"
 #include "tests/support/log_capture.h"
@@ -365,6 +366,37 @@ std::vector<strip_points> strips_by_rule(const obj3d &object, const int32_t *wal
     return strips;
 }
 
+// Camera-space vertices wandering in depth around depth, a few of them at or behind the
+// camera and a few nearly on its plane, some so far off to the side that their screen
+// positions are held at 2^30.
+void place_wandering(object_fixture &f, float depth)
+{
+    uint32_t seed = 4071;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<float>((seed >> 8) & 0xFFFF) / 65536.0f; // 0..1
+    };
+    for (size_t i = 0; i < f.records.size(); ++i) {
+        obj3d_vertex &v = f.records[i];
+        v.cam_x = (next() - 0.5f) * depth * (i % 17 == 3 ? 1.0e6f : 0.4f);
+        v.cam_y = (next() - 0.5f) * depth * 0.3f;
+        v.cam_z = depth * (0.6f + 0.8f * next());
+        if (i % 23 == 5)
+            v.cam_z = -depth * next();
+        if (i % 29 == 7)
+            v.cam_z = 0.00001f * next();
+    }
+}
+
+// A walk of m entries spread over the vertices.
+std::vector<int32_t> spaced_walk(int32_t m, size_t vertices)
+{
+    std::vector<int32_t> walk(static_cast<size_t>(m));
+    for (size_t i = 0; i < walk.size(); ++i)
+        walk[i] = static_cast<int32_t>((i * 37 + 11) % vertices);
+    return walk;
+}
+
 } // namespace
 
 TEST(WalkPathDraw, EverySampleLandsWhereTheRuleOneSampleAtATimePutsIt)
@@ -387,34 +419,53 @@ TEST(WalkPathDraw, EverySampleLandsWhereTheRuleOneSampleAtATimePutsIt)
         {"long, in several strips", 300.0f, 0.0f, 200, 99},
         {"the longest, at n = 256", 250.0f, 0.5f, 200, 256},
     };
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.what);
-        std::vector<std::array<float, 3>> none(200, {0, 0, 0});
-        object_fixture f(none, {});
-        uint32_t seed = 4071;
-        auto next = [&seed] {
-            seed = seed * 1103515245u + 12345u;
-            return static_cast<float>((seed >> 8) & 0xFFFF) / 65536.0f; // 0..1
-        };
-        for (size_t i = 0; i < f.records.size(); ++i) {
-            obj3d_vertex &v = f.records[i];
-            v.cam_x = (next() - 0.5f) * r.depth * (i % 17 == 3 ? 1.0e6f : 0.4f);
-            v.cam_y = (next() - 0.5f) * r.depth * 0.3f;
-            v.cam_z = r.depth * (0.6f + 0.8f * next());
-            if (i % 23 == 5)
-                v.cam_z = -r.depth * next();
-            if (i % 29 == 7)
-                v.cam_z = 0.00001f * next();
+    // Each row with the samples summed two at a time and, where the processor has them, four.
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
+    for (const vector_lanes::lanes most : {vector_lanes::lanes::sse2, vector_lanes::lanes::avx512}) {
+        vector_lanes::set_widest_lanes(most);
+        for (const row &r : rows) {
+            SCOPED_TRACE(testing::Message() << r.what << (most == vector_lanes::lanes::sse2 ? ", two" : ", widest"));
+            std::vector<std::array<float, 3>> none(200, {0, 0, 0});
+            object_fixture f(none, {});
+            place_wandering(f, r.depth);
+            const std::vector<int32_t> walk = spaced_walk(r.m, f.records.size());
+            handed_strips.clear();
+            std::vector<uint32_t> frame(320 * 240, 0);
+            obj3d_walk_path_draw(frame.data(), &f.obj, walk.data(), r.m, 255, r.time, r.n, record_strip);
+            const auto expected = strips_by_rule(f.obj, walk.data(), r.m, r.time, r.n);
+            EXPECT_FALSE(expected.empty());
+            EXPECT_EQ(handed_strips, expected);
         }
-        std::vector<int32_t> walk(static_cast<size_t>(r.m));
-        for (size_t i = 0; i < walk.size(); ++i)
-            walk[i] = static_cast<int32_t>((i * 37 + 11) % f.records.size());
+    }
+}
+
+TEST(WalkPathDraw, APathTakesTheFanOutOfItsOwnSpreadWhateverWasDrawnBefore)
+{
+    // The fan-out of a spread is kept from one path to the next. A path must still fan out by
+    // its own spread when the last path with that spread was shorter, when hundreds of other
+    // spreads came in between, and when a spread differs from an earlier one only in sign.
+    render_size_scope size(320, 240);
+    std::vector<std::array<float, 3>> none(200, {0, 0, 0});
+    object_fixture f(none, {});
+    place_wandering(f, 300.0f);
+    struct path {
+        float time;
+        int32_t m;
+    };
+    std::vector<path> paths = {{2.75f, 6}, {2.75f, 32}, {-2.75f, 32}};
+    for (int i = 1; i <= 300; ++i)
+        paths.push_back({0.125f * static_cast<float>(i), 32});
+    paths.push_back({2.75f, 32});
+    paths.push_back({-2.75f, 20});
+    for (const path &p : paths) {
+        SCOPED_TRACE(testing::Message() << "spread " << p.time << ", " << p.m << " entries");
+        const std::vector<int32_t> walk = spaced_walk(p.m, f.records.size());
         handed_strips.clear();
         std::vector<uint32_t> frame(320 * 240, 0);
-        obj3d_walk_path_draw(frame.data(), &f.obj, walk.data(), r.m, 255, r.time, r.n, record_strip);
-        const auto expected = strips_by_rule(f.obj, walk.data(), r.m, r.time, r.n);
-        EXPECT_FALSE(expected.empty());
-        EXPECT_EQ(handed_strips, expected);
+        obj3d_walk_path_draw(frame.data(), &f.obj, walk.data(), p.m, 255, p.time, 16, record_strip);
+        ASSERT_EQ(handed_strips, strips_by_rule(f.obj, walk.data(), p.m, p.time, 16));
     }
 }
 

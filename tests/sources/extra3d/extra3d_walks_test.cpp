@@ -2,6 +2,7 @@
 // counts, alphas and fan-out of the curves; the windows, slots and time-driven alphas of
 // the walk callbacks; hit ages, flying and shrinking rings, the normal's sign fix, spikes.
 #include "r3d/face_walk.h"
+#include "r3d/geometry.h"
 #include "sources/extra3d/extra3d.h"
 #include "tests/r3d/object_fixture.h"
 #include "tests/support/draw_recorder.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -254,6 +256,26 @@ TEST_F(Extra3dWalks, SpinAlphasFollowTheFirstCornerAndTheSpreadTheIndex)
         if (alphas.empty() || alphas.back() != c.alpha)
             alphas.push_back(c.alpha);
     EXPECT_EQ(alphas, (std::vector<int32_t>{72, 48, 24}));
+    // The turn follows the clock from face to face, back to an earlier time as well.
+    for (const int32_t now : {2500, 2500, 91234, 0, -700}) {
+        env.set_clock(now);
+        const float t = static_cast<float>(now);
+        float rx = 0, ry = 0, rz = 0;
+        rotate_3d(&rx, &ry, &rz, 0.5f, -0.25f, 0.25f, t / 400.0f, t / 555.0f, t / 333.0f);
+        const int32_t want[3] = {static_cast<int32_t>(192.0f - 192.0f * rz), std::abs(static_cast<int32_t>(192.0f * rx)),
+                                 std::abs(static_cast<int32_t>(192.0f * ry))};
+        rec.clear();
+        extra3d_face_walks_spin_cb(frame.data(), 0, &f);
+        std::vector<int32_t> drawn;
+        for (const draw_call &c : rec.of(draw_call::line_aa))
+            if (drawn.empty() || drawn.back() != c.alpha)
+                drawn.push_back(c.alpha);
+        std::vector<int32_t> halved;
+        for (const int32_t w : want)
+            if (halved.empty() || halved.back() != (((w * 128) >> 8) & 255))
+                halved.push_back(((w * 128) >> 8) & 255);
+        EXPECT_EQ(drawn, halved) << now;
+    }
     rec.clear();
     f.normal->cam_z = -0.01f;
     extra3d_face_walks_spin_cb(frame.data(), 0, &f);
