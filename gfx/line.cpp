@@ -1,5 +1,6 @@
 // Line walks, the antialiased pixel pair and the segment clipper.
 #include "gfx/line.h"
+#include "gfx/line_rows_wide.h"
 
 #include "gfx/picture.h"
 #include "gfx/tables.h"
@@ -372,13 +373,13 @@ inline void blend_four(uint32_t *at, __m128i colour16, const pair_weights &wt)
 }
 
 // Blends count pixels of a row from px at keep weight k1 and the pixels below them at k2,
-// four of each at a time, then pair by pair: the positions of a row walk, whose weights are
-// the same all along.
+// eight of each at a time where the processor allows, then four, then pair by pair: the
+// positions of a row walk, whose weights are the same all along.
 void blend_row_pairs(uint32_t *px, int32_t count, __m128i colour16, uint32_t k1, uint32_t k2)
 {
     const int32_t w = render_size.width;
     const pair_weights row_weights = weights_of(k1, k1), below_weights = weights_of(k2, k2);
-    int32_t i = 0;
+    int32_t i = blend_row_pairs_wide(px, count, w, colour16, k1, k2);
     for (; i + 4 <= count; i += 4) {
         blend_four(px + i, colour16, row_weights);
         blend_four(px + i + w, colour16, below_weights);

@@ -351,7 +351,17 @@ __attribute__((target("avx2"))) bool blend_alpha_rows(uint32_t *d, int64_t d_pit
         out = _mm256_blendv_epi8(out, sv, load8(copy + i));
         return _mm256_blendv_epi8(out, dv, load8(keep + i));
     };
+    // A narrow band down many rows touches new cache lines on every row, which the
+    // processor's own prefetchers do not foresee at a pitch this long: the rows a few ahead
+    // are asked for now, the first and last pixel of each (the run may cross a line).
+    constexpr int32_t ahead = 6;
     for (int32_t y = 0; y < rows; ++y, d += d_pitch, s += s_pitch) {
+        if (y + ahead < rows) {
+            _mm_prefetch(reinterpret_cast<const char *>(s + ahead * s_pitch), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char *>(s + ahead * s_pitch + n - 1), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char *>(d + ahead * d_pitch), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char *>(d + ahead * d_pitch + n - 1), _MM_HINT_T0);
+        }
         // The last step overlaps the one before, as in blend_alpha_row.
         const __m256i last = mix(load8(d + n - 8), load8(s + n - 8), n - 8);
         for (int32_t i = 0; i + 8 < n; i += 8)

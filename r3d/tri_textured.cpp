@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <emmintrin.h>
+#include <climits>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 const uint32_t *r3d_texture_rows[r3d_channel_count][r3d_texture_table_rows];
 namespace {
@@ -83,6 +85,16 @@ void step_rows(edge_state &s, const edge_state &g, int64_t count)
         s = s + g;
 }
 
+// One row's span ready to draw: its row of the frame, the pixels left (x .. stop - 1) and the
+// texture walk's values at pixel x.
+struct span_walk {
+    uint32_t *out;
+    int32_t x, stop;
+    __m128d uv, duv;
+    double z, dz;
+    bool flat; // z stays exactly 1 along the row, so the division by it is left out
+};
+
 // Draws one row of the triangle between two edge states.
 struct span_drawer {
     uint32_t *dst;
@@ -91,25 +103,23 @@ struct span_drawer {
     int32_t last_column;
     r3d_settled_pixels *settled; // null: every pixel of a span is drawn
 
-    void draw(int64_t y, const edge_state &a, const edge_state &b) const
+    // The span of row y between a and b; false when it has no pixel in the frame. With
+    // settled pixels the row ends at its last open pixel.
+    bool begin(int64_t y, const edge_state &a, const edge_state &b, span_walk &w) const
     {
         const edge_state &l = a.x <= b.x ? a : b;
         const edge_state &r = a.x <= b.x ? b : a;
         if (r.x - l.x <= 0 || r.x <= 0 || l.x >= width)
-            return;
+            return false;
         const double n = (1.0 - l.x) + r.x;
         const double start = std::trunc(l.x);
         const double end = std::min(start + std::trunc(n), static_cast<double>(width));
-        int32_t x = static_cast<int32_t>(std::max(start, 0.0));
-        int32_t stop = static_cast<int32_t>(end);
-        // With settled pixels the row ends at its last open pixel; a row with none left
-        // needs no steps at all.
-        uint64_t *bits = nullptr;
+        w.x = static_cast<int32_t>(std::max(start, 0.0));
+        w.stop = static_cast<int32_t>(end);
         if (settled) {
-            bits = settled->row(static_cast<int32_t>(y));
-            stop = settled_last_open(bits, x, stop) + 1;
-            if (stop <= x)
-                return;
+            w.stop = settled_last_open(settled->row(static_cast<int32_t>(y)), w.x, w.stop) + 1;
+            if (w.stop <= w.x)
+                return false;
         }
         const double du = (r.u - l.u) / n, dv = (r.v - l.v) / n, dz = (r.z - l.z) / n;
         double u = l.u, v = l.v, z = l.z;
@@ -118,14 +128,39 @@ struct span_drawer {
             v = v - dv * l.x;
             z = z - dz * l.x;
         }
-        uint32_t *out = dst + y * width;
+        w.out = dst + y * width;
         // u and v travel together in one SSE2 register: one division instruction gives
         // both quotients, each correctly rounded as two scalar divisions would be.
-        __m128d uv = _mm_set_pd(v, u);
-        const __m128d duv = _mm_set_pd(dv, du);
+        w.uv = _mm_set_pd(v, u);
+        w.duv = _mm_set_pd(dv, du);
+        w.z = z;
+        w.dz = dz;
+        // A flat face (every corner at depth 1, as a rotozoomed picture) keeps z at exactly 1
+        // along the row: the quotients are u and v themselves. The settled walk always
+        // divides (the same quotients).
+        w.flat = !settled && z == 1.0 && dz == 0.0;
+        return true;
+    }
+
+    // Draws w's pixels up to column to (at most its stop) and moves w on to there.
+    void put(span_walk &w, int32_t to) const
+    {
         const __m128d limit = _mm_set_pd(r3d_texture_table_rows - 1, last_column);
         const __m128d zero = _mm_setzero_pd();
-        auto put = [&](int32_t to) {
+        int32_t x = w.x;
+        __m128d uv = w.uv;
+        const __m128d duv = w.duv;
+        if (w.flat) {
+            for (; x < to; ++x) {
+                const __m128d q = _mm_min_pd(_mm_max_pd(uv, zero), limit);
+                const __m128i t = _mm_cvttpd_epi32(q);
+                const int32_t tu = _mm_cvtsi128_si32(t);
+                const int32_t tv = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1));
+                w.out[x] = rows[tv][tu];
+                uv = _mm_add_pd(uv, duv);
+            }
+        } else {
+            double z = w.z;
             for (; x < to; ++x) {
                 __m128d q = _mm_div_pd(uv, _mm_set1_pd(z));
                 // Held to 0..limit; NaN and negative quotients give 0 (max/min pick the
@@ -134,44 +169,60 @@ struct span_drawer {
                 const __m128i t = _mm_cvttpd_epi32(q);
                 const int32_t tu = _mm_cvtsi128_si32(t);
                 const int32_t tv = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1));
-                out[x] = rows[tv][tu];
+                w.out[x] = rows[tv][tu];
                 uv = _mm_add_pd(uv, duv);
-                z += dz;
+                z += w.dz;
             }
-        };
-        // A flat face (every corner at depth 1, as a rotozoomed picture) keeps z at exactly 1
-        // along the row: the quotients are u and v themselves, so the division is left out.
-        auto put_flat = [&](int32_t to) {
-            for (; x < to; ++x) {
-                const __m128d q = _mm_min_pd(_mm_max_pd(uv, zero), limit);
-                const __m128i t = _mm_cvttpd_epi32(q);
-                const int32_t tu = _mm_cvtsi128_si32(t);
-                const int32_t tv = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1));
-                out[x] = rows[tv][tu];
-                uv = _mm_add_pd(uv, duv);
-            }
-        };
-        if (!settled) {
-            if (z == 1.0 && dz == 0.0)
-                put_flat(stop);
-            else
-                put(stop);
-            return;
+            w.z = z;
         }
-        // Settled pixels keep their value. The walk still takes their steps one by one, so
-        // that every open pixel gets the values it gets when the whole span is drawn.
-        while (x < stop) {
-            const int32_t open = settled_find(bits, x, stop, false);
-            for (; x < open; ++x) {
-                uv = _mm_add_pd(uv, duv);
-                z += dz;
+        w.x = x;
+        w.uv = uv;
+    }
+
+    // Row y with settled pixels: they keep their value. The walk still takes their steps one
+    // by one, so that every open pixel gets the values it gets when the whole span is drawn.
+    void draw_unsettled(int64_t y, const edge_state &a, const edge_state &b) const
+    {
+        span_walk w;
+        if (!begin(y, a, b, w))
+            return;
+        uint64_t *bits = settled->row(static_cast<int32_t>(y));
+        while (w.x < w.stop) {
+            const int32_t open = settled_find(bits, w.x, w.stop, false);
+            for (; w.x < open; ++w.x) {
+                w.uv = _mm_add_pd(w.uv, w.duv);
+                w.z += w.dz;
             }
-            const int32_t closed = settled_find(bits, open, stop, true);
-            put(closed);
+            const int32_t closed = settled_find(bits, open, w.stop, true);
+            put(w, closed);
             settled_mark(bits, open, closed);
         }
     }
 };
+
+// Columns drawn of every span before the next columns are begun. A turned picture walks
+// its texture across many rows along one frame row, every pixel on another cache line and
+// often another page; the next frame row reads about the same lines again. Drawn in blocks
+// this wide, the lines and pages of one block stay at hand from row to row. A triangle writes
+// each pixel once, so the order leaves the picture as it is.
+constexpr int32_t span_block_columns = 64;
+
+void draw_spans(const span_drawer &drawer, std::vector<span_walk> &spans)
+{
+    int32_t left = INT32_MAX, right = 0;
+    for (const span_walk &w : spans) {
+        left = std::min(left, w.x);
+        right = std::max(right, w.stop);
+    }
+    for (int32_t block = left; block < right; block += span_block_columns) {
+        const int32_t to = block + span_block_columns;
+        for (span_walk &w : spans)
+            drawer.put(w, std::min(to, w.stop));
+    }
+}
+
+// The spans of the triangle being drawn, kept from triangle to triangle (one list a thread).
+thread_local std::vector<span_walk> r3d_spans;
 
 void draw_textured(uint32_t *dst, int32_t channel, const obj3d_face *face, r3d_settled_pixels *settled)
 {
@@ -203,6 +254,33 @@ void draw_textured(uint32_t *dst, int32_t channel, const obj3d_face *face, r3d_s
     const edge_state g_ab = row_gradient(a, b), g_bc = row_gradient(b, cc), g_ac = row_gradient(a, cc);
 
     const span_drawer drawer{dst, w, r3d_texture_rows[channel], tex->width - 1, settled};
+    std::vector<span_walk> &spans = r3d_spans;
+    spans.clear();
+    // A texture that shares memory with the frame (a frame drawn into itself) reads what
+    // earlier rows wrote: its rows keep their order.
+    const auto tex_first = reinterpret_cast<uintptr_t>(tex->pixels);
+    const uintptr_t tex_end = tex_first + static_cast<uintptr_t>(tex->width) * static_cast<uintptr_t>(tex->height) * 4;
+    const auto frame_first = reinterpret_cast<uintptr_t>(dst);
+    const uintptr_t frame_end = frame_first + static_cast<uintptr_t>(w) * static_cast<uintptr_t>(h + 1) * 4;
+    const bool apart = tex_end <= frame_first || frame_end <= tex_first;
+    auto row = [&](int64_t y, const edge_state &p, const edge_state &q) {
+        if (settled) {
+            drawer.draw_unsettled(y, p, q);
+            return;
+        }
+        span_walk walk;
+        if (!drawer.begin(y, p, q, walk))
+            return;
+        // A walk that moves along the texture's rows at least twice as fast as across them
+        // reads the lines in order, which the processor streams ahead of the drawing: drawn
+        // at once. Steeper walks are drawn in blocks of columns (draw_spans).
+        alignas(16) double step[2];
+        _mm_store_pd(step, walk.duv);
+        if (apart && 2 * std::fabs(step[1]) > std::fabs(step[0]))
+            spans.push_back(walk);
+        else
+            drawer.put(walk, walk.stop);
+    };
     edge_state longer = a.e, shorter = a.e;
 
     // Each row first steps both edges, then draws: row y shows the edges of row y + 1.
@@ -218,11 +296,13 @@ void draw_textured(uint32_t *dst, int32_t channel, const obj3d_face *face, r3d_s
                 y = 0;
             }
             for (; y < b.y; ++y) {
-                if (y >= h)
+                if (y >= h) {
+                    draw_spans(drawer, spans);
                     return;
+                }
                 shorter = shorter + g_ab;
                 longer = longer + g_ac;
-                drawer.draw(y, shorter, longer);
+                row(y, shorter, longer);
             }
         }
     } else {
@@ -238,8 +318,9 @@ void draw_textured(uint32_t *dst, int32_t channel, const obj3d_face *face, r3d_s
     for (; y < cc.y && y < h; ++y) {
         shorter = shorter + g_bc;
         longer = longer + g_ac;
-        drawer.draw(y, shorter, longer);
+        row(y, shorter, longer);
     }
+    draw_spans(drawer, spans);
 }
 
 } // namespace

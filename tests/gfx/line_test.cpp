@@ -265,7 +265,7 @@ TEST(LineAa, DrawsWhatTheRuleGivesForShortAndLongLines)
     });
 }
 
-// Rows of min_length to 13 pixels over a random background, at the frame's left and right
+// Rows of min_length to 21 pixels over a random background, at the frame's left and right
 // ends, on its first row, a middle one and its last that keeps a pair inside, each with a
 // random colour: check(rng, drawn, expected, x0, x1, y, rgb) draws one into the frames, which
 // hold the background, and compares them.
@@ -278,7 +278,7 @@ void each_row_line(uint32_t seed, int32_t min_length, Check check)
     for (uint32_t &p : background)
         p = static_cast<uint32_t>(rng());
     test_frame drawn(w, h), expected(w, h);
-    for (int32_t length = min_length; length <= 13; ++length)
+    for (int32_t length = min_length; length <= 21; ++length)
         for (int32_t y : {0, 5, h - 2})
             for (int32_t x0 : {0, 9, w - 1 - length}) {
                 const uint8_t rgb[3] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
@@ -290,8 +290,8 @@ void each_row_line(uint32_t seed, int32_t min_length, Check check)
 
 TEST(LineAa, RowsOfEveryLengthBlendEachPairAlike)
 {
-    // Rows are blended four pixels at a time: rows of 1 to 13 pixels, either way round, with
-    // and without their first pixel.
+    // Rows are blended eight pixels at a time (with AVX2), then four, then one by one: rows
+    // of 1 to 21 pixels, either way round, with and without their first pixel.
     each_row_line(17, 1, [](std::mt19937 &rng, test_frame &drawn, test_frame &expected, int32_t x0, int32_t x1,
                             int32_t y, const uint8_t *rgb) {
         const auto alpha = static_cast<uint8_t>((x1 - x0 + 1) % 3 == 0 ? 255 : rng());
@@ -306,8 +306,8 @@ TEST(LineAa, RowsOfEveryLengthBlendEachPairAlike)
 
 TEST(LineAaRow, DrawsWhatTheRuleGivesForRowsOfEveryLengthUpToTheFrameEdges)
 {
-    // The row entry skips the walk's set-up: rows of 2 to 13 pixels (four at a time and the
-    // rest pair by pair) at alphas from 0 to 255.
+    // The row entry skips the walk's set-up: rows of 2 to 21 pixels (eight at a time, four at
+    // a time and the rest pair by pair) at alphas from 0 to 255.
     each_row_line(29, 2, [](std::mt19937 &rng, test_frame &drawn, test_frame &expected, int32_t x0, int32_t x1,
                             int32_t y, const uint8_t *rgb) {
         const int32_t length = x1 - x0 + 1;
