@@ -169,7 +169,8 @@ __attribute__((target("avx2"))) void screen_lanes_avx2(const ring_weights &k, co
     for (int l = 0; l < wide_lanes; l += 8) {
         const __m256 vz = _mm256_load_ps(z + l);
         const __m256 replaced = _mm256_cmp_ps(vz, near, _CMP_LE_OQ);
-        const __m256 depth = _mm256_or_ps(_mm256_and_ps(replaced, _mm256_set1_ps(0.00001f)), _mm256_andnot_ps(replaced, vz));
+        const __m256 depth =
+            _mm256_or_ps(_mm256_and_ps(replaced, _mm256_set1_ps(0.00001f)), _mm256_andnot_ps(replaced, vz));
         const __m256 px = _mm256_add_ps(w, _mm256_div_ps(_mm256_mul_ps(_mm256_load_ps(x + l), focal), depth));
         const __m256 py = _mm256_sub_ps(h, _mm256_div_ps(_mm256_mul_ps(_mm256_load_ps(y + l), focal), depth));
         _mm256_store_si256(reinterpret_cast<__m256i *>(sx + l), truncated_avx2(px));

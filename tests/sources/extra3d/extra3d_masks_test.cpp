@@ -19,7 +19,8 @@ constexpr int32_t layer_w = 320, layer_h = 240;
 
 // Two triangles: the first drawn (visibility 1), the second culled.
 struct two_faces : object_fixture {
-    two_faces() : object_fixture({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {{0, 1, 2}, {3, 4, 5}})
+    two_faces()
+        : object_fixture({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {{0, 1, 2}, {3, 4, 5}})
     {
         faces[0].visibility = 1;
         faces[1].visibility = 0;
@@ -86,7 +87,8 @@ TEST_F(Extra3dMasks, TheEnginesFillNeverReachesALitPixelOfALayerCalledDark)
     // Random triangles, some reaching far off the frame, filled black over a layer with one lit
     // pixel: where the layer was called dark under the face, the fill leaves the pixel lit.
     std::mt19937 rng(14);
-    std::uniform_int_distribution<int32_t> x_of(-2 * layer_w + 1, 3 * layer_w - 1), y_of(-2 * layer_h + 1, 3 * layer_h - 1);
+    std::uniform_int_distribution<int32_t> x_of(-2 * layer_w + 1, 3 * layer_w - 1);
+    std::uniform_int_distribution<int32_t> y_of(-2 * layer_h + 1, 3 * layer_h - 1);
     std::uniform_int_distribution<int32_t> near(-6, 6), px(0, layer_w - 1), py(0, layer_h - 1);
     const uint8_t black[3] = {0, 0, 0};
     int reached = 0, kept = 0;
