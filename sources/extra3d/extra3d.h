@@ -172,6 +172,10 @@ void extra3d_tri_subdivide(uint32_t *frame, int c, extra3d_corner p0, extra3d_co
 // Flat fills (scenes 1 and 4): tinted by the camera-space normal's x, or black.
 void extra3d_face_tint_cb(void *frame, int c, obj3d_face *face);
 void extra3d_face_black_cb(void *frame, int c, obj3d_face *face);
+// True when every pixel of layer that black fills of the object's faces (as the sorted draw
+// hands them over, placed as they stand) could set is black already: such a mask draws
+// nothing.
+bool extra3d_layer_dark_under(const obj3d *object, const uint32_t *layer);
 // Scene 0: faces nearer than the reveal depth, dim and flat, then as a sharpening gradient.
 void extra3d_face_reveal_fill_cb(void *frame, int c, obj3d_face *face);
 // Scene 0's fills where the channel's filler is the engine's own tri_fill (source_draw) and

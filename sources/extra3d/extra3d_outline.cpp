@@ -1,11 +1,12 @@
 // The rounded outline of the ring callbacks: three quadratic Beziers sampled and projected
-// four points at a time.
+// four points at a time, or eight where the processor has AVX2.
 #include "sources/extra3d/extra3d.h"
 
 #include "core/frames.h"
+#include "gfx/vector_lanes.h"
 #include "sources/kit/kit.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cmath>
 #include <span>
@@ -104,6 +105,79 @@ extra3d_point middle(const extra3d_point &a, const extra3d_point &b)
     return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
 }
 
+// The lanes rounded up to whole steps of eight; the lanes past ring_lanes are not read.
+constexpr int wide_lanes = (ring_lanes + 7) / 8 * 8;
+
+// Each segment's from, control and to points.
+using segment_points = extra3d_point[ring_segments][3];
+
+// The screen positions of the lanes, four at a time.
+void screen_lanes(const ring_weights &k, const segment_points &segments, int32_t *sx, int32_t *sy)
+{
+    alignas(16) float x[ring_lanes], y[ring_lanes], z[ring_lanes];
+    for (int s = 0; s < ring_segments; ++s) {
+        const extra3d_point *p = segments[s];
+        const int at = s * segment_lanes;
+        weigh(k.from[s], k.control[s], k.to[s], p[0].x, p[1].x, p[2].x, x + at);
+        weigh(k.from[s], k.control[s], k.to[s], p[0].y, p[1].y, p[2].y, y + at);
+        weigh(k.from[s], k.control[s], k.to[s], p[0].z, p[1].z, p[2].z, z + at);
+    }
+    for (int l = 0; l < ring_lanes; l += 4)
+        project(k.near, x + l, y + l, z + l, sx + l, sy + l);
+}
+
+// weigh four lanes a step: the same products and sums in double precision, each rounded as
+// there (no fused multiply-add), so the same floats.
+__attribute__((target("avx2"))) inline void weigh_avx2(const double *from, const double *control, const double *to,
+                                                       float a, float b, float c, float *out)
+{
+    const __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b), vc = _mm256_set1_pd(c);
+    for (int l = 0; l < segment_lanes; l += 4) {
+        const __m256d sum = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(from + l), va),
+                                                        _mm256_mul_pd(_mm256_loadu_pd(control + l), vb)),
+                                          _mm256_mul_pd(_mm256_loadu_pd(to + l), vc));
+        _mm_storeu_ps(out + l, _mm256_cvtpd_ps(sum));
+    }
+}
+
+// truncated, eight lanes.
+__attribute__((target("avx2"))) inline __m256i truncated_avx2(__m256 v)
+{
+    const __m256i t = _mm256_cvttps_epi32(v);
+    const __m256i high = _mm256_castps_si256(_mm256_cmp_ps(v, _mm256_set1_ps(2147483648.0f), _CMP_GE_OQ));
+    const __m256i not_a_number = _mm256_castps_si256(_mm256_cmp_ps(v, v, _CMP_UNORD_Q));
+    return _mm256_andnot_si256(not_a_number, _mm256_xor_si256(t, high));
+}
+
+// screen_lanes, eight lanes a step for the projection.
+__attribute__((target("avx2"))) void screen_lanes_avx2(const ring_weights &k, const segment_points &segments,
+                                                       int32_t *sx, int32_t *sy)
+{
+    alignas(32) float x[wide_lanes], y[wide_lanes], z[wide_lanes];
+    for (int l = ring_lanes; l < wide_lanes; ++l)
+        x[l] = y[l] = z[l] = 0.0f;
+    for (int s = 0; s < ring_segments; ++s) {
+        const extra3d_point *p = segments[s];
+        const int at = s * segment_lanes;
+        weigh_avx2(k.from[s], k.control[s], k.to[s], p[0].x, p[1].x, p[2].x, x + at);
+        weigh_avx2(k.from[s], k.control[s], k.to[s], p[0].y, p[1].y, p[2].y, y + at);
+        weigh_avx2(k.from[s], k.control[s], k.to[s], p[0].z, p[1].z, p[2].z, z + at);
+    }
+    const __m256 near = _mm256_set1_ps(k.near), focal = _mm256_set1_ps(4096.0f);
+    const __m256 w = _mm256_set1_ps(static_cast<float>(render_size.width >> 1));
+    const __m256 h = _mm256_set1_ps(static_cast<float>(render_size.height >> 1));
+    for (int l = 0; l < wide_lanes; l += 8) {
+        const __m256 vz = _mm256_load_ps(z + l);
+        const __m256 replaced = _mm256_cmp_ps(vz, near, _CMP_LE_OQ);
+        const __m256 depth =
+            _mm256_or_ps(_mm256_and_ps(replaced, _mm256_set1_ps(0.00001f)), _mm256_andnot_ps(replaced, vz));
+        const __m256 px = _mm256_add_ps(w, _mm256_div_ps(_mm256_mul_ps(_mm256_load_ps(x + l), focal), depth));
+        const __m256 py = _mm256_sub_ps(h, _mm256_div_ps(_mm256_mul_ps(_mm256_load_ps(y + l), focal), depth));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(sx + l), truncated_avx2(px));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(sy + l), truncated_avx2(py));
+    }
+}
+
 } // namespace
 
 void extra3d_ring_outline(uint32_t *frame, const extra3d_point corners[3], uint8_t alpha)
@@ -117,17 +191,11 @@ void extra3d_ring_outline(uint32_t *frame, const extra3d_point corners[3], uint8
         {mab, b, mbc},
     };
     const ring_weights &k = ring_weights_table();
-    alignas(16) float x[ring_lanes], y[ring_lanes], z[ring_lanes];
-    for (int s = 0; s < ring_segments; ++s) {
-        const extra3d_point *p = segments[s];
-        const int at = s * segment_lanes;
-        weigh(k.from[s], k.control[s], k.to[s], p[0].x, p[1].x, p[2].x, x + at);
-        weigh(k.from[s], k.control[s], k.to[s], p[0].y, p[1].y, p[2].y, y + at);
-        weigh(k.from[s], k.control[s], k.to[s], p[0].z, p[1].z, p[2].z, z + at);
-    }
-    alignas(16) int32_t sx[ring_lanes], sy[ring_lanes];
-    for (int l = 0; l < ring_lanes; l += 4)
-        project(k.near, x + l, y + l, z + l, sx + l, sy + l);
+    alignas(32) int32_t sx[wide_lanes], sy[wide_lanes];
+    if (vector_lanes::avx2_lanes())
+        screen_lanes_avx2(k, segments, sx, sy);
+    else
+        screen_lanes(k, segments, sx, sy);
     // The samples in order, the padding lanes left out, joined as a strip.
     line_point samples[ring_samples];
     int n = 0;

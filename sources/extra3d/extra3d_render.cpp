@@ -148,7 +148,8 @@ void head_copy(const scene &s, obj3d *o, const extra3d_copy &cp, uint32_t *a, ui
     size_t n = 0;
     if (cp.offset >= -1 && cp.offset <= 1)
         passes[n++] = {extra3d_face_tint_cb, a};
-    if (cp.offset >= -2 && cp.offset <= 2)
+    // A mask where the layer is black already changes nothing.
+    if (cp.offset >= -2 && cp.offset <= 2 && (source_draw.tri_fill != tri_fill || !extra3d_layer_dark_under(o, b)))
         passes[n++] = {extra3d_face_black_cb, b};
     for (obj3d_face_renderer cb : into_b)
         passes[n++] = {cb, b};
