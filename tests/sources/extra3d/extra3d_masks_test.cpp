@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
@@ -94,11 +95,19 @@ TEST_F(Extra3dMasks, TheEnginesFillNeverReachesALitPixelOfALayerCalledDark)
     int reached = 0, kept = 0;
     for (int i = 0; i < 4000; ++i) {
         const int32_t x = px(rng), y = py(rng);
-        if (i % 2 == 0) { // small triangles about the lit pixel
-            f.screen(0, {x + near(rng), y + near(rng)}, {x + near(rng), y + near(rng)}, {x + near(rng), y + near(rng)});
-        } else {
-            f.screen(0, {x_of(rng), y_of(rng)}, {x_of(rng), y_of(rng)}, {x_of(rng), y_of(rng)});
+        // The corners are drawn one by one, so the triangles do not depend on the order a
+        // compiler gives a call's arguments.
+        std::array<std::array<int32_t, 2>, 3> corner{};
+        for (auto &c : corner) {
+            if (i % 2 == 0) { // small triangles about the lit pixel
+                c[0] = x + near(rng);
+                c[1] = y + near(rng);
+            } else {
+                c[0] = x_of(rng);
+                c[1] = y_of(rng);
+            }
         }
+        f.screen(0, corner[0], corner[1], corner[2]);
         const bool dark = dark_with_lit(x, y);
         tri_fill(layer.data(), 0, &f.faces[0], black);
         const bool lit = layer[static_cast<size_t>(y) * layer_w + static_cast<size_t>(x)] != 0;
