@@ -429,6 +429,9 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
                            [&](uint8_t s) { return segs.reaching[s].scale == 32; });
     };
     const pass_pixels pixels{frame, vertical ? 1 : width, vertical ? width : 1};
+    // The lines of a run filled with one value, marked with the run's index (at most 129).
+    thread_local std::vector<uint8_t> filled;
+    filled.assign(static_cast<size_t>(lines), 0xFF);
     for (int r = 0; r < run_count; ++r) {
         const position_run &run = runs[r];
         if ((run.last - run.first + 1) * run.count <= thin_run_blends && !under_middle(run) &&
@@ -436,7 +439,7 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
             blend_thin_run_avx512(pixels, across, segs, run, across.first, across.last);
             continue;
         }
-        for (const line_band &band : bands) {
+        auto draw_band = [&](const line_band &band) {
             const int32_t x0 = vertical ? band.first : run.first, x1 = vertical ? band.last : run.last;
             const int32_t y0 = vertical ? run.first : band.first, y1 = vertical ? run.last : band.last;
             // The blends are put in from the last bar back, so that they end at chain_end in
@@ -469,7 +472,7 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
             }
             if (rgb) {
                 fill_rgb(frame, width, x0, x1, y0, y1, *rgb);
-                continue;
+                return;
             }
             while (next > 0)
                 put_in_bar(--next);
@@ -482,6 +485,27 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
             } else {
                 draw_waiting(run);
                 waiting.take(begin, n, band);
+            }
+        };
+        if (!blend_thin_runs_by_lines()) {
+            for (const line_band &band : bands)
+                draw_band(band);
+            draw_waiting(run);
+            continue;
+        }
+        // The lines whose blends bring every value to one result are filled 16 at a time; the
+        // rest of each band is drawn as before.
+        const auto mark = static_cast<uint8_t>(r);
+        fill_one_value_lines_avx512(pixels, across, segs, run, filled.data(), mark);
+        for (const line_band &band : bands) {
+            for (int32_t first = band.first; first <= band.last; ++first) {
+                if (filled[first] == mark)
+                    continue;
+                int32_t last = first;
+                while (last < band.last && filled[last + 1] != mark)
+                    ++last;
+                draw_band({first, last, band.bars});
+                first = last;
             }
         }
         draw_waiting(run);

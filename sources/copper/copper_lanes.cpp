@@ -79,4 +79,132 @@ COPPER_AVX512 void blend_thin_run_avx512(const pass_pixels &pixels, const bars_a
     }
 }
 
+// blend_pulls() of weights k (0..127) in each 32-bit lane, from a table of 16-bit pulls held
+// in four registers (the weight that keeps nothing counts as 32767, still past any threshold).
+struct pull_lanes {
+    __m512i low_a, low_b, high_a, high_b; // pulls of weights 0..31, 32..63, 64..95, 96..127
+
+    COPPER_AVX512 pull_lanes()
+    {
+        alignas(64) uint16_t table[128];
+        for (int k = 0; k < 128; ++k)
+            table[k] = static_cast<uint16_t>(std::min(blend_pulls()[k], 32767));
+        low_a = _mm512_load_si512(table);
+        low_b = _mm512_load_si512(table + 32);
+        high_a = _mm512_load_si512(table + 64);
+        high_b = _mm512_load_si512(table + 96);
+    }
+
+    // The upper 16 bits of each lane are 0 and look up the pull of weight 0, which is 0.
+    COPPER_AVX512 __m512i of(__m512i k) const
+    {
+        const __m512i low = _mm512_permutex2var_epi16(low_a, k, low_b);
+        const __m512i high = _mm512_permutex2var_epi16(high_a, k, high_b);
+        return _mm512_mask_blend_epi16(_mm512_cmpge_epu16_mask(k, _mm512_set1_epi16(64)), low, high);
+    }
+};
+
+// The weight of a bar of opacity a under a segment of the given scale, in each lane.
+COPPER_AVX512 inline __m512i segment_weight(__m512i a, int32_t scale)
+{
+    return scale == 32 ? a : _mm512_srli_epi32(_mm512_mullo_epi32(a, _mm512_set1_epi32(scale)), 5);
+}
+
+// The bytes B, G and R of the lanes in mask, as a mask of bytes.
+COPPER_AVX512 inline __mmask64 rgb_bytes(__mmask16 lanes)
+{
+    return _mm512_movepi8_mask(_mm512_maskz_mov_epi32(lanes, _mm512_set1_epi32(0x00808080)));
+}
+
+// Bar b's opacities on the 16 lines from line on, of the lanes in mask.
+COPPER_AVX512 inline __m512i bar_opacities(const bars_across_lines &across, int b, int32_t line, __mmask16 in)
+{
+    return _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(in, across.opacity.data() + int64_t{b} * across.lines + line));
+}
+
+COPPER_AVX512 void fill_one_value_lines_avx512(const pass_pixels &pixels, const bars_across_lines &across,
+                                               const line_segments &segs, const position_run &run, uint8_t *filled,
+                                               uint8_t mark)
+{
+    const pull_lanes pulls;
+    const int32_t length = run.last - run.first + 1;
+    const __m512i not_drawn = _mm512_set1_epi32(bars_across_lines::not_drawn), top_row = _mm512_set1_epi32(127);
+    for (int32_t line = across.first; line <= across.last; line += 16) {
+        const __mmask16 in = across.last - line >= 15 ? __mmask16{0xFFFF}
+                                                      : static_cast<__mmask16>((1u << (across.last - line + 1)) - 1);
+        // The fewest last bars whose blends draw every line's values together far enough are
+        // tried first (the earliest bar any line needs starts the chains of all of them), then
+        // for the lines whose values stay apart as many as draw them twice as far, and so on.
+        __m512i pull = _mm512_setzero_si512(), result = _mm512_setzero_si512();
+        __mmask16 waiting = in, one = 0;
+        int next = across.bars; // the pulls of bars next .. bars - 1 are in
+        for (int32_t enough = one_value_pull; waiting; enough *= 2) {
+            const __m512i below = _mm512_set1_epi32(enough - 1);
+            __mmask16 reached = _mm512_mask_cmpgt_epi32_mask(waiting, pull, below);
+            int start = next;
+            while (next > 0 && reached != waiting) {
+                const __m512i a = bar_opacities(across, --next, line, in);
+                const __mmask16 drawn = _mm512_mask_cmpneq_epi32_mask(in, a, not_drawn);
+                if (!drawn)
+                    continue;
+                for (int s = 0; s < run.count; ++s)
+                    pull = _mm512_mask_add_epi32(pull, drawn, pull,
+                                                 pulls.of(segment_weight(a, segs.reaching[run.segment[s]].scale)));
+                const __mmask16 now = _mm512_mask_cmpgt_epi32_mask(waiting, pull, below);
+                if (now != reached)
+                    start = next;
+                reached = now;
+            }
+            if (!reached)
+                break;
+            // 0 and 255 of every channel through the chains from there: where they meet, every
+            // value ends there, since every blend of the built-in table keeps the order of values.
+            __m512i low = _mm512_setzero_si512(), high = _mm512_set1_epi32(0x00FFFFFF);
+            for (int b = start; b < across.bars; ++b) {
+                const __m512i a = bar_opacities(across, b, line, reached);
+                const __mmask16 drawn = _mm512_mask_cmpneq_epi32_mask(reached, a, not_drawn);
+                if (!drawn)
+                    continue;
+                const __m512i colour = _mm512_set1_epi32(static_cast<int32_t>(across.colour[b]));
+                for (int s = 0; s < run.count; ++s) {
+                    const __m512i k = segment_weight(a, segs.reaching[run.segment[s]].scale);
+                    const __m512i added = scaled_rgb(colour, k), keep = _mm512_sub_epi32(top_row, k);
+                    low = _mm512_mask_add_epi32(low, drawn, scaled_rgb(low, keep), added);
+                    high = _mm512_mask_add_epi32(high, drawn, scaled_rgb(high, keep), added);
+                }
+            }
+            const __mmask16 met = _mm512_mask_cmpeq_epi32_mask(reached, low, high);
+            result = _mm512_mask_mov_epi32(result, met, low);
+            one |= met;
+            // Lines that no number of bars draws together far enough are left, and so are
+            // those whose values stay apart through all of their bars.
+            waiting = start > 0 ? reached & ~met : 0;
+        }
+        if (!one)
+            continue;
+        if (pixels.line_step == 1) {
+            // The lines side by side in memory: each position is one store of the 16 lanes.
+            const __mmask64 bytes = rgb_bytes(one);
+            for (int32_t p = run.first; p <= run.last; ++p)
+                _mm512_mask_storeu_epi8(pixels.at(line, p), bytes, result);
+        } else {
+            alignas(64) uint32_t rgb[16];
+            _mm512_store_si512(rgb, result);
+            for (int i = 0; i < 16; ++i) {
+                if (!(one >> i & 1))
+                    continue;
+                const __m512i value = _mm512_set1_epi32(static_cast<int32_t>(rgb[i]));
+                for (int32_t p = 0; p < length; p += 16) {
+                    const __mmask16 part = length - p >= 16 ? __mmask16{0xFFFF}
+                                                            : static_cast<__mmask16>((1u << (length - p)) - 1);
+                    _mm512_mask_storeu_epi8(pixels.at(line + i, run.first + p), rgb_bytes(part), value);
+                }
+            }
+        }
+        for (int i = 0; i < 16; ++i)
+            if (one >> i & 1)
+                filled[line + i] = mark;
+    }
+}
+
 } // namespace copper_detail

@@ -151,4 +151,12 @@ struct pass_pixels {
 void blend_thin_run_avx512(const pass_pixels &pixels, const bars_across_lines &across, const line_segments &segs,
                            const position_run &run, int32_t first, int32_t last);
 
+// Where the blends of a line's bars through the segments of a run (of any length) bring every
+// value of each channel to one result, sets the run's pixels on that line to it, keeping A,
+// and marks the line: filled[line] = mark. Lines whose blends keep values apart, or that
+// would need too many of them to bring together, are left as they are. 16 lines at a time,
+// under the built-in blend table. Needs AVX-512.
+void fill_one_value_lines_avx512(const pass_pixels &pixels, const bars_across_lines &across,
+                                 const line_segments &segs, const position_run &run, uint8_t *filled, uint8_t mark);
+
 } // namespace copper_detail
