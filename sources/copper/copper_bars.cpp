@@ -431,12 +431,19 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     const pass_pixels pixels{frame, vertical ? 1 : width, vertical ? width : 1};
     // The lines of a run filled with one value, marked with the run's index (at most 129).
     thread_local std::vector<uint8_t> filled;
+    constexpr int32_t thin_fill_positions = 8;
     filled.assign(static_cast<size_t>(lines), 0xFF);
     for (int r = 0; r < run_count; ++r) {
         const position_run &run = runs[r];
         if ((run.last - run.first + 1) * run.count <= thin_run_blends && !under_middle(run) &&
             blend_thin_runs_by_lines()) {
-            blend_thin_run_avx512(pixels, across, segs, run, across.first, across.last);
+            // Past a few positions, lines whose blends bring every value to one result are
+            // filled at less cost than blending each position.
+            const bool fill_first = run.last - run.first + 1 >= thin_fill_positions;
+            if (fill_first)
+                fill_one_value_lines_avx512(pixels, across, segs, run, filled.data(), static_cast<uint8_t>(r));
+            blend_thin_run_avx512(pixels, across, segs, run, across.first, across.last,
+                                  fill_first ? filled.data() : nullptr, static_cast<uint8_t>(r));
             continue;
         }
         auto draw_band = [&](const line_band &band) {

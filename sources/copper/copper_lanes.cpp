@@ -33,7 +33,7 @@ COPPER_AVX512 inline __m512i scaled_rgb(__m512i px, __m512i w)
 
 COPPER_AVX512 void blend_thin_run_avx512(const pass_pixels &pixels, const bars_across_lines &across,
                                          const line_segments &segs, const position_run &run, int32_t first,
-                                         int32_t last)
+                                         int32_t last, const uint8_t *filled, uint8_t mark)
 {
     const int32_t length = run.last - run.first + 1; // at most thin_run_blends
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -41,8 +41,12 @@ COPPER_AVX512 void blend_thin_run_avx512(const pass_pixels &pixels, const bars_a
     const __m512i alpha = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const __m512i not_drawn = _mm512_set1_epi32(bars_across_lines::not_drawn), top_row = _mm512_set1_epi32(127);
     for (int32_t line = first; line <= last; line += 16) {
-        const __mmask16 in =
+        __mmask16 in =
             last - line >= 15 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << (last - line + 1)) - 1);
+        if (filled)
+            in &= ~_mm_mask_cmpeq_epi8_mask(in, _mm_maskz_loadu_epi8(in, filled + line), _mm_set1_epi8(static_cast<char>(mark)));
+        if (!in)
+            continue;
         __m512i value[thin_run_blends];
         for (int32_t p = 0; p < length; ++p) {
             const uint32_t *px = pixels.at(line, run.first + p);

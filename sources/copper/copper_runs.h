@@ -147,9 +147,11 @@ struct pass_pixels {
 // as drawing every line segment by segment would: each pixel takes its line's bars in bar
 // order, each with the run's segments in drawing order (weights of 0 too, as the line
 // primitive blends them). 16 lines at a time, under the built-in blend table, whose entries
-// are worked out instead of looked up, since every line has its own weights. Needs AVX-512.
+// are worked out instead of looked up, since every line has its own weights. Lines marked
+// filled[line] == mark are left out (filled may be null). Needs AVX-512.
 void blend_thin_run_avx512(const pass_pixels &pixels, const bars_across_lines &across, const line_segments &segs,
-                           const position_run &run, int32_t first, int32_t last);
+                           const position_run &run, int32_t first, int32_t last, const uint8_t *filled,
+                           uint8_t mark);
 
 // Where the blends of a line's bars through the segments of a run (of any length) bring every
 // value of each channel to one result, sets the run's pixels on that line to it, keeping A,
