@@ -12,23 +12,24 @@ namespace copper_detail {
 
 #define COPPER_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
 
-// floor(x w / 127) in each 16-bit lane, for x of 0..255 and w of 0..127: the built-in blend
-// table's entry in row w. x w is at most 32385, where (x w 33027) >> 22 is exact.
-COPPER_AVX512 inline __m512i scaled_by_127ths(__m512i x, __m512i w)
+// floor(x w / 127) in each 16-bit lane from the products x w of 0..32385 (x of 0..255, w of
+// 0..127): the built-in blend table's entry in row w, where (x w 33027) >> 22 is exact. Left
+// as (x w 33027) >> 16, to be shifted into place.
+COPPER_AVX512 inline __m512i by_127ths_unshifted(__m512i products)
 {
-    return _mm512_srli_epi16(_mm512_mulhi_epu16(_mm512_mullo_epi16(x, w), _mm512_set1_epi16(33027)), 6);
+    return _mm512_mulhi_epu16(products, _mm512_set1_epi16(33027));
 }
 
 // B, G and R of 16 pixels at weights w (one per pixel, 0..127) under the built-in blend
-// table, the A bytes 0: B and R are worked out in the 16-bit halves of each pixel's low and
-// high bytes, G in the other.
+// table, the A bytes 0. Each pair of bytes is multiplied as one 16-bit lane, with the weight
+// against B and R (bytes 0 and 2) and then against G (byte 1), the other byte against 0; G's
+// quotient, 6 bits too far up, is shifted left by 2 into byte 1 instead of right by 6.
 COPPER_AVX512 inline __m512i scaled_rgb(__m512i px, __m512i w)
 {
-    const __m512i bytes_0_2 = _mm512_set1_epi32(0x00FF00FF);
-    const __m512i w2 = _mm512_or_si512(w, _mm512_slli_epi32(w, 16));
-    const __m512i b_r = scaled_by_127ths(_mm512_and_si512(px, bytes_0_2), w2);
-    const __m512i g = scaled_by_127ths(_mm512_and_si512(_mm512_srli_epi32(px, 8), _mm512_set1_epi32(0xFF)), w2);
-    return _mm512_or_si512(b_r, _mm512_slli_epi32(g, 8));
+    const __m512i w_b_r = _mm512_or_si512(w, _mm512_slli_epi32(w, 16));
+    const __m512i b_r = _mm512_srli_epi16(by_127ths_unshifted(_mm512_maddubs_epi16(px, w_b_r)), 6);
+    const __m512i g = _mm512_slli_epi16(by_127ths_unshifted(_mm512_maddubs_epi16(px, _mm512_slli_epi32(w_b_r, 8))), 2);
+    return _mm512_ternarylogic_epi32(g, _mm512_set1_epi32(0x0000FF00), b_r, 0xEA); // (g & byte 1) | b_r
 }
 
 COPPER_AVX512 void blend_thin_run_avx512(const pass_pixels &pixels, const bars_across_lines &across,
@@ -66,10 +67,9 @@ COPPER_AVX512 void blend_thin_run_avx512(const pass_pixels &pixels, const bars_a
                 const __m512i k = _mm512_srli_epi32(_mm512_mullo_epi32(a, _mm512_set1_epi32(scale)), 5);
                 const __m512i added = scaled_rgb(colour, k), keep = _mm512_sub_epi32(top_row, k);
                 for (int32_t p = 0; p < length; ++p) {
-                    const __m512i v = value[p];
-                    const __m512i out = _mm512_or_si512(_mm512_and_si512(v, alpha),
-                                                        _mm512_add_epi32(scaled_rgb(v, keep), added));
-                    value[p] = _mm512_mask_mov_epi32(v, drawn, out);
+                    // A from the pixel, B, G and R from the blend.
+                    const __m512i v = value[p], blended = _mm512_add_epi32(scaled_rgb(v, keep), added);
+                    value[p] = _mm512_mask_ternarylogic_epi32(v, drawn, alpha, blended, 0xE2);
                 }
             }
         }
