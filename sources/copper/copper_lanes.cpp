@@ -159,6 +159,12 @@ COPPER_AVX512 void fill_one_value_lines_avx512(const pass_pixels &pixels, const 
                     start = next;
                 reached = now;
             }
+            if (next == 0 && reached != waiting) {
+                // With every bar in, the lines that drew their values together far enough at
+                // first are tried through all of them.
+                reached = _mm512_mask_cmpgt_epi32_mask(waiting, pull, _mm512_set1_epi32(one_value_pull - 1));
+                start = 0;
+            }
             if (!reached)
                 break;
             // 0 and 255 of every channel through the chains from there: where they meet, every
