@@ -441,7 +441,7 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
             // filled at less cost than blending each position.
             const bool fill_first = run.last - run.first + 1 >= thin_fill_positions;
             if (fill_first)
-                fill_one_value_lines_avx512(pixels, across, segs, run, filled.data(), static_cast<uint8_t>(r));
+                fill_one_value_lines_avx512(pixels, across, segs, run, filled.data(), static_cast<uint8_t>(r), true);
             blend_thin_run_avx512(pixels, across, segs, run, across.first, across.last,
                                   fill_first ? filled.data() : nullptr, static_cast<uint8_t>(r));
             continue;
@@ -503,7 +503,7 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
         // The lines whose blends bring every value to one result are filled 16 at a time; the
         // rest of each band is drawn as before.
         const auto mark = static_cast<uint8_t>(r);
-        fill_one_value_lines_avx512(pixels, across, segs, run, filled.data(), mark);
+        fill_one_value_lines_avx512(pixels, across, segs, run, filled.data(), mark, false);
         for (const line_band &band : bands) {
             for (int32_t first = band.first; first <= band.last; ++first) {
                 if (filled[first] == mark)

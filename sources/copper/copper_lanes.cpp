@@ -32,6 +32,13 @@ COPPER_AVX512 inline __m512i scaled_rgb(__m512i px, __m512i w)
     return _mm512_ternarylogic_epi32(g, _mm512_set1_epi32(0x0000FF00), b_r, 0xEA); // (g & byte 1) | b_r
 }
 
+// The weight of a bar of opacity a (0..127, or not_drawn) under a segment of the given scale
+// (0..32), in each lane: a scale a < 2^16 is multiplied within the low 16 bits.
+COPPER_AVX512 inline __m512i segment_weight(__m512i a, int32_t scale)
+{
+    return scale == 32 ? a : _mm512_srli_epi32(_mm512_mullo_epi16(a, _mm512_set1_epi32(scale)), 5);
+}
+
 COPPER_AVX512 void blend_thin_run_avx512(const pass_pixels &pixels, const bars_across_lines &across,
                                          const line_segments &segs, const position_run &run, int32_t first,
                                          int32_t last, const uint8_t *filled, uint8_t mark)
@@ -63,8 +70,10 @@ COPPER_AVX512 void blend_thin_run_avx512(const pass_pixels &pixels, const bars_a
                 continue;
             const __m512i colour = _mm512_set1_epi32(static_cast<int32_t>(across.colour[b]));
             for (int s = 0; s < run.count; ++s) {
-                const int32_t scale = segs.reaching[run.segment[s]].scale;
-                const __m512i k = _mm512_srli_epi32(_mm512_mullo_epi32(a, _mm512_set1_epi32(scale)), 5);
+                const __m512i k = segment_weight(a, segs.reaching[run.segment[s]].scale);
+                // A weight of 0 leaves every value of the built-in table as it was.
+                if (!_mm512_mask_test_epi32_mask(drawn, k, k))
+                    continue;
                 const __m512i added = scaled_rgb(colour, k), keep = _mm512_sub_epi32(top_row, k);
                 for (int32_t p = 0; p < length; ++p) {
                     // A from the pixel, B, G and R from the blend.
@@ -108,12 +117,6 @@ struct pull_lanes {
     }
 };
 
-// The weight of a bar of opacity a under a segment of the given scale, in each lane.
-COPPER_AVX512 inline __m512i segment_weight(__m512i a, int32_t scale)
-{
-    return scale == 32 ? a : _mm512_srli_epi32(_mm512_mullo_epi32(a, _mm512_set1_epi32(scale)), 5);
-}
-
 // The bytes B, G and R of the lanes in mask, as a mask of bytes.
 COPPER_AVX512 inline __mmask64 rgb_bytes(__mmask16 lanes)
 {
@@ -128,7 +131,7 @@ COPPER_AVX512 inline __m512i bar_opacities(const bars_across_lines &across, int 
 
 COPPER_AVX512 void fill_one_value_lines_avx512(const pass_pixels &pixels, const bars_across_lines &across,
                                                const line_segments &segs, const position_run &run, uint8_t *filled,
-                                               uint8_t mark)
+                                               uint8_t mark, bool every_line)
 {
     const pull_lanes pulls;
     const int32_t length = run.last - run.first + 1;
@@ -140,7 +143,7 @@ COPPER_AVX512 void fill_one_value_lines_avx512(const pass_pixels &pixels, const 
         // tried first (the earliest bar any line needs starts the chains of all of them), then
         // for the lines whose values stay apart as many as draw them twice as far, and so on.
         __m512i pull = _mm512_setzero_si512(), result = _mm512_setzero_si512();
-        __mmask16 waiting = in, one = 0;
+        __mmask16 waiting = in, one = 0, drawn_any = 0;
         int next = across.bars; // the pulls of bars next .. bars - 1 are in
         for (int32_t enough = one_value_pull; waiting; enough *= 2) {
             const __m512i below = _mm512_set1_epi32(enough - 1);
@@ -151,6 +154,7 @@ COPPER_AVX512 void fill_one_value_lines_avx512(const pass_pixels &pixels, const 
                 const __mmask16 drawn = _mm512_mask_cmpneq_epi32_mask(in, a, not_drawn);
                 if (!drawn)
                     continue;
+                drawn_any |= drawn;
                 for (int s = 0; s < run.count; ++s)
                     pull = _mm512_mask_add_epi32(pull, drawn, pull,
                                                  pulls.of(segment_weight(a, segs.reaching[run.segment[s]].scale)));
@@ -159,10 +163,15 @@ COPPER_AVX512 void fill_one_value_lines_avx512(const pass_pixels &pixels, const 
                     start = next;
                 reached = now;
             }
+            // For every_line, a group with a drawn line that even all bars do not draw
+            // together far enough is left to be blended whole.
+            if (every_line && enough == one_value_pull && next == 0 && reached != drawn_any)
+                break;
             if (next == 0 && reached != waiting) {
-                // With every bar in, the lines that drew their values together far enough at
-                // first are tried through all of them.
-                reached = _mm512_mask_cmpgt_epi32_mask(waiting, pull, _mm512_set1_epi32(one_value_pull - 1));
+                // With every bar in, every line still waiting is tried through all of them: the
+                // pulls only estimate how far the blends draw values together, and rounding
+                // down often draws them together sooner.
+                reached = waiting;
                 start = 0;
             }
             if (!reached)
@@ -198,17 +207,20 @@ COPPER_AVX512 void fill_one_value_lines_avx512(const pass_pixels &pixels, const 
             for (int32_t p = run.first; p <= run.last; ++p)
                 _mm512_mask_storeu_epi8(pixels.at(line, p), bytes, result);
         } else {
+            // The run's pixels on each line side by side: 16 at a time, then the rest.
+            const __mmask64 whole = rgb_bytes(0xFFFF), tail = rgb_bytes(static_cast<__mmask16>((1u << (length % 16)) - 1));
             alignas(64) uint32_t rgb[16];
             _mm512_store_si512(rgb, result);
             for (int i = 0; i < 16; ++i) {
                 if (!(one >> i & 1))
                     continue;
                 const __m512i value = _mm512_set1_epi32(static_cast<int32_t>(rgb[i]));
-                for (int32_t p = 0; p < length; p += 16) {
-                    const __mmask16 part = length - p >= 16 ? __mmask16{0xFFFF}
-                                                            : static_cast<__mmask16>((1u << (length - p)) - 1);
-                    _mm512_mask_storeu_epi8(pixels.at(line + i, run.first + p), rgb_bytes(part), value);
-                }
+                uint32_t *px = pixels.at(line + i, run.first);
+                int32_t p = 0;
+                for (; p + 16 <= length; p += 16)
+                    _mm512_mask_storeu_epi8(px + p, whole, value);
+                if (p < length)
+                    _mm512_mask_storeu_epi8(px + p, tail, value);
             }
         }
         for (int i = 0; i < 16; ++i)

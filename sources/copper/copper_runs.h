@@ -157,8 +157,11 @@ void blend_thin_run_avx512(const pass_pixels &pixels, const bars_across_lines &a
 // value of each channel to one result, sets the run's pixels on that line to it, keeping A,
 // and marks the line: filled[line] = mark. Lines whose blends keep values apart, or that
 // would need too many of them to bring together, are left as they are. 16 lines at a time,
-// under the built-in blend table. Needs AVX-512.
+// under the built-in blend table; with every_line, 16 lines are filled only where the blends
+// of every line that any bar draws draw its values together far enough (for a body that
+// blends the 16 lines at once, and gains only when none is left to blend). Needs AVX-512.
 void fill_one_value_lines_avx512(const pass_pixels &pixels, const bars_across_lines &across,
-                                 const line_segments &segs, const position_run &run, uint8_t *filled, uint8_t mark);
+                                 const line_segments &segs, const position_run &run, uint8_t *filled, uint8_t mark,
+                                 bool every_line);
 
 } // namespace copper_detail
