@@ -430,6 +430,8 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     };
     const pass_pixels pixels{frame, vertical ? 1 : width, vertical ? width : 1};
     // The lines of a run filled with one value, marked with the run's index (at most 129).
+    const bool thin_bands = !bands.empty() && int64_t{4} * static_cast<int64_t>(bands.size()) >=
+                                                  bands.back().last - bands.front().first + 1;
     thread_local std::vector<uint8_t> filled;
     constexpr int32_t thin_fill_positions = 8;
     filled.assign(static_cast<size_t>(lines), 0xFF);
@@ -439,7 +441,8 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
             blend_thin_runs_by_lines()) {
             // Past a few positions, lines whose blends bring every value to one result are
             // filled at less cost than blending each position.
-            const bool fill_first = run.last - run.first + 1 >= thin_fill_positions;
+            const bool fill_first =
+                run.last - run.first + 1 >= thin_fill_positions && may_reach_one_value(across, segs, run);
             if (fill_first)
                 fill_one_value_lines_avx512(pixels, across, segs, run, filled.data(), static_cast<uint8_t>(r), true);
             blend_thin_run_avx512(pixels, across, segs, run, across.first, across.last,
@@ -501,9 +504,11 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
             continue;
         }
         // The lines whose blends bring every value to one result are filled 16 at a time; the
-        // rest of each band is drawn as before.
+        // rest of each band is drawn as before. Bands many lines high are left whole: there
+        // one chain a band costs less than looking at every line.
         const auto mark = static_cast<uint8_t>(r);
-        fill_one_value_lines_avx512(pixels, across, segs, run, filled.data(), mark, false);
+        if (thin_bands && may_reach_one_value(across, segs, run))
+            fill_one_value_lines_avx512(pixels, across, segs, run, filled.data(), mark, false);
         for (const line_band &band : bands) {
             for (int32_t first = band.first; first <= band.last; ++first) {
                 if (filled[first] == mark)

@@ -168,10 +168,11 @@ COPPER_AVX512 void fill_one_value_lines_avx512(const pass_pixels &pixels, const 
             if (every_line && enough == one_value_pull && next == 0 && reached != drawn_any)
                 break;
             if (next == 0 && reached != waiting) {
-                // With every bar in, every line still waiting is tried through all of them: the
-                // pulls only estimate how far the blends draw values together, and rounding
-                // down often draws them together sooner.
-                reached = waiting;
+                // With every bar in, every line still waiting whose blends pull far enough to
+                // be worth it is tried through all of them: the pulls only estimate how far
+                // the blends draw values together, and rounding down often draws them
+                // together sooner.
+                reached = _mm512_mask_cmpgt_epi32_mask(waiting, pull, _mm512_set1_epi32(worth_trying_pull - 1));
                 start = 0;
             }
             if (!reached)

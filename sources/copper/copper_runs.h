@@ -97,6 +97,9 @@ inline const std::array<int32_t, 128> &blend_pulls()
 }
 inline int32_t pull_of(int32_t k) { return blend_pulls()[k]; }
 inline constexpr int32_t one_value_pull = 1775; // 256 ln 1024
+// Lines whose blends pull this far are still tried through all their bars when they fall
+// short of one_value_pull.
+inline constexpr int32_t worth_trying_pull = one_value_pull / 2;
 
 // Runs whose pixels take at most this many blends from each bar (positions times segments)
 // are blended line by line, 16 lines at a time (blend_thin_run_avx512), not band by band as
@@ -115,6 +118,7 @@ struct bars_across_lines {
     int32_t first = 0, last = -1;     // the lines any bar draws
     std::vector<uint8_t> opacity;     // [bar * lines + line]
     uint32_t colour[bar_colour_count]; // B | G << 8 | R << 16
+    uint8_t most[bar_colour_count];    // each bar's greatest opacity on any line
 
     void fill(const std::vector<line_band> &bands, int32_t line_count, const uint8_t (*colours)[3], int bar_count)
     {
@@ -123,14 +127,29 @@ struct bars_across_lines {
         first = bands.front().first;
         last = bands.back().last;
         opacity.assign(static_cast<size_t>(bars) * lines, not_drawn);
+        std::fill_n(most, bar_colour_count, uint8_t{0});
         for (const line_band &band : bands)
-            for (int i = 0; i < band.bars.count; ++i)
-                std::fill_n(opacity.begin() + int64_t{band.bars.bar[i]} * lines + band.first,
-                            band.last - band.first + 1, band.bars.opacity[i]);
+            for (int i = 0; i < band.bars.count; ++i) {
+                const uint8_t bar = band.bars.bar[i], a = band.bars.opacity[i];
+                std::fill_n(opacity.begin() + int64_t{bar} * lines + band.first, band.last - band.first + 1, a);
+                most[bar] = std::max(most[bar], a);
+            }
         for (int b = 0; b < bars; ++b)
             colour[b] = uint32_t{colours[b][2]} | uint32_t{colours[b][1]} << 8 | uint32_t{colours[b][0]} << 16;
     }
 };
+
+// Whether the blends of any line's bars through the segments of a run may draw its values
+// together as far as fill_one_value_lines_avx512 tries: each bar at its greatest opacity pulls
+// at least as far as on any line.
+inline bool may_reach_one_value(const bars_across_lines &across, const line_segments &segs, const position_run &run)
+{
+    int32_t pull = 0;
+    for (int b = 0; b < across.bars; ++b)
+        for (int s = 0; s < run.count; ++s)
+            pull += pull_of(segs.reaching[run.segment[s]].opacity(across.most[b]));
+    return pull >= worth_trying_pull;
+}
 
 // The pixels of a pass by line and position along the line.
 struct pass_pixels {
