@@ -1,5 +1,6 @@
 // The copper source's bars: one pass of one orientation, each bar a stack of blended lines.
 #include "sources/copper/copper.h"
+#include "sources/copper/copper_runs.h"
 
 #include "core/fields.h"
 #include "core/frames.h"
@@ -20,10 +21,9 @@
 #include <optional>
 #include <vector>
 
-namespace {
+using namespace copper_detail;
 
-// The colour table holds one entry per bar; a pass draws no more bars than it holds.
-constexpr int32_t bar_colour_count = 32;
+namespace {
 
 // base + (amp div 2) + (amp div 2) * the sine.
 int32_t swing_value(int32_t base, int32_t amp, int64_t p, int32_t period)
@@ -40,53 +40,6 @@ void erase_rect(uint32_t *frame, int32_t x, int32_t y, int32_t w, int32_t h)
         std::fill(frame + static_cast<int64_t>(row) * render_size.width + x0,
                   frame + static_cast<int64_t>(row) * render_size.width + x1, 0u);
 }
-
-// One segment of a bar line, from `from` to `to` along the line (either way round), and how
-// its opacity follows from the line's: (scale a) >> 5, with scale j for lead-in segment j,
-// 31 - j for lead-out segment j and 32 (the line's own opacity) for the middle.
-struct bar_segment {
-    int32_t from, to;
-    int32_t scale;
-
-    int32_t opacity(int32_t a) const { return (scale * a) >> 5; }
-};
-
-// The segments of the lines of one pass: every line spans s0 to s0 + length - 1 along it, flat
-// or shaded in 65 segments, so all lines share them. Only those that reach the frame along the
-// line are kept, in drawing order: one wholly before or past the frame would blend no pixel.
-struct line_segments {
-    bar_segment reaching[65];
-    int count = 0;
-
-    line_segments(int64_t along, int32_t s0, int32_t length, bool shade, int32_t step)
-    {
-        // Segments whose end lies before their start are kept as they are: the line primitive
-        // covers the pixels between the two ends.
-        auto add = [&](int64_t from, int64_t to, int32_t scale) {
-            if (std::max(from, to) < 0 || std::min(from, to) >= along)
-                return;
-            reaching[count++] = {static_cast<int32_t>(from), static_cast<int32_t>(to), scale};
-        };
-        const int64_t start = s0, end = int64_t{s0} + length; // the span is start .. end - 1
-        if (!shade) {
-            add(start, end - 1, 32);
-            return;
-        }
-        for (int32_t j = 0; j < 32; ++j)
-            add(start + int64_t{j} * step, start + int64_t{j + 1} * step - 1, j);
-        add(start + 32 * int64_t{step}, end - 32 * int64_t{step} - 1, 32);
-        const int64_t e0 = end - 32 * int64_t{step};
-        for (int32_t j = 0; j < 32; ++j)
-            add(e0 + int64_t{j} * step, e0 + (j + 1) * int64_t{step} - 1, 31 - j);
-    }
-};
-
-// A run of positions along the lines, first .. last, that the same segments cover.
-struct position_run {
-    int32_t first, last;
-    uint8_t segment[65]; // indexes into line_segments::reaching, in drawing order
-    int count;
-};
 
 // Cuts the frame's positions 0 .. along - 1 into runs at every segment's ends (cut to the
 // frame), so that within a run every position lies under the same segments. Runs under no
@@ -120,25 +73,6 @@ int position_runs(const line_segments &segs, int32_t along, position_run *runs)
     }
     return count;
 }
-
-// The bars that draw one line, in bar order, each with its opacity on that line.
-struct line_bars {
-    uint8_t bar[bar_colour_count];
-    uint8_t opacity[bar_colour_count];
-    int count = 0;
-
-    bool operator==(const line_bars &o) const
-    {
-        return count == o.count && std::equal(bar, bar + count, o.bar) &&
-               std::equal(opacity, opacity + count, o.opacity);
-    }
-};
-
-// A run of lines, first .. last, that the same bars draw at the same opacities.
-struct line_band {
-    int32_t first, last;
-    line_bars bars;
-};
 
 // One blend of a line's pixel: each of B, G, R (channels 0, 1, 2) becomes keep[old] + add, in
 // eight bits; the A byte stays (line_coltab's mix at one weight and colour).
@@ -203,23 +137,6 @@ std::optional<uint32_t> one_result(const blend_step *steps, int n)
         return std::nullopt;
     return low[0] | low[1] << 8 | low[2] << 16;
 }
-
-// How far a blend at weight k draws the values of a channel together: the built-in keep row
-// scales them by (127 - k) / 127, so the distance between two values shrinks by that factor,
-// here as 256 ln(127 / (127 - k)). Blends whose pulls add up to 256 ln 1024 scale a distance
-// of 255 down to a quarter, which most often (one_result checks it) leaves one value.
-int32_t pull_of(int32_t k)
-{
-    static const std::array<int32_t, 128> pulls = [] {
-        std::array<int32_t, 128> p{};
-        for (int32_t w = 0; w < 127; ++w)
-            p[w] = static_cast<int32_t>(256 * std::log(127.0 / (127 - w)));
-        p[127] = 1 << 16; // row 0 keeps nothing
-        return p;
-    }();
-    return pulls[k];
-}
-constexpr int32_t one_value_pull = 1775; // 256 ln 1024
 
 // Sets B, G and R of every pixel of the rectangle x0..x1, y0..y1 to rgb, keeping A.
 void fill_rgb(uint32_t *frame, int32_t width, int32_t x0, int32_t x1, int32_t y0, int32_t y1, uint32_t rgb)
@@ -381,125 +298,6 @@ private:
     }
 };
 
-// Runs whose pixels take at most this many blends from each bar (positions times segments)
-// are blended line by line, 16 lines at a time (blend_thin_run_avx512), not band by band as
-// rectangles: a short shade step cuts each line into many such runs, and there each band's
-// chain, put together and then worked through for a few pixels, costs more than blending
-// those pixels directly. Past about this many blends, and one pixel at a time (without the
-// vector body), the rectangles cost less.
-constexpr int32_t thin_run_blends = 32;
-
-// Each bar's opacity on each line of a pass, and its colour: what a thin run's lanes look up.
-struct bars_across_lines {
-    static constexpr uint8_t not_drawn = 255; // above every opacity (0..127)
-
-    int bars = 0;
-    int32_t lines = 0;
-    int32_t first = 0, last = -1;     // the lines any bar draws
-    std::vector<uint8_t> opacity;     // [bar * lines + line]
-    uint32_t colour[bar_colour_count]; // B | G << 8 | R << 16
-
-    void fill(const std::vector<line_band> &bands, int32_t line_count, const uint8_t (*colours)[3], int bar_count)
-    {
-        bars = bar_count;
-        lines = line_count;
-        first = bands.front().first;
-        last = bands.back().last;
-        opacity.assign(static_cast<size_t>(bars) * lines, not_drawn);
-        for (const line_band &band : bands)
-            for (int i = 0; i < band.bars.count; ++i)
-                std::fill_n(opacity.begin() + int64_t{band.bars.bar[i]} * lines + band.first,
-                            band.last - band.first + 1, band.bars.opacity[i]);
-        for (int b = 0; b < bars; ++b)
-            colour[b] = uint32_t{colours[b][2]} | uint32_t{colours[b][1]} << 8 | uint32_t{colours[b][0]} << 16;
-    }
-};
-
-// The pixels of a pass by line and position along the line.
-struct pass_pixels {
-    uint32_t *frame;
-    int32_t line_step, position_step; // 1 and the width for columns, the width and 1 for rows
-
-    uint32_t *at(int32_t line, int32_t position) const
-    {
-        return frame + int64_t{line} * line_step + int64_t{position} * position_step;
-    }
-};
-
-#define COPPER_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
-
-// floor(x w / 127) in each 16-bit lane, for x of 0..255 and w of 0..127: the built-in blend
-// table's entry in row w. x w is at most 32385, where (x w 33027) >> 22 is exact.
-COPPER_AVX512 inline __m512i scaled_by_127ths(__m512i x, __m512i w)
-{
-    return _mm512_srli_epi16(_mm512_mulhi_epu16(_mm512_mullo_epi16(x, w), _mm512_set1_epi16(33027)), 6);
-}
-
-// B, G and R of 16 pixels at weights w (one per pixel, 0..127) under the built-in blend
-// table, the A bytes 0: B and R are worked out in the 16-bit halves of each pixel's low and
-// high bytes, G in the other.
-COPPER_AVX512 inline __m512i scaled_rgb(__m512i px, __m512i w)
-{
-    const __m512i bytes_0_2 = _mm512_set1_epi32(0x00FF00FF);
-    const __m512i w2 = _mm512_or_si512(w, _mm512_slli_epi32(w, 16));
-    const __m512i b_r = scaled_by_127ths(_mm512_and_si512(px, bytes_0_2), w2);
-    const __m512i g = scaled_by_127ths(_mm512_and_si512(_mm512_srli_epi32(px, 8), _mm512_set1_epi32(0xFF)), w2);
-    return _mm512_or_si512(b_r, _mm512_slli_epi32(g, 8));
-}
-
-// Blends the pixels of a thin run on lines first .. last as drawing every line segment by
-// segment would: each pixel takes its line's bars in bar order, each with the run's segments
-// in drawing order (weights of 0 too, as the line primitive blends them). 16 lines at a time,
-// under the built-in blend table, whose entries are worked out instead of looked up, since
-// every line has its own weights.
-COPPER_AVX512 void blend_thin_run_avx512(const pass_pixels &pixels, const bars_across_lines &across,
-                                         const line_segments &segs, const position_run &run, int32_t first,
-                                         int32_t last)
-{
-    const int32_t length = run.last - run.first + 1; // at most thin_run_blends
-    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m512i pixel_index = _mm512_mullo_epi32(lane, _mm512_set1_epi32(pixels.line_step));
-    const __m512i alpha = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    const __m512i not_drawn = _mm512_set1_epi32(bars_across_lines::not_drawn), top_row = _mm512_set1_epi32(127);
-    for (int32_t line = first; line <= last; line += 16) {
-        const __mmask16 in =
-            last - line >= 15 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << (last - line + 1)) - 1);
-        __m512i value[thin_run_blends];
-        for (int32_t p = 0; p < length; ++p) {
-            const uint32_t *px = pixels.at(line, run.first + p);
-            value[p] = pixels.line_step == 1
-                           ? _mm512_maskz_loadu_epi32(in, px)
-                           : _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), in, pixel_index, px, 4);
-        }
-        for (int b = 0; b < across.bars; ++b) {
-            const __m512i a = _mm512_cvtepu8_epi32(
-                _mm_maskz_loadu_epi8(in, across.opacity.data() + int64_t{b} * across.lines + line));
-            const __mmask16 drawn = _mm512_mask_cmpneq_epi32_mask(in, a, not_drawn);
-            if (!drawn)
-                continue;
-            const __m512i colour = _mm512_set1_epi32(static_cast<int32_t>(across.colour[b]));
-            for (int s = 0; s < run.count; ++s) {
-                const int32_t scale = segs.reaching[run.segment[s]].scale;
-                const __m512i k = _mm512_srli_epi32(_mm512_mullo_epi32(a, _mm512_set1_epi32(scale)), 5);
-                const __m512i added = scaled_rgb(colour, k), keep = _mm512_sub_epi32(top_row, k);
-                for (int32_t p = 0; p < length; ++p) {
-                    const __m512i v = value[p];
-                    const __m512i out = _mm512_or_si512(_mm512_and_si512(v, alpha),
-                                                        _mm512_add_epi32(scaled_rgb(v, keep), added));
-                    value[p] = _mm512_mask_mov_epi32(v, drawn, out);
-                }
-            }
-        }
-        for (int32_t p = 0; p < length; ++p) {
-            uint32_t *px = pixels.at(line, run.first + p);
-            if (pixels.line_step == 1)
-                _mm512_mask_storeu_epi32(px, in, value[p]);
-            else
-                _mm512_mask_i32scatter_epi32(px, in, pixel_index, value[p], 4);
-        }
-    }
-}
-
 // The lines first .. last of one run, all blended by the same chain, not drawn yet.
 struct waiting_rectangle {
     blend_step chain[bar_colour_count * 65];
@@ -631,14 +429,27 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
                            [&](uint8_t s) { return segs.reaching[s].scale == 32; });
     };
     const pass_pixels pixels{frame, vertical ? 1 : width, vertical ? width : 1};
+    // The lines of a run filled with one value, marked with the run's index (at most 129).
+    const bool thin_bands = !bands.empty() && int64_t{4} * static_cast<int64_t>(bands.size()) >=
+                                                  bands.back().last - bands.front().first + 1;
+    thread_local std::vector<uint8_t> filled;
+    constexpr int32_t thin_fill_positions = 8;
+    filled.assign(static_cast<size_t>(lines), 0xFF);
     for (int r = 0; r < run_count; ++r) {
         const position_run &run = runs[r];
         if ((run.last - run.first + 1) * run.count <= thin_run_blends && !under_middle(run) &&
             blend_thin_runs_by_lines()) {
-            blend_thin_run_avx512(pixels, across, segs, run, across.first, across.last);
+            // Past a few positions, lines whose blends bring every value to one result are
+            // filled at less cost than blending each position.
+            const bool fill_first =
+                run.last - run.first + 1 >= thin_fill_positions && may_reach_one_value(across, segs, run);
+            if (fill_first)
+                fill_one_value_lines_avx512(pixels, across, segs, run, filled.data(), static_cast<uint8_t>(r), true);
+            blend_thin_run_avx512(pixels, across, segs, run, across.first, across.last,
+                                  fill_first ? filled.data() : nullptr, static_cast<uint8_t>(r));
             continue;
         }
-        for (const line_band &band : bands) {
+        auto draw_band = [&](const line_band &band) {
             const int32_t x0 = vertical ? band.first : run.first, x1 = vertical ? band.last : run.last;
             const int32_t y0 = vertical ? run.first : band.first, y1 = vertical ? run.last : band.last;
             // The blends are put in from the last bar back, so that they end at chain_end in
@@ -671,7 +482,7 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
             }
             if (rgb) {
                 fill_rgb(frame, width, x0, x1, y0, y1, *rgb);
-                continue;
+                return;
             }
             while (next > 0)
                 put_in_bar(--next);
@@ -684,6 +495,29 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
             } else {
                 draw_waiting(run);
                 waiting.take(begin, n, band);
+            }
+        };
+        if (!blend_thin_runs_by_lines()) {
+            for (const line_band &band : bands)
+                draw_band(band);
+            draw_waiting(run);
+            continue;
+        }
+        // The lines whose blends bring every value to one result are filled 16 at a time; the
+        // rest of each band is drawn as before. Bands many lines high are left whole: there
+        // one chain a band costs less than looking at every line.
+        const auto mark = static_cast<uint8_t>(r);
+        if (thin_bands && may_reach_one_value(across, segs, run))
+            fill_one_value_lines_avx512(pixels, across, segs, run, filled.data(), mark, false);
+        for (const line_band &band : bands) {
+            for (int32_t first = band.first; first <= band.last; ++first) {
+                if (filled[first] == mark)
+                    continue;
+                int32_t last = first;
+                while (last < band.last && filled[last + 1] != mark)
+                    ++last;
+                draw_band({first, last, band.bars});
+                first = last;
             }
         }
         draw_waiting(run);

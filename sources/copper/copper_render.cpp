@@ -34,25 +34,30 @@ void copper_render(const copper_state &st, uint32_t *frame, uint32_t row)
 
     // The scratch row has no work frame: there keep_bg keeps nothing.
     uint32_t *kept = st.keep_bg ? source_work_frame(row) : nullptr;
-    if (kept)
+    // Without the time distortion the finished frame and the kept picture are the same: the
+    // kept picture is drawn on where it lies and copied out once, instead of copied in and out.
+    uint32_t *canvas = kept && !st.time_ds ? kept : frame;
+    if (kept && canvas == frame)
         std::memcpy(frame, kept, bytes);
 
     if (st.clear_bg) {
-        frame_clear(frame);
+        frame_clear(canvas);
     } else if (st.levels < 255) {
         const auto level = static_cast<uint32_t>(clamp_int(st.levels, 0, 255));
-        pix_mul_colour(frame, level << 16 | level << 8 | level);
+        pix_mul_colour(canvas, level << 16 | level << 8 | level);
     }
 
     if (st.dir_h)
-        copper_render_bars(frame, st, r.left, r.top, r.width, r.height, copper_horizontal, st.erase, st.shade,
+        copper_render_bars(canvas, st, r.left, r.top, r.width, r.height, copper_horizontal, st.erase, st.shade,
                            st.shade_size);
     if (st.dir_v)
-        copper_render_bars(frame, st, r.left, r.top, r.width, r.height, copper_vertical, st.erase, st.shade,
+        copper_render_bars(canvas, st, r.left, r.top, r.width, r.height, copper_vertical, st.erase, st.shade,
                            st.shade_size);
     if (st.time_ds)
         time_distort_frame(frame, &copper_ring_filled);
 
-    if (kept)
+    if (canvas == kept)
+        std::memcpy(frame, kept, bytes);
+    else if (kept)
         std::memcpy(kept, frame, bytes);
 }

@@ -406,7 +406,11 @@ TEST_F(CopperBars, ManyBarsOverEveryPixelDrawWhatEveryLineWouldUnderAnyBlendTabl
     // give what drawing every line gives. Shade steps of 1 to 3 pixels cut the lines into
     // runs thin enough to be blended 16 lines at a time (by the widest body, under the
     // built-in table); thinner bars leave lines at both ends that no bar draws, and a
-    // rectangle reaching past the frame brings 2-pixel steps into it.
+    // rectangle reaching past the frame brings 2-pixel steps into it. Steps of 28 pixels lay
+    // a lead-in, the middle and a lead-out segment over every position; a rectangle far past
+    // the frame brings in only the last two lead-in segments, 10 pixels each, and the middle:
+    // there the widest body fills the lines whose blends reach one value, 16 at a time, and
+    // leaves the others to be blended.
     struct restore_lanes {
         ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
     } restore;
@@ -416,7 +420,8 @@ TEST_F(CopperBars, ManyBarsOverEveryPixelDrawWhatEveryLineWouldUnderAnyBlendTabl
                     {300, 32, 0, 0, 64, 48},
                     {300, 100, 0, 0, 64, 48},
                     {20, 32, 0, 0, 64, 48},
-                    {300, 64, -40, -40, 260, 260}};
+                    {300, 64, -40, -40, 260, 260},
+                    {300, 320, -300, -300, 700, 700}};
     struct {
         const char *what;
         void (*table)();

@@ -194,6 +194,32 @@ TEST_F(Copper, KeepBgFadesAndKeepsThePictureInTheRowsWorkFrame)
     EXPECT_TRUE(frame_is(0x007E7E7Eu)); // 127 x 254 / 256 = 126: trails
 }
 
+TEST_F(Copper, KeepBgWithTimeDistortionKeepsTheDistortedFrame)
+{
+    // The bars are drawn over the faded kept picture in the output frame, the time distortion
+    // takes that frame into its ring, and the finished frame is what the row keeps.
+    ASSERT_TRUE(mixer_init());
+    mixer_state.time_distort_type = 1;
+    mixer_state.time_distort = 0;
+    copper_ring_filled = 0;
+    env.set_clock(700);
+    source_deck plain(env, copper_proc, 2);
+    plain.load();
+    plain.reset();
+    plain.read_lines({"keep_bg,1", "levels,128"});
+    std::fill(env.work_frame(2), env.work_frame(2) + 64 * 49, 0x00808080u);
+    plain.render();
+
+    deck.read_lines({"keep_bg,1", "levels,128", "time_ds,1"});
+    fill_work(0x00808080u);
+    deck.fill(0x12345678u);
+    const int32_t pos = time_distort_pos;
+    deck.render();
+    EXPECT_EQ(std::memcmp(time_distort_history + static_cast<size_t>(pos) * 64 * 48, plain.frame(), 64 * 48 * 4), 0);
+    EXPECT_EQ(std::memcmp(work(), deck.frame(), 64 * 48 * 4), 0);
+    mixer_state_reset();
+}
+
 TEST_F(Copper, ClearBgGivesBlackButStillKeeps)
 {
     deck.read_lines({"keep_bg,1", "clear_bg,1"});
