@@ -1,6 +1,7 @@
 // Line walks, the antialiased pixel pair and the segment clipper.
 #include "gfx/line.h"
 #include "gfx/line_channel.h"
+#include "gfx/line_weak.h"
 
 #include "gfx/picture.h"
 #include "gfx/tables.h"
@@ -738,8 +739,6 @@ void batch_draw_band(uint32_t *dst, int32_t b, const uint8_t *rgb, __m128i colou
 // along a row or column or at 45 degrees, whose pairs sit on whole pixels: each is a span or
 // a fixed stride, and on a cleared frame they alone leave few pixels unsure.
 
-// Colour weights up to this add nothing to a byte of 255: (255 x 257) >> 16 = 0.
-constexpr uint32_t weak_weight = 257;
 // A heavier pixel's byte of 255 is left at least this, which as many weak blends could undo.
 constexpr int32_t heavy_floor = 127;
 
@@ -748,6 +747,7 @@ struct widening_work {
     std::vector<int16_t> down;       // the band's weak blends of columns, differences down each column (one row more)
     std::vector<int16_t> column_sum; // the running sums of down, from the band's first row
     std::vector<uint8_t> heavy;      // the band's pixels that are some position's heavier pixel, when marked
+    bool heavy_all_zero = false;     // heavy holds no mark (a band counted without marking left it so)
     std::vector<uint8_t> sure;       // the band's pixels sure not to end at 0
     std::vector<uint8_t> seen;       // the band's pixels whose blends can show
     std::vector<uint8_t> seen_in_column; // the band's columns with a seen pixel
@@ -768,54 +768,18 @@ inline void add_sloped_weak(int32_t w, int32_t x, int32_t y)
     sloped_weak_in_band[static_cast<size_t>(y / batch_band_rows)].push_back((y % batch_band_rows) * w + x);
 }
 
-// The weak blends of the positions first..last of a walk whose fraction is not fixed. At
-// alpha 255 the first pixel of a pair takes colour weight 0xFFFF - f and the second f: the
-// second is weak where f <= 257, the first where f >= 0xFFFF - 257.
-void collect_sloped_weak_blends(const line_walk &wk, int32_t w, int32_t first, int32_t last)
+// The weak blends of a walk whose fraction is not fixed: the second pixel of a pair where
+// f <= weak_weight, else the first.
+void collect_sloped_weak_blends(const line_walk &wk, int32_t w)
 {
-    for (int32_t p = first; p <= last; ++p) {
+    thread_local std::vector<int32_t> weak_positions;
+    weak_positions.clear();
+    line_weak_positions(wk.m0, wk.step, wk.d, weak_positions);
+    for (const int32_t p : weak_positions) {
         const int64_t m = wk.m0 + p * wk.step;
-        const auto f = static_cast<uint32_t>(m & 0xFFFF);
-        if (f > weak_weight && f < 0xFFFFu - weak_weight)
-            continue;
-        const auto minor = static_cast<int32_t>((m >> 16) + (f <= weak_weight ? 1 : 0));
+        const auto minor = static_cast<int32_t>((m >> 16) + ((m & 0xFFFF) <= weak_weight ? 1 : 0));
         const int32_t major = wk.major0 + p;
         add_sloped_weak(w, wk.x_major ? major : minor, wk.x_major ? minor : major);
-    }
-}
-
-// collect_sloped_weak_blends over a whole walk, eight positions at a time: the fraction is the
-// low 16 bits of the minor coordinate, which 32-bit arithmetic keeps exactly. The weak pixels
-// of the eight are worked out side by side and only those up to the walk's end are handed on.
-__attribute__((target("avx2"))) void collect_sloped_weak_eights(const line_walk &wk, int32_t w)
-{
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i lane_steps = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int32_t>(wk.step)));
-    const __m256i eight_steps = _mm256_set1_epi32(static_cast<int32_t>(wk.step * 8));
-    const __m256i low16 = _mm256_set1_epi32(0xFFFF), lowest_strong = _mm256_set1_epi32(weak_weight + 1);
-    // f - 258 as unsigned: above 0xFFFF - 2 * 258 exactly where f <= 257 or f >= 0xFFFF - 257.
-    const __m256i strong_span = _mm256_set1_epi32(static_cast<int32_t>(0xFFFFu - 2 * (weak_weight + 1)));
-    __m256i m = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(wk.m0)), lane_steps);
-    for (int32_t p = 0; p <= wk.d; p += 8, m = _mm256_add_epi32(m, eight_steps)) {
-        const __m256i f = _mm256_and_si256(m, low16);
-        const __m256i shifted = _mm256_sub_epi32(f, lowest_strong);
-        // Unsigned shifted > strong_span: max(shifted, strong_span + 1) == shifted.
-        const __m256i above = _mm256_cmpeq_epi32(_mm256_max_epu32(shifted, _mm256_add_epi32(strong_span, _mm256_set1_epi32(1))), shifted);
-        int hits = _mm256_movemask_ps(_mm256_castsi256_ps(above));
-        if (wk.d - p < 7)
-            hits &= (1 << (wk.d - p + 1)) - 1;
-        if (hits == 0)
-            continue;
-        // The second pixel (minor + 1) where f <= 257, else the first.
-        const __m256i minor = _mm256_sub_epi32(_mm256_srai_epi32(m, 16), _mm256_cmpgt_epi32(lowest_strong, f));
-        const __m256i major = _mm256_add_epi32(_mm256_set1_epi32(wk.major0 + p), lane);
-        alignas(32) int32_t xs[8], ys[8];
-        _mm256_store_si256(reinterpret_cast<__m256i *>(xs), wk.x_major ? major : minor);
-        _mm256_store_si256(reinterpret_cast<__m256i *>(ys), wk.x_major ? minor : major);
-        for (; hits != 0; hits &= hits - 1) {
-            const int i = __builtin_ctz(static_cast<unsigned>(hits));
-            add_sloped_weak(w, xs[i], ys[i]);
-        }
     }
 }
 
@@ -826,12 +790,8 @@ void collect_weak_blends(int32_t w, int32_t bands)
     for (std::vector<int32_t> &in_band : sloped_weak_in_band)
         in_band.clear();
     for (const line_walk &wk : batch.walks) {
-        if (wk.step % 65536 == 0)
-            continue;
-        if (vector_lanes::avx2_lanes())
-            collect_sloped_weak_eights(wk, w);
-        else
-            collect_sloped_weak_blends(wk, w, 0, wk.d);
+        if (wk.step % 65536 != 0)
+            collect_sloped_weak_blends(wk, w);
     }
 }
 
@@ -898,7 +858,9 @@ void count_band_weak_blends(int32_t b, int32_t lo, int32_t hi, bool heavy)
     const size_t pixels = static_cast<size_t>(hi - lo + 1) * w;
     widening.weak.assign(pixels, 0);
     widening.down.assign(pixels + static_cast<size_t>(w), 0);
-    widening.heavy.assign(pixels, 0);
+    if (!widening.heavy_all_zero || widening.heavy.size() != pixels)
+        widening.heavy.assign(pixels, 0);
+    widening.heavy_all_zero = !heavy;
     const counted_band band{lo, hi, w, heavy};
     for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e) {
         const line_walk &wk = batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])];
@@ -957,14 +919,16 @@ void count_band_weak_blends(int32_t b, int32_t lo, int32_t hi, bool heavy)
     *count += in_row;
 }
 
-// True when at least three pixels in four are not 0 before the lines: on a frame mostly 0
-// (a cleared one) the pixels' own bytes make few of them sure.
+// True when at least three pixels in four are not 0 before the lines, judged from every
+// fourth row: on a frame mostly 0 (a cleared one) the pixels' own bytes make few of them sure.
+// The answer only picks the cheaper way to the same bytes.
 bool mostly_not_zero(const uint32_t *dst, int32_t w, int32_t h)
 {
-    int64_t count = 0;
-    for (int32_t y = 0; y < h; ++y)
+    constexpr int32_t row_step = 4;
+    int64_t count = 0, rows = 0;
+    for (int32_t y = 0; y < h; y += row_step, ++rows)
         vector_lanes::run_vectorised<count_not_zero>(dst + int64_t{y} * w, w, &count);
-    return count * 4 >= int64_t{w} * h * 3;
+    return count * 4 >= int64_t{w} * rows * 3;
 }
 
 // Marks the pixels of rows lo..hi that are sure not to end at 0 and those whose blends can
