@@ -742,11 +742,29 @@ void batch_draw_band(uint32_t *dst, int32_t b, const uint8_t *rgb, __m128i colou
 // A heavier pixel's byte of 255 is left at least this, which as many weak blends could undo.
 constexpr int32_t heavy_floor = 127;
 
+// A change of one of the band's running sums (line_sums) where a walk starts or ends.
+struct line_sum_change {
+    int32_t index;
+    int32_t value;
+};
+
+// The running sums of widening_work::line_sums: columns, then diagonals, then anti-diagonals.
+struct line_sum_layout {
+    int32_t w;
+    int32_t columns() const { return 0; }
+    int32_t diagonals() const { return w; } // x - row + batch_band_rows
+    int32_t anti_diagonals() const { return 2 * w + batch_band_rows; } // x + row
+    int32_t size() const { return 3 * w + 2 * batch_band_rows; }
+};
+
 struct widening_work {
-    std::vector<int16_t> weak;       // the band's weak blends per pixel, but those of columns
-    std::vector<int16_t> down;       // the band's weak blends of columns, differences down each column (one row more)
-    std::vector<int16_t> column_sum; // the running sums of down, from the band's first row
-    std::vector<uint8_t> heavy;      // the band's pixels that are some position's heavier pixel, when marked
+    std::vector<int16_t> weak;       // the band's weak blends per pixel, but those of columns and diagonals
+    std::vector<uint8_t> heavy;      // the band's heavier pixels of rows, when marked
+    // The weak blends (low 16 bits) and heavier pixels (high 16 bits) of the walks along a
+    // column or at 45 degrees, as running sums down each column, each down-right diagonal
+    // (x - row constant) and each down-left one (x + row constant), from the band's first row.
+    std::vector<int32_t> line_sums;
+    std::vector<std::vector<line_sum_change>> changes_at_row; // per row of the band: what the sums take there
     bool heavy_all_zero = false;     // heavy holds no mark (a band counted without marking left it so)
     std::vector<uint8_t> sure;       // the band's pixels sure not to end at 0
     std::vector<uint8_t> seen;       // the band's pixels whose blends can show
@@ -827,26 +845,26 @@ void count_whole_pixel_walk(const line_walk &wk, const counted_band &band)
     const int32_t first = std::max(0, band.lo - wk.major0), last = std::min(wk.d, band.hi - wk.major0);
     if (first > last)
         return;
+    // The heavier pixels lie along one column or diagonal and the weak ones along the next to
+    // the right: each run is a change of its running sum where it starts in the band and the
+    // opposite change in the row after it ends, when that row lies in the band.
     const auto minor_step = static_cast<int32_t>(wk.step / 65536);
-    if (minor_step == 0) { // a column: the column right of it, as differences down the band
-        ++widening.down[band_index(band, minor0 + 1, wk.major0 + first)];
-        --widening.down[band_index(band, minor0 + 1, wk.major0 + last + 1)];
-        if (band.heavy) {
-            uint8_t *heavy = widening.heavy.data() + band_index(band, minor0, wk.major0 + first);
-            for (int32_t i = 0; i <= last - first; ++i)
-                heavy[static_cast<size_t>(i) * band.w] = 1;
-        }
-        return;
-    }
-    const size_t at = band_index(band, minor0 + first * minor_step, wk.major0 + first);
-    const auto stride = static_cast<ptrdiff_t>(band.w + minor_step);
-    int16_t *weak = widening.weak.data() + at + 1;
-    for (int32_t i = 0; i <= last - first; ++i)
-        ++weak[i * stride];
-    if (band.heavy) {
-        uint8_t *heavy = widening.heavy.data() + at;
-        for (int32_t i = 0; i <= last - first; ++i)
-            heavy[i * stride] = 1;
+    const int32_t row_first = wk.major0 + first - band.lo, row_end = wk.major0 + last + 1 - band.lo;
+    const int32_t x_first = minor0 + first * minor_step;
+    const line_sum_layout layout{band.w};
+    const int32_t line = minor_step == 0  ? layout.columns() + x_first
+                         : minor_step > 0 ? layout.diagonals() + x_first - row_first + batch_band_rows
+                                          : layout.anti_diagonals() + x_first + row_first;
+    auto add = [&](int32_t row, int32_t index, int32_t change) {
+        widening.changes_at_row[static_cast<size_t>(row)].push_back({index, change});
+    };
+    if (band.heavy)
+        add(row_first, line, 65536);
+    add(row_first, line + 1, 1);
+    if (row_end <= band.hi - band.lo) {
+        if (band.heavy)
+            add(row_end, line, -65536);
+        add(row_end, line + 1, -1);
     }
 }
 
@@ -857,7 +875,9 @@ void count_band_weak_blends(int32_t b, int32_t lo, int32_t hi, bool heavy)
     const int32_t w = render_size.width;
     const size_t pixels = static_cast<size_t>(hi - lo + 1) * w;
     widening.weak.assign(pixels, 0);
-    widening.down.assign(pixels + static_cast<size_t>(w), 0);
+    widening.changes_at_row.resize(static_cast<size_t>(batch_band_rows));
+    for (std::vector<line_sum_change> &changes : widening.changes_at_row)
+        changes.clear();
     if (!widening.heavy_all_zero || widening.heavy.size() != pixels)
         widening.heavy.assign(pixels, 0);
     widening.heavy_all_zero = !heavy;
@@ -871,21 +891,24 @@ void count_band_weak_blends(int32_t b, int32_t lo, int32_t hi, bool heavy)
         ++widening.weak[static_cast<size_t>(at)];
 }
 
-// One row of mark_sure_pixels: the column sums taken down to the row, each pixel sure when
-// byte 3 is set, when its largest byte of full_bytes, at most 127, is above its weak blends,
-// or when it is a heavier pixel with fewer than 127 weak blends.
-[[gnu::always_inline]] inline void mark_sure_row(uint8_t *__restrict sure, int16_t *__restrict column_sum,
-                                                 const uint32_t *__restrict px, const int16_t *__restrict down,
-                                                 const int16_t *__restrict weak, const uint8_t *__restrict heavy,
-                                                 uint32_t full_bytes, int32_t w)
+// One row of mark_sure_pixels, with the running sums of the columns and of the diagonals
+// through each pixel of the row: each pixel sure when byte 3 is set, when its largest byte of
+// full_bytes, at most 127, is above its weak blends, or when it is a heavier pixel with fewer
+// than 127 weak blends.
+[[gnu::always_inline]] inline void mark_sure_row(uint8_t *__restrict sure, const int32_t *__restrict columns,
+                                                 const int32_t *__restrict diagonals,
+                                                 const int32_t *__restrict anti_diagonals,
+                                                 const uint32_t *__restrict px, const int16_t *__restrict weak,
+                                                 const uint8_t *__restrict heavy, uint32_t full_bytes, int32_t w)
 {
     for (int32_t x = 0; x < w; ++x) {
-        column_sum[x] = static_cast<int16_t>(column_sum[x] + down[x]);
+        const int32_t c = columns[x], d = diagonals[x], a = anti_diagonals[x];
         const uint32_t bytes = px[x] & full_bytes;
         const uint32_t v = std::min(127u, std::max(std::max(bytes & 0xFF, (bytes >> 8) & 0xFF), bytes >> 16));
-        const int32_t weak_blends = column_sum[x] + weak[x];
+        const int32_t weak_blends = (c & 0xFFFF) + (d & 0xFFFF) + (a & 0xFFFF) + weak[x];
+        const bool heavier = (heavy[x] != 0) | ((c | d | a) > 0xFFFF);
         sure[x] = static_cast<uint8_t>(((px[x] >> 24) != 0) | (static_cast<int32_t>(v) > weak_blends) |
-                                       ((heavy[x] != 0) & (weak_blends < heavy_floor)));
+                                       (heavier & (weak_blends < heavy_floor)));
     }
 }
 
@@ -940,13 +963,19 @@ bool mark_sure_pixels(const uint32_t *dst, int32_t lo, int32_t hi, uint32_t full
     const int32_t rows = hi - lo + 1;
     widening.seen.resize(static_cast<size_t>(rows) * w);
     widening.seen_in_column.assign(static_cast<size_t>(w), 0);
-    widening.column_sum.assign(static_cast<size_t>(w), 0);
+    const line_sum_layout layout{w};
+    widening.line_sums.assign(static_cast<size_t>(layout.size()), 0);
+    int32_t *sums = widening.line_sums.data();
     int64_t seen_count = 0;
     for (int32_t y = lo; y <= hi; ++y) {
         const size_t row = static_cast<size_t>(y - lo) * w;
+        for (const line_sum_change &change : widening.changes_at_row[static_cast<size_t>(y - lo)])
+            sums[change.index] += change.value;
         uint8_t *sure_row = widening.sure.data() + row;
-        vector_lanes::run_vectorised<mark_sure_row>(sure_row, widening.column_sum.data(), dst + int64_t{y} * w,
-                                                    static_cast<const int16_t *>(widening.down.data() + row),
+        vector_lanes::run_vectorised<mark_sure_row>(sure_row, static_cast<const int32_t *>(sums + layout.columns()),
+                                                    static_cast<const int32_t *>(sums + layout.diagonals() + batch_band_rows - (y - lo)),
+                                                    static_cast<const int32_t *>(sums + layout.anti_diagonals() + (y - lo)),
+                                                    dst + int64_t{y} * w,
                                                     static_cast<const int16_t *>(widening.weak.data() + row),
                                                     static_cast<const uint8_t *>(widening.heavy.data() + row),
                                                     full_bytes, w);
