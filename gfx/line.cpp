@@ -768,8 +768,9 @@ struct widening_work {
     bool heavy_all_zero = false;     // heavy holds no mark (a band counted without marking left it so)
     std::vector<uint8_t> sure;       // the band's pixels sure not to end at 0
     std::vector<uint8_t> seen;       // the band's pixels whose blends can show
-    std::vector<uint8_t> seen_in_column; // the band's columns with a seen pixel
-    std::vector<int32_t> seen_columns;   // the same columns as a list, from left to right
+    std::vector<uint32_t> seen_in_column; // per column of the band, bit r: its pixel in the band's row r is seen
+    std::vector<int32_t> seen_columns;    // the columns with a seen pixel, from left to right
+    std::vector<uint64_t> seen_rows;      // per such column, seen_in_column shifted up by one (bit 0: the row above the band)
     std::vector<int32_t> seen_before;    // per column x (0..width), the number of those left of x
 };
 
@@ -914,22 +915,22 @@ void count_band_weak_blends(int32_t b, int32_t lo, int32_t hi, bool heavy)
 
 // One row's pixels whose blends can show (the first column, those right of one not sure, and
 // those not sure but in the last column, which the pass does not read), gathered into the
-// band's columns; returns their number. The row is at least 2 pixels wide.
-[[gnu::always_inline]] inline int32_t mark_seen_row(uint8_t *__restrict seen, uint8_t *__restrict in_column,
-                                                    const uint8_t *__restrict sure, int32_t w)
+// band's columns as bit row of each; returns their number. The row is at least 2 pixels wide.
+[[gnu::always_inline]] inline int32_t mark_seen_row(uint8_t *__restrict seen, uint32_t *__restrict in_column,
+                                                    const uint8_t *__restrict sure, int32_t row, int32_t w)
 {
     seen[0] = 1;
-    in_column[0] = 1;
+    in_column[0] |= 1u << row;
     int32_t count = 1;
     for (int32_t x = 1; x < w - 1; ++x) {
         const uint8_t shows = static_cast<uint8_t>((sure[x] & sure[x - 1]) ^ 1);
         seen[x] = shows;
-        in_column[x] |= shows;
+        in_column[x] |= static_cast<uint32_t>(shows) << row;
         count += shows;
     }
     const uint8_t last_shows = static_cast<uint8_t>(sure[w - 2] ^ 1);
     seen[w - 1] = last_shows;
-    in_column[w - 1] |= last_shows;
+    in_column[w - 1] |= static_cast<uint32_t>(last_shows) << row;
     return count + last_shows;
 }
 
@@ -980,14 +981,17 @@ bool mark_sure_pixels(const uint32_t *dst, int32_t lo, int32_t hi, uint32_t full
                                                     static_cast<const uint8_t *>(widening.heavy.data() + row),
                                                     full_bytes, w);
         seen_count += mark_seen_row(widening.seen.data() + static_cast<size_t>(y - lo) * w,
-                                    widening.seen_in_column.data(), sure_row, w);
+                                    widening.seen_in_column.data(), sure_row, y - lo, w);
     }
     widening.seen_columns.clear();
+    widening.seen_rows.clear();
     widening.seen_before.resize(static_cast<size_t>(w) + 1);
     for (int32_t x = 0; x < w; ++x) {
         widening.seen_before[static_cast<size_t>(x)] = static_cast<int32_t>(widening.seen_columns.size());
-        if (widening.seen_in_column[static_cast<size_t>(x)])
+        if (const uint32_t rows_seen = widening.seen_in_column[static_cast<size_t>(x)]) {
             widening.seen_columns.push_back(x);
+            widening.seen_rows.push_back(uint64_t{rows_seen} << 1);
+        }
     }
     widening.seen_before[static_cast<size_t>(w)] = static_cast<int32_t>(widening.seen_columns.size());
     return seen_count * 4 <= int64_t{rows} * w;
@@ -1051,13 +1055,17 @@ void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi,
         first_column = wk.major0 + first;
         last_column = wk.major0 + last;
     }
-    const std::vector<int32_t> &columns = widening.seen_columns;
-    for (auto column = columns.begin() + widening.seen_before[static_cast<size_t>(first_column)];
-         column != columns.end() && *column <= last_column; ++column) {
-        const int32_t x = *column;
+    // A pair on rows y, y + 1 touches a seen pixel when bit y - lo + 1 or the one above it of
+    // its column's seen rows is set; rows outside the band have no bit.
+    const int32_t *columns = widening.seen_columns.data();
+    const uint64_t *rows_seen = widening.seen_rows.data();
+    const auto count = static_cast<int32_t>(widening.seen_columns.size());
+    for (int32_t k = widening.seen_before[static_cast<size_t>(first_column)]; k < count && columns[k] <= last_column; ++k) {
+        const int32_t x = columns[k];
         const position pos = position_at(wk, x - wk.major0);
-        const bool upper = pos.y >= lo && pos.y <= hi, lower = pos.y + 1 >= lo && pos.y + 1 <= hi;
-        if ((upper && seen_at(x, pos.y, lo)) || (lower && seen_at(x, pos.y + 1, lo))) {
+        const auto bit = static_cast<uint32_t>(pos.y - lo + 1);
+        if (bit <= static_cast<uint32_t>(batch_band_rows + 1) && ((rows_seen[k] >> bit) & 3) != 0) {
+            const bool upper = pos.y >= lo, lower = pos.y + 1 <= hi;
             uint32_t *px = dst + int64_t{pos.y} * w + x;
             const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(px[0])),
                                                     _mm_cvtsi32_si128(static_cast<int32_t>(px[w])));
