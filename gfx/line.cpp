@@ -767,7 +767,6 @@ struct widening_work {
     std::vector<std::vector<line_sum_change>> changes_at_row; // per row of the band: what the sums take there
     bool heavy_all_zero = false;     // heavy holds no mark (a band counted without marking left it so)
     std::vector<uint8_t> sure;       // the band's pixels sure not to end at 0
-    std::vector<uint8_t> seen;       // the band's pixels whose blends can show
     std::vector<uint32_t> seen_in_column; // per column of the band, bit r: its pixel in the band's row r is seen
     std::vector<int32_t> seen_columns;    // the columns with a seen pixel, from left to right
     std::vector<uint64_t> seen_rows;      // per such column, seen_in_column shifted up by one (bit 0: the row above the band)
@@ -916,20 +915,17 @@ void count_band_weak_blends(int32_t b, int32_t lo, int32_t hi, bool heavy)
 // One row's pixels whose blends can show (the first column, those right of one not sure, and
 // those not sure but in the last column, which the pass does not read), gathered into the
 // band's columns as bit row of each; returns their number. The row is at least 2 pixels wide.
-[[gnu::always_inline]] inline int32_t mark_seen_row(uint8_t *__restrict seen, uint32_t *__restrict in_column,
-                                                    const uint8_t *__restrict sure, int32_t row, int32_t w)
+[[gnu::always_inline]] inline int32_t mark_seen_row(uint32_t *__restrict in_column, const uint8_t *__restrict sure,
+                                                    int32_t row, int32_t w)
 {
-    seen[0] = 1;
     in_column[0] |= 1u << row;
     int32_t count = 1;
     for (int32_t x = 1; x < w - 1; ++x) {
         const uint8_t shows = static_cast<uint8_t>((sure[x] & sure[x - 1]) ^ 1);
-        seen[x] = shows;
         in_column[x] |= static_cast<uint32_t>(shows) << row;
         count += shows;
     }
     const uint8_t last_shows = static_cast<uint8_t>(sure[w - 2] ^ 1);
-    seen[w - 1] = last_shows;
     in_column[w - 1] |= static_cast<uint32_t>(last_shows) << row;
     return count + last_shows;
 }
@@ -962,7 +958,6 @@ bool mark_sure_pixels(const uint32_t *dst, int32_t lo, int32_t hi, uint32_t full
 {
     const int32_t w = render_size.width;
     const int32_t rows = hi - lo + 1;
-    widening.seen.resize(static_cast<size_t>(rows) * w);
     widening.seen_in_column.assign(static_cast<size_t>(w), 0);
     const line_sum_layout layout{w};
     widening.line_sums.assign(static_cast<size_t>(layout.size()), 0);
@@ -980,8 +975,7 @@ bool mark_sure_pixels(const uint32_t *dst, int32_t lo, int32_t hi, uint32_t full
                                                     static_cast<const int16_t *>(widening.weak.data() + row),
                                                     static_cast<const uint8_t *>(widening.heavy.data() + row),
                                                     full_bytes, w);
-        seen_count += mark_seen_row(widening.seen.data() + static_cast<size_t>(y - lo) * w,
-                                    widening.seen_in_column.data(), sure_row, y - lo, w);
+        seen_count += mark_seen_row(widening.seen_in_column.data(), sure_row, y - lo, w);
     }
     widening.seen_columns.clear();
     widening.seen_rows.clear();
@@ -995,11 +989,6 @@ bool mark_sure_pixels(const uint32_t *dst, int32_t lo, int32_t hi, uint32_t full
     }
     widening.seen_before[static_cast<size_t>(w)] = static_cast<int32_t>(widening.seen_columns.size());
     return seen_count * 4 <= int64_t{rows} * w;
-}
-
-inline bool seen_at(int32_t x, int32_t y, int32_t lo)
-{
-    return widening.seen[static_cast<size_t>(y - lo) * render_size.width + x] != 0;
 }
 
 // True when some column of first..last (within the frame) has a seen pixel.
@@ -1029,9 +1018,12 @@ void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi,
             aa_positions_in_rows(dst, wk, lo, hi, rgb, colour16, a);
             return;
         }
+        // The pair of row y lies on columns x and x + 1: seen when bit y - lo of either
+        // column's seen rows is set.
+        const uint32_t *rows_seen = widening.seen_in_column.data();
         for (int32_t p = first; p <= last; ++p) {
             const position pos = position_at(wk, p);
-            if (!seen_at(pos.x, pos.y, lo) && !seen_at(pos.x + 1, pos.y, lo))
+            if ((((rows_seen[pos.x] | rows_seen[pos.x + 1]) >> (pos.y - lo)) & 1) == 0)
                 continue;
             uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
             const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(px));

@@ -21,6 +21,20 @@ void weak_positions_one_by_one(int64_t m0, int64_t step, int32_t from, int32_t d
             out.push_back(p);
 }
 
+// The lanes at most last_weak (unsigned): where min(lane, last_weak) is the lane.
+__attribute__((target("avx2"))) inline __m256i weak_lanes(__m256i lanes, __m256i last_weak)
+{
+    return _mm256_cmpeq_epi16(_mm256_min_epu16(lanes, last_weak), lanes);
+}
+
+// Appends from + i for each weak lane i: the mask has two bits per 16-bit lane, the even ones
+// name the lanes.
+__attribute__((target("avx2"))) inline void hand_on(int32_t from, __m256i weak, std::vector<int32_t> &out)
+{
+    for (auto bits = static_cast<uint32_t>(_mm256_movemask_epi8(weak)) & 0x55555555u; bits != 0; bits &= bits - 1)
+        out.push_back(from + __builtin_ctz(bits) / 2);
+}
+
 __attribute__((target("avx2"))) int32_t weak_positions_sixteens(int64_t m0, int64_t step, int32_t d,
                                                                 std::vector<int32_t> &out)
 {
@@ -32,14 +46,18 @@ __attribute__((target("avx2"))) int32_t weak_positions_sixteens(int64_t m0, int6
     const __m256i sixteen_steps = _mm256_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(16 * step)));
     const __m256i last_weak = _mm256_set1_epi16(static_cast<int16_t>(weak_span - 1));
     int32_t p = 0;
-    for (; p + 15 <= d; p += 16, shifted = _mm256_add_epi16(shifted, sixteen_steps)) {
-        // Unsigned lane <= weak_span - 1 where min(lane, weak_span - 1) is the lane.
-        const __m256i weak = _mm256_cmpeq_epi16(_mm256_min_epu16(shifted, last_weak), shifted);
-        // Two mask bits per 16-bit lane: the even ones name the lanes.
-        auto bits = static_cast<uint32_t>(_mm256_movemask_epi8(weak)) & 0x55555555u;
-        for (; bits != 0; bits &= bits - 1)
-            out.push_back(p + __builtin_ctz(bits) / 2);
+    // Thirty-two positions a turn, told apart only when one of them is weak.
+    for (; p + 31 <= d; p += 32) {
+        const __m256i next = _mm256_add_epi16(shifted, sixteen_steps);
+        const __m256i weak_first = weak_lanes(shifted, last_weak), weak_next = weak_lanes(next, last_weak);
+        shifted = _mm256_add_epi16(next, sixteen_steps);
+        if (_mm256_testz_si256(_mm256_or_si256(weak_first, weak_next), _mm256_or_si256(weak_first, weak_next)))
+            continue;
+        hand_on(p, weak_first, out);
+        hand_on(p + 16, weak_next, out);
     }
+    for (; p + 15 <= d; p += 16, shifted = _mm256_add_epi16(shifted, sixteen_steps))
+        hand_on(p, weak_lanes(shifted, last_weak), out);
     return p;
 }
 
