@@ -29,20 +29,22 @@ __attribute__((target("avx2"))) inline __m256i weak_lanes(__m256i lanes, __m256i
 
 // Appends from + i for each weak lane i: the mask has two bits per 16-bit lane, the even ones
 // name the lanes.
-__attribute__((target("avx2"))) inline void hand_on(int32_t from, __m256i weak, std::vector<int32_t> &out)
+__attribute__((target("avx2"))) inline void hand_on(int32_t from, __m256i weak, std::vector<int32_t> &out,
+                                                    uint32_t lanes_mask = 0xFFFFFFFFu)
 {
-    for (auto bits = static_cast<uint32_t>(_mm256_movemask_epi8(weak)) & 0x55555555u; bits != 0; bits &= bits - 1)
+    for (auto bits = static_cast<uint32_t>(_mm256_movemask_epi8(weak)) & 0x55555555u & lanes_mask; bits != 0; bits &= bits - 1)
         out.push_back(from + __builtin_ctz(bits) / 2);
 }
 
+// The weak positions of 0..d, sixteen lanes at a time; returns d + 1, the first position not
+// looked at.
 __attribute__((target("avx2"))) int32_t weak_positions_sixteens(int64_t m0, int64_t step, int32_t d,
                                                                 std::vector<int32_t> &out)
 {
-    const auto lane_value = [&](int i) { return static_cast<int16_t>(static_cast<uint16_t>(m0 + i * step + weak_shift)); };
-    __m256i shifted = _mm256_setr_epi16(lane_value(0), lane_value(1), lane_value(2), lane_value(3), lane_value(4),
-                                        lane_value(5), lane_value(6), lane_value(7), lane_value(8), lane_value(9),
-                                        lane_value(10), lane_value(11), lane_value(12), lane_value(13), lane_value(14),
-                                        lane_value(15));
+    const auto low16 = [](int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); };
+    const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m256i shifted = _mm256_add_epi16(_mm256_mullo_epi16(lane, _mm256_set1_epi16(low16(step))),
+                                       _mm256_set1_epi16(low16(m0 + weak_shift)));
     const __m256i sixteen_steps = _mm256_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(16 * step)));
     const __m256i last_weak = _mm256_set1_epi16(static_cast<int16_t>(weak_span - 1));
     int32_t p = 0;
@@ -58,7 +60,9 @@ __attribute__((target("avx2"))) int32_t weak_positions_sixteens(int64_t m0, int6
     }
     for (; p + 15 <= d; p += 16, shifted = _mm256_add_epi16(shifted, sixteen_steps))
         hand_on(p, weak_lanes(shifted, last_weak), out);
-    return p;
+    if (p <= d) // the last 1..15 positions: the mask bits of their lanes alone
+        hand_on(p, weak_lanes(shifted, last_weak), out, (1u << (2 * (d - p + 1))) - 1);
+    return d + 1;
 }
 
 } // namespace
