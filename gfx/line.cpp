@@ -735,9 +735,11 @@ void batch_draw_band(uint32_t *dst, int32_t b, const uint8_t *rgb, __m128i colou
 // heavier pixel and takes fewer than 127 weak blends. Blends are then drawn only where they
 // can show: on pixels whose left neighbour is not sure, on those that are not sure themselves
 // (the pass reads them) and in the first column. The weak blends are counted band by band,
-// into arrays of one band that stay in the cache. Heavier pixels are marked only for walks
-// along a row or column or at 45 degrees, whose pairs sit on whole pixels: each is a span or
-// a fixed stride, and on a cleared frame they alone leave few pixels unsure.
+// into arrays of one band that stay in the cache; those of walks along a column or at 45
+// degrees as running sums down the columns and diagonals. Heavier pixels are marked only for
+// walks along a row or column or at 45 degrees, whose pairs sit on whole pixels: each is a
+// span or a run along a column or diagonal, and on a cleared frame they alone leave few
+// pixels unsure.
 
 // A heavier pixel's byte of 255 is left at least this, which as many weak blends could undo.
 constexpr int32_t heavy_floor = 127;
