@@ -364,20 +364,21 @@ TEST(LineAaBatchWidened, GivesTheBytesOfTheBatchAndThenTheWideningPass)
     // White opaque lines over a light frame, as a second frame sees it, with pixels that do
     // end at 0 for the pass to read: pixels of 1 that a row line above, a column line left
     // of them, a diagonal line of either direction left of them or the first position of a
-    // sloped line above takes to 0 at colour weight 0 (a weak blend), a pixel of 2 under a
-    // row line (it stays 1), a lone 0, a pixel whose byte 3 alone is set, and enough
-    // lines over the lower rows (two bands of 32 rows) that blends are left out. Then the same
-    // lines over the frame they leave, nearly all white. The reference draws every line and
-    // then widens each row: a pixel whose left neighbour is not 0 turns 0x00FFFFFF.
+    // sloped line above or left of them takes to 0 at colour weight 0 (a weak blend), a
+    // pixel of 2 under a row line (it stays 1), a lone 0, a pixel whose byte 3 alone is set,
+    // and enough lines over the lower rows (two bands of 32 rows) that blends are left out.
+    // Then the same lines over the frame they leave, nearly all white. The reference draws
+    // every line and then widens each row: a pixel whose left neighbour is not 0 turns
+    // 0x00FFFFFF.
     constexpr int32_t w = 64, h = 40;
     const uint8_t white[3] = {255, 255, 255};
     struct {
         int32_t x, y;
         uint32_t value;
     } pixels[] = {{10, 5, 0x00010101}, {52, 3, 0x00010101}, {15, 2, 0x00000002}, {40, 30, 0}, {30, 7, 0x01000000},
-                  {20, 6, 0x00010101}, {34, 3, 0x00010101}, {45, 3, 0x00010101}};
+                  {20, 6, 0x00010101}, {34, 3, 0x00010101}, {45, 3, 0x00010101}, {61, 0, 0x00010101}};
     std::vector<line_segment> segments = {{5, 4, 20, 4},   {51, 0, 51, 8},  {12, 1, 25, 1}, {58, 0, 58, 6},
-                                          {20, 5, 50, 12}, {30, 0, 37, 7}, {47, 0, 40, 7}};
+                                          {20, 5, 50, 12}, {30, 0, 37, 7}, {47, 0, 40, 7}, {60, 0, 62, 9}};
     std::mt19937 rng(1044);
     for (int i = 0; i < 120; ++i)
         segments.push_back({static_cast<int32_t>(rng() % 90) - 13, static_cast<int32_t>(rng() % 40) + 10,
