@@ -1,6 +1,7 @@
 // Line walks, the antialiased pixel pair and the segment clipper.
 #include "gfx/line.h"
 #include "gfx/line_rows_wide.h"
+#include "gfx/line_weak.h"
 
 #include "gfx/picture.h"
 #include "gfx/tables.h"
@@ -734,24 +735,43 @@ void batch_draw_band(uint32_t *dst, int32_t b, const uint8_t *rgb, __m128i colou
 // heavier pixel and takes fewer than 127 weak blends. Blends are then drawn only where they
 // can show: on pixels whose left neighbour is not sure, on those that are not sure themselves
 // (the pass reads them) and in the first column. The weak blends are counted band by band,
-// into arrays of one band that stay in the cache. Heavier pixels are marked only for walks
-// along a row or column or at 45 degrees, whose pairs sit on whole pixels: each is a span or
-// a fixed stride, and on a cleared frame they alone leave few pixels unsure.
+// into arrays of one band that stay in the cache; those of walks along a column or at 45
+// degrees as running sums down the columns and diagonals. Heavier pixels are marked only for
+// walks along a row or column or at 45 degrees, whose pairs sit on whole pixels: each is a
+// span or a run along a column or diagonal, and on a cleared frame they alone leave few
+// pixels unsure.
 
-// Colour weights up to this add nothing to a byte of 255: (255 x 257) >> 16 = 0.
-constexpr uint32_t weak_weight = 257;
 // A heavier pixel's byte of 255 is left at least this, which as many weak blends could undo.
 constexpr int32_t heavy_floor = 127;
 
+// A change of one of the band's running sums (line_sums) where a walk starts or ends.
+struct line_sum_change {
+    int32_t index;
+    int32_t value;
+};
+
+// The running sums of widening_work::line_sums: columns, then diagonals, then anti-diagonals.
+struct line_sum_layout {
+    int32_t w;
+    int32_t columns() const { return 0; }
+    int32_t diagonals() const { return w; } // x - row + batch_band_rows
+    int32_t anti_diagonals() const { return 2 * w + batch_band_rows; } // x + row
+    int32_t size() const { return 3 * w + 2 * batch_band_rows; }
+};
+
 struct widening_work {
-    std::vector<int16_t> weak;       // the band's weak blends per pixel, but those of columns
-    std::vector<int16_t> down;       // the band's weak blends of columns, differences down each column (one row more)
-    std::vector<int16_t> column_sum; // the running sums of down, from the band's first row
-    std::vector<uint8_t> heavy;      // the band's pixels that are some position's heavier pixel, when marked
+    std::vector<int16_t> weak;       // the band's weak blends per pixel, but those of columns and diagonals
+    std::vector<uint8_t> heavy;      // the band's heavier pixels of rows, when marked
+    // The weak blends (low 16 bits) and heavier pixels (high 16 bits) of the walks along a
+    // column or at 45 degrees, as running sums down each column, each down-right diagonal
+    // (x - row constant) and each down-left one (x + row constant), from the band's first row.
+    std::vector<int32_t> line_sums;
+    std::vector<std::vector<line_sum_change>> changes_at_row; // per row of the band: what the sums take there
+    bool heavy_all_zero = false;     // heavy holds no mark (a band counted without marking left it so)
     std::vector<uint8_t> sure;       // the band's pixels sure not to end at 0
-    std::vector<uint8_t> seen;       // the band's pixels whose blends can show
-    std::vector<uint8_t> seen_in_column; // the band's columns with a seen pixel
-    std::vector<int32_t> seen_columns;   // the same columns as a list, from left to right
+    std::vector<uint32_t> seen_in_column; // per column of the band, bit r: its pixel in the band's row r is seen
+    std::vector<int32_t> seen_columns;    // the columns with a seen pixel, from left to right
+    std::vector<uint64_t> seen_rows;      // per such column, seen_in_column shifted up by one (bit 0: the row above the band)
     std::vector<int32_t> seen_before;    // per column x (0..width), the number of those left of x
 };
 
@@ -768,54 +788,18 @@ inline void add_sloped_weak(int32_t w, int32_t x, int32_t y)
     sloped_weak_in_band[static_cast<size_t>(y / batch_band_rows)].push_back((y % batch_band_rows) * w + x);
 }
 
-// The weak blends of the positions first..last of a walk whose fraction is not fixed. At
-// alpha 255 the first pixel of a pair takes colour weight 0xFFFF - f and the second f: the
-// second is weak where f <= 257, the first where f >= 0xFFFF - 257.
-void collect_sloped_weak_blends(const line_walk &wk, int32_t w, int32_t first, int32_t last)
+// The weak blends of a walk whose fraction is not fixed: the second pixel of a pair where
+// f <= weak_weight, else the first.
+void collect_sloped_weak_blends(const line_walk &wk, int32_t w)
 {
-    for (int32_t p = first; p <= last; ++p) {
+    thread_local std::vector<int32_t> weak_positions;
+    weak_positions.clear();
+    line_weak_positions(wk.m0, wk.step, wk.d, weak_positions);
+    for (const int32_t p : weak_positions) {
         const int64_t m = wk.m0 + p * wk.step;
-        const auto f = static_cast<uint32_t>(m & 0xFFFF);
-        if (f > weak_weight && f < 0xFFFFu - weak_weight)
-            continue;
-        const auto minor = static_cast<int32_t>((m >> 16) + (f <= weak_weight ? 1 : 0));
+        const auto minor = static_cast<int32_t>((m >> 16) + ((m & 0xFFFF) <= weak_weight ? 1 : 0));
         const int32_t major = wk.major0 + p;
         add_sloped_weak(w, wk.x_major ? major : minor, wk.x_major ? minor : major);
-    }
-}
-
-// collect_sloped_weak_blends over a whole walk, eight positions at a time: the fraction is the
-// low 16 bits of the minor coordinate, which 32-bit arithmetic keeps exactly. The weak pixels
-// of the eight are worked out side by side and only those up to the walk's end are handed on.
-__attribute__((target("avx2"))) void collect_sloped_weak_eights(const line_walk &wk, int32_t w)
-{
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i lane_steps = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int32_t>(wk.step)));
-    const __m256i eight_steps = _mm256_set1_epi32(static_cast<int32_t>(wk.step * 8));
-    const __m256i low16 = _mm256_set1_epi32(0xFFFF), lowest_strong = _mm256_set1_epi32(weak_weight + 1);
-    // f - 258 as unsigned: above 0xFFFF - 2 * 258 exactly where f <= 257 or f >= 0xFFFF - 257.
-    const __m256i strong_span = _mm256_set1_epi32(static_cast<int32_t>(0xFFFFu - 2 * (weak_weight + 1)));
-    __m256i m = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(wk.m0)), lane_steps);
-    for (int32_t p = 0; p <= wk.d; p += 8, m = _mm256_add_epi32(m, eight_steps)) {
-        const __m256i f = _mm256_and_si256(m, low16);
-        const __m256i shifted = _mm256_sub_epi32(f, lowest_strong);
-        // Unsigned shifted > strong_span: max(shifted, strong_span + 1) == shifted.
-        const __m256i above = _mm256_cmpeq_epi32(_mm256_max_epu32(shifted, _mm256_add_epi32(strong_span, _mm256_set1_epi32(1))), shifted);
-        int hits = _mm256_movemask_ps(_mm256_castsi256_ps(above));
-        if (wk.d - p < 7)
-            hits &= (1 << (wk.d - p + 1)) - 1;
-        if (hits == 0)
-            continue;
-        // The second pixel (minor + 1) where f <= 257, else the first.
-        const __m256i minor = _mm256_sub_epi32(_mm256_srai_epi32(m, 16), _mm256_cmpgt_epi32(lowest_strong, f));
-        const __m256i major = _mm256_add_epi32(_mm256_set1_epi32(wk.major0 + p), lane);
-        alignas(32) int32_t xs[8], ys[8];
-        _mm256_store_si256(reinterpret_cast<__m256i *>(xs), wk.x_major ? major : minor);
-        _mm256_store_si256(reinterpret_cast<__m256i *>(ys), wk.x_major ? minor : major);
-        for (; hits != 0; hits &= hits - 1) {
-            const int i = __builtin_ctz(static_cast<unsigned>(hits));
-            add_sloped_weak(w, xs[i], ys[i]);
-        }
     }
 }
 
@@ -826,12 +810,8 @@ void collect_weak_blends(int32_t w, int32_t bands)
     for (std::vector<int32_t> &in_band : sloped_weak_in_band)
         in_band.clear();
     for (const line_walk &wk : batch.walks) {
-        if (wk.step % 65536 == 0)
-            continue;
-        if (vector_lanes::avx2_lanes())
-            collect_sloped_weak_eights(wk, w);
-        else
-            collect_sloped_weak_blends(wk, w, 0, wk.d);
+        if (wk.step % 65536 != 0)
+            collect_sloped_weak_blends(wk, w);
     }
 }
 
@@ -867,26 +847,26 @@ void count_whole_pixel_walk(const line_walk &wk, const counted_band &band)
     const int32_t first = std::max(0, band.lo - wk.major0), last = std::min(wk.d, band.hi - wk.major0);
     if (first > last)
         return;
+    // The heavier pixels lie along one column or diagonal and the weak ones along the next to
+    // the right: each run is a change of its running sum where it starts in the band and the
+    // opposite change in the row after it ends, when that row lies in the band.
     const auto minor_step = static_cast<int32_t>(wk.step / 65536);
-    if (minor_step == 0) { // a column: the column right of it, as differences down the band
-        ++widening.down[band_index(band, minor0 + 1, wk.major0 + first)];
-        --widening.down[band_index(band, minor0 + 1, wk.major0 + last + 1)];
-        if (band.heavy) {
-            uint8_t *heavy = widening.heavy.data() + band_index(band, minor0, wk.major0 + first);
-            for (int32_t i = 0; i <= last - first; ++i)
-                heavy[static_cast<size_t>(i) * band.w] = 1;
-        }
-        return;
-    }
-    const size_t at = band_index(band, minor0 + first * minor_step, wk.major0 + first);
-    const auto stride = static_cast<ptrdiff_t>(band.w + minor_step);
-    int16_t *weak = widening.weak.data() + at + 1;
-    for (int32_t i = 0; i <= last - first; ++i)
-        ++weak[i * stride];
-    if (band.heavy) {
-        uint8_t *heavy = widening.heavy.data() + at;
-        for (int32_t i = 0; i <= last - first; ++i)
-            heavy[i * stride] = 1;
+    const int32_t row_first = wk.major0 + first - band.lo, row_end = wk.major0 + last + 1 - band.lo;
+    const int32_t x_first = minor0 + first * minor_step;
+    const line_sum_layout layout{band.w};
+    const int32_t line = minor_step == 0  ? layout.columns() + x_first
+                         : minor_step > 0 ? layout.diagonals() + x_first - row_first + batch_band_rows
+                                          : layout.anti_diagonals() + x_first + row_first;
+    auto add = [&](int32_t row, int32_t index, int32_t change) {
+        widening.changes_at_row[static_cast<size_t>(row)].push_back({index, change});
+    };
+    if (band.heavy)
+        add(row_first, line, 65536);
+    add(row_first, line + 1, 1);
+    if (row_end <= band.hi - band.lo) {
+        if (band.heavy)
+            add(row_end, line, -65536);
+        add(row_end, line + 1, -1);
     }
 }
 
@@ -897,8 +877,12 @@ void count_band_weak_blends(int32_t b, int32_t lo, int32_t hi, bool heavy)
     const int32_t w = render_size.width;
     const size_t pixels = static_cast<size_t>(hi - lo + 1) * w;
     widening.weak.assign(pixels, 0);
-    widening.down.assign(pixels + static_cast<size_t>(w), 0);
-    widening.heavy.assign(pixels, 0);
+    widening.changes_at_row.resize(static_cast<size_t>(batch_band_rows));
+    for (std::vector<line_sum_change> &changes : widening.changes_at_row)
+        changes.clear();
+    if (!widening.heavy_all_zero || widening.heavy.size() != pixels)
+        widening.heavy.assign(pixels, 0);
+    widening.heavy_all_zero = !heavy;
     const counted_band band{lo, hi, w, heavy};
     for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e) {
         const line_walk &wk = batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])];
@@ -909,42 +893,42 @@ void count_band_weak_blends(int32_t b, int32_t lo, int32_t hi, bool heavy)
         ++widening.weak[static_cast<size_t>(at)];
 }
 
-// One row of mark_sure_pixels: the column sums taken down to the row, each pixel sure when
-// byte 3 is set, when its largest byte of full_bytes, at most 127, is above its weak blends,
-// or when it is a heavier pixel with fewer than 127 weak blends.
-[[gnu::always_inline]] inline void mark_sure_row(uint8_t *__restrict sure, int16_t *__restrict column_sum,
-                                                 const uint32_t *__restrict px, const int16_t *__restrict down,
-                                                 const int16_t *__restrict weak, const uint8_t *__restrict heavy,
-                                                 uint32_t full_bytes, int32_t w)
+// One row of mark_sure_pixels, with the running sums of the columns and of the diagonals
+// through each pixel of the row: each pixel sure when byte 3 is set, when its largest byte of
+// full_bytes, at most 127, is above its weak blends, or when it is a heavier pixel with fewer
+// than 127 weak blends.
+[[gnu::always_inline]] inline void mark_sure_row(uint8_t *__restrict sure, const int32_t *__restrict columns,
+                                                 const int32_t *__restrict diagonals,
+                                                 const int32_t *__restrict anti_diagonals,
+                                                 const uint32_t *__restrict px, const int16_t *__restrict weak,
+                                                 const uint8_t *__restrict heavy, uint32_t full_bytes, int32_t w)
 {
     for (int32_t x = 0; x < w; ++x) {
-        column_sum[x] = static_cast<int16_t>(column_sum[x] + down[x]);
+        const int32_t c = columns[x], d = diagonals[x], a = anti_diagonals[x];
         const uint32_t bytes = px[x] & full_bytes;
         const uint32_t v = std::min(127u, std::max(std::max(bytes & 0xFF, (bytes >> 8) & 0xFF), bytes >> 16));
-        const int32_t weak_blends = column_sum[x] + weak[x];
+        const int32_t weak_blends = (c & 0xFFFF) + (d & 0xFFFF) + (a & 0xFFFF) + weak[x];
+        const bool heavier = (heavy[x] != 0) | ((c | d | a) > 0xFFFF);
         sure[x] = static_cast<uint8_t>(((px[x] >> 24) != 0) | (static_cast<int32_t>(v) > weak_blends) |
-                                       ((heavy[x] != 0) & (weak_blends < heavy_floor)));
+                                       (heavier & (weak_blends < heavy_floor)));
     }
 }
 
 // One row's pixels whose blends can show (the first column, those right of one not sure, and
 // those not sure but in the last column, which the pass does not read), gathered into the
-// band's columns; returns their number. The row is at least 2 pixels wide.
-[[gnu::always_inline]] inline int32_t mark_seen_row(uint8_t *__restrict seen, uint8_t *__restrict in_column,
-                                                    const uint8_t *__restrict sure, int32_t w)
+// band's columns as bit row of each; returns their number. The row is at least 2 pixels wide.
+[[gnu::always_inline]] inline int32_t mark_seen_row(uint32_t *__restrict in_column, const uint8_t *__restrict sure,
+                                                    int32_t row, int32_t w)
 {
-    seen[0] = 1;
-    in_column[0] = 1;
+    in_column[0] |= 1u << row;
     int32_t count = 1;
     for (int32_t x = 1; x < w - 1; ++x) {
         const uint8_t shows = static_cast<uint8_t>((sure[x] & sure[x - 1]) ^ 1);
-        seen[x] = shows;
-        in_column[x] |= shows;
+        in_column[x] |= static_cast<uint32_t>(shows) << row;
         count += shows;
     }
     const uint8_t last_shows = static_cast<uint8_t>(sure[w - 2] ^ 1);
-    seen[w - 1] = last_shows;
-    in_column[w - 1] |= last_shows;
+    in_column[w - 1] |= static_cast<uint32_t>(last_shows) << row;
     return count + last_shows;
 }
 
@@ -957,14 +941,16 @@ void count_band_weak_blends(int32_t b, int32_t lo, int32_t hi, bool heavy)
     *count += in_row;
 }
 
-// True when at least three pixels in four are not 0 before the lines: on a frame mostly 0
-// (a cleared one) the pixels' own bytes make few of them sure.
+// True when at least three pixels in four are not 0 before the lines, judged from every
+// fourth row: on a frame mostly 0 (a cleared one) the pixels' own bytes make few of them sure.
+// The answer only picks the cheaper way to the same bytes.
 bool mostly_not_zero(const uint32_t *dst, int32_t w, int32_t h)
 {
-    int64_t count = 0;
-    for (int32_t y = 0; y < h; ++y)
+    constexpr int32_t row_step = 4;
+    int64_t count = 0, rows = 0;
+    for (int32_t y = 0; y < h; y += row_step, ++rows)
         vector_lanes::run_vectorised<count_not_zero>(dst + int64_t{y} * w, w, &count);
-    return count * 4 >= int64_t{w} * h * 3;
+    return count * 4 >= int64_t{w} * rows * 3;
 }
 
 // Marks the pixels of rows lo..hi that are sure not to end at 0 and those whose blends can
@@ -974,35 +960,37 @@ bool mark_sure_pixels(const uint32_t *dst, int32_t lo, int32_t hi, uint32_t full
 {
     const int32_t w = render_size.width;
     const int32_t rows = hi - lo + 1;
-    widening.seen.resize(static_cast<size_t>(rows) * w);
     widening.seen_in_column.assign(static_cast<size_t>(w), 0);
-    widening.column_sum.assign(static_cast<size_t>(w), 0);
+    const line_sum_layout layout{w};
+    widening.line_sums.assign(static_cast<size_t>(layout.size()), 0);
+    int32_t *sums = widening.line_sums.data();
     int64_t seen_count = 0;
     for (int32_t y = lo; y <= hi; ++y) {
         const size_t row = static_cast<size_t>(y - lo) * w;
+        for (const line_sum_change &change : widening.changes_at_row[static_cast<size_t>(y - lo)])
+            sums[change.index] += change.value;
         uint8_t *sure_row = widening.sure.data() + row;
-        vector_lanes::run_vectorised<mark_sure_row>(sure_row, widening.column_sum.data(), dst + int64_t{y} * w,
-                                                    static_cast<const int16_t *>(widening.down.data() + row),
+        vector_lanes::run_vectorised<mark_sure_row>(sure_row, static_cast<const int32_t *>(sums + layout.columns()),
+                                                    static_cast<const int32_t *>(sums + layout.diagonals() + batch_band_rows - (y - lo)),
+                                                    static_cast<const int32_t *>(sums + layout.anti_diagonals() + (y - lo)),
+                                                    dst + int64_t{y} * w,
                                                     static_cast<const int16_t *>(widening.weak.data() + row),
                                                     static_cast<const uint8_t *>(widening.heavy.data() + row),
                                                     full_bytes, w);
-        seen_count += mark_seen_row(widening.seen.data() + static_cast<size_t>(y - lo) * w,
-                                    widening.seen_in_column.data(), sure_row, w);
+        seen_count += mark_seen_row(widening.seen_in_column.data(), sure_row, y - lo, w);
     }
     widening.seen_columns.clear();
+    widening.seen_rows.clear();
     widening.seen_before.resize(static_cast<size_t>(w) + 1);
     for (int32_t x = 0; x < w; ++x) {
         widening.seen_before[static_cast<size_t>(x)] = static_cast<int32_t>(widening.seen_columns.size());
-        if (widening.seen_in_column[static_cast<size_t>(x)])
+        if (const uint32_t rows_seen = widening.seen_in_column[static_cast<size_t>(x)]) {
             widening.seen_columns.push_back(x);
+            widening.seen_rows.push_back(uint64_t{rows_seen} << 1);
+        }
     }
     widening.seen_before[static_cast<size_t>(w)] = static_cast<int32_t>(widening.seen_columns.size());
     return seen_count * 4 <= int64_t{rows} * w;
-}
-
-inline bool seen_at(int32_t x, int32_t y, int32_t lo)
-{
-    return widening.seen[static_cast<size_t>(y - lo) * render_size.width + x] != 0;
 }
 
 // True when some column of first..last (within the frame) has a seen pixel.
@@ -1032,9 +1020,12 @@ void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi,
             aa_positions_in_rows(dst, wk, lo, hi, rgb, colour16, a);
             return;
         }
+        // The pair of row y lies on columns x and x + 1: seen when bit y - lo of either
+        // column's seen rows is set.
+        const uint32_t *rows_seen = widening.seen_in_column.data();
         for (int32_t p = first; p <= last; ++p) {
             const position pos = position_at(wk, p);
-            if (!seen_at(pos.x, pos.y, lo) && !seen_at(pos.x + 1, pos.y, lo))
+            if ((((rows_seen[pos.x] | rows_seen[pos.x + 1]) >> (pos.y - lo)) & 1) == 0)
                 continue;
             uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
             const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(px));
@@ -1058,13 +1049,17 @@ void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi,
         first_column = wk.major0 + first;
         last_column = wk.major0 + last;
     }
-    const std::vector<int32_t> &columns = widening.seen_columns;
-    for (auto column = columns.begin() + widening.seen_before[static_cast<size_t>(first_column)];
-         column != columns.end() && *column <= last_column; ++column) {
-        const int32_t x = *column;
+    // A pair on rows y, y + 1 touches a seen pixel when bit y - lo + 1 or the one above it of
+    // its column's seen rows is set; rows outside the band have no bit.
+    const int32_t *columns = widening.seen_columns.data();
+    const uint64_t *rows_seen = widening.seen_rows.data();
+    const auto count = static_cast<int32_t>(widening.seen_columns.size());
+    for (int32_t k = widening.seen_before[static_cast<size_t>(first_column)]; k < count && columns[k] <= last_column; ++k) {
+        const int32_t x = columns[k];
         const position pos = position_at(wk, x - wk.major0);
-        const bool upper = pos.y >= lo && pos.y <= hi, lower = pos.y + 1 >= lo && pos.y + 1 <= hi;
-        if ((upper && seen_at(x, pos.y, lo)) || (lower && seen_at(x, pos.y + 1, lo))) {
+        const auto bit = static_cast<uint32_t>(pos.y - lo + 1);
+        if (bit <= static_cast<uint32_t>(batch_band_rows + 1) && ((rows_seen[k] >> bit) & 3) != 0) {
+            const bool upper = pos.y >= lo, lower = pos.y + 1 <= hi;
             uint32_t *px = dst + int64_t{pos.y} * w + x;
             const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(px[0])),
                                                     _mm_cvtsi32_si128(static_cast<int32_t>(px[w])));

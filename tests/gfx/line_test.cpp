@@ -363,20 +363,22 @@ TEST(LineAaBatchWidened, GivesTheBytesOfTheBatchAndThenTheWideningPass)
 {
     // White opaque lines over a light frame, as a second frame sees it, with pixels that do
     // end at 0 for the pass to read: pixels of 1 that a row line above, a column line left
-    // of them or the first position of a sloped line above takes to 0 at colour weight 0 (a
-    // weak blend), a pixel of 2 under a row line (it stays 1), a lone 0, a pixel whose byte 3
-    // alone is set, and enough
-    // lines over the lower rows (two bands of 32 rows) that blends are left out. Then the same
-    // lines over the frame they leave, nearly all white. The reference draws every line and
-    // then widens each row: a pixel whose left neighbour is not 0 turns 0x00FFFFFF.
+    // of them, a diagonal line of either direction left of them or the first position of a
+    // sloped line above or left of them takes to 0 at colour weight 0 (a weak blend), a
+    // pixel of 2 under a row line (it stays 1), a lone 0, a pixel whose byte 3 alone is set,
+    // and enough lines over the lower rows (two bands of 32 rows) that blends are left out.
+    // Then the same lines over the frame they leave, nearly all white. The reference draws
+    // every line and then widens each row: a pixel whose left neighbour is not 0 turns
+    // 0x00FFFFFF.
     constexpr int32_t w = 64, h = 40;
     const uint8_t white[3] = {255, 255, 255};
     struct {
         int32_t x, y;
         uint32_t value;
     } pixels[] = {{10, 5, 0x00010101}, {52, 3, 0x00010101}, {15, 2, 0x00000002}, {40, 30, 0}, {30, 7, 0x01000000},
-                  {20, 6, 0x00010101}};
-    std::vector<line_segment> segments = {{5, 4, 20, 4}, {51, 0, 51, 8}, {12, 1, 25, 1}, {58, 0, 58, 6}, {20, 5, 50, 12}};
+                  {20, 6, 0x00010101}, {34, 3, 0x00010101}, {45, 3, 0x00010101}, {61, 0, 0x00010101}};
+    std::vector<line_segment> segments = {{5, 4, 20, 4},   {51, 0, 51, 8},  {12, 1, 25, 1}, {58, 0, 58, 6},
+                                          {20, 5, 50, 12}, {30, 0, 37, 7}, {47, 0, 40, 7}, {60, 0, 62, 9}};
     std::mt19937 rng(1044);
     for (int i = 0; i < 120; ++i)
         segments.push_back({static_cast<int32_t>(rng() % 90) - 13, static_cast<int32_t>(rng() % 40) + 10,
@@ -394,6 +396,8 @@ TEST(LineAaBatchWidened, GivesTheBytesOfTheBatchAndThenTheWideningPass)
                 EXPECT_NE(drawn.at(11, 5), 0x00FFFFFFu);
                 EXPECT_NE(drawn.at(53, 3), 0x00FFFFFFu);
                 EXPECT_NE(drawn.at(21, 6), 0x00FFFFFFu);
+                EXPECT_NE(drawn.at(35, 3), 0x00FFFFFFu);
+                EXPECT_NE(drawn.at(46, 3), 0x00FFFFFFu);
                 EXPECT_EQ(drawn.at(31, 7), 0x00FFFFFFu);
             }
         }
@@ -433,6 +437,26 @@ TEST(LineAaBatchWidened, OverAClearedFrameGivesTheBytesOfTheBatchAndThenTheWiden
         EXPECT_EQ(drawn.at(15, 20), 0u);
         EXPECT_EQ(drawn.at(15, 18), 0u);
         EXPECT_EQ(drawn.at(15, 30), 0x00FFFFFFu);
+    });
+}
+
+TEST(LineAaBatchWidened, MarksEachBandsHeavierPixelsOfItsOwn)
+{
+    // A cleared frame of two bands with row lines along rows 0..15 and 48..62 only, three of
+    // each: the rows between end at 0, and must not take the marks of the first band's rows.
+    constexpr int32_t w = 64, h = 64;
+    const uint8_t white[3] = {255, 255, 255};
+    std::vector<line_segment> segments;
+    for (int copy = 0; copy < 3; ++copy)
+        for (int32_t y = 0; y < h - 1; ++y)
+            if (y < 16 || y >= 48)
+                segments.push_back({0, y, w - 1, y});
+    with_each_lane_width([&] {
+        test_frame drawn(w, h), expected(w, h);
+        line_aa_batch_widened(drawn.data(), segments, white, 255);
+        batch_then_widen(expected, segments, white);
+        ASSERT_EQ(drawn.px, expected.px);
+        EXPECT_EQ(drawn.at(10, 40), 0u);
     });
 }
 
