@@ -4,6 +4,7 @@
 
 #include "core/frames.h"
 #include "gfx/disc.h"
+#include "gfx/grey_plane.h"
 #include "gfx/line.h"
 #include "platform/platform.h"
 #include "r3d/geometry.h"
@@ -362,6 +363,7 @@ thread_local std::vector<spike_step> steps;
 thread_local std::vector<fill_span> shown_spans;
 thread_local std::vector<int32_t> completed_tiles;
 thread_local cover_map covered;
+thread_local std::vector<uint8_t> grey; // the frame's grey plane
 
 obj3d_face face_of(const spike_step &step, obj3d_vertex (&v)[3])
 {
@@ -425,28 +427,39 @@ void draw_spike(uint32_t *frame, int channel, const spike_step &step)
     source_draw.line_aa(frame, c[1][0], c[1][1], c[2][0], c[2][1], white, step.alpha, 0);
 }
 
-// What of a spike shows after the cover pass: the pixels of its triangle that no later
-// triangle covers, in the black tri_fill writes, and its edges where they are seen, over the
-// covered tiles left out when tiles is given. The tiles that the spike's triangle completed
-// are uncovered first: from here on only later triangles cover.
-void draw_spike_shown(uint32_t *frame, const spike_step &step, const line_covered_tiles *tiles)
+// A spike on the grey plane as the primitives draw it on the frame: its triangle in black,
+// then both edges.
+void draw_spike_grey(uint8_t *plane, int channel, const spike_step &step)
+{
+    obj3d_vertex v[3];
+    const obj3d_face face = face_of(step, v);
+    tri_fill_spans(
+        channel, &face,
+        [](void *user, int32_t y, int32_t first, int32_t last) {
+            uint8_t *row = static_cast<uint8_t *>(user) + int64_t{y} * render_size.width;
+            std::fill(row + first, row + last + 1, uint8_t{0});
+        },
+        plane);
+    const auto &c = step.corners;
+    for (int e = 0; e < 2; ++e)
+        grey_line_aa(plane, c[e][0], c[e][1], c[2][0], c[2][1], 255, step.alpha, 0);
+}
+
+// What of a spike shows after the cover pass, on the grey plane: the pixels of its triangle
+// that no later triangle covers, in the black tri_fill writes, and its edges where they are
+// seen.
+void draw_spike_shown(uint8_t *plane, const spike_step &step)
 {
     for (int32_t k = 0; k < step.span_count; ++k) {
         const fill_span &sp = shown_spans[static_cast<size_t>(step.first_span + k)];
-        uint32_t *row = frame + int64_t{sp.y} * render_size.width;
-        std::fill(row + sp.first, row + sp.last + 1, 0u);
+        uint8_t *row = plane + int64_t{sp.y} * render_size.width;
+        std::fill(row + sp.first, row + sp.last + 1, uint8_t{0});
     }
-    for (int32_t k = 0; k < step.tile_count; ++k)
-        covered.uncover_tile(completed_tiles[static_cast<size_t>(step.first_tile + k)]);
     if (!step.edges_seen)
         return;
     const auto &c = step.corners;
-    for (int e = 0; e < 2; ++e) {
-        if (tiles)
-            line_aa_uncovered(frame, c[e][0], c[e][1], c[2][0], c[2][1], white, step.alpha, 0, *tiles);
-        else
-            line_aa(frame, c[e][0], c[e][1], c[2][0], c[2][1], white, step.alpha, 0);
-    }
+    for (int e = 0; e < 2; ++e)
+        grey_line_aa(plane, c[e][0], c[e][1], c[2][0], c[2][1], 255, step.alpha, 0);
 }
 
 void draw_single(strings_state &st, uint32_t *frame, int channel)
@@ -458,8 +471,25 @@ void draw_single(strings_state &st, uint32_t *frame, int channel)
     const float length = sweep ? 5.0f : static_cast<float>(elapsed) / 160.0f;
     const strings_curve &curve = st.curves[0];
 
+    // Every colour here is white or black over a cleared frame and its white field, so the
+    // frame stays grey: where the engine's own primitives draw, the walks draw on its grey
+    // plane, a quarter of the memory, and the frame is written from it at the end (a test
+    // that records the calls sees every one on the frame).
+    const int32_t w = render_size.width, h = render_size.height;
+    const bool on_plane = w > 0 && h > 0 && source_draw.line_aa == line_aa && source_draw.tri_fill == tri_fill &&
+                          source_draw.circle == draw_circle;
+    const int64_t pixels = on_plane ? int64_t{w} * h : 0;
+    grey.resize(static_cast<size_t>(pixels));
+    uint8_t *plane = grey.data();
+    if (on_plane)
+        grey_plane_of(plane, frame, pixels);
+
     walk(curve, 0.005, [&](const walk_point &, const walk_point &s) {
-        source_draw.circle(frame, source_trunc(s.screen.x), source_trunc(s.screen.y), circle_radius(s), black, 255);
+        const int32_t x = source_trunc(s.screen.x), y = source_trunc(s.screen.y), r = circle_radius(s);
+        if (on_plane)
+            grey_circle(plane, x, y, r, 0, 255);
+        else
+            source_draw.circle(frame, x, y, r, black, 255);
     });
 
     steps.clear();
@@ -501,29 +531,30 @@ void draw_single(strings_state &st, uint32_t *frame, int channel)
         step.piece_seen = step.edges_seen = step.circle_seen = true;
         steps.push_back(step);
     });
-    // The cover pass leaves out calls, so it runs only where the engine's own primitives draw
-    // (a test that records the calls sees every one).
-    const bool covering = length >= cover_pass_length && render_size.width > 0 &&
-                          render_size.width <= cover_map::widest && render_size.height > 0 &&
-                          source_draw.line_aa == line_aa && source_draw.tri_fill == tri_fill &&
-                          source_draw.circle == draw_circle;
+    // The cover pass leaves out draws, so it runs only on the plane.
+    const bool covering = on_plane && length >= cover_pass_length && w <= cover_map::widest;
     if (covering)
         mark_seen(channel);
 
-    // The spike edges leave out what lies on wholly covered tiles, where enough of the frame
-    // has them for the tests to pay.
-    const line_covered_tiles tiles = covered.tiles();
-    const bool edges_over_tiles = covering && completed_tiles.size() * 8 >= static_cast<size_t>(covered.tile_count());
     for (const spike_step &step : steps) {
-        if (step.piece_seen)
+        if (!on_plane) {
             source_draw.line_aa(frame, step.piece[0], step.piece[1], step.piece[2], step.piece[3], white, 64, 0);
-        if (step.spike && !covering)
-            draw_spike(frame, channel, step);
-        else if (step.spike)
-            draw_spike_shown(frame, step, edges_over_tiles ? &tiles : nullptr);
-        if (step.circle_seen)
+            if (step.spike)
+                draw_spike(frame, channel, step);
             source_draw.circle(frame, step.circle[0], step.circle[1], step.circle[2], white, step.circle_alpha);
+            continue;
+        }
+        if (step.piece_seen)
+            grey_line_aa(plane, step.piece[0], step.piece[1], step.piece[2], step.piece[3], 255, 64, 0);
+        if (step.spike && covering)
+            draw_spike_shown(plane, step);
+        else if (step.spike)
+            draw_spike_grey(plane, channel, step);
+        if (step.circle_seen)
+            grey_circle(plane, step.circle[0], step.circle[1], step.circle[2], 255, step.circle_alpha);
     }
+    if (on_plane)
+        grey_plane_to_frame(frame, plane, pixels);
 }
 
 void draw_five(strings_state &st, uint32_t *frame)
