@@ -168,8 +168,7 @@ struct fill_span {
 // The pixels that the spike triangles of a frame cover, built from the last spike back: bit
 // x of row y set once a triangle drawn later covers the pixel. Per row, bit k of a summary
 // marks the 64-pixel words not yet wholly covered, and the wholly covered rows are skipped
-// through links to the next row that is not. Tiles of line_tile_size pixels square are
-// marked once wholly covered, for the lines that leave out what lies on them.
+// through links to the next row that is not.
 class cover_map {
 public:
     static constexpr int32_t widest = 64 * 64; // the summary's 64 words
@@ -179,17 +178,11 @@ public:
         w_ = w;
         h_ = h;
         words_ = (w + 63) / 64;
-        tiles_x_ = words_ * tiles_per_word;
-        tiles_y_ = (h + line_tile_size - 1) / line_tile_size;
-        tile_words_ = (tiles_x_ + 63) / 64;
-        tile_bits_.assign(static_cast<size_t>(tile_words_) * tiles_y_, 0);
-        full_rows_.assign(static_cast<size_t>(tiles_x_) * tiles_y_, 0);
         // The bits past the last column count as covered, so that a row can be whole.
         const uint64_t tail = w % 64 == 0 ? 0 : ~uint64_t{0} << (w % 64);
         bits_.assign(static_cast<size_t>(words_) * h, 0);
-        std::vector<int32_t> completed;
         for (int32_t y = 0; y < h; ++y)
-            set_bits(y, words_ - 1, tail, completed);
+            set_bits(y, words_ - 1, tail);
         open_words_.assign(static_cast<size_t>(h), words_ == 64 ? ~uint64_t{0} : (uint64_t{1} << words_) - 1);
         next_open_.resize(static_cast<size_t>(h) + 1);
         for (int32_t y = 0; y <= h; ++y)
@@ -217,10 +210,8 @@ public:
     }
 
     // Covers columns first..last of row y: the runs of them not covered before are added to
-    // fresh (a span within one 64-pixel word whole, when any of it was not covered), and the
-    // tiles this makes wholly covered to completed.
-    void cover(int32_t y, int32_t first, int32_t last, std::vector<fill_span> &fresh,
-               std::vector<int32_t> &completed)
+    // fresh (a span within one 64-pixel word whole, when any of it was not covered).
+    void cover(int32_t y, int32_t first, int32_t last, std::vector<fill_span> &fresh)
     {
         uint64_t &open_words = open_words_[static_cast<size_t>(y)];
         if ((open_words & word_mask(0, first >> 6, last >> 6)) == 0)
@@ -233,7 +224,7 @@ public:
             if (bits == 0)
                 return;
             fresh.push_back({y, first, last});
-            if (set_bits(y, k0, bits, completed))
+            if (set_bits(y, k0, bits))
                 open_words &= ~(uint64_t{1} << k0);
             if (open_words == 0)
                 next_open_[static_cast<size_t>(y)] = y + 1;
@@ -243,27 +234,14 @@ public:
         for (int32_t k = k0; k <= last >> 6; ++k) {
             const uint64_t bits = ~bits_[static_cast<size_t>(y) * words_ + k] & word_mask(k, first, last);
             add_runs(y, k, bits, fresh, fresh_before);
-            if (bits != 0 && set_bits(y, k, bits, completed))
+            if (bits != 0 && set_bits(y, k, bits))
                 open_words &= ~(uint64_t{1} << k);
         }
         if (open_words == 0)
             next_open_[static_cast<size_t>(y)] = y + 1;
     }
 
-    // The number of tiles in the frame.
-    int32_t tile_count() const { return tiles_x_ * tiles_y_; }
-
-    // The wholly covered tiles; tile t of completed is t = ty * tiles_x + tx.
-    line_covered_tiles tiles() const { return {tile_bits_.data(), tile_words_}; }
-    void uncover_tile(int32_t t)
-    {
-        const int32_t tx = t % tiles_x_, ty = t / tiles_x_;
-        tile_bits_[static_cast<size_t>(ty) * tile_words_ + tx / 64] &= ~(uint64_t{1} << (tx % 64));
-    }
-
 private:
-    static constexpr int32_t tiles_per_word = 64 / line_tile_size;
-
     // The bits of word k that lie in columns x0..x1.
     static uint64_t word_mask(int64_t k, int64_t x0, int64_t x1)
     {
@@ -286,31 +264,11 @@ private:
         }
     }
 
-    // Bit 8j + 7 set for each byte j of v that is 0xFF (one tile's row of pixels wholly covered).
-    static uint64_t full_bytes(uint64_t v)
-    {
-        const uint64_t t = ~v, low7 = 0x7F7F7F7F7F7F7F7Full;
-        return ~(((t & low7) + low7) | t | low7);
-    }
-
-    // Sets bits in word k of row y, counting the tile rows this makes whole; a tile all of
-    // whose rows in the frame are whole is marked and added to completed. True when the word
-    // is whole.
-    bool set_bits(int32_t y, int32_t k, uint64_t bits, std::vector<int32_t> &completed)
+    // Sets bits in word k of row y; true when the word is whole.
+    bool set_bits(int32_t y, int32_t k, uint64_t bits)
     {
         uint64_t &word = bits_[static_cast<size_t>(y) * words_ + k];
-        const uint64_t old = word;
         word |= bits;
-        const int32_t ty = y / line_tile_size;
-        const int32_t rows = std::min(line_tile_size, h_ - ty * line_tile_size);
-        for (uint64_t whole = full_bytes(word) & ~full_bytes(old); whole != 0; whole &= whole - 1) {
-            const int32_t tx = k * tiles_per_word + std::countr_zero(whole) / 8;
-            const int32_t t = ty * tiles_x_ + tx;
-            if (++full_rows_[static_cast<size_t>(t)] == rows) {
-                tile_bits_[static_cast<size_t>(ty) * tile_words_ + tx / 64] |= uint64_t{1} << (tx % 64);
-                completed.push_back(t);
-            }
-        }
         return word == ~uint64_t{0};
     }
 
@@ -333,9 +291,6 @@ private:
     std::vector<uint64_t> bits_;
     std::vector<uint64_t> open_words_; // per row, the words not wholly covered
     std::vector<int32_t> next_open_;   // per row (and h), a row at or below it, towards one not wholly covered
-    int32_t tiles_x_ = 0, tiles_y_ = 0, tile_words_ = 0;
-    std::vector<uint64_t> tile_bits_; // per tile row, bit tx set when tile tx is wholly covered
-    std::vector<uint8_t> full_rows_;  // per tile, its rows wholly covered
 };
 
 // One step of the walk along the single string: the string's piece, the spike (its triangle
@@ -349,11 +304,12 @@ struct spike_step {
     int32_t circle[3];     // x, y, radius
     int32_t circle_alpha;
     bool piece_seen, edges_seen, circle_seen;
-    // After the cover pass: the runs of the triangle's pixels that show, and the tiles that
-    // the triangle completes (wholly covered by it and later ones, not by later ones alone).
+    // After the cover pass: the runs of the triangle's pixels that show.
     int32_t first_span, span_count;
-    int32_t first_tile, tile_count;
 };
+
+// Rows per band of a triangle that the cover pass asks about before walking it.
+constexpr int32_t cover_band_rows = 8;
 
 // Spikes at least this long (in the string's units) cover enough of the frame for the
 // cover pass to pay; shorter ones are all drawn.
@@ -361,7 +317,6 @@ constexpr float cover_pass_length = 20.0f;
 
 thread_local std::vector<spike_step> steps;
 thread_local std::vector<fill_span> shown_spans;
-thread_local std::vector<int32_t> completed_tiles;
 thread_local cover_map covered;
 thread_local std::vector<uint8_t> grey; // the frame's grey plane
 
@@ -387,30 +342,27 @@ void mark_seen(int channel)
 {
     covered.reset(render_size.width, render_size.height);
     shown_spans.clear();
-    completed_tiles.clear();
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
         const auto &c = step->corners;
         const int32_t r = std::abs(step->circle[2]);
         step->circle_seen = covered.any_open(box_around({{step->circle[0], step->circle[1]}}, int64_t{r} + 2));
         step->edges_seen = step->spike && covered.any_open(box_around({{c[0][0], c[0][1]}, {c[1][0], c[1][1]}, {c[2][0], c[2][1]}}, 2));
         step->first_span = static_cast<int32_t>(shown_spans.size());
-        step->first_tile = static_cast<int32_t>(completed_tiles.size());
         if (step->spike && covered.any_open(box_around({{c[0][0], c[0][1]}, {c[1][0], c[1][1]}, {c[2][0], c[2][1]}}, 0))) {
             obj3d_vertex v[3];
             const obj3d_face face = face_of(*step, v);
             // Bands of rows whose part of the triangle is wholly covered are passed over.
             tri_fill_spans_banded(
-                channel, &face, line_tile_size,
+                channel, &face, cover_band_rows,
                 [](void *, int32_t top, int32_t first, int32_t last) {
-                    return covered.any_open({first, top, last, int64_t{top} + line_tile_size - 1});
+                    return covered.any_open({first, top, last, int64_t{top} + cover_band_rows - 1});
                 },
                 [](void *, int32_t y, int32_t first, int32_t last) {
-                    covered.cover(y, first, last, shown_spans, completed_tiles);
+                    covered.cover(y, first, last, shown_spans);
                 },
                 nullptr);
         }
         step->span_count = static_cast<int32_t>(shown_spans.size()) - step->first_span;
-        step->tile_count = static_cast<int32_t>(completed_tiles.size()) - step->first_tile;
         step->piece_seen =
             covered.any_open(box_around({{step->piece[0], step->piece[1]}, {step->piece[2], step->piece[3]}}, 2));
     }
