@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 void grey_plane_of(uint8_t *plane, const uint32_t *frame, int64_t count)
@@ -134,6 +135,35 @@ __attribute__((target("avx2"))) void eight_pairs(uint8_t *start, int32_t major_s
     }
 }
 
+// Eight y-major positions p .. p + 7 of a walk (minor coordinate m0 + p * step, 16.16),
+// in the eight rows from the plane's row start: each pair is two neighbouring bytes of its
+// row, read and written as one 16-bit value, and the eight pairs are mixed together. The
+// minor coordinates and the plane offsets must fit 32 bits.
+__attribute__((target("avx2"))) void eight_row_pairs(uint8_t *start, int32_t w, int32_t m_first, int32_t step,
+                                                      uint32_t grey, uint32_t a)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), av = _mm256_set1_epi32(static_cast<int32_t>(a));
+    const __m256i m = _mm256_add_epi32(_mm256_set1_epi32(m_first), _mm256_mullo_epi32(lane, _mm256_set1_epi32(step)));
+    const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(lane, _mm256_set1_epi32(w)), _mm256_srai_epi32(m, 16));
+    // Both keep weights of a pair in its two 16-bit lanes, in the bytes' order.
+    const __m256i pair_keeps = _mm256_or_si256(keeps(m, av, false), _mm256_slli_epi32(keeps(m, av, true), 16));
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(at), offset);
+    auto pair = [start](int32_t i) {
+        uint16_t v;
+        std::memcpy(&v, start + i, 2);
+        return static_cast<short>(v);
+    };
+    const __m128i bytes = _mm_setr_epi16(pair(at[0]), pair(at[1]), pair(at[2]), pair(at[3]), pair(at[4]), pair(at[5]),
+                                         pair(at[6]), pair(at[7]));
+    const __m256i mixed = mix(_mm256_cvtepu8_epi16(bytes), pair_keeps, _mm256_set1_epi16(static_cast<int16_t>(grey)));
+    const __m128i out = _mm_packus_epi16(_mm256_castsi256_si128(mixed), _mm256_extracti128_si256(mixed, 1));
+    alignas(16) uint16_t pairs[8];
+    _mm_store_si128(reinterpret_cast<__m128i *>(pairs), out);
+    for (int i = 0; i < 8; ++i)
+        std::memcpy(start + at[i], &pairs[i], 2);
+}
+
 } // namespace
 
 void grey_line_aa(uint8_t *plane, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t grey, uint8_t alpha,
@@ -172,6 +202,11 @@ void grey_line_aa(uint8_t *plane, int32_t x0, int32_t y0, int32_t x1, int32_t y1
             for (; p + 15 <= d; p += 16)
                 sixteen_columns(major_start + p, w, static_cast<int32_t>(m0 + p * step), static_cast<int32_t>(step),
                                 grey, a);
+        }
+        if (!x_major) {
+            for (; p + 7 <= d; p += 8)
+                eight_row_pairs(major_start + int64_t{p} * w, w, static_cast<int32_t>(m0 + p * step),
+                                static_cast<int32_t>(step), grey, a);
         }
         for (; p + 7 <= d; p += 8)
             eight_pairs(major_start, static_cast<int32_t>(major_stride), static_cast<int32_t>(minor_stride),
