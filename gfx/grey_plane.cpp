@@ -13,15 +13,63 @@
 #include <cstring>
 #include <utility>
 
-void grey_plane_of(uint8_t *plane, const uint32_t *frame, int64_t count)
+namespace {
+
+// Eight pixels' byte 0 packed into eight bytes, and eight bytes spread back to pixels.
+__attribute__((target("avx2"))) void pack_eights(uint32_t *frame, int64_t blocks)
 {
-    for (int64_t i = 0; i < count; ++i)
-        plane[i] = static_cast<uint8_t>(frame[i]);
+    auto *plane = reinterpret_cast<uint8_t *>(frame);
+    const __m256i low_bytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8,
+                                               12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    for (int64_t b = 0; b < blocks; ++b) {
+        const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(frame + 8 * b));
+        const __m256i picked = _mm256_shuffle_epi8(px, low_bytes);
+        const __m128i eight = _mm_unpacklo_epi32(_mm256_castsi256_si128(picked), _mm256_extracti128_si256(picked, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(plane + 8 * b), eight);
+    }
 }
 
-void grey_plane_to_frame(uint32_t *frame, const uint8_t *plane, int64_t count)
+// The pixels from the last down to the first, the last count % 8 one by one, the others
+// eight at a time.
+__attribute__((target("avx2"))) void spread_eights(uint32_t *frame, int64_t count)
 {
-    for (int64_t i = 0; i < count; ++i)
+    const auto *plane = reinterpret_cast<const uint8_t *>(frame);
+    const int64_t blocks = count / 8;
+    for (int64_t i = count - 1; i >= 8 * blocks; --i)
+        frame[i] = plane[i] * 0x010101u;
+    const __m256i grey = _mm256_set1_epi32(0x010101);
+    for (int64_t b = blocks - 1; b >= 0; --b) {
+        const __m256i bytes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(plane + 8 * b)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(frame + 8 * b), _mm256_mullo_epi32(bytes, grey));
+    }
+}
+
+} // namespace
+
+// Byte i of the plane lands at or before byte 4i of the frame, where pixel i was read: going
+// forwards, every pixel is read before its bytes are written over. Going backwards, pixel i
+// is written over plane bytes 4i..4i+3, which lie at or after byte i and are read already.
+uint8_t *grey_plane_in_frame(uint32_t *frame, int64_t count)
+{
+    auto *plane = reinterpret_cast<uint8_t *>(frame);
+    int64_t i = 0;
+    if (vector_lanes::avx2_lanes()) {
+        pack_eights(frame, count / 8);
+        i = count / 8 * 8;
+    }
+    for (; i < count; ++i)
+        plane[i] = static_cast<uint8_t>(frame[i]);
+    return plane;
+}
+
+void grey_frame_of_plane(uint32_t *frame, int64_t count)
+{
+    if (vector_lanes::avx2_lanes()) {
+        spread_eights(frame, count);
+        return;
+    }
+    const auto *plane = reinterpret_cast<const uint8_t *>(frame);
+    for (int64_t i = count - 1; i >= 0; --i)
         frame[i] = plane[i] * 0x010101u;
 }
 

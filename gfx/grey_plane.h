@@ -9,11 +9,14 @@
 
 #include <cstdint>
 
-// The plane of a grey frame: byte 0 (B) of each of its count pixels.
-void grey_plane_of(uint8_t *plane, const uint32_t *frame, int64_t count);
+// Turns a grey frame of count pixels into its plane, in the frame's own memory: byte 0 (B) of
+// each pixel, packed from the frame's start. Returns the plane (the frame's first count
+// bytes); the rest of the frame is left undefined until grey_frame_of_plane.
+uint8_t *grey_plane_in_frame(uint32_t *frame, int64_t count);
 
-// The frame of a plane: each pixel becomes the grey of its plane byte on B, G and R, byte 3 0.
-void grey_plane_to_frame(uint32_t *frame, const uint8_t *plane, int64_t count);
+// Turns the plane that grey_plane_in_frame made of the frame's memory back into the frame: each
+// pixel becomes the grey of its plane byte on B, G and R, byte 3 0.
+void grey_frame_of_plane(uint32_t *frame, int64_t count);
 
 // The bytes line_aa gives each channel of a grey frame for the grey colour byte.
 void grey_line_aa(uint8_t *plane, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t grey, uint8_t alpha,

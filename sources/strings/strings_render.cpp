@@ -318,7 +318,6 @@ constexpr float cover_pass_length = 20.0f;
 thread_local std::vector<spike_step> steps;
 thread_local std::vector<fill_span> shown_spans;
 thread_local cover_map covered;
-thread_local std::vector<uint8_t> grey; // the frame's grey plane
 
 obj3d_face face_of(const spike_step &step, obj3d_vertex (&v)[3])
 {
@@ -425,16 +424,14 @@ void draw_single(strings_state &st, uint32_t *frame, int channel)
 
     // Every colour here is white or black over a cleared frame and its white field, so the
     // frame stays grey: where the engine's own primitives draw, the walks draw on its grey
-    // plane, a quarter of the memory, and the frame is written from it at the end (a test
+    // plane, a quarter of the memory, and the frame is made again from it at the end (a test
     // that records the calls sees every one on the frame).
     const int32_t w = render_size.width, h = render_size.height;
     const bool on_plane = w > 0 && h > 0 && source_draw.line_aa == line_aa && source_draw.tri_fill == tri_fill &&
                           source_draw.circle == draw_circle;
     const int64_t pixels = on_plane ? int64_t{w} * h : 0;
-    grey.resize(static_cast<size_t>(pixels));
-    uint8_t *plane = grey.data();
-    if (on_plane)
-        grey_plane_of(plane, frame, pixels);
+    // The plane takes the first quarter of the frame's own memory.
+    uint8_t *plane = on_plane ? grey_plane_in_frame(frame, pixels) : nullptr;
 
     walk(curve, 0.005, [&](const walk_point &, const walk_point &s) {
         const int32_t x = source_trunc(s.screen.x), y = source_trunc(s.screen.y), r = circle_radius(s);
@@ -506,7 +503,7 @@ void draw_single(strings_state &st, uint32_t *frame, int channel)
             grey_circle(plane, step.circle[0], step.circle[1], step.circle[2], 255, step.circle_alpha);
     }
     if (on_plane)
-        grey_plane_to_frame(frame, plane, pixels);
+        grey_frame_of_plane(frame, pixels);
 }
 
 void draw_five(strings_state &st, uint32_t *frame)

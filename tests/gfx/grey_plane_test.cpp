@@ -6,35 +6,38 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 namespace {
 
-// A grey frame of random greys (byte 3 zero), its plane, and the bytes compared.
+// A grey frame of random greys (byte 3 zero) and, drawn beside it, a copy made its plane.
 struct grey_pair {
     test_frame frame;
-    std::vector<uint8_t> plane;
+    std::vector<uint32_t> copy;
+    uint8_t *plane;
 
-    grey_pair(int32_t w, int32_t h, uint32_t seed) : frame(w, h), plane(static_cast<size_t>(w) * h)
+    grey_pair(int32_t w, int32_t h, uint32_t seed) : frame(w, h), copy(static_cast<size_t>(w) * h)
     {
         std::mt19937 rng(seed);
         for (int64_t i = 0; i < int64_t{w} * h; ++i)
             frame.px[static_cast<size_t>(i)] = (rng() & 0xFF) * 0x010101u;
-        grey_plane_of(plane.data(), frame.data(), int64_t{w} * h);
+        std::copy(frame.px.begin(), frame.px.begin() + static_cast<std::ptrdiff_t>(copy.size()), copy.begin());
+        plane = grey_plane_in_frame(copy.data(), static_cast<int64_t>(copy.size()));
     }
-    // The frame's pixels as the plane gives them back.
-    std::vector<uint32_t> frame_of_plane() const
+    // The copy made a frame again from its plane.
+    std::vector<uint32_t> frame_of_plane()
     {
-        std::vector<uint32_t> out(plane.size());
-        grey_plane_to_frame(out.data(), plane.data(), static_cast<int64_t>(plane.size()));
-        return out;
+        grey_frame_of_plane(copy.data(), static_cast<int64_t>(copy.size()));
+        return copy;
     }
     std::vector<uint32_t> frame_pixels() const
     {
-        return {frame.px.begin(), frame.px.begin() + static_cast<std::ptrdiff_t>(plane.size())};
+        return {frame.px.begin(), frame.px.begin() + static_cast<std::ptrdiff_t>(copy.size())};
     }
 };
 
@@ -76,7 +79,7 @@ TEST(GreyPlane, LinesMixEveryByteAsOnTheFrame)
                         grey_pair g(97, 61, seed++);
                         const uint8_t rgb[3] = {grey, grey, grey};
                         line_aa(g.frame.data(), s.x0, s.y0, s.x1, s.y1, rgb, alpha, skip);
-                        grey_line_aa(g.plane.data(), s.x0, s.y0, s.x1, s.y1, grey, alpha, skip);
+                        grey_line_aa(g.plane, s.x0, s.y0, s.x1, s.y1, grey, alpha, skip);
                         ASSERT_EQ(g.frame_of_plane(), g.frame_pixels())
                             << s.name << " grey " << int(grey) << " alpha " << int(alpha) << " skip " << int(skip);
                     }
@@ -95,7 +98,7 @@ TEST(GreyPlane, ManyCrossingLinesKeepTheirOrder)
         const int32_t x0 = x(rng), y0 = y(rng), x1 = x(rng), y1 = y(rng);
         const auto a = static_cast<uint8_t>(alpha(rng));
         line_aa(g.frame.data(), x0, y0, x1, y1, white, a, 0);
-        grey_line_aa(g.plane.data(), x0, y0, x1, y1, 255, a, 0);
+        grey_line_aa(g.plane, x0, y0, x1, y1, 255, a, 0);
     }
     EXPECT_EQ(g.frame_of_plane(), g.frame_pixels());
 }
@@ -117,9 +120,29 @@ TEST(GreyPlane, CirclesMixEveryByteAsOnTheFrame)
                 grey_pair g(97, 61, seed++);
                 const uint8_t rgb[3] = {grey, grey, grey};
                 draw_circle(g.frame.data(), c.cx, c.cy, c.r, rgb, alpha);
-                grey_circle(g.plane.data(), c.cx, c.cy, c.r, grey, alpha);
+                grey_circle(g.plane, c.cx, c.cy, c.r, grey, alpha);
                 ASSERT_EQ(g.frame_of_plane(), g.frame_pixels()) << c.name << " grey " << int(grey) << " alpha " << alpha;
             }
+}
+
+TEST(GreyPlane, FrameTurnsIntoItsPlaneAndBack)
+{
+    // In the frame's own memory, by the vector body and the plain loop, for counts that end
+    // inside and at the end of a vector's eight pixels.
+    for (auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::sse2})
+        for (int64_t count : {1, 8, 21, 64}) {
+            vector_lanes::set_widest_lanes(lanes);
+            std::vector<uint32_t> frame(static_cast<size_t>(count));
+            for (int64_t i = 0; i < count; ++i)
+                frame[static_cast<size_t>(i)] = static_cast<uint32_t>(0xAB000000u + 0x10203u * i); // B = 3i
+            const uint8_t *plane = grey_plane_in_frame(frame.data(), count);
+            for (int64_t i = 0; i < count; ++i)
+                ASSERT_EQ(plane[i], static_cast<uint8_t>(3 * i)) << count << " byte " << i;
+            grey_frame_of_plane(frame.data(), count);
+            for (int64_t i = 0; i < count; ++i)
+                ASSERT_EQ(frame[static_cast<size_t>(i)], static_cast<uint8_t>(3 * i) * 0x010101u) << count << " pixel " << i;
+        }
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
 } // namespace
