@@ -312,8 +312,21 @@ struct spike_step {
 constexpr int32_t cover_band_rows = 8;
 
 // Spikes at least this long (in the string's units) cover enough of the frame for the
-// cover pass to pay; shorter ones are all drawn.
+// cover pass to pay; shorter ones are all drawn. So are spikes of which fewer than one in
+// cover_pass_share has a triangle that tri_fill fills.
 constexpr float cover_pass_length = 20.0f;
+constexpr int64_t cover_pass_share = 8;
+
+// Whether tri_fill fills the spike's triangle: it rejects one with a corner beyond two frame
+// sizes (left of -2W or from 2W on, likewise for rows).
+bool within_fill_bound(const spike_step &step)
+{
+    const int64_t w = render_size.width, h = render_size.height;
+    for (const auto &c : step.corners)
+        if (c[0] < -2 * w || c[0] >= 2 * w || c[1] < -2 * h || c[1] >= 2 * h)
+            return false;
+    return true;
+}
 
 thread_local std::vector<spike_step> steps;
 thread_local std::vector<fill_span> shown_spans;
@@ -445,6 +458,7 @@ void draw_single(strings_state &st, uint32_t *frame, int channel)
     // Room for every step at once (a hundred a segment): grown by doubling, the list would
     // take about three times its size in fresh pages on the first frame.
     steps.reserve(static_cast<size_t>(strings_segments) * 100 + 1);
+    int64_t filled = 0; // spike triangles that tri_fill does not reject
     walk(curve, 0.01, [&](const walk_point &p, const walk_point &s) {
         spike_step step{};
         step.piece[0] = source_trunc(p.screen.x);
@@ -472,6 +486,7 @@ void draw_single(strings_state &st, uint32_t *frame, int channel)
                 step.corners[k][1] = source_trunc(corner[k]->y);
             }
             step.alpha = strings_spike_alpha(r1.x);
+            filled += within_fill_bound(step) ? 1 : 0;
         }
         step.circle[0] = source_trunc(s.screen.x);
         step.circle[1] = source_trunc(s.screen.y);
@@ -480,8 +495,11 @@ void draw_single(strings_state &st, uint32_t *frame, int channel)
         step.piece_seen = step.edges_seen = step.circle_seen = true;
         steps.push_back(step);
     });
-    // The cover pass leaves out draws, so it runs only on the plane.
-    const bool covering = on_plane && length >= cover_pass_length && w <= cover_map::widest;
+    // The cover pass leaves out draws, so it runs only on the plane. It pays where many
+    // triangles are filled, one over another; where tri_fill rejects most of them (the longest
+    // spikes reach far beyond the frame) filling the few costs less than its bookkeeping.
+    const bool covering = on_plane && length >= cover_pass_length && w <= cover_map::widest &&
+                          filled * cover_pass_share >= static_cast<int64_t>(steps.size());
     if (covering)
         mark_seen(channel);
 
