@@ -330,6 +330,7 @@ bool within_fill_bound(const spike_step &step)
 
 thread_local std::vector<spike_step> steps;
 thread_local std::vector<fill_span> shown_spans;
+constexpr size_t shown_spans_room = size_t{1} << 17; // about twice the most a 1280 x 720 frame shows (57,000)
 thread_local cover_map covered;
 
 obj3d_face face_of(const spike_step &step, obj3d_vertex (&v)[3])
@@ -354,6 +355,9 @@ void mark_seen(int channel)
 {
     covered.reset(render_size.width, render_size.height);
     shown_spans.clear();
+    // Room for the spans of the busiest frames at once: grown by doubling, the list would
+    // fault in about twice its pages on the first frame, copying as it grows.
+    shown_spans.reserve(shown_spans_room);
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
         const auto &c = step->corners;
         const int32_t r = std::abs(step->circle[2]);
