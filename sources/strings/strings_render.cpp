@@ -168,7 +168,8 @@ struct fill_span {
 // The pixels that the spike triangles of a frame cover, built from the last spike back: bit
 // x of row y set once a triangle drawn later covers the pixel. Per row, bit k of a summary
 // marks the 64-pixel words not yet wholly covered, and the wholly covered rows are skipped
-// through links to the next row that is not.
+// through links to the next row that is not. Bands of eight rows keep the same summary for
+// all their rows, so that a box over covered words passes over a band in one test.
 class cover_map {
 public:
     static constexpr int32_t widest = 64 * 64; // the summary's 64 words
@@ -183,7 +184,9 @@ public:
         bits_.assign(static_cast<size_t>(words_) * h, 0);
         for (int32_t y = 0; y < h; ++y)
             set_bits(y, words_ - 1, tail);
-        open_words_.assign(static_cast<size_t>(h), words_ == 64 ? ~uint64_t{0} : (uint64_t{1} << words_) - 1);
+        const uint64_t all_words = words_ == 64 ? ~uint64_t{0} : (uint64_t{1} << words_) - 1;
+        open_words_.assign(static_cast<size_t>(h), all_words);
+        band_open_.assign(static_cast<size_t>((h + band_rows - 1) / band_rows), all_words);
         next_open_.resize(static_cast<size_t>(h) + 1);
         for (int32_t y = 0; y <= h; ++y)
             next_open_[static_cast<size_t>(y)] = y;
@@ -197,7 +200,12 @@ public:
         if (x0 > x1 || y0 > y1)
             return false;
         const auto k0 = static_cast<int32_t>(x0 >> 6), k1 = static_cast<int32_t>(x1 >> 6);
+        const uint64_t words = word_mask(0, k0, k1);
         for (int32_t y = open_row(static_cast<int32_t>(y0)); y <= y1; y = open_row(y + 1)) {
+            if (y % band_rows == 0 && y + band_rows - 1 <= y1 && (band_open_[static_cast<size_t>(y / band_rows)] & words) == 0) {
+                y += band_rows - 1; // the band's words of the box are wholly covered
+                continue;
+            }
             const uint64_t *row = bits_.data() + static_cast<size_t>(y) * words_;
             if (~row[k0] & word_mask(k0, x0, x1))
                 return true;
@@ -224,24 +232,38 @@ public:
             if (bits == 0)
                 return;
             fresh.push_back({y, first, last});
-            if (set_bits(y, k0, bits))
+            if (set_bits(y, k0, bits)) {
                 open_words &= ~(uint64_t{1} << k0);
-            if (open_words == 0)
-                next_open_[static_cast<size_t>(y)] = y + 1;
+                word_closed(y);
+            }
             return;
         }
         const size_t fresh_before = fresh.size();
         for (int32_t k = k0; k <= last >> 6; ++k) {
             const uint64_t bits = ~bits_[static_cast<size_t>(y) * words_ + k] & word_mask(k, first, last);
             add_runs(y, k, bits, fresh, fresh_before);
-            if (bits != 0 && set_bits(y, k, bits))
+            if (bits != 0 && set_bits(y, k, bits)) {
                 open_words &= ~(uint64_t{1} << k);
+                word_closed(y);
+            }
         }
-        if (open_words == 0)
-            next_open_[static_cast<size_t>(y)] = y + 1;
     }
 
 private:
+    static constexpr int32_t band_rows = 8;
+
+    // After a word of row y became whole: the row's link and its band's summary.
+    void word_closed(int32_t y)
+    {
+        if (open_words_[static_cast<size_t>(y)] == 0)
+            next_open_[static_cast<size_t>(y)] = y + 1;
+        const int32_t top = y - y % band_rows, end = std::min(top + band_rows, h_);
+        uint64_t open = 0;
+        for (int32_t r = top; r < end; ++r)
+            open |= open_words_[static_cast<size_t>(r)];
+        band_open_[static_cast<size_t>(y / band_rows)] = open;
+    }
+
     // The bits of word k that lie in columns x0..x1.
     static uint64_t word_mask(int64_t k, int64_t x0, int64_t x1)
     {
@@ -290,6 +312,7 @@ private:
     int32_t w_ = 0, h_ = 0, words_ = 0;
     std::vector<uint64_t> bits_;
     std::vector<uint64_t> open_words_; // per row, the words not wholly covered
+    std::vector<uint64_t> band_open_;  // per band of band_rows rows, the words not wholly covered in one of its rows
     std::vector<int32_t> next_open_;   // per row (and h), a row at or below it, towards one not wholly covered
 };
 
