@@ -202,8 +202,8 @@ public:
         const auto k0 = static_cast<int32_t>(x0 >> 6), k1 = static_cast<int32_t>(x1 >> 6);
         const uint64_t words = word_mask(0, k0, k1);
         for (int32_t y = open_row(static_cast<int32_t>(y0)); y <= y1; y = open_row(y + 1)) {
-            if (y % band_rows == 0 && y + band_rows - 1 <= y1 && (band_open_[static_cast<size_t>(y / band_rows)] & words) == 0) {
-                y += band_rows - 1; // the band's words of the box are wholly covered
+            if ((band_open_[static_cast<size_t>(y / band_rows)] & words) == 0) {
+                y += band_rows - 1 - y % band_rows; // the rest of the band is covered in the box's words
                 continue;
             }
             const uint64_t *row = bits_.data() + static_cast<size_t>(y) * words_;

@@ -309,7 +309,7 @@ TEST(StringsCover, LongSpikesLeaveOutOnlyWhatLaterSpikesCover)
     // covered parts of triangles). A recorder that draws through the engine's primitives
     // turns both off, so the frame drawn with every call made on the frame must be the same.
     // Spikes of 6.25 units (all drawn, on the plane), 25, 375 and 1875 units.
-    constexpr int32_t w = 640, h = 360;
+    constexpr int32_t w = 1280, h = 720; // the show's size: spikes over the whole frame
     source_env env{w, h};
     source_deck deck{env, strings_proc, 1};
     ASSERT_TRUE(deck.load("strings"));
