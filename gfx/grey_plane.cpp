@@ -15,7 +15,7 @@
 
 namespace {
 
-// Eight pixels' byte 0 packed into eight bytes, and eight bytes spread back to pixels.
+// Blocks of eight pixels' byte 0 packed into eight bytes each, from the first block on.
 __attribute__((target("avx2"))) void pack_eights(uint32_t *frame, int64_t blocks)
 {
     auto *plane = reinterpret_cast<uint8_t *>(frame);
