@@ -109,26 +109,16 @@ __attribute__((target("avx2"))) inline __m256i mix(__m256i v, __m256i keep, __m2
                             _mm256_mulhi_epu16(v, keep));
 }
 
-// Sixteen x-major positions p .. p + 15 of a walk (minor coordinate m0 + p * step, 16.16),
-// in the sixteen columns from the plane's pixel at top_left's column: the rows that their
-// pairs reach are read and written sixteen bytes at a time. Each column holds one pair, so
-// every byte is mixed at most once and the others are written back as they were. The
-// minor coordinates must fit 32 bits and the pairs lie in the plane.
-__attribute__((target("avx2"))) void sixteen_columns(uint8_t *column, int32_t w, int32_t m_first, int32_t step,
-                                                      uint32_t grey, uint32_t a)
+// The mix of sixteen x-major pairs whose upper bytes lie rel[i] (0..span) rows below
+// first_row in column i, the lower ones a row further: rows 0..span + 1 are read and written
+// sixteen bytes at a time. Each column holds one pair, so every byte is mixed at most once
+// and the others are written back as they were. span is a constant, so that the rows stay
+// in registers.
+template <int span>
+__attribute__((target("avx2"))) inline void sixteen_pairs_in_rows(uint8_t *first_row, int32_t w, __m256i rel,
+                                                                   __m256i k1, __m256i k2, uint32_t grey)
 {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i steps = _mm256_set1_epi32(step), av = _mm256_set1_epi32(static_cast<int32_t>(a));
-    const __m256i m_low = _mm256_add_epi32(_mm256_set1_epi32(m_first), _mm256_mullo_epi32(lane, steps));
-    const __m256i m_high = _mm256_add_epi32(m_low, _mm256_slli_epi32(steps, 3));
-    const __m256i k1 = pack(keeps(m_low, av, false), keeps(m_high, av, false));
-    const __m256i k2 = pack(keeps(m_low, av, true), keeps(m_high, av, true));
-    const int32_t row_a = m_first >> 16, row_b = static_cast<int32_t>((int64_t{m_first} + 15 * int64_t{step}) >> 16);
-    const int32_t top = std::min(row_a, row_b), span = std::abs(row_b - row_a);
-    const __m256i rel = pack(_mm256_sub_epi32(_mm256_srai_epi32(m_low, 16), _mm256_set1_epi32(top)),
-                             _mm256_sub_epi32(_mm256_srai_epi32(m_high, 16), _mm256_set1_epi32(top)));
-    uint8_t *first_row = column + int64_t{top} * w;
-    __m256i rows[block_rows_most + 2];
+    __m256i rows[span + 2];
     for (int32_t j = 0; j <= span + 1; ++j)
         rows[j] = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(first_row + int64_t{j} * w)));
     __m256i upper = rows[0], lower = rows[1];
@@ -148,6 +138,38 @@ __attribute__((target("avx2"))) void sixteen_columns(uint8_t *column, int32_t w,
                                      _mm256_cmpeq_epi16(rel, _mm256_set1_epi16(static_cast<int16_t>(j - 1))));
         const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(first_row + int64_t{j} * w), _mm256_castsi256_si128(bytes));
+    }
+}
+
+// Sixteen x-major positions p .. p + 15 of a walk (minor coordinate m0 + p * step, 16.16),
+// in the sixteen columns from the plane's byte at column, their pairs at most
+// block_rows_most rows apart. The minor coordinates must fit 32 bits and the pairs lie in
+// the plane.
+__attribute__((target("avx2"))) void sixteen_columns(uint8_t *column, int32_t w, int32_t m_first, int32_t step,
+                                                      uint32_t grey, uint32_t a)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i steps = _mm256_set1_epi32(step), av = _mm256_set1_epi32(static_cast<int32_t>(a));
+    const __m256i m_low = _mm256_add_epi32(_mm256_set1_epi32(m_first), _mm256_mullo_epi32(lane, steps));
+    const __m256i m_high = _mm256_add_epi32(m_low, _mm256_slli_epi32(steps, 3));
+    const __m256i k1 = pack(keeps(m_low, av, false), keeps(m_high, av, false));
+    const __m256i k2 = pack(keeps(m_low, av, true), keeps(m_high, av, true));
+    const int32_t row_a = m_first >> 16, row_b = static_cast<int32_t>((int64_t{m_first} + 15 * int64_t{step}) >> 16);
+    const int32_t top = std::min(row_a, row_b), span = std::abs(row_b - row_a);
+    const __m256i rel = pack(_mm256_sub_epi32(_mm256_srai_epi32(m_low, 16), _mm256_set1_epi32(top)),
+                             _mm256_sub_epi32(_mm256_srai_epi32(m_high, 16), _mm256_set1_epi32(top)));
+    uint8_t *first_row = column + int64_t{top} * w;
+    static_assert(block_rows_most == 8);
+    switch (span) {
+    case 0: sixteen_pairs_in_rows<0>(first_row, w, rel, k1, k2, grey); break;
+    case 1: sixteen_pairs_in_rows<1>(first_row, w, rel, k1, k2, grey); break;
+    case 2: sixteen_pairs_in_rows<2>(first_row, w, rel, k1, k2, grey); break;
+    case 3: sixteen_pairs_in_rows<3>(first_row, w, rel, k1, k2, grey); break;
+    case 4: sixteen_pairs_in_rows<4>(first_row, w, rel, k1, k2, grey); break;
+    case 5: sixteen_pairs_in_rows<5>(first_row, w, rel, k1, k2, grey); break;
+    case 6: sixteen_pairs_in_rows<6>(first_row, w, rel, k1, k2, grey); break;
+    case 7: sixteen_pairs_in_rows<7>(first_row, w, rel, k1, k2, grey); break;
+    default: sixteen_pairs_in_rows<8>(first_row, w, rel, k1, k2, grey); break;
     }
 }
 
