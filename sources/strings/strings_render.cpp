@@ -4,6 +4,7 @@
 
 #include "core/frames.h"
 #include "gfx/disc.h"
+#include "gfx/grey_plane.h"
 #include "gfx/line.h"
 #include "platform/platform.h"
 #include "r3d/geometry.h"
@@ -167,8 +168,8 @@ struct fill_span {
 // The pixels that the spike triangles of a frame cover, built from the last spike back: bit
 // x of row y set once a triangle drawn later covers the pixel. Per row, bit k of a summary
 // marks the 64-pixel words not yet wholly covered, and the wholly covered rows are skipped
-// through links to the next row that is not. Tiles of line_tile_size pixels square are
-// marked once wholly covered, for the lines that leave out what lies on them.
+// through links to the next row that is not. Bands of eight rows keep the same summary for
+// all their rows, so that a box over covered words passes over a band in one test.
 class cover_map {
 public:
     static constexpr int32_t widest = 64 * 64; // the summary's 64 words
@@ -178,18 +179,14 @@ public:
         w_ = w;
         h_ = h;
         words_ = (w + 63) / 64;
-        tiles_x_ = words_ * tiles_per_word;
-        tiles_y_ = (h + line_tile_size - 1) / line_tile_size;
-        tile_words_ = (tiles_x_ + 63) / 64;
-        tile_bits_.assign(static_cast<size_t>(tile_words_) * tiles_y_, 0);
-        full_rows_.assign(static_cast<size_t>(tiles_x_) * tiles_y_, 0);
         // The bits past the last column count as covered, so that a row can be whole.
         const uint64_t tail = w % 64 == 0 ? 0 : ~uint64_t{0} << (w % 64);
         bits_.assign(static_cast<size_t>(words_) * h, 0);
-        std::vector<int32_t> completed;
         for (int32_t y = 0; y < h; ++y)
-            set_bits(y, words_ - 1, tail, completed);
-        open_words_.assign(static_cast<size_t>(h), words_ == 64 ? ~uint64_t{0} : (uint64_t{1} << words_) - 1);
+            set_bits(y, words_ - 1, tail);
+        const uint64_t all_words = words_ == 64 ? ~uint64_t{0} : (uint64_t{1} << words_) - 1;
+        open_words_.assign(static_cast<size_t>(h), all_words);
+        band_open_.assign(static_cast<size_t>((h + band_rows - 1) / band_rows), all_words);
         next_open_.resize(static_cast<size_t>(h) + 1);
         for (int32_t y = 0; y <= h; ++y)
             next_open_[static_cast<size_t>(y)] = y;
@@ -203,7 +200,12 @@ public:
         if (x0 > x1 || y0 > y1)
             return false;
         const auto k0 = static_cast<int32_t>(x0 >> 6), k1 = static_cast<int32_t>(x1 >> 6);
+        const uint64_t words = word_mask(0, k0, k1);
         for (int32_t y = open_row(static_cast<int32_t>(y0)); y <= y1; y = open_row(y + 1)) {
+            if ((band_open_[static_cast<size_t>(y / band_rows)] & words) == 0) {
+                y += band_rows - 1 - y % band_rows; // the rest of the band is covered in the box's words
+                continue;
+            }
             const uint64_t *row = bits_.data() + static_cast<size_t>(y) * words_;
             if (~row[k0] & word_mask(k0, x0, x1))
                 return true;
@@ -216,10 +218,8 @@ public:
     }
 
     // Covers columns first..last of row y: the runs of them not covered before are added to
-    // fresh (a span within one 64-pixel word whole, when any of it was not covered), and the
-    // tiles this makes wholly covered to completed.
-    void cover(int32_t y, int32_t first, int32_t last, std::vector<fill_span> &fresh,
-               std::vector<int32_t> &completed)
+    // fresh (a span within one 64-pixel word whole, when any of it was not covered).
+    void cover(int32_t y, int32_t first, int32_t last, std::vector<fill_span> &fresh)
     {
         uint64_t &open_words = open_words_[static_cast<size_t>(y)];
         if ((open_words & word_mask(0, first >> 6, last >> 6)) == 0)
@@ -232,36 +232,37 @@ public:
             if (bits == 0)
                 return;
             fresh.push_back({y, first, last});
-            if (set_bits(y, k0, bits, completed))
+            if (set_bits(y, k0, bits)) {
                 open_words &= ~(uint64_t{1} << k0);
-            if (open_words == 0)
-                next_open_[static_cast<size_t>(y)] = y + 1;
+                word_closed(y);
+            }
             return;
         }
         const size_t fresh_before = fresh.size();
         for (int32_t k = k0; k <= last >> 6; ++k) {
             const uint64_t bits = ~bits_[static_cast<size_t>(y) * words_ + k] & word_mask(k, first, last);
             add_runs(y, k, bits, fresh, fresh_before);
-            if (bits != 0 && set_bits(y, k, bits, completed))
+            if (bits != 0 && set_bits(y, k, bits)) {
                 open_words &= ~(uint64_t{1} << k);
+                word_closed(y);
+            }
         }
-        if (open_words == 0)
-            next_open_[static_cast<size_t>(y)] = y + 1;
-    }
-
-    // The number of tiles in the frame.
-    int32_t tile_count() const { return tiles_x_ * tiles_y_; }
-
-    // The wholly covered tiles; tile t of completed is t = ty * tiles_x + tx.
-    line_covered_tiles tiles() const { return {tile_bits_.data(), tile_words_}; }
-    void uncover_tile(int32_t t)
-    {
-        const int32_t tx = t % tiles_x_, ty = t / tiles_x_;
-        tile_bits_[static_cast<size_t>(ty) * tile_words_ + tx / 64] &= ~(uint64_t{1} << (tx % 64));
     }
 
 private:
-    static constexpr int32_t tiles_per_word = 64 / line_tile_size;
+    static constexpr int32_t band_rows = 8;
+
+    // After a word of row y became whole: the row's link and its band's summary.
+    void word_closed(int32_t y)
+    {
+        if (open_words_[static_cast<size_t>(y)] == 0)
+            next_open_[static_cast<size_t>(y)] = y + 1;
+        const int32_t top = y - y % band_rows, end = std::min(top + band_rows, h_);
+        uint64_t open = 0;
+        for (int32_t r = top; r < end; ++r)
+            open |= open_words_[static_cast<size_t>(r)];
+        band_open_[static_cast<size_t>(y / band_rows)] = open;
+    }
 
     // The bits of word k that lie in columns x0..x1.
     static uint64_t word_mask(int64_t k, int64_t x0, int64_t x1)
@@ -285,31 +286,11 @@ private:
         }
     }
 
-    // Bit 8j + 7 set for each byte j of v that is 0xFF (one tile's row of pixels wholly covered).
-    static uint64_t full_bytes(uint64_t v)
-    {
-        const uint64_t t = ~v, low7 = 0x7F7F7F7F7F7F7F7Full;
-        return ~(((t & low7) + low7) | t | low7);
-    }
-
-    // Sets bits in word k of row y, counting the tile rows this makes whole; a tile all of
-    // whose rows in the frame are whole is marked and added to completed. True when the word
-    // is whole.
-    bool set_bits(int32_t y, int32_t k, uint64_t bits, std::vector<int32_t> &completed)
+    // Sets bits in word k of row y; true when the word is whole.
+    bool set_bits(int32_t y, int32_t k, uint64_t bits)
     {
         uint64_t &word = bits_[static_cast<size_t>(y) * words_ + k];
-        const uint64_t old = word;
         word |= bits;
-        const int32_t ty = y / line_tile_size;
-        const int32_t rows = std::min(line_tile_size, h_ - ty * line_tile_size);
-        for (uint64_t whole = full_bytes(word) & ~full_bytes(old); whole != 0; whole &= whole - 1) {
-            const int32_t tx = k * tiles_per_word + std::countr_zero(whole) / 8;
-            const int32_t t = ty * tiles_x_ + tx;
-            if (++full_rows_[static_cast<size_t>(t)] == rows) {
-                tile_bits_[static_cast<size_t>(ty) * tile_words_ + tx / 64] |= uint64_t{1} << (tx % 64);
-                completed.push_back(t);
-            }
-        }
         return word == ~uint64_t{0};
     }
 
@@ -331,10 +312,8 @@ private:
     int32_t w_ = 0, h_ = 0, words_ = 0;
     std::vector<uint64_t> bits_;
     std::vector<uint64_t> open_words_; // per row, the words not wholly covered
+    std::vector<uint64_t> band_open_;  // per band of band_rows rows, the words not wholly covered in one of its rows
     std::vector<int32_t> next_open_;   // per row (and h), a row at or below it, towards one not wholly covered
-    int32_t tiles_x_ = 0, tiles_y_ = 0, tile_words_ = 0;
-    std::vector<uint64_t> tile_bits_; // per tile row, bit tx set when tile tx is wholly covered
-    std::vector<uint8_t> full_rows_;  // per tile, its rows wholly covered
 };
 
 // One step of the walk along the single string: the string's piece, the spike (its triangle
@@ -348,19 +327,33 @@ struct spike_step {
     int32_t circle[3];     // x, y, radius
     int32_t circle_alpha;
     bool piece_seen, edges_seen, circle_seen;
-    // After the cover pass: the runs of the triangle's pixels that show, and the tiles that
-    // the triangle completes (wholly covered by it and later ones, not by later ones alone).
+    // After the cover pass: the runs of the triangle's pixels that show.
     int32_t first_span, span_count;
-    int32_t first_tile, tile_count;
 };
 
+// Rows per band of a triangle that the cover pass asks about before walking it.
+constexpr int32_t cover_band_rows = 8;
+
 // Spikes at least this long (in the string's units) cover enough of the frame for the
-// cover pass to pay; shorter ones are all drawn.
+// cover pass to pay; shorter ones are all drawn. So are spikes of which fewer than one in
+// cover_pass_share has a triangle that tri_fill fills.
 constexpr float cover_pass_length = 20.0f;
+constexpr int64_t cover_pass_share = 8;
+
+// Whether tri_fill fills the spike's triangle: it rejects one with a corner beyond two frame
+// sizes (left of -2W or from 2W on, likewise for rows).
+bool within_fill_bound(const spike_step &step)
+{
+    const int64_t w = render_size.width, h = render_size.height;
+    for (const auto &c : step.corners)
+        if (c[0] < -2 * w || c[0] >= 2 * w || c[1] < -2 * h || c[1] >= 2 * h)
+            return false;
+    return true;
+}
 
 thread_local std::vector<spike_step> steps;
 thread_local std::vector<fill_span> shown_spans;
-thread_local std::vector<int32_t> completed_tiles;
+constexpr size_t shown_spans_room = size_t{1} << 17; // about twice the most a 1280 x 720 frame shows (57,000)
 thread_local cover_map covered;
 
 obj3d_face face_of(const spike_step &step, obj3d_vertex (&v)[3])
@@ -385,30 +378,30 @@ void mark_seen(int channel)
 {
     covered.reset(render_size.width, render_size.height);
     shown_spans.clear();
-    completed_tiles.clear();
+    // Room for the spans of the busiest frames at once: grown by doubling, the list would
+    // fault in about twice its pages on the first frame, copying as it grows.
+    shown_spans.reserve(shown_spans_room);
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
         const auto &c = step->corners;
         const int32_t r = std::abs(step->circle[2]);
         step->circle_seen = covered.any_open(box_around({{step->circle[0], step->circle[1]}}, int64_t{r} + 2));
         step->edges_seen = step->spike && covered.any_open(box_around({{c[0][0], c[0][1]}, {c[1][0], c[1][1]}, {c[2][0], c[2][1]}}, 2));
         step->first_span = static_cast<int32_t>(shown_spans.size());
-        step->first_tile = static_cast<int32_t>(completed_tiles.size());
         if (step->spike && covered.any_open(box_around({{c[0][0], c[0][1]}, {c[1][0], c[1][1]}, {c[2][0], c[2][1]}}, 0))) {
             obj3d_vertex v[3];
             const obj3d_face face = face_of(*step, v);
             // Bands of rows whose part of the triangle is wholly covered are passed over.
             tri_fill_spans_banded(
-                channel, &face, line_tile_size,
+                channel, &face, cover_band_rows,
                 [](void *, int32_t top, int32_t first, int32_t last) {
-                    return covered.any_open({first, top, last, int64_t{top} + line_tile_size - 1});
+                    return covered.any_open({first, top, last, int64_t{top} + cover_band_rows - 1});
                 },
                 [](void *, int32_t y, int32_t first, int32_t last) {
-                    covered.cover(y, first, last, shown_spans, completed_tiles);
+                    covered.cover(y, first, last, shown_spans);
                 },
                 nullptr);
         }
         step->span_count = static_cast<int32_t>(shown_spans.size()) - step->first_span;
-        step->tile_count = static_cast<int32_t>(completed_tiles.size()) - step->first_tile;
         step->piece_seen =
             covered.any_open(box_around({{step->piece[0], step->piece[1]}, {step->piece[2], step->piece[3]}}, 2));
     }
@@ -425,28 +418,39 @@ void draw_spike(uint32_t *frame, int channel, const spike_step &step)
     source_draw.line_aa(frame, c[1][0], c[1][1], c[2][0], c[2][1], white, step.alpha, 0);
 }
 
-// What of a spike shows after the cover pass: the pixels of its triangle that no later
-// triangle covers, in the black tri_fill writes, and its edges where they are seen, over the
-// covered tiles left out when tiles is given. The tiles that the spike's triangle completed
-// are uncovered first: from here on only later triangles cover.
-void draw_spike_shown(uint32_t *frame, const spike_step &step, const line_covered_tiles *tiles)
+// A spike on the grey plane as the primitives draw it on the frame: its triangle in black,
+// then both edges.
+void draw_spike_grey(uint8_t *plane, int channel, const spike_step &step)
+{
+    obj3d_vertex v[3];
+    const obj3d_face face = face_of(step, v);
+    tri_fill_spans(
+        channel, &face,
+        [](void *user, int32_t y, int32_t first, int32_t last) {
+            uint8_t *row = static_cast<uint8_t *>(user) + int64_t{y} * render_size.width;
+            std::fill(row + first, row + last + 1, uint8_t{0});
+        },
+        plane);
+    const auto &c = step.corners;
+    for (int e = 0; e < 2; ++e)
+        grey_line_aa(plane, c[e][0], c[e][1], c[2][0], c[2][1], 255, step.alpha, 0);
+}
+
+// What of a spike shows after the cover pass, on the grey plane: the pixels of its triangle
+// that no later triangle covers, in the black tri_fill writes, and its edges where they are
+// seen.
+void draw_spike_shown(uint8_t *plane, const spike_step &step)
 {
     for (int32_t k = 0; k < step.span_count; ++k) {
         const fill_span &sp = shown_spans[static_cast<size_t>(step.first_span + k)];
-        uint32_t *row = frame + int64_t{sp.y} * render_size.width;
-        std::fill(row + sp.first, row + sp.last + 1, 0u);
+        uint8_t *row = plane + int64_t{sp.y} * render_size.width;
+        std::fill(row + sp.first, row + sp.last + 1, uint8_t{0});
     }
-    for (int32_t k = 0; k < step.tile_count; ++k)
-        covered.uncover_tile(completed_tiles[static_cast<size_t>(step.first_tile + k)]);
     if (!step.edges_seen)
         return;
     const auto &c = step.corners;
-    for (int e = 0; e < 2; ++e) {
-        if (tiles)
-            line_aa_uncovered(frame, c[e][0], c[e][1], c[2][0], c[2][1], white, step.alpha, 0, *tiles);
-        else
-            line_aa(frame, c[e][0], c[e][1], c[2][0], c[2][1], white, step.alpha, 0);
-    }
+    for (int e = 0; e < 2; ++e)
+        grey_line_aa(plane, c[e][0], c[e][1], c[2][0], c[2][1], 255, step.alpha, 0);
 }
 
 void draw_single(strings_state &st, uint32_t *frame, int channel)
@@ -458,14 +462,30 @@ void draw_single(strings_state &st, uint32_t *frame, int channel)
     const float length = sweep ? 5.0f : static_cast<float>(elapsed) / 160.0f;
     const strings_curve &curve = st.curves[0];
 
+    // Every colour here is white or black over a cleared frame and its white field, so the
+    // frame stays grey: where the engine's own primitives draw, the walks draw on its grey
+    // plane, a quarter of the memory, and the frame is made again from it at the end (a test
+    // that records the calls sees every one on the frame).
+    const int32_t w = render_size.width, h = render_size.height;
+    const bool on_plane = w > 0 && h > 0 && source_draw.line_aa == line_aa && source_draw.tri_fill == tri_fill &&
+                          source_draw.circle == draw_circle;
+    const int64_t pixels = on_plane ? int64_t{w} * h : 0;
+    // The plane takes the first quarter of the frame's own memory.
+    uint8_t *plane = on_plane ? grey_plane_in_frame(frame, pixels) : nullptr;
+
     walk(curve, 0.005, [&](const walk_point &, const walk_point &s) {
-        source_draw.circle(frame, source_trunc(s.screen.x), source_trunc(s.screen.y), circle_radius(s), black, 255);
+        const int32_t x = source_trunc(s.screen.x), y = source_trunc(s.screen.y), r = circle_radius(s);
+        if (on_plane)
+            grey_circle(plane, x, y, r, 0, 255);
+        else
+            source_draw.circle(frame, x, y, r, black, 255);
     });
 
     steps.clear();
     // Room for every step at once (a hundred a segment): grown by doubling, the list would
     // take about three times its size in fresh pages on the first frame.
     steps.reserve(static_cast<size_t>(strings_segments) * 100 + 1);
+    int64_t filled = 0; // spike triangles that tri_fill does not reject
     walk(curve, 0.01, [&](const walk_point &p, const walk_point &s) {
         spike_step step{};
         step.piece[0] = source_trunc(p.screen.x);
@@ -493,6 +513,7 @@ void draw_single(strings_state &st, uint32_t *frame, int channel)
                 step.corners[k][1] = source_trunc(corner[k]->y);
             }
             step.alpha = strings_spike_alpha(r1.x);
+            filled += within_fill_bound(step) ? 1 : 0;
         }
         step.circle[0] = source_trunc(s.screen.x);
         step.circle[1] = source_trunc(s.screen.y);
@@ -501,29 +522,33 @@ void draw_single(strings_state &st, uint32_t *frame, int channel)
         step.piece_seen = step.edges_seen = step.circle_seen = true;
         steps.push_back(step);
     });
-    // The cover pass leaves out calls, so it runs only where the engine's own primitives draw
-    // (a test that records the calls sees every one).
-    const bool covering = length >= cover_pass_length && render_size.width > 0 &&
-                          render_size.width <= cover_map::widest && render_size.height > 0 &&
-                          source_draw.line_aa == line_aa && source_draw.tri_fill == tri_fill &&
-                          source_draw.circle == draw_circle;
+    // The cover pass leaves out draws, so it runs only on the plane. It pays where many
+    // triangles are filled, one over another; where tri_fill rejects most of them (the longest
+    // spikes reach far beyond the frame) filling the few costs less than its bookkeeping.
+    const bool covering = on_plane && length >= cover_pass_length && w <= cover_map::widest &&
+                          filled * cover_pass_share >= static_cast<int64_t>(steps.size());
     if (covering)
         mark_seen(channel);
 
-    // The spike edges leave out what lies on wholly covered tiles, where enough of the frame
-    // has them for the tests to pay.
-    const line_covered_tiles tiles = covered.tiles();
-    const bool edges_over_tiles = covering && completed_tiles.size() * 8 >= static_cast<size_t>(covered.tile_count());
     for (const spike_step &step : steps) {
-        if (step.piece_seen)
+        if (!on_plane) {
             source_draw.line_aa(frame, step.piece[0], step.piece[1], step.piece[2], step.piece[3], white, 64, 0);
-        if (step.spike && !covering)
-            draw_spike(frame, channel, step);
-        else if (step.spike)
-            draw_spike_shown(frame, step, edges_over_tiles ? &tiles : nullptr);
-        if (step.circle_seen)
+            if (step.spike)
+                draw_spike(frame, channel, step);
             source_draw.circle(frame, step.circle[0], step.circle[1], step.circle[2], white, step.circle_alpha);
+            continue;
+        }
+        if (step.piece_seen)
+            grey_line_aa(plane, step.piece[0], step.piece[1], step.piece[2], step.piece[3], 255, 64, 0);
+        if (step.spike && covering)
+            draw_spike_shown(plane, step);
+        else if (step.spike)
+            draw_spike_grey(plane, channel, step);
+        if (step.circle_seen)
+            grey_circle(plane, step.circle[0], step.circle[1], step.circle[2], 255, step.circle_alpha);
     }
+    if (on_plane)
+        grey_frame_of_plane(frame, pixels);
 }
 
 void draw_five(strings_state &st, uint32_t *frame)

@@ -304,16 +304,16 @@ TEST_F(Strings, DottedFieldOverTheSingleString)
 
 TEST(StringsCover, LongSpikesLeaveOutOnlyWhatLaterSpikesCover)
 {
-    // With spikes of 20 units or more the single-string render leaves out what later spike
-    // triangles cover (pieces, circles, edges or their runs over covered tiles, the covered
-    // parts of triangles). A recorder that draws through the engine's primitives turns that
-    // off, so the frame drawn with every call made must be the same. Spikes of 25, 375 and
-    // 1875 units.
-    constexpr int32_t w = 320, h = 180;
+    // The single-string render draws on the frame's grey plane and, with spikes of 20 units
+    // or more, leaves out what later spike triangles cover (pieces, circles, edges, the
+    // covered parts of triangles). A recorder that draws through the engine's primitives
+    // turns both off, so the frame drawn with every call made on the frame must be the same.
+    // Spikes of 6.25 units (all drawn, on the plane), 25, 375 and 1875 units.
+    constexpr int32_t w = 1280, h = 720; // the show's size: spikes over the whole frame
     source_env env{w, h};
     source_deck deck{env, strings_proc, 1};
     ASSERT_TRUE(deck.load("strings"));
-    for (int32_t elapsed : {4000, 60000, 300000}) {
+    for (int32_t elapsed : {1000, 4000, 60000, 300000}) {
         deck.reset();
         env.set_clock(0);
         deck.read_line("type,1");

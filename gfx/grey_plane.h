@@ -1,0 +1,26 @@
+// grey_plane.h: drawing a grey picture held as a plane of one byte per pixel.
+//
+// A frame whose pixels all have equal B, G and R bytes and byte 3 zero is a grey picture: the
+// antialiased lines and the midpoint circles blend each colour byte on its own with the same
+// weights, so drawing it in greys keeps it grey, and its plane (plane[y * width + x], render
+// size) takes exactly the bytes of each channel. A plane is a quarter of the frame's memory,
+// which keeps a picture of many long lines in the cache while they pass over it.
+#pragma once
+
+#include <cstdint>
+
+// Turns a grey frame of count pixels into its plane, in the frame's own memory: byte 0 (B) of
+// each pixel, packed from the frame's start. Returns the plane (the frame's first count
+// bytes); the rest of the frame is left undefined until grey_frame_of_plane.
+uint8_t *grey_plane_in_frame(uint32_t *frame, int64_t count);
+
+// Turns the plane that grey_plane_in_frame made of the frame's memory back into the frame: each
+// pixel becomes the grey of its plane byte on B, G and R, byte 3 0.
+void grey_frame_of_plane(uint32_t *frame, int64_t count);
+
+// The bytes line_aa gives each channel of a grey frame for the grey colour byte.
+void grey_line_aa(uint8_t *plane, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t grey, uint8_t alpha,
+                  uint8_t skip_first);
+
+// The bytes draw_circle gives each channel of a grey frame for the grey colour byte.
+void grey_circle(uint8_t *plane, int32_t cx, int32_t cy, int32_t r, uint8_t grey, int32_t alpha);

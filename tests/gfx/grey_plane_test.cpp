@@ -1,0 +1,148 @@
+#include "gfx/disc.h"
+#include "gfx/grey_plane.h"
+#include "gfx/line.h"
+#include "gfx/vector_lanes.h"
+#include "tests/support/frame_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+// A grey frame of random greys (byte 3 zero) and, drawn beside it, a copy made its plane.
+struct grey_pair {
+    test_frame frame;
+    std::vector<uint32_t> copy;
+    uint8_t *plane;
+
+    grey_pair(int32_t w, int32_t h, uint32_t seed) : frame(w, h), copy(static_cast<size_t>(w) * h)
+    {
+        std::mt19937 rng(seed);
+        for (int64_t i = 0; i < int64_t{w} * h; ++i)
+            frame.px[static_cast<size_t>(i)] = (rng() & 0xFF) * 0x010101u;
+        std::copy(frame.px.begin(), frame.px.begin() + static_cast<std::ptrdiff_t>(copy.size()), copy.begin());
+        plane = grey_plane_in_frame(copy.data(), static_cast<int64_t>(copy.size()));
+    }
+    // The copy made a frame again from its plane.
+    std::vector<uint32_t> frame_of_plane()
+    {
+        grey_frame_of_plane(copy.data(), static_cast<int64_t>(copy.size()));
+        return copy;
+    }
+    std::vector<uint32_t> frame_pixels() const
+    {
+        return {frame.px.begin(), frame.px.begin() + static_cast<std::ptrdiff_t>(copy.size())};
+    }
+};
+
+struct segment {
+    const char *name;
+    int32_t x0, y0, x1, y1;
+};
+
+// Lines for a 97 x 61 frame: long ones take the positions in blocks, short ones and the ends
+// of long ones one by one.
+const segment segments[] = {
+    {"row", 3, 10, 90, 10},
+    {"shallow, within eight rows per sixteen columns", 2, 5, 95, 40},
+    {"shallow, falling", 90, 3, 1, 50},
+    {"x-major, nearly diagonal", 0, 0, 80, 59},
+    {"y-major, nearly upright", 40, 0, 52, 60},
+    {"y-major, leaning left", 70, 2, 20, 59},
+    {"diagonal", 5, 5, 60, 60},
+    {"column", 7, 0, 7, 60},
+    {"short", 10, 10, 14, 12},
+    {"single point", 30, 30, 30, 30},
+    {"into the last column and row", 50, 20, 96, 60},
+    {"from far outside", -500, -300, 400, 200},
+    {"whole int range", INT_MIN, 7, INT_MAX, 9},
+    {"wholly outside", -20, 3, -2, 50},
+};
+
+TEST(GreyPlane, LinesMixEveryByteAsOnTheFrame)
+{
+    // Each line over its own random greys, in each grey and alpha, with and without its first
+    // position, by the vector bodies and by the plain loop.
+    for (auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::sse2}) {
+        vector_lanes::set_widest_lanes(lanes);
+        uint32_t seed = 1;
+        for (const segment &s : segments)
+            for (uint8_t grey : {uint8_t{255}, uint8_t{0}, uint8_t{140}})
+                for (uint8_t alpha : {uint8_t{255}, uint8_t{64}, uint8_t{0}})
+                    for (uint8_t skip : {uint8_t{0}, uint8_t{1}}) {
+                        grey_pair g(97, 61, seed++);
+                        const uint8_t rgb[3] = {grey, grey, grey};
+                        line_aa(g.frame.data(), s.x0, s.y0, s.x1, s.y1, rgb, alpha, skip);
+                        grey_line_aa(g.plane, s.x0, s.y0, s.x1, s.y1, grey, alpha, skip);
+                        ASSERT_EQ(g.frame_of_plane(), g.frame_pixels())
+                            << s.name << " grey " << int(grey) << " alpha " << int(alpha) << " skip " << int(skip);
+                    }
+    }
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+}
+
+TEST(GreyPlane, ManyCrossingLinesKeepTheirOrder)
+{
+    // Lines that cross one another blend their shared pixels in the order they are drawn.
+    grey_pair g(97, 61, 7);
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int32_t> x(-60, 156), y(-40, 100), alpha(0, 255);
+    const uint8_t white[3] = {255, 255, 255};
+    for (int i = 0; i < 400; ++i) {
+        const int32_t x0 = x(rng), y0 = y(rng), x1 = x(rng), y1 = y(rng);
+        const auto a = static_cast<uint8_t>(alpha(rng));
+        line_aa(g.frame.data(), x0, y0, x1, y1, white, a, 0);
+        grey_line_aa(g.plane, x0, y0, x1, y1, 255, a, 0);
+    }
+    EXPECT_EQ(g.frame_of_plane(), g.frame_pixels());
+}
+
+TEST(GreyPlane, CirclesMixEveryByteAsOnTheFrame)
+{
+    struct circle_case {
+        const char *name;
+        int32_t cx, cy, r;
+    } cases[] = {
+        {"inside", 40, 30, 12}, {"radius 0", 10, 10, 0},     {"negative radius", 10, 10, -3},
+        {"over the left and top", 3, 2, 20}, {"over every edge", 48, 30, 70}, {"around the frame", 48, 30, 200},
+        {"wholly outside", -50, 30, 20},
+    };
+    uint32_t seed = 100;
+    for (const auto &c : cases)
+        for (uint8_t grey : {uint8_t{255}, uint8_t{0}})
+            for (int32_t alpha : {255, 77, 0, 300}) {
+                grey_pair g(97, 61, seed++);
+                const uint8_t rgb[3] = {grey, grey, grey};
+                draw_circle(g.frame.data(), c.cx, c.cy, c.r, rgb, alpha);
+                grey_circle(g.plane, c.cx, c.cy, c.r, grey, alpha);
+                ASSERT_EQ(g.frame_of_plane(), g.frame_pixels()) << c.name << " grey " << int(grey) << " alpha " << alpha;
+            }
+}
+
+TEST(GreyPlane, FrameTurnsIntoItsPlaneAndBack)
+{
+    // In the frame's own memory, by the vector body and the plain loop, for counts that end
+    // inside and at the end of a vector's eight pixels.
+    for (auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::sse2})
+        for (int64_t count : {1, 8, 21, 64}) {
+            vector_lanes::set_widest_lanes(lanes);
+            std::vector<uint32_t> frame(static_cast<size_t>(count));
+            for (int64_t i = 0; i < count; ++i)
+                frame[static_cast<size_t>(i)] = static_cast<uint32_t>(0xAB000000u + 0x10203u * i); // B = 3i
+            const uint8_t *plane = grey_plane_in_frame(frame.data(), count);
+            for (int64_t i = 0; i < count; ++i)
+                ASSERT_EQ(plane[i], static_cast<uint8_t>(3 * i)) << count << " byte " << i;
+            grey_frame_of_plane(frame.data(), count);
+            for (int64_t i = 0; i < count; ++i)
+                ASSERT_EQ(frame[static_cast<size_t>(i)], static_cast<uint8_t>(3 * i) * 0x010101u) << count << " pixel " << i;
+        }
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+}
+
+} // namespace
