@@ -10,7 +10,6 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -515,38 +514,6 @@ inline void aa_piece(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t 
                                const uint8_t *rgb, uint8_t alpha, uint8_t skip_first)
 {
     aa_piece(dst, x0, y0, x1, y1, n, rgb, alpha, skip_first);
-}
-
-// ---- Lines over covered tiles ------------------------------------------------------------------
-
-// True when the pixel pairs of positions first..last lie wholly in covered tiles. The
-// positions share one tile along the major axis (the caller cuts them at multiples of
-// line_tile_size), so the pairs lie in one tile column (x-major) or one tile row (y-major),
-// across the tiles of their minor coordinates and the one after. Every coordinate here is
-// in the frame, so not negative.
-bool pairs_covered(const line_walk &wk, int32_t first, int32_t last, const line_covered_tiles &tiles)
-{
-    constexpr int shift = std::countr_zero(static_cast<uint32_t>(line_tile_size));
-    const auto minor_first = static_cast<int32_t>((wk.m0 + first * wk.step) >> 16);
-    const auto minor_last = static_cast<int32_t>((wk.m0 + last * wk.step) >> 16);
-    const int32_t major_tile = (wk.major0 + first) >> shift;
-    const int32_t t0 = std::min(minor_first, minor_last) >> shift;
-    const int32_t t1 = (std::max(minor_first, minor_last) + 1) >> shift;
-    if (wk.x_major) {
-        // One tile column: the bit of column major_tile in tile rows t0..t1.
-        const uint64_t *word = tiles.bits + (major_tile >> 6);
-        const uint64_t bit = uint64_t{1} << (major_tile & 63);
-        for (int32_t t = t0; t <= t1; ++t)
-            if (!(word[int64_t{t} * tiles.words_per_row] & bit))
-                return false;
-        return true;
-    }
-    // One tile row: bits t0..t1 (at most three) of row major_tile.
-    const uint64_t *row = tiles.bits + int64_t{major_tile} * tiles.words_per_row;
-    for (int32_t t = t0; t <= t1; ++t)
-        if (!((row[t >> 6] >> (t & 63)) & 1))
-            return false;
-    return true;
 }
 
 // ---- Batches drawn band by band --------------------------------------------------------------
@@ -1105,32 +1072,6 @@ void line_aa_row(uint32_t *dst, int32_t x0, int32_t x1, int32_t y, const uint8_t
     const uint32_t a = 255u - alpha;
     blend_row_pairs(dst + int64_t{y} * render_size.width + x0, x1 - x0 + 1, colour_lanes(rgb), keep_first(0, a),
                     keep_second(0, a));
-}
-
-void line_aa_uncovered(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t *rgb,
-                       uint8_t alpha, uint8_t skip_first, const line_covered_tiles &tiles)
-{
-    if (nothing_drawn(x0, y0, x1, y1, skip_first))
-        return;
-    if (!inside_for_pairs(x0, y0, x1, y1) && (!clipped(x0, y0, x1, y1) || !limit_for_pairs(x0, y0, x1, y1)))
-        return;
-    const line_walk wk = walk_of(x0, y0, x1, y1);
-    // The positions in runs that end where the major coordinate leaves a tile; runs wholly
-    // over covered tiles are left out, the others drawn together.
-    int32_t open_first = -1;
-    for (int32_t p = skip_first ? 1 : 0; p <= wk.d;) {
-        const int32_t last = std::min(wk.d, p + (line_tile_size - 1 - (wk.major0 + p) % line_tile_size));
-        if (!pairs_covered(wk, p, last, tiles)) {
-            if (open_first < 0)
-                open_first = p;
-        } else if (open_first >= 0) {
-            aa_positions(dst, wk, open_first, p - 1, 1, rgb, alpha);
-            open_first = -1;
-        }
-        p = last + 1;
-    }
-    if (open_first >= 0)
-        aa_positions(dst, wk, open_first, wk.d, 1, rgb, alpha);
 }
 
 void line_aa_dotted(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n,

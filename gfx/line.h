@@ -38,20 +38,6 @@ void line_aa(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, cons
 // set-up, so that many short spans (filled discs) cost about their pixels.
 void line_aa_row(uint32_t *dst, int32_t x0, int32_t x1, int32_t y, const uint8_t *rgb, uint8_t alpha);
 
-// Tiles of line_tile_size x line_tile_size pixels, from the frame's top-left corner, that the
-// caller will draw over opaquely: bit tx % 64 of word ty * words_per_row + tx / 64 is set when
-// every pixel of tile (tx, ty) within the frame will be covered.
-constexpr int32_t line_tile_size = 8;
-struct line_covered_tiles {
-    const uint64_t *bits;
-    int32_t words_per_row;
-};
-
-// line_aa, leaving out the runs of positions whose pixel pairs lie wholly in covered tiles:
-// every pixel outside those tiles gets the bytes line_aa gives it.
-void line_aa_uncovered(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t *rgb,
-                       uint8_t alpha, uint8_t skip_first, const line_covered_tiles &tiles);
-
 // A point of a strip of lines.
 struct line_point {
     int32_t x, y;

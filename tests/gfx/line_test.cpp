@@ -460,46 +460,6 @@ TEST(LineAaBatchWidened, MarksEachBandsHeavierPixelsOfItsOwn)
     });
 }
 
-TEST(LineAaUncovered, GivesTheBytesOfLineAaOutsideTheCoveredTiles)
-{
-    // Lines of every direction and length, on and off the frame, over random sets of covered
-    // tiles of a frame whose last tile column and row are cut by its edge (9 x 6 tiles of 8
-    // pixels over 70 x 45). Every pixel outside the covered tiles must get line_aa's bytes,
-    // the pairs that reach out of a covered tile among them.
-    constexpr int32_t w = 70, h = 45, tiles_x = 9, tiles_y = 6;
-    static_assert(line_tile_size == 8);
-    std::mt19937 rng(1043);
-    auto coordinate = [&](int32_t size) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(2 * size)) - size / 2; };
-    with_each_lane_width([&] {
-        for (int round = 0; round < 40; ++round) {
-            uint64_t bits[tiles_y];
-            for (uint64_t &row : bits)
-                row = (rng() | rng()) & ((uint64_t{1} << tiles_x) - 1); // about three in four covered
-            const line_covered_tiles tiles{bits, 1};
-            for (int i = 0; i < 25; ++i) {
-                const int32_t x0 = coordinate(w), y0 = coordinate(h), x1 = coordinate(w), y1 = coordinate(h);
-                const auto skip_first = static_cast<uint8_t>(rng() & 1), alpha = static_cast<uint8_t>(rng());
-                test_frame drawn(w, h), expected(w, h);
-                for (size_t k = 0; k < drawn.px.size(); ++k)
-                    drawn.px[k] = expected.px[k] = static_cast<uint32_t>(k * 2654435761u);
-                line_aa_uncovered(drawn.data(), x0, y0, x1, y1, some_colour, alpha, skip_first, tiles);
-                line_aa(expected.data(), x0, y0, x1, y1, some_colour, alpha, skip_first);
-                for (int32_t y = 0; y < h; ++y)
-                    for (int32_t x = 0; x < w; ++x)
-                        if (!((bits[y / 8] >> (x / 8)) & 1)) {
-                            ASSERT_EQ(drawn.at(x, y), expected.at(x, y))
-                                << x0 << "," << y0 << " - " << x1 << "," << y1 << " at " << x << "," << y;
-                        }
-            }
-        }
-    });
-    // Over tiles that are all covered nothing is drawn.
-    test_frame fr(w, h, 0x123456u);
-    const uint64_t all[tiles_y] = {0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF, 0x1FF};
-    line_aa_uncovered(fr.data(), 0, 0, w - 1, h - 1, some_colour, 255, 0, {all, 1});
-    EXPECT_TRUE(std::all_of(fr.px.begin(), fr.px.end(), [](uint32_t p) { return p == 0x123456u; }));
-}
-
 TEST(LineAaStrip, DrawsEachPieceByTheRuleWithoutItsFirstEnd)
 {
     // Curves as the walks give them: steps of 0 to 3 pixels, so pieces of a single point,
