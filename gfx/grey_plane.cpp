@@ -1,6 +1,7 @@
 // Antialiased lines and midpoint circles on a grey plane, byte for byte as the frame's.
 #include "gfx/grey_plane.h"
 
+#include "gfx/disc_walk.h"
 #include "gfx/line.h"
 #include "gfx/picture.h"
 #include "gfx/vector_lanes.h"
@@ -323,7 +324,7 @@ void grey_circle(uint8_t *plane, int32_t cx, int32_t cy, int32_t r, uint8_t grey
     };
     // The eight points of each visit in draw_circle's order: where two coincide (x = 0 or
     // x = y) the pixel is blended twice, as there.
-    for (int64_t x = 0, y = r, d = 1 - int64_t{r}, p = 3, q = 2 - 2 * int64_t{r}; x <= y; ++x) {
+    midpoint_walk_range(r, 0, midpoint_last_x(r), [&](int64_t x, int64_t y) {
         blend(cx + x, cy + y);
         blend(cx - x, cy + y);
         blend(cx - x, cy - y);
@@ -332,13 +333,5 @@ void grey_circle(uint8_t *plane, int32_t cx, int32_t cy, int32_t r, uint8_t grey
         blend(cx - y, cy + x);
         blend(cx - y, cy - x);
         blend(cx + y, cy - x);
-        // The midpoint step: y moves inwards where the circle passes below the midpoint.
-        if (d >= 0) {
-            d += q;
-            q += 2;
-            --y;
-        }
-        d += p;
-        p += 2;
-    }
+    });
 }
