@@ -199,6 +199,14 @@ void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int
 // The cells in order, each its box, then its chain.
 void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells);
 
+// Whether the cells' chains pile up enough stamps on the frame for genetron_replay_cells to
+// pay (and the blend table lets it leave stamps out); genetron_draw_cells then draws them so.
+bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells);
+
+// The cells' boxes and stamps recorded in order and drawn by the blend replay
+// (gfx/blend_replay.h): the same bytes as genetron_draw_cells draws them one by one.
+void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells);
+
 // The three layouts.
 void genetron_render_type0(genetron_state &st, const genetron_frame &f);
 void genetron_render_type1(genetron_state &st, const genetron_frame &f);
