@@ -220,10 +220,12 @@ __attribute__((target("avx2"), noinline)) int32_t count_back(const blend_replay 
 {
     const __m256i k8 = _mm256_set1_epi8(static_cast<char>(keep));
     int32_t open_left = 0;
+    uint32_t open_rows = 0; // the rows with open pixels: a second try has few
     for (int32_t i = 0; i < tile * tile; ++i) {
         w.count[i] = w.open[i] ? 0 : static_cast<uint8_t>(keep);
         w.from[i] = w.open[i] ? 0 : 0x7FFF;
         open_left += w.open[i] != 0;
+        open_rows |= w.open[i] ? 1u << (i / tile) : 0u;
     }
     w.rows.assign(static_cast<size_t>(n), 0);
     const __m256i at32 = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
@@ -237,7 +239,9 @@ __attribute__((target("avx2"), noinline)) int32_t count_back(const blend_replay 
         const bool fixes = op.fill || m.copy;
         const __m256i e16 = _mm256_set1_epi16(static_cast<int16_t>(e));
         uint32_t rows = 0;
-        for (int32_t y = lr.y0; y < lr.y1; ++y) {
+        const uint32_t rect_rows = static_cast<uint32_t>((uint64_t{1} << lr.y1) - (uint64_t{1} << lr.y0));
+        for (uint32_t left = rect_rows & open_rows; left; left &= left - 1) {
+            const int32_t y = std::countr_zero(left);
             auto *c = reinterpret_cast<__m256i *>(w.count + y * tile);
             const __m256i before = _mm256_load_si256(c);
             const __m256i counted = _mm256_and_si256(_mm256_cmpgt_epi8(k8, before), cols);
@@ -382,7 +386,7 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
             std::memcpy(frame_bytes.data(), w->start, sizeof w->start);
             // Entry numbers must stay below 2^15 for the runs' starts.
             if (n < 0x7FFF) {
-                for (int keep : {16, 64}) {
+                for (int keep : {20, 64}) {
                     const int32_t first = count_back(r, m, entries, n, bx, by, keep, *w);
                     run_forward(r, m, entries, first, n, bx, by, keep, *w);
                     if (std::none_of(std::begin(w->open), std::end(w->open), [](uint8_t o) { return o != 0; }))
