@@ -214,7 +214,7 @@ WIDE void apply_row(const mixer &m, const blend_replay_op &op, const source_walk
 // fewer); a fill or a copying stamp fixes the pixel's bytes by itself and counts as keep at
 // once. w.rows marks, for each entry, the rows where it meets a run. Returns the first entry
 // that meets one.
-__attribute__((target("avx2"), noinline)) int32_t count_back(const blend_replay &r, const mixer &m,
+__attribute__((target("avx2"))) int32_t count_back(const blend_replay &r, const mixer &m,
                                                              const int32_t *entries, int32_t n, int32_t bx, int32_t by,
                                                              int keep, tile_work &w)
 {
@@ -269,7 +269,7 @@ __attribute__((target("avx2"), noinline)) int32_t count_back(const blend_replay 
 // Runs the open pixels through their entries from count_back's start on, from the frame's
 // bytes where a pixel has all its entries counted, else twice: from 0 and from 255 in the
 // colour bytes. The pixels whose two runs meet are known.
-__attribute__((target("avx2"), noinline)) void run_forward(const blend_replay &r, const mixer &m,
+__attribute__((target("avx2"))) void run_forward(const blend_replay &r, const mixer &m,
                                                            const int32_t *entries, int32_t first, int32_t n,
                                                            int32_t bx, int32_t by, int keep, tile_work &w)
 {
@@ -279,35 +279,10 @@ __attribute__((target("avx2"), noinline)) void run_forward(const blend_replay &r
         w.hi[i] = all ? w.start[i] : w.start[i] | 0x00FFFFFFu;
     }
     uint32_t *planes[2] = {w.lo, w.hi};
-    // The stamps' sources lie anywhere in the picture: the rows of the next entry that meets
-    // a run are fetched while this one is worked out.
-    auto next_needed = [&](int32_t i) {
-        while (i < n && !w.rows[static_cast<size_t>(i)])
-            ++i;
-        return i;
-    };
-    auto fetch = [&](int32_t i) {
-        const blend_replay_op &op = r.ops[static_cast<size_t>(entries[i])];
-        if (op.fill)
-            return;
-        const local_rect lr = local(op, bx, by);
-        const source_walk sw = source_of(r, op, lr, bx, by);
-        const uintptr_t left = 32u * static_cast<uint32_t>(lr.x0 / 8);
-        const uintptr_t right = 32u * static_cast<uint32_t>((lr.x1 - 1) / 8) + 31;
-        for (uint32_t rows = w.rows[static_cast<size_t>(i)]; rows; rows &= rows - 1) {
-            const uintptr_t s_row = sw.row0 + static_cast<uintptr_t>((std::countr_zero(rows) - lr.y0) * sw.pitch);
-            _mm_prefetch(reinterpret_cast<const char *>(s_row + left), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char *>(s_row + right), _MM_HINT_T0);
-        }
-    };
-    int32_t ahead = next_needed(first);
-    if (ahead < n)
-        fetch(ahead);
-    for (int32_t i = ahead; i < n; i = ahead) {
-        ahead = next_needed(i + 1);
-        if (ahead < n)
-            fetch(ahead);
+    for (int32_t i = first; i < n; ++i) {
         uint32_t rows = w.rows[static_cast<size_t>(i)];
+        if (!rows)
+            continue;
         const blend_replay_op &op = r.ops[static_cast<size_t>(entries[i])];
         const local_rect lr = local(op, bx, by);
         const source_walk sw = source_of(r, op, lr, bx, by);
@@ -329,7 +304,7 @@ __attribute__((target("avx2"), noinline)) void run_forward(const blend_replay &r
 }
 
 // Every entry of the tile from the frame's bytes, for the pixels still open.
-__attribute__((target("avx2"), noinline)) void run_all(const blend_replay &r, const mixer &m, const int32_t *entries,
+__attribute__((target("avx2"))) void run_all(const blend_replay &r, const mixer &m, const int32_t *entries,
                                                        int32_t n, int32_t bx, int32_t by, tile_work &w,
                                                        const uint32_t *frame_bytes)
 {
