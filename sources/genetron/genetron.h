@@ -196,8 +196,17 @@ void genetron_draw_stamp(const genetron_frame &f, const genetron_cover *cover, i
 void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2,
                           const genetron_cover *cover = nullptr, int32_t cell = 0);
 
-// The cells in order, each its box, then its chain.
+// The cells in order, each its box, then its chain: through the blend replay where
+// genetron_replay_pays, else one by one with the cover of later boxes.
 void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells);
+
+// Whether the cells' chains pile up enough stamps on the frame for genetron_replay_cells to
+// pay (and the blend table lets it leave stamps out); genetron_draw_cells then draws them so.
+bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells);
+
+// The cells' boxes and stamps recorded in order and drawn by the blend replay
+// (gfx/blend_replay.h): the same bytes as genetron_draw_cells draws them one by one.
+void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells);
 
 // The three layouts.
 void genetron_render_type0(genetron_state &st, const genetron_frame &f);

@@ -1,6 +1,7 @@
 // The genetron cell steps that the three layouts share: scatter, angles, rotation and
 // placement, the clipped box and the stamp chain.
 #include "sources/genetron/genetron.h"
+#include "sources/genetron/genetron_chain.h"
 
 #include "gfx/alpha.h"
 #include "gfx/fill.h"
@@ -16,22 +17,6 @@ int64_t genetron_floor_mod(int64_t a, int64_t n)
     const int64_t r = a % n;
     return r < 0 ? r + n : r;
 }
-
-namespace {
-
-// a mod n into 0 .. n - 1 for an a that one step has taken a little way out of that range:
-// one addition or subtraction of n, and the division only where that is not enough. The
-// chains' positions take hundreds of thousands of such steps a frame.
-int64_t wrap_after_step(int64_t a, int64_t n)
-{
-    if (a < 0)
-        a += n;
-    else if (a >= n)
-        a -= n;
-    return a >= 0 && a < n ? a : genetron_floor_mod(a, n);
-}
-
-} // namespace
 
 int32_t genetron_cell_step(int32_t n, int32_t cells)
 {
@@ -102,38 +87,8 @@ void genetron_clip_fill(const genetron_frame &f, genetron_box &box, uint8_t r, u
 void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2,
                           const genetron_cover *cover, int32_t cell)
 {
-    const int32_t w = f.width, h = f.height;
-    const int64_t span = static_cast<int64_t>(w) * h * 4 - 12;
-    const uint8_t *p2 = f.q->pixels;
-    o2 %= span;
-    const int32_t n = ((p2[o2] + p2[o2 + 1] + p2[o2 + 2]) * st.row_len) / 768;
-    const int32_t s = ((p2[o2 + 4] + p2[o2 + 5] + p2[o2 + 6]) * st.row_wid) / 768;
-    if (n <= 0)
-        return;
-    const int32_t dx = (st.cross3_x * s) >> 9, dy = (st.cross3_y * s) >> 9;
-    int32_t u = x1, v = y0;
-    int64_t su = x1, sv = y0;
-    int64_t p = o2 + 4;
-    for (int32_t i = 0; i < n; ++i) {
-        u += dx;
-        v += dy;
-        if (u < 0)
-            u += w;
-        if (v < 0)
-            v += h;
-        if (u >= w) {
-            u %= w;
-            v = (v + dy) % h;
-        }
-        // The source wanders by the byte's distance from the rest levels, and always stays
-        // inside the picture: a chain that starts further left than one frame width would
-        // otherwise ask for a negative source column.
-        const int32_t c = p2[p];
-        su = wrap_after_step(su + ((c - st.cross2_x) >> 2), w);
-        sv = wrap_after_step(sv + ((c - st.cross2_y) >> 2), h);
-        // The picture's alpha counts as 255: the stamp blends by alfa alone.
-        genetron_draw_stamp(f, cover, cell, u, v, s, static_cast<int32_t>(su), static_cast<int32_t>(sv),
-                            static_cast<uint8_t>(st.alfa));
-        p = wrap_after_step(p + 4, span);
-    }
+    // The picture's alpha counts as 255: the stamp blends by alfa alone.
+    genetron_chain_each(st, f, x1, y0, o2, [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) {
+        genetron_draw_stamp(f, cover, cell, u, v, s, su, sv, static_cast<uint8_t>(st.alfa));
+    });
 }

@@ -95,6 +95,10 @@ void genetron_draw_stamp(const genetron_frame &f, const genetron_cover *cover, i
 
 void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
 {
+    if (genetron_replay_pays(st, f, cells)) {
+        genetron_replay_cells(st, f, cells);
+        return;
+    }
     const genetron_cover cover = genetron_cover_of(f.width, f.height, cells);
     for (size_t i = 0; i < cells.size(); ++i) {
         const genetron_cell &c = cells[i];

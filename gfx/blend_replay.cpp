@@ -1,0 +1,390 @@
+// Recorded stamps and fills drawn tile by tile, each pixel through only the drawings that
+// can still change it (see blend_replay.h for why that gives the same bytes).
+#include "gfx/blend_replay.h"
+
+#include "gfx/blit.h"
+#include "gfx/picture.h"
+#include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
+
+void blend_replay_stamp(blend_replay &r, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy)
+{
+    if (!r.pic || !r.pic->pixels)
+        return;
+    blit_rect c{x, y, w, h, sx, sy};
+    if (!blit_rect_clip(c, r.pic->width, r.pic->height, r.width, r.height))
+        return;
+    r.ops.push_back({c.x, c.y, c.x + c.w, c.y + c.h, c.sx, c.sy, 0, false});
+}
+
+void blend_replay_fill(blend_replay &r, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t *rgb)
+{
+    if (x1 > x2 || y1 > y2)
+        return;
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, r.width - 1);
+    y2 = std::min(y2, r.height - 1);
+    if (x1 > x2 || y1 > y2)
+        return;
+    const uint32_t colour = (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
+    r.ops.push_back({x1, y1, x2 + 1, y2 + 1, 0, 0, colour, true});
+}
+
+bool blend_replay_skips(const alpha_table &table)
+{
+    return table.built_in && vector_lanes::avx2_lanes();
+}
+
+namespace {
+
+// Every drawing in turn through the blend table as it is.
+void draw_each(const blend_replay &r, uint32_t *frame)
+{
+    const unsigned h = (r.alpha * 255u) >> 9;
+    const uint8_t *ts = coltab[h], *td = coltab[127 - h];
+    const auto *src = r.pic ? reinterpret_cast<const uint32_t *>(r.pic->pixels) : nullptr;
+    for (const blend_replay_op &op : r.ops)
+        for (int32_t y = op.y0; y < op.y1; ++y) {
+            uint32_t *d = frame + static_cast<int64_t>(y) * r.width;
+            if (op.fill) {
+                std::fill(d + op.x0, d + op.x1, op.colour);
+                continue;
+            }
+            const uint32_t *s = src + static_cast<int64_t>(op.sy + y - op.y0) * r.pic->width + op.sx - op.x0;
+            for (int32_t x = op.x0; x < op.x1; ++x) {
+                uint32_t out = d[x] & 0xFF000000u;
+                for (int shift = 0; shift < 24; shift += 8)
+                    out |= ((ts[(s[x] >> shift) & 255] + td[(d[x] >> shift) & 255]) & 255u) << shift;
+                d[x] = out;
+            }
+        }
+}
+
+constexpr int32_t tile = 32;
+
+// The drawings sorted by the tiles they touch: tile t's are entries[first[t] .. first[t + 1]),
+// in their order.
+struct tile_lists {
+    int32_t tiles_x = 0, tiles_y = 0;
+    std::vector<int32_t> first, entries;
+    std::vector<int32_t> at; // where each tile's next entry goes while they are laid out
+};
+
+// The lists of r's drawings; stamps only when `stamps` (at the table's row 0 a stamp leaves
+// every byte as it is).
+void lists_of(const blend_replay &r, bool stamps, tile_lists &l)
+{
+    l.tiles_x = (r.width + tile - 1) / tile;
+    l.tiles_y = (r.height + tile - 1) / tile;
+    l.first.assign(static_cast<size_t>(l.tiles_x) * l.tiles_y + 1, 0);
+    auto each_tile = [&](const blend_replay_op &op, auto &&visit) {
+        for (int32_t ty = op.y0 / tile; ty <= (op.y1 - 1) / tile; ++ty)
+            for (int32_t tx = op.x0 / tile; tx <= (op.x1 - 1) / tile; ++tx)
+                visit(ty * l.tiles_x + tx);
+    };
+    for (const blend_replay_op &op : r.ops)
+        if (op.fill || stamps)
+            each_tile(op, [&](int32_t t) { ++l.first[static_cast<size_t>(t) + 1]; });
+    for (size_t t = 1; t < l.first.size(); ++t)
+        l.first[t] += l.first[t - 1];
+    l.entries.resize(static_cast<size_t>(l.first.back()));
+    l.at.assign(l.first.begin(), l.first.end() - 1);
+    for (size_t i = 0; i < r.ops.size(); ++i)
+        if (r.ops[i].fill || stamps)
+            each_tile(r.ops[i], [&](int32_t t) {
+                l.entries[static_cast<size_t>(l.at[static_cast<size_t>(t)]++)] = static_cast<int32_t>(i);
+            });
+}
+
+// For a weight w of 1 .. 126, floor(w v / 127) for every byte v is the high half of v m with
+// m = ceil(w 65536 / 127) (as the wide constant-alpha body works it out).
+int16_t weight_multiplier(uint32_t w)
+{
+    return static_cast<int16_t>((w * 65536 + 126) / 127);
+}
+
+#define WIDE __attribute__((target("avx2"))) inline
+
+// One tile's pixels, tile x tile, row after row.
+struct tile_work {
+    alignas(32) uint32_t lo[tile * tile];    // the run from 0 in every colour byte
+    alignas(32) uint32_t hi[tile * tile];    // the run from 255
+    alignas(32) uint32_t start[tile * tile]; // the frame's bytes, then each known end value
+    alignas(32) uint16_t from[tile * tile];  // the first entry of a pixel's run
+    alignas(32) uint8_t count[tile * tile];  // the entries counted back from the last
+    alignas(32) uint8_t open[tile * tile];   // 0xFF while the pixel's end value is not known
+    std::vector<uint32_t> rows;              // per entry, the rows where it meets a pixel's run
+};
+
+// The mix of the stamps' row: rows 1 .. 126 by multipliers, 127 the source's colour.
+struct mixer {
+    bool copy;
+    __m256i of_s, of_d;
+};
+
+WIDE __m256i mix8(const mixer &m, __m256i d, __m256i s)
+{
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+    if (m.copy)
+        return _mm256_blendv_epi8(d, s, colour);
+    const __m256i bytes = _mm256_set1_epi16(0xFF);
+    const __m256i br = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(s, bytes), m.of_s),
+                                        _mm256_mulhi_epu16(_mm256_and_si256(d, bytes), m.of_d));
+    const __m256i ga = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_srli_epi16(s, 8), m.of_s),
+                                        _mm256_mulhi_epu16(_mm256_srli_epi16(d, 8), m.of_d));
+    return _mm256_blendv_epi8(d, _mm256_or_si256(br, _mm256_slli_epi16(ga, 8)), colour);
+}
+
+// All ones in the 32-bit lanes of the columns x0 .. x1 - 1 among 8 j .. 8 j + 7.
+WIDE __m256i columns8(int32_t j, int32_t x0, int32_t x1)
+{
+    const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(8 * j), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    return _mm256_and_si256(_mm256_cmpgt_epi32(at, _mm256_set1_epi32(x0 - 1)), _mm256_cmpgt_epi32(_mm256_set1_epi32(x1), at));
+}
+
+// An entry's part of the tile, in tile coordinates.
+struct local_rect {
+    int32_t x0, y0, x1, y1;
+};
+
+local_rect local(const blend_replay_op &op, int32_t bx, int32_t by)
+{
+    return {std::max(op.x0 - bx, 0), std::max(op.y0 - by, 0), std::min(op.x1 - bx, tile), std::min(op.y1 - by, tile)};
+}
+
+// Where an entry's source lies for a tile: the address of the picture pixel under the tile's
+// column 0 in the entry's first row of the tile, the step to the next row, and whether whole
+// eight-pixel steps of the tile's columns stay inside the picture's pixel block, so that they
+// can be loaded as they are (their lanes outside the stamp are not used).
+struct source_walk {
+    uintptr_t row0;
+    int64_t pitch;
+    bool whole_steps;
+};
+
+source_walk source_of(const blend_replay &r, const blend_replay_op &op, const local_rect &lr, int32_t bx, int32_t by)
+{
+    if (op.fill)
+        return {0, 0, true};
+    const int64_t pw = r.pic->width;
+    const int64_t column0 = int64_t{op.sx} + (bx - op.x0);
+    const int64_t row0 = int64_t{op.sy} + (by + lr.y0 - op.y0);
+    const int64_t first = row0 * pw + column0 + 8 * (lr.x0 / 8);
+    const int64_t end = (row0 + lr.y1 - 1 - lr.y0) * pw + column0 + 8 * ((lr.x1 - 1) / 8) + 8;
+    const auto base = reinterpret_cast<uintptr_t>(r.pic->pixels);
+    return {base + static_cast<uintptr_t>((row0 * pw + column0) * 4), pw * 4, first >= 0 && end <= pw * r.pic->height};
+}
+
+// Applies the entry to row y's columns of the planes where mask32(j) selects them.
+template <typename Mask>
+WIDE void apply_row(const mixer &m, const blend_replay_op &op, const source_walk &sw, const local_rect &lr, int32_t y,
+                    uint32_t *const *planes, int plane_count, Mask &&mask32)
+{
+    const uintptr_t s_row = sw.row0 + static_cast<uintptr_t>((y - lr.y0) * sw.pitch);
+    for (int32_t j = lr.x0 / 8; j <= (lr.x1 - 1) / 8; ++j) {
+        const __m256i sel = _mm256_and_si256(columns8(j, lr.x0, lr.x1), mask32(j));
+        if (_mm256_testz_si256(sel, sel))
+            continue;
+        __m256i s;
+        const auto *at = reinterpret_cast<const __m256i *>(s_row + 32u * static_cast<uint32_t>(j));
+        if (op.fill)
+            s = _mm256_set1_epi32(static_cast<int32_t>(op.colour));
+        else if (sw.whole_steps)
+            s = _mm256_loadu_si256(at);
+        else // the lanes outside the stamp are not read: they may lie outside the picture
+            s = _mm256_maskload_epi32(reinterpret_cast<const int *>(at), sel);
+        for (int p = 0; p < plane_count; ++p) {
+            auto *row = reinterpret_cast<__m256i *>(planes[p] + y * tile + 8 * j);
+            const __m256i d = _mm256_load_si256(row);
+            _mm256_store_si256(row, _mm256_blendv_epi8(d, op.fill ? s : mix8(m, d, s), sel));
+        }
+    }
+}
+
+// Counts back from the tile's last entry, for the open pixels: each counts the entries over
+// it up to keep, and its run starts at the entry where it reaches keep (at 0 when it has
+// fewer); a fill or a copying stamp fixes the pixel's bytes by itself and counts as keep at
+// once. w.rows marks, for each entry, the rows where it meets a run. Returns the first entry
+// that meets one.
+__attribute__((target("avx2"))) int32_t count_back(const blend_replay &r, const mixer &m,
+                                                             const int32_t *entries, int32_t n, int32_t bx, int32_t by,
+                                                             int keep, tile_work &w)
+{
+    const __m256i k8 = _mm256_set1_epi8(static_cast<char>(keep));
+    int32_t open_left = 0;
+    uint32_t open_rows = 0; // the rows with open pixels: a second try has few
+    for (int32_t i = 0; i < tile * tile; ++i) {
+        w.count[i] = w.open[i] ? 0 : static_cast<uint8_t>(keep);
+        w.from[i] = w.open[i] ? 0 : 0x7FFF;
+        open_left += w.open[i] != 0;
+        open_rows |= w.open[i] ? 1u << (i / tile) : 0u;
+    }
+    w.rows.assign(static_cast<size_t>(n), 0);
+    const __m256i at32 = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                          22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    int32_t e = n - 1;
+    for (; e >= 0 && open_left > 0; --e) {
+        const blend_replay_op &op = r.ops[static_cast<size_t>(entries[e])];
+        const local_rect lr = local(op, bx, by);
+        const __m256i cols = _mm256_and_si256(_mm256_cmpgt_epi8(at32, _mm256_set1_epi8(static_cast<char>(lr.x0 - 1))),
+                                              _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(lr.x1)), at32));
+        const bool fixes = op.fill || m.copy;
+        const __m256i e16 = _mm256_set1_epi16(static_cast<int16_t>(e));
+        uint32_t rows = 0;
+        const uint32_t rect_rows = static_cast<uint32_t>((uint64_t{1} << lr.y1) - (uint64_t{1} << lr.y0));
+        for (uint32_t left = rect_rows & open_rows; left; left &= left - 1) {
+            const int32_t y = std::countr_zero(left);
+            auto *c = reinterpret_cast<__m256i *>(w.count + y * tile);
+            const __m256i before = _mm256_load_si256(c);
+            const __m256i counted = _mm256_and_si256(_mm256_cmpgt_epi8(k8, before), cols);
+            if (_mm256_testz_si256(counted, counted))
+                continue;
+            rows |= 1u << y;
+            const __m256i after = fixes ? _mm256_blendv_epi8(before, k8, counted) : _mm256_sub_epi8(before, counted);
+            _mm256_store_si256(c, after);
+            const __m256i full = _mm256_and_si256(counted, _mm256_cmpeq_epi8(after, k8));
+            const auto full_bits = static_cast<uint32_t>(_mm256_movemask_epi8(full));
+            if (!full_bits)
+                continue;
+            open_left -= std::popcount(full_bits);
+            auto *f = reinterpret_cast<__m256i *>(w.from + y * tile);
+            const __m256i full_lo = _mm256_cvtepi8_epi16(_mm256_castsi256_si128(full));
+            const __m256i full_hi = _mm256_cvtepi8_epi16(_mm256_extracti128_si256(full, 1));
+            _mm256_store_si256(f, _mm256_blendv_epi8(_mm256_load_si256(f), e16, full_lo));
+            _mm256_store_si256(f + 1, _mm256_blendv_epi8(_mm256_load_si256(f + 1), e16, full_hi));
+        }
+        w.rows[static_cast<size_t>(e)] = rows;
+    }
+    return e + 1;
+}
+
+// Runs the open pixels through their entries from count_back's start on, from the frame's
+// bytes where a pixel has all its entries counted, else twice: from 0 and from 255 in the
+// colour bytes. The pixels whose two runs meet are known.
+__attribute__((target("avx2"))) void run_forward(const blend_replay &r, const mixer &m,
+                                                           const int32_t *entries, int32_t first, int32_t n,
+                                                           int32_t bx, int32_t by, int keep, tile_work &w)
+{
+    for (int32_t i = 0; i < tile * tile; ++i) {
+        const bool all = w.count[i] < keep;
+        w.lo[i] = all ? w.start[i] : w.start[i] & 0xFF000000u;
+        w.hi[i] = all ? w.start[i] : w.start[i] | 0x00FFFFFFu;
+    }
+    uint32_t *planes[2] = {w.lo, w.hi};
+    for (int32_t i = first; i < n; ++i) {
+        uint32_t rows = w.rows[static_cast<size_t>(i)];
+        if (!rows)
+            continue;
+        const blend_replay_op &op = r.ops[static_cast<size_t>(entries[i])];
+        const local_rect lr = local(op, bx, by);
+        const source_walk sw = source_of(r, op, lr, bx, by);
+        const __m256i next = _mm256_set1_epi32(i + 1);
+        for (; rows; rows &= rows - 1) {
+            const int32_t y = std::countr_zero(rows);
+            const uint16_t *from = w.from + y * tile;
+            apply_row(m, op, sw, lr, y, planes, 2, [&](int32_t j) __attribute__((target("avx2"))) {
+                const __m256i f = _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i *>(from + 8 * j)));
+                return _mm256_cmpgt_epi32(next, f);
+            });
+        }
+    }
+    for (int32_t i = 0; i < tile * tile; ++i)
+        if (w.open[i] && w.lo[i] == w.hi[i]) {
+            w.start[i] = w.lo[i];
+            w.open[i] = 0;
+        }
+}
+
+// Every entry of the tile from the frame's bytes, for the pixels still open.
+__attribute__((target("avx2"))) void run_all(const blend_replay &r, const mixer &m, const int32_t *entries,
+                                                       int32_t n, int32_t bx, int32_t by, tile_work &w,
+                                                       const uint32_t *frame_bytes)
+{
+    std::memcpy(w.lo, frame_bytes, sizeof w.lo);
+    uint32_t *planes[1] = {w.lo};
+    const __m256i all = _mm256_set1_epi32(-1);
+    for (int32_t i = 0; i < n; ++i) {
+        const blend_replay_op &op = r.ops[static_cast<size_t>(entries[i])];
+        const local_rect lr = local(op, bx, by);
+        const source_walk sw = source_of(r, op, lr, bx, by);
+        for (int32_t y = lr.y0; y < lr.y1; ++y)
+            apply_row(m, op, sw, lr, y, planes, 1, [&](int32_t) __attribute__((target("avx2"))) { return all; });
+    }
+    for (int32_t i = 0; i < tile * tile; ++i)
+        if (w.open[i]) {
+            w.start[i] = w.lo[i];
+            w.open[i] = 0;
+        }
+}
+
+__attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t *frame)
+{
+    const uint32_t row = (r.alpha * 255u) >> 9;
+    const bool copy = row >= 127;
+    const mixer m{copy, _mm256_set1_epi16(copy || row == 0 ? int16_t{0} : weight_multiplier(row)),
+                  _mm256_set1_epi16(copy || row == 0 ? int16_t{0} : weight_multiplier(127 - row))};
+    // A stamp keeps a pixel's A byte and a fill sets it to 0, so a pixel ends with A 0 where
+    // any fill covers it, whatever its runs start from. Set so first, the runs carry it.
+    for (const blend_replay_op &op : r.ops)
+        if (op.fill)
+            for (int32_t y = op.y0; y < op.y1; ++y)
+                for (uint32_t *p = frame + static_cast<int64_t>(y) * r.width + op.x0, *end = p + (op.x1 - op.x0); p < end; ++p)
+                    *p &= 0x00FFFFFFu;
+    // Kept from frame to frame: a frame's lists run to megabytes.
+    thread_local tile_lists lists;
+    thread_local std::unique_ptr<tile_work> w = std::make_unique<tile_work>();
+    thread_local std::vector<uint32_t> frame_bytes(tile * tile);
+    lists_of(r, row != 0, lists);
+    for (int32_t ty = 0; ty < lists.tiles_y; ++ty)
+        for (int32_t tx = 0; tx < lists.tiles_x; ++tx) {
+            const size_t t = static_cast<size_t>(ty) * lists.tiles_x + tx;
+            const int32_t *entries = lists.entries.data() + lists.first[t];
+            const int32_t n = lists.first[t + 1] - lists.first[t];
+            if (n == 0)
+                continue;
+            const int32_t bx = tx * tile, by = ty * tile;
+            const int32_t bw = std::min(tile, r.width - bx), bh = std::min(tile, r.height - by);
+            std::fill(std::begin(w->start), std::end(w->start), 0u);
+            std::fill(std::begin(w->open), std::end(w->open), uint8_t{0});
+            for (int32_t y = 0; y < bh; ++y) {
+                std::memcpy(w->start + y * tile, frame + static_cast<int64_t>(by + y) * r.width + bx, bw * 4u);
+                std::fill_n(w->open + y * tile, bw, uint8_t{0xFF});
+            }
+            std::memcpy(frame_bytes.data(), w->start, sizeof w->start);
+            // Entry numbers must stay below 2^15 for the runs' starts.
+            if (n < 0x7FFF) {
+                for (int keep : {20, 64}) {
+                    const int32_t first = count_back(r, m, entries, n, bx, by, keep, *w);
+                    run_forward(r, m, entries, first, n, bx, by, keep, *w);
+                    if (std::none_of(std::begin(w->open), std::end(w->open), [](uint8_t o) { return o != 0; }))
+                        break;
+                }
+            }
+            if (std::any_of(std::begin(w->open), std::end(w->open), [](uint8_t o) { return o != 0; }))
+                run_all(r, m, entries, n, bx, by, *w, frame_bytes.data());
+            for (int32_t y = 0; y < bh; ++y)
+                std::memcpy(frame + static_cast<int64_t>(by + y) * r.width + bx, w->start + y * tile, bw * 4u);
+        }
+}
+
+#undef WIDE
+
+} // namespace
+
+void blend_replay_draw(const alpha_table &table, const blend_replay &r, uint32_t *frame)
+{
+    if (!frame || r.width <= 0 || r.height <= 0 || r.ops.empty())
+        return;
+    if (blend_replay_skips(table))
+        draw_tiles(r, frame);
+    else
+        draw_each(r, frame);
+}

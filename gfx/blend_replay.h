@@ -1,0 +1,58 @@
+// blend_replay.h: many constant-alpha stamps of one picture and plain rectangle fills, drawn
+// onto one frame in their order, where most of them lie under many later ones.
+//
+// A caller records the drawings first (blend_replay_stamp, blend_replay_fill) and then draws
+// them all at once (blend_replay_draw). The frame ends exactly as if each had been drawn in
+// its turn by img_draw_alpha(frame, x, y, w, h, pic, sx, sy, 0, 0, alpha) or draw_rect_fill.
+//
+// Why it can leave work out: with the built-in blend table a stamp sets each colour byte of a
+// pixel to floor(h s / 127) + floor((127 - h) d / 127), a non-decreasing function of the old
+// byte d, and a fill sets it to a constant. The drawings that follow some point in the list
+// therefore make, for each byte, a non-decreasing function g of the byte at that point, so
+// that whatever that byte was, the end result lies between g(0) and g(255). Where the two are
+// equal the pixel's end result is known without its earlier drawings. The frame is worked
+// on in tiles: each pixel is first run through only its last few drawings, once from 0 and
+// once from 255 in every colour byte; the pixels where both runs meet take that value, the
+// others are tried again with more drawings and, last, with all of them from the frame's own
+// bytes. The A byte needs no runs: a stamp keeps it and a fill sets it to 0, so it ends as 0
+// where any fill covers the pixel and as it was elsewhere.
+#pragma once
+
+#include "gfx/alpha.h"
+
+#include <cstdint>
+#include <vector>
+
+struct picture;
+
+// One recorded drawing, cut to the frame: the pixels x0 .. x1 - 1 of rows y0 .. y1 - 1.
+struct blend_replay_op {
+    int32_t x0, y0, x1, y1;
+    int32_t sx, sy;  // a stamp: the picture's pixel drawn at (x0, y0)
+    uint32_t colour; // a fill: the pixel it writes (A 0)
+    bool fill;
+};
+
+// The drawings onto a frame of width x height pixels (rows width pixels apart), the stamps
+// from pic (a 32-bit picture) at the constant alpha.
+struct blend_replay {
+    int32_t width = 0, height = 0;
+    const picture *pic = nullptr;
+    uint8_t alpha = 0;
+    std::vector<blend_replay_op> ops;
+};
+
+// Records img_draw_alpha(frame, x, y, w, h, pic, sx, sy, 0, 0, alpha), clipped as it clips
+// (blit_rect_clip); a stamp with nothing left after clipping is not recorded.
+void blend_replay_stamp(blend_replay &r, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy);
+
+// Records draw_rect_fill(frame, x1, y1, x2, y2, rgb): the inclusive rectangle cut to the
+// frame, filled with (rgb[0], rgb[1], rgb[2]) as R, G, B and A 0.
+void blend_replay_fill(blend_replay &r, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t *rgb);
+
+// Whether blend_replay_draw can leave drawings out: the table is the built-in one (as
+// checked) and the processor has the vector lanes it uses. Otherwise it draws every one.
+bool blend_replay_skips(const alpha_table &table);
+
+// Draws the recorded drawings onto frame, with the bytes drawing each in turn gives.
+void blend_replay_draw(const alpha_table &table, const blend_replay &r, uint32_t *frame);

@@ -1,0 +1,70 @@
+// genetron_chain.h: the walk of a stamp chain (step K), shared by the drawing that stamps as
+// it walks and the one that records the stamps first.
+#pragma once
+
+#include "gfx/picture.h"
+#include "sources/genetron/genetron.h"
+
+#include <cstdint>
+
+// a mod n into 0 .. n - 1 for an a that one step has taken a little way out of that range:
+// one addition or subtraction of n, and the division only where that is not enough. The
+// chains' positions take hundreds of thousands of such steps a frame.
+inline int64_t genetron_wrap_after_step(int64_t a, int64_t n)
+{
+    if (a < 0)
+        a += n;
+    else if (a >= n)
+        a -= n;
+    return a >= 0 && a < n ? a : genetron_floor_mod(a, n);
+}
+
+// The length n and stamp size s of the chain read at byte offset o2 of the second picture
+// (o2 already reduced below the picture's last 12 bytes).
+struct genetron_chain_size {
+    int32_t n, s;
+};
+inline genetron_chain_size genetron_chain_size_at(const genetron_state &st, const uint8_t *p2, int64_t o2)
+{
+    return {((p2[o2] + p2[o2 + 1] + p2[o2 + 2]) * st.row_len) / 768,
+            ((p2[o2 + 4] + p2[o2 + 5] + p2[o2 + 6]) * st.row_wid) / 768};
+}
+
+// stamp(u, v, s, su, sv) for each stamp of the chain from (x1, y0) read at byte offset o2, in
+// order: the s x s block of the second picture from (su, sv) goes to (u, v).
+template <typename Stamp>
+void genetron_chain_each(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2,
+                         Stamp &&stamp)
+{
+    const int32_t w = f.width, h = f.height;
+    const int64_t span = static_cast<int64_t>(w) * h * 4 - 12;
+    const uint8_t *p2 = f.q->pixels;
+    o2 %= span;
+    const auto [n, s] = genetron_chain_size_at(st, p2, o2);
+    if (n <= 0)
+        return;
+    const int32_t dx = (st.cross3_x * s) >> 9, dy = (st.cross3_y * s) >> 9;
+    int32_t u = x1, v = y0;
+    int64_t su = x1, sv = y0;
+    int64_t p = o2 + 4;
+    for (int32_t i = 0; i < n; ++i) {
+        u += dx;
+        v += dy;
+        if (u < 0)
+            u += w;
+        if (v < 0)
+            v += h;
+        if (u >= w) {
+            u %= w;
+            v = (v + dy) % h;
+        }
+        // The source wanders by the byte's distance from the rest levels, and always stays
+        // inside the picture: a chain that starts further left than one frame width would
+        // otherwise ask for a negative source column.
+        const int32_t c = p2[p];
+        su = genetron_wrap_after_step(su + ((c - st.cross2_x) >> 2), w);
+        sv = genetron_wrap_after_step(sv + ((c - st.cross2_y) >> 2), h);
+        stamp(u, v, s, static_cast<int32_t>(su), static_cast<int32_t>(sv));
+        p = genetron_wrap_after_step(p + 4, span);
+    }
+}

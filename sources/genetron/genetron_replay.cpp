@@ -1,0 +1,53 @@
+// The genetron cells drawn through the blend replay when their stamps pile up: the frame's
+// boxes and stamps are recorded in order and drawn at once, each pixel through only the last
+// of them that can still change it.
+#include "sources/genetron/genetron.h"
+
+#include "gfx/blend_replay.h"
+#include "sources/genetron/genetron_chain.h"
+
+#include <cstdint>
+
+namespace {
+
+// Stamps of a frame's chains, counted in pixels before clipping, beyond which the replay
+// pays: below some tens of stamps a pixel, its tiling and counting cost more than it saves.
+constexpr int64_t replay_layers = 32;
+
+} // namespace
+
+bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
+{
+    if (!blend_replay_skips(f.blend))
+        return false;
+    const int64_t span = static_cast<int64_t>(f.width) * f.height * 4 - 12;
+    int64_t pixels = 0;
+    for (const genetron_cell &c : cells) {
+        const auto [n, s] = genetron_chain_size_at(st, f.q->pixels, c.o2 % span);
+        if (n > 0)
+            pixels += static_cast<int64_t>(n) * s * s;
+    }
+    return pixels >= replay_layers * f.width * f.height;
+}
+
+void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
+{
+    // Kept from frame to frame, so that the list's memory is not asked for anew each time.
+    thread_local blend_replay r;
+    r.ops.clear();
+    r.width = f.width;
+    r.height = f.height;
+    r.pic = f.q;
+    // The picture's alpha counts as 255: the stamps blend by alfa alone.
+    r.alpha = static_cast<uint8_t>(st.alfa);
+    for (const genetron_cell &c : cells) {
+        if (c.box.w > 0 && c.box.h > 0) {
+            const uint8_t rgb[3] = {c.r, c.g, c.b};
+            blend_replay_fill(r, c.box.x0, c.box.y0, c.box.x0 + c.box.w, c.box.y0 + c.box.h, rgb);
+        }
+        genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2, [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) {
+            blend_replay_stamp(r, u, v, s, s, su, sv);
+        });
+    }
+    blend_replay_draw(f.blend, r, f.frame);
+}

@@ -1,0 +1,184 @@
+// The blend replay against drawing each stamp and fill in turn: the premise that lets it
+// leave drawings out, checked over every byte, and lists of drawings where it leaves out
+// most, where it cannot (even sources with two fixed points), and where it draws every one.
+#include "gfx/blend_replay.h"
+#include "gfx/fill.h"
+#include "gfx/picture.h"
+#include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
+#include "tests/support/render_size_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// A frame-sized picture whose pixel (x, y) is pixel(x, y), A 255.
+struct replay_picture {
+    picture pic{};
+    replay_picture(int32_t w, int32_t h, const std::function<uint32_t(int32_t, int32_t)> &pixel)
+    {
+        img_alloc_rgba(&pic, w, h);
+        auto *p = reinterpret_cast<uint32_t *>(pic.pixels);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                p[y * w + x] = pixel(x, y) | 0xFF000000u;
+    }
+    ~replay_picture() { picture_free(&pic); }
+};
+
+// A recorded list with the drawing it stands for: fills by draw_rect_fill and stamps by
+// img_draw_alpha straight onto a copy of the frame, in the same order.
+struct replay_case {
+    blend_replay r;
+    std::vector<uint32_t> frame, expected;
+    render_size_scope size;
+
+    replay_case(int32_t w, int32_t h, const picture *pic, uint8_t alpha, const std::vector<uint32_t> &start)
+        : frame(start), expected(start), size(w, h)
+    {
+        r.width = w;
+        r.height = h;
+        r.pic = pic;
+        r.alpha = alpha;
+    }
+    void stamp(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy)
+    {
+        blend_replay_stamp(r, x, y, w, h, sx, sy);
+        img_draw_alpha(expected.data(), x, y, w, h, r.pic, sx, sy, 0, 0, r.alpha);
+    }
+    void fill(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t rgb)
+    {
+        const uint8_t bytes[3] = {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)};
+        blend_replay_fill(r, x1, y1, x2, y2, bytes);
+        draw_rect_fill(expected.data(), x1, y1, x2, y2, bytes);
+    }
+    // Draws the list and names the first pixel that differs from drawing each in turn.
+    void check(const char *what)
+    {
+        blend_replay_draw(alpha_table_check(), r, frame.data());
+        for (size_t i = 0; i < frame.size(); ++i)
+            ASSERT_EQ(expected[i], frame[i]) << what << ", alpha " << int(r.alpha) << ", pixel "
+                                             << i % static_cast<size_t>(r.width) << "," << i / static_cast<size_t>(r.width);
+    }
+};
+
+uint32_t mix_bits(uint32_t v)
+{
+    v ^= v >> 16;
+    v *= 0x7feb352dU;
+    v ^= v >> 15;
+    v *= 0x846ca68bU;
+    return v ^ (v >> 16);
+}
+
+class BlendReplay : public ::testing::Test {
+protected:
+    void SetUp() override { coltab_fill_default(); }
+    void TearDown() override
+    {
+        coltab_fill_default();
+        vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+    }
+};
+
+// The replay leaves out a pixel's earlier drawings where its last ones give the same bytes
+// from an old byte of 0 and of 255: that holds for every old byte only while each mix is
+// non-decreasing in the old byte and never wraps past 255. Checked for every row of the
+// built-in table, every source byte and every old byte.
+TEST_F(BlendReplay, EveryMixOfTheBuiltInTableRisesWithTheOldByte)
+{
+    for (int h = 0; h < 128; ++h)
+        for (int s = 0; s < 256; ++s) {
+            int before = -1;
+            for (int d = 0; d < 256; ++d) {
+                const int mixed = coltab[h][s] + coltab[127 - h][d];
+                ASSERT_LE(mixed, 255) << "row " << h << ", source " << s << ", old " << d;
+                ASSERT_GE(mixed, before) << "row " << h << ", source " << s << ", old " << d;
+                before = mixed;
+            }
+        }
+}
+
+// Every old byte (the column) under stamps of every source byte (the row), drawn over and
+// over from the same place: where the source is even across the frame a mix can have two
+// fixed points (rows 126 and 127 under source 127 at alpha 128), so the runs from 0 and 255
+// never meet and the pixel needs all its drawings; where it changes from stamp to stamp they
+// meet within a few. Alphas at the table's ends (row 0 leaves the frame, row 127 copies) and
+// between them.
+TEST_F(BlendReplay, StampsOverEveryOldAndSourceByteGiveTheBytesOfDrawingEachInTurn)
+{
+    constexpr int32_t W = 256, H = 256;
+    std::vector<uint32_t> start(static_cast<size_t>(W) * H);
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x)
+            start[static_cast<size_t>(y) * W + x] = (uint32_t(y) << 24) | (uint32_t(255 - x) << 16) | (uint32_t(x) << 8) | uint32_t(x);
+    const replay_picture even(W, H, [](int32_t, int32_t y) { return uint32_t(y) * 0x010101u; });
+    const replay_picture noisy(W, H, [](int32_t x, int32_t y) { return mix_bits(uint32_t(y * W + x)) & 0xFFFFFF; });
+    for (const uint8_t alpha : {0, 2, 3, 128, 200, 254, 255})
+        for (const picture *pic : {&even.pic, &noisy.pic}) {
+            replay_case c(W, H, pic, alpha, start);
+            // Whole-frame stamps, the source moved along a row a little each time (an even
+            // picture's rows stay the same).
+            for (int i = 0; i < 70; ++i)
+                c.stamp(0, 0, W, H, 0, 0), c.stamp(i % 3, 0, W - i % 3, H, 0, 0);
+            c.check(pic == &even.pic ? "even source" : "noisy source");
+        }
+}
+
+// Stamps of every size from 1 to 64 pixels all over a frame that is no whole number of tiles,
+// partly off its edges, with fills between them, from a frame of random bytes: few of them
+// (each pixel under a handful, all of which count) and many (pixels under hundreds), pixels
+// under a fill that later stamps blend over.
+TEST_F(BlendReplay, ScatteredStampsAndFillsGiveTheBytesOfDrawingEachInTurn)
+{
+    constexpr int32_t W = 100, H = 70;
+    std::vector<uint32_t> start(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = mix_bits(static_cast<uint32_t>(i) + 99);
+    const replay_picture pic(W, H, [](int32_t x, int32_t y) { return mix_bits(uint32_t(x * 7 + y * 1000)) & 0xFFFFFF; });
+    for (const int drawings : {40, 3000})
+    for (const uint8_t alpha : {128, 255, 60}) {
+        replay_case c(W, H, &pic.pic, alpha, start);
+        uint32_t seed = alpha;
+        auto next = [&](uint32_t n) { return static_cast<int32_t>((seed = mix_bits(seed + 1)) % n); };
+        for (int i = 0; i < drawings; ++i) {
+            const int32_t size = 1 + next(64);
+            if (next(40) == 0)
+                c.fill(next(W + 20) - 10, next(H + 20) - 10, next(W + 20) - 10, next(H + 20) - 10, mix_bits(i));
+            else
+                c.stamp(next(W + 40) - 20, next(H + 40) - 20, size, size, next(W), next(H));
+        }
+        c.check(drawings < 100 ? "a few scattered" : "many scattered");
+    }
+}
+
+// Without the built-in table's rows (a loaded table) and without the vector lanes, every
+// drawing is drawn in turn, with the bytes img_draw_alpha gives.
+TEST_F(BlendReplay, ALoadedTableOrNarrowLanesDrawEveryDrawing)
+{
+    constexpr int32_t W = 40, H = 30;
+    std::vector<uint32_t> start(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = mix_bits(static_cast<uint32_t>(i));
+    const replay_picture pic(W, H, [](int32_t x, int32_t y) { return mix_bits(uint32_t(x + y * W + 5)) & 0xFFFFFF; });
+    for (const bool loaded : {true, false}) {
+        coltab_fill_default();
+        vector_lanes::set_widest_lanes(loaded ? vector_lanes::lanes::avx512 : vector_lanes::lanes::sse2);
+        if (loaded)
+            for (int x = 0; x < 256; ++x)
+                coltab[127 - 63][x] = static_cast<uint8_t>(255 - x); // row 64, the old byte's at alpha 128
+        EXPECT_FALSE(blend_replay_skips(alpha_table_check()));
+        replay_case c(W, H, &pic.pic, 128, start);
+        for (int i = 0; i < 200; ++i)
+            c.stamp(i % 17 - 5, i % 13 - 4, 9, 9, i % 20, i % 11);
+        c.fill(3, 3, 8, 8, 0x123456);
+        c.stamp(0, 0, W, H, 0, 0);
+        c.check(loaded ? "loaded table" : "narrow lanes");
+    }
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+// genetron's cells drawn through the blend replay against drawing them one by one.
+#include "tests/sources/genetron/genetron_fixture.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using GenetronReplay = GenetronTest;
+
+// Long chains of stamps piled over boxes, drawn at once by the replay (genetron_draw_cells
+// takes it for so many stamps), give the bytes of filling each box and drawing each stamp in
+// turn: at a mid alpha, where most stamps lie under enough later ones to be left out; at 255,
+// where each stamp copies its colours; and at one more.
+TEST_F(GenetronReplay, PiledChainsGiveTheBytesOfDrawingEachStampInTurn)
+{
+    picture *q = world.add(nullptr, "browser", W, H, 0);
+    auto *px = reinterpret_cast<uint32_t *>(q->pixels);
+    for (uint32_t i = 0; i < uint32_t{W} * H; ++i)
+        px[i] = 0xFF000000u | ((i * 2654435761u) >> 8);
+    genetron_state st{};
+    st.row_len = 256;
+    st.row_wid = 24;
+    st.cross3_x = 512;
+    st.cross3_y = 90;
+    std::vector<genetron_cell> cells;
+    for (int32_t i = 0; i < 12; ++i) {
+        const uint8_t v = static_cast<uint8_t>(i * 20);
+        // Boxes across the frame's edges too; the chains start where the boxes end.
+        const genetron_box box{(i * 23) % W - 6, (i * 17) % H - 4, 5 + i % 9, 3 + i % 7};
+        cells.push_back({box, v, uint8_t(v + 1), uint8_t(v + 2), box.x0 + box.w, box.y0, int64_t{i} * 1236});
+    }
+    for (const int32_t alfa : {128, 255, 77}) {
+        st.alfa = alfa;
+        std::fill(canvas.begin(), canvas.end(), 0x80402010u);
+        const genetron_frame f = frame_over(q, q);
+        ASSERT_TRUE(genetron_replay_pays(st, f, cells));
+        genetron_draw_cells(st, f, cells);
+        const std::vector<uint32_t> replayed = canvas;
+
+        std::fill(canvas.begin(), canvas.end(), 0x80402010u);
+        for (const genetron_cell &c : cells) {
+            genetron_box box = c.box;
+            genetron_clip_fill(f, box, c.r, c.g, c.b);
+            genetron_stamp_chain(st, f, c.chain_x, c.chain_y, c.o2);
+        }
+        for (size_t i = 0; i < canvas.size(); ++i)
+            ASSERT_EQ(canvas[i], replayed[i]) << "alfa " << alfa << " at " << i % W << "," << i / W;
+    }
+}
+
+} // namespace
