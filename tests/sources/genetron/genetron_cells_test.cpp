@@ -234,11 +234,7 @@ TEST_F(GenetronChain, StampsAndBoxesLeaveOutWhatLaterBoxesCoverWithTheSameBytes)
     const std::vector<uint32_t> covered = canvas;
 
     std::fill(canvas.begin(), canvas.end(), 0u);
-    for (const genetron_cell &c : cells) {
-        genetron_box box = c.box;
-        genetron_clip_fill(f, box, c.r, c.g, c.b);
-        genetron_stamp_chain(st, f, c.chain_x, c.chain_y, c.o2);
-    }
+    draw_each_cell_in_turn(st, f, cells);
     for (size_t i = 0; i < canvas.size(); ++i)
         ASSERT_EQ(covered[i], canvas[i]) << i % W << "," << i / W;
     EXPECT_NE(canvas[10 * W + 20], 0x00010203u); // the third stamp over its own box

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class GenetronTest : public ::testing::Test {
@@ -48,6 +49,16 @@ protected:
     genetron_frame frame_over(const picture *first, const picture *second)
     {
         return {canvas.data(), W, H, first->pixels, second, first == second, env.clock(), alpha_table_check()};
+    }
+    // Each cell's box filled and its chain stamped in turn, with nothing left out: what the
+    // faster draws of the cells must give.
+    static void draw_each_cell_in_turn(genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
+    {
+        for (const genetron_cell &c : cells) {
+            genetron_box box = c.box;
+            genetron_clip_fill(f, box, c.r, c.g, c.b);
+            genetron_stamp_chain(st, f, c.chain_x, c.chain_y, c.o2);
+        }
     }
     int32_t canvas_count(uint32_t value) const
     {

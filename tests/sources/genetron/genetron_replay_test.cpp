@@ -39,11 +39,7 @@ TEST_F(GenetronReplay, PiledChainsGiveTheBytesOfDrawingEachStampInTurn)
         const std::vector<uint32_t> replayed = canvas;
 
         std::fill(canvas.begin(), canvas.end(), 0x80402010u);
-        for (const genetron_cell &c : cells) {
-            genetron_box box = c.box;
-            genetron_clip_fill(f, box, c.r, c.g, c.b);
-            genetron_stamp_chain(st, f, c.chain_x, c.chain_y, c.o2);
-        }
+        draw_each_cell_in_turn(st, f, cells);
         for (size_t i = 0; i < canvas.size(); ++i)
             ASSERT_EQ(canvas[i], replayed[i]) << "alfa " << alfa << " at " << i % W << "," << i / W;
     }
