@@ -201,7 +201,8 @@ void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int
 void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells);
 
 // Whether the cells' chains pile up enough stamps on the frame for genetron_replay_cells to
-// pay (and the blend table lets it leave stamps out); genetron_draw_cells then draws them so.
+// pay, while their boxes are too few to hide most stamps from the one-by-one draw (and the
+// blend table lets it leave stamps out); genetron_draw_cells then draws them so.
 bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells);
 
 // The cells' boxes and stamps recorded in order and drawn by the blend replay

@@ -14,6 +14,12 @@ namespace {
 // pays: below some tens of stamps a pixel, its tiling and counting cost more than it saves.
 constexpr int64_t replay_layers = 32;
 
+// Boxes, counted in pixels before clipping, beyond which the replay does not pay: boxes that
+// pile up over the frame hide most stamps under later boxes, which the one-by-one draw
+// leaves out through its cover (rows of the largest boxes give some 90 frames of boxes and
+// draw several times faster that way), while the replay still records and counts them.
+constexpr int64_t cover_layers = 4;
+
 } // namespace
 
 bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
@@ -21,13 +27,16 @@ bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std
     if (!blend_replay_skips(f.blend))
         return false;
     const int64_t span = static_cast<int64_t>(f.width) * f.height * 4 - 12;
-    int64_t pixels = 0;
+    int64_t pixels = 0, box_pixels = 0;
     for (const genetron_cell &c : cells) {
         const auto [n, s] = genetron_chain_size_at(st, f.q->pixels, c.o2 % span);
         if (n > 0)
             pixels += static_cast<int64_t>(n) * s * s;
+        if (c.box.w > 0 && c.box.h > 0)
+            box_pixels += static_cast<int64_t>(c.box.w) * c.box.h;
     }
-    return pixels >= replay_layers * f.width * f.height;
+    const int64_t frame_pixels = static_cast<int64_t>(f.width) * f.height;
+    return pixels >= replay_layers * frame_pixels && box_pixels <= cover_layers * frame_pixels;
 }
 
 void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)

@@ -43,6 +43,15 @@ TEST_F(GenetronReplay, PiledChainsGiveTheBytesOfDrawingEachStampInTurn)
         for (size_t i = 0; i < canvas.size(); ++i)
             ASSERT_EQ(canvas[i], replayed[i]) << "alfa " << alfa << " at " << i % W << "," << i / W;
     }
+
+    // Boxes that add up to more than four frames hide most stamps from the one-by-one draw,
+    // which then takes the cells; up to four frames the stamps still decide.
+    const genetron_frame f = frame_over(q, q);
+    for (size_t k = 0; k < cells.size(); ++k)
+        cells[k].box = k < 4 ? genetron_box{0, 0, W, H} : genetron_box{0, 0, 0, 0};
+    EXPECT_TRUE(genetron_replay_pays(st, f, cells));
+    cells[4].box = {W - 1, H - 1, 1, 1};
+    EXPECT_FALSE(genetron_replay_pays(st, f, cells));
 }
 
 } // namespace
