@@ -6,6 +6,7 @@
 #include "gfx/fill.h"
 #include "gfx/line.h"
 #include "gfx/vector_lanes.h"
+#include "posteffects/painter/ring_floors.h"
 #include "platform/platform.h"
 #include "r3d/triangle.h"
 
@@ -72,14 +73,6 @@ struct ring_stop {
     size_t k;
     bool found;
 };
-
-// True when v is a whole number below 0, or not whole but within 2^-30 of a whole number
-// (see ring_angles::list).
-bool unlistable(double v)
-{
-    const double below = v - std::floor(v);
-    return below == 0 ? v < 0 : below < 0x1p-30 || 1 - below < 0x1p-30;
-}
 
 // The sines and cosines of the angles a ring visits from each random start offset: a ring
 // starts at a0 = offset 2 pi / 360 + start angle and steps by 0.031415926 in single
@@ -150,7 +143,8 @@ public:
                 if (kept_way == way)
                     ring = &kept;
             if (!ring) {
-                centred.ways.emplace_back(way, append(run, d, lists, &centred, shift.data()));
+                floors(run, d);
+                centred.ways.emplace_back(way, append(d, lists, &centred, shift.data()));
                 ring = &centred.ways.back().second;
             }
         }
@@ -220,6 +214,18 @@ private:
         }
     }
 
+    // The floors of the run's sines and cosines times d, and which points lie near a whole
+    // number (ring_point_floors), into floor_x_, floor_y_ and near_; returns how many do.
+    size_t floors(const angle_run &run, int32_t d)
+    {
+        const size_t n = run.sines.size();
+        floor_x_.resize(n);
+        floor_y_.resize(n);
+        near_.resize(n);
+        return ring_point_floors(run.sines.data(), run.cosines.data(), n, d, floor_x_.data(), floor_y_.data(),
+                                 near_.data());
+    }
+
     // With v = sine d and a centre column cx in the frame (w at most 2^20), the sum v + cx
     // rounds (by at most 2^-33 below 2^21) into the same stretch between whole numbers as
     // cx + floor(v), unless v lies within 2^-30 of a whole number without being one. So with
@@ -228,52 +234,66 @@ private:
     // Likewise for the rows. A ring with a point whose v lies that near a whole number, or on
     // a whole number below 0, is listed by the centre (centred_ring); one with more such
     // points than a centred ring keeps is worked out point by point.
-    static void list(const angle_run &run, int32_t d, radius_lists &lists, ring_list &ring)
+    void list(const angle_run &run, int32_t d, radius_lists &lists, ring_list &ring)
     {
         centred_ring centred;
-        for (size_t k = 0; k < run.sines.size(); ++k)
-            for (const bool on_x : {true, false})
-                if (unlistable((on_x ? run.sines[k] : run.cosines[k]) * d)) {
-                    if (centred.count == centred_ring::most || k > UINT16_MAX) {
-                        ring.state = ring_list::by_points;
-                        return;
+        if (floors(run, d) > 0)
+            for (size_t k = 0; k < run.sines.size(); ++k) {
+                if (!near_[k])
+                    continue;
+                for (const bool on_x : {true, false})
+                    if (ring_value_unlistable((on_x ? run.sines[k] : run.cosines[k]) * d)) {
+                        if (centred.count == centred_ring::most || k > UINT16_MAX) {
+                            ring.state = ring_list::by_points;
+                            return;
+                        }
+                        centred.at[static_cast<size_t>(centred.count)] = static_cast<uint16_t>(k);
+                        centred.on_x[static_cast<size_t>(centred.count++)] = on_x;
                     }
-                    centred.at[static_cast<size_t>(centred.count)] = static_cast<uint16_t>(k);
-                    centred.on_x[static_cast<size_t>(centred.count++)] = on_x;
-                }
+            }
         if (centred.count == 0) {
-            ring = append(run, d, lists, nullptr, nullptr);
+            ring = append(d, lists, nullptr, nullptr);
             return;
         }
         ring = {ring_list::by_centre, 0, static_cast<uint32_t>(lists.centred.size())};
         lists.centred.push_back(std::move(centred));
     }
 
-    // Appends the pixels of the ring to the lists of its radius: the floors of v, those of the
-    // centre-bound points shifted by shift[i], each pixel once in the order of its first
-    // visit, padded to a whole group of eight.
-    static ring_list append(const angle_run &run, int32_t d, radius_lists &lists, const centred_ring *centred,
-                            const int8_t *shift)
+    // Appends the pixels of the ring whose floors floors() gave last to the lists of its
+    // radius: the floors of v, those of the centre-bound points shifted by shift[i], each
+    // pixel once in the order of its first visit, padded to a whole group of eight.
+    ring_list append(int32_t d, radius_lists &lists, const centred_ring *centred, const int8_t *shift)
     {
+        const size_t n = floor_x_.size();
         const size_t first = lists.dx.size();
         const int32_t side = 2 * d + 3; // a shift reaches one further on either side
-        std::vector<bool> seen(static_cast<size_t>(side) * side, false);
-        for (size_t k = 0; k < run.sines.size(); ++k) {
-            auto x = static_cast<int32_t>(std::floor(run.sines[k] * d));
-            auto y = static_cast<int32_t>(std::floor(run.cosines[k] * d));
+        // A pixel is seen in this ring when its entry holds this ring's stamp, so the entries
+        // need no clearing from ring to ring.
+        seen_.resize(static_cast<size_t>(side) * side);
+        if (++stamp_ == 0) {
+            std::fill(seen_.begin(), seen_.end(), 0u);
+            stamp_ = 1;
+        }
+        lists.dx.resize(first + n + 8); // new entries are zeros
+        lists.dy.resize(first + n + 8);
+        size_t count = 0;
+        for (size_t k = 0; k < n; ++k) {
+            int32_t x = floor_x_[k], y = floor_y_[k];
             for (int i = 0; centred && i < centred->count; ++i)
                 if (centred->at[static_cast<size_t>(i)] == k)
                     (centred->on_x[static_cast<size_t>(i)] ? x : y) += shift[i];
             const auto at = static_cast<size_t>(y + d + 1) * side + static_cast<size_t>(x + d + 1);
-            if (seen[at])
+            if (seen_[at] == stamp_)
                 continue;
-            seen[at] = true;
-            lists.dx.push_back(static_cast<int8_t>(x));
-            lists.dy.push_back(static_cast<int8_t>(y));
+            seen_[at] = stamp_;
+            lists.dx[first + count] = static_cast<int8_t>(x);
+            lists.dy[first + count] = static_cast<int8_t>(y);
+            ++count;
         }
-        const size_t count = lists.dx.size() - first;
-        lists.dx.resize(first + (count + 7) / 8 * 8, 0);
-        lists.dy.resize(lists.dx.size(), 0);
+        // The room made above is zeros past the pixels written: the padding.
+        const size_t padded = first + (count + 7) / 8 * 8;
+        lists.dx.resize(padded);
+        lists.dy.resize(padded);
         return {ring_list::listed, static_cast<uint16_t>(count), static_cast<uint32_t>(first)};
     }
 
@@ -283,6 +303,12 @@ private:
     std::vector<bool> built_;
     angle_run once_;
     std::array<radius_lists, listed_radius + 1> lists_;
+    // Scratch of list() and append(): the floors of the last run listed, and the stamps of
+    // the pixels seen.
+    std::vector<int32_t> floor_x_, floor_y_;
+    std::vector<uint8_t> near_;
+    std::vector<uint32_t> seen_;
+    uint32_t stamp_ = 0;
 };
 
 // A ring around (cx, cy) at radius d: its point k lies at the sine times d plus cx and the
