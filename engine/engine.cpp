@@ -284,6 +284,7 @@ void engine_start()
     sys_srand(sys_milliseconds());
     records_srand(sys_milliseconds());
     allocate_frames();
+    source_bg_frames_make();
     if (config_has("replay"))
         start_replay();
     read_folders();

@@ -154,7 +154,9 @@ inline void reset(bool spectrum_on)
     modules_reset();
     pfx_module_proc = nullptr;
     decks_reset();
+    // Background frames made anew, as engine start makes them.
     source_bg_frames_free();
+    source_bg_frames_make();
     for (std::vector<uint32_t> &block : f.blocks)
         std::fill(block.begin(), block.end(), 0u);
     std::copy(f.test.begin(), f.test.end(), output_frame);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -38,9 +39,19 @@ uint32_t *source_bg_frame(uint32_t row)
     const int64_t bytes = static_cast<int64_t>(render_size.width) * render_size.height * 4;
     if (bytes > INT32_MAX || !alloc_mem(&f.pixels, static_cast<int32_t>(bytes), 1))
         return nullptr;
+    // calloc's zeros may be pages the system has not mapped yet: written now, each page is
+    // mapped once here, instead of read as shared zeros by the first render and then mapped
+    // again when it is written.
+    std::memset(f.pixels, 0, static_cast<size_t>(bytes));
     f.width = render_size.width;
     f.height = render_size.height;
     return f.pixels;
+}
+
+void source_bg_frames_make()
+{
+    for (uint32_t row = 0; row < 7; ++row)
+        source_bg_frame(row);
 }
 
 void source_bg_frames_free()

@@ -154,10 +154,16 @@ uint32_t *source_work_frame(uint32_t row);
 // the next and never written by the engine, so that a source's keep_bg switch can restore
 // its drawing before it draws and save the result afterwards, untouched by the row's
 // posteffects. One frame per row, shared by whichever source the row shows, so a source
-// that takes over a row finds the picture its predecessor left. Zeroed when made: at the
-// row's first call, and again after the render size changed. Only the row's own render
-// calls it (no lock); null for rows above 6 and when memory ran out.
+// that takes over a row finds the picture its predecessor left. Zeroed when made: at engine
+// start (source_bg_frames_make), else at the row's first call, and again after the render
+// size changed. Only the row's own render calls it (no lock); null for rows above 6 and when
+// memory ran out.
 uint32_t *source_bg_frame(uint32_t row);
+
+// Makes every row's background frame at the render size now, unless it is there already.
+// Engine start calls it, after the engine's frames: the zeros are written as each frame is
+// made, so the system maps its pages then and not during a source's first render.
+void source_bg_frames_make();
 
 // Releases every background frame (message 9); the next call makes them anew.
 void source_bg_frames_free();

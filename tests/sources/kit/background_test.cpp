@@ -43,6 +43,24 @@ TEST(SourceBackground, OneZeroedFramePerRowKeptUntilTheSizeChanges)
     EXPECT_EQ(mem_usage.load(), before);
 }
 
+TEST(SourceBackground, MadeAheadForEveryRowThenHandedOutAsTheyAre)
+{
+    source_env env(12, 5);
+    source_bg_frames_free();
+    const int64_t before = mem_usage.load();
+    source_bg_frames_make();
+    EXPECT_EQ(mem_usage.load() - before, 7 * 12 * 5 * 4);
+    source_bg_frames_make(); // made already: nothing new
+    for (uint32_t row = 0; row < 7; ++row) {
+        uint32_t *f = source_bg_frame(row);
+        ASSERT_NE(f, nullptr) << row;
+        EXPECT_TRUE(std::all_of(f, f + 60, [](uint32_t p) { return p == 0; })) << row;
+    }
+    EXPECT_EQ(mem_usage.load() - before, 7 * 12 * 5 * 4);
+    source_bg_frames_free();
+    EXPECT_EQ(mem_usage.load(), before);
+}
+
 TEST(SourceBackground, NoFrameWithoutARenderSize)
 {
     source_env env(0, 0);
