@@ -208,6 +208,13 @@ private:
         run.clear();
         const float a0 = static_cast<float>(static_cast<float>(offset) * 6.283185306 / 360 + start_angle_);
         const float a1 = static_cast<float>(a0 + arc_);
+        // Room for the run's angles at once (one or two more than the arc holds steps), so
+        // that the first frame's few hundred runs do not grow their rows step by step.
+        if (arc_ > 0 && arc_ < 1000) {
+            const auto steps = static_cast<size_t>(arc_ / 0.031415926) + 2;
+            run.sines.reserve(steps);
+            run.cosines.reserve(steps);
+        }
         for (float a = a0; a < a1; a = static_cast<float>(a + 0.031415926)) {
             run.sines.push_back(std::sin(double{a}));
             run.cosines.push_back(std::cos(double{a}));
