@@ -50,7 +50,8 @@ uint32_t *source_bg_frame(uint32_t row)
 
 void source_bg_frames_make()
 {
-    for (uint32_t row = 0; row < 7; ++row)
+    // The keep frames of the four rendering rows; the rows above make theirs when first asked.
+    for (uint32_t row = 0; row < 4; ++row)
         source_bg_frame(row);
 }
 

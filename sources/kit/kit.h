@@ -160,7 +160,8 @@ uint32_t *source_work_frame(uint32_t row);
 // memory ran out.
 uint32_t *source_bg_frame(uint32_t row);
 
-// Makes every row's background frame at the render size now, unless it is there already.
+// Makes the background frames of rows 0 .. 3 at the render size now, unless they are there
+// already.
 // Engine start calls it, after the engine's frames: the zeros are written as each frame is
 // made, so the system maps its pages then and not during a source's first render.
 void source_bg_frames_make();

@@ -280,13 +280,13 @@ TEST_F(EngineStart, FramesAreAllocatedZeroedAndCounted)
         EXPECT_EQ(frame_store[i], expected[19 + i]);
 }
 
-TEST_F(EngineStart, BackgroundFramesOfEveryRowAreMadeWithTheFrames)
+TEST_F(EngineStart, BackgroundFramesOfTheRenderingRowsAreMadeWithTheFrames)
 {
     source_bg_frames_free();
     engine_start();
     // A source's first render finds its row's frame made, zeroed and counted already.
     const int64_t before = mem_usage.load();
-    for (uint32_t row = 0; row < 7; ++row) {
+    for (uint32_t row = 0; row < 4; ++row) {
         uint32_t *f = source_bg_frame(row);
         ASSERT_NE(f, nullptr) << row;
         EXPECT_TRUE(std::all_of(f, f + 64 * 48, [](uint32_t p) { return p == 0; })) << row;

@@ -43,20 +43,22 @@ TEST(SourceBackground, OneZeroedFramePerRowKeptUntilTheSizeChanges)
     EXPECT_EQ(mem_usage.load(), before);
 }
 
-TEST(SourceBackground, MadeAheadForEveryRowThenHandedOutAsTheyAre)
+TEST(SourceBackground, MadeAheadForTheRenderingRowsThenHandedOutAsTheyAre)
 {
     source_env env(12, 5);
     source_bg_frames_free();
     const int64_t before = mem_usage.load();
     source_bg_frames_make();
-    EXPECT_EQ(mem_usage.load() - before, 7 * 12 * 5 * 4);
+    EXPECT_EQ(mem_usage.load() - before, 4 * 12 * 5 * 4);
     source_bg_frames_make(); // made already: nothing new
-    for (uint32_t row = 0; row < 7; ++row) {
+    for (uint32_t row = 0; row < 4; ++row) {
         uint32_t *f = source_bg_frame(row);
         ASSERT_NE(f, nullptr) << row;
         EXPECT_TRUE(std::all_of(f, f + 60, [](uint32_t p) { return p == 0; })) << row;
     }
-    EXPECT_EQ(mem_usage.load() - before, 7 * 12 * 5 * 4);
+    EXPECT_EQ(mem_usage.load() - before, 4 * 12 * 5 * 4);
+    EXPECT_NE(source_bg_frame(4), nullptr); // a higher row makes its own when asked
+    EXPECT_EQ(mem_usage.load() - before, 5 * 12 * 5 * 4);
     source_bg_frames_free();
     EXPECT_EQ(mem_usage.load(), before);
 }
