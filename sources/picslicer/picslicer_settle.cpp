@@ -172,15 +172,12 @@ bool picslicer_draw_settled(const picslicer_state &st, uint32_t *frame, int32_t 
         return false;
 
     const int32_t column_edges = std::min(st.v9, width), row_edges = std::min(st.v9, height);
-    const std::vector<uint8_t> alphas =
-        alphas_drawn(st, std::max(vertical ? column_edges : 0, horizontal ? row_edges : 0), horizontal);
-    if (alphas.empty())
-        return false;
-    const rows_of_alphas row_of = rows_of(alphas);
     const int32_t fewest = (vertical ? fewest_column_blends(columns, width, column_edges) : 0) +
                            (horizontal ? fewest_row_blends(rows, height, row_edges) : 0);
     if (fewest < settled)
         return false;
+    const rows_of_alphas row_of =
+        rows_of(alphas_drawn(st, std::max(vertical ? column_edges : 0, horizontal ? row_edges : 0), horizontal));
     // Photo alphas at which the alpha bytes take different rows must not occur.
     if (!std::all_of(row_of.one.begin(), row_of.one.end(), [](bool one) { return one; })) {
         bool split = false;
