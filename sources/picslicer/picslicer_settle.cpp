@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,13 +32,14 @@ rows_of_alphas rows_of(std::span<const uint8_t> alphas)
     rows_of_alphas r{};
     for (uint32_t a = 0; a < 256; ++a) {
         r.row[a] = static_cast<uint8_t>(blend_row(a, alphas[0]));
-        r.one[a] = std::all_of(alphas.begin(), alphas.end(), [&](uint8_t alpha) { return blend_row(a, alpha) == r.row[a]; });
+        r.one[a] = std::all_of(alphas.begin(), alphas.end(),
+                               [&](uint8_t alpha) { return blend_row(a, alpha) == r.row[a]; });
     }
     return r;
 }
 
 // Calls at(x, y, source) for every frame pixel with the photo pixel its blends read: photo
-// row sy + y, column sx + x wrapped into the photo's width.
+// row sy + y, column sx + x (x wrapped into the photo's width, which only happens with sx 0).
 template <typename At>
 void each_pixel(const picture &photo, int32_t width, int32_t height, int32_t sx, int32_t sy, At &&at)
 {
