@@ -38,17 +38,20 @@ rows_of_alphas rows_of(std::span<const uint8_t> alphas)
     return r;
 }
 
-// Calls at(x, y, source) for every frame pixel with the photo pixel its blends read: photo
-// row sy + y, column sx + x (x wrapped into the photo's width, which only happens with sx 0).
+// Calls at(x, y, source) for every frame pixel with the photo pixel its blends read (photo
+// row sy + y, column sx + x, x wrapped into the photo's width, which only happens with sx 0)
+// while it returns true; false when it stopped.
 template <typename At>
-void each_pixel(const picture &photo, int32_t width, int32_t height, int32_t sx, int32_t sy, At &&at)
+bool each_pixel(const picture &photo, int32_t width, int32_t height, int32_t sx, int32_t sy, At &&at)
 {
     const auto *pixels = reinterpret_cast<const uint32_t *>(photo.pixels);
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t *src = pixels + static_cast<int64_t>(sy + y) * photo.width + sx;
         for (int32_t x = 0, col = 0; x < width; ++x, col = col + 1 == photo.width ? 0 : col + 1)
-            at(x, y, src[col]);
+            if (!at(x, y, src[col]))
+                return false;
     }
+    return true;
 }
 
 // The alpha bytes of every blend the strips make: each edge's, and the horizontal strips'
@@ -114,10 +117,11 @@ int32_t fewest_row_blends(std::span<const picslicer_row> rows, int32_t height, i
     return least(diff);
 }
 
-// Where the byte d ends after 255 or more blends of the source byte s at row h, for every
-// s and d.
+// Where the byte d ends after enough blends of the source byte s at row h, for every s and
+// d, and the most blends any byte takes to get there (at most 255).
 struct settle_table {
     uint8_t end[256][256];
+    int32_t longest = 0;
 };
 
 std::unique_ptr<settle_table> settle_table_of(uint32_t h)
@@ -128,14 +132,24 @@ std::unique_ptr<settle_table> settle_table_of(uint32_t h)
         for (uint32_t d = 0; d < 256; ++d)
             f[d] = static_cast<uint8_t>((coltab[h][s] + coltab[127 - h][d]) & 255);
         uint8_t *end = t->end[s];
-        // A byte that f lowers falls to where f's value does, worked out before it; one that
-        // f raises rises to where f's value does, worked out before it from the top.
+        int32_t steps[256];
+        // A byte that f lowers falls to where f's value does, one step later, worked out
+        // before it; one that f raises rises to where f's value does, worked out before it
+        // from the top.
         for (uint32_t d = 0; d < 256; ++d)
-            if (f[d] <= d)
-                end[d] = f[d] == d ? static_cast<uint8_t>(d) : end[f[d]];
-        for (uint32_t d = 256; d-- > 0;)
-            if (f[d] > d)
+            if (f[d] == d) {
+                end[d] = static_cast<uint8_t>(d);
+                steps[d] = 0;
+            } else if (f[d] < d) {
                 end[d] = end[f[d]];
+                steps[d] = steps[f[d]] + 1;
+            }
+        for (uint32_t d = 256; d-- > 0;)
+            if (f[d] > d) {
+                end[d] = end[f[d]];
+                steps[d] = steps[f[d]] + 1;
+            }
+        t->longest = std::max(t->longest, *std::max_element(steps, steps + 256));
     }
     return t;
 }
@@ -146,7 +160,8 @@ bool picslicer_draw_settled(const picslicer_state &st, uint32_t *frame, int32_t 
                             const picture &photo, bool built_in, std::span<const picslicer_column> columns,
                             std::span<const picslicer_row> rows)
 {
-    constexpr int32_t settled = 255;
+    constexpr int32_t settled = 255; // blends that settle any byte at any row
+    constexpr int32_t tried_rows = 8; // rows whose tables are made to find fewer blends enough
     if (!built_in || !st.shade || st.photo_alfa == 255 || st.v9 <= 0)
         return false;
     const int32_t pw = photo.width, ph = photo.height;
@@ -176,19 +191,29 @@ bool picslicer_draw_settled(const picslicer_state &st, uint32_t *frame, int32_t 
     const int32_t column_edges = std::min(st.v9, width), row_edges = std::min(st.v9, height);
     const int32_t fewest = (vertical ? fewest_column_blends(columns, width, column_edges) : 0) +
                            (horizontal ? fewest_row_blends(rows, height, row_edges) : 0);
-    if (fewest < settled)
+    if (fewest <= 0)
         return false;
     const rows_of_alphas row_of =
         rows_of(alphas_drawn(st, std::max(vertical ? column_edges : 0, horizontal ? row_edges : 0), horizontal));
-    // Photo alphas at which the alpha bytes take different rows must not occur.
-    if (!std::all_of(row_of.one.begin(), row_of.one.end(), [](bool one) { return one; })) {
-        bool split = false;
-        each_pixel(photo, width, height, sx, sy, [&](int32_t, int32_t, uint32_t s) { split |= !row_of.one[s >> 24]; });
-        if (split)
+    std::array<std::unique_ptr<settle_table>, 128> tables;
+    if (fewest < settled || !std::all_of(row_of.one.begin(), row_of.one.end(), [](bool one) { return one; })) {
+        // The rows the photo's pixels take: none at which the alpha bytes split, and, with
+        // fewer than 255 blends a pixel, enough for the longest way to a row's end.
+        std::array<bool, 128> used{};
+        if (!each_pixel(photo, width, height, sx, sy, [&](int32_t, int32_t, uint32_t s) {
+                used[row_of.row[s >> 24]] = true;
+                return row_of.one[s >> 24];
+            }))
             return false;
+        if (fewest < settled) {
+            if (std::count(used.begin(), used.end(), true) > tried_rows)
+                return false;
+            for (size_t h = 0; h < used.size(); ++h)
+                if (used[h] && (tables[h] = settle_table_of(static_cast<uint32_t>(h)))->longest > fewest)
+                    return false;
+        }
     }
 
-    std::array<std::unique_ptr<settle_table>, 128> tables;
     each_pixel(photo, width, height, sx, sy, [&](int32_t x, int32_t y, uint32_t s) {
         uint32_t &d = frame[static_cast<int64_t>(y) * width + x];
         const uint32_t h = row_of.row[s >> 24];
@@ -198,6 +223,7 @@ bool picslicer_draw_settled(const picslicer_state &st, uint32_t *frame, int32_t 
         const auto &end = table->end;
         d = (d & 0xFF000000u) | uint32_t{end[s >> 16 & 255][d >> 16 & 255]} << 16 |
             uint32_t{end[s >> 8 & 255][d >> 8 & 255]} << 8 | end[s & 255][d & 255];
+        return true;
     });
     return true;
 }

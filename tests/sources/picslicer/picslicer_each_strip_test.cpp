@@ -1,7 +1,7 @@
 // picslicer's render against the strips drawn one by one in their order, each through the
 // plain blitters, over a table of settings up to the ends of their state-line ranges, on a
 // frame wide enough and on one tall enough for a pixel to take 255 blends of one direction's
-// strips.
+// strips (which settle every byte the same way), and with fewer blends.
 #include "gfx/alpha.h"
 #include "gfx/blit.h"
 #include "gfx/tables.h"
@@ -101,6 +101,9 @@ const setting settings[] = {
     {"alpha 128, whose edges take two alpha bytes, over an opaque photo", 128, 0, 100000, 0, 1, 1, 1, 0, 0, true},
     {"the same over a photo of every alpha", 128, 0, 100000, 0, 1, 1, 1},
     {"every second strip: half the blends", 3, 0, 100000, 2, 1, 1, 1, 0, 0, true},
+    {"16-pixel strips, flat edges at alpha 128: some 16 blends a pixel settle it", 128, 16, 100000, 0, 1, 1, 1, 0, 0,
+     true},
+    {"16-pixel strips, flat edges at alpha 3: some 16 blends a pixel do not", 3, 16, 100000, 0, 1, 1, 1, 0, 0, true},
     {"the same at alpha 2: no blend changes a byte", 2, 0, 100000, 0, 1, 1, 1},
     {"alpha 0, edges of the panel's width", 0, 1, 128, 0, 1, 1, 1},
     {"alpha 256: strips and first edges keep the frame, later edges do not", 256, 1, 5, 0, 1, 1, 1},
