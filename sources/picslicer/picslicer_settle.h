@@ -6,9 +6,11 @@
 // f(d) = floor(h s / 127) + floor((127 - h) d / 127) again and again. f never falls as d
 // rises, so the byte's run is monotone and stops moving at a fixed point of f after at most
 // 255 steps: 255 or more blends leave the byte at the end of its run from the frame's byte,
-// whatever their number. That happens with shade edges wider than the frame at a steady
-// alpha over a photo that the strips all take at the same offset (as a photo of the frame's
-// size gives them), where each pixel takes some two thousand blends a frame.
+// whatever their number, and so do fewer where they are at least the longest run that f
+// makes at that row (worked out with the table of ends). That happens with shade edges wider
+// than the frame at a steady alpha over a photo that the strips all take at the same offset
+// (as a photo of the frame's size gives them), where each pixel may take some two thousand
+// blends a frame.
 #pragma once
 
 #include "sources/picslicer/picslicer.h"
