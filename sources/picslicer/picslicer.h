@@ -21,6 +21,10 @@
 // count as 1. A strip is cut at the photo's right and bottom edges, never wrapped past them.
 // The edge rows of horizontal strips read the photo at the strip's own (wrapped) column.
 //
+// Speed: blends that cannot change a byte (alpha bytes of 2 or less) are left out, and where
+// every blend over a pixel reads the same photo pixel at the same weight and there are enough
+// of them, the pixel is drawn as one table step (picslicer_settle.h), with the same bytes.
+//
 // The procedure is picslicer_proc (sources/module_procs.h): 1 reset, 3 photo keys (W on,
 // Q back), 4 render, 5 and 6 state lines, 9 releases the background frames, 11 the "BLACK"
 // panel, 12 the mesh, 13 and 14 the photo list. Registry row "picslicer", short name

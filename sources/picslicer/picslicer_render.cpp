@@ -1,11 +1,13 @@
 // The picslicer render (message 4): vertical and horizontal strips, levels, the mesh.
 #include "sources/picslicer/picslicer.h"
+#include "sources/picslicer/picslicer_settle.h"
 
 #include "core/frames.h"
 #include "gfx/alpha.h"
 #include "gfx/blit.h"
 #include "gfx/picture.h"
 #include "gfx/pixelops.h"
+#include "gfx/tables.h"
 #include "kernels/luma_grid.h"
 #include "sources/kit/kit.h"
 
@@ -24,19 +26,23 @@ int32_t wrap(int64_t a, int32_t n)
 }
 
 // What a render needs: the photo, the frame's size, the engine time and the blend table's
-// check, made once for the many short drawings of a render.
+// checks, made once for the many short drawings of a render.
 struct render_ctx {
     uint32_t *frame;
     int32_t width, height;
     int32_t t;
     const picture &photo;
     alpha_table table;
+    bool ends_exact; // the table's row 0 adds nothing and row 127 keeps the frame's byte
 };
 
-// A drawn vertical strip: its first frame column, its width and its photo row at the top.
-struct column_strip {
-    int32_t x, size, sy;
-};
+// Whether a blend through the photo's own alpha at the alpha byte a leaves the frame as it
+// is: its row (A x a) >> 9 is 0 for every A when a is 2 or less, and the table's row 0 then
+// adds nothing to row 127's unchanged byte. Such blends are left out.
+bool blend_keeps_frame(const render_ctx &c, uint8_t a)
+{
+    return c.ends_exact && a <= 2;
+}
 
 // The size of the strip at position pos, at least 1.
 int32_t strip_size(const picslicer_state &st, int32_t t, int64_t pos)
@@ -66,14 +72,8 @@ void draw_part(const picslicer_state &st, const render_ctx &c, int32_t x, int32_
 {
     if (st.photo_alfa == 255)
         img_blit(c.frame, x, y, w, h, &c.photo, sx, sy);
-    else
+    else if (!blend_keeps_frame(c, static_cast<uint8_t>(st.photo_alfa)))
         img_draw_alpha_checked(c.table, c.frame, x, y, w, h, &c.photo, sx, sy, 1, static_cast<uint8_t>(st.photo_alfa));
-}
-
-// The alpha of shade edge j: photo_alfa fading to nothing over v9 edges, as a low byte.
-uint8_t edge_alpha(const picslicer_state &st, int32_t j)
-{
-    return static_cast<uint8_t>(st.photo_alfa - static_cast<int32_t>(int64_t{j} * st.photo_alfa / st.v9));
 }
 
 // Frame columns from .. to - 1 of the rows 0 .. rows - 1 from the photo rows sy .. sy + rows - 1,
@@ -91,19 +91,29 @@ void draw_edge_band(const render_ctx &c, int32_t sy, int32_t rows, int32_t from,
     }
 }
 
+// The number of shade edges from the first that can change the frame, of the first n: the
+// edges after the last one whose blend changes anything are left out.
+int32_t edges_that_show(const picslicer_state &st, const render_ctx &c, int32_t n)
+{
+    while (n > 0 && blend_keeps_frame(c, picslicer_edge_alpha(st, n - 1)))
+        --n;
+    return n;
+}
+
 // The fading edges of the vertical strips: for each strip, v9 columns before it (its own
-// first column included) and v9 after it, edge j at edge_alpha(j), each column from the
+// first column included) and v9 after it, edge j at picslicer_edge_alpha(j), each column from the
 // strip's photo row down to the photo's bottom. Drawn strip after strip, so every pixel
 // takes its blends in the order the strips give them (a strip's two bands do not meet).
-void vertical_edges(const picslicer_state &st, const render_ctx &c, std::span<const column_strip> strips)
+void vertical_edges(const picslicer_state &st, const render_ctx &c, std::span<const picslicer_column> strips)
 {
-    const int32_t n = std::min(st.v9, c.width); // edges beyond the frame's width never land
+    // Edges beyond the frame's width never land.
+    const int32_t n = edges_that_show(st, c, std::min(st.v9, c.width));
     if (n <= 0)
         return;
     std::vector<uint8_t> after(static_cast<size_t>(n)), before(static_cast<size_t>(n));
     for (int32_t j = 0; j < n; ++j)
-        after[static_cast<size_t>(j)] = before[static_cast<size_t>(n - 1 - j)] = edge_alpha(st, j);
-    for (const column_strip &s : strips) {
+        after[static_cast<size_t>(j)] = before[static_cast<size_t>(n - 1 - j)] = picslicer_edge_alpha(st, j);
+    for (const picslicer_column &s : strips) {
         const int32_t rows = std::min(c.height, c.photo.height - s.sy);
         const int32_t first = std::max(0, s.x - (n - 1));
         draw_edge_band(c, s.sy, rows, first, s.x + 1, before.data() + (first - (s.x - (n - 1))));
@@ -114,38 +124,38 @@ void vertical_edges(const picslicer_state &st, const render_ctx &c, std::span<co
     }
 }
 
-void vertical_strips(const picslicer_state &st, const render_ctx &c)
+// The vertical strips that the skip pattern draws, in order.
+std::vector<picslicer_column> column_strips(const picslicer_state &st, const render_ctx &c)
 {
     const picture &p = c.photo;
     const int32_t q = ((p.height - c.height) >> 1) / 2;
-    std::vector<column_strip> shaded;
+    std::vector<picslicer_column> strips;
     int64_t k = 0;
     for (int32_t x = 0; x < c.width; ++k) {
         const int32_t size = strip_size(st, c.t, x);
-        if (strip_drawn(st, k)) {
-            const int32_t sy = wrap(strip_offset(st, c.t, x, q), p.height);
-            if (!st.shade)
-                draw_part(st, c, x, 0, size, c.height, wrap(x, p.width), sy);
-            else
-                shaded.push_back({x, size, sy}); // only the fading edges, drawn below
-        }
+        if (strip_drawn(st, k))
+            strips.push_back({x, size, wrap(strip_offset(st, c.t, x, q), p.height)});
         x = static_cast<int32_t>(std::min<int64_t>(c.width, int64_t{x} + size));
     }
-    vertical_edges(st, c, shaded);
+    return strips;
 }
 
-// A horizontal strip: its first frame row, its height, its photo column, and whether the
-// skip pattern draws it.
-struct row_strip {
-    int32_t y, size, sx;
-    bool drawn;
-};
+// The vertical strips, or with shade only their fading edges.
+void vertical_strips(const picslicer_state &st, const render_ctx &c, std::span<const picslicer_column> strips)
+{
+    if (st.shade) {
+        vertical_edges(st, c, strips);
+        return;
+    }
+    for (const picslicer_column &s : strips)
+        draw_part(st, c, s.x, 0, s.size, c.height, wrap(s.x, c.photo.width), s.sy);
+}
 
-std::vector<row_strip> row_strips(const picslicer_state &st, const render_ctx &c)
+std::vector<picslicer_row> row_strips(const picslicer_state &st, const render_ctx &c)
 {
     const picture &p = c.photo;
     const int32_t q = ((p.width - c.width) >> 1) / 2;
-    std::vector<row_strip> strips;
+    std::vector<picslicer_row> strips;
     int64_t k = 0;
     for (int64_t y = 0; y < c.height; ++k) {
         const int32_t size = strip_size(st, c.t, y);
@@ -161,12 +171,12 @@ std::vector<row_strip> row_strips(const picslicer_state &st, const render_ctx &c
 // Per frame row, whether an opaque strip copy (photo_alfa 255) replaces the whole row: the
 // copy is cut at the photo's right and bottom edges, so it must reach across the frame and
 // down to the row.
-std::vector<uint8_t> copied_rows(const picslicer_state &st, const render_ctx &c, std::span<const row_strip> strips)
+std::vector<uint8_t> copied_rows(const picslicer_state &st, const render_ctx &c, std::span<const picslicer_row> strips)
 {
     std::vector<uint8_t> copied(static_cast<size_t>(c.height), 0);
     if (st.photo_alfa != 255)
         return copied;
-    for (const row_strip &s : strips) {
+    for (const picslicer_row &s : strips) {
         if (!s.drawn || c.photo.width - s.sx < c.width)
             continue;
         const int32_t rows = std::min({s.size, c.photo.height - wrap(s.y, c.photo.height), c.height - s.y});
@@ -177,11 +187,13 @@ std::vector<uint8_t> copied_rows(const picslicer_state &st, const render_ctx &c,
 
 // The horizontal strips in order, with their fading edge rows. An edge row below a strip
 // that a later copy replaces whole is left out: nothing drawn there before the copy shows.
-void horizontal_strips(const picslicer_state &st, const render_ctx &c, std::span<const row_strip> strips,
+void horizontal_strips(const picslicer_state &st, const render_ctx &c, std::span<const picslicer_row> strips,
                        std::span<const uint8_t> copied)
 {
     const picture &p = c.photo;
-    for (const row_strip &s : strips) {
+    // Edges beyond the frame's height never land.
+    const int32_t edges = st.shade ? edges_that_show(st, c, std::min(st.v9, c.height)) : 0;
+    for (const picslicer_row &s : strips) {
         if (!s.drawn)
             continue;
         const int32_t y = s.y;
@@ -189,8 +201,10 @@ void horizontal_strips(const picslicer_state &st, const render_ctx &c, std::span
         if (!st.shade)
             continue;
         const int64_t after = int64_t{y} + s.size;
-        for (int32_t j = 0; j < st.v9 && (y - j >= 0 || after + j < c.height); ++j) {
-            const uint8_t a = edge_alpha(st, j);
+        for (int32_t j = 0; j < edges && (y - j >= 0 || after + j < c.height); ++j) {
+            const uint8_t a = picslicer_edge_alpha(st, j);
+            if (blend_keeps_frame(c, a))
+                continue;
             if (y - j >= 0)
                 img_draw_alpha_checked(c.table, c.frame, 0, y - j, c.width, 1, &p, s.sx, y - j, 1, a);
             if (after + j < c.height && !copied[static_cast<size_t>(after + j)]) {
@@ -215,16 +229,18 @@ void picslicer_render(const picslicer_state &st, uint32_t *frame, uint32_t row)
 
     const picture *photo = source_choice_entry(picslicer_photos, st.photo);
     if (photo && photo->pixels && photo->width > 0 && photo->height > 0) {
-        const render_ctx c{frame, width, height, source_now_ms(), *photo, alpha_table_check()};
-        const std::vector<row_strip> rows = st.dir_h ? row_strips(st, c) : std::vector<row_strip>{};
+        const render_ctx c{frame, width, height, source_now_ms(), *photo, alpha_table_check(), coltab_ends_exact()};
+        const std::vector<picslicer_row> rows = st.dir_h ? row_strips(st, c) : std::vector<picslicer_row>{};
         const std::vector<uint8_t> copied = copied_rows(st, c, rows);
         // Where opaque horizontal copies replace every row, nothing the vertical strips
         // draw can show.
         const bool all_copied = std::all_of(copied.begin(), copied.end(), [](uint8_t row) { return row != 0; });
-        if (st.dir_v && !(st.dir_h && all_copied))
-            vertical_strips(st, c);
-        if (st.dir_h)
+        const std::vector<picslicer_column> columns =
+            st.dir_v && !(st.dir_h && all_copied) ? column_strips(st, c) : std::vector<picslicer_column>{};
+        if (!picslicer_draw_settled(st, frame, width, height, *photo, c.table.built_in, columns, rows)) {
+            vertical_strips(st, c, columns);
             horizontal_strips(st, c, rows, copied);
+        }
     }
 
     if (st.levels < 255) {
