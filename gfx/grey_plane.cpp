@@ -2,6 +2,7 @@
 #include "gfx/grey_plane.h"
 
 #include "gfx/disc_walk.h"
+#include "gfx/grey_plane_wide.h"
 #include "gfx/line.h"
 #include "gfx/picture.h"
 #include "gfx/vector_lanes.h"
@@ -264,10 +265,22 @@ void grey_line_aa(uint8_t *plane, int32_t x0, int32_t y0, int32_t x1, int32_t y1
     const int64_t major_stride = x_major ? 1 : w, minor_stride = x_major ? w : 1;
     uint8_t *major_start = plane + int64_t{a0} * major_stride;
     int32_t p = skip_first ? 1 : 0;
-    // Long lines take their positions sixteen or eight at a time: an x-major line sixteen
-    // columns at a time where their pairs span few rows. The minor coordinates and the plane
-    // offsets of a clipped line lie in the plane, so they fit 32 bits.
-    if (d - p >= 7 && int64_t{w} * h < (int64_t{1} << 31) && vector_lanes::avx2_lanes()) {
+    // Long lines take their positions in blocks. The minor coordinates and the plane offsets of
+    // a clipped line lie in the plane, so they fit 32 bits.
+    const bool long_line = d - p >= 7 && int64_t{w} * h < (int64_t{1} << 31);
+    // With AVX-512 every position of the line, an x-major line 32 or 16 columns at a time, a
+    // y-major one 16 rows at a time; their rows and columns are taken in 16 bits.
+    if (long_line && (x_major ? h : w) < (1 << 15) && vector_lanes::avx512_lanes()) {
+        const auto m_first = static_cast<int32_t>(m0 + p * step);
+        if (x_major)
+            grey_plane_wide::x_major_positions(major_start, w, m_first, static_cast<int32_t>(step), p, d, grey, a);
+        else
+            grey_plane_wide::y_major_positions(major_start, w, m_first, static_cast<int32_t>(step), p, d, grey, a);
+        return;
+    }
+    // With AVX2 sixteen or eight at a time: an x-major line sixteen columns at a time where
+    // their pairs span few rows.
+    if (long_line && vector_lanes::avx2_lanes()) {
         const int64_t rows_apart = std::llabs(15 * step) / 65536 + 1;
         if (x_major && rows_apart <= block_rows_most) {
             for (; p + 15 <= d; p += 16)

@@ -57,6 +57,7 @@ const segment segments[] = {
     {"y-major, leaning left", 70, 2, 20, 59},
     {"diagonal", 5, 5, 60, 60},
     {"column", 7, 0, 7, 60},
+    {"along the last column, each pair's next bytes in the next row", 96, 0, 96, 60},
     {"short", 10, 10, 14, 12},
     {"single point", 30, 30, 30, 30},
     {"into the last column and row", 50, 20, 96, 60},
@@ -68,8 +69,8 @@ const segment segments[] = {
 TEST(GreyPlane, LinesMixEveryByteAsOnTheFrame)
 {
     // Each line over its own random greys, in each grey and alpha, with and without its first
-    // position, by the vector bodies and by the plain loop.
-    for (auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::sse2}) {
+    // position, by the vector bodies of each width and by the plain loop.
+    for (auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
         vector_lanes::set_widest_lanes(lanes);
         uint32_t seed = 1;
         for (const segment &s : segments)
@@ -89,18 +90,23 @@ TEST(GreyPlane, LinesMixEveryByteAsOnTheFrame)
 
 TEST(GreyPlane, ManyCrossingLinesKeepTheirOrder)
 {
-    // Lines that cross one another blend their shared pixels in the order they are drawn.
-    grey_pair g(97, 61, 7);
-    std::mt19937 rng(11);
-    std::uniform_int_distribution<int32_t> x(-60, 156), y(-40, 100), alpha(0, 255);
-    const uint8_t white[3] = {255, 255, 255};
-    for (int i = 0; i < 400; ++i) {
-        const int32_t x0 = x(rng), y0 = y(rng), x1 = x(rng), y1 = y(rng);
-        const auto a = static_cast<uint8_t>(alpha(rng));
-        line_aa(g.frame.data(), x0, y0, x1, y1, white, a, 0);
-        grey_line_aa(g.plane, x0, y0, x1, y1, 255, a, 0);
+    // Lines that cross one another blend their shared pixels in the order they are drawn, by
+    // the vector bodies of each width.
+    for (auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
+        vector_lanes::set_widest_lanes(lanes);
+        grey_pair g(97, 61, 7);
+        std::mt19937 rng(11);
+        std::uniform_int_distribution<int32_t> x(-60, 156), y(-40, 100), alpha(0, 255);
+        const uint8_t white[3] = {255, 255, 255};
+        for (int i = 0; i < 400; ++i) {
+            const int32_t x0 = x(rng), y0 = y(rng), x1 = x(rng), y1 = y(rng);
+            const auto a = static_cast<uint8_t>(alpha(rng));
+            line_aa(g.frame.data(), x0, y0, x1, y1, white, a, 0);
+            grey_line_aa(g.plane, x0, y0, x1, y1, 255, a, 0);
+        }
+        EXPECT_EQ(g.frame_of_plane(), g.frame_pixels());
     }
-    EXPECT_EQ(g.frame_of_plane(), g.frame_pixels());
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
 TEST(GreyPlane, CirclesMixEveryByteAsOnTheFrame)
