@@ -329,6 +329,26 @@ void grey_circle(uint8_t *plane, int32_t cx, int32_t cy, int32_t r, uint8_t grey
     if (r < 0 || !ring_meets_frame(w, h, cx, cy, r))
         return;
     const uint32_t a = static_cast<uint32_t>(alpha) & 0xFF, keep = 255u - a, add = (grey * a) >> 8;
+    if (int64_t{cx} - r >= 0 && int64_t{cx} + r < w && int64_t{cy} - r >= 0 && int64_t{cy} + r < h) {
+        // Wholly in the frame: no point needs its test.
+        uint8_t *centre = plane + int64_t{cy} * w + cx;
+        auto mix = [&](int64_t at) {
+            uint8_t &px = centre[at];
+            px = static_cast<uint8_t>(add + ((px * keep) >> 8));
+        };
+        midpoint_walk_range(r, 0, midpoint_last_x(r), [&](int64_t x, int64_t y) {
+            const int64_t xw = x * w, yw = y * w;
+            mix(yw + x);
+            mix(yw - x);
+            mix(-yw - x);
+            mix(-yw + x);
+            mix(xw + y);
+            mix(xw - y);
+            mix(-xw - y);
+            mix(-xw + y);
+        });
+        return;
+    }
     auto blend = [&](int64_t x, int64_t y) {
         if (x < 0 || y < 0 || x >= w || y >= h)
             return;

@@ -116,6 +116,8 @@ TEST(GreyPlane, CirclesMixEveryByteAsOnTheFrame)
         int32_t cx, cy, r;
     } cases[] = {
         {"inside", 40, 30, 12}, {"radius 0", 10, 10, 0},     {"negative radius", 10, 10, -3},
+        {"reaching the first and last rows", 40, 30, 30}, {"one row past the last", 40, 31, 30},
+        {"reaching the first and last columns", 48, 30, 48}, {"one column past the last", 49, 30, 48},
         {"over the left and top", 3, 2, 20}, {"over every edge", 48, 30, 70}, {"around the frame", 48, 30, 200},
         {"wholly outside", -50, 30, 20},
     };
@@ -124,10 +126,15 @@ TEST(GreyPlane, CirclesMixEveryByteAsOnTheFrame)
         for (uint8_t grey : {uint8_t{255}, uint8_t{0}})
             for (int32_t alpha : {255, 77, 0, 300}) {
                 grey_pair g(97, 61, seed++);
+                // Also on a plane of exactly its pixels, so that a byte written past it shows.
+                std::vector<uint8_t> bare(g.plane, g.plane + 97 * 61);
                 const uint8_t rgb[3] = {grey, grey, grey};
                 draw_circle(g.frame.data(), c.cx, c.cy, c.r, rgb, alpha);
                 grey_circle(g.plane, c.cx, c.cy, c.r, grey, alpha);
+                grey_circle(bare.data(), c.cx, c.cy, c.r, grey, alpha);
                 ASSERT_EQ(g.frame_of_plane(), g.frame_pixels()) << c.name << " grey " << int(grey) << " alpha " << alpha;
+                for (size_t i = 0; i < bare.size(); ++i)
+                    ASSERT_EQ(bare[i], g.frame.px[i] & 0xFF) << c.name << " byte " << i;
             }
 }
 
