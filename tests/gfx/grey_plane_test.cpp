@@ -88,6 +88,23 @@ TEST(GreyPlane, LinesMixEveryByteAsOnTheFrame)
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
+TEST(GreyPlane, DottedLinesMixEveryByteAsOnTheFrame)
+{
+    // Every n-th position from the first or the second, and no position at all for n 0.
+    uint32_t seed = 500;
+    for (const segment &s : segments)
+        for (int32_t n : {1, 2, 3, 0})
+            for (uint8_t alpha : {uint8_t{255}, uint8_t{90}})
+                for (uint8_t skip : {uint8_t{0}, uint8_t{1}}) {
+                    grey_pair g(97, 61, seed++);
+                    const uint8_t white[3] = {255, 255, 255};
+                    line_aa_dotted(g.frame.data(), s.x0, s.y0, s.x1, s.y1, n, white, alpha, skip);
+                    grey_line_aa_dotted(g.plane, s.x0, s.y0, s.x1, s.y1, n, 255, alpha, skip);
+                    ASSERT_EQ(g.frame_of_plane(), g.frame_pixels())
+                        << s.name << " n " << n << " alpha " << int(alpha) << " skip " << int(skip);
+                }
+}
+
 TEST(GreyPlane, ManyCrossingLinesKeepTheirOrder)
 {
     // Lines that cross one another blend their shared pixels in the order they are drawn, by
