@@ -46,7 +46,8 @@ WIDE512 inline __m512i mix(__m512i v, __m512i keep, __m512i colour)
 // column. Its upper pixels lie rel[i] rows below first_row (0..span), its lower ones a row
 // further; k1 and k2 are their keep weights. Each column holds one pair, so every byte is
 // mixed at most once: the upper and lower bytes are picked from the rows first, mixed
-// together, and put back into their rows.
+// together, and put back into their rows. Only the pairs' own bytes are loaded and stored
+// (masked), so no byte past the line's last column, or past the plane, is touched.
 WIDE512 inline void block_in_rows(uint8_t *first_row, int64_t w, int32_t span, uint32_t lanes, __m512i rel,
                                   __m512i k1, __m512i k2, __m512i colour)
 {
