@@ -2,6 +2,7 @@
 #include "gfx/grey_plane.h"
 
 #include "gfx/disc_walk.h"
+#include "gfx/grey_plane_wide.h"
 #include "gfx/line.h"
 #include "gfx/picture.h"
 #include "gfx/vector_lanes.h"
@@ -237,37 +238,98 @@ __attribute__((target("avx2"))) void eight_row_pairs(uint8_t *start, int32_t w, 
 
 } // namespace
 
-void grey_line_aa(uint8_t *plane, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t grey, uint8_t alpha,
-                  uint8_t skip_first)
+namespace {
+
+// The walk of an antialiased line on the plane, as line_aa walks it on the frame: clipped,
+// limited so that both pixels of a pair stay in the plane (no coordinate beyond W-2 or H-2),
+// running toward the larger major coordinate. Position p lies at major coordinate a0 + p
+// and minor coordinate (m0 + p * step) >> 16.
+struct grey_walk {
+    bool x_major;
+    int32_t a0, d;
+    int64_t m0, step;
+};
+
+bool grey_walk_of(int32_t x0, int32_t y0, int32_t x1, int32_t y1, grey_walk &wk)
 {
     const int32_t w = render_size.width, h = render_size.height;
     if (w < 2 || h < 2 || line_clip(&x0, &y0, &x1, &y1) != 0)
-        return;
-    // Both pixels of a pair stay in the plane: no coordinate beyond W-2 or H-2.
+        return false;
     x0 = std::min(x0, w - 2);
     x1 = std::min(x1, w - 2);
     y0 = std::min(y0, h - 2);
     y1 = std::min(y1, h - 2);
-    const bool x_major = std::abs(x1 - x0) > std::abs(y1 - y0);
-    int32_t a0 = x_major ? x0 : y0, a1 = x_major ? x1 : y1; // major coordinates
-    int32_t b0 = x_major ? y0 : x0, b1 = x_major ? y1 : x1; // minor coordinates
+    wk.x_major = std::abs(x1 - x0) > std::abs(y1 - y0);
+    int32_t a0 = wk.x_major ? x0 : y0, a1 = wk.x_major ? x1 : y1; // major coordinates
+    int32_t b0 = wk.x_major ? y0 : x0, b1 = wk.x_major ? y1 : x1; // minor coordinates
     if (a0 > a1) {
         std::swap(a0, a1);
         std::swap(b0, b1);
     }
-    const int32_t d = a1 - a0;
-    const int64_t m0 = int64_t{b0} * 65536;
-    const int64_t step = d == 0 ? 0 : (int64_t{b1} * 65536 - m0) / d;
+    wk.a0 = a0;
+    wk.d = a1 - a0;
+    wk.m0 = int64_t{b0} * 65536;
+    wk.step = wk.d == 0 ? 0 : (int64_t{b1} * 65536 - wk.m0) / wk.d;
+    return true;
+}
+
+// The pair of position p of the walk, mixed as line_aa mixes it, for a = 255 - alpha.
+inline void mix_position(uint8_t *plane, const grey_walk &wk, int32_t p, uint32_t grey, uint32_t a)
+{
+    const int64_t w = render_size.width;
+    const int64_t m = wk.m0 + p * wk.step;
+    const auto f = static_cast<uint32_t>(m & 0xFFFF), g = 0xFFFFu - f;
+    const int64_t major = int64_t{wk.a0} + p, minor = m >> 16;
+    uint8_t *px = wk.x_major ? plane + minor * w + major : plane + major * w + minor;
+    const int64_t second = wk.x_major ? w : 1;
+    px[0] = line_mix(px[0], grey, f + ((a * g) >> 8));
+    px[second] = line_mix(px[second], grey, g + ((a * f) >> 8));
+}
+
+} // namespace
+
+void grey_line_aa_dotted(uint8_t *plane, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n, uint8_t grey,
+                         uint8_t alpha, uint8_t skip_first)
+{
+    grey_walk wk;
+    if (n < 1 || !grey_walk_of(x0, y0, x1, y1, wk))
+        return;
+    for (int32_t p = skip_first ? 1 : 0; p <= wk.d; p += n)
+        mix_position(plane, wk, p, grey, 255u - alpha);
+}
+
+void grey_line_aa(uint8_t *plane, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t grey, uint8_t alpha,
+                  uint8_t skip_first)
+{
+    grey_walk wk;
+    if (!grey_walk_of(x0, y0, x1, y1, wk))
+        return;
+    const int32_t w = render_size.width, h = render_size.height;
+    const bool x_major = wk.x_major;
+    const int32_t a0 = wk.a0, d = wk.d;
+    const int64_t m0 = wk.m0, step = wk.step;
     const uint32_t a = 255u - alpha;
     // Along the major axis a position moves one pixel (x-major) or one row; the pair's second
     // pixel lies one row below (x-major) or one pixel right.
     const int64_t major_stride = x_major ? 1 : w, minor_stride = x_major ? w : 1;
     uint8_t *major_start = plane + int64_t{a0} * major_stride;
     int32_t p = skip_first ? 1 : 0;
-    // Long lines take their positions sixteen or eight at a time: an x-major line sixteen
-    // columns at a time where their pairs span few rows. The minor coordinates and the plane
-    // offsets of a clipped line lie in the plane, so they fit 32 bits.
-    if (d - p >= 7 && int64_t{w} * h < (int64_t{1} << 31) && vector_lanes::avx2_lanes()) {
+    // Long lines take their positions in blocks. The minor coordinates and the plane offsets of
+    // a clipped line lie in the plane, so they fit 32 bits.
+    const bool long_line = d - p >= 7 && int64_t{w} * h < (int64_t{1} << 31);
+    // With AVX-512 every position of the line, an x-major line 32 or 16 columns at a time, a
+    // y-major one 16 rows at a time; their rows and columns are taken in 16 bits.
+    if (long_line && (x_major ? h : w) < (1 << 15) && vector_lanes::avx512_lanes()) {
+        const auto m_first = static_cast<int32_t>(m0 + p * step);
+        if (x_major)
+            grey_plane_wide::x_major_positions(major_start, w, m_first, static_cast<int32_t>(step), p, d, grey, a);
+        else
+            grey_plane_wide::y_major_positions(major_start, w, m_first, static_cast<int32_t>(step), p, d, grey, a);
+        return;
+    }
+    // With AVX2 sixteen or eight at a time: an x-major line sixteen columns at a time where
+    // their pairs span few rows.
+    if (long_line && vector_lanes::avx2_lanes()) {
         const int64_t rows_apart = std::llabs(15 * step) / 65536 + 1;
         if (x_major && rows_apart <= block_rows_most) {
             for (; p + 15 <= d; p += 16)
@@ -283,13 +345,8 @@ void grey_line_aa(uint8_t *plane, int32_t x0, int32_t y0, int32_t x1, int32_t y1
             eight_pairs(major_start, static_cast<int32_t>(major_stride), static_cast<int32_t>(minor_stride),
                         static_cast<int32_t>(m0 + p * step), static_cast<int32_t>(step), p, grey, a);
     }
-    for (; p <= d; ++p) {
-        const int64_t m = m0 + p * step;
-        const auto f = static_cast<uint32_t>(m & 0xFFFF), g = 0xFFFFu - f;
-        uint8_t *px = major_start + int64_t{p} * major_stride + (m >> 16) * minor_stride;
-        px[0] = line_mix(px[0], grey, f + ((a * g) >> 8));
-        px[minor_stride] = line_mix(px[minor_stride], grey, g + ((a * f) >> 8));
-    }
+    for (; p <= d; ++p)
+        mix_position(plane, wk, p, grey, a);
 }
 
 namespace {
@@ -316,6 +373,26 @@ void grey_circle(uint8_t *plane, int32_t cx, int32_t cy, int32_t r, uint8_t grey
     if (r < 0 || !ring_meets_frame(w, h, cx, cy, r))
         return;
     const uint32_t a = static_cast<uint32_t>(alpha) & 0xFF, keep = 255u - a, add = (grey * a) >> 8;
+    if (int64_t{cx} - r >= 0 && int64_t{cx} + r < w && int64_t{cy} - r >= 0 && int64_t{cy} + r < h) {
+        // Wholly in the frame: no point needs its test.
+        uint8_t *centre = plane + int64_t{cy} * w + cx;
+        auto mix = [&](int64_t at) {
+            uint8_t &px = centre[at];
+            px = static_cast<uint8_t>(add + ((px * keep) >> 8));
+        };
+        midpoint_walk_range(r, 0, midpoint_last_x(r), [&](int64_t x, int64_t y) {
+            const int64_t xw = x * w, yw = y * w;
+            mix(yw + x);
+            mix(yw - x);
+            mix(-yw - x);
+            mix(-yw + x);
+            mix(xw + y);
+            mix(xw - y);
+            mix(-xw - y);
+            mix(-xw + y);
+        });
+        return;
+    }
     auto blend = [&](int64_t x, int64_t y) {
         if (x < 0 || y < 0 || x >= w || y >= h)
             return;

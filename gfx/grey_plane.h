@@ -22,5 +22,9 @@ void grey_frame_of_plane(uint32_t *frame, int64_t count);
 void grey_line_aa(uint8_t *plane, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t grey, uint8_t alpha,
                   uint8_t skip_first);
 
+// The bytes line_aa_dotted gives each channel of a grey frame for the grey colour byte.
+void grey_line_aa_dotted(uint8_t *plane, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n, uint8_t grey,
+                         uint8_t alpha, uint8_t skip_first);
+
 // The bytes draw_circle gives each channel of a grey frame for the grey colour byte.
 void grey_circle(uint8_t *plane, int32_t cx, int32_t cy, int32_t r, uint8_t grey, int32_t alpha);

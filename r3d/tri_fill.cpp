@@ -81,7 +81,23 @@ void plot_pixels(const edge_pixels &p, int32_t k0, int32_t k1, int32_t *left, in
         left[y] = std::min(left[y], x);
         right[y] = std::max(right[y], x);
     };
-    if (p.x_major) {
+    if (p.x_major && std::llabs(p.step) <= 65536 / 4) {
+        // Four or more pixels a row: a row's pixels are consecutive and their x moves one way,
+        // so its least and greatest x lie at the two ends of its run, and the row is updated
+        // once. The run's last pixel is the last k before the minor coordinate leaves the row.
+        for (int32_t k = k0; k <= k1;) {
+            const auto y = static_cast<int32_t>((p.f + k * p.step) >> 16);
+            int64_t last = k1;
+            if (p.step > 0)
+                last = std::min(last, ((int64_t{y} + 1) * 65536 - p.f - 1) / p.step);
+            else if (p.step < 0)
+                last = std::min(last, (p.f - int64_t{y} * 65536) / -p.step);
+            const int32_t x_first = p.major0 + p.dir * k, x_last = p.major0 + p.dir * static_cast<int32_t>(last);
+            plot(std::min(x_first, x_last), y);
+            plot(std::max(x_first, x_last), y);
+            k = static_cast<int32_t>(last) + 1;
+        }
+    } else if (p.x_major) {
         for (int32_t k = k0; k <= k1; ++k)
             plot(p.major0 + p.dir * k, static_cast<int32_t>((p.f + k * p.step) >> 16));
     } else {

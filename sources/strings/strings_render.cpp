@@ -87,8 +87,9 @@ bool field_point(float x, float y, float cx, float cy, int32_t width, int32_t no
     return true;
 }
 
-// The dotted field: columns of points first, then rows, neighbours joined by dotted lines.
-void draw_field(uint32_t *frame, int32_t width, int32_t height, int32_t now)
+// The dotted field: columns of points first, then rows, neighbours joined by dotted lines;
+// on the frame's grey plane when there is one.
+void draw_field(uint32_t *frame, uint8_t *plane, int32_t width, int32_t height, int32_t now)
 {
     const float cx = static_cast<float>(width / 2), cy = static_cast<float>(height / 2);
     for (int family = 0; family < 2; ++family) {
@@ -106,8 +107,12 @@ void draw_field(uint32_t *frame, int32_t width, int32_t height, int32_t now)
                 }
                 if (have_prev) {
                     const auto alpha = static_cast<uint8_t>(source_trunc(255.0 - depth / 2.35) & 0xFF);
-                    source_draw.line_aa_dotted(frame, source_trunc(prev_x), source_trunc(prev_y), source_trunc(px),
-                                               source_trunc(py), 2, white, alpha, 1);
+                    if (plane)
+                        grey_line_aa_dotted(plane, source_trunc(prev_x), source_trunc(prev_y), source_trunc(px),
+                                            source_trunc(py), 2, 255, alpha, 1);
+                    else
+                        source_draw.line_aa_dotted(frame, source_trunc(prev_x), source_trunc(prev_y), source_trunc(px),
+                                                   source_trunc(py), 2, white, alpha, 1);
                 }
                 prev_x = px;
                 prev_y = py;
@@ -296,7 +301,25 @@ void draw_spike_shown(uint8_t *plane, const spike_step &step)
         grey_line_aa(plane, c[e][0], c[e][1], c[2][0], c[2][1], 255, step.alpha, 0);
 }
 
-void draw_single(strings_state &st, uint32_t *frame, int channel)
+// Every colour of the single string is white or black over a cleared frame, so the frame
+// stays grey: where the engine's own primitives draw, the field and the walks draw on its grey
+// plane, a quarter of the memory, in the frame's own first bytes, and the frame is made again
+// from it at the end (a test that records the calls sees every one on the frame). Returns the
+// plane, cleared, or null where the frame is drawn on.
+uint8_t *cleared_plane(uint32_t *frame)
+{
+    const int32_t w = render_size.width, h = render_size.height;
+    const bool on_plane = w > 0 && h > 0 && source_draw.line_aa == line_aa &&
+                          source_draw.line_aa_dotted == line_aa_dotted && source_draw.tri_fill == tri_fill &&
+                          source_draw.circle == draw_circle;
+    if (!on_plane)
+        return nullptr;
+    // The plane of a cleared frame: the rest of the frame is written from it at the end.
+    std::memset(frame, 0, static_cast<size_t>(int64_t{w} * h));
+    return reinterpret_cast<uint8_t *>(frame);
+}
+
+void draw_single(strings_state &st, uint32_t *frame, uint8_t *plane, int channel)
 {
     sys_srand(291);
     const auto elapsed = static_cast<int32_t>(static_cast<uint32_t>(source_now_ms()) - static_cast<uint32_t>(st.start_time));
@@ -305,16 +328,8 @@ void draw_single(strings_state &st, uint32_t *frame, int channel)
     const float length = sweep ? 5.0f : static_cast<float>(elapsed) / 160.0f;
     const strings_curve &curve = st.curves[0];
 
-    // Every colour here is white or black over a cleared frame and its white field, so the
-    // frame stays grey: where the engine's own primitives draw, the walks draw on its grey
-    // plane, a quarter of the memory, and the frame is made again from it at the end (a test
-    // that records the calls sees every one on the frame).
     const int32_t w = render_size.width, h = render_size.height;
-    const bool on_plane = w > 0 && h > 0 && source_draw.line_aa == line_aa && source_draw.tri_fill == tri_fill &&
-                          source_draw.circle == draw_circle;
-    const int64_t pixels = on_plane ? int64_t{w} * h : 0;
-    // The plane takes the first quarter of the frame's own memory.
-    uint8_t *plane = on_plane ? grey_plane_in_frame(frame, pixels) : nullptr;
+    const bool on_plane = plane != nullptr;
 
     walk(curve, 0.005, [&](const walk_point &, const walk_point &s) {
         const int32_t x = source_trunc(s.screen.x), y = source_trunc(s.screen.y), r = circle_radius(s);
@@ -391,7 +406,7 @@ void draw_single(strings_state &st, uint32_t *frame, int channel)
             grey_circle(plane, step.circle[0], step.circle[1], step.circle[2], 255, step.circle_alpha);
     }
     if (on_plane)
-        grey_frame_of_plane(frame, pixels);
+        grey_frame_of_plane(frame, int64_t{w} * h);
 }
 
 void draw_five(strings_state &st, uint32_t *frame)
@@ -425,12 +440,15 @@ void strings_render(strings_state &st, uint32_t *frame, int channel, const float
     rebuild_curves(st);
     if (!frame)
         return;
-    frame_clear(frame);
     if (st.type == 0) {
+        frame_clear(frame);
         draw_five(st, frame);
         return;
     }
+    uint8_t *plane = cleared_plane(frame);
+    if (!plane)
+        frame_clear(frame);
     if (render_size.width > 0 && render_size.height > 0)
-        draw_field(frame, render_size.width, render_size.height, source_now_ms());
-    draw_single(st, frame, channel);
+        draw_field(frame, plane, render_size.width, render_size.height, source_now_ms());
+    draw_single(st, frame, plane, channel);
 }

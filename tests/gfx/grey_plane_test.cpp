@@ -57,6 +57,7 @@ const segment segments[] = {
     {"y-major, leaning left", 70, 2, 20, 59},
     {"diagonal", 5, 5, 60, 60},
     {"column", 7, 0, 7, 60},
+    {"along the last column, each pair's next bytes in the next row", 96, 0, 96, 60},
     {"short", 10, 10, 14, 12},
     {"single point", 30, 30, 30, 30},
     {"into the last column and row", 50, 20, 96, 60},
@@ -68,8 +69,8 @@ const segment segments[] = {
 TEST(GreyPlane, LinesMixEveryByteAsOnTheFrame)
 {
     // Each line over its own random greys, in each grey and alpha, with and without its first
-    // position, by the vector bodies and by the plain loop.
-    for (auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::sse2}) {
+    // position, by the vector bodies of each width and by the plain loop.
+    for (auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
         vector_lanes::set_widest_lanes(lanes);
         uint32_t seed = 1;
         for (const segment &s : segments)
@@ -87,20 +88,42 @@ TEST(GreyPlane, LinesMixEveryByteAsOnTheFrame)
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
+TEST(GreyPlane, DottedLinesMixEveryByteAsOnTheFrame)
+{
+    // Every n-th position from the first or the second, and no position at all for n 0.
+    uint32_t seed = 500;
+    for (const segment &s : segments)
+        for (int32_t n : {1, 2, 3, 0})
+            for (uint8_t alpha : {uint8_t{255}, uint8_t{90}})
+                for (uint8_t skip : {uint8_t{0}, uint8_t{1}}) {
+                    grey_pair g(97, 61, seed++);
+                    const uint8_t white[3] = {255, 255, 255};
+                    line_aa_dotted(g.frame.data(), s.x0, s.y0, s.x1, s.y1, n, white, alpha, skip);
+                    grey_line_aa_dotted(g.plane, s.x0, s.y0, s.x1, s.y1, n, 255, alpha, skip);
+                    ASSERT_EQ(g.frame_of_plane(), g.frame_pixels())
+                        << s.name << " n " << n << " alpha " << int(alpha) << " skip " << int(skip);
+                }
+}
+
 TEST(GreyPlane, ManyCrossingLinesKeepTheirOrder)
 {
-    // Lines that cross one another blend their shared pixels in the order they are drawn.
-    grey_pair g(97, 61, 7);
-    std::mt19937 rng(11);
-    std::uniform_int_distribution<int32_t> x(-60, 156), y(-40, 100), alpha(0, 255);
-    const uint8_t white[3] = {255, 255, 255};
-    for (int i = 0; i < 400; ++i) {
-        const int32_t x0 = x(rng), y0 = y(rng), x1 = x(rng), y1 = y(rng);
-        const auto a = static_cast<uint8_t>(alpha(rng));
-        line_aa(g.frame.data(), x0, y0, x1, y1, white, a, 0);
-        grey_line_aa(g.plane, x0, y0, x1, y1, 255, a, 0);
+    // Lines that cross one another blend their shared pixels in the order they are drawn, by
+    // the vector bodies of each width.
+    for (auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
+        vector_lanes::set_widest_lanes(lanes);
+        grey_pair g(97, 61, 7);
+        std::mt19937 rng(11);
+        std::uniform_int_distribution<int32_t> x(-60, 156), y(-40, 100), alpha(0, 255);
+        const uint8_t white[3] = {255, 255, 255};
+        for (int i = 0; i < 400; ++i) {
+            const int32_t x0 = x(rng), y0 = y(rng), x1 = x(rng), y1 = y(rng);
+            const auto a = static_cast<uint8_t>(alpha(rng));
+            line_aa(g.frame.data(), x0, y0, x1, y1, white, a, 0);
+            grey_line_aa(g.plane, x0, y0, x1, y1, 255, a, 0);
+        }
+        EXPECT_EQ(g.frame_of_plane(), g.frame_pixels());
     }
-    EXPECT_EQ(g.frame_of_plane(), g.frame_pixels());
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
 TEST(GreyPlane, CirclesMixEveryByteAsOnTheFrame)
@@ -110,6 +133,8 @@ TEST(GreyPlane, CirclesMixEveryByteAsOnTheFrame)
         int32_t cx, cy, r;
     } cases[] = {
         {"inside", 40, 30, 12}, {"radius 0", 10, 10, 0},     {"negative radius", 10, 10, -3},
+        {"reaching the first and last rows", 40, 30, 30}, {"one row past the last", 40, 31, 30},
+        {"reaching the first and last columns", 48, 30, 48}, {"one column past the last", 49, 30, 48},
         {"over the left and top", 3, 2, 20}, {"over every edge", 48, 30, 70}, {"around the frame", 48, 30, 200},
         {"wholly outside", -50, 30, 20},
     };
@@ -118,10 +143,15 @@ TEST(GreyPlane, CirclesMixEveryByteAsOnTheFrame)
         for (uint8_t grey : {uint8_t{255}, uint8_t{0}})
             for (int32_t alpha : {255, 77, 0, 300}) {
                 grey_pair g(97, 61, seed++);
+                // Also on a plane of exactly its pixels, so that a byte written past it shows.
+                std::vector<uint8_t> bare(g.plane, g.plane + 97 * 61);
                 const uint8_t rgb[3] = {grey, grey, grey};
                 draw_circle(g.frame.data(), c.cx, c.cy, c.r, rgb, alpha);
                 grey_circle(g.plane, c.cx, c.cy, c.r, grey, alpha);
+                grey_circle(bare.data(), c.cx, c.cy, c.r, grey, alpha);
                 ASSERT_EQ(g.frame_of_plane(), g.frame_pixels()) << c.name << " grey " << int(grey) << " alpha " << alpha;
+                for (size_t i = 0; i < bare.size(); ++i)
+                    ASSERT_EQ(bare[i], g.frame.px[i] & 0xFF) << c.name << " byte " << i;
             }
 }
 

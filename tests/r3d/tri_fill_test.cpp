@@ -148,6 +148,28 @@ TEST(TriFill, SmallTrianglesSetTheRunsOfTheirWalk)
     }
 }
 
+TEST(TriFill, LongShallowEdgesSetTheRunsOfTheirWalk)
+{
+    // Triangles over a wide, low frame, whose edges mostly cross a row every few to every
+    // hundred pixels, rising and falling, walked either way; the runs of each row's pixels end
+    // where the walk leaves the row, also where a row's end falls exactly on a step.
+    const int32_t w = 240, h = 40;
+    uint32_t seed = 2024;
+    auto next = [&seed](int32_t lo, int32_t hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+    };
+    for (int i = 0; i < 2000; ++i) {
+        int32_t c[6];
+        for (int k = 0; k < 3; ++k) {
+            c[2 * k] = next(0, w - 1);
+            c[2 * k + 1] = next(0, h - 1);
+        }
+        ASSERT_EQ(opaque_runs(w, h, {c[0], c[1], c[2], c[3], c[4], c[5]}), reference_runs(c[0], c[1], c[2], c[3], c[4], c[5]))
+            << c[0] << "," << c[1] << " " << c[2] << "," << c[3] << " " << c[4] << "," << c[5];
+    }
+}
+
 TEST(TriFill, CornersTwoFramesOffAreRejected)
 {
     // 16 x 12 frame: the bound is x in -32..31 and y in -24..23.
