@@ -156,8 +156,10 @@ void project_samples(int32_t count, const float *x, const float *y, float *z, in
 }
 
 // Samples deeper than 40 in a row are joined: each such run is handed to draw_run, a long run
-// in parts that share their end points.
-template <class run_drawer>
+// in parts that share their end points. With drop_repeats a sample on the pixel of the one
+// before it in the run is left out: the piece between them has no length, and a piece of no
+// length drawn without its first position draws nothing.
+template <class run_drawer, bool drop_repeats>
 struct strip_runs {
     run_drawer draw_run;
     line_point run[256]; // left unset: only the first held are read
@@ -174,7 +176,11 @@ struct strip_runs {
                 run[0] = run[held - 1];
                 held = 1;
             }
-            run[held++] = {x, y};
+            run[held] = {x, y};
+            if constexpr (drop_repeats)
+                held += held == 0 || run[held - 1].x != x || run[held - 1].y != y;
+            else
+                ++held;
             return;
         }
         end();
@@ -235,7 +241,7 @@ const float *fan_factors(float time, int count, float *own)
 }
 
 // The path's runs, each handed to draw_run with the path's alpha.
-template <class run_drawer>
+template <bool drop_repeats, class run_drawer>
 void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t level, float time, int32_t n,
                run_drawer draw_run)
 {
@@ -282,7 +288,8 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
         return;
     const step_samples &t = samples_of(depth < 1000.0f ? 0.05f : depth < 5000.0f ? 0.1f : 0.2f);
     const auto alpha = static_cast<uint8_t>((int64_t{level} * 128) >> 8);
-    strip_runs runs{[&](std::span<const line_point> run) { draw_run(run, alpha); }};
+    const auto draw_with_alpha = [&](std::span<const line_point> run) { draw_run(run, alpha); };
+    strip_runs<decltype(draw_with_alpha), drop_repeats> runs{draw_with_alpha};
     // The segments a few at a time: their samples, then their pixels, then the runs.
     constexpr int32_t room = 512;
     const int32_t per_block = std::max<int32_t>(1, (room - sample_padding) / std::max<int32_t>(1, t.longest + 2));
@@ -314,13 +321,14 @@ void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int
                           int32_t n, decltype(&line_aa_strip) strip)
 {
     static const uint8_t white[3] = {255, 255, 255};
-    draw_path(object, walk, m, level, time, n,
-              [&](std::span<const line_point> run, uint8_t alpha) { strip(dst, run, white, alpha); });
+    draw_path<false>(object, walk, m, level, time, n,
+                     [&](std::span<const line_point> run, uint8_t alpha) { strip(dst, run, white, alpha); });
 }
 
 void obj3d_walk_path_draw_channel(uint8_t *plane, const obj3d *object, const int32_t *walk, int32_t m, int32_t level,
                                   float time, int32_t n)
 {
-    draw_path(object, walk, m, level, time, n,
-              [&](std::span<const line_point> run, uint8_t alpha) { line_aa_strip_channel(plane, run, 255, alpha); });
+    draw_path<true>(object, walk, m, level, time, n, [&](std::span<const line_point> run, uint8_t alpha) {
+        line_aa_strip_channel(plane, run, 255, alpha);
+    });
 }
