@@ -37,9 +37,11 @@ inline void store_widened(uint32_t *to, __m128i v)
 // Blends the pairs of positions 1..d (d > 0) of a walk along the major axis from major
 // coordinate a0 at minor coordinate b0, the minor coordinate moving by step (16.16) per
 // position: each pixel becomes c + (old * k >> 16), the pair's second pixel one step further
-// along the minor axis.
+// along the minor axis. Inlined into the strip's loop: most walks are a few positions long,
+// and a call for each costs a good part of what its blends cost.
 template <bool x_major>
-void walk_pairs(uint8_t *plane, int64_t w, int32_t a0, int32_t d, int32_t b0, int64_t step, const strip_lanes &lanes)
+[[gnu::always_inline]] inline void walk_pairs(uint8_t *plane, int64_t w, int32_t a0, int32_t d, int32_t b0,
+                                              int64_t step, const strip_lanes &lanes)
 {
     const int64_t major_step = x_major ? 1 : w, minor_step = x_major ? w : 1;
     // The fraction of position p is the low 16 bits of b0 * 65536 + p * step, that is of
