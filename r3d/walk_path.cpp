@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -161,9 +162,14 @@ void project_samples(int32_t count, const float *x, const float *y, float *z, in
 // length drawn without its first position draws nothing.
 template <class run_drawer, bool drop_repeats>
 struct strip_runs {
+    // Where no run is open: no sample lies there, since their coordinates are held within
+    // +-2^30.
+    static constexpr line_point none = {INT32_MAX, INT32_MAX};
+
     run_drawer draw_run;
     line_point run[256]; // left unset: only the first held are read
     size_t held = 0;
+    line_point last = none; // the run's last sample
 
     explicit strip_runs(run_drawer drawer) : draw_run(drawer) {}
 
@@ -177,10 +183,13 @@ struct strip_runs {
                 held = 1;
             }
             run[held] = {x, y};
-            if constexpr (drop_repeats)
-                held += held == 0 || run[held - 1].x != x || run[held - 1].y != y;
-            else
+            if constexpr (drop_repeats) {
+                // Without a branch: about half the samples of a near curve repeat a pixel.
+                held += static_cast<size_t>((x != last.x) | (y != last.y));
+                last = {x, y};
+            } else {
                 ++held;
+            }
             return;
         }
         end();
@@ -190,6 +199,7 @@ struct strip_runs {
         if (held > 1)
             draw();
         held = 0;
+        last = none;
     }
 };
 
