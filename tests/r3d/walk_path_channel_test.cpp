@@ -12,10 +12,11 @@
 
 namespace {
 
-// Camera-space vertices in a box of half width spread around (0, 0, depth): a small box puts
-// many samples of a curve on one pixel and many more one pixel from the last, a wide one gives
-// long pieces that leave the frame.
-void place_in_box(object_fixture &f, float depth, float spread)
+// Camera-space vertices in a box around (0, 0, depth), spread wide in x and y and deep in
+// depth: a small box puts many samples of a curve on one pixel and many more one pixel from the
+// last, a wide one gives long pieces that leave the frame, and one deep across depth 40 breaks
+// the curve into runs.
+void place_in_box(object_fixture &f, float depth, float wide, float deep)
 {
     uint32_t seed = 917;
     auto next = [&seed] {
@@ -23,9 +24,9 @@ void place_in_box(object_fixture &f, float depth, float spread)
         return static_cast<float>((seed >> 8) & 0xFFFF) / 65536.0f - 0.5f; // -0.5..0.5
     };
     for (obj3d_vertex &v : f.records) {
-        v.cam_x = 2.0f * spread * next();
-        v.cam_y = 2.0f * spread * next();
-        v.cam_z = depth + spread * next();
+        v.cam_x = wide * next();
+        v.cam_y = wide * next();
+        v.cam_z = depth + deep * next();
     }
 }
 
@@ -37,39 +38,45 @@ TEST(WalkPathDrawChannel, GivesEachByteWhatTheGreyFrameGetsInEveryChannel)
     render_size_scope size(w, h);
     struct row {
         const char *what;
-        float depth, spread, time;
+        float depth, wide, deep, time;
         int32_t level;
     };
     const row rows[] = {
-        {"tiny box: most samples repeat a pixel or move one", 300.0f, 0.4f, 0.0f, 255},
-        {"small box, spread out", 300.0f, 1.5f, 3.0f, 96},
-        {"small box, spread inwards", 300.0f, 1.5f, -40.0f, 600},
-        {"wide box: long pieces, many beyond the frame", 300.0f, 40.0f, 0.0f, -100},
+        {"tiny box: most samples repeat a pixel or move one", 300.0f, 0.8f, 0.4f, 0.0f, 255},
+        {"small box, spread out", 300.0f, 3.0f, 1.5f, 3.0f, 96},
+        {"small box, spread inwards", 300.0f, 3.0f, 1.5f, -40.0f, 600},
+        {"wide box: long pieces, many beyond the frame", 300.0f, 80.0f, 40.0f, 0.0f, -100},
+        {"runs broken at depth 40 that start again on the pixel they left", 45.0f, 0.1f, 20.0f, 0.0f, 255},
     };
     std::vector<std::array<float, 3>> none(120, {0, 0, 0});
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
         object_fixture f(none, {});
-        place_in_box(f, r.depth, r.spread);
-        // A grey picture of every byte value, so that blends that only keep a byte show.
+        place_in_box(f, r.depth, r.wide, r.deep);
+        // A grey picture of every byte value, so that blends that only keep a byte show. The
+        // curves are drawn one after another over it, each compared when drawn, before later
+        // curves can cover what it did.
         std::vector<uint32_t> frame(static_cast<size_t>(w) * (h + 1), 0);
         std::vector<uint8_t> plane(static_cast<size_t>(w) * h);
         for (size_t i = 0; i < plane.size(); ++i) {
             plane[i] = static_cast<uint8_t>(i * 7 + i / w);
             frame[i] = plane[i] * 0x010101u;
         }
-        for (int walk_start = 0; walk_start < 40; ++walk_start) {
+        int differ = 0;
+        for (int walk_start = 0; walk_start < 100; ++walk_start) {
             std::vector<int32_t> walk(16);
             for (size_t i = 0; i < walk.size(); ++i)
                 walk[i] = static_cast<int32_t>((walk_start * 13 + i * 29) % none.size());
             obj3d_walk_path_draw(frame.data(), &f.obj, walk.data(), 16, r.level, r.time, 32);
             obj3d_walk_path_draw_channel(plane.data(), &f.obj, walk.data(), 16, r.level, r.time, 32);
+            for (size_t i = 0; i < plane.size(); ++i) {
+                differ += frame[i] != plane[i] * 0x010101u;
+                frame[i] = plane[i] * 0x010101u; // the next curve from the same picture
+            }
         }
-        int differ = 0, changed = 0;
-        for (size_t i = 0; i < plane.size(); ++i) {
-            changed += (frame[i] & 0xFFu) != static_cast<uint8_t>(i * 7 + i / w);
-            differ += frame[i] != plane[i] * 0x010101u;
-        }
+        int changed = 0;
+        for (size_t i = 0; i < plane.size(); ++i)
+            changed += plane[i] != static_cast<uint8_t>(i * 7 + i / w);
         EXPECT_EQ(differ, 0);
         EXPECT_GT(changed, 50) << "the curves must draw";
     }
