@@ -174,32 +174,45 @@ struct strip_runs {
     explicit strip_runs(run_drawer drawer) : draw_run(drawer) {}
 
     void draw() { draw_run(std::span<const line_point>(run, held)); }
-    void add(int32_t x, int32_t y, float depth)
-    {
-        if (depth > 40.0f) {
-            if (held == std::size(run)) {
-                draw();
-                run[0] = run[held - 1];
-                held = 1;
-            }
-            run[held] = {x, y};
-            if constexpr (drop_repeats) {
-                // Without a branch: about half the samples of a near curve repeat a pixel.
-                held += static_cast<size_t>((x != last.x) | (y != last.y));
-                last = {x, y};
-            } else {
-                ++held;
-            }
-            return;
-        }
-        end();
-    }
     void end()
     {
         if (held > 1)
             draw();
         held = 0;
         last = none;
+    }
+    // Adds samples 0..count - 1 (screen positions sx, sy and depths z) to the runs, the run's
+    // length and last sample kept in registers between the calls that draw.
+    void add_all(const int32_t *sx, const int32_t *sy, const float *z, int32_t count)
+    {
+        size_t n = held;
+        line_point at = last;
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t x = sx[k], y = sy[k];
+            if (!(z[k] > 40.0f)) {
+                held = n;
+                end();
+                n = 0;
+                at = none;
+                continue;
+            }
+            if (n == std::size(run)) {
+                held = n;
+                draw();
+                run[0] = run[n - 1];
+                n = 1;
+            }
+            run[n] = {x, y};
+            if constexpr (drop_repeats) {
+                // Without a branch: about half the samples of a near curve repeat a pixel.
+                n += static_cast<size_t>((x != at.x) | (y != at.y));
+                at = {x, y};
+            } else {
+                ++n;
+            }
+        }
+        held = n;
+        last = at;
     }
 };
 
@@ -319,8 +332,7 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
         }
         const int32_t samples = t.first[static_cast<size_t>(j1)] - base;
         project_samples(samples, x, y, z, sx, sy);
-        for (int32_t k = 0; k < samples; ++k)
-            runs.add(sx[k], sy[k], z[k]);
+        runs.add_all(sx, sy, z, samples);
     }
     runs.end();
 }
