@@ -15,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -181,12 +182,77 @@ struct strip_runs {
         held = 0;
         last = none;
     }
-    // Adds samples 0..count - 1 (screen positions sx, sy and depths z) to the runs, the run's
-    // length and last sample kept in registers between the calls that draw.
+    // Adds samples 0..count - 1 (screen positions sx, sy and depths z) to the runs.
     void add_all(const int32_t *sx, const int32_t *sy, const float *z, int32_t count)
     {
         size_t n = held;
         line_point at = last;
+        add_one_by_one(sx, sy, z, count, n, at);
+        held = n;
+        last = at;
+    }
+
+    // add_all four samples at a time where all four lie deeper than 40 and the run has room
+    // for them: the samples on the pixel of the one before them are packed out by a shuffle.
+    __attribute__((target("avx2"))) void add_all_avx2(const int32_t *sx, const int32_t *sy, const float *z,
+                                                      int32_t count)
+    {
+        static_assert(drop_repeats);
+        size_t n = held;
+        line_point at = last;
+        int32_t k = 0;
+        for (; k + 4 <= count; k += 4) {
+            const bool deep = _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(z + k), _mm_set1_ps(40.0f))) == 0xF;
+            if (!deep || n + 4 > std::size(run)) {
+                add_one_by_one(sx + k, sy + k, z + k, 4, n, at);
+                continue;
+            }
+            const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sx + k));
+            const __m128i ys = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sy + k));
+            const __m256i points = _mm256_set_m128i(_mm_unpackhi_epi32(xs, ys), _mm_unpacklo_epi32(xs, ys));
+            // Each sample beside the one before it: the last of the run for the first.
+            const __m256i before = _mm256_blend_epi32(_mm256_permute4x64_epi64(points, _MM_SHUFFLE(2, 1, 0, 0)),
+                                                      _mm256_set1_epi64x(std::bit_cast<int64_t>(at)), 0x03);
+            const auto same = static_cast<unsigned>(
+                _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(points, before))));
+            const unsigned kept = ~same & 0xFu;
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(run + n),
+                                _mm256_permutevar8x32_epi32(points, _mm256_load_si256(&packed_lanes.of[kept])));
+            n += static_cast<size_t>(std::popcount(kept));
+            at = std::bit_cast<line_point>(_mm256_extract_epi64(points, 3));
+        }
+        add_one_by_one(sx + k, sy + k, z + k, count - k, n, at);
+        held = n;
+        last = at;
+    }
+
+private:
+    // For each set of kept lanes of four points (bit i for lane i), the 32-bit lanes that
+    // gather the kept points to the front, in order.
+    struct lane_packs {
+        __m256i of[16];
+        lane_packs() : of{}
+        {
+            for (unsigned kept = 0; kept < 16; ++kept) {
+                alignas(32) int32_t lanes[8] = {};
+                int to = 0;
+                for (int lane = 0; lane < 4; ++lane)
+                    if (kept >> lane & 1u) {
+                        lanes[2 * to] = 2 * lane;
+                        lanes[2 * to + 1] = 2 * lane + 1;
+                        ++to;
+                    }
+                std::memcpy(&of[kept], lanes, sizeof lanes);
+            }
+        }
+    };
+    static inline const lane_packs packed_lanes;
+
+    // Adds the samples one at a time, the run's length and last sample in n and at, kept in
+    // registers between the calls that draw.
+    void add_one_by_one(const int32_t *sx, const int32_t *sy, const float *z, int32_t count, size_t &n,
+                        line_point &at)
+    {
         for (int32_t k = 0; k < count; ++k) {
             const int32_t x = sx[k], y = sy[k];
             if (!(z[k] > 40.0f)) {
@@ -211,8 +277,6 @@ struct strip_runs {
                 ++n;
             }
         }
-        held = n;
-        last = at;
     }
 };
 
@@ -332,7 +396,14 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
         }
         const int32_t samples = t.first[static_cast<size_t>(j1)] - base;
         project_samples(samples, x, y, z, sx, sy);
-        runs.add_all(sx, sy, z, samples);
+        if constexpr (drop_repeats) {
+            if (wide)
+                runs.add_all_avx2(sx, sy, z, samples);
+            else
+                runs.add_all(sx, sy, z, samples);
+        } else {
+            runs.add_all(sx, sy, z, samples);
+        }
     }
     runs.end();
 }

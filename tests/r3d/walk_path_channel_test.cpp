@@ -2,6 +2,7 @@
 // into a grey frame gives each of its colour bytes.
 #include "r3d/face_walk.h"
 
+#include "gfx/vector_lanes.h"
 #include "tests/r3d/object_fixture.h"
 #include "tests/support/render_size_scope.h"
 
@@ -48,36 +49,46 @@ TEST(WalkPathDrawChannel, GivesEachByteWhatTheGreyFrameGetsInEveryChannel)
         {"wide box: long pieces, many beyond the frame", 300.0f, 80.0f, 40.0f, 0.0f, -100},
         {"runs broken at depth 40 that start again on the pixel they left", 45.0f, 0.1f, 20.0f, 0.0f, 255},
     };
+    // Each row with the samples joined one at a time and, where the processor has them, four.
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
     std::vector<std::array<float, 3>> none(120, {0, 0, 0});
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.what);
-        object_fixture f(none, {});
-        place_in_box(f, r.depth, r.wide, r.deep);
-        // A grey picture of every byte value, so that blends that only keep a byte show. The
-        // curves are drawn one after another over it, each compared when drawn, before later
-        // curves can cover what it did.
-        std::vector<uint32_t> frame(static_cast<size_t>(w) * (h + 1), 0);
-        std::vector<uint8_t> plane(static_cast<size_t>(w) * h);
-        for (size_t i = 0; i < plane.size(); ++i) {
-            plane[i] = static_cast<uint8_t>(i * 7 + i / w);
-            frame[i] = plane[i] * 0x010101u;
-        }
-        int differ = 0;
-        for (int walk_start = 0; walk_start < 100; ++walk_start) {
-            std::vector<int32_t> walk(16);
-            for (size_t i = 0; i < walk.size(); ++i)
-                walk[i] = static_cast<int32_t>((walk_start * 13 + i * 29) % none.size());
-            obj3d_walk_path_draw(frame.data(), &f.obj, walk.data(), 16, r.level, r.time, 32);
-            obj3d_walk_path_draw_channel(plane.data(), &f.obj, walk.data(), 16, r.level, r.time, 32);
+    for (const auto most : {vector_lanes::lanes::sse2, vector_lanes::lanes::avx512}) {
+        vector_lanes::set_widest_lanes(most);
+        for (const row &r : rows) {
+            SCOPED_TRACE(testing::Message() << r.what << (most == vector_lanes::lanes::sse2 ? ", one" : ", widest"));
+            object_fixture f(none, {});
+            place_in_box(f, r.depth, r.wide, r.deep);
+            // A grey picture of every byte value, so that blends that only keep a byte show. The
+            // curves are drawn one after another over it, each compared when drawn, before later
+            // curves can cover what it did.
+            std::vector<uint32_t> frame(static_cast<size_t>(w) * (h + 1), 0);
+            std::vector<uint8_t> plane(static_cast<size_t>(w) * h);
             for (size_t i = 0; i < plane.size(); ++i) {
-                differ += frame[i] != plane[i] * 0x010101u;
-                frame[i] = plane[i] * 0x010101u; // the next curve from the same picture
+                plane[i] = static_cast<uint8_t>(i * 7 + i / w);
+                frame[i] = plane[i] * 0x010101u;
             }
+            int differ = 0;
+            // Walks of 16 entries as the face callbacks draw them, and of 32, whose curves of up
+            // to 580 samples are handed over in several runs.
+            for (const int32_t m : {16, 32})
+                for (int walk_start = 0; walk_start < 100; ++walk_start) {
+                    std::vector<int32_t> walk(static_cast<size_t>(m));
+                    for (size_t i = 0; i < walk.size(); ++i)
+                        walk[i] = static_cast<int32_t>((walk_start * 13 + i * 29) % none.size());
+                    obj3d_walk_path_draw(frame.data(), &f.obj, walk.data(), m, r.level, r.time, 32);
+                    obj3d_walk_path_draw_channel(plane.data(), &f.obj, walk.data(), m, r.level, r.time, 32);
+                    for (size_t i = 0; i < plane.size(); ++i) {
+                        differ += frame[i] != plane[i] * 0x010101u;
+                        frame[i] = plane[i] * 0x010101u; // the next curve from the same picture
+                    }
+                }
+            int changed = 0;
+            for (size_t i = 0; i < plane.size(); ++i)
+                changed += plane[i] != static_cast<uint8_t>(i * 7 + i / w);
+            EXPECT_EQ(differ, 0);
+            EXPECT_GT(changed, 50) << "the curves must draw";
         }
-        int changed = 0;
-        for (size_t i = 0; i < plane.size(); ++i)
-            changed += plane[i] != static_cast<uint8_t>(i * 7 + i / w);
-        EXPECT_EQ(differ, 0);
-        EXPECT_GT(changed, 50) << "the curves must draw";
     }
 }
