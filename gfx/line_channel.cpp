@@ -23,15 +23,25 @@ struct strip_lanes {
 // The weights of the pixel pairs of eight positions: the keep weights k1, k2 of the first and
 // second pixel, and the colour's share c = colour * (0xFFFF - k) >> 16 of each.
 struct eight_weights {
-    alignas(16) uint16_t k1[8], c1[8], k2[8], c2[8];
+    alignas(16) uint32_t k1[8], c1[8], k2[8], c2[8];
 };
+
+// Stores the eight 16-bit lanes of v as 32-bit values.
+inline void store_widened(uint32_t *to, __m128i v)
+{
+    const __m128i zero = _mm_setzero_si128();
+    _mm_store_si128(reinterpret_cast<__m128i *>(to), _mm_unpacklo_epi16(v, zero));
+    _mm_store_si128(reinterpret_cast<__m128i *>(to + 4), _mm_unpackhi_epi16(v, zero));
+}
 
 // Blends the pairs of positions 1..d (d > 0) of a walk along the major axis from major
 // coordinate a0 at minor coordinate b0, the minor coordinate moving by step (16.16) per
 // position: each pixel becomes c + (old * k >> 16), the pair's second pixel one step further
-// along the minor axis.
+// along the minor axis. Inlined into the strip's loop: most walks are a few positions long,
+// and a call for each costs a good part of what its blends cost.
 template <bool x_major>
-void walk_pairs(uint8_t *plane, int64_t w, int32_t a0, int32_t d, int32_t b0, int64_t step, const strip_lanes &lanes)
+[[gnu::always_inline]] inline void walk_pairs(uint8_t *plane, int64_t w, int32_t a0, int32_t d, int32_t b0,
+                                              int64_t step, const strip_lanes &lanes)
 {
     const int64_t major_step = x_major ? 1 : w, minor_step = x_major ? w : 1;
     // The fraction of position p is the low 16 bits of b0 * 65536 + p * step, that is of
@@ -47,18 +57,21 @@ void walk_pairs(uint8_t *plane, int64_t w, int32_t a0, int32_t d, int32_t b0, in
         const __m128i g = _mm_xor_si128(f, ones);
         const __m128i k1 = _mm_add_epi16(f, _mm_mulhi_epu16(lanes.a8, g));
         const __m128i k2 = _mm_add_epi16(g, _mm_mulhi_epu16(lanes.a8, f));
-        _mm_store_si128(reinterpret_cast<__m128i *>(wt.k1), k1);
-        _mm_store_si128(reinterpret_cast<__m128i *>(wt.k2), k2);
-        _mm_store_si128(reinterpret_cast<__m128i *>(wt.c1), _mm_mulhi_epu16(lanes.colour, _mm_xor_si128(k1, ones)));
-        _mm_store_si128(reinterpret_cast<__m128i *>(wt.c2), _mm_mulhi_epu16(lanes.colour, _mm_xor_si128(k2, ones)));
+        store_widened(wt.k1, k1);
+        store_widened(wt.k2, k2);
+        store_widened(wt.c1, _mm_mulhi_epu16(lanes.colour, _mm_xor_si128(k1, ones)));
+        store_widened(wt.c2, _mm_mulhi_epu16(lanes.colour, _mm_xor_si128(k2, ones)));
+        // The blends below take the weights from memory, where a multiply or an add reads its
+        // operand in the same instruction, rather than from the lanes one extraction at a time.
+        asm("" : "+m"(wt));
         f = _mm_add_epi16(f, f_step);
         const int32_t n = std::min(8, d - p + 1);
         for (int32_t j = 0; j < n; ++j) {
             m += step;
             major += major_step;
             uint8_t *px = major + (m >> 16) * minor_step;
-            px[0] = static_cast<uint8_t>(wt.c1[j] + ((px[0] * uint32_t{wt.k1[j]}) >> 16));
-            px[minor_step] = static_cast<uint8_t>(wt.c2[j] + ((px[minor_step] * uint32_t{wt.k2[j]}) >> 16));
+            px[0] = static_cast<uint8_t>(wt.c1[j] + ((px[0] * wt.k1[j]) >> 16));
+            px[minor_step] = static_cast<uint8_t>(wt.c2[j] + ((px[minor_step] * wt.k2[j]) >> 16));
         }
     }
 }
@@ -114,37 +127,56 @@ void line_aa_strip_channel(uint8_t *plane, std::span<const line_point> points, u
     const uint32_t a = 255u - alpha;
     const strip_lanes lanes{_mm_set1_epi16(static_cast<int16_t>(a << 8)), _mm_set1_epi16(colour)};
     // The pair of a one-step piece sits on a whole pixel (fraction 0): keep weights
-    // (255 - alpha) * 0xFFFF >> 8 and 0xFFFF.
+    // (255 - alpha) * 0xFFFF >> 8 and 0xFFFF, at the end with the larger major coordinate (x
+    // when the step is along x alone, else y). A single point blends the pair at its start
+    // with keep weight 0x10000, which gives every byte back unchanged. The nine pieces of at
+    // most one step are looked up by their step, (dx + 1) * 3 + dy + 1.
     const uint32_t k1_whole = (a * 0xFFFFu) >> 8;
     const uint32_t c1_whole = (colour * (0xFFFFu - k1_whole)) >> 16;
+    struct one_step {
+        int64_t next; // from the pair's first pixel to its second
+        uint32_t k1, c1, k2;
+        bool at_end;
+    };
+    one_step steps[9];
+    for (int k = 0; k < 9; ++k) {
+        const int32_t dx = k / 3 - 1, dy = k % 3 - 1;
+        const bool moved = dx != 0 || dy != 0;
+        steps[k] = {dy == 0 ? w : 1, moved ? k1_whole : 0x10000u, moved ? c1_whole : 0u, moved ? 0xFFFFu : 0x10000u,
+                    dy > 0 || (dy == 0 && dx > 0)};
+    }
+    if (points.empty())
+        return;
+    // Each point's place in the frame is worked out once, for the pieces on both its sides.
+    auto in_frame = [&](int32_t x, int32_t y) {
+        return (static_cast<uint32_t>(x) <= last_x) & (static_cast<uint32_t>(y) <= last_y);
+    };
+    int32_t x0 = points[0].x, y0 = points[0].y;
+    int64_t at0 = int64_t{y0} * w + x0;
+    bool in0 = in_frame(x0, y0);
     for (size_t i = 1; i < points.size(); ++i) {
-        const int32_t x0 = points[i - 1].x, y0 = points[i - 1].y, x1 = points[i].x, y1 = points[i].y;
-        const bool inside = (static_cast<uint32_t>(x0) <= last_x) & (static_cast<uint32_t>(x1) <= last_x) &
-                            (static_cast<uint32_t>(y0) <= last_y) & (static_cast<uint32_t>(y1) <= last_y);
-        if (!inside) {
+        const int32_t x1 = points[i].x, y1 = points[i].y;
+        const int64_t at1 = int64_t{y1} * w + x1;
+        const bool in1 = in_frame(x1, y1);
+        const int32_t dx = x1 - x0, dy = y1 - y0;
+        if (!(in0 & in1)) {
             // Most such pieces of a curve lie wholly beyond one edge of the frame, where the
             // clipper would reject them.
             const bool beyond = ((x0 < 0) & (x1 < 0)) | ((x0 >= width) & (x1 >= width)) | ((y0 < 0) & (y1 < 0)) |
                                 ((y0 >= height) & (y1 >= height));
             if (!beyond)
                 cut_piece(plane, w, x0, y0, x1, y1, lanes);
-            continue;
-        }
-        const int32_t dx = x1 - x0, dy = y1 - y0;
-        if (static_cast<uint32_t>(dx + 1) > 2 || static_cast<uint32_t>(dy + 1) > 2) {
+        } else if (static_cast<uint32_t>(dx + 1) > 2 || static_cast<uint32_t>(dy + 1) > 2) {
             walk_piece(plane, w, x0, y0, x1, y1, lanes);
-            continue;
+        } else {
+            const one_step &s = steps[(dx + 1) * 3 + dy + 1];
+            uint8_t *px = plane + (s.at_end ? at1 : at0);
+            px[0] = static_cast<uint8_t>(s.c1 + ((px[0] * s.k1) >> 16));
+            px[s.next] = static_cast<uint8_t>((px[s.next] * s.k2) >> 16);
         }
-        // At most one step: the pair at the end with the larger major coordinate (x when the
-        // step is along x alone, else y). A single point blends the pair at its start with
-        // keep weight 0x10000, which gives every byte back unchanged.
-        const int32_t at_end = -static_cast<int32_t>((dy > 0) | ((dy == 0) & (dx > 0)));
-        uint8_t *px = plane + (y0 + (dy & at_end)) * w + (x0 + (dx & at_end));
-        const int64_t next = dy == 0 ? w : 1;
-        const uint32_t moved = -static_cast<uint32_t>((dx | dy) != 0);
-        const uint32_t k1 = (k1_whole & moved) | (0x10000u & ~moved), c1 = c1_whole & moved;
-        const uint32_t k2 = (0xFFFFu & moved) | (0x10000u & ~moved);
-        px[0] = static_cast<uint8_t>(c1 + ((px[0] * k1) >> 16));
-        px[next] = static_cast<uint8_t>((px[next] * k2) >> 16);
+        x0 = x1;
+        y0 = y1;
+        at0 = at1;
+        in0 = in1;
     }
 }

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -156,34 +158,125 @@ void project_samples(int32_t count, const float *x, const float *y, float *z, in
 }
 
 // Samples deeper than 40 in a row are joined: each such run is handed to draw_run, a long run
-// in parts that share their end points.
-template <class run_drawer>
+// in parts that share their end points. With drop_repeats a sample on the pixel of the one
+// before it in the run is left out: the piece between them has no length, and a piece of no
+// length drawn without its first position draws nothing.
+template <class run_drawer, bool drop_repeats>
 struct strip_runs {
+    // Where no run is open: no sample lies there, since their coordinates are held within
+    // +-2^30.
+    static constexpr line_point none = {INT32_MAX, INT32_MAX};
+
     run_drawer draw_run;
     line_point run[256]; // left unset: only the first held are read
     size_t held = 0;
+    line_point last = none; // the run's last sample
 
     explicit strip_runs(run_drawer drawer) : draw_run(drawer) {}
 
     void draw() { draw_run(std::span<const line_point>(run, held)); }
-    void add(int32_t x, int32_t y, float depth)
-    {
-        if (depth > 40.0f) {
-            if (held == std::size(run)) {
-                draw();
-                run[0] = run[held - 1];
-                held = 1;
-            }
-            run[held++] = {x, y};
-            return;
-        }
-        end();
-    }
     void end()
     {
         if (held > 1)
             draw();
         held = 0;
+        last = none;
+    }
+    // Adds samples 0..count - 1 (screen positions sx, sy and depths z) to the runs.
+    void add_all(const int32_t *sx, const int32_t *sy, const float *z, int32_t count)
+    {
+        size_t n = held;
+        line_point at = last;
+        add_one_by_one(sx, sy, z, count, n, at);
+        held = n;
+        last = at;
+    }
+
+    // add_all four samples at a time where all four lie deeper than 40 and the run has room
+    // for them: the samples on the pixel of the one before them are packed out by a shuffle.
+    __attribute__((target("avx2"))) void add_all_avx2(const int32_t *sx, const int32_t *sy, const float *z,
+                                                      int32_t count)
+    {
+        static_assert(drop_repeats);
+        size_t n = held;
+        line_point at = last;
+        int32_t k = 0;
+        for (; k + 4 <= count; k += 4) {
+            const bool deep = _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(z + k), _mm_set1_ps(40.0f))) == 0xF;
+            if (!deep || n + 4 > std::size(run)) {
+                add_one_by_one(sx + k, sy + k, z + k, 4, n, at);
+                continue;
+            }
+            const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sx + k));
+            const __m128i ys = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sy + k));
+            const __m256i points = _mm256_set_m128i(_mm_unpackhi_epi32(xs, ys), _mm_unpacklo_epi32(xs, ys));
+            // Each sample beside the one before it: the last of the run for the first.
+            const __m256i before = _mm256_blend_epi32(_mm256_permute4x64_epi64(points, _MM_SHUFFLE(2, 1, 0, 0)),
+                                                      _mm256_set1_epi64x(std::bit_cast<int64_t>(at)), 0x03);
+            const auto same = static_cast<unsigned>(
+                _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(points, before))));
+            const unsigned kept = ~same & 0xFu;
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(run + n),
+                                _mm256_permutevar8x32_epi32(points, _mm256_load_si256(&packed_lanes.of[kept])));
+            n += static_cast<size_t>(std::popcount(kept));
+            at = std::bit_cast<line_point>(_mm256_extract_epi64(points, 3));
+        }
+        add_one_by_one(sx + k, sy + k, z + k, count - k, n, at);
+        held = n;
+        last = at;
+    }
+
+private:
+    // For each set of kept lanes of four points (bit i for lane i), the 32-bit lanes that
+    // gather the kept points to the front, in order.
+    struct lane_packs {
+        __m256i of[16];
+        lane_packs() : of{}
+        {
+            for (unsigned kept = 0; kept < 16; ++kept) {
+                alignas(32) int32_t lanes[8] = {};
+                int to = 0;
+                for (int lane = 0; lane < 4; ++lane)
+                    if (kept >> lane & 1u) {
+                        lanes[2 * to] = 2 * lane;
+                        lanes[2 * to + 1] = 2 * lane + 1;
+                        ++to;
+                    }
+                std::memcpy(&of[kept], lanes, sizeof lanes);
+            }
+        }
+    };
+    static inline const lane_packs packed_lanes;
+
+    // Adds the samples one at a time, the run's length and last sample in n and at, kept in
+    // registers between the calls that draw.
+    void add_one_by_one(const int32_t *sx, const int32_t *sy, const float *z, int32_t count, size_t &n,
+                        line_point &at)
+    {
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t x = sx[k], y = sy[k];
+            if (!(z[k] > 40.0f)) {
+                held = n;
+                end();
+                n = 0;
+                at = none;
+                continue;
+            }
+            if (n == std::size(run)) {
+                held = n;
+                draw();
+                run[0] = run[n - 1];
+                n = 1;
+            }
+            run[n] = {x, y};
+            if constexpr (drop_repeats) {
+                // Without a branch: about half the samples of a near curve repeat a pixel.
+                n += static_cast<size_t>((x != at.x) | (y != at.y));
+                at = {x, y};
+            } else {
+                ++n;
+            }
+        }
     }
 };
 
@@ -235,7 +328,7 @@ const float *fan_factors(float time, int count, float *own)
 }
 
 // The path's runs, each handed to draw_run with the path's alpha.
-template <class run_drawer>
+template <bool drop_repeats, class run_drawer>
 void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t level, float time, int32_t n,
                run_drawer draw_run)
 {
@@ -282,7 +375,8 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
         return;
     const step_samples &t = samples_of(depth < 1000.0f ? 0.05f : depth < 5000.0f ? 0.1f : 0.2f);
     const auto alpha = static_cast<uint8_t>((int64_t{level} * 128) >> 8);
-    strip_runs runs{[&](std::span<const line_point> run) { draw_run(run, alpha); }};
+    const auto draw_with_alpha = [&](std::span<const line_point> run) { draw_run(run, alpha); };
+    strip_runs<decltype(draw_with_alpha), drop_repeats> runs{draw_with_alpha};
     // The segments a few at a time: their samples, then their pixels, then the runs.
     constexpr int32_t room = 512;
     const int32_t per_block = std::max<int32_t>(1, (room - sample_padding) / std::max<int32_t>(1, t.longest + 2));
@@ -302,8 +396,14 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
         }
         const int32_t samples = t.first[static_cast<size_t>(j1)] - base;
         project_samples(samples, x, y, z, sx, sy);
-        for (int32_t k = 0; k < samples; ++k)
-            runs.add(sx[k], sy[k], z[k]);
+        if constexpr (drop_repeats) {
+            if (wide)
+                runs.add_all_avx2(sx, sy, z, samples);
+            else
+                runs.add_all(sx, sy, z, samples);
+        } else {
+            runs.add_all(sx, sy, z, samples);
+        }
     }
     runs.end();
 }
@@ -314,13 +414,14 @@ void obj3d_walk_path_draw(uint32_t *dst, obj3d *object, const int32_t *walk, int
                           int32_t n, decltype(&line_aa_strip) strip)
 {
     static const uint8_t white[3] = {255, 255, 255};
-    draw_path(object, walk, m, level, time, n,
-              [&](std::span<const line_point> run, uint8_t alpha) { strip(dst, run, white, alpha); });
+    draw_path<false>(object, walk, m, level, time, n,
+                     [&](std::span<const line_point> run, uint8_t alpha) { strip(dst, run, white, alpha); });
 }
 
 void obj3d_walk_path_draw_channel(uint8_t *plane, const obj3d *object, const int32_t *walk, int32_t m, int32_t level,
                                   float time, int32_t n)
 {
-    draw_path(object, walk, m, level, time, n,
-              [&](std::span<const line_point> run, uint8_t alpha) { line_aa_strip_channel(plane, run, 255, alpha); });
+    draw_path<true>(object, walk, m, level, time, n, [&](std::span<const line_point> run, uint8_t alpha) {
+        line_aa_strip_channel(plane, run, 255, alpha);
+    });
 }
