@@ -1,6 +1,7 @@
 // Line walks, the antialiased pixel pair and the segment clipper.
 #include "gfx/line.h"
 #include "gfx/line_rows_wide.h"
+#include "gfx/line_seen_rows.h"
 #include "gfx/line_weak.h"
 
 #include "gfx/picture.h"
@@ -983,16 +984,23 @@ void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi,
         const int32_t left = std::min(minor_first, minor_last), right = std::max(minor_first, minor_last) + 1;
         if (!seen_in_columns(left, right))
             return;
-        if (wk.step % 65536 == 0) {
+        // Only the walk's rows in which one of its columns has a seen pixel can hold a pair
+        // that touches one. The pair of row y lies on columns x and x + 1: seen when bit
+        // y - lo of either column's seen rows is set.
+        uint32_t rows = seen_rows_in_columns(widening.seen_before.data(), widening.seen_rows.data(), left, right) &
+                        row_bits(wk.major0 + first - lo, wk.major0 + last - lo);
+        // A walk along a column or at 45 degrees with many such rows (the first column is seen
+        // on every row) is drawn whole in the band by the quicker fixed-stride body.
+        constexpr int few_rows = 8;
+        if (wk.step % 65536 == 0 && __builtin_popcount(rows) > few_rows) {
             aa_positions_in_rows(dst, wk, lo, hi, rgb, colour16, a);
             return;
         }
-        // The pair of row y lies on columns x and x + 1: seen when bit y - lo of either
-        // column's seen rows is set.
         const uint32_t *rows_seen = widening.seen_in_column.data();
-        for (int32_t p = first; p <= last; ++p) {
-            const position pos = position_at(wk, p);
-            if ((((rows_seen[pos.x] | rows_seen[pos.x + 1]) >> (pos.y - lo)) & 1) == 0)
+        for (; rows != 0; rows &= rows - 1) {
+            const int32_t row = __builtin_ctz(rows);
+            const position pos = position_at(wk, lo + row - wk.major0);
+            if ((((rows_seen[pos.x] | rows_seen[pos.x + 1]) >> row) & 1) == 0)
                 continue;
             uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
             const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(px));
