@@ -1,6 +1,7 @@
 // Line walks, the antialiased pixel pair and the segment clipper.
 #include "gfx/line.h"
 #include "gfx/line_rows_wide.h"
+#include "gfx/line_seen_columns.h"
 #include "gfx/line_seen_rows.h"
 #include "gfx/line_weak.h"
 
@@ -1028,12 +1029,15 @@ void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi,
     // its column's seen rows is set; rows outside the band have no bit.
     const int32_t *columns = widening.seen_columns.data();
     const uint64_t *rows_seen = widening.seen_rows.data();
-    const auto count = static_cast<int32_t>(widening.seen_columns.size());
-    for (int32_t k = widening.seen_before[static_cast<size_t>(first_column)]; k < count && columns[k] <= last_column; ++k) {
-        const int32_t x = columns[k];
+    thread_local std::vector<int32_t> hits;
+    hits.resize(widening.seen_columns.size());
+    const int32_t hit_count = line_seen_columns_hit(
+        columns, rows_seen, widening.seen_before[static_cast<size_t>(first_column)],
+        widening.seen_before[static_cast<size_t>(last_column) + 1], wk.major0, wk.m0, wk.step, lo, hits.data());
+    for (int32_t i = 0; i < hit_count; ++i) {
+        const int32_t x = columns[hits[static_cast<size_t>(i)]];
         const position pos = position_at(wk, x - wk.major0);
-        const auto bit = static_cast<uint32_t>(pos.y - lo + 1);
-        if (bit <= static_cast<uint32_t>(batch_band_rows + 1) && ((rows_seen[k] >> bit) & 3) != 0) {
+        {
             const bool upper = pos.y >= lo, lower = pos.y + 1 <= hi;
             uint32_t *px = dst + int64_t{pos.y} * w + x;
             const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(px[0])),
