@@ -643,6 +643,14 @@ struct batch_work {
 
 thread_local batch_work batch;
 
+// The rows of a walk's pixels: its major range, or its minor range and the row below.
+void rows_of(const line_walk &wk, int32_t &top, int32_t &bottom)
+{
+    const int32_t a = position_at(wk, 0).y, b = position_at(wk, wk.d).y;
+    top = std::min(a, b);
+    bottom = std::max(a, b) + (wk.x_major ? 1 : 0);
+}
+
 // Sorts the walks of a batch's segments into bands of rows (see batch_work); returns the
 // number of bands.
 int32_t batch_prepare(std::span<const line_segment> segments)
@@ -655,12 +663,6 @@ int32_t batch_prepare(std::span<const line_segment> segments)
             continue;
         batch.walks.push_back(walk_of(s.x0, s.y0, s.x1, s.y1));
     }
-    // The rows of a walk's pixels: its major range, or its minor range and the row below.
-    auto rows_of = [](const line_walk &wk, int32_t &top, int32_t &bottom) {
-        const int32_t a = position_at(wk, 0).y, b = position_at(wk, wk.d).y;
-        top = std::min(a, b);
-        bottom = std::max(a, b) + (wk.x_major ? 1 : 0);
-    };
     const int32_t bands = (h + batch_band_rows - 1) / batch_band_rows;
     batch.band_start.assign(static_cast<size_t>(bands) + 1, 0);
     for (const line_walk &wk : batch.walks) {
@@ -772,15 +774,30 @@ void collect_sloped_weak_blends(const line_walk &wk, int32_t w)
     }
 }
 
-// Hands the weak blends of every sloped walk to their bands.
+// The walks along a row or column or at 45 degrees, by band: the indices of those that reach
+// the band, in batch order, so that counting a band's weak blends reads only them.
+thread_local std::vector<std::vector<int32_t>> whole_pixel_walks_in_band;
+
+// Hands the weak blends of every sloped walk to their bands, and the other walks to the lists
+// of the bands they reach.
 void collect_weak_blends(int32_t w, int32_t bands)
 {
     sloped_weak_in_band.resize(static_cast<size_t>(bands));
     for (std::vector<int32_t> &in_band : sloped_weak_in_band)
         in_band.clear();
-    for (const line_walk &wk : batch.walks) {
-        if (wk.step % 65536 != 0)
+    whole_pixel_walks_in_band.resize(static_cast<size_t>(bands));
+    for (std::vector<int32_t> &in_band : whole_pixel_walks_in_band)
+        in_band.clear();
+    for (size_t i = 0; i < batch.walks.size(); ++i) {
+        const line_walk &wk = batch.walks[i];
+        if (wk.step % 65536 != 0) {
             collect_sloped_weak_blends(wk, w);
+            continue;
+        }
+        int32_t top, bottom;
+        rows_of(wk, top, bottom);
+        for (int32_t b = top / batch_band_rows; b <= bottom / batch_band_rows; ++b)
+            whole_pixel_walks_in_band[static_cast<size_t>(b)].push_back(static_cast<int32_t>(i));
     }
 }
 
@@ -853,11 +870,8 @@ void count_band_weak_blends(int32_t b, int32_t lo, int32_t hi, bool heavy)
         widening.heavy.assign(pixels, 0);
     widening.heavy_all_zero = !heavy;
     const counted_band band{lo, hi, w, heavy};
-    for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e) {
-        const line_walk &wk = batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])];
-        if (wk.step % 65536 == 0)
-            count_whole_pixel_walk(wk, band);
-    }
+    for (const int32_t i : whole_pixel_walks_in_band[static_cast<size_t>(b)])
+        count_whole_pixel_walk(batch.walks[static_cast<size_t>(i)], band);
     for (const int32_t at : sloped_weak_in_band[static_cast<size_t>(b)])
         ++widening.weak[static_cast<size_t>(at)];
 }
