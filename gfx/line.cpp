@@ -778,8 +778,15 @@ void collect_sloped_weak_blends(const line_walk &wk, int32_t w)
 // the band, in batch order, so that counting a band's weak blends reads only them.
 thread_local std::vector<std::vector<int32_t>> whole_pixel_walks_in_band;
 
+// The columns of each walk's pixels, first to last, in the batch's order of walks: a band's
+// walks that reach none of its columns with a seen pixel are passed over by these alone.
+struct column_span {
+    int32_t left, right;
+};
+thread_local std::vector<column_span> walk_columns;
+
 // Hands the weak blends of every sloped walk to their bands, and the other walks to the lists
-// of the bands they reach.
+// of the bands they reach; notes the columns of every walk.
 void collect_weak_blends(int32_t w, int32_t bands)
 {
     sloped_weak_in_band.resize(static_cast<size_t>(bands));
@@ -788,8 +795,11 @@ void collect_weak_blends(int32_t w, int32_t bands)
     whole_pixel_walks_in_band.resize(static_cast<size_t>(bands));
     for (std::vector<int32_t> &in_band : whole_pixel_walks_in_band)
         in_band.clear();
+    walk_columns.resize(batch.walks.size());
     for (size_t i = 0; i < batch.walks.size(); ++i) {
         const line_walk &wk = batch.walks[i];
+        const position first = position_at(wk, 0), last = position_at(wk, wk.d);
+        walk_columns[i] = {std::min(first.x, last.x), std::max(first.x, last.x) + (wk.x_major ? 0 : 1)};
         if (wk.step % 65536 != 0) {
             collect_sloped_weak_blends(wk, w);
             continue;
@@ -1220,9 +1230,11 @@ void line_aa_batch_widened(uint32_t *dst, std::span<const line_segment> segments
             std::fill(sure.begin(), sure.end(), 0);
             batch_draw_band(dst, b, rgb, colour16, a);
         } else {
-            for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e)
-                draw_where_seen(dst, batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])], lo, hi,
-                                rgb, colour16, a);
+            for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e) {
+                const auto walk = static_cast<size_t>(batch.entries[static_cast<size_t>(e)]);
+                if (seen_in_columns(walk_columns[walk].left, walk_columns[walk].right))
+                    draw_where_seen(dst, batch.walks[walk], lo, hi, rgb, colour16, a);
+            }
         }
         for (int32_t y = lo; y <= hi; ++y)
             widen_row_after(dst + int64_t{y} * w, sure.data() + static_cast<size_t>(y - lo) * w, w);
