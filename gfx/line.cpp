@@ -1,6 +1,8 @@
 // Line walks, the antialiased pixel pair and the segment clipper.
 #include "gfx/line.h"
 #include "gfx/line_rows_wide.h"
+#include "gfx/line_seen_columns.h"
+#include "gfx/line_seen_rows.h"
 #include "gfx/line_weak.h"
 
 #include "gfx/picture.h"
@@ -641,6 +643,14 @@ struct batch_work {
 
 thread_local batch_work batch;
 
+// The rows of a walk's pixels: its major range, or its minor range and the row below.
+void rows_of(const line_walk &wk, int32_t &top, int32_t &bottom)
+{
+    const int32_t a = position_at(wk, 0).y, b = position_at(wk, wk.d).y;
+    top = std::min(a, b);
+    bottom = std::max(a, b) + (wk.x_major ? 1 : 0);
+}
+
 // Sorts the walks of a batch's segments into bands of rows (see batch_work); returns the
 // number of bands.
 int32_t batch_prepare(std::span<const line_segment> segments)
@@ -653,12 +663,6 @@ int32_t batch_prepare(std::span<const line_segment> segments)
             continue;
         batch.walks.push_back(walk_of(s.x0, s.y0, s.x1, s.y1));
     }
-    // The rows of a walk's pixels: its major range, or its minor range and the row below.
-    auto rows_of = [](const line_walk &wk, int32_t &top, int32_t &bottom) {
-        const int32_t a = position_at(wk, 0).y, b = position_at(wk, wk.d).y;
-        top = std::min(a, b);
-        bottom = std::max(a, b) + (wk.x_major ? 1 : 0);
-    };
     const int32_t bands = (h + batch_band_rows - 1) / batch_band_rows;
     batch.band_start.assign(static_cast<size_t>(bands) + 1, 0);
     for (const line_walk &wk : batch.walks) {
@@ -770,15 +774,40 @@ void collect_sloped_weak_blends(const line_walk &wk, int32_t w)
     }
 }
 
-// Hands the weak blends of every sloped walk to their bands.
+// The walks along a row or column or at 45 degrees, by band: the indices of those that reach
+// the band, in batch order, so that counting a band's weak blends reads only them.
+thread_local std::vector<std::vector<int32_t>> whole_pixel_walks_in_band;
+
+// The columns of each walk's pixels, first to last, in the batch's order of walks: a band's
+// walks that reach none of its columns with a seen pixel are passed over by these alone.
+struct column_span {
+    int32_t left, right;
+};
+thread_local std::vector<column_span> walk_columns;
+
+// Hands the weak blends of every sloped walk to their bands, and the other walks to the lists
+// of the bands they reach; notes the columns of every walk.
 void collect_weak_blends(int32_t w, int32_t bands)
 {
     sloped_weak_in_band.resize(static_cast<size_t>(bands));
     for (std::vector<int32_t> &in_band : sloped_weak_in_band)
         in_band.clear();
-    for (const line_walk &wk : batch.walks) {
-        if (wk.step % 65536 != 0)
+    whole_pixel_walks_in_band.resize(static_cast<size_t>(bands));
+    for (std::vector<int32_t> &in_band : whole_pixel_walks_in_band)
+        in_band.clear();
+    walk_columns.resize(batch.walks.size());
+    for (size_t i = 0; i < batch.walks.size(); ++i) {
+        const line_walk &wk = batch.walks[i];
+        const position first = position_at(wk, 0), last = position_at(wk, wk.d);
+        walk_columns[i] = {std::min(first.x, last.x), std::max(first.x, last.x) + (wk.x_major ? 0 : 1)};
+        if (wk.step % 65536 != 0) {
             collect_sloped_weak_blends(wk, w);
+            continue;
+        }
+        int32_t top, bottom;
+        rows_of(wk, top, bottom);
+        for (int32_t b = top / batch_band_rows; b <= bottom / batch_band_rows; ++b)
+            whole_pixel_walks_in_band[static_cast<size_t>(b)].push_back(static_cast<int32_t>(i));
     }
 }
 
@@ -851,11 +880,8 @@ void count_band_weak_blends(int32_t b, int32_t lo, int32_t hi, bool heavy)
         widening.heavy.assign(pixels, 0);
     widening.heavy_all_zero = !heavy;
     const counted_band band{lo, hi, w, heavy};
-    for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e) {
-        const line_walk &wk = batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])];
-        if (wk.step % 65536 == 0)
-            count_whole_pixel_walk(wk, band);
-    }
+    for (const int32_t i : whole_pixel_walks_in_band[static_cast<size_t>(b)])
+        count_whole_pixel_walk(batch.walks[static_cast<size_t>(i)], band);
     for (const int32_t at : sloped_weak_in_band[static_cast<size_t>(b)])
         ++widening.weak[static_cast<size_t>(at)];
 }
@@ -983,16 +1009,23 @@ void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi,
         const int32_t left = std::min(minor_first, minor_last), right = std::max(minor_first, minor_last) + 1;
         if (!seen_in_columns(left, right))
             return;
-        if (wk.step % 65536 == 0) {
+        // Only the walk's rows in which one of its columns has a seen pixel can hold a pair
+        // that touches one. The pair of row y lies on columns x and x + 1: seen when bit
+        // y - lo of either column's seen rows is set.
+        uint32_t rows = seen_rows_in_columns(widening.seen_before.data(), widening.seen_rows.data(), left, right) &
+                        row_bits(wk.major0 + first - lo, wk.major0 + last - lo);
+        // A walk along a column or at 45 degrees with many such rows (the first column is seen
+        // on every row) is drawn whole in the band by the quicker fixed-stride body.
+        constexpr int few_rows = 8;
+        if (wk.step % 65536 == 0 && __builtin_popcount(rows) > few_rows) {
             aa_positions_in_rows(dst, wk, lo, hi, rgb, colour16, a);
             return;
         }
-        // The pair of row y lies on columns x and x + 1: seen when bit y - lo of either
-        // column's seen rows is set.
         const uint32_t *rows_seen = widening.seen_in_column.data();
-        for (int32_t p = first; p <= last; ++p) {
-            const position pos = position_at(wk, p);
-            if ((((rows_seen[pos.x] | rows_seen[pos.x + 1]) >> (pos.y - lo)) & 1) == 0)
+        for (; rows != 0; rows &= rows - 1) {
+            const int32_t row = __builtin_ctz(rows);
+            const position pos = position_at(wk, lo + row - wk.major0);
+            if ((((rows_seen[pos.x] | rows_seen[pos.x + 1]) >> row) & 1) == 0)
                 continue;
             uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
             const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(px));
@@ -1020,12 +1053,15 @@ void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi,
     // its column's seen rows is set; rows outside the band have no bit.
     const int32_t *columns = widening.seen_columns.data();
     const uint64_t *rows_seen = widening.seen_rows.data();
-    const auto count = static_cast<int32_t>(widening.seen_columns.size());
-    for (int32_t k = widening.seen_before[static_cast<size_t>(first_column)]; k < count && columns[k] <= last_column; ++k) {
-        const int32_t x = columns[k];
+    thread_local std::vector<int32_t> hits;
+    hits.resize(widening.seen_columns.size());
+    const int32_t hit_count = line_seen_columns_hit(
+        columns, rows_seen, widening.seen_before[static_cast<size_t>(first_column)],
+        widening.seen_before[static_cast<size_t>(last_column) + 1], wk.major0, wk.m0, wk.step, lo, hits.data());
+    for (int32_t i = 0; i < hit_count; ++i) {
+        const int32_t x = columns[hits[static_cast<size_t>(i)]];
         const position pos = position_at(wk, x - wk.major0);
-        const auto bit = static_cast<uint32_t>(pos.y - lo + 1);
-        if (bit <= static_cast<uint32_t>(batch_band_rows + 1) && ((rows_seen[k] >> bit) & 3) != 0) {
+        {
             const bool upper = pos.y >= lo, lower = pos.y + 1 <= hi;
             uint32_t *px = dst + int64_t{pos.y} * w + x;
             const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(px[0])),
@@ -1194,9 +1230,11 @@ void line_aa_batch_widened(uint32_t *dst, std::span<const line_segment> segments
             std::fill(sure.begin(), sure.end(), 0);
             batch_draw_band(dst, b, rgb, colour16, a);
         } else {
-            for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e)
-                draw_where_seen(dst, batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])], lo, hi,
-                                rgb, colour16, a);
+            for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e) {
+                const auto walk = static_cast<size_t>(batch.entries[static_cast<size_t>(e)]);
+                if (seen_in_columns(walk_columns[walk].left, walk_columns[walk].right))
+                    draw_where_seen(dst, batch.walks[walk], lo, hi, rgb, colour16, a);
+            }
         }
         for (int32_t y = lo; y <= hi; ++y)
             widen_row_after(dst + int64_t{y} * w, sure.data() + static_cast<size_t>(y - lo) * w, w);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <random>
@@ -457,6 +458,55 @@ TEST(LineAaBatchWidened, MarksEachBandsHeavierPixelsOfItsOwn)
         batch_then_widen(expected, segments, white);
         ASSERT_EQ(drawn.px, expected.px);
         EXPECT_EQ(drawn.at(10, 40), 0u);
+    });
+}
+
+TEST(LineAaBatchWidened, DrawsEveryBlendOfAPixelThatShowsOnRowsNearABandsEdge)
+{
+    // A light frame of two bands with pixels of 0 in columns 20, 41 and 70 on rows 9, 31, 32
+    // (the first band's last row and the second's first) and 50, which no line touches: the
+    // pixel right of each keeps the value the lines give it. Lines start or end there, or pass
+    // it along its column or at 45 degrees, in every direction that keeps off the pixel of 0:
+    // steep and flat ones, reaching it as the first or last row of a walk in a band, as the
+    // upper or lower pixel of a pair, one by one or among several in a walk's reach. Row lines
+    // over the other rows make the lines blend more pixels than the frame has, so the blends
+    // that cannot show are left out. The reference draws every line and then widens each row.
+    constexpr int32_t w = 96, h = 64;
+    const uint8_t white[3] = {255, 255, 255};
+    const std::array<int32_t, 3> zero_columns{20, 41, 70};
+    const std::array<int32_t, 4> zero_rows{9, 31, 32, 50};
+    const auto zero_row = [&](int32_t y) { return std::find(zero_rows.begin(), zero_rows.end(), y) != zero_rows.end(); };
+    std::vector<line_segment> segments;
+    for (int copy = 0; copy < 2; ++copy)
+        for (int32_t y = 0; y < h - 1; ++y)
+            if (!zero_row(y) && !zero_row(y + 1))
+                segments.push_back({0, y, w - 2, y});
+    std::mt19937 rng(1047);
+    for (int i = 0; i < 400; ++i) {
+        const int32_t x = zero_columns[rng() % zero_columns.size()] + 1, y = zero_rows[rng() % zero_rows.size()];
+        const auto reach = [&](int32_t most) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(most + 1)); };
+        const int32_t dx = reach(15), dy = reach(50) - 25, r = reach(12) + 1;
+        switch (rng() % 5) {
+        case 0: segments.push_back({x, y, x + dx, y + dy}); break;            // from the pixel
+        case 1: segments.push_back({x + dx, y + dy, x, y}); break;            // to it
+        case 2: segments.push_back({x, y - r, x, y + reach(12)}); break;      // along its column
+        case 3: segments.push_back({x + r, y + (rng() % 2 ? r : -r), x, y}); break; // at 45 degrees
+        default: segments.push_back({x, y - 1, x + 15, y - 1 + reach(14) - 7}); // the lower pixel of its pair
+        }
+    }
+    // Row lines from column 21 over the row above each row of 0s: their pairs' lower pixels
+    // (weight 0) keep the pixels of 0 at 0 and reach every such pixel's right neighbour.
+    for (const int32_t y : zero_rows)
+        segments.push_back({zero_columns[0] + 1, y - 1, w - 2, y - 1});
+    with_each_lane_width([&] {
+        test_frame drawn(w, h, 0x00C8C8C8), expected(w, h, 0x00C8C8C8);
+        for (const int32_t x : zero_columns)
+            for (const int32_t y : zero_rows)
+                drawn.at(x, y) = expected.at(x, y) = 0;
+        line_aa_batch_widened(drawn.data(), segments, white, 255);
+        batch_then_widen(expected, segments, white);
+        ASSERT_EQ(drawn.px, expected.px);
+        EXPECT_NE(drawn.at(21, 31), 0x00FFFFFFu); // right of a pixel of 0: the lines' bytes show
     });
 }
 
