@@ -377,6 +377,11 @@ uint16_t tri_small_coverage(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int3
     return small_coverage_of(x0, y0, x1, y1, x2, y2);
 }
 
+const uint16_t *tri_small_coverage_table()
+{
+    return small_coverage.data();
+}
+
 bool tri_small_boxes_drawn(int channel)
 {
     return r3d_channel_valid(channel) && frame_fits_tables();
