@@ -390,8 +390,10 @@ void extra3d_reveal_fills(uint32_t *frame, int c, std::span<obj3d_face *const> f
                 fill_unsettled(frame, c, settled, *face, f.dim);
             continue;
         }
-        const int32_t xs[3] = {(*face)->corner[0]->screen_x, (*face)->corner[1]->screen_x, (*face)->corner[2]->screen_x};
-        const int32_t ys[3] = {(*face)->corner[0]->screen_y, (*face)->corner[1]->screen_y, (*face)->corner[2]->screen_y};
+        // A small face in the frame takes its leaves from tables.
+        const obj3d_vertex *const *corner = (*face)->corner;
+        const int32_t xs[3] = {corner[0]->screen_x, corner[1]->screen_x, corner[2]->screen_x};
+        const int32_t ys[3] = {corner[0]->screen_y, corner[1]->screen_y, corner[2]->screen_y};
         if (extra3d_reveal_leaves_fill(frame, settled.bits(), xs, ys, f.n, f.grey[0]))
             continue;
         auto fill_leaf = [&](const extra3d_corner &p0, const extra3d_corner &p1, const extra3d_corner &p2) {

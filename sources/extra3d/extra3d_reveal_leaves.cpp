@@ -303,7 +303,8 @@ __attribute__((target("avx2"))) void fill_in_order_avx2(face_fill &f, uint32_t *
         uint64_t painted = 0;
         for (int32_t v = 0; v < vectors; ++v) {
             const __m256i c = _mm256_load_si256(reinterpret_cast<const __m256i *>(colour[row] + 8 * v));
-            const auto blank = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(c, none))));
+            const __m256 blank_lanes = _mm256_castsi256_ps(_mm256_cmpeq_epi32(c, none));
+            const auto blank = static_cast<uint32_t>(_mm256_movemask_ps(blank_lanes));
             painted |= uint64_t{~blank & 0xFFu} << (8 * v);
         }
         const uint64_t fresh = painted & f.open[row];
