@@ -256,9 +256,18 @@ __attribute__((target("avx2"))) int32_t displace_luma_row(uint32_t *out, const u
     const __m256i eight = _mm256_set1_epi32(8);
     const int32_t last_start = w * h - 8;
     __m256i at_xy = _mm256_add_epi32(_mm256_set1_epi32(y << 16), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i moving_bytes = _mm256_set1_epi32(0x00FFFFFF);
+    const uint32_t *src_row = src + int64_t{y} * w;
     int32_t x = 0;
     for (; x + 8 <= w; x += 8, at_xy = _mm256_add_epi32(at_xy, eight)) {
-        const __m256i bggr = _mm256_shuffle_epi8(load8(displacement + x), bgg_r);
+        const __m256i shift = load8(displacement + x);
+        // Eight pixels of displacement with B, G and R at 0 move nothing: their source pixels
+        // are those in the same place.
+        if (_mm256_testz_si256(shift, moving_bytes)) {
+            store8(out + x, load8(src_row + x));
+            continue;
+        }
+        const __m256i bggr = _mm256_shuffle_epi8(shift, bgg_r);
         const __m256i d = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_maddubs_epi16(bggr, ones), amount), 9);
         const __m256i at = _mm256_madd_epi16(_mm256_min_epu16(_mm256_add_epi16(at_xy, d), last), weights);
         // A smooth displacement fetches eight neighbours from two runs of eight source

@@ -28,9 +28,18 @@ WIDE512 int32_t displace_luma_row16(uint32_t *out, const uint32_t *displacement,
     const int32_t last_start = w * h - 16;
     __m512i at_xy = _mm512_add_epi32(_mm512_set1_epi32(y << 16),
                                      _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    const __m512i moving_bytes = _mm512_set1_epi32(0x00FFFFFF);
+    const uint32_t *src_row = src + int64_t{y} * w;
     int32_t x = 0;
     for (; x + 16 <= w; x += 16, at_xy = _mm512_add_epi32(at_xy, sixteen)) {
-        const __m512i bggr = _mm512_shuffle_epi8(_mm512_loadu_si512(displacement + x), bgg_r);
+        const __m512i shift = _mm512_loadu_si512(displacement + x);
+        // Sixteen pixels of displacement with B, G and R at 0 move nothing: their source
+        // pixels are those in the same place.
+        if (_mm512_test_epi32_mask(shift, moving_bytes) == 0) {
+            _mm512_storeu_si512(out + x, _mm512_loadu_si512(src_row + x));
+            continue;
+        }
+        const __m512i bggr = _mm512_shuffle_epi8(shift, bgg_r);
         const __m512i d = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_maddubs_epi16(bggr, ones), amount), 9);
         const __m512i at = _mm512_madd_epi16(_mm512_min_epu16(_mm512_add_epi16(at_xy, d), last), weights);
         // A smooth displacement fetches sixteen neighbours from two runs of sixteen source

@@ -186,6 +186,16 @@ bool corners_near_frame(const obj3d_face *face, int m)
     return true;
 }
 
+// True when every corner lies in the frame.
+bool corners_in_frame(const obj3d_face *face)
+{
+    const int32_t w = render_size.width, h = render_size.height;
+    for (const obj3d_vertex *c : face->corner)
+        if (c->screen_x < 0 || c->screen_x >= w || c->screen_y < 0 || c->screen_y >= h)
+            return false;
+    return true;
+}
+
 // The three edges in walking order (corner 0-1, 0-2, 1-2), clipped; returns how many are
 // left in the frame.
 int clipped_edges(const obj3d_face *face, edge out[3], row_range &rows)
@@ -227,12 +237,25 @@ bool scan(int channel, const obj3d_face *face, int m)
 // triangle (empty when no edge is left).
 bool scan_reached_rows(int channel, const obj3d_face *face, int m, row_range &rows)
 {
-    if (!r3d_channel_valid(channel) || !face || !frame_fits_tables() || !corners_near_frame(face, m))
+    if (!r3d_channel_valid(channel) || !face || !frame_fits_tables())
         return false;
     edge edges[3];
-    const int n = clipped_edges(face, edges, rows);
-    if (n == 0)
-        return true;
+    int n = 3;
+    if (m >= 1 && corners_in_frame(face)) {
+        // line_clip leaves an edge with both ends in the frame as it is.
+        const obj3d_vertex *p0 = face->corner[0], *p1 = face->corner[1], *p2 = face->corner[2];
+        edges[0] = {p0->screen_x, p0->screen_y, p1->screen_x, p1->screen_y};
+        edges[1] = {p0->screen_x, p0->screen_y, p2->screen_x, p2->screen_y};
+        edges[2] = {p1->screen_x, p1->screen_y, p2->screen_x, p2->screen_y};
+        rows.first = std::min({p0->screen_y, p1->screen_y, p2->screen_y});
+        rows.last = std::max({p0->screen_y, p1->screen_y, p2->screen_y});
+    } else {
+        if (!corners_near_frame(face, m))
+            return false;
+        n = clipped_edges(face, edges, rows);
+        if (n == 0)
+            return true;
+    }
     int32_t *left = r3d_edge_buffers.left[channel];
     int32_t *right = r3d_edge_buffers.right[channel];
     std::fill(left + rows.first, left + rows.last + 1, r3d_edge_empty_left);
@@ -391,6 +414,11 @@ uint16_t tri_small_coverage(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int3
     if (!in_box(x0) || !in_box(y0) || !in_box(x1) || !in_box(y1) || !in_box(x2) || !in_box(y2))
         return 0;
     return small_coverage_of(x0, y0, x1, y1, x2, y2);
+}
+
+const uint16_t *tri_small_coverage_table()
+{
+    return small_coverage.data();
 }
 
 bool tri_small_boxes_drawn(int channel)

@@ -62,6 +62,9 @@ constexpr int tri_small_box = 4;
 // of a box in the frame, lie in that box (0..3 each; else 0): bit 4 r + c for the pixel in
 // row r, column c of the box.
 uint16_t tri_small_coverage(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// The table behind tri_small_coverage, for callers that look up many triangles known to lie
+// in their box: entry x0 | y0 << 2 | x1 << 4 | y1 << 6 | x2 << 8 | y2 << 10 (4096 entries).
+const uint16_t *tri_small_coverage_table();
 
 // True when the flat fills on channel draw (the channel has tables and the frame fits them):
 // then a triangle whose corners lie in the frame within one box of tri_small_box x

@@ -1,6 +1,7 @@
 // The extra3d face callbacks that fill: flat tint and black masks, and the gradients that
 // the triangle subdivision imitates.
 #include "sources/extra3d/extra3d.h"
+#include "sources/extra3d/extra3d_reveal_leaves.h"
 
 #include "r3d/geometry.h"
 #include "r3d/settled_pixels.h"
@@ -200,6 +201,7 @@ void subdivide(uint32_t *frame, int c, const extra3d_corner &p0, const extra3d_c
 class settled_pixels {
 public:
     void reset() { record.reset(); }
+    r3d_settled_pixels &bits() { return record; }
 
     // True when the rectangle of the truncated corners lies in the frame with every pixel
     // settled. Every pixel that a fill of the triangle, or of triangles within it, sets lies
@@ -388,6 +390,12 @@ void extra3d_reveal_fills(uint32_t *frame, int c, std::span<obj3d_face *const> f
                 fill_unsettled(frame, c, settled, *face, f.dim);
             continue;
         }
+        // A small face in the frame takes its leaves from tables.
+        const obj3d_vertex *const *corner = (*face)->corner;
+        const int32_t xs[3] = {corner[0]->screen_x, corner[1]->screen_x, corner[2]->screen_x};
+        const int32_t ys[3] = {corner[0]->screen_y, corner[1]->screen_y, corner[2]->screen_y};
+        if (extra3d_reveal_leaves_fill(frame, settled.bits(), xs, ys, f.n, f.grey[0]))
+            continue;
         auto fill_leaf = [&](const extra3d_corner &p0, const extra3d_corner &p1, const extra3d_corner &p2) {
             // From depth 7 on every triangle is a leaf.
             if (small(p0, p1, p2, 7))

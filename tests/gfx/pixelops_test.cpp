@@ -95,6 +95,21 @@ void smooth_map(std::vector<uint32_t> &map, const params &q)
         }
 }
 
+// A map that moves few pixels: spots of one to three pixels every 29 (where the random
+// map's bytes stay, all of them or B, G or R alone), the rest with B, G and R at 0 and byte 3
+// as it was, so that runs of pixels that move nothing meet runs that move.
+void sparse_map(std::vector<uint32_t> &map, const params &q)
+{
+    const int32_t w = render_size.width, h = render_size.height;
+    const uint32_t kept[4] = {0xFFFFFFFFu, 0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u};
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t at = (x + 7 * y + q.extra) % 29;
+            uint32_t &px = map[size_t(y) * w + x];
+            px &= at < 1 + q.k % 3 ? kept[(x + y) % 4] : 0xFF000000u;
+        }
+}
+
 struct member {
     const char *name;
     std::function<void(buffers &, const params &)> fast, slow;
@@ -176,6 +191,15 @@ std::vector<member> members()
          },
          [](b &x, const p &q) {
              smooth_map(x.third, q);
+             ref::displace_luma(x.dst.data(), x.src.data(), x.third.data(), q.amount);
+         }},
+        {"displace_luma_sparse",
+         [](b &x, const p &q) {
+             sparse_map(x.third, q);
+             pix_displace_luma(x.dst.data(), x.src.data(), x.third.data(), q.amount);
+         },
+         [](b &x, const p &q) {
+             sparse_map(x.third, q);
              ref::displace_luma(x.dst.data(), x.src.data(), x.third.data(), q.amount);
          }},
         {"deinterlace_even", [](b &x, const p &) { pix_deinterlace_even(x.src.data(), x.dst.data(), render_size.width, render_size.height); },
