@@ -2,6 +2,7 @@
 // can still change it (see blend_replay.h for why that gives the same bytes).
 #include "gfx/blend_replay.h"
 
+#include "gfx/blend_replay_shares.h"
 #include "gfx/blit.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"
@@ -104,13 +105,6 @@ void lists_of(const blend_replay &r, bool stamps, tile_lists &l)
             });
 }
 
-// For a weight w of 1 .. 126, floor(w v / 127) for every byte v is the high half of v m with
-// m = ceil(w 65536 / 127) (as the wide constant-alpha body works it out).
-int16_t weight_multiplier(uint32_t w)
-{
-    return static_cast<int16_t>((w * 65536 + 126) / 127);
-}
-
 #define WIDE __attribute__((target("avx2"))) inline
 
 // One tile's pixels, tile x tile, row after row.
@@ -124,10 +118,11 @@ struct tile_work {
     std::vector<uint32_t> rows;              // per entry, the rows where it meets a pixel's run
 };
 
-// The mix of the stamps' row: rows 1 .. 126 by multipliers, 127 the source's colour.
+// The mix of the stamps' row: rows 1 .. 126 by the old byte's multiplier, 127 the source's
+// colour.
 struct mixer {
     bool copy;
-    __m256i of_s, of_d;
+    __m256i of_d;
 };
 
 WIDE __m256i mix8(const mixer &m, __m256i d, __m256i s)
@@ -135,12 +130,12 @@ WIDE __m256i mix8(const mixer &m, __m256i d, __m256i s)
     const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
     if (m.copy)
         return _mm256_blendv_epi8(d, s, colour);
+    // s is the source's part already (blend_replay_shares); the old byte's is added to it,
+    // and the two never carry out of a byte (their weights add up to 127).
     const __m256i bytes = _mm256_set1_epi16(0xFF);
-    const __m256i br = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(s, bytes), m.of_s),
-                                        _mm256_mulhi_epu16(_mm256_and_si256(d, bytes), m.of_d));
-    const __m256i ga = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_srli_epi16(s, 8), m.of_s),
-                                        _mm256_mulhi_epu16(_mm256_srli_epi16(d, 8), m.of_d));
-    return _mm256_blendv_epi8(d, _mm256_or_si256(br, _mm256_slli_epi16(ga, 8)), colour);
+    const __m256i br = _mm256_mulhi_epu16(_mm256_and_si256(d, bytes), m.of_d);
+    const __m256i ga = _mm256_mulhi_epu16(_mm256_srli_epi16(d, 8), m.of_d);
+    return _mm256_blendv_epi8(d, _mm256_add_epi8(_mm256_or_si256(br, _mm256_slli_epi16(ga, 8)), s), colour);
 }
 
 // All ones in the 32-bit lanes of the columns x0 .. x1 - 1 among 8 j .. 8 j + 7.
@@ -165,12 +160,13 @@ local_rect local(const blend_replay_op &op, int32_t bx, int32_t by)
 // eight-pixel steps of the tile's columns stay inside the picture's pixel block, so that they
 // can be loaded as they are (their lanes outside the stamp are not used).
 struct source_walk {
-    uintptr_t row0;
+    uintptr_t row0; // in the source's shares (blend_replay_shares)
     int64_t pitch;
     bool whole_steps;
 };
 
-source_walk source_of(const blend_replay &r, const blend_replay_op &op, const local_rect &lr, int32_t bx, int32_t by)
+source_walk source_of(const blend_replay &r, const uint32_t *shares, const blend_replay_op &op, const local_rect &lr,
+                      int32_t bx, int32_t by)
 {
     if (op.fill)
         return {0, 0, true};
@@ -179,7 +175,7 @@ source_walk source_of(const blend_replay &r, const blend_replay_op &op, const lo
     const int64_t row0 = int64_t{op.sy} + (by + lr.y0 - op.y0);
     const int64_t first = row0 * pw + column0 + 8 * (lr.x0 / 8);
     const int64_t end = (row0 + lr.y1 - 1 - lr.y0) * pw + column0 + 8 * ((lr.x1 - 1) / 8) + 8;
-    const auto base = reinterpret_cast<uintptr_t>(r.pic->pixels);
+    const auto base = reinterpret_cast<uintptr_t>(shares);
     return {base + static_cast<uintptr_t>((row0 * pw + column0) * 4), pw * 4, first >= 0 && end <= pw * r.pic->height};
 }
 
@@ -269,7 +265,7 @@ __attribute__((target("avx2"))) int32_t count_back(const blend_replay &r, const 
 // Runs the open pixels through their entries from count_back's start on, from the frame's
 // bytes where a pixel has all its entries counted, else twice: from 0 and from 255 in the
 // colour bytes. The pixels whose two runs meet are known.
-__attribute__((target("avx2"))) void run_forward(const blend_replay &r, const mixer &m,
+__attribute__((target("avx2"))) void run_forward(const blend_replay &r, const mixer &m, const uint32_t *shares,
                                                            const int32_t *entries, int32_t first, int32_t n,
                                                            int32_t bx, int32_t by, int keep, tile_work &w)
 {
@@ -285,7 +281,7 @@ __attribute__((target("avx2"))) void run_forward(const blend_replay &r, const mi
             continue;
         const blend_replay_op &op = r.ops[static_cast<size_t>(entries[i])];
         const local_rect lr = local(op, bx, by);
-        const source_walk sw = source_of(r, op, lr, bx, by);
+        const source_walk sw = source_of(r, shares, op, lr, bx, by);
         const __m256i next = _mm256_set1_epi32(i + 1);
         for (; rows; rows &= rows - 1) {
             const int32_t y = std::countr_zero(rows);
@@ -304,7 +300,7 @@ __attribute__((target("avx2"))) void run_forward(const blend_replay &r, const mi
 }
 
 // Every entry of the tile from the frame's bytes, for the pixels still open.
-__attribute__((target("avx2"))) void run_all(const blend_replay &r, const mixer &m, const int32_t *entries,
+__attribute__((target("avx2"))) void run_all(const blend_replay &r, const mixer &m, const uint32_t *shares, const int32_t *entries,
                                                        int32_t n, int32_t bx, int32_t by, tile_work &w,
                                                        const uint32_t *frame_bytes)
 {
@@ -314,7 +310,7 @@ __attribute__((target("avx2"))) void run_all(const blend_replay &r, const mixer 
     for (int32_t i = 0; i < n; ++i) {
         const blend_replay_op &op = r.ops[static_cast<size_t>(entries[i])];
         const local_rect lr = local(op, bx, by);
-        const source_walk sw = source_of(r, op, lr, bx, by);
+        const source_walk sw = source_of(r, shares, op, lr, bx, by);
         for (int32_t y = lr.y0; y < lr.y1; ++y)
             apply_row(m, op, sw, lr, y, planes, 1, [&](int32_t) __attribute__((target("avx2"))) { return all; });
     }
@@ -329,8 +325,7 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
 {
     const uint32_t row = (r.alpha * 255u) >> 9;
     const bool copy = row >= 127;
-    const mixer m{copy, _mm256_set1_epi16(copy || row == 0 ? int16_t{0} : weight_multiplier(row)),
-                  _mm256_set1_epi16(copy || row == 0 ? int16_t{0} : weight_multiplier(127 - row))};
+    const mixer m{copy, _mm256_set1_epi16(static_cast<int16_t>(copy || row == 0 ? 0 : blend_replay_multiplier(127 - row)))};
     // A stamp keeps a pixel's A byte and a fill sets it to 0, so a pixel ends with A 0 where
     // any fill covers it, whatever its runs start from. Set so first, the runs carry it.
     for (const blend_replay_op &op : r.ops)
@@ -343,6 +338,12 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
     thread_local std::unique_ptr<tile_work> w = std::make_unique<tile_work>();
     thread_local std::vector<uint32_t> frame_bytes(tile * tile);
     lists_of(r, row != 0, lists);
+    // Each source pixel is read by the runs of many stamps: its part of their bytes is worked
+    // out once. At row 0 no stamp is in the lists, and without a picture none was recorded.
+    const uint32_t *shares =
+        row != 0 && r.pic && r.pic->pixels ? blend_replay_shares(reinterpret_cast<const uint32_t *>(r.pic->pixels),
+                                       static_cast<size_t>(r.pic->width) * static_cast<size_t>(r.pic->height), row)
+                 : nullptr;
     for (int32_t ty = 0; ty < lists.tiles_y; ++ty)
         for (int32_t tx = 0; tx < lists.tiles_x; ++tx) {
             const size_t t = static_cast<size_t>(ty) * lists.tiles_x + tx;
@@ -363,13 +364,13 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
             if (n < 0x7FFF) {
                 for (int keep : {20, 64}) {
                     const int32_t first = count_back(r, m, entries, n, bx, by, keep, *w);
-                    run_forward(r, m, entries, first, n, bx, by, keep, *w);
+                    run_forward(r, m, shares, entries, first, n, bx, by, keep, *w);
                     if (std::none_of(std::begin(w->open), std::end(w->open), [](uint8_t o) { return o != 0; }))
                         break;
                 }
             }
             if (std::any_of(std::begin(w->open), std::end(w->open), [](uint8_t o) { return o != 0; }))
-                run_all(r, m, entries, n, bx, by, *w, frame_bytes.data());
+                run_all(r, m, shares, entries, n, bx, by, *w, frame_bytes.data());
             for (int32_t y = 0; y < bh; ++y)
                 std::memcpy(frame + static_cast<int64_t>(by + y) * r.width + bx, w->start + y * tile, bw * 4u);
         }

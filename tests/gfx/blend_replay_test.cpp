@@ -156,6 +156,26 @@ TEST_F(BlendReplay, ScatteredStampsAndFillsGiveTheBytesOfDrawingEachInTurn)
     }
 }
 
+// A picture whose pixel count is no whole number of eight-pixel steps, its last pixels the
+// sources of the last stamps: their share of the bytes is worked out one by one. At a mixing
+// alpha and at one that copies the source.
+TEST_F(BlendReplay, StampsFromThePictureLastPixelsGiveTheBytesOfDrawingEachInTurn)
+{
+    constexpr int32_t W = 13, H = 7;
+    std::vector<uint32_t> start(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = mix_bits(static_cast<uint32_t>(i) + 7);
+    const replay_picture pic(W, H, [](int32_t x, int32_t y) { return mix_bits(uint32_t(x + y * W + 1)) & 0xFFFFFF; });
+    for (const uint8_t alpha : {128, 255}) {
+        replay_case c(W, H, &pic.pic, alpha, start);
+        for (int i = 0; i < 40; ++i)
+            c.stamp(0, 0, W, H, 0, 0);
+        for (int i = 0; i < 40; ++i) // the picture's last three pixels, over the whole frame
+            c.stamp(i % W, i % H, 3, 1, W - 3, H - 1);
+        c.check(alpha == 255 ? "copied last pixels" : "mixed last pixels");
+    }
+}
+
 // Without the built-in table's rows (a loaded table) and without the vector lanes, every
 // drawing is drawn in turn, with the bytes img_draw_alpha gives.
 TEST_F(BlendReplay, ALoadedTableOrNarrowLanesDrawEveryDrawing)
