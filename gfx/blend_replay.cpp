@@ -2,6 +2,8 @@
 // can still change it (see blend_replay.h for why that gives the same bytes).
 #include "gfx/blend_replay.h"
 
+#include "gfx/blend_replay_shares.h"
+#include "gfx/blend_replay_tile.h"
 #include "gfx/blit.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"
@@ -68,7 +70,7 @@ void draw_each(const blend_replay &r, uint32_t *frame)
         }
 }
 
-constexpr int32_t tile = 32;
+constexpr int32_t tile = replay_tile;
 
 // The drawings sorted by the tiles they touch: tile t's are entries[first[t] .. first[t + 1]),
 // in their order.
@@ -104,30 +106,13 @@ void lists_of(const blend_replay &r, bool stamps, tile_lists &l)
             });
 }
 
-// For a weight w of 1 .. 126, floor(w v / 127) for every byte v is the high half of v m with
-// m = ceil(w 65536 / 127) (as the wide constant-alpha body works it out).
-int16_t weight_multiplier(uint32_t w)
-{
-    return static_cast<int16_t>((w * 65536 + 126) / 127);
-}
-
 #define WIDE __attribute__((target("avx2"))) inline
 
-// One tile's pixels, tile x tile, row after row.
-struct tile_work {
-    alignas(32) uint32_t lo[tile * tile];    // the run from 0 in every colour byte
-    alignas(32) uint32_t hi[tile * tile];    // the run from 255
-    alignas(32) uint32_t start[tile * tile]; // the frame's bytes, then each known end value
-    alignas(32) uint16_t from[tile * tile];  // the first entry of a pixel's run
-    alignas(32) uint8_t count[tile * tile];  // the entries counted back from the last
-    alignas(32) uint8_t open[tile * tile];   // 0xFF while the pixel's end value is not known
-    std::vector<uint32_t> rows;              // per entry, the rows where it meets a pixel's run
-};
-
-// The mix of the stamps' row: rows 1 .. 126 by multipliers, 127 the source's colour.
+// The mix of the stamps' row: rows 1 .. 126 by the old byte's multiplier, 127 the source's
+// colour.
 struct mixer {
     bool copy;
-    __m256i of_s, of_d;
+    __m256i of_d;
 };
 
 WIDE __m256i mix8(const mixer &m, __m256i d, __m256i s)
@@ -135,12 +120,12 @@ WIDE __m256i mix8(const mixer &m, __m256i d, __m256i s)
     const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
     if (m.copy)
         return _mm256_blendv_epi8(d, s, colour);
+    // s is the source's part already (blend_replay_shares); the old byte's is added to it,
+    // and the two never carry out of a byte (their weights add up to 127).
     const __m256i bytes = _mm256_set1_epi16(0xFF);
-    const __m256i br = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(s, bytes), m.of_s),
-                                        _mm256_mulhi_epu16(_mm256_and_si256(d, bytes), m.of_d));
-    const __m256i ga = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_srli_epi16(s, 8), m.of_s),
-                                        _mm256_mulhi_epu16(_mm256_srli_epi16(d, 8), m.of_d));
-    return _mm256_blendv_epi8(d, _mm256_or_si256(br, _mm256_slli_epi16(ga, 8)), colour);
+    const __m256i br = _mm256_mulhi_epu16(_mm256_and_si256(d, bytes), m.of_d);
+    const __m256i ga = _mm256_mulhi_epu16(_mm256_srli_epi16(d, 8), m.of_d);
+    return _mm256_blendv_epi8(d, _mm256_add_epi8(_mm256_or_si256(br, _mm256_slli_epi16(ga, 8)), s), colour);
 }
 
 // All ones in the 32-bit lanes of the columns x0 .. x1 - 1 among 8 j .. 8 j + 7.
@@ -150,42 +135,9 @@ WIDE __m256i columns8(int32_t j, int32_t x0, int32_t x1)
     return _mm256_and_si256(_mm256_cmpgt_epi32(at, _mm256_set1_epi32(x0 - 1)), _mm256_cmpgt_epi32(_mm256_set1_epi32(x1), at));
 }
 
-// An entry's part of the tile, in tile coordinates.
-struct local_rect {
-    int32_t x0, y0, x1, y1;
-};
-
-local_rect local(const blend_replay_op &op, int32_t bx, int32_t by)
-{
-    return {std::max(op.x0 - bx, 0), std::max(op.y0 - by, 0), std::min(op.x1 - bx, tile), std::min(op.y1 - by, tile)};
-}
-
-// Where an entry's source lies for a tile: the address of the picture pixel under the tile's
-// column 0 in the entry's first row of the tile, the step to the next row, and whether whole
-// eight-pixel steps of the tile's columns stay inside the picture's pixel block, so that they
-// can be loaded as they are (their lanes outside the stamp are not used).
-struct source_walk {
-    uintptr_t row0;
-    int64_t pitch;
-    bool whole_steps;
-};
-
-source_walk source_of(const blend_replay &r, const blend_replay_op &op, const local_rect &lr, int32_t bx, int32_t by)
-{
-    if (op.fill)
-        return {0, 0, true};
-    const int64_t pw = r.pic->width;
-    const int64_t column0 = int64_t{op.sx} + (bx - op.x0);
-    const int64_t row0 = int64_t{op.sy} + (by + lr.y0 - op.y0);
-    const int64_t first = row0 * pw + column0 + 8 * (lr.x0 / 8);
-    const int64_t end = (row0 + lr.y1 - 1 - lr.y0) * pw + column0 + 8 * ((lr.x1 - 1) / 8) + 8;
-    const auto base = reinterpret_cast<uintptr_t>(r.pic->pixels);
-    return {base + static_cast<uintptr_t>((row0 * pw + column0) * 4), pw * 4, first >= 0 && end <= pw * r.pic->height};
-}
-
 // Applies the entry to row y's columns of the planes where mask32(j) selects them.
 template <typename Mask>
-WIDE void apply_row(const mixer &m, const blend_replay_op &op, const source_walk &sw, const local_rect &lr, int32_t y,
+WIDE void apply_row(const mixer &m, const blend_replay_op &op, const replay_source &sw, const replay_rect &lr, int32_t y,
                     uint32_t *const *planes, int plane_count, Mask &&mask32)
 {
     const uintptr_t s_row = sw.row0 + static_cast<uintptr_t>((y - lr.y0) * sw.pitch);
@@ -216,7 +168,7 @@ WIDE void apply_row(const mixer &m, const blend_replay_op &op, const source_walk
 // that meets one.
 __attribute__((target("avx2"))) int32_t count_back(const blend_replay &r, const mixer &m,
                                                              const int32_t *entries, int32_t n, int32_t bx, int32_t by,
-                                                             int keep, tile_work &w)
+                                                             int keep, replay_tile_work &w)
 {
     const __m256i k8 = _mm256_set1_epi8(static_cast<char>(keep));
     int32_t open_left = 0;
@@ -233,7 +185,7 @@ __attribute__((target("avx2"))) int32_t count_back(const blend_replay &r, const 
     int32_t e = n - 1;
     for (; e >= 0 && open_left > 0; --e) {
         const blend_replay_op &op = r.ops[static_cast<size_t>(entries[e])];
-        const local_rect lr = local(op, bx, by);
+        const replay_rect lr = replay_local(op, bx, by);
         const __m256i cols = _mm256_and_si256(_mm256_cmpgt_epi8(at32, _mm256_set1_epi8(static_cast<char>(lr.x0 - 1))),
                                               _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(lr.x1)), at32));
         const bool fixes = op.fill || m.copy;
@@ -269,9 +221,9 @@ __attribute__((target("avx2"))) int32_t count_back(const blend_replay &r, const 
 // Runs the open pixels through their entries from count_back's start on, from the frame's
 // bytes where a pixel has all its entries counted, else twice: from 0 and from 255 in the
 // colour bytes. The pixels whose two runs meet are known.
-__attribute__((target("avx2"))) void run_forward(const blend_replay &r, const mixer &m,
+__attribute__((target("avx2"))) void run_forward(const blend_replay &r, const mixer &m, const uint32_t *shares,
                                                            const int32_t *entries, int32_t first, int32_t n,
-                                                           int32_t bx, int32_t by, int keep, tile_work &w)
+                                                           int32_t bx, int32_t by, int keep, replay_tile_work &w)
 {
     for (int32_t i = 0; i < tile * tile; ++i) {
         const bool all = w.count[i] < keep;
@@ -284,8 +236,8 @@ __attribute__((target("avx2"))) void run_forward(const blend_replay &r, const mi
         if (!rows)
             continue;
         const blend_replay_op &op = r.ops[static_cast<size_t>(entries[i])];
-        const local_rect lr = local(op, bx, by);
-        const source_walk sw = source_of(r, op, lr, bx, by);
+        const replay_rect lr = replay_local(op, bx, by);
+        const replay_source sw = replay_source_of(r, shares, op, lr, bx, by);
         const __m256i next = _mm256_set1_epi32(i + 1);
         for (; rows; rows &= rows - 1) {
             const int32_t y = std::countr_zero(rows);
@@ -304,8 +256,8 @@ __attribute__((target("avx2"))) void run_forward(const blend_replay &r, const mi
 }
 
 // Every entry of the tile from the frame's bytes, for the pixels still open.
-__attribute__((target("avx2"))) void run_all(const blend_replay &r, const mixer &m, const int32_t *entries,
-                                                       int32_t n, int32_t bx, int32_t by, tile_work &w,
+__attribute__((target("avx2"))) void run_all(const blend_replay &r, const mixer &m, const uint32_t *shares, const int32_t *entries,
+                                                       int32_t n, int32_t bx, int32_t by, replay_tile_work &w,
                                                        const uint32_t *frame_bytes)
 {
     std::memcpy(w.lo, frame_bytes, sizeof w.lo);
@@ -313,8 +265,8 @@ __attribute__((target("avx2"))) void run_all(const blend_replay &r, const mixer 
     const __m256i all = _mm256_set1_epi32(-1);
     for (int32_t i = 0; i < n; ++i) {
         const blend_replay_op &op = r.ops[static_cast<size_t>(entries[i])];
-        const local_rect lr = local(op, bx, by);
-        const source_walk sw = source_of(r, op, lr, bx, by);
+        const replay_rect lr = replay_local(op, bx, by);
+        const replay_source sw = replay_source_of(r, shares, op, lr, bx, by);
         for (int32_t y = lr.y0; y < lr.y1; ++y)
             apply_row(m, op, sw, lr, y, planes, 1, [&](int32_t) __attribute__((target("avx2"))) { return all; });
     }
@@ -329,8 +281,8 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
 {
     const uint32_t row = (r.alpha * 255u) >> 9;
     const bool copy = row >= 127;
-    const mixer m{copy, _mm256_set1_epi16(copy || row == 0 ? int16_t{0} : weight_multiplier(row)),
-                  _mm256_set1_epi16(copy || row == 0 ? int16_t{0} : weight_multiplier(127 - row))};
+    const uint16_t of_old = copy || row == 0 ? 0 : blend_replay_multiplier(127 - row);
+    const mixer m{copy, _mm256_set1_epi16(static_cast<int16_t>(of_old))};
     // A stamp keeps a pixel's A byte and a fill sets it to 0, so a pixel ends with A 0 where
     // any fill covers it, whatever its runs start from. Set so first, the runs carry it.
     for (const blend_replay_op &op : r.ops)
@@ -340,9 +292,16 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
                     *p &= 0x00FFFFFFu;
     // Kept from frame to frame: a frame's lists run to megabytes.
     thread_local tile_lists lists;
-    thread_local std::unique_ptr<tile_work> w = std::make_unique<tile_work>();
+    thread_local std::unique_ptr<replay_tile_work> w = std::make_unique<replay_tile_work>();
     thread_local std::vector<uint32_t> frame_bytes(tile * tile);
     lists_of(r, row != 0, lists);
+    const bool sixteen = vector_lanes::avx512_lanes();
+    // Each source pixel is read by the runs of many stamps: its part of their bytes is worked
+    // out once. At row 0 no stamp is in the lists, and without a picture none was recorded.
+    const uint32_t *shares =
+        row != 0 && r.pic && r.pic->pixels ? blend_replay_shares(reinterpret_cast<const uint32_t *>(r.pic->pixels),
+                                       static_cast<size_t>(r.pic->width) * static_cast<size_t>(r.pic->height), row)
+                 : nullptr;
     for (int32_t ty = 0; ty < lists.tiles_y; ++ty)
         for (int32_t tx = 0; tx < lists.tiles_x; ++tx) {
             const size_t t = static_cast<size_t>(ty) * lists.tiles_x + tx;
@@ -363,13 +322,16 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
             if (n < 0x7FFF) {
                 for (int keep : {20, 64}) {
                     const int32_t first = count_back(r, m, entries, n, bx, by, keep, *w);
-                    run_forward(r, m, entries, first, n, bx, by, keep, *w);
+                    if (sixteen)
+                        replay_run_forward16(r, m.copy, of_old, shares, entries, first, n, bx, by, keep, *w);
+                    else
+                        run_forward(r, m, shares, entries, first, n, bx, by, keep, *w);
                     if (std::none_of(std::begin(w->open), std::end(w->open), [](uint8_t o) { return o != 0; }))
                         break;
                 }
             }
             if (std::any_of(std::begin(w->open), std::end(w->open), [](uint8_t o) { return o != 0; }))
-                run_all(r, m, entries, n, bx, by, *w, frame_bytes.data());
+                run_all(r, m, shares, entries, n, bx, by, *w, frame_bytes.data());
             for (int32_t y = 0; y < bh; ++y)
                 std::memcpy(frame + static_cast<int64_t>(by + y) * r.width + bx, w->start + y * tile, bw * 4u);
         }

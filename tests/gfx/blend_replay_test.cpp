@@ -66,6 +66,11 @@ struct replay_case {
     }
 };
 
+// The replay's runs go sixteen pixels a step with the AVX-512 lanes and eight with AVX2: the
+// tests that draw through them run under both (on a processor without AVX-512 the first
+// falls back to AVX2).
+constexpr vector_lanes::lanes replay_lanes[] = {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2};
+
 uint32_t mix_bits(uint32_t v)
 {
     v ^= v >> 16;
@@ -118,8 +123,10 @@ TEST_F(BlendReplay, StampsOverEveryOldAndSourceByteGiveTheBytesOfDrawingEachInTu
             start[static_cast<size_t>(y) * W + x] = (uint32_t(y) << 24) | (uint32_t(255 - x) << 16) | (uint32_t(x) << 8) | uint32_t(x);
     const replay_picture even(W, H, [](int32_t, int32_t y) { return uint32_t(y) * 0x010101u; });
     const replay_picture noisy(W, H, [](int32_t x, int32_t y) { return mix_bits(uint32_t(y * W + x)) & 0xFFFFFF; });
+    for (const vector_lanes::lanes lanes : replay_lanes)
     for (const uint8_t alpha : {0, 2, 3, 128, 200, 254, 255})
         for (const picture *pic : {&even.pic, &noisy.pic}) {
+            vector_lanes::set_widest_lanes(lanes);
             replay_case c(W, H, pic, alpha, start);
             // Whole-frame stamps, the source moved along a row a little each time (an even
             // picture's rows stay the same).
@@ -140,8 +147,10 @@ TEST_F(BlendReplay, ScatteredStampsAndFillsGiveTheBytesOfDrawingEachInTurn)
     for (size_t i = 0; i < start.size(); ++i)
         start[i] = mix_bits(static_cast<uint32_t>(i) + 99);
     const replay_picture pic(W, H, [](int32_t x, int32_t y) { return mix_bits(uint32_t(x * 7 + y * 1000)) & 0xFFFFFF; });
+    for (const vector_lanes::lanes lanes : replay_lanes)
     for (const int drawings : {40, 3000})
     for (const uint8_t alpha : {128, 255, 60}) {
+        vector_lanes::set_widest_lanes(lanes);
         replay_case c(W, H, &pic.pic, alpha, start);
         uint32_t seed = alpha;
         auto next = [&](uint32_t n) { return static_cast<int32_t>((seed = mix_bits(seed + 1)) % n); };
@@ -153,6 +162,28 @@ TEST_F(BlendReplay, ScatteredStampsAndFillsGiveTheBytesOfDrawingEachInTurn)
                 c.stamp(next(W + 40) - 20, next(H + 40) - 20, size, size, next(W), next(H));
         }
         c.check(drawings < 100 ? "a few scattered" : "many scattered");
+    }
+}
+
+// A picture whose pixel count is no whole number of eight-pixel steps, its last pixels the
+// sources of the last stamps: their share of the bytes is worked out one by one. At a mixing
+// alpha and at one that copies the source.
+TEST_F(BlendReplay, StampsFromThePictureLastPixelsGiveTheBytesOfDrawingEachInTurn)
+{
+    constexpr int32_t W = 13, H = 7;
+    std::vector<uint32_t> start(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = mix_bits(static_cast<uint32_t>(i) + 7);
+    const replay_picture pic(W, H, [](int32_t x, int32_t y) { return mix_bits(uint32_t(x + y * W + 1)) & 0xFFFFFF; });
+    for (const vector_lanes::lanes lanes : replay_lanes)
+    for (const uint8_t alpha : {128, 255}) {
+        vector_lanes::set_widest_lanes(lanes);
+        replay_case c(W, H, &pic.pic, alpha, start);
+        for (int i = 0; i < 40; ++i)
+            c.stamp(0, 0, W, H, 0, 0);
+        for (int i = 0; i < 40; ++i) // the picture's last three pixels, over the whole frame
+            c.stamp(i % W, i % H, 3, 1, W - 3, H - 1);
+        c.check(alpha == 255 ? "copied last pixels" : "mixed last pixels");
     }
 }
 

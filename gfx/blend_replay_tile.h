@@ -1,0 +1,64 @@
+// blend_replay_tile.h: one tile's work in the blend replay, shared by its eight- and its
+// sixteen-pixel bodies.
+#pragma once
+
+#include "gfx/blend_replay.h"
+#include "gfx/picture.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+constexpr int32_t replay_tile = 32;
+
+// One tile's pixels, tile x tile, row after row.
+struct replay_tile_work {
+    alignas(32) uint32_t lo[replay_tile * replay_tile];    // the run from 0 in every colour byte
+    alignas(32) uint32_t hi[replay_tile * replay_tile];    // the run from 255
+    alignas(32) uint32_t start[replay_tile * replay_tile]; // the frame's bytes, then each known end value
+    alignas(32) uint16_t from[replay_tile * replay_tile];  // the first entry of a pixel's run
+    alignas(32) uint8_t count[replay_tile * replay_tile];  // the entries counted back from the last
+    alignas(32) uint8_t open[replay_tile * replay_tile];   // 0xFF while the pixel's end value is not known
+    std::vector<uint32_t> rows;              // per entry, the rows where it meets a pixel's run
+};
+
+// An entry's part of the tile, in tile coordinates.
+struct replay_rect {
+    int32_t x0, y0, x1, y1;
+};
+
+inline replay_rect replay_local(const blend_replay_op &op, int32_t bx, int32_t by)
+{
+    return {std::max(op.x0 - bx, 0), std::max(op.y0 - by, 0), std::min(op.x1 - bx, replay_tile), std::min(op.y1 - by, replay_tile)};
+}
+
+// Where an entry's source lies for a tile: the address of the picture pixel under the tile's
+// column 0 in the entry's first row of the tile, the step to the next row, and whether whole
+// eight-pixel steps of the tile's columns stay inside the picture's pixel block, so that they
+// can be loaded as they are (their lanes outside the stamp are not used).
+struct replay_source {
+    uintptr_t row0; // in the source's shares (blend_replay_shares)
+    int64_t pitch;
+    bool whole_steps;
+};
+
+inline replay_source replay_source_of(const blend_replay &r, const uint32_t *shares, const blend_replay_op &op, const replay_rect &lr,
+                      int32_t bx, int32_t by)
+{
+    if (op.fill)
+        return {0, 0, true};
+    const int64_t pw = r.pic->width;
+    const int64_t column0 = int64_t{op.sx} + (bx - op.x0);
+    const int64_t row0 = int64_t{op.sy} + (by + lr.y0 - op.y0);
+    const int64_t first = row0 * pw + column0 + 8 * (lr.x0 / 8);
+    const int64_t end = (row0 + lr.y1 - 1 - lr.y0) * pw + column0 + 8 * ((lr.x1 - 1) / 8) + 8;
+    const auto base = reinterpret_cast<uintptr_t>(shares);
+    return {base + static_cast<uintptr_t>((row0 * pw + column0) * 4), pw * 4, first >= 0 && end <= pw * r.pic->height};
+}
+
+// The open pixels of w run through the tile's entries from `first` on, sixteen pixels a step
+// (AVX-512), as run_forward in blend_replay.cpp does eight at a time: copy when the stamps'
+// row copies its source, else of_old the old byte's multiplier (blend_replay_multiplier).
+void replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const uint32_t *shares,
+                          const int32_t *entries, int32_t first, int32_t n, int32_t bx, int32_t by, int keep,
+                          replay_tile_work &w);

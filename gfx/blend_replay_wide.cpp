@@ -1,0 +1,64 @@
+// The blend replay's runs sixteen pixels a step, where the processor has the AVX-512 lanes.
+#include "gfx/blend_replay_tile.h"
+
+#include <immintrin.h>
+
+#include <bit>
+
+constexpr int32_t tile = replay_tile;
+
+// Lanes outside a step's selection are neither loaded nor stored, so a stamp's edge needs no
+// care about the picture's end.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void
+replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const uint32_t *shares, const int32_t *entries,
+                     int32_t first, int32_t n, int32_t bx, int32_t by, int keep, replay_tile_work &w)
+{
+    for (int32_t i = 0; i < tile * tile; ++i) {
+        const bool all = w.count[i] < keep;
+        w.lo[i] = all ? w.start[i] : w.start[i] & 0xFF000000u;
+        w.hi[i] = all ? w.start[i] : w.start[i] | 0x00FFFFFFu;
+    }
+    const __m512i colour = _mm512_set1_epi32(0x00FFFFFF), bytes = _mm512_set1_epi16(0xFF);
+    const __m512i of_d = _mm512_set1_epi16(static_cast<int16_t>(of_old));
+    // The new colour bytes of d under source share s, d's A byte kept.
+    auto mix = [&](__m512i d, __m512i s) __attribute__((target("avx512f,avx512bw,avx512vl"))) {
+        if (!copy) {
+            const __m512i br = _mm512_mulhi_epu16(_mm512_and_si512(d, bytes), of_d);
+            const __m512i ga = _mm512_mulhi_epu16(_mm512_srli_epi16(d, 8), of_d);
+            s = _mm512_add_epi8(_mm512_or_si512(br, _mm512_slli_epi16(ga, 8)), s);
+        }
+        return _mm512_ternarylogic_epi32(colour, s, d, 0xCA); // colour ? s : d, bit by bit
+    };
+    for (int32_t i = first; i < n; ++i) {
+        uint32_t rows = w.rows[static_cast<size_t>(i)];
+        if (!rows)
+            continue;
+        const blend_replay_op &op = r.ops[static_cast<size_t>(entries[i])];
+        const replay_rect lr = replay_local(op, bx, by);
+        const replay_source sw = replay_source_of(r, shares, op, lr, bx, by);
+        const __m256i next = _mm256_set1_epi16(static_cast<int16_t>(i + 1));
+        const auto columns = static_cast<uint32_t>((uint64_t{1} << lr.x1) - (uint64_t{1} << lr.x0));
+        for (; rows; rows &= rows - 1) {
+            const int32_t y = std::countr_zero(rows);
+            const uintptr_t s_row = sw.row0 + static_cast<uintptr_t>((y - lr.y0) * sw.pitch);
+            for (int32_t j = lr.x0 / 16; j <= (lr.x1 - 1) / 16; ++j) {
+                const __m256i f = _mm256_load_si256(reinterpret_cast<const __m256i *>(w.from + y * tile + 16 * j));
+                const auto sel = static_cast<__mmask16>(_mm256_cmpgt_epi16_mask(next, f) & (columns >> (16 * j)));
+                if (!sel)
+                    continue;
+                const __m512i s = op.fill ? _mm512_set1_epi32(static_cast<int32_t>(op.colour))
+                                          : _mm512_maskz_loadu_epi32(sel, reinterpret_cast<const void *>(s_row + 64u * static_cast<uint32_t>(j)));
+                uint32_t *lo = w.lo + y * tile + 16 * j, *hi = w.hi + y * tile + 16 * j;
+                const __m512i dl = _mm512_loadu_si512(lo), dh = _mm512_loadu_si512(hi);
+                _mm512_mask_storeu_epi32(lo, sel, op.fill ? s : mix(dl, s));
+                _mm512_mask_storeu_epi32(hi, sel, op.fill ? s : mix(dh, s));
+            }
+        }
+    }
+    for (int32_t i = 0; i < tile * tile; ++i)
+        if (w.open[i] && w.lo[i] == w.hi[i]) {
+            w.start[i] = w.lo[i];
+            w.open[i] = 0;
+        }
+}
+
