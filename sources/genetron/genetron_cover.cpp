@@ -7,6 +7,7 @@
 #include "gfx/fill.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace {
@@ -43,26 +44,49 @@ bool box_holds(const genetron_box &b, const pixel_rect &r)
     return b.x0 <= r.x0 && b.y0 <= r.y0 && r.x1 <= b.x0 + b.w + 1 && r.y1 <= b.y0 + b.h + 1;
 }
 
-// draw(part) for the parts of r, tile row by tile row, in the runs of tiles that no box after
-// `cell` covers whole: the tiles' own map, which sees every later box, not only the one in
-// the middle.
+// draw(part) for the parts of r in the runs of tiles that no box after `cell` covers whole:
+// the tiles' own map, which sees every later box, not only the one in the middle. Tile rows
+// whose open tiles are the same are drawn as one part.
 template <typename Draw>
 void for_open_tiles(const genetron_cover &cover, int32_t cell, const pixel_rect &r, const Draw &draw)
 {
     const int32_t tx0 = r.x0 >> tile_shift, tx1 = (r.x1 - 1) >> tile_shift;
-    for (int32_t ty = r.y0 >> tile_shift; ty <= (r.y1 - 1) >> tile_shift; ++ty) {
-        const int32_t y0 = std::max(r.y0, ty * tile), y1 = std::min(r.y1, (ty + 1) * tile);
-        int32_t run = -1; // the first open tile of the run being gathered
-        for (int32_t tx = tx0; tx <= tx1 + 1; ++tx) {
-            const bool open = tx <= tx1 && last_over(cover, tx, ty) <= cell;
-            if (open && run < 0)
-                run = tx;
-            else if (!open && run >= 0) {
-                draw(pixel_rect{std::max(r.x0, run * tile), y0, std::min(r.x1, tx * tile), y1});
-                run = -1;
-            }
+    const int32_t ty0 = r.y0 >> tile_shift, ty1 = (r.y1 - 1) >> tile_shift;
+    // The open tiles of one tile row as bits, tile tx0 at bit 0; a rectangle wider than 64
+    // tiles is taken in strips of 64.
+    if (tx1 - tx0 >= 64) {
+        for (int32_t x = r.x0, end = 0; x < r.x1; x = end) {
+            end = std::min(r.x1, ((x >> tile_shift) + 64) << tile_shift);
+            for_open_tiles(cover, cell, {x, r.y0, end, r.y1}, draw);
+        }
+        return;
+    }
+    auto open_tiles = [&](int32_t ty) {
+        uint64_t bits = 0;
+        for (int32_t tx = tx0; tx <= tx1; ++tx)
+            bits |= uint64_t{last_over(cover, tx, ty) <= cell} << (tx - tx0);
+        return bits;
+    };
+    // Rows y0 .. y1 - 1 where the open tiles are bits.
+    auto runs = [&](uint64_t bits, int32_t y0, int32_t y1) {
+        while (bits) {
+            const int32_t first = std::countr_zero(bits);
+            const int32_t n = std::countr_one(bits >> first);
+            draw(pixel_rect{std::max(r.x0, (tx0 + first) * tile), y0, std::min(r.x1, (tx0 + first + n) * tile), y1});
+            bits = n + first >= 64 ? 0 : bits & (~uint64_t{0} << (first + n));
+        }
+    };
+    uint64_t bits = open_tiles(ty0);
+    int32_t y0 = r.y0;
+    for (int32_t ty = ty0 + 1; ty <= ty1; ++ty) {
+        const uint64_t next = open_tiles(ty);
+        if (next != bits) {
+            runs(bits, y0, ty * tile);
+            bits = next;
+            y0 = ty * tile;
         }
     }
+    runs(bits, y0, r.y1);
 }
 
 // How many later boxes one rectangle looks for: each takes its pixels away and leaves at
@@ -103,6 +127,10 @@ void draw_covered_chain(const genetron_state &st, const genetron_frame &f, const
 {
     const auto alfa = static_cast<uint8_t>(st.alfa);
     const genetron_box *hider = nullptr;
+    auto draw = [&](const pixel_rect &part, int32_t sx, int32_t sy) {
+        img_draw_alpha_checked(f.blend, f.frame, part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0, f.q, sx, sy, 0,
+                               alfa);
+    };
     genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2, [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) {
         const pixel_rect r{std::max(u, 0), std::max(v, 0), std::min(u + s, f.width), std::min(v + s, f.height)};
         if (r.empty() || (hider && box_holds(*hider, r)))
@@ -112,10 +140,8 @@ void draw_covered_chain(const genetron_state &st, const genetron_frame &f, const
             hider = middle;
             return;
         }
-        for_visible(cover, cell, r, max_depth, [&](const pixel_rect &part) {
-            img_draw_alpha_checked(f.blend, f.frame, part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0, f.q,
-                                   su + (part.x0 - u), sv + (part.y0 - v), 0, alfa);
-        });
+        for_visible(cover, cell, r, max_depth,
+                    [&](const pixel_rect &part) { draw(part, su + (part.x0 - u), sv + (part.y0 - v)); });
     });
 }
 
