@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -122,6 +123,42 @@ void for_visible(const genetron_cover &cover, int32_t cell, const pixel_rect &r,
 // The stamps of cell `cell`'s chain without what later boxes cover. Most stamps of a frame
 // of large boxes lie wholly under one later box, and a chain's stamps lie side by side: the
 // box that hid the last stamp is tried first, then the one over the stamp's middle.
+// For each row of tiles, the earliest of the last cells covering its tiles: a row whose
+// value is above a cell's index lies wholly under boxes drawn after that cell (-1 for rows
+// with a tile that no box covers, and for every row when the frame's width leaves a partial
+// tile at its right).
+std::vector<int32_t> row_covers(const genetron_cover &cover, int32_t width)
+{
+    std::vector<int32_t> rows(static_cast<size_t>(cover.tiles_y), -1);
+    if (cover.tiles_x * tile != width || cover.tiles_x == 0)
+        return rows;
+    for (int32_t ty = 0; ty < cover.tiles_y; ++ty) {
+        const auto first = cover.last.begin() + static_cast<int64_t>(ty) * cover.tiles_x;
+        rows[static_cast<size_t>(ty)] = *std::min_element(first, first + cover.tiles_x);
+    }
+    return rows;
+}
+
+// Whether every stamp of the chain lies under boxes drawn after cell `cell`, found without
+// walking it: a chain whose steps do not go down keeps its stamps in the rows from its start
+// (a step right past the frame wraps to its left in the same rows), so the chain is hidden
+// when those rows of tiles are wholly covered across the frame.
+bool chain_hidden(const genetron_state &st, const genetron_frame &f, const std::vector<int32_t> &rows, int32_t cell,
+                  const genetron_cell &c)
+{
+    if (c.chain_y < 0 || c.chain_y >= f.height)
+        return false;
+    const int64_t span = static_cast<int64_t>(f.width) * f.height * 4 - 12;
+    const int32_t s = genetron_chain_size_at(st, f.q->pixels, c.o2 % span).s;
+    if ((st.cross3_y * s) >> 9 != 0)
+        return false;
+    const int32_t bottom = std::min(c.chain_y + s, f.height);
+    for (int32_t ty = c.chain_y >> tile_shift; ty <= (bottom - 1) >> tile_shift && s > 0; ++ty)
+        if (ty >= static_cast<int32_t>(rows.size()) || rows[static_cast<size_t>(ty)] <= cell)
+            return false;
+    return true;
+}
+
 void draw_covered_chain(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover, int32_t cell,
                         const genetron_cell &c)
 {
@@ -175,6 +212,7 @@ void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std:
         return;
     }
     const genetron_cover cover = genetron_cover_of(f.width, f.height, cells);
+    const std::vector<int32_t> rows = row_covers(cover, f.width);
     for (size_t i = 0; i < cells.size(); ++i) {
         const genetron_cell &c = cells[i];
         const auto cell = static_cast<int32_t>(i);
@@ -187,6 +225,7 @@ void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std:
                 draw_rect_fill(f.frame, part.x0, part.y0, part.x1 - 1, part.y1 - 1, rgb);
             });
         }
-        draw_covered_chain(st, f, cover, cell, c);
+        if (!chain_hidden(st, f, rows, cell, c))
+            draw_covered_chain(st, f, cover, cell, c);
     }
 }
