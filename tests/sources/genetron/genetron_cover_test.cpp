@@ -77,4 +77,74 @@ TEST_F(GenetronCover, LeavingOutWhatLaterBoxesCoverKeepsTheBytes)
     EXPECT_EQ(wide[69 * wide_w + 1099], 0x00141516u); // the second box below and beside the fourth
 }
 
+// The chains passed over whole, for lying in rows of tiles that later boxes cover across the
+// frame, against drawing each stamp: one frame whose width leaves a partial tile.
+TEST_F(GenetronCover, ChainsAcrossAPartialLastTileAreDrawn)
+{
+    // A chain of 150 stamps of 8 pixels in rows 10 .. 17 runs across the whole width, and a
+    // later box covers rows 8 .. 23 up to the last whole tile: the stamps in the frame's last
+    // four columns show.
+    auto *px = reinterpret_cast<uint32_t *>(q->pixels);
+    px[0] = 0xFF969696u; // 450 x 256 / 768: 150 stamps
+    px[1] = 0xFF5A5A5Au; // 270 x 24 / 768: 8 pixels
+    st.row_len = 256;
+    st.cross3_y = 0;
+    const genetron_cell cells[] = {cell({0, 10, 0, 0}, 0, 0), cell({0, 8, 1095, 15}, 60, 2)};
+    const genetron_frame f = wide_frame();
+    genetron_draw_cells(st, f, cells);
+    const std::vector<uint32_t> covered = wide;
+    std::fill(wide.begin(), wide.end(), 0u);
+    draw_each_cell_in_turn(st, f, cells);
+    for (size_t i = 0; i < wide.size(); ++i)
+        ASSERT_EQ(covered[i], wide[i]) << i % wide_w << "," << i / wide_w;
+    EXPECT_NE(wide[10 * wide_w + 1099], 0u);
+}
+
+using GenetronHiddenChain = GenetronTest;
+
+// On a frame of whole tiles: a chain is passed over only when every row it reaches lies
+// under boxes drawn after its cell.
+TEST_F(GenetronHiddenChain, OnlyChainsWhollyUnderLaterBoxesArePassedOver)
+{
+    picture *q = world.add(nullptr, "browser", W, H, 0);
+    auto *px = reinterpret_cast<uint32_t *>(q->pixels);
+    for (uint32_t i = 0; i < uint32_t{W} * H; ++i)
+        px[i] = 0xFF000000u | ((i * 2654435761u) >> 8);
+    px[0] = 0xFF606060u; // 288 x 8 / 768: three stamps
+    px[1] = 0xFF5A5A5Au; // 270 x 24 / 768: 8 pixels
+    genetron_state st{};
+    st.row_len = 8;
+    st.row_wid = 24;
+    st.cross3_x = 512;
+    st.alfa = 128;
+    auto cell = [](genetron_box box, int32_t chain_y, uint8_t shade) {
+        return genetron_cell{box, shade, shade, shade, 60, chain_y, 0};
+    };
+    const genetron_box no_box{0, 0, 0, 0};
+    struct chain_case {
+        const char *what;
+        int32_t cross3_y;
+        std::vector<genetron_cell> cells;
+        int32_t shown_x, shown_y; // a stamp pixel that shows
+    };
+    const chain_case cases[] = {
+        {"its own box across the rows, drawn before it", 0, {cell({0, 8, 63, 15}, 8, 40)}, 10, 12},
+        {"steps down out of the covered rows", 512, {cell(no_box, 8, 0), cell({0, 0, 63, 23}, 0, 80)}, 10, 26},
+        {"its last row in a row of tiles not covered", 0, {cell(no_box, 9, 0), cell({0, 0, 63, 15}, 0, 80)}, 10, 16},
+    };
+    for (const chain_case &c : cases) {
+        st.cross3_y = c.cross3_y;
+        const genetron_frame f = frame_over(q, q);
+        std::fill(canvas.begin(), canvas.end(), 0u);
+        genetron_draw_cells(st, f, c.cells);
+        const std::vector<uint32_t> covered = canvas;
+        std::fill(canvas.begin(), canvas.end(), 0u);
+        draw_each_cell_in_turn(st, f, c.cells);
+        for (size_t i = 0; i < canvas.size(); ++i)
+            ASSERT_EQ(covered[i], canvas[i]) << c.what << " at " << i % W << "," << i / W;
+        const uint32_t under = c.cells.size() > 1 ? 0u : 0x00282828u;
+        EXPECT_NE(canvas[static_cast<size_t>(c.shown_y) * W + c.shown_x], under) << c.what;
+    }
+}
+
 } // namespace
