@@ -120,9 +120,6 @@ void for_visible(const genetron_cover &cover, int32_t cell, const pixel_rect &r,
         for_visible(cover, cell, part, depth - 1, draw);
 }
 
-// The stamps of cell `cell`'s chain without what later boxes cover. Most stamps of a frame
-// of large boxes lie wholly under one later box, and a chain's stamps lie side by side: the
-// box that hid the last stamp is tried first, then the one over the stamp's middle.
 // For each row of tiles, the earliest of the last cells covering its tiles: a row whose
 // value is above a cell's index lies wholly under boxes drawn after that cell (-1 for rows
 // with a tile that no box covers, and for every row when the frame's width leaves a partial
@@ -159,6 +156,9 @@ bool chain_hidden(const genetron_state &st, const genetron_frame &f, const std::
     return true;
 }
 
+// The stamps of cell `cell`'s chain without what later boxes cover. Most stamps of a frame
+// of large boxes lie wholly under one later box, and a chain's stamps lie side by side: the
+// box that hid the last stamp is tried first, then the one over the stamp's middle.
 void draw_covered_chain(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover, int32_t cell,
                         const genetron_cell &c)
 {
