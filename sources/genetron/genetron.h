@@ -184,17 +184,9 @@ struct genetron_cover {
 };
 genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const genetron_cell> cells);
 
-// One stamp of cell `cell`: the s x s block of the second picture from (su, sv) blended at
-// (u, v) by alfa, clipped as the blits clip, without the parts that later boxes cover
-// (without a cover, whole).
-void genetron_draw_stamp(const genetron_frame &f, const genetron_cover *cover, int32_t cell, int32_t u, int32_t v,
-                         int32_t s, int32_t su, int32_t sv, uint8_t alfa);
-
-// Step K: the chain of stamps from (x1, y0), read from the second picture at byte offset o2.
-// With a cover, the chain is that of cell `cell`, and the parts of its stamps that later
-// boxes cover are left out.
-void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2,
-                          const genetron_cover *cover = nullptr, int32_t cell = 0);
+// Step K: the chain of stamps from (x1, y0), read from the second picture at byte offset o2,
+// every stamp drawn whole.
+void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2);
 
 // The cells in order, each its box, then its chain: through the blend replay where
 // genetron_replay_pays, else one by one with the cover of later boxes.

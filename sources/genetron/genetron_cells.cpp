@@ -84,11 +84,10 @@ void genetron_clip_fill(const genetron_frame &f, genetron_box &box, uint8_t r, u
     }
 }
 
-void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2,
-                          const genetron_cover *cover, int32_t cell)
+void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2)
 {
     // The picture's alpha counts as 255: the stamp blends by alfa alone.
     genetron_chain_each(st, f, x1, y0, o2, [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) {
-        genetron_draw_stamp(f, cover, cell, u, v, s, su, sv, static_cast<uint8_t>(st.alfa));
+        img_draw_alpha_checked(f.blend, f.frame, u, v, s, s, f.q, su, sv, 0, static_cast<uint8_t>(st.alfa));
     });
 }

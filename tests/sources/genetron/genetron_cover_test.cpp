@@ -1,0 +1,150 @@
+// genetron's cells drawn one by one over a cover of later boxes, against drawing each box and
+// stamp whole in turn, on a frame wide enough for boxes of more than 64 tiles and whose
+// size is not a whole number of tiles.
+#include "tests/sources/genetron/genetron_fixture.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+class GenetronCover : public GenetronTest {
+protected:
+    static constexpr int32_t wide_w = 1100, wide_h = 70; // 137.5 by 8.75 tiles
+    std::vector<uint32_t> wide = std::vector<uint32_t>(static_cast<size_t>(wide_w) * wide_h, 0);
+    picture *q = nullptr;
+    genetron_state st{};
+
+    void SetUp() override
+    {
+        GenetronTest::SetUp();
+        env.resize(wide_w, wide_h);
+        // Every stamp pixel shows where it was read from, and every chain has a length and a
+        // stamp size of its own.
+        q = world.add(nullptr, "browser", wide_w, wide_h,
+                      [](int32_t x, int32_t y) { return 0xFF000000u | ((uint32_t(y * wide_w + x) * 2654435761u) >> 8); });
+        st.row_len = 8; // chains of up to 7 stamps
+        st.row_wid = 24; // of up to 23 pixels
+        st.cross3_x = 512;
+        st.cross3_y = 60;
+        st.alfa = 128;
+    }
+    genetron_frame wide_frame() { return {wide.data(), wide_w, wide_h, q->pixels, q, true, 0, alpha_table_check()}; }
+    // A cell whose chain starts where its box ends and reads the picture at pixel o2.
+    static genetron_cell cell(genetron_box box, uint8_t shade, int64_t o2)
+    {
+        return {box, shade, uint8_t(shade + 1), uint8_t(shade + 2), box.x0 + box.w, box.y0, o2 * 4};
+    }
+};
+
+TEST_F(GenetronCover, LeavingOutWhatLaterBoxesCoverKeepsTheBytes)
+{
+    std::vector<genetron_cell> cells = {
+        // Boxes of more than 64 tiles from columns off the tile grid, piled over each other;
+        // the second reaches the frame's last column and row.
+        cell({13, 3, 900, 40}, 10, 17),
+        cell({5, 20, 1094, 49}, 20, 311),
+        cell({301, 0, 700, 69}, 30, 977),
+        // Ends two columns short of the frame's last, inside its partial last tile, and one
+        // row short of its bottom, inside its partial last tile row: the second box shows
+        // beside and below it.
+        cell({1080, 30, 17, 38}, 40, 2041),
+    };
+    // Smaller boxes at steps that cross the tiles, each over some of the ones before.
+    for (int32_t i = 0; i < 40; ++i)
+        cells.push_back(cell({(i * 263) % wide_w - 20, (i * 37) % wide_h - 6, 9 + (i * 53) % 200, 5 + (i * 11) % 30},
+                             uint8_t(50 + i), (int64_t{i} * 7919) % (int64_t{wide_w} * wide_h)));
+    // A chain of three 8-pixel stamps at columns 16, 24 and 32 (rows 41 .. 48), then a box
+    // over columns 16 .. 38: the first two stamps lie under it, the third keeps its last
+    // column. The chain's length and stamp size are read from the picture at its offset.
+    auto *px = reinterpret_cast<uint32_t *>(q->pixels);
+    const int64_t chain_at = 5;
+    px[chain_at] = 0xFF606060u;     // 288 x 8 / 768: three stamps
+    px[chain_at + 1] = 0xFF5A5A5Au; // 270 x 24 / 768: 8 pixels
+    cells.push_back(cell({0, 41, 8, 0}, 200, chain_at));
+    cells.push_back(cell({16, 39, 22, 12}, 210, 11));
+
+    const genetron_frame f = wide_frame();
+    ASSERT_FALSE(genetron_replay_pays(st, f, cells));
+    genetron_draw_cells(st, f, cells);
+    const std::vector<uint32_t> covered = wide;
+
+    std::fill(wide.begin(), wide.end(), 0u);
+    draw_each_cell_in_turn(st, f, cells);
+    for (size_t i = 0; i < wide.size(); ++i)
+        ASSERT_EQ(covered[i], wide[i]) << i % wide_w << "," << i / wide_w;
+    EXPECT_NE(wide[41 * wide_w + 39], 0u); // the third stamp beside the box
+    EXPECT_EQ(wide[69 * wide_w + 1099], 0x00141516u); // the second box below and beside the fourth
+}
+
+// The chains passed over whole, for lying in rows of tiles that later boxes cover across the
+// frame, against drawing each stamp: one frame whose width leaves a partial tile.
+TEST_F(GenetronCover, ChainsAcrossAPartialLastTileAreDrawn)
+{
+    // A chain of 150 stamps of 8 pixels in rows 10 .. 17 runs across the whole width, and a
+    // later box covers rows 8 .. 23 up to the last whole tile: the stamps in the frame's last
+    // four columns show.
+    auto *px = reinterpret_cast<uint32_t *>(q->pixels);
+    px[0] = 0xFF969696u; // 450 x 256 / 768: 150 stamps
+    px[1] = 0xFF5A5A5Au; // 270 x 24 / 768: 8 pixels
+    st.row_len = 256;
+    st.cross3_y = 0;
+    const genetron_cell cells[] = {cell({0, 10, 0, 0}, 0, 0), cell({0, 8, 1095, 15}, 60, 2)};
+    const genetron_frame f = wide_frame();
+    genetron_draw_cells(st, f, cells);
+    const std::vector<uint32_t> covered = wide;
+    std::fill(wide.begin(), wide.end(), 0u);
+    draw_each_cell_in_turn(st, f, cells);
+    for (size_t i = 0; i < wide.size(); ++i)
+        ASSERT_EQ(covered[i], wide[i]) << i % wide_w << "," << i / wide_w;
+    EXPECT_NE(wide[10 * wide_w + 1099], 0u);
+}
+
+using GenetronHiddenChain = GenetronTest;
+
+// On a frame of whole tiles: a chain is passed over only when every row it reaches lies
+// under boxes drawn after its cell.
+TEST_F(GenetronHiddenChain, OnlyChainsWhollyUnderLaterBoxesArePassedOver)
+{
+    picture *q = world.add(nullptr, "browser", W, H, 0);
+    auto *px = reinterpret_cast<uint32_t *>(q->pixels);
+    for (uint32_t i = 0; i < uint32_t{W} * H; ++i)
+        px[i] = 0xFF000000u | ((i * 2654435761u) >> 8);
+    px[0] = 0xFF606060u; // 288 x 8 / 768: three stamps
+    px[1] = 0xFF5A5A5Au; // 270 x 24 / 768: 8 pixels
+    genetron_state st{};
+    st.row_len = 8;
+    st.row_wid = 24;
+    st.cross3_x = 512;
+    st.alfa = 128;
+    auto cell = [](genetron_box box, int32_t chain_y, uint8_t shade) {
+        return genetron_cell{box, shade, shade, shade, 60, chain_y, 0};
+    };
+    const genetron_box no_box{0, 0, 0, 0};
+    struct chain_case {
+        const char *what;
+        int32_t cross3_y;
+        std::vector<genetron_cell> cells;
+        int32_t shown_x, shown_y; // a stamp pixel that shows
+    };
+    const chain_case cases[] = {
+        {"its own box across the rows, drawn before it", 0, {cell({0, 8, 63, 15}, 8, 40)}, 10, 12},
+        {"steps down out of the covered rows", 512, {cell(no_box, 8, 0), cell({0, 0, 63, 23}, 0, 80)}, 10, 26},
+        {"its last row in a row of tiles not covered", 0, {cell(no_box, 9, 0), cell({0, 0, 63, 15}, 0, 80)}, 10, 16},
+    };
+    for (const chain_case &c : cases) {
+        st.cross3_y = c.cross3_y;
+        const genetron_frame f = frame_over(q, q);
+        std::fill(canvas.begin(), canvas.end(), 0u);
+        genetron_draw_cells(st, f, c.cells);
+        const std::vector<uint32_t> covered = canvas;
+        std::fill(canvas.begin(), canvas.end(), 0u);
+        draw_each_cell_in_turn(st, f, c.cells);
+        for (size_t i = 0; i < canvas.size(); ++i)
+            ASSERT_EQ(covered[i], canvas[i]) << c.what << " at " << i % W << "," << i / W;
+        const uint32_t under = c.cells.size() > 1 ? 0u : 0x00282828u;
+        EXPECT_NE(canvas[static_cast<size_t>(c.shown_y) * W + c.shown_x], under) << c.what;
+    }
+}
+
+} // namespace
