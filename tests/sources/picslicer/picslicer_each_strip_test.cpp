@@ -7,8 +7,7 @@
 #include "gfx/tables.h"
 #include "sources/module_procs.h"
 #include "sources/picslicer/picslicer.h"
-#include "tests/support/picture_world.h"
-#include "tests/support/source_harness.h"
+#include "tests/sources/picslicer/picslicer_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -126,19 +125,11 @@ const setting settings[] = {
 };
 
 template <int32_t W, int32_t H>
-class PicslicerEachStrip : public ::testing::Test {
+class PicslicerEachStrip : public picslicer_deck_test<W, H> {
 protected:
-    source_env env{W, H};
-    picture_world world;
-    source_deck deck{env, picslicer_proc, 1};
-    int photos_made = 0;
-
-    void SetUp() override
-    {
-        coltab_fill_default();
-        picslicer_photos.count = 0;
-    }
-    void TearDown() override { picslicer_photos.count = 0; }
+    using picslicer_deck_test<W, H>::deck;
+    using picslicer_deck_test<W, H>::world;
+    using picslicer_deck_test<W, H>::photos_made;
 
     // Each setting rendered from a mottled frame, against the strips drawn one by one.
     void expect_each_strip_drawn(const char *note)
@@ -148,9 +139,8 @@ protected:
             const std::string name = "mottled" + std::to_string(photos_made++) + ".tga";
             const auto pixel = [&](int32_t x, int32_t y) { return mottled(x, y) | (s.opaque ? 0xFF000000u : 0); };
             const picture *photo = world.add(name.c_str(), "browser", W + s.extra_w, H + s.extra_h, pixel);
-            ASSERT_TRUE(deck.load("picslicer"));
-            deck.send(module_msg_all_loaded);
-            deck.reset();
+            this->start();
+            ASSERT_FALSE(this->HasFatalFailure());
             picslicer_state &st = deck.template instance_as<picslicer_state>();
             st.photo = source_picture_count(picslicer_photos) - 1;
             st.v2 = st.v5 = st.v7 = 0;
