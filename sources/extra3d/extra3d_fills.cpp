@@ -1,6 +1,7 @@
 // The extra3d face callbacks that fill: flat tint and black masks, and the gradients that
 // the triangle subdivision imitates.
 #include "sources/extra3d/extra3d.h"
+#include "sources/extra3d/extra3d_band_leaves.h"
 #include "sources/extra3d/extra3d_reveal_leaves.h"
 
 #include "r3d/geometry.h"
@@ -430,9 +431,17 @@ void extra3d_face_band_fill_cb(void *frame, int c, obj3d_face *face)
     const int32_t va = std::max(0, source_trunc(255.0f - 5.0f * std::fabs(a->cam_x - x)));
     const int32_t vb = std::min(255, source_trunc(5.0f * std::fabs(b->cam_x - x)));
     const int32_t vc = std::max(0, source_trunc(255.0f - 5.0f * std::fabs(cc->cam_y - x)));
+    auto *out = static_cast<uint32_t *>(frame);
+    // A small face in the frame takes its leaves from a table.
+    if (source_draw.tri_fill == tri_fill && tri_small_boxes_drawn(c)) {
+        const int32_t xs[3] = {a->screen_x, b->screen_x, cc->screen_x};
+        const int32_t ys[3] = {a->screen_y, b->screen_y, cc->screen_y};
+        const int32_t vs[3] = {va, vb, vc};
+        if (extra3d_band_leaves_fill(out, c, xs, ys, vs, rgb[0]))
+            return;
+    }
     const extra3d_corner pa = screen_corner(a, va), pb = screen_corner(b, vb), pc = screen_corner(cc, vc);
     const extra3d_corner pm = midpoint(pa, pc);
-    auto *out = static_cast<uint32_t *>(frame);
     extra3d_tri_subdivide(out, c, pa, pb, pm, rgb, 1, 8);
     extra3d_tri_subdivide(out, c, pm, pb, pc, rgb, 1, 8);
 }
