@@ -11,6 +11,8 @@
 #include "gfx/vector_lanes.h"
 #include "r3d/triangle.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <bit>
 
@@ -152,6 +154,28 @@ struct leaf_face {
     }
 };
 
+// The pixels of a small-box coverage (bit 4 r + k: k columns right of at, r rows below it)
+// set to lit, one pixel at a time.
+void paint_pixels(uint32_t *at, int32_t w, uint32_t coverage, uint32_t lit)
+{
+    for (; coverage != 0; coverage >>= tri_small_box, at += w)
+        for (uint32_t bits = coverage & 15; bits != 0; bits &= bits - 1)
+            at[std::countr_zero(bits)] = lit;
+}
+
+// The same, a row at a time with a masked store, which touches only the pixels it sets and
+// leaves the branches on the pixels' bits out.
+__attribute__((target("avx2"))) void paint_rows_avx2(uint32_t *at, int32_t w, uint32_t coverage, uint32_t lit)
+{
+    const __m128i lanes = _mm_set1_epi32(static_cast<int32_t>(lit));
+    const __m128i lane_bits = _mm_setr_epi32(1, 2, 4, 8);
+    for (; coverage != 0; coverage >>= tri_small_box, at += w) {
+        const __m128i row_bits = _mm_set1_epi32(static_cast<int32_t>(coverage));
+        _mm_maskstore_epi32(reinterpret_cast<int *>(at), _mm_cmpeq_epi32(_mm_and_si128(row_bits, lane_bits), lane_bits),
+                            lanes);
+    }
+}
+
 } // namespace
 
 bool extra3d_band_leaves_fill(uint32_t *frame, int c, const int32_t x[3], const int32_t y[3], const int32_t v[3],
@@ -178,6 +202,7 @@ bool extra3d_band_leaves_fill(uint32_t *frame, int c, const int32_t x[3], const 
     const uint16_t *coverage_table = tri_small_coverage_table();
     uint32_t *origin = frame + int64_t{t} * w + l;
     leaf_face large;
+    const auto paint = vector_lanes::avx2_lanes() ? paint_rows_avx2 : paint_pixels;
     for (int32_t i = 0; i < leaves; ++i) {
         const auto level = static_cast<uint8_t>((grey * value[table.first[i]]) >> 8);
         if (boxes.entry[i] < 0) {
@@ -191,14 +216,8 @@ bool extra3d_band_leaves_fill(uint32_t *frame, int c, const int32_t x[3], const 
             tri_fill(frame, c, &large.face, rgb);
             continue;
         }
-        const uint32_t lit = level * 0x010101u;
-        uint32_t coverage = coverage_table[boxes.entry[i]];
-        // Bit 4 r + k of the coverage is the pixel k columns right of the leaf's left, r rows
-        // below its top.
         uint32_t *at = origin + int64_t{boxes.top[i]} * w + boxes.left[i];
-        for (; coverage != 0; coverage >>= tri_small_box, at += w)
-            for (uint32_t bits = coverage & 15; bits != 0; bits &= bits - 1)
-                at[std::countr_zero(bits)] = lit;
+        paint(at, w, coverage_table[boxes.entry[i]], level * 0x010101u);
     }
     return true;
 }
