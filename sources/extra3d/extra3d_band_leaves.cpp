@@ -14,7 +14,9 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -176,10 +178,42 @@ __attribute__((target("avx2"))) void paint_rows_avx2(uint32_t *at, int32_t w, ui
     }
 }
 
-} // namespace
+// The pixels of a small-box coverage set to level on a plane of one byte a pixel; where the
+// four columns from at lie in the row, each row at once through a mask of its bits.
+void paint_plane(uint8_t *at, int32_t w, uint32_t coverage, uint8_t level, bool four_columns)
+{
+    if (!four_columns) {
+        for (; coverage != 0; coverage >>= tri_small_box, at += w)
+            for (uint32_t bits = coverage & 15; bits != 0; bits &= bits - 1)
+                at[std::countr_zero(bits)] = level;
+        return;
+    }
+    // The byte mask of four bits, in memory order.
+    static constexpr auto masks = [] {
+        std::array<uint32_t, 16> m{};
+        for (uint32_t bits = 0; bits < 16; ++bits)
+            for (uint32_t k = 0; k < 4; ++k)
+                if ((bits >> k) & 1)
+                    m[bits] |= uint32_t{0xFF} << (8 * k);
+        return m;
+    }();
+    static_assert(std::endian::native == std::endian::little);
+    const uint32_t lit = level * 0x01010101u;
+    for (; coverage != 0; coverage >>= tri_small_box, at += w) {
+        const uint32_t mask = masks[coverage & 15];
+        uint32_t row;
+        std::memcpy(&row, at, 4);
+        row = (row & ~mask) | (lit & mask);
+        std::memcpy(at, &row, 4);
+    }
+}
 
-bool extra3d_band_leaves_fill(uint32_t *frame, int c, const int32_t x[3], const int32_t y[3], const int32_t v[3],
-                              uint8_t grey)
+// The leaves of the face with screen corners (x[i], y[i]) and values v[i] in the subdivision's
+// order: small(row, column, coverage, level) for a leaf that the small-box table covers, its
+// box's top-left pixel in the frame, else large(face, level) with its corners in the face.
+// False, with nothing handed over, when the face is not served.
+template <typename Small, typename Large>
+bool band_leaves(const int32_t x[3], const int32_t y[3], const int32_t v[3], uint8_t grey, Small small, Large large)
 {
     const int32_t w = render_size.width, h = render_size.height;
     const int32_t l = std::min({x[0], x[1], x[2]}), r = std::max({x[0], x[1], x[2]});
@@ -200,24 +234,66 @@ bool extra3d_band_leaves_fill(uint32_t *frame, int c, const int32_t x[3], const 
     leaf_boxes boxes;
     vector_lanes::run_vectorised<boxes_of>(&table, corners, &boxes);
     const uint16_t *coverage_table = tri_small_coverage_table();
-    uint32_t *origin = frame + int64_t{t} * w + l;
-    leaf_face large;
-    const auto paint = vector_lanes::avx2_lanes() ? paint_rows_avx2 : paint_pixels;
+    leaf_face leaf;
     for (int32_t i = 0; i < leaves; ++i) {
         const auto level = static_cast<uint8_t>((grey * value[table.first[i]]) >> 8);
-        if (boxes.entry[i] < 0) {
-            for (int k = 0; k < 3; ++k) {
-                large.corners[k].screen_x =
-                    l + ((table.a[k][i] * corners.x0 + table.b[k][i] * corners.x1 + table.c[k][i] * corners.x2) >> 8);
-                large.corners[k].screen_y =
-                    t + ((table.a[k][i] * corners.y0 + table.b[k][i] * corners.y1 + table.c[k][i] * corners.y2) >> 8);
-            }
-            const uint8_t rgb[3] = {level, level, level};
-            tri_fill(frame, c, &large.face, rgb);
+        if (boxes.entry[i] >= 0) {
+            small(t + boxes.top[i], l + boxes.left[i], uint32_t{coverage_table[boxes.entry[i]]}, level);
             continue;
         }
-        uint32_t *at = origin + int64_t{boxes.top[i]} * w + boxes.left[i];
-        paint(at, w, coverage_table[boxes.entry[i]], level * 0x010101u);
+        for (int k = 0; k < 3; ++k) {
+            leaf.corners[k].screen_x =
+                l + ((table.a[k][i] * corners.x0 + table.b[k][i] * corners.x1 + table.c[k][i] * corners.x2) >> 8);
+            leaf.corners[k].screen_y =
+                t + ((table.a[k][i] * corners.y0 + table.b[k][i] * corners.y1 + table.c[k][i] * corners.y2) >> 8);
+        }
+        large(&leaf.face, level);
     }
     return true;
+}
+
+} // namespace
+
+bool extra3d_band_leaves_fill(uint32_t *frame, int c, const int32_t x[3], const int32_t y[3], const int32_t v[3],
+                              uint8_t grey)
+{
+    const int32_t w = render_size.width;
+    const auto paint = vector_lanes::avx2_lanes() ? paint_rows_avx2 : paint_pixels;
+    return band_leaves(
+        x, y, v, grey,
+        [&](int32_t row, int32_t column, uint32_t coverage, uint8_t level) {
+            paint(frame + int64_t{row} * w + column, w, coverage, level * 0x010101u);
+        },
+        [&](const obj3d_face *face, uint8_t level) {
+            const uint8_t rgb[3] = {level, level, level};
+            tri_fill(frame, c, face, rgb);
+        });
+}
+
+void extra3d_grey_fill(uint8_t *plane, int c, const obj3d_face *face, uint8_t level)
+{
+    struct target {
+        uint8_t *plane;
+        int32_t w;
+        uint8_t level;
+    } to{plane, render_size.width, level};
+    tri_fill_spans(
+        c, face,
+        [](void *user, int32_t y, int32_t first, int32_t last) {
+            const auto *t = static_cast<const target *>(user);
+            std::memset(t->plane + int64_t{y} * t->w + first, t->level, static_cast<size_t>(last - first + 1));
+        },
+        &to);
+}
+
+bool extra3d_band_leaves_fill_grey(uint8_t *plane, int c, const int32_t x[3], const int32_t y[3], const int32_t v[3],
+                                   uint8_t grey)
+{
+    const int32_t w = render_size.width;
+    return band_leaves(
+        x, y, v, grey,
+        [&](int32_t row, int32_t column, uint32_t coverage, uint8_t level) {
+            paint_plane(plane + int64_t{row} * w + column, w, coverage, level, column + 4 <= w);
+        },
+        [&](const obj3d_face *face, uint8_t level) { extra3d_grey_fill(plane, c, face, level); });
 }

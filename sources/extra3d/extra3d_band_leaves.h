@@ -1,6 +1,8 @@
 // Scene 5's gradient of one small face painted from a table of its subdivision's leaves.
 #pragma once
 
+#include "r3d/model3d.h"
+
 #include <cstdint>
 
 // The face with screen corners (x[i], y[i]) and corner values v[i] (0..255) as
@@ -12,3 +14,12 @@
 // columns or rows.
 bool extra3d_band_leaves_fill(uint32_t *frame, int c, const int32_t x[3], const int32_t y[3], const int32_t v[3],
                               uint8_t grey);
+
+// The same on a plane of one byte a pixel (render_size), each pixel the byte that the frame's
+// B, G and R get.
+bool extra3d_band_leaves_fill_grey(uint8_t *plane, int c, const int32_t x[3], const int32_t y[3], const int32_t v[3],
+                                   uint8_t grey);
+
+// The pixels tri_fill sets for the face on channel c set to level on a plane of one byte a
+// pixel (render_size).
+void extra3d_grey_fill(uint8_t *plane, int c, const obj3d_face *face, uint8_t level);
