@@ -187,6 +187,10 @@ void extra3d_reveal_fills(uint32_t *frame, int c, std::span<obj3d_face *const> f
 // Scene 5: faces toward the camera as a gradient lit by a circling light, brightest near
 // the moving centre.
 void extra3d_face_band_fill_cb(void *frame, int c, obj3d_face *face);
+// extra3d_face_band_fill_cb onto a grey plane of one byte a pixel (render_size): the byte
+// that each of B, G and R gets. For channels whose flat fills are the engine's own tri_fill
+// and draw small boxes (tri_small_boxes_drawn).
+void extra3d_face_band_fill_grey(void *plane, int c, obj3d_face *face);
 // A camera-space point.
 struct extra3d_point {
     float x, y, z;

@@ -3,14 +3,12 @@
 #include "sources/extra3d/extra3d.h"
 #include "sources/extra3d/extra3d_reveal_leaves.h"
 
-#include "r3d/geometry.h"
 #include "r3d/settled_pixels.h"
 #include "r3d/triangle.h"
 #include "sources/kit/kit.h"
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdlib>
 #include <span>
 #include <vector>
@@ -413,26 +411,4 @@ void extra3d_reveal_fills(uint32_t *frame, int c, std::span<obj3d_face *const> f
         walk_leaves<true>(f.m, f.b, f.c, 1, f.n, node, fill_leaf);
         walk_leaves<true>(f.a, f.b, f.m, 1, f.n, node, fill_leaf);
     }
-}
-
-void extra3d_face_band_fill_cb(void *frame, int c, obj3d_face *face)
-{
-    const obj3d_vertex *n = face->normal;
-    if (n->cam_z < 0.0f)
-        return;
-    const float clock = static_cast<float>(extra3d_clock());
-    float rx = 0, ry = 0, rz = 0;
-    rotate_3d(&rx, &ry, &rz, n->x, n->y, n->z, clock / 400.0f, clock / 555.0f, clock / 333.0f);
-    const int32_t s = (255 * extra3d_facing(rz)) >> 8;
-    const uint8_t rgb[3] = {static_cast<uint8_t>(s), static_cast<uint8_t>(s), static_cast<uint8_t>(s)};
-    const float x = extra3d_cb[c].xcentre;
-    const obj3d_vertex *a = face->corner[0], *b = face->corner[1], *cc = face->corner[2];
-    const int32_t va = std::max(0, source_trunc(255.0f - 5.0f * std::fabs(a->cam_x - x)));
-    const int32_t vb = std::min(255, source_trunc(5.0f * std::fabs(b->cam_x - x)));
-    const int32_t vc = std::max(0, source_trunc(255.0f - 5.0f * std::fabs(cc->cam_y - x)));
-    const extra3d_corner pa = screen_corner(a, va), pb = screen_corner(b, vb), pc = screen_corner(cc, vc);
-    const extra3d_corner pm = midpoint(pa, pc);
-    auto *out = static_cast<uint32_t *>(frame);
-    extra3d_tri_subdivide(out, c, pa, pb, pm, rgb, 1, 8);
-    extra3d_tri_subdivide(out, c, pm, pb, pc, rgb, 1, 8);
 }

@@ -253,11 +253,12 @@ void frame_of_grey_plane(const uint8_t *plane, size_t n, uint32_t top, uint32_t 
 
 void scene5(const scene &s)
 {
-    frame_clear(s.out);
     const extra3d_copy &cp = s.copies[0];
     obj3d *o = s.object(cp);
-    if (!o)
+    if (!o) {
+        frame_clear(s.out);
         return;
+    }
     extra3d_callback_context &cb = extra3d_cb[s.c];
     cb.walks = extra3d_data.walks[cp.model];
     cb.obj = o;
@@ -265,15 +266,27 @@ void scene5(const scene &s)
     cb.xcentre = cp.xcentre;
     s.place(o, cp);
     if (source_draw.line_aa_strip != line_aa_strip) {
+        frame_clear(s.out);
         s.draw(o, {{extra3d_face_band_fill_cb, s.out}, {extra3d_face_walks_spin_cb, s.out}});
         return;
     }
-    // The curves are drawn over the grey plane of what the fills leave, in the same order.
     std::vector<obj3d_face *> &faces = listed_faces[s.c];
     faces.clear();
-    s.draw(o, {{extra3d_face_band_fill_cb, s.out}, {list_face, &faces}});
     const size_t n = static_cast<size_t>(render_size.width) * static_cast<size_t>(render_size.height);
     std::vector<uint8_t> &plane = grey_planes[s.c];
+    if (source_draw.tri_fill == tri_fill && tri_small_boxes_drawn(s.c)) {
+        // The fills' colours are grey and the frame starts black (byte 3 as well), so the
+        // fills and the curves over them are all drawn on the plane.
+        plane.assign(n, 0);
+        s.draw(o, {{extra3d_face_band_fill_grey, plane.data()}, {list_face, &faces}});
+        for (obj3d_face *face : faces)
+            extra3d_face_walks_spin_grey(plane.data(), s.c, face);
+        frame_of_grey_plane(plane.data(), n, 0, s.out);
+        return;
+    }
+    // The curves are drawn over the grey plane of what the fills leave, in the same order.
+    frame_clear(s.out);
+    s.draw(o, {{extra3d_face_band_fill_cb, s.out}, {list_face, &faces}});
     plane.resize(n);
     uint32_t top = 0;
     if (!grey_plane_of(s.out, n, plane.data(), top)) {

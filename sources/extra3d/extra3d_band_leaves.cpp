@@ -1,0 +1,299 @@
+// Scene 5's gradients of small faces from a table. The leaves lie where scene 0's lie (the
+// same halves to depth 8): every leaf corner is a fixed mix of the face's corners, exact in
+// integers 1/256 at a time for coordinates of the frame (see extra3d_reveal_leaves.cpp), and
+// every leaf's value is its first corner's, found by the same halvings of the corner values,
+// each truncated. The table holds the mixes and the order of the halvings once; a face then
+// costs its values' halvings, a mix per leaf corner and a coverage look-up per leaf, and its
+// leaves go straight to the frame in the subdivision's order.
+#include "sources/extra3d/extra3d_band_leaves.h"
+
+#include "core/frames.h"
+#include "gfx/vector_lanes.h"
+#include "r3d/triangle.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+// The largest box of a face served, in columns and rows.
+constexpr int32_t box_size = 64;
+// The leaves of a face: two halves of 64.
+constexpr int32_t leaves = 128;
+// The points of the subdivision: A, B, C, then one midpoint for each split (M and 63 a half).
+constexpr int32_t points = 3 + 1 + 2 * 63;
+
+// Each leaf corner as a mix of the face's corners A, B, C (weights out of 256); each leaf's
+// first corner as a point; each point past A, B, C as the midpoint of two earlier ones.
+struct band_table {
+    alignas(32) int32_t a[3][leaves] = {}, b[3][leaves] = {}, c[3][leaves] = {};
+    int32_t first[leaves] = {};
+    int32_t from[points] = {}, to[points] = {};
+};
+
+struct mixed_corner {
+    int32_t a, b, c; // weights of A, B, C out of 256
+    int32_t point;
+};
+
+class table_builder {
+public:
+    explicit table_builder(band_table &table) : table(table) {}
+
+    void build()
+    {
+        const mixed_corner a{256, 0, 0, 0}, b{0, 256, 0, 1}, c{0, 0, 256, 2};
+        const mixed_corner m = middle(a, c);
+        split(a, b, m, 1);
+        split(m, b, c, 1);
+    }
+
+private:
+    // As the subdivision halves its triangles: the same edges in the same order.
+    void split(const mixed_corner &p0, const mixed_corner &p1, const mixed_corner &p2, int32_t depth)
+    {
+        const int32_t d1 = depth + 1;
+        if (d1 >= 8) {
+            const int32_t i = leaf_count++;
+            const mixed_corner *p[3] = {&p0, &p1, &p2};
+            for (int k = 0; k < 3; ++k) {
+                table.a[k][i] = p[k]->a;
+                table.b[k][i] = p[k]->b;
+                table.c[k][i] = p[k]->c;
+            }
+            table.first[i] = p0.point;
+            return;
+        }
+        switch (d1 % 3) {
+        case 1: {
+            const mixed_corner mid = middle(p0, p2);
+            split(p0, p1, mid, d1);
+            split(mid, p1, p2, d1);
+            break;
+        }
+        case 2: {
+            const mixed_corner mid = middle(p1, p2);
+            split(p0, p1, mid, d1);
+            split(p0, mid, p2, d1);
+            break;
+        }
+        default: {
+            const mixed_corner mid = middle(p0, p1);
+            split(p0, mid, p2, d1);
+            split(mid, p1, p2, d1);
+            break;
+        }
+        }
+    }
+
+    // Seven halvings at most (M, then six depths) leave even weights.
+    mixed_corner middle(const mixed_corner &p, const mixed_corner &q)
+    {
+        const int32_t k = point_count++;
+        table.from[k] = p.point;
+        table.to[k] = q.point;
+        return {(p.a + q.a) / 2, (p.b + q.b) / 2, (p.c + q.c) / 2, k};
+    }
+
+    band_table &table;
+    int32_t leaf_count = 0;
+    int32_t point_count = 3;
+};
+
+const band_table &the_table()
+{
+    static const band_table table = [] {
+        band_table t;
+        table_builder(t).build();
+        return t;
+    }();
+    return table;
+}
+
+// A face's corners in its box's coordinates.
+struct box_corners {
+    int32_t x0, x1, x2, y0, y1, y2;
+};
+
+// Where each leaf lies in the box: its top-left pixel and the entry of the small-box coverage
+// table for its corners, or -1 for a leaf too large for it.
+struct leaf_boxes {
+    alignas(32) int32_t left[leaves], top[leaves], entry[leaves];
+};
+
+// leaf_boxes of every leaf, one plain loop that the compiler vectorises.
+[[gnu::always_inline]] inline void boxes_of(const band_table *t, box_corners f, leaf_boxes *out)
+{
+    for (int32_t i = 0; i < leaves; ++i) {
+        int32_t x[3], y[3];
+        for (int k = 0; k < 3; ++k) {
+            x[k] = (t->a[k][i] * f.x0 + t->b[k][i] * f.x1 + t->c[k][i] * f.x2) >> 8;
+            y[k] = (t->a[k][i] * f.y0 + t->b[k][i] * f.y1 + t->c[k][i] * f.y2) >> 8;
+        }
+        const int32_t left = std::min(std::min(x[0], x[1]), x[2]), right = std::max(std::max(x[0], x[1]), x[2]);
+        const int32_t top = std::min(std::min(y[0], y[1]), y[2]), bottom = std::max(std::max(y[0], y[1]), y[2]);
+        const int32_t entry = (x[0] - left) | (y[0] - top) << 2 | (x[1] - left) << 4 | (y[1] - top) << 6 |
+                              (x[2] - left) << 8 | (y[2] - top) << 10;
+        const bool small = right - left < tri_small_box && bottom - top < tri_small_box;
+        out->left[i] = left;
+        out->top[i] = top;
+        out->entry[i] = small ? entry : -1;
+    }
+}
+
+// The face record through which a leaf too large for the coverage table is filled.
+struct leaf_face {
+    obj3d_vertex corners[3] = {};
+    obj3d_face face{};
+    leaf_face()
+    {
+        for (int i = 0; i < 3; ++i)
+            face.corner[i] = &corners[i];
+    }
+};
+
+// The pixels of a small-box coverage (bit 4 r + k: k columns right of at, r rows below it)
+// set to lit, one pixel at a time.
+void paint_pixels(uint32_t *at, int32_t w, uint32_t coverage, uint32_t lit)
+{
+    for (; coverage != 0; coverage >>= tri_small_box, at += w)
+        for (uint32_t bits = coverage & 15; bits != 0; bits &= bits - 1)
+            at[std::countr_zero(bits)] = lit;
+}
+
+// The same, a row at a time with a masked store, which touches only the pixels it sets and
+// leaves the branches on the pixels' bits out.
+__attribute__((target("avx2"))) void paint_rows_avx2(uint32_t *at, int32_t w, uint32_t coverage, uint32_t lit)
+{
+    const __m128i lanes = _mm_set1_epi32(static_cast<int32_t>(lit));
+    const __m128i lane_bits = _mm_setr_epi32(1, 2, 4, 8);
+    for (; coverage != 0; coverage >>= tri_small_box, at += w) {
+        const __m128i row_bits = _mm_set1_epi32(static_cast<int32_t>(coverage));
+        _mm_maskstore_epi32(reinterpret_cast<int *>(at), _mm_cmpeq_epi32(_mm_and_si128(row_bits, lane_bits), lane_bits),
+                            lanes);
+    }
+}
+
+// The pixels of a small-box coverage set to level on a plane of one byte a pixel; where the
+// four columns from at lie in the row, each row at once through a mask of its bits.
+void paint_plane(uint8_t *at, int32_t w, uint32_t coverage, uint8_t level, bool four_columns)
+{
+    if (!four_columns) {
+        for (; coverage != 0; coverage >>= tri_small_box, at += w)
+            for (uint32_t bits = coverage & 15; bits != 0; bits &= bits - 1)
+                at[std::countr_zero(bits)] = level;
+        return;
+    }
+    // The byte mask of four bits, in memory order.
+    static constexpr auto masks = [] {
+        std::array<uint32_t, 16> m{};
+        for (uint32_t bits = 0; bits < 16; ++bits)
+            for (uint32_t k = 0; k < 4; ++k)
+                if ((bits >> k) & 1)
+                    m[bits] |= uint32_t{0xFF} << (8 * k);
+        return m;
+    }();
+    static_assert(std::endian::native == std::endian::little);
+    const uint32_t lit = level * 0x01010101u;
+    for (; coverage != 0; coverage >>= tri_small_box, at += w) {
+        const uint32_t mask = masks[coverage & 15];
+        uint32_t row;
+        std::memcpy(&row, at, 4);
+        row = (row & ~mask) | (lit & mask);
+        std::memcpy(at, &row, 4);
+    }
+}
+
+// The leaves of the face with screen corners (x[i], y[i]) and values v[i] in the subdivision's
+// order: small(row, column, coverage, level) for a leaf that the small-box table covers, its
+// box's top-left pixel in the frame, else large(face, level) with its corners in the face.
+// False, with nothing handed over, when the face is not served.
+template <typename Small, typename Large>
+bool band_leaves(const int32_t x[3], const int32_t y[3], const int32_t v[3], uint8_t grey, Small small, Large large)
+{
+    const int32_t w = render_size.width, h = render_size.height;
+    const int32_t l = std::min({x[0], x[1], x[2]}), r = std::max({x[0], x[1], x[2]});
+    const int32_t t = std::min({y[0], y[1], y[2]}), b = std::max({y[0], y[1], y[2]});
+    // The exactness of the halving needs coordinates well below 2^16.
+    if (l < 0 || t < 0 || r >= w || b >= h || r - l >= box_size || b - t >= box_size || w > 16384 || h > 16384)
+        return false;
+    const band_table &table = the_table();
+    // The values of every point, in the order the splits made them. Values are not negative,
+    // so halving their sum truncates as the split's integer division does.
+    int32_t value[points];
+    value[0] = v[0];
+    value[1] = v[1];
+    value[2] = v[2];
+    for (int32_t k = 3; k < points; ++k)
+        value[k] = (value[table.from[k]] + value[table.to[k]]) / 2;
+    const box_corners corners{x[0] - l, x[1] - l, x[2] - l, y[0] - t, y[1] - t, y[2] - t};
+    leaf_boxes boxes;
+    vector_lanes::run_vectorised<boxes_of>(&table, corners, &boxes);
+    const uint16_t *coverage_table = tri_small_coverage_table();
+    leaf_face leaf;
+    for (int32_t i = 0; i < leaves; ++i) {
+        const auto level = static_cast<uint8_t>((grey * value[table.first[i]]) >> 8);
+        if (boxes.entry[i] >= 0) {
+            small(t + boxes.top[i], l + boxes.left[i], uint32_t{coverage_table[boxes.entry[i]]}, level);
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            leaf.corners[k].screen_x =
+                l + ((table.a[k][i] * corners.x0 + table.b[k][i] * corners.x1 + table.c[k][i] * corners.x2) >> 8);
+            leaf.corners[k].screen_y =
+                t + ((table.a[k][i] * corners.y0 + table.b[k][i] * corners.y1 + table.c[k][i] * corners.y2) >> 8);
+        }
+        large(&leaf.face, level);
+    }
+    return true;
+}
+
+} // namespace
+
+bool extra3d_band_leaves_fill(uint32_t *frame, int c, const int32_t x[3], const int32_t y[3], const int32_t v[3],
+                              uint8_t grey)
+{
+    const int32_t w = render_size.width;
+    const auto paint = vector_lanes::avx2_lanes() ? paint_rows_avx2 : paint_pixels;
+    return band_leaves(
+        x, y, v, grey,
+        [&](int32_t row, int32_t column, uint32_t coverage, uint8_t level) {
+            paint(frame + int64_t{row} * w + column, w, coverage, level * 0x010101u);
+        },
+        [&](const obj3d_face *face, uint8_t level) {
+            const uint8_t rgb[3] = {level, level, level};
+            tri_fill(frame, c, face, rgb);
+        });
+}
+
+void extra3d_grey_fill(uint8_t *plane, int c, const obj3d_face *face, uint8_t level)
+{
+    struct target {
+        uint8_t *plane;
+        int32_t w;
+        uint8_t level;
+    } to{plane, render_size.width, level};
+    tri_fill_spans(
+        c, face,
+        [](void *user, int32_t y, int32_t first, int32_t last) {
+            const auto *t = static_cast<const target *>(user);
+            std::memset(t->plane + int64_t{y} * t->w + first, t->level, static_cast<size_t>(last - first + 1));
+        },
+        &to);
+}
+
+bool extra3d_band_leaves_fill_grey(uint8_t *plane, int c, const int32_t x[3], const int32_t y[3], const int32_t v[3],
+                                   uint8_t grey)
+{
+    const int32_t w = render_size.width;
+    return band_leaves(
+        x, y, v, grey,
+        [&](int32_t row, int32_t column, uint32_t coverage, uint8_t level) {
+            paint_plane(plane + int64_t{row} * w + column, w, coverage, level, column + 4 <= w);
+        },
+        [&](const obj3d_face *face, uint8_t level) { extra3d_grey_fill(plane, c, face, level); });
+}
