@@ -240,17 +240,11 @@ __attribute__((target("avx2"))) void eight_row_pairs(uint8_t *start, int32_t w, 
 
 namespace {
 
-// The walk of an antialiased line on the plane, as line_aa walks it on the frame: clipped,
-// limited so that both pixels of a pair stay in the plane (no coordinate beyond W-2 or H-2),
-// running toward the larger major coordinate. Position p lies at major coordinate a0 + p
-// and minor coordinate (m0 + p * step) >> 16.
-struct grey_walk {
-    bool x_major;
-    int32_t a0, d;
-    int64_t m0, step;
-};
+using grey_walk = grey_line_walk;
 
-bool grey_walk_of(int32_t x0, int32_t y0, int32_t x1, int32_t y1, grey_walk &wk)
+} // namespace
+
+bool grey_line_walk_of(int32_t x0, int32_t y0, int32_t x1, int32_t y1, grey_line_walk &wk)
 {
     const int32_t w = render_size.width, h = render_size.height;
     if (w < 2 || h < 2 || line_clip(&x0, &y0, &x1, &y1) != 0)
@@ -273,6 +267,8 @@ bool grey_walk_of(int32_t x0, int32_t y0, int32_t x1, int32_t y1, grey_walk &wk)
     return true;
 }
 
+namespace {
+
 // The pair of position p of the walk, mixed as line_aa mixes it, for a = 255 - alpha.
 inline void mix_position(uint8_t *plane, const grey_walk &wk, int32_t p, uint32_t grey, uint32_t a)
 {
@@ -292,7 +288,7 @@ void grey_line_aa_dotted(uint8_t *plane, int32_t x0, int32_t y0, int32_t x1, int
                          uint8_t alpha, uint8_t skip_first)
 {
     grey_walk wk;
-    if (n < 1 || !grey_walk_of(x0, y0, x1, y1, wk))
+    if (n < 1 || !grey_line_walk_of(x0, y0, x1, y1, wk))
         return;
     for (int32_t p = skip_first ? 1 : 0; p <= wk.d; p += n)
         mix_position(plane, wk, p, grey, 255u - alpha);
@@ -302,18 +298,23 @@ void grey_line_aa(uint8_t *plane, int32_t x0, int32_t y0, int32_t x1, int32_t y1
                   uint8_t skip_first)
 {
     grey_walk wk;
-    if (!grey_walk_of(x0, y0, x1, y1, wk))
-        return;
+    if (grey_line_walk_of(x0, y0, x1, y1, wk))
+        grey_line_aa_positions(plane, wk, skip_first ? 1 : 0, wk.d, grey, alpha);
+}
+
+void grey_line_aa_positions(uint8_t *plane, const grey_line_walk &wk, int32_t first, int32_t last, uint8_t grey,
+                            uint8_t alpha)
+{
     const int32_t w = render_size.width, h = render_size.height;
     const bool x_major = wk.x_major;
-    const int32_t a0 = wk.a0, d = wk.d;
+    const int32_t a0 = wk.a0, d = std::min(last, wk.d);
     const int64_t m0 = wk.m0, step = wk.step;
     const uint32_t a = 255u - alpha;
     // Along the major axis a position moves one pixel (x-major) or one row; the pair's second
     // pixel lies one row below (x-major) or one pixel right.
     const int64_t major_stride = x_major ? 1 : w, minor_stride = x_major ? w : 1;
     uint8_t *major_start = plane + int64_t{a0} * major_stride;
-    int32_t p = skip_first ? 1 : 0;
+    int32_t p = std::max(first, 0);
     // Long lines take their positions in blocks. The minor coordinates and the plane offsets of
     // a clipped line lie in the plane, so they fit 32 bits.
     const bool long_line = d - p >= 7 && int64_t{w} * h < (int64_t{1} << 31);

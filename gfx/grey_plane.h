@@ -22,6 +22,24 @@ void grey_frame_of_plane(uint32_t *frame, int64_t count);
 void grey_line_aa(uint8_t *plane, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t grey, uint8_t alpha,
                   uint8_t skip_first);
 
+// The walk line_aa takes along a line: clipped, limited so that both pixels of a pair stay in
+// the frame (no coordinate beyond W-2 or H-2), running toward the larger major coordinate.
+// Position p (0..d) lies at major coordinate a0 + p and minor coordinate (m0 + p * step) >> 16;
+// its pair is that pixel and the next one down (x-major) or right (y-major).
+struct grey_line_walk {
+    bool x_major;
+    int32_t a0, d;
+    int64_t m0, step;
+};
+
+// The walk of the line from (x0, y0) to (x1, y1); false when line_aa draws nothing of it.
+bool grey_line_walk_of(int32_t x0, int32_t y0, int32_t x1, int32_t y1, grey_line_walk &walk);
+
+// Positions first..last of the walk (cut to 0..d) mixed as grey_line_aa mixes them: drawing
+// every position from 0 (or 1, to skip the first) to d gives grey_line_aa's bytes.
+void grey_line_aa_positions(uint8_t *plane, const grey_line_walk &walk, int32_t first, int32_t last, uint8_t grey,
+                            uint8_t alpha);
+
 // The bytes line_aa_dotted gives each channel of a grey frame for the grey colour byte.
 void grey_line_aa_dotted(uint8_t *plane, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n, uint8_t grey,
                          uint8_t alpha, uint8_t skip_first);

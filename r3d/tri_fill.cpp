@@ -5,6 +5,7 @@
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 #include "gfx/vector_lanes.h"
+#include "r3d/tri_edge_wide.h"
 
 #include <immintrin.h>
 
@@ -97,9 +98,18 @@ void plot_pixels(const edge_pixels &p, int32_t k0, int32_t k1, int32_t *left, in
             plot(std::max(x_first, x_last), y);
             k = static_cast<int32_t>(last) + 1;
         }
+    } else if (p.x_major && k1 - k0 >= 15 && vector_lanes::avx512_lanes()) {
+        // One to four pixels a row: sixteen pixels at a time.
+        tri_edge_wide::plot_slanted(p.major0, p.dir, static_cast<int32_t>(p.f), static_cast<int32_t>(p.step), k0, k1,
+                                    left, right);
     } else if (p.x_major) {
         for (int32_t k = k0; k <= k1; ++k)
             plot(p.major0 + p.dir * k, static_cast<int32_t>((p.f + k * p.step) >> 16));
+    } else if (k1 - k0 >= 15 && vector_lanes::avx512_lanes()) {
+        // One pixel a row: sixteen rows at a time. The edge lies in the frame, so its columns
+        // in 16.16 fit 32 bits.
+        tri_edge_wide::plot_steep(p.major0, p.dir, static_cast<int32_t>(p.f), static_cast<int32_t>(p.step), k0, k1,
+                                  left, right);
     } else {
         for (int32_t k = k0; k <= k1; ++k)
             plot(static_cast<int32_t>((p.f + k * p.step) >> 16), p.major0 + p.dir * k);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/grey_plane.h"
+
 namespace strings_detail {
 
 // A box of frame pixels, first and last column and row included.
@@ -68,6 +70,18 @@ public:
             if (k1 > k0 + 1 && (open_words_[static_cast<size_t>(y)] & word_mask(0, k0 + 1, k1 - 1)))
                 return true;
         }
+        return false;
+    }
+
+    // True when a pixel of the box (in the frame) may not be covered: some band of rows of
+    // the box has a 64-pixel word among the box's words that one of its rows does not wholly
+    // cover. Coarser than any_open and cheaper: a false answer is exact.
+    bool tiles_open(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const
+    {
+        const uint64_t words = word_mask(0, x0 >> 6, x1 >> 6);
+        for (int32_t b = y0 / band_rows; b <= y1 / band_rows; ++b)
+            if (band_open_[static_cast<size_t>(b)] & words)
+                return true;
         return false;
     }
 
@@ -169,5 +183,33 @@ private:
     std::vector<uint64_t> band_open_;  // per band of band_rows rows, the words not wholly covered in one of its rows
     std::vector<int32_t> next_open_;   // per row (and h), a row at or below it, towards one not wholly covered
 };
+
+// The positions of a line's walk whose pairs are not wholly covered lie within first..last
+// (first > last when none is): found a tile at a time, so a position in a tile not wholly
+// covered counts as uncovered.
+inline void open_positions(const cover_map &covered, const grey_line_walk &walk, int32_t &first, int32_t &last)
+{
+    first = 0;
+    last = -1;
+    bool found = false;
+    for (int32_t p = 0; p <= walk.d;) {
+        // The positions from p that share p's word of columns (x-major) or band of rows.
+        const int32_t major = walk.a0 + p;
+        const int32_t q = std::min(walk.d, p + (walk.x_major ? 63 - major % 64 : 7 - major % 8));
+        const auto m_p = static_cast<int32_t>((walk.m0 + p * walk.step) >> 16);
+        const auto m_q = static_cast<int32_t>((walk.m0 + q * walk.step) >> 16);
+        // The pairs' second pixels lie one further across.
+        const int32_t lo = std::min(m_p, m_q), hi = std::max(m_p, m_q) + 1;
+        const bool open = walk.x_major ? covered.tiles_open(walk.a0 + p, lo, walk.a0 + q, hi)
+                                       : covered.tiles_open(lo, walk.a0 + p, hi, walk.a0 + q);
+        if (open) {
+            if (!found)
+                first = p;
+            found = true;
+            last = q;
+        }
+        p = q + 1;
+    }
+}
 
 } // namespace strings_detail

@@ -175,8 +175,16 @@ struct spike_step {
     int32_t circle[3];     // x, y, radius
     int32_t circle_alpha;
     bool piece_seen, edges_seen, circle_seen;
-    // After the cover pass: the runs of the triangle's pixels that show.
+    // After the cover pass: the runs of the triangle's pixels that show, and its edges'
+    // positions that may show (edge_walks[first_edge], [first_edge + 1]).
     int32_t first_span, span_count;
+    int32_t first_edge;
+};
+
+// A spike edge's walk and the positions of it that a later triangle does not wholly hide.
+struct edge_part {
+    grey_line_walk walk;
+    int32_t first, last;
 };
 
 // Rows per band of a triangle that the cover pass asks about before walking it.
@@ -203,6 +211,7 @@ thread_local std::vector<spike_step> steps;
 thread_local std::vector<fill_span> shown_spans;
 constexpr size_t shown_spans_room = size_t{1} << 17; // about twice the most a 1280 x 720 frame shows (57,000)
 thread_local cover_map covered;
+thread_local std::vector<edge_part> edge_parts;
 
 obj3d_face face_of(const spike_step &step, obj3d_vertex (&v)[3])
 {
@@ -229,11 +238,25 @@ void mark_seen(int channel)
     // Room for the spans of the busiest frames at once: grown by doubling, the list would
     // fault in about twice its pages on the first frame, copying as it grows.
     shown_spans.reserve(shown_spans_room);
+    edge_parts.clear();
+    edge_parts.reserve(2 * steps.size());
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
         const auto &c = step->corners;
         const int32_t r = std::abs(step->circle[2]);
         step->circle_seen = covered.any_open(box_around({{step->circle[0], step->circle[1]}}, int64_t{r} + 2));
         step->edges_seen = step->spike && covered.any_open(box_around({{c[0][0], c[0][1]}, {c[1][0], c[1][1]}, {c[2][0], c[2][1]}}, 2));
+        if (step->edges_seen) {
+            // An edge's positions whose pairs later triangles cover take their black after it.
+            step->first_edge = static_cast<int32_t>(edge_parts.size());
+            for (int e = 0; e < 2; ++e) {
+                edge_part part{};
+                if (grey_line_walk_of(c[e][0], c[e][1], c[2][0], c[2][1], part.walk))
+                    strings_detail::open_positions(covered, part.walk, part.first, part.last);
+                else
+                    part.last = -1;
+                edge_parts.push_back(part);
+            }
+        }
         step->first_span = static_cast<int32_t>(shown_spans.size());
         if (step->spike && covered.any_open(box_around({{c[0][0], c[0][1]}, {c[1][0], c[1][1]}, {c[2][0], c[2][1]}}, 0))) {
             obj3d_vertex v[3];
@@ -296,9 +319,10 @@ void draw_spike_shown(uint8_t *plane, const spike_step &step)
     }
     if (!step.edges_seen)
         return;
-    const auto &c = step.corners;
-    for (int e = 0; e < 2; ++e)
-        grey_line_aa(plane, c[e][0], c[e][1], c[2][0], c[2][1], 255, step.alpha, 0);
+    for (int e = 0; e < 2; ++e) {
+        const edge_part &part = edge_parts[static_cast<size_t>(step.first_edge + e)];
+        grey_line_aa_positions(plane, part.walk, part.first, part.last, 255, step.alpha);
+    }
 }
 
 // Every colour of the single string is white or black over a cleared frame, so the frame

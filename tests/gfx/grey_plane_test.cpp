@@ -88,6 +88,32 @@ TEST(GreyPlane, LinesMixEveryByteAsOnTheFrame)
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
+TEST(GreyPlane, RangesOfAWalkMixTheirPositionsOnly)
+{
+    // A line drawn as pieces of its walk, the later pieces first, some cut by bounds beyond the
+    // walk's ends, gives the whole line's bytes: each piece draws its own positions, every one
+    // of them once, by the vector bodies of each width and by the plain loop.
+    for (auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
+        vector_lanes::set_widest_lanes(lanes);
+        uint32_t seed = 900;
+        for (const segment &s : segments)
+            for (int32_t cut : {1, 7, 33, 45}) {
+                grey_pair g(97, 61, seed++); // sets the render size the walk is cut to
+                grey_line_walk walk{};
+                if (!grey_line_walk_of(s.x0, s.y0, s.x1, s.y1, walk))
+                    continue;
+                const int32_t d = walk.d;
+                const uint8_t white[3] = {255, 255, 255};
+                line_aa(g.frame.data(), s.x0, s.y0, s.x1, s.y1, white, 100, 0);
+                grey_line_aa_positions(g.plane, walk, cut + 1, d + 40, 255, 100);
+                grey_line_aa_positions(g.plane, walk, cut, cut - 1, 255, 100); // empty
+                grey_line_aa_positions(g.plane, walk, -5, std::min(cut, d), 255, 100);
+                ASSERT_EQ(g.frame_of_plane(), g.frame_pixels()) << s.name << " cut " << cut;
+            }
+    }
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+}
+
 TEST(GreyPlane, DottedLinesMixEveryByteAsOnTheFrame)
 {
     // Every n-th position from the first or the second, and no position at all for n 0.

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -167,6 +168,37 @@ TEST(TriFill, LongShallowEdgesSetTheRunsOfTheirWalk)
         }
         ASSERT_EQ(opaque_runs(w, h, {c[0], c[1], c[2], c[3], c[4], c[5]}), reference_runs(c[0], c[1], c[2], c[3], c[4], c[5]))
             << c[0] << "," << c[1] << " " << c[2] << "," << c[3] << " " << c[4] << "," << c[5];
+    }
+}
+
+TEST(TriFill, SteepAndSlantedEdgesSetTheRunsOfTheirWalk)
+{
+    // Triangles over a tall frame (mostly edges of one pixel a row) and a square one (edges of
+    // every slope, many of one to four pixels a row), rising and falling, walked either way,
+    // sixteen pixels at a time and one by one.
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
+    const std::pair<int32_t, int32_t> frames[] = {{48, 400}, {200, 200}};
+    for (auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
+        vector_lanes::set_widest_lanes(lanes);
+        uint32_t seed = 77;
+        auto next = [&seed](int32_t lo, int32_t hi) {
+            seed = seed * 1103515245u + 12345u;
+            return lo + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+        };
+        for (auto [w, h] : frames)
+            for (int i = 0; i < 1000; ++i) {
+                int32_t c[6];
+                for (int k = 0; k < 3; ++k) {
+                    c[2 * k] = next(0, w - 1);
+                    c[2 * k + 1] = next(0, h - 1);
+                }
+                ASSERT_EQ(opaque_runs(w, h, {c[0], c[1], c[2], c[3], c[4], c[5]}),
+                          reference_runs(c[0], c[1], c[2], c[3], c[4], c[5]))
+                    << w << "x" << h << ": " << c[0] << "," << c[1] << " " << c[2] << "," << c[3] << " " << c[4]
+                    << "," << c[5];
+            }
     }
 }
 

@@ -2,6 +2,7 @@
 // state lines, the history step, the two renders and its panel.
 #include "sources/module_procs.h"
 #include "sources/strings/strings.h"
+#include "sources/strings/strings_cover.h"
 #include "tests/support/draw_recorder.h"
 #include "tests/support/source_harness.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -329,6 +331,42 @@ TEST(StringsCover, LongSpikesLeaveOutOnlyWhatLaterSpikesCover)
             ASSERT_GT(rec.of(draw_call::tri_fill).size(), 9000u);
         }
         ASSERT_EQ(covering, every_call) << elapsed;
+    }
+}
+
+TEST(StringsCover, EdgePositionsOpenWhereAPairMayShow)
+{
+    // A 128 x 32 map whose left word (columns 0..63) is covered in every row and whose right
+    // word is covered in the top band (rows 0..7) only. A position counts as open when a tile
+    // of its pair (its pixel and the next one down or right) is not wholly covered; the open
+    // positions are found a word of columns (x-major) or a band of rows (y-major) at a time.
+    using strings_detail::cover_map;
+    cover_map covered;
+    covered.reset(128, 32);
+    std::vector<strings_detail::fill_span> fresh;
+    for (int32_t y = 0; y < 32; ++y)
+        covered.cover(y, 0, y < 8 ? 127 : 63, fresh);
+    struct edge_case {
+        const char *name;
+        grey_line_walk walk;
+        int32_t first, last; // first > last: every pair covered
+    };
+    const edge_case cases[] = {
+        {"row 5 across the covered band", {true, 70, 50, 5 << 16, 0}, 0, -1},
+        {"row 7: the second pixels in the open band below", {true, 70, 50, 7 << 16, 0}, 0, 50},
+        {"row 10 from the covered word into the open one", {true, 10, 100, 10 << 16, 0}, 54, 100},
+        {"falling from the covered band into the open one", {true, 80, 40, 0, 13107}, 0, 40},
+        {"column 62 in the covered word", {false, 0, 30, 62 << 16, 0}, 0, -1},
+        {"column 63: the second pixels in the open word", {false, 8, 20, 63 << 16, 0}, 0, 20},
+        {"column 63 from the top band, open from row 8", {false, 0, 30, 63 << 16, 0}, 8, 30},
+    };
+    for (const edge_case &c : cases) {
+        int32_t first = 0, last = 0;
+        strings_detail::open_positions(covered, c.walk, first, last);
+        if (c.first > c.last)
+            EXPECT_GT(first, last) << c.name;
+        else
+            EXPECT_EQ(std::make_pair(first, last), std::make_pair(c.first, c.last)) << c.name;
     }
 }
 
