@@ -9,6 +9,7 @@
 
 #include "core/frames.h"
 #include "gfx/vector_lanes.h"
+#include "sources/extra3d/extra3d_halves.h"
 #include "r3d/triangle.h"
 
 #include <immintrin.h>
@@ -56,38 +57,18 @@ private:
     // As the subdivision halves its triangles: the same edges in the same order.
     void split(const mixed_corner &p0, const mixed_corner &p1, const mixed_corner &p2, int32_t depth)
     {
-        const int32_t d1 = depth + 1;
-        if (d1 >= 8) {
+        auto mid = [this](const mixed_corner &p, const mixed_corner &q) { return middle(p, q); };
+        auto leaf = [this](const mixed_corner &q0, const mixed_corner &q1, const mixed_corner &q2) {
             const int32_t i = leaf_count++;
-            const mixed_corner *p[3] = {&p0, &p1, &p2};
+            const mixed_corner *p[3] = {&q0, &q1, &q2};
             for (int k = 0; k < 3; ++k) {
                 table.a[k][i] = p[k]->a;
                 table.b[k][i] = p[k]->b;
                 table.c[k][i] = p[k]->c;
             }
-            table.first[i] = p0.point;
-            return;
-        }
-        switch (d1 % 3) {
-        case 1: {
-            const mixed_corner mid = middle(p0, p2);
-            split(p0, p1, mid, d1);
-            split(mid, p1, p2, d1);
-            break;
-        }
-        case 2: {
-            const mixed_corner mid = middle(p1, p2);
-            split(p0, p1, mid, d1);
-            split(p0, mid, p2, d1);
-            break;
-        }
-        default: {
-            const mixed_corner mid = middle(p0, p1);
-            split(p0, mid, p2, d1);
-            split(mid, p1, p2, d1);
-            break;
-        }
-        }
+            table.first[i] = q0.point;
+        };
+        extra3d_halve_in_order(p0, p1, p2, depth, 8, mid, leaf);
     }
 
     // Seven halvings at most (M, then six depths) leave even weights.
