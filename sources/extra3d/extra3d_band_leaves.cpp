@@ -10,6 +10,7 @@
 #include "core/frames.h"
 #include "gfx/vector_lanes.h"
 #include "sources/extra3d/extra3d_halves.h"
+#include "sources/extra3d/extra3d_leaf_mixes.h"
 #include "r3d/triangle.h"
 
 #include <immintrin.h>
@@ -21,17 +22,20 @@
 
 namespace {
 
+using extra3d_leaves::box_corners;
+using extra3d_leaves::leaf_boxes;
+using extra3d_leaves::leaf_mixes;
+
 // The largest box of a face served, in columns and rows.
 constexpr int32_t box_size = 64;
 // The leaves of a face: two halves of 64.
-constexpr int32_t leaves = 128;
+constexpr int32_t leaves = extra3d_leaves::most_leaves;
 // The points of the subdivision: A, B, C, then one midpoint for each split (M and 63 a half).
 constexpr int32_t points = 3 + 1 + 2 * 63;
 
 // Each leaf corner as a mix of the face's corners A, B, C (weights out of 256); each leaf's
 // first corner as a point; each point past A, B, C as the midpoint of two earlier ones.
-struct band_table {
-    alignas(32) int32_t a[3][leaves] = {}, b[3][leaves] = {}, c[3][leaves] = {};
+struct band_table : leaf_mixes {
     int32_t first[leaves] = {};
     int32_t from[points] = {}, to[points] = {};
 };
@@ -93,37 +97,6 @@ const band_table &the_table()
         return t;
     }();
     return table;
-}
-
-// A face's corners in its box's coordinates.
-struct box_corners {
-    int32_t x0, x1, x2, y0, y1, y2;
-};
-
-// Where each leaf lies in the box: its top-left pixel and the entry of the small-box coverage
-// table for its corners, or -1 for a leaf too large for it.
-struct leaf_boxes {
-    alignas(32) int32_t left[leaves], top[leaves], entry[leaves];
-};
-
-// leaf_boxes of every leaf, one plain loop that the compiler vectorises.
-[[gnu::always_inline]] inline void boxes_of(const band_table *t, box_corners f, leaf_boxes *out)
-{
-    for (int32_t i = 0; i < leaves; ++i) {
-        int32_t x[3], y[3];
-        for (int k = 0; k < 3; ++k) {
-            x[k] = (t->a[k][i] * f.x0 + t->b[k][i] * f.x1 + t->c[k][i] * f.x2) >> 8;
-            y[k] = (t->a[k][i] * f.y0 + t->b[k][i] * f.y1 + t->c[k][i] * f.y2) >> 8;
-        }
-        const int32_t left = std::min(std::min(x[0], x[1]), x[2]), right = std::max(std::max(x[0], x[1]), x[2]);
-        const int32_t top = std::min(std::min(y[0], y[1]), y[2]), bottom = std::max(std::max(y[0], y[1]), y[2]);
-        const int32_t entry = (x[0] - left) | (y[0] - top) << 2 | (x[1] - left) << 4 | (y[1] - top) << 6 |
-                              (x[2] - left) << 8 | (y[2] - top) << 10;
-        const bool small = right - left < tri_small_box && bottom - top < tri_small_box;
-        out->left[i] = left;
-        out->top[i] = top;
-        out->entry[i] = small ? entry : -1;
-    }
 }
 
 // The face record through which a leaf too large for the coverage table is filled.
@@ -213,7 +186,7 @@ bool band_leaves(const int32_t x[3], const int32_t y[3], const int32_t v[3], uin
         value[k] = (value[table.from[k]] + value[table.to[k]]) / 2;
     const box_corners corners{x[0] - l, x[1] - l, x[2] - l, y[0] - t, y[1] - t, y[2] - t};
     leaf_boxes boxes;
-    vector_lanes::run_vectorised<boxes_of>(&table, corners, &boxes);
+    vector_lanes::run_vectorised<extra3d_leaves::boxes_of>(&table, corners, &boxes);
     const uint16_t *coverage_table = tri_small_coverage_table();
     leaf_face leaf;
     for (int32_t i = 0; i < leaves; ++i) {

@@ -10,6 +10,7 @@
 
 #include "gfx/vector_lanes.h"
 #include "sources/extra3d/extra3d_halves.h"
+#include "sources/extra3d/extra3d_leaf_mixes.h"
 #include "r3d/triangle.h"
 
 #include <immintrin.h>
@@ -21,17 +22,19 @@
 
 namespace {
 
+using extra3d_leaves::box_corners;
+using extra3d_leaves::leaf_boxes;
+using extra3d_leaves::leaf_corner;
+using extra3d_leaves::leaf_mixes;
+using extra3d_leaves::most_leaves;
+
 // The largest box of a face served, in columns and rows: a row of it is one 64-bit word.
 constexpr int32_t box_size = 64;
-// Most leaves of a face (two halves of 64), and the lanes the per-leaf loops run over.
-constexpr int32_t most_leaves = 128;
 
 // The leaves of the subdivision to one depth in drawing order: each corner of each leaf as a
-// mix of the face's corners A, B, C (weights out of 256), and the value of its first corner.
-// Entries past count are zero.
-struct leaf_table {
+// mix of the face's corners, and the value of its first corner. Entries past count are zero.
+struct leaf_table : leaf_mixes {
     int32_t count = 0;
-    alignas(32) int32_t a[3][most_leaves] = {}, b[3][most_leaves] = {}, c[3][most_leaves] = {};
     int32_t value[most_leaves] = {};
 };
 
@@ -89,44 +92,6 @@ const leaf_table &table_of(int32_t max_depth)
         return t;
     }();
     return tables[static_cast<size_t>(std::clamp(max_depth, 2, 8) - 2)];
-}
-
-// A face's corners in its box's coordinates.
-struct box_corners {
-    int32_t x0, x1, x2, y0, y1, y2;
-};
-
-// Corner k of leaf i in the box: the mix truncated (the box's coordinates are not negative).
-void leaf_corner(const leaf_table &t, const box_corners &f, int k, int32_t i, int32_t &x, int32_t &y)
-{
-    x = (t.a[k][i] * f.x0 + t.b[k][i] * f.x1 + t.c[k][i] * f.x2) >> 8;
-    y = (t.a[k][i] * f.y0 + t.b[k][i] * f.y1 + t.c[k][i] * f.y2) >> 8;
-}
-
-// Where each leaf lies in the box: its top-left pixel and the entry of the small-box coverage
-// table for its corners, or -1 for a leaf too large for it.
-struct leaf_boxes {
-    alignas(32) int32_t left[most_leaves], top[most_leaves], entry[most_leaves];
-};
-
-// leaf_boxes of every lane, one plain loop that the compiler vectorises.
-[[gnu::always_inline]] inline void boxes_of(const leaf_table *t, box_corners f, leaf_boxes *out)
-{
-    for (int32_t i = 0; i < most_leaves; ++i) {
-        int32_t x[3], y[3];
-        for (int k = 0; k < 3; ++k) {
-            x[k] = (t->a[k][i] * f.x0 + t->b[k][i] * f.x1 + t->c[k][i] * f.x2) >> 8;
-            y[k] = (t->a[k][i] * f.y0 + t->b[k][i] * f.y1 + t->c[k][i] * f.y2) >> 8;
-        }
-        const int32_t left = std::min(std::min(x[0], x[1]), x[2]), right = std::max(std::max(x[0], x[1]), x[2]);
-        const int32_t top = std::min(std::min(y[0], y[1]), y[2]), bottom = std::max(std::max(y[0], y[1]), y[2]);
-        const int32_t entry = (x[0] - left) | (y[0] - top) << 2 | (x[1] - left) << 4 | (y[1] - top) << 6 |
-                              (x[2] - left) << 8 | (y[2] - top) << 10;
-        const bool small = right - left < tri_small_box && bottom - top < tri_small_box;
-        out->left[i] = left;
-        out->top[i] = top;
-        out->entry[i] = small ? entry : -1;
-    }
 }
 
 // The bits of columns l..l + 63 of a row of settled bits (past the row's last word: 0).
@@ -325,7 +290,7 @@ bool extra3d_reveal_leaves_fill(uint32_t *frame, r3d_settled_pixels &settled, co
     }
     if (any_open == 0)
         return true; // every pixel the leaves could set is settled
-    vector_lanes::run_vectorised<boxes_of>(&f.table, f.corners, &f.boxes);
+    vector_lanes::run_vectorised<extra3d_leaves::boxes_of>(&f.table, f.corners, &f.boxes);
     uint32_t *origin = frame + int64_t{t} * w + l;
     if (vector_lanes::avx2_lanes())
         fill_in_order_avx2(f, origin, w, columns);
