@@ -163,6 +163,21 @@ struct extra3d_corner {
     int32_t v;
 };
 
+// The middle of a and b: the positions halved in floats, the values in integers.
+extra3d_corner extra3d_midpoint(const extra3d_corner &a, const extra3d_corner &b);
+
+// The face record a subdivision fills its leaves through: made once for all the leaves of one
+// subdivision, each leaf writing the screen positions of its corners (all the filler reads).
+struct extra3d_leaf_face {
+    obj3d_vertex corners[3] = {};
+    obj3d_face face{};
+    extra3d_leaf_face()
+    {
+        for (int i = 0; i < 3; ++i)
+            face.corner[i] = &corners[i];
+    }
+};
+
 // Splits the triangle in halves (P1-P2 first, then P0-P1, then P0-P2, in turn) until depth
 // + 1 reaches 8 or max_depth; each leaf is filled flat with the colour scaled by its first
 // corner's value, through channel c.

@@ -2,6 +2,7 @@
 // near the moving centre, into the frame or onto a grey plane of one byte a pixel.
 #include "sources/extra3d/extra3d.h"
 #include "sources/extra3d/extra3d_band_leaves.h"
+#include "sources/extra3d/extra3d_halves.h"
 
 #include "r3d/geometry.h"
 #include "r3d/triangle.h"
@@ -46,55 +47,21 @@ extra3d_corner corner_of(const band_fill &f, int k)
     return {static_cast<float>(f.x[k]), static_cast<float>(f.y[k]), f.v[k]};
 }
 
-extra3d_corner midpoint(const extra3d_corner &a, const extra3d_corner &b)
-{
-    return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.v + b.v) / 2};
-}
-
 // extra3d_tri_subdivide onto a grey plane: each leaf filled as tri_fill fills it.
-struct grey_leaf {
-    obj3d_vertex corners[3] = {};
-    obj3d_face face{};
-    grey_leaf()
-    {
-        for (int i = 0; i < 3; ++i)
-            face.corner[i] = &corners[i];
-    }
-};
-
-void subdivide_grey(uint8_t *plane, int c, grey_leaf &leaf, const extra3d_corner &p0, const extra3d_corner &p1,
-                    const extra3d_corner &p2, uint8_t grey, int32_t depth)
+void subdivide_grey(uint8_t *plane, int c, const extra3d_corner &p0, const extra3d_corner &p1,
+                    const extra3d_corner &p2, uint8_t grey)
 {
-    const int32_t d1 = depth + 1;
-    if (d1 >= 8) {
-        const extra3d_corner *p[3] = {&p0, &p1, &p2};
+    extra3d_leaf_face leaf;
+    auto fill_leaf = [&](const extra3d_corner &q0, const extra3d_corner &q1, const extra3d_corner &q2) {
+        const extra3d_corner *p[3] = {&q0, &q1, &q2};
         for (int i = 0; i < 3; ++i) {
             leaf.corners[i].screen_x = source_trunc(p[i]->x);
             leaf.corners[i].screen_y = source_trunc(p[i]->y);
         }
-        extra3d_grey_fill(plane, c, &leaf.face, static_cast<uint8_t>((grey * p0.v) >> 8));
-        return;
-    }
-    switch (d1 % 3) {
-    case 1: {
-        const extra3d_corner m = midpoint(p0, p2);
-        subdivide_grey(plane, c, leaf, p0, p1, m, grey, d1);
-        subdivide_grey(plane, c, leaf, m, p1, p2, grey, d1);
-        break;
-    }
-    case 2: {
-        const extra3d_corner m = midpoint(p1, p2);
-        subdivide_grey(plane, c, leaf, p0, p1, m, grey, d1);
-        subdivide_grey(plane, c, leaf, p0, m, p2, grey, d1);
-        break;
-    }
-    default: {
-        const extra3d_corner m = midpoint(p0, p1);
-        subdivide_grey(plane, c, leaf, p0, m, p2, grey, d1);
-        subdivide_grey(plane, c, leaf, m, p1, p2, grey, d1);
-        break;
-    }
-    }
+        extra3d_grey_fill(plane, c, &leaf.face, static_cast<uint8_t>((grey * q0.v) >> 8));
+    };
+    auto middle = [](const extra3d_corner &a, const extra3d_corner &b) { return extra3d_midpoint(a, b); };
+    extra3d_halve_in_order(p0, p1, p2, 1, 8, middle, fill_leaf);
 }
 
 } // namespace
@@ -110,7 +77,7 @@ void extra3d_face_band_fill_cb(void *frame, int c, obj3d_face *face)
         extra3d_band_leaves_fill(out, c, f.x, f.y, f.v, f.grey))
         return;
     const uint8_t rgb[3] = {f.grey, f.grey, f.grey};
-    const extra3d_corner a = corner_of(f, 0), b = corner_of(f, 1), cc = corner_of(f, 2), m = midpoint(a, cc);
+    const extra3d_corner a = corner_of(f, 0), b = corner_of(f, 1), cc = corner_of(f, 2), m = extra3d_midpoint(a, cc);
     extra3d_tri_subdivide(out, c, a, b, m, rgb, 1, 8);
     extra3d_tri_subdivide(out, c, m, b, cc, rgb, 1, 8);
 }
@@ -123,8 +90,7 @@ void extra3d_face_band_fill_grey(void *plane, int c, obj3d_face *face)
     auto *out = static_cast<uint8_t *>(plane);
     if (extra3d_band_leaves_fill_grey(out, c, f.x, f.y, f.v, f.grey))
         return;
-    const extra3d_corner a = corner_of(f, 0), b = corner_of(f, 1), cc = corner_of(f, 2), m = midpoint(a, cc);
-    grey_leaf leaf;
-    subdivide_grey(out, c, leaf, a, b, m, f.grey, 1);
-    subdivide_grey(out, c, leaf, m, b, cc, f.grey, 1);
+    const extra3d_corner a = corner_of(f, 0), b = corner_of(f, 1), cc = corner_of(f, 2), m = extra3d_midpoint(a, cc);
+    subdivide_grey(out, c, a, b, m, f.grey);
+    subdivide_grey(out, c, m, b, cc, f.grey);
 }

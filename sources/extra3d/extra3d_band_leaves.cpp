@@ -9,9 +9,10 @@
 
 #include "core/frames.h"
 #include "gfx/vector_lanes.h"
+#include "r3d/triangle.h"
+#include "sources/extra3d/extra3d.h"
 #include "sources/extra3d/extra3d_halves.h"
 #include "sources/extra3d/extra3d_leaf_mixes.h"
-#include "r3d/triangle.h"
 
 #include <immintrin.h>
 
@@ -99,16 +100,6 @@ const band_table &the_table()
     return table;
 }
 
-// The face record through which a leaf too large for the coverage table is filled.
-struct leaf_face {
-    obj3d_vertex corners[3] = {};
-    obj3d_face face{};
-    leaf_face()
-    {
-        for (int i = 0; i < 3; ++i)
-            face.corner[i] = &corners[i];
-    }
-};
 
 // The pixels of a small-box coverage (bit 4 r + k: k columns right of at, r rows below it)
 // set to lit, one pixel at a time.
@@ -188,7 +179,7 @@ bool band_leaves(const int32_t x[3], const int32_t y[3], const int32_t v[3], uin
     leaf_boxes boxes;
     vector_lanes::run_vectorised<extra3d_leaves::boxes_of>(&table, corners, &boxes);
     const uint16_t *coverage_table = tri_small_coverage_table();
-    leaf_face leaf;
+    extra3d_leaf_face leaf; // a leaf too large for the coverage table is filled through it
     for (int32_t i = 0; i < leaves; ++i) {
         const auto level = static_cast<uint8_t>((grey * value[table.first[i]]) >> 8);
         if (boxes.entry[i] >= 0) {

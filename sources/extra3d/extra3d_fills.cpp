@@ -15,18 +15,7 @@
 
 namespace {
 
-// The face record that a subdivision fills its leaves through: made once for all the leaves
-// of one subdivision, each leaf writing the screen positions of its corners (all that the
-// filler reads of it).
-struct leaf_face {
-    obj3d_vertex corners[3] = {};
-    obj3d_face face{};
-    leaf_face()
-    {
-        for (int i = 0; i < 3; ++i)
-            face.corner[i] = &corners[i];
-    }
-};
+using leaf_face = extra3d_leaf_face;
 
 // The flat triangle at three screen positions filled through channel c.
 void fill_triangle(uint32_t *frame, int c, leaf_face &leaf, const extra3d_corner &p0, const extra3d_corner &p1,
@@ -38,11 +27,6 @@ void fill_triangle(uint32_t *frame, int c, leaf_face &leaf, const extra3d_corner
         leaf.corners[i].screen_y = source_trunc(p[i]->y);
     }
     source_draw.tri_fill(frame, c, &leaf.face, rgb);
-}
-
-extra3d_corner midpoint(const extra3d_corner &a, const extra3d_corner &b)
-{
-    return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.v + b.v) / 2};
 }
 
 extra3d_corner screen_corner(const obj3d_vertex *v, int32_t value)
@@ -84,17 +68,17 @@ void walk_leaves(const extra3d_corner &p0, const extra3d_corner &p1, const extra
     };
     switch (d1 % 3) {
     case 1: {
-        const extra3d_corner m = midpoint(p0, p2);
+        const extra3d_corner m = extra3d_midpoint(p0, p2);
         halves(p0, p1, m, m, p1, p2);
         break;
     }
     case 2: {
-        const extra3d_corner m = midpoint(p1, p2);
+        const extra3d_corner m = extra3d_midpoint(p1, p2);
         halves(p0, p1, m, p0, m, p2);
         break;
     }
     default: {
-        const extra3d_corner m = midpoint(p0, p1);
+        const extra3d_corner m = extra3d_midpoint(p0, p1);
         halves(p0, m, p2, m, p1, p2);
         break;
     }
@@ -315,6 +299,11 @@ bool reveal_fill_of(const obj3d_face *face, float r, reveal_fill &f)
 }
 
 } // namespace
+
+extra3d_corner extra3d_midpoint(const extra3d_corner &a, const extra3d_corner &b)
+{
+    return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.v + b.v) / 2};
+}
 
 int32_t extra3d_facing(float n)
 {

@@ -106,10 +106,8 @@ using GenetronHiddenChain = GenetronTest;
 // under boxes drawn after its cell.
 TEST_F(GenetronHiddenChain, OnlyChainsWhollyUnderLaterBoxesArePassedOver)
 {
-    picture *q = world.add(nullptr, "browser", W, H, 0);
+    picture *q = add_mottled_picture();
     auto *px = reinterpret_cast<uint32_t *>(q->pixels);
-    for (uint32_t i = 0; i < uint32_t{W} * H; ++i)
-        px[i] = 0xFF000000u | ((i * 2654435761u) >> 8);
     px[0] = 0xFF606060u; // 288 x 8 / 768: three stamps
     px[1] = 0xFF5A5A5Au; // 270 x 24 / 768: 8 pixels
     genetron_state st{};

@@ -44,6 +44,15 @@ protected:
 
     genetron_state &inst() { return deck.instance_as<genetron_state>(); }
 
+    // A frame-sized picture whose pixels all differ, so that every stamp pixel shows where it
+    // was read from.
+    picture *add_mottled_picture()
+    {
+        return world.add(nullptr, "browser", W, H, [](int32_t x, int32_t y) {
+            return 0xFF000000u | ((static_cast<uint32_t>(y * W + x) * 2654435761u) >> 8);
+        });
+    }
+
     // A frame of the render size and the render's view of it over the list's pictures.
     std::vector<uint32_t> canvas = std::vector<uint32_t>(static_cast<size_t>(W) * H, 0);
     genetron_frame frame_over(const picture *first, const picture *second)

@@ -14,10 +14,7 @@ using GenetronReplay = GenetronTest;
 // where each stamp copies its colours; and at one more.
 TEST_F(GenetronReplay, PiledChainsGiveTheBytesOfDrawingEachStampInTurn)
 {
-    picture *q = world.add(nullptr, "browser", W, H, 0);
-    auto *px = reinterpret_cast<uint32_t *>(q->pixels);
-    for (uint32_t i = 0; i < uint32_t{W} * H; ++i)
-        px[i] = 0xFF000000u | ((i * 2654435761u) >> 8);
+    picture *q = add_mottled_picture();
     genetron_state st{};
     st.row_len = 256;
     st.row_wid = 24;
