@@ -125,6 +125,32 @@ int picture_load_held(const char *name, picture *pic, decode_blocks *blocks)
     return 0;
 }
 
+int picture_load_stored(const char *name, tga_stored *stored, decode_blocks *blocks)
+{
+    const picture_source src = find_picture(name);
+    if (src.kind != picture_kind::tga)
+        return -1;
+    const bool ok = src.in_pack()
+                        ? tga_load_datapack_stored(src.path.c_str(), src.distance, src.size, stored, blocks) == 0
+                        : tga_load_stored(src.path.c_str(), 0, stored, blocks) == 0;
+    if (!ok || io_error_flag.load()) {
+        *stored = {};
+        return load_failed("FILEREAD ERROR: %s", name);
+    }
+    return 0;
+}
+
+int picture_decode_stored(const char *name, const tga_stored &stored, picture *pic, decode_blocks *blocks)
+{
+    if (tga_decode_stored(stored, pic, &blocks->pixels) != 0 || !pic->pixels || io_error_flag.load()) {
+        std::free(pic->palette_planes);
+        std::free(pic->palette_rgb);
+        *pic = {};
+        return load_failed("FILEREAD ERROR: %s", name);
+    }
+    return 0;
+}
+
 int picture_read_header(const char *name, picture *pic)
 {
     const picture_source src = find_picture(name);

@@ -12,6 +12,7 @@
 
 #include "gfx/held_block.h"
 #include "gfx/picture.h"
+#include "gfx/tga.h"
 
 #include <cstdint>
 
@@ -34,6 +35,15 @@ int picture_load(const char *name, picture *pic, int32_t width, int32_t height);
 // the caller counts what it keeps. A JPEG is decoded into a new block, which the holder
 // then keeps. On failure pic is left empty.
 int picture_load_held(const char *name, picture *pic, decode_blocks *blocks);
+
+// picture_load_held for a TGA picture, stopping before the decode: its bytes checked and kept
+// in blocks->file, described by *stored. 0 when read; 1 when it fails, logged as
+// picture_load_held logs; -1, with nothing read or logged, when the name is not a TGA picture.
+int picture_load_stored(const char *name, tga_stored *stored, decode_blocks *blocks);
+
+// The decode that picture_load_held would go on with (pixels into blocks->pixels), with its
+// result and log line.
+int picture_decode_stored(const char *name, const tga_stored &stored, picture *pic, decode_blocks *blocks);
 
 // Learns a picture's type, width and height without keeping pixels and returns 0, or 1.
 // A TGA file on disk has only its header read (pixels untouched); a TGA in the pack or any

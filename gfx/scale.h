@@ -57,6 +57,18 @@ void img_fit_width_into(picture *pic, uint8_t *block);
 // Nothing is done when img_fit_width_bytes(src) is 0.
 void img_fit_width_from(picture *src, uint8_t *block, picture *dst);
 
+// The height img_fit_width gives a pw x ph picture (both at least 1): max(H, W * ph / pw).
+int32_t img_fit_width_height(int32_t pw, int32_t ph);
+
+// img_fit_width_from for a 32-bit pw x ph picture handed over row by row, so that the
+// picture need not be held whole: row(context, r, out) writes its row r (0 the top) as pw
+// pixels with A bytes 0. block holds W x img_fit_width_height(pw, ph) pixels of any content
+// and becomes dst's pixels, with the bytes and fields img_fit_width makes. pw and ph are at
+// least 2, and the picture is not W x H (which img_fit_width leaves alone). Rows are
+// asked for top to bottom, each at most once.
+void img_fit_width_rows(int32_t pw, int32_t ph, void (*row)(const void *context, int32_t r, uint32_t *out),
+                        const void *context, uint8_t *block, picture *dst);
+
 // Point-samples a W x H 8-bit plane into a 32 x 24 thumbnail (768 bytes).
 void img_thumb_grey_32x24(const uint8_t *src, uint8_t *dst);
 

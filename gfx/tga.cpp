@@ -71,8 +71,11 @@ struct block {
     uint8_t *p = nullptr;
     held_block *held = nullptr;
     block() = default;
-    explicit block(int64_t size, held_block *from = nullptr) : held(from)
+    explicit block(int64_t size, held_block *from = nullptr) { make(size, from); }
+    // Allocates the (empty) block: size bytes, from the held block when there is one.
+    void make(int64_t size, held_block *from)
     {
+        held = from;
         if (held)
             p = held->at_least(size);
         else if (size >= 0 && size <= INT32_MAX)
@@ -261,7 +264,12 @@ int tga_read_header(const char *path, int32_t distance, picture *pic)
     return 0;
 }
 
-int tga_load(const char *path, int32_t distance, picture *pic, decode_blocks *held)
+namespace {
+
+// The checked bytes of the picture at path into bytes (from file when given), its header
+// into *h; -1 (logged when the file opened) when it cannot be read or is not a picture the
+// readers take.
+int read_stored(const char *path, int32_t distance, block &bytes, held_block *file_block, tga_header *h)
 {
     int64_t available = 0;
     file_handle file(open_at(path, distance, &available));
@@ -272,24 +280,27 @@ int tga_load(const char *path, int32_t distance, picture *pic, decode_blocks *he
         log_printf("ERROR (tga_load) >> no whole header: %s", path);
         return -1;
     }
-    const tga_header h = header_of(raw);
-    const int64_t needed = bytes_needed(h);
+    *h = header_of(raw);
+    const int64_t needed = bytes_needed(*h);
     if (needed < 0 || needed > available) {
-        log_unreadable(path, h);
+        log_unreadable(path, *h);
         return -1;
     }
-    block bytes(needed, held ? &held->file : nullptr);
+    bytes.make(needed, file_block);
     if (!bytes.p)
         return -1;
     std::memcpy(bytes.p, raw, header_size);
     if (!file.read_all(bytes.p + header_size, needed - header_size)) {
-        log_unreadable(path, h);
+        log_unreadable(path, *h);
         return -1;
     }
-    return decode(bytes.p, h, true, pic, held ? &held->pixels : nullptr);
+    return 0;
 }
 
-int tga_load_datapack(const char *pack_path, int32_t distance, int32_t size, picture *pic, decode_blocks *held)
+// The checked, unpacked bytes of a pack entry into bytes (the stored ones into packed), as
+// read_stored.
+int unpack_stored(const char *pack_path, int32_t distance, int32_t size, block &packed, block &bytes,
+                  decode_blocks *held, tga_header *h)
 {
     int64_t available = 0;
     file_handle file(open_at(pack_path, distance, &available));
@@ -305,11 +316,11 @@ int tga_load_datapack(const char *pack_path, int32_t distance, int32_t size, pic
         log_printf("ERROR (tga_load) >> damaged pack entry in %s", pack_path);
         return -1;
     }
-    block packed(packed_size > 0 ? packed_size : 1, held ? &held->packed : nullptr);
+    packed.make(packed_size > 0 ? packed_size : 1, held ? &held->packed : nullptr);
     if (!packed.p || !file.read_all(packed.p, packed_size))
         return -1;
     datapack_descramble(packed.p, static_cast<int32_t>(packed_size));
-    block bytes(int64_t(unpacked) > 0 ? int64_t(unpacked) : 1, held ? &held->file : nullptr);
+    bytes.make(int64_t(unpacked) > 0 ? int64_t(unpacked) : 1, held ? &held->file : nullptr);
     if (!bytes.p)
         return -1;
     uLongf length = unpacked;
@@ -321,13 +332,72 @@ int tga_load_datapack(const char *pack_path, int32_t distance, int32_t size, pic
         log_printf("ERROR (tga_load) >> no whole header: %s", pack_path);
         return -1;
     }
-    const tga_header h = header_of(bytes.p);
-    const int64_t needed = bytes_needed(h);
+    *h = header_of(bytes.p);
+    const int64_t needed = bytes_needed(*h);
     if (needed < 0 || needed > int64_t(length)) {
-        log_unreadable(pack_path, h);
+        log_unreadable(pack_path, *h);
         return -1;
     }
+    return 0;
+}
+
+tga_stored stored_of(const uint8_t *file, const tga_header &h, bool keep_alpha)
+{
+    tga_stored s;
+    s.file = file;
+    s.body = file + data_offset(h);
+    s.width = h.width;
+    s.height = h.height;
+    s.image_type = h.image_type;
+    s.depth = h.depth;
+    s.keep_alpha = keep_alpha;
+    return s;
+}
+
+} // namespace
+
+int tga_load(const char *path, int32_t distance, picture *pic, decode_blocks *held)
+{
+    block bytes;
+    tga_header h;
+    if (read_stored(path, distance, bytes, held ? &held->file : nullptr, &h) != 0)
+        return -1;
+    return decode(bytes.p, h, true, pic, held ? &held->pixels : nullptr);
+}
+
+int tga_load_datapack(const char *pack_path, int32_t distance, int32_t size, picture *pic, decode_blocks *held)
+{
+    block packed, bytes;
+    tga_header h;
+    if (unpack_stored(pack_path, distance, size, packed, bytes, held, &h) != 0)
+        return -1;
     return decode(bytes.p, h, false, pic, held ? &held->pixels : nullptr);
+}
+
+int tga_load_stored(const char *path, int32_t distance, tga_stored *stored, decode_blocks *held)
+{
+    block bytes;
+    tga_header h;
+    if (read_stored(path, distance, bytes, &held->file, &h) != 0)
+        return -1;
+    *stored = stored_of(bytes.p, h, true);
+    return 0;
+}
+
+int tga_load_datapack_stored(const char *pack_path, int32_t distance, int32_t size, tga_stored *stored,
+                             decode_blocks *held)
+{
+    block packed, bytes;
+    tga_header h;
+    if (unpack_stored(pack_path, distance, size, packed, bytes, held, &h) != 0)
+        return -1;
+    *stored = stored_of(bytes.p, h, false);
+    return 0;
+}
+
+int tga_decode_stored(const tga_stored &stored, picture *pic, held_block *pixels)
+{
+    return decode(stored.file, header_of(stored.file), stored.keep_alpha, pic, pixels);
 }
 
 int tga_save(const char *name, const uint8_t *pixels, int32_t width, int32_t height, int32_t kind,

@@ -44,6 +44,33 @@ int tga_load(const char *path, int32_t distance, picture *pic, decode_blocks *he
 int tga_load_datapack(const char *pack_path, int32_t distance, int32_t size, picture *pic,
                       decode_blocks *held = nullptr);
 
+// A picture the readers take, read and checked as they do but not decoded: its file's
+// bytes (unpacked for a pack entry) stay in the holder's file block.
+struct tga_stored {
+    const uint8_t *file = nullptr; // the header's first byte
+    const uint8_t *body = nullptr; // the pixel data (type 1: its colour map)
+    int32_t width = 0, height = 0;
+    uint8_t image_type = 0, depth = 0;
+    bool keep_alpha = false; // from disk: a 32-bit picture keeps its alpha (alpha_kind 2)
+};
+
+// tga_load and tga_load_datapack without the decode: the same checks, results and log lines,
+// the bytes in held->file (and held->packed); *stored describes them. 0 or -1.
+int tga_load_stored(const char *path, int32_t distance, tga_stored *stored, decode_blocks *held);
+int tga_load_datapack_stored(const char *pack_path, int32_t distance, int32_t size, tga_stored *stored,
+                             decode_blocks *held);
+
+// Decodes stored bytes into pic as the reader that read them would (pixels into the held
+// block when given). 0, or -1 when a block cannot be allocated.
+int tga_decode_stored(const tga_stored &stored, picture *pic, held_block *pixels = nullptr);
+
+// Row r (0 the top) of a stored picture as 32-bit pixels, the pixels of that row of the
+// decoded picture as img_grey_to_rgba would make them 32-bit: B, G, R of a true-colour
+// picture, v * 0x010101 of a grey value or stored colour-mapped index v. With alpha the A
+// bytes are the decoded picture's (255 from a 24-bit file, the file's from a 32-bit one, 0
+// for 8-bit pictures); without, they are 0.
+void tga_stored_row(const tga_stored &stored, int32_t r, uint32_t *out, bool alpha);
+
 // Saves pixels as a TGA file replacing any file of that name: kind 2 takes 32-bit pixels
 // (B, G, R, A, top down) and writes a 24-bit true-colour file, kind 1 takes 8-bit pixels
 // and writes a grey file. A nonzero prefix puts the file below the data folder ("dat\" +

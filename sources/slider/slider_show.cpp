@@ -7,6 +7,7 @@
 #include "gfx/held_block.h"
 #include "gfx/picture_load.h"
 #include "gfx/scale.h"
+#include "gfx/tga.h"
 #include "platform/platform.h"
 
 #include <cstdlib>
@@ -106,14 +107,58 @@ uint8_t *fitted_block(int64_t bytes, spare_blocks &spare)
     return block;
 }
 
+// Row r of a stored picture with A bytes 0, for the fit.
+void stored_row(const void *stored, int32_t r, uint32_t *out)
+{
+    tga_stored_row(*static_cast<const tga_stored *>(stored), r, out, false);
+}
+
+// Fits a TGA picture read into the held blocks straight from its stored rows, without
+// decoding it whole first: the same bytes as decoding, widening and fitting it. A picture of
+// the frame's size, which the fit leaves as decoded, is decoded into a block of its own.
+// False, with pic empty, when no block can be had.
+bool picture_fit_stored(picture &pic, const tga_stored &stored, spare_blocks &spare)
+{
+    const int32_t W = render_size.width, H = render_size.height;
+    const bool whole = stored.width == W && stored.height == H;
+    const int32_t n = whole ? H : img_fit_width_height(stored.width, stored.height);
+    uint8_t *block = fitted_block(int64_t{4} * W * n, spare);
+    if (!block)
+        return false;
+    if (whole) {
+        auto *px = reinterpret_cast<uint32_t *>(block);
+        for (int32_t r = 0; r < H; ++r)
+            tga_stored_row(stored, r, px + int64_t{r} * W, true);
+        pic = {};
+        pic.pixels = block;
+        pic.width = W;
+        pic.height = H;
+        pic.type = 2;
+        pic.alpha_kind = stored.keep_alpha && stored.image_type == 2 && stored.depth == 32 ? 2 : 0;
+    } else {
+        img_fit_width_rows(stored.width, stored.height, stored_row, &stored, block, &pic);
+    }
+    return true;
+}
+
 // Loads table entry g into pic at the frame width; false, with pic empty, when any stage
-// leaves it without pixels or not fitting the frame. The file is decoded into the held
-// blocks and fitted from there into a block of pic's own.
+// leaves it without pixels or not fitting the frame. A TGA picture is fitted from its stored
+// bytes (picture_fit_stored); others are decoded into the held blocks and fitted from there
+// into a block of pic's own.
 bool picture_fit_load(picture &pic, int32_t g, spare_blocks &spare)
 {
     pic = {};
+    const char *path = slider_pictures.entries[g].path;
+    tga_stored stored;
+    const int read = picture_load_stored(path, &stored, &load_blocks);
+    if (read == 1)
+        return false;
+    // Rows of two pixels at least let every sample take its right and lower neighbours.
+    if (read == 0 && stored.width >= 2 && stored.height >= 2)
+        return picture_fit_stored(pic, stored, spare);
     picture decoded{};
-    if (picture_load_held(slider_pictures.entries[g].path, &decoded, &load_blocks) != 0)
+    if (read == 0 ? picture_decode_stored(path, stored, &decoded, &load_blocks) != 0
+                  : picture_load_held(path, &decoded, &load_blocks) != 0)
         return false;
     // A colour-mapped file's palettes are never drawn from: the fitted picture has none.
     std::free(decoded.palette_planes);
