@@ -35,9 +35,9 @@ WIDE512 __m512i mix(__m512i w0, __m512i w1, __m512i w2, __m512i w3, __m512i p, _
 // sit in the low bytes of its two 16-bit lanes, bytes 1 and 3 (G, A) after a 16-bit shift by
 // 8; each is multiplied by its weight in both lanes and the four products summed (at most
 // 255 x 255, no carry), as the scalar formula does per byte. The source pixels of sixteen
-// outputs lie within fifteen columns of the first one's (bilinear_columns::narrow), so one
-// masked load per row takes them all and a permute picks each output's pair; should the
-// columns spread wider, the pixels are gathered one by one. The weights of each output are
+// outputs lie within sixteen columns from the first one's (the caller keeps to
+// bilinear_columns::narrow), so one masked load per row takes them all and a permute picks
+// each output's pair. The weights of each output are
 // its entry of the row's 16 (w0 w1 w2 w3 as one 32-bit lane), each byte spread into both
 // 16-bit lanes by a byte shuffle.
 template <int channels>
@@ -55,27 +55,15 @@ WIDE512 void sixteens(uint32_t *dst, const uint32_t *row, size_t down, int32_t d
         const auto lanes = static_cast<__mmask16>((1u << count) - 1);
         const __m512i at = _mm512_maskz_loadu_epi32(lanes, column + k);
         const __m512i weights = _mm512_permutexvar_epi32(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(lanes, frac + k)), table);
+        // Columns first .. last + 1, at most sixteen (bilinear_columns::narrow).
         const int32_t first = column[k], last = column[k + count - 1];
-        __m512i a, b, c, d;
-        if (last - first <= 14) {
-            // Columns first .. last + 1.
-            const auto reach = static_cast<__mmask16>((1u << (last - first + 2)) - 1);
-            const __m512i top = _mm512_maskz_loadu_epi32(reach, row + first);
-            const __m512i bottom = _mm512_maskz_loadu_epi32(reach, below + first);
-            const __m512i left = _mm512_sub_epi32(at, _mm512_set1_epi32(first));
-            const __m512i right = _mm512_add_epi32(left, one);
-            a = _mm512_permutexvar_epi32(left, top);
-            b = _mm512_permutexvar_epi32(right, top);
-            c = _mm512_permutexvar_epi32(left, bottom);
-            d = _mm512_permutexvar_epi32(right, bottom);
-        } else {
-            const __m512i zero = _mm512_setzero_si512();
-            const __m512i next = _mm512_add_epi32(at, one);
-            a = _mm512_mask_i32gather_epi32(zero, lanes, at, row, 4);
-            b = _mm512_mask_i32gather_epi32(zero, lanes, next, row, 4);
-            c = _mm512_mask_i32gather_epi32(zero, lanes, at, below, 4);
-            d = _mm512_mask_i32gather_epi32(zero, lanes, next, below, 4);
-        }
+        const auto reach = static_cast<__mmask16>((1u << (last - first + 2)) - 1);
+        const __m512i top = _mm512_maskz_loadu_epi32(reach, row + first);
+        const __m512i bottom = _mm512_maskz_loadu_epi32(reach, below + first);
+        const __m512i left = _mm512_sub_epi32(at, _mm512_set1_epi32(first));
+        const __m512i right = _mm512_add_epi32(left, one);
+        const __m512i a = _mm512_permutexvar_epi32(left, top), b = _mm512_permutexvar_epi32(right, top);
+        const __m512i c = _mm512_permutexvar_epi32(left, bottom), d = _mm512_permutexvar_epi32(right, bottom);
         const __m512i w0 = _mm512_shuffle_epi8(weights, spread0), w1 = _mm512_shuffle_epi8(weights, spread1);
         const __m512i w2 = _mm512_shuffle_epi8(weights, spread2), w3 = _mm512_shuffle_epi8(weights, spread3);
         const __m512i blue_red = mix(w0, w1, w2, w3, _mm512_and_si512(a, low_bytes), _mm512_and_si512(b, low_bytes),

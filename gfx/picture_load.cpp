@@ -26,13 +26,25 @@ struct picture_source {
     bool in_pack() const { return distance != 0; }
 };
 
-picture_source find_picture(const char *name)
+// The kind by the last three characters of the lowercased name.
+picture_kind kind_of(const std::string &lowered)
+{
+    const std::string tail = lowered.size() >= 3 ? lowered.substr(lowered.size() - 3) : lowered;
+    return tail == "tga" ? picture_kind::tga : (tail == "jpg" || tail == "peg") ? picture_kind::jpeg : picture_kind::other;
+}
+
+std::string lowered_name(const char *name)
 {
     std::string lowered(name);
     for (char &c : lowered)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
+    return lowered;
+}
 
+picture_source find_picture(const char *name)
+{
+    const std::string lowered = lowered_name(name);
     picture_source src;
     const std::string entry = sys_pack_entry_name(lowered);
     const int32_t distance = sys_is_full_path(name) ? 0 : datapack_entry_offset(entry.c_str());
@@ -44,8 +56,7 @@ picture_source find_picture(const char *name)
         log_format("Datapack picture not found: %s", lowered.c_str());
         src.path = sys_is_full_path(name) ? sys_native_path(name) : sys_data_file_path(lowered);
     }
-    const std::string tail = lowered.size() >= 3 ? lowered.substr(lowered.size() - 3) : lowered;
-    src.kind = tail == "tga" ? picture_kind::tga : (tail == "jpg" || tail == "peg") ? picture_kind::jpeg : picture_kind::other;
+    src.kind = kind_of(lowered);
     return src;
 }
 
@@ -127,9 +138,11 @@ int picture_load_held(const char *name, picture *pic, decode_blocks *blocks)
 
 int picture_load_stored(const char *name, tga_stored *stored, decode_blocks *blocks)
 {
-    const picture_source src = find_picture(name);
-    if (src.kind != picture_kind::tga)
+    // Decided by the name alone, so that a caller that then loads the picture otherwise
+    // logs no lookup twice.
+    if (kind_of(lowered_name(name)) != picture_kind::tga)
         return -1;
+    const picture_source src = find_picture(name);
     const bool ok = src.in_pack()
                         ? tga_load_datapack_stored(src.path.c_str(), src.distance, src.size, stored, blocks) == 0
                         : tga_load_stored(src.path.c_str(), 0, stored, blocks) == 0;

@@ -3,6 +3,7 @@
 #include "gfx/picture_load.h"
 #include "tests/sources/slider/slider_support.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -21,10 +22,16 @@ picture fresh_fit(int32_t g)
 {
     picture pic{};
     EXPECT_EQ(picture_load(slider_pictures.entries[g].path, &pic, -1, -1), 0);
+    // A colour-mapped picture's palettes are never drawn from.
+    std::free(pic.palette_planes);
+    std::free(pic.palette_rgb);
+    pic.palette_planes = pic.palette_rgb = nullptr;
     img_grey_to_rgba(&pic);
     img_fit_width(&pic);
     return pic;
 }
+
+constexpr int files_count = 8;
 
 class SliderFit : public SliderDeck {
 protected:
@@ -32,19 +39,26 @@ protected:
     {
         SliderDeck::SetUp();
         // The frame is 8 x 6. Fitted sizes by slot: 8 x 12, 8 x 6 with bands, 8 x 12 from
-        // 8 bits, 8 x 6 as it stands, 8 x 12, 8 x 6 with bands. Two slots on, a picture of
-        // the same fitted size takes the block of the one released, the frame-sized one's
-        // alpha included; the decode blocks shrink and grow between them.
+        // 8 bits, 8 x 6 as it stands, 8 x 12, 8 x 6 with bands, 8 x 14 from a colour map,
+        // 8 x 6 as it stands from 24 bits (alpha 255). Two slots on, a picture of the same
+        // fitted size takes the block of the one released, the frame-sized one's alpha
+        // included; the decode blocks shrink and grow between them.
         struct file {
             uint8_t type, depth;
             uint16_t w, h;
-        } const files[] = {{2, 32, 4, 6}, {2, 24, 16, 6}, {3, 8, 8, 12},
-                           {2, 32, 8, 6}, {2, 24, 4, 6},  {2, 32, 16, 6}};
+        } const files[] = {{2, 32, 4, 6}, {2, 24, 16, 6}, {3, 8, 8, 12}, {2, 32, 8, 6},
+                           {2, 24, 4, 6}, {2, 32, 16, 6}, {1, 8, 5, 9},  {2, 24, 8, 6}};
         std::string list;
-        for (int k = 0; k < 6; ++k) {
+        for (int k = 0; k < files_count; ++k) {
             const file &f = files[k];
             const std::string name = "p" + std::to_string(k) + ".tga";
-            tree.put("slider\\fit\\" + name, tga_file(f.type, f.depth, f.w, f.h, patterned(f.w, f.h, f.depth / 8, k)));
+            std::vector<uint8_t> body = patterned(f.w, f.h, f.depth / 8, k);
+            if (f.type == 1) {
+                body = patterned(256, 1, 3, k + 50); // the colour map
+                const std::vector<uint8_t> indices = patterned(f.w, f.h, 1, k);
+                body.insert(body.end(), indices.begin(), indices.end());
+            }
+            tree.put("slider\\fit\\" + name, tga_file(f.type, f.depth, f.w, f.h, body));
             list += name + "\n";
         }
         tree.put("slider\\fit\\list.txt", list);
@@ -61,8 +75,8 @@ TEST_F(SliderFit, EverySlotHoldsTheBytesOfFreshLoads)
     deck.read_line("bank," + std::to_string(bank));
     const int32_t first = slider_banks[bank].first;
     // Two rounds of the bank, so that every picture is also loaded into reused blocks.
-    for (int slot = 0; slot < 13; ++slot) {
-        deck.read_line("time," + std::to_string(slot % 6 * 2000));
+    for (int slot = 0; slot < 2 * files_count + 1; ++slot) {
+        deck.read_line("time," + std::to_string(slot % files_count * 2000));
         step();
         for (const picture *shown : {&inst().current, &inst().next}) {
             const int32_t g = shown == &inst().current ? inst().current_index : inst().next_index;
