@@ -12,11 +12,14 @@
 // the next over the cross time (cross-fade, additive or luma key, a setting of the bank),
 // in list order or in an order dealt at random per deck row. Pictures are fitted to the
 // frame width when the time step loads them; one taller than the frame is centred or
-// scrolled from top to bottom during its slot. Keys pick a bank by its key, the space bar
-// pauses, left Ctrl with C, S, L sets the bank's transition and with V the scroll mode; the
-// deck's relative knobs 0 and 1 change the bank's still and cross times, the MIDI touchpad
-// the show's speed and position. The bank's times, random flag and transition are shared by
-// every deck that plays it.
+// scrolled from top to bottom during its slot. A next picture loaded while the current one
+// is shown alone (before the cross time) is read and checked at once but fitted at the
+// deck's following time step, so that a step that loads both pictures (a bank's first) or a
+// slot change shares its work with the next one; the frame drawn meanwhile is the same.
+// Keys pick a bank by its key, the space bar pauses, left Ctrl with C, S, L sets the bank's
+// transition and with V the scroll mode; the deck's relative knobs 0 and 1 change the bank's
+// still and cross times, the MIDI touchpad the show's speed and position. The bank's times,
+// random flag and transition are shared by every deck that plays it.
 //
 // Limits: a bank plays only when it has pictures and still + cross time of at least 1 ms
 // whose whole cycle fits 32 bits; any other bank stands still (no division by zero). A
@@ -39,6 +42,7 @@
 #include "core/input.h"
 #include "core/modules.h"
 #include "gfx/picture.h"
+#include "gfx/tga.h"
 
 #include <atomic>
 #include <cstdint>
@@ -103,6 +107,17 @@ bool slider_bank_playable(int32_t bank);
 // The bank's cycle in ms, count x (still + cross), when it can play; else 0.
 int32_t slider_bank_cycle(int32_t bank);
 
+// A next picture loaded while the current one is shown alone, whose fit waits for the deck's
+// next time step: its file's bytes (taken over from the decode blocks), where they lie, and
+// the block of the picture that step released for it (counted in mem_usage), if any.
+struct slider_unfitted {
+    uint8_t *bytes;
+    int64_t size;
+    tga_stored stored;
+    uint8_t *block;
+    int64_t block_size;
+};
+
 // The per-deck state; it holds picture records, so its size is this platform's.
 struct slider_state {
     int32_t bank;            // 0..35, -1 none
@@ -118,6 +133,9 @@ struct slider_state {
     picture next;
     int32_t next_index;
     uint8_t scroll;          // 0 centre tall pictures, 1 scroll them
+    // next loaded but not yet fitted (bytes not null): next has no pixels until the deck's
+    // next time step fits it, before anything else that step does with the records.
+    slider_unfitted next_unfitted;
 };
 
 // The working state: the defaults after message 1, edited by the panels.

@@ -52,7 +52,10 @@ void slider_render(const slider_state &st, uint32_t *frame, uint32_t row)
         frame_clear(frame);
         return;
     }
-    if (st.current_index == -1 || st.next_index == -1 || !fits(st.current) || !fits(st.next))
+    // A next picture whose fit waits for the next time step is not drawn before the cross
+    // time, when that step has fitted it.
+    const bool next_ready = fits(st.next) || (st.next_unfitted.bytes && st.phase < st.still_ms);
+    if (st.current_index == -1 || st.next_index == -1 || !fits(st.current) || !next_ready)
         return; // the frame keeps what it showed
 
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);

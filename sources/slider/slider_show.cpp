@@ -113,16 +113,22 @@ void stored_row(const void *stored, int32_t r, uint32_t *out)
     tga_stored_row(*static_cast<const tga_stored *>(stored), r, out, false);
 }
 
-// Fits a TGA picture read into the held blocks straight from its stored rows, without
-// decoding it whole first: the same bytes as decoding, widening and fitting it. A picture of
-// the frame's size, which the fit leaves as decoded, is decoded into a block of its own.
-// False, with pic empty, when no block can be had.
-bool picture_fit_stored(picture &pic, const tga_stored &stored, spare_blocks &spare)
+// Fits a TGA picture read into the held blocks straight from its stored rows into block (of
+// stored_fit_bytes), without decoding it whole first: the same bytes as decoding, widening
+// and fitting it. A picture of the frame's size, which the fit leaves as decoded, is decoded
+// into the block. False, with pic empty, when there is no block.
+// The bytes of the block that picture_fit_stored fits a stored picture into.
+int64_t stored_fit_bytes(const tga_stored &stored)
 {
     const int32_t W = render_size.width, H = render_size.height;
     const bool whole = stored.width == W && stored.height == H;
-    const int32_t n = whole ? H : img_fit_width_height(stored.width, stored.height);
-    uint8_t *block = fitted_block(int64_t{4} * W * n, spare);
+    return int64_t{4} * W * (whole ? H : img_fit_width_height(stored.width, stored.height));
+}
+
+bool picture_fit_stored(picture &pic, const tga_stored &stored, uint8_t *block)
+{
+    const int32_t W = render_size.width, H = render_size.height;
+    const bool whole = stored.width == W && stored.height == H;
     if (!block)
         return false;
     if (whole) {
@@ -143,9 +149,10 @@ bool picture_fit_stored(picture &pic, const tga_stored &stored, spare_blocks &sp
 
 // Loads table entry g into pic at the frame width; false, with pic empty, when any stage
 // leaves it without pixels or not fitting the frame. A TGA picture is fitted from its stored
-// bytes (picture_fit_stored); others are decoded into the held blocks and fitted from there
-// into a block of pic's own.
-bool picture_fit_load(picture &pic, int32_t g, spare_blocks &spare)
+// bytes (picture_fit_stored), or, given wait, only read and checked: its fit then waits in
+// *wait with pic empty. Others are decoded into the held blocks and fitted from there into a
+// block of pic's own.
+bool picture_fit_load(picture &pic, int32_t g, spare_blocks &spare, slider_unfitted *wait = nullptr)
 {
     pic = {};
     const char *path = slider_pictures.entries[g].path;
@@ -154,8 +161,21 @@ bool picture_fit_load(picture &pic, int32_t g, spare_blocks &spare)
     if (read == 1)
         return false;
     // Rows of two pixels at least let every sample take its right and lower neighbours.
-    if (read == 0 && stored.width >= 2 && stored.height >= 2)
-        return picture_fit_stored(pic, stored, spare);
+    if (read == 0 && stored.width >= 2 && stored.height >= 2) {
+        const int64_t bytes = stored_fit_bytes(stored);
+        if (wait) {
+            // The fit waits: the file's bytes leave the decode blocks with the record, and
+            // so does a block released in this step that the fit can take.
+            *wait = {};
+            wait->stored = stored;
+            wait->size = load_blocks.file.size;
+            wait->bytes = load_blocks.file.take();
+            if ((wait->block = spare.take(bytes)))
+                wait->block_size = bytes;
+            return true;
+        }
+        return picture_fit_stored(pic, stored, fitted_block(bytes, spare));
+    }
     picture decoded{};
     if (read == 0 ? picture_decode_stored(path, stored, &decoded, &load_blocks) != 0
                   : picture_load_held(path, &decoded, &load_blocks) != 0)
@@ -198,12 +218,57 @@ bool picture_fit_load(picture &pic, int32_t g, spare_blocks &spare)
     return fits;
 }
 
+// Lets go of a waiting fit: its file's bytes go back to the decode blocks when larger than
+// theirs (released otherwise), its block is released; with release false (a copied state,
+// whose bytes belong to the deck it came from) it is only forgotten.
+void unfitted_drop(slider_unfitted &wait, bool release)
+{
+    if (release) {
+        if (wait.bytes && wait.size > load_blocks.file.size)
+            load_blocks.file.adopt(wait.bytes, wait.size);
+        else
+            std::free(wait.bytes);
+        if (wait.block) {
+            std::free(wait.block);
+            mem_usage.fetch_sub(wait.block_size);
+        }
+    }
+    wait = {};
+}
+
+// Empties next, a waiting fit with it.
+void next_empty(slider_state &st, bool release)
+{
+    record_empty(st.next, st.next_index, release);
+    unfitted_drop(st.next_unfitted, release);
+}
+
+// Empties next, its pixels kept among the spare blocks.
+void next_to_spare(slider_state &st, spare_blocks &spare)
+{
+    record_to_spare(st.next, st.next_index, spare);
+    unfitted_drop(st.next_unfitted, true);
+}
+
+// Fits the next picture whose fit the last step left waiting; when no block can be had,
+// next is emptied (the step loads it again).
+void next_fit_waiting(slider_state &st, spare_blocks &spare)
+{
+    slider_unfitted &wait = st.next_unfitted;
+    uint8_t *block = wait.block ? wait.block : fitted_block(stored_fit_bytes(wait.stored), spare);
+    wait.block = nullptr;
+    const bool fitted = picture_fit_stored(st.next, wait.stored, block);
+    unfitted_drop(wait, true);
+    if (!fitted)
+        next_empty(st, true);
+}
+
 } // namespace
 
 void slider_records_empty(slider_state &st, bool release)
 {
     record_empty(st.current, st.current_index, release);
-    record_empty(st.next, st.next_index, release);
+    next_empty(st, release);
 }
 
 void slider_bank_start(slider_state &st, int32_t bank)
@@ -239,9 +304,11 @@ void slider_time_step(slider_state &st, uint32_t row, int32_t ms)
     const int32_t g = shown_at(b, p, row);
     if (b.rand && row < slider_order_rows && g != st.current_index && st.phase < b.cross_ms) {
         deal(b, p, row);
-        record_to_spare(st.next, st.next_index, spare);
+        next_to_spare(st, spare);
     }
     const int32_t g1 = shown_at(b, p1, row);
+    if (st.next_unfitted.bytes)
+        next_fit_waiting(st, spare);
 
     if (st.next_index != -1 && st.next_index == g && st.current_index != g) {
         // The show moved on by one position: the next picture becomes the current one.
@@ -257,8 +324,10 @@ void slider_time_step(slider_state &st, uint32_t row, int32_t ms)
         st.current_index = g;
     }
     if (st.next_index != g1) {
-        record_to_spare(st.next, st.next_index, spare);
-        if (!picture_fit_load(st.next, g1, spare))
+        next_to_spare(st, spare);
+        // Before the cross time the render shows the current picture alone: the next one's
+        // fit can wait for the next step.
+        if (!picture_fit_load(st.next, g1, spare, st.phase < st.still_ms ? &st.next_unfitted : nullptr))
             return;
         st.next_index = g1;
     }

@@ -1,5 +1,6 @@
 // The slider's pictures fitted to the frame width through the blocks it keeps between loads:
-// slot after slot, of every size and kind, each record holds the bytes of a fresh load.
+// slot after slot, of every size and kind, each record holds the bytes of a fresh load once
+// its fit is done.
 #include "gfx/picture_load.h"
 #include "tests/sources/slider/slider_support.h"
 
@@ -77,6 +78,10 @@ TEST_F(SliderFit, EverySlotHoldsTheBytesOfFreshLoads)
     // Two rounds of the bank, so that every picture is also loaded into reused blocks.
     for (int slot = 0; slot < 2 * files_count + 1; ++slot) {
         deck.read_line("time," + std::to_string(slot % files_count * 2000));
+        step();
+        // Before the cross time the next picture's fit waits for the following step.
+        ASSERT_EQ(inst().next.pixels, nullptr);
+        ASSERT_NE(inst().next_unfitted.bytes, nullptr);
         step();
         for (const picture *shown : {&inst().current, &inst().next}) {
             const int32_t g = shown == &inst().current ? inst().current_index : inst().next_index;

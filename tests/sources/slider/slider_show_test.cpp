@@ -150,6 +150,54 @@ TEST_F(SliderShow, AtTheSlotsEndTheNextPictureBecomesCurrentWithoutReading)
     EXPECT_EQ(shown(), slider_colour(1));
 }
 
+// A next picture loaded before the cross time is read at once but fitted at the following
+// step, into the block of the picture the slot change released; the frame meanwhile shows
+// the current picture as before. Loaded during the cross time it is fitted at once.
+TEST_F(SliderShow, TheNextPicturesFitWaitsForTheFollowingStepUntilTheCrossTime)
+{
+    play("1", 0);
+    EXPECT_EQ(inst().next_index, first(1) + 1);
+    EXPECT_EQ(inst().next.pixels, nullptr);
+    EXPECT_NE(inst().next_unfitted.bytes, nullptr);
+    EXPECT_EQ(shown(), slider_colour(0));
+    step();
+    ASSERT_NE(inst().next.pixels, nullptr);
+    EXPECT_EQ(inst().next_unfitted.bytes, nullptr);
+    EXPECT_EQ(reinterpret_cast<const uint32_t *>(inst().next.pixels)[0], slider_colour(1));
+
+    const uint8_t *released = inst().current.pixels;
+    const int64_t before = mem_usage.load();
+    at(5000);
+    EXPECT_EQ(inst().next_index, first(1) + 2);
+    EXPECT_EQ(inst().next_unfitted.block, released);
+    EXPECT_EQ(shown(), slider_colour(1));
+    step();
+    EXPECT_EQ(inst().next.pixels, released);
+    EXPECT_EQ(mem_usage.load(), before);
+
+    play("1", 4500);
+    ASSERT_NE(inst().next.pixels, nullptr);
+    EXPECT_EQ(inst().next_unfitted.bytes, nullptr);
+}
+
+// A waiting fit goes with the records: released by close, only forgotten by a copy, whose
+// source deck still fits and shows its own.
+TEST_F(SliderShow, AWaitingFitGoesWithTheRecords)
+{
+    play("1", 0);
+    deck1.reset();
+    deck1.instance() = deck.instance(); // the engine's byte copy of the state
+    deck1.send(module_msg_copied);
+    EXPECT_EQ(deck1.instance_as<slider_state>().next_unfitted.bytes, nullptr);
+    step();
+    EXPECT_NE(inst().next.pixels, nullptr);
+    play("1", 0);
+    deck.send(module_msg_close);
+    EXPECT_EQ(inst().next_index, -1);
+    EXPECT_EQ(inst().next_unfitted.bytes, nullptr);
+    EXPECT_EQ(inst().next_unfitted.block, nullptr);
+}
+
 TEST_F(SliderShow, AFailedLoadIsRetriedAtTheNextStep)
 {
     play("1", 0);
@@ -177,6 +225,7 @@ TEST_F(SliderShow, APictureThatCannotBeReadIsNotShown)
 TEST_F(SliderShow, ABankOfOnePictureBlendsItWithItselfAndReadsNothingMore)
 {
     play("14", 0);
+    step(); // the next picture's fit waits for the step after its load
     ASSERT_EQ(inst().current_index, first(14));
     ASSERT_EQ(inst().next_index, first(14));
     const uint8_t *a = inst().current.pixels, *b = inst().next.pixels;
