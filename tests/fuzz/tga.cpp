@@ -21,6 +21,14 @@ void release(picture &p)
     std::free(p.palette_rgb);
 }
 
+// Every row of a picture read without its decode, with and without alpha by turns.
+void read_rows(const tga_stored &s)
+{
+    std::vector<uint32_t> row(static_cast<size_t>(s.width));
+    for (int32_t r = 0; r < s.height; ++r)
+        tga_stored_row(s, r, row.data(), r % 2 == 0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -40,6 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         release(p);
     picture h{};
     tga_read_header(path.c_str(), 0, &h);
+    decode_blocks held;
+    tga_stored stored;
+    if (tga_load_stored(path.c_str(), 0, &stored, &held) == 0)
+        read_rows(stored);
     // The picture again, as if it ended a larger file: the first byte picks the distance.
     if (size > 0) {
         picture q{};
@@ -62,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const auto entry = static_cast<int32_t>(packed_size + 4);
             if (tga_load_datapack(path.c_str(), entry, entry, &e) == 0)
                 release(e);
+            if (tga_load_datapack_stored(path.c_str(), entry, entry, &stored, &held) == 0)
+                read_rows(stored);
         }
     }
     std::remove(path.c_str());
