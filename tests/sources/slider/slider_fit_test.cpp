@@ -32,7 +32,7 @@ picture fresh_fit(int32_t g)
     return pic;
 }
 
-constexpr int files_count = 8;
+constexpr int files_count = 9;
 
 class SliderFit : public SliderDeck {
 protected:
@@ -41,14 +41,15 @@ protected:
         SliderDeck::SetUp();
         // The frame is 8 x 6. Fitted sizes by slot: 8 x 12, 8 x 6 with bands, 8 x 12 from
         // 8 bits, 8 x 6 as it stands, 8 x 12, 8 x 6 with bands, 8 x 14 from a colour map,
-        // 8 x 6 as it stands from 24 bits (alpha 255). Two slots on, a picture of the same
+        // 8 x 6 as it stands from 24 bits (alpha 255), 8 x 24 from one column (decoded
+        // whole, as no sample has a right neighbour there). Two slots on, a picture of the same
         // fitted size takes the block of the one released, the frame-sized one's alpha
         // included; the decode blocks shrink and grow between them.
         struct file {
             uint8_t type, depth;
             uint16_t w, h;
         } const files[] = {{2, 32, 4, 6}, {2, 24, 16, 6}, {3, 8, 8, 12}, {2, 32, 8, 6},
-                           {2, 24, 4, 6}, {2, 32, 16, 6}, {1, 8, 5, 9},  {2, 24, 8, 6}};
+                           {2, 24, 4, 6}, {2, 32, 16, 6}, {1, 8, 5, 9},  {2, 24, 8, 6}, {2, 24, 1, 3}};
         std::string list;
         for (int k = 0; k < files_count; ++k) {
             const file &f = files[k];
@@ -79,9 +80,11 @@ TEST_F(SliderFit, EverySlotHoldsTheBytesOfFreshLoads)
     for (int slot = 0; slot < 2 * files_count + 1; ++slot) {
         deck.read_line("time," + std::to_string(slot % files_count * 2000));
         step();
-        // Before the cross time the next picture's fit waits for the following step.
-        ASSERT_EQ(inst().next.pixels, nullptr);
-        ASSERT_NE(inst().next_unfitted.bytes, nullptr);
+        // Before the cross time the next picture's fit waits for the following step (but
+        // for the one-column picture, fitted at once).
+        const bool one_column = (inst().next_index - first) % files_count == 8;
+        ASSERT_EQ(inst().next.pixels == nullptr, !one_column);
+        ASSERT_EQ(inst().next_unfitted.bytes != nullptr, !one_column);
         step();
         for (const picture *shown : {&inst().current, &inst().next}) {
             const int32_t g = shown == &inst().current ? inst().current_index : inst().next_index;
