@@ -134,7 +134,8 @@ struct slider_state {
     int32_t next_index;
     uint8_t scroll;          // 0 centre tall pictures, 1 scroll them
     // next loaded but not yet fitted (bytes not null): next has no pixels until the deck's
-    // next time step fits it, before anything else that step does with the records.
+    // next time step fits it (unless that step's deal empties next first). Emptying next
+    // releases these blocks as it releases pixels.
     slider_unfitted next_unfitted;
 };
 

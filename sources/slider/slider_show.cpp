@@ -113,10 +113,6 @@ void stored_row(const void *stored, int32_t r, uint32_t *out)
     tga_stored_row(*static_cast<const tga_stored *>(stored), r, out, false);
 }
 
-// Fits a TGA picture read into the held blocks straight from its stored rows into block (of
-// stored_fit_bytes), without decoding it whole first: the same bytes as decoding, widening
-// and fitting it. A picture of the frame's size, which the fit leaves as decoded, is decoded
-// into the block. False, with pic empty, when there is no block.
 // The bytes of the block that picture_fit_stored fits a stored picture into.
 int64_t stored_fit_bytes(const tga_stored &stored)
 {
@@ -124,6 +120,11 @@ int64_t stored_fit_bytes(const tga_stored &stored)
     const bool whole = stored.width == W && stored.height == H;
     return int64_t{4} * W * (whole ? H : img_fit_width_height(stored.width, stored.height));
 }
+
+// Fits a TGA picture read into the held blocks straight from its stored rows into block (of
+// stored_fit_bytes), without decoding it whole first: the same bytes as decoding, widening
+// and fitting it. A picture of the frame's size, which the fit leaves as decoded, is decoded
+// into the block. False, with pic empty, when there is no block.
 
 bool picture_fit_stored(picture &pic, const tga_stored &stored, uint8_t *block)
 {
@@ -218,22 +219,29 @@ bool picture_fit_load(picture &pic, int32_t g, spare_blocks &spare, slider_unfit
     return fits;
 }
 
-// Lets go of a waiting fit: its file's bytes go back to the decode blocks when larger than
-// theirs (released otherwise), its block is released; with release false (a copied state,
-// whose bytes belong to the deck it came from) it is only forgotten.
+// Lets go of a waiting fit, releasing its blocks; with release false (a copied state, whose
+// blocks belong to the deck it came from) it is only forgotten.
 void unfitted_drop(slider_unfitted &wait, bool release)
 {
     if (release) {
-        if (wait.bytes && wait.size > load_blocks.file.size)
-            load_blocks.file.adopt(wait.bytes, wait.size);
-        else
-            std::free(wait.bytes);
+        std::free(wait.bytes);
         if (wait.block) {
             std::free(wait.block);
             mem_usage.fetch_sub(wait.block_size);
         }
     }
     wait = {};
+}
+
+// The same within a time step, where the decode blocks may be touched: the file's bytes go
+// back to them when larger than theirs, so that later loads map no new pages for them.
+void unfitted_return(slider_unfitted &wait)
+{
+    if (wait.bytes && wait.size > load_blocks.file.size) {
+        load_blocks.file.adopt(wait.bytes, wait.size);
+        wait.bytes = nullptr;
+    }
+    unfitted_drop(wait, true);
 }
 
 // Empties next, a waiting fit with it.
@@ -247,7 +255,7 @@ void next_empty(slider_state &st, bool release)
 void next_to_spare(slider_state &st, spare_blocks &spare)
 {
     record_to_spare(st.next, st.next_index, spare);
-    unfitted_drop(st.next_unfitted, true);
+    unfitted_return(st.next_unfitted);
 }
 
 // Fits the next picture whose fit the last step left waiting; when no block can be had,
@@ -258,7 +266,7 @@ void next_fit_waiting(slider_state &st, spare_blocks &spare)
     uint8_t *block = wait.block ? wait.block : fitted_block(stored_fit_bytes(wait.stored), spare);
     wait.block = nullptr;
     const bool fitted = picture_fit_stored(st.next, wait.stored, block);
-    unfitted_drop(wait, true);
+    unfitted_return(wait);
     if (!fitted)
         next_empty(st, true);
 }
