@@ -69,6 +69,14 @@ int32_t img_fit_width_height(int32_t pw, int32_t ph);
 void img_fit_width_rows(int32_t pw, int32_t ph, void (*row)(const void *context, int32_t r, uint32_t *out),
                         const void *context, uint8_t *block, picture *dst);
 
+// img_fit_width_rows in parts: the record's fields (dst's other fields cleared), and the
+// fitted picture's rows from .. to - 1 (of 0 .. its height - 1; rows outside are left
+// alone). Parts that together cover every row, in any order, give the bytes of
+// img_fit_width_rows; within a part rows are asked for as there.
+void img_fit_width_rows_fields(int32_t pw, int32_t ph, uint8_t *block, picture *dst);
+void img_fit_width_rows_part(int32_t pw, int32_t ph, void (*row)(const void *context, int32_t r, uint32_t *out),
+                             const void *context, uint8_t *block, int32_t from, int32_t to);
+
 // Point-samples a W x H 8-bit plane into a 32 x 24 thumbnail (768 bytes).
 void img_thumb_grey_32x24(const uint8_t *src, uint8_t *dst);
 

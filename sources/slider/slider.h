@@ -14,8 +14,9 @@
 // frame width when the time step loads them; one taller than the frame is centred or
 // scrolled from top to bottom during its slot. A next picture loaded while the current one
 // is shown alone (before the cross time) is read and checked at once but fitted at the
-// deck's following time step, so that a step that loads both pictures (a bank's first) or a
-// slot change shares its work with the next one; the frame drawn meanwhile is the same.
+// deck's following time step, and a current picture taller than the frame is fitted in
+// parts, the rows a render may show first: so a step that loads both pictures (a bank's
+// first) or a slot change shares its work with the next few; the frames drawn are the same.
 // Keys pick a bank by its key, the space bar pauses, left Ctrl with C, S, L sets the bank's
 // transition and with V the scroll mode; the deck's relative knobs 0 and 1 change the bank's
 // still and cross times, the MIDI touchpad the show's speed and position. The bank's times,
@@ -107,15 +108,18 @@ bool slider_bank_playable(int32_t bank);
 // The bank's cycle in ms, count x (still + cross), when it can play; else 0.
 int32_t slider_bank_cycle(int32_t bank);
 
-// A next picture loaded while the current one is shown alone, whose fit waits for the deck's
-// next time step: its file's bytes (taken over from the decode blocks), where they lie, and
-// the block of the picture that step released for it (counted in mem_usage), if any.
+// A picture whose fit is not done: a next picture loaded while the current one is shown
+// alone, whose fit waits for the deck's next time step, or a current picture taller than the
+// frame, fitted in parts over a few steps. Its file's bytes (taken over from the decode
+// blocks), where they lie, and for a waiting next picture the block of the picture that step
+// released for it (counted in mem_usage), if any.
 struct slider_unfitted {
     uint8_t *bytes;
     int64_t size;
     tga_stored stored;
     uint8_t *block;
     int64_t block_size;
+    int32_t rows_done; // of a picture fitted in parts: its rows 0 .. rows_done - 1 are fitted
 };
 
 // The per-deck state; it holds picture records, so its size is this platform's.
@@ -130,6 +134,10 @@ struct slider_state {
     uint8_t paused;
     picture current;         // the picture at the current position, fitted to the frame width
     int32_t current_index;   // its table index, -1 not loaded
+    // current fitted in part (bytes not null): its rows from rows_done on are still to come.
+    // Each time step fits at least every row a render may show before the next step, in
+    // either scroll mode, and some more. Emptying current releases these bytes.
+    slider_unfitted current_unfitted;
     picture next;
     int32_t next_index;
     uint8_t scroll;          // 0 centre tall pictures, 1 scroll them
@@ -160,6 +168,11 @@ void slider_time_step(slider_state &st, uint32_t row, int32_t ms);
 
 // Message 4 into frame (render size) for deck row row.
 void slider_render(const slider_state &st, uint32_t *frame, uint32_t row);
+
+// The first row a render shows of a picture of height rows: a tall one centred, or with
+// scroll and scrolled moved from its top towards its bottom as the slot (st's phase, still
+// and cross times) runs.
+int32_t slider_first_row(const slider_state &st, int32_t height, bool scroll, bool scrolled);
 
 // Message 3 on the deck's state.
 void slider_input(const input_block &in, slider_state &st, uint32_t row);

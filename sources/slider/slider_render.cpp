@@ -19,14 +19,19 @@ bool fits(const picture &pic)
     return pic.pixels && pic.type == 2 && pic.width == render_size.width && pic.height >= render_size.height;
 }
 
-// The first row shown of a picture: a tall one centred, or with scroll moved from its top
-// towards its bottom as the slot runs.
-int32_t first_row(const slider_state &st, const picture &pic, bool scrolled)
+const uint32_t *rows_from(const picture &pic, int32_t row)
 {
-    const int64_t excess = static_cast<int64_t>(pic.height) - render_size.height;
+    return reinterpret_cast<const uint32_t *>(pic.pixels) + static_cast<size_t>(row) * pic.width;
+}
+
+} // namespace
+
+int32_t slider_first_row(const slider_state &st, int32_t height, bool scroll, bool scrolled)
+{
+    const int64_t excess = static_cast<int64_t>(height) - render_size.height;
     if (excess <= 0)
         return 0;
-    if (!st.scroll)
+    if (!scroll)
         return static_cast<int32_t>(excess / 2);
     if (!scrolled)
         return 0;
@@ -35,13 +40,6 @@ int32_t first_row(const slider_state &st, const picture &pic, bool scrolled)
         return 0;
     return static_cast<int32_t>(std::clamp<int64_t>(excess * st.phase / slot, 0, excess));
 }
-
-const uint32_t *rows_from(const picture &pic, int32_t row)
-{
-    return reinterpret_cast<const uint32_t *>(pic.pixels) + static_cast<size_t>(row) * pic.width;
-}
-
-} // namespace
 
 void slider_render(const slider_state &st, uint32_t *frame, uint32_t row)
 {
@@ -59,9 +57,9 @@ void slider_render(const slider_state &st, uint32_t *frame, uint32_t row)
         return; // the frame keeps what it showed
 
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::memcpy(frame, rows_from(st.current, first_row(st, st.current, true)), pixels * 4);
+    std::memcpy(frame, rows_from(st.current, slider_first_row(st, st.current.height, st.scroll, true)), pixels * 4);
     if (st.phase >= st.still_ms) {
-        const uint32_t *next = rows_from(st.next, first_row(st, st.next, false));
+        const uint32_t *next = rows_from(st.next, slider_first_row(st, st.next.height, st.scroll, false));
         const int64_t into = static_cast<int64_t>(st.phase) - st.still_ms;
         const auto level = static_cast<int32_t>(std::clamp<int64_t>(into * 255 / std::max(st.cross_ms, 1), 0, 255));
         const uint8_t transition = slider_banks[st.bank].transition;

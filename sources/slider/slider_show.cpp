@@ -10,6 +10,7 @@
 #include "gfx/tga.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -151,9 +152,11 @@ bool picture_fit_stored(picture &pic, const tga_stored &stored, uint8_t *block)
 // Loads table entry g into pic at the frame width; false, with pic empty, when any stage
 // leaves it without pixels or not fitting the frame. A TGA picture is fitted from its stored
 // bytes (picture_fit_stored), or, given wait, only read and checked: its fit then waits in
-// *wait with pic empty. Others are decoded into the held blocks and fitted from there into a
-// block of pic's own.
-bool picture_fit_load(picture &pic, int32_t g, spare_blocks &spare, slider_unfitted *wait = nullptr)
+// *wait with pic empty; or, given wait and in_parts, when taller than the frame, pic gets
+// its block and fields and *wait what its rows are fitted from (none fitted yet). Others are
+// decoded into the held blocks and fitted from there into a block of pic's own.
+bool picture_fit_load(picture &pic, int32_t g, spare_blocks &spare, slider_unfitted *wait = nullptr,
+                      bool in_parts = false)
 {
     pic = {};
     const char *path = slider_pictures.entries[g].path;
@@ -164,7 +167,21 @@ bool picture_fit_load(picture &pic, int32_t g, spare_blocks &spare, slider_unfit
     // Rows of two pixels at least let every sample take its right and lower neighbours.
     if (read == 0 && stored.width >= 2 && stored.height >= 2) {
         const int64_t bytes = stored_fit_bytes(stored);
-        if (wait) {
+        if (in_parts && img_fit_width_height(stored.width, stored.height) > render_size.height &&
+            (stored.width != render_size.width || stored.height != render_size.height)) {
+            // A picture taller than the frame: its block now, its rows in parts, from the
+            // file's bytes, which leave the decode blocks with the record.
+            uint8_t *block = fitted_block(bytes, spare);
+            if (!block)
+                return false;
+            img_fit_width_rows_fields(stored.width, stored.height, block, &pic);
+            *wait = {};
+            wait->stored = stored;
+            wait->size = load_blocks.file.size;
+            wait->bytes = load_blocks.file.take();
+            return true;
+        }
+        if (wait && !in_parts) {
             // The fit waits: the file's bytes leave the decode blocks with the record, and
             // so does a block released in this step that the fit can take.
             *wait = {};
@@ -271,11 +288,44 @@ void next_fit_waiting(slider_state &st, spare_blocks &spare)
         next_empty(st, true);
 }
 
+// Empties current, a fit in parts with it.
+void current_empty(slider_state &st, bool release)
+{
+    record_empty(st.current, st.current_index, release);
+    unfitted_drop(st.current_unfitted, release);
+}
+
+// Empties current, its pixels kept among the spare blocks.
+void current_to_spare(slider_state &st, spare_blocks &spare)
+{
+    record_to_spare(st.current, st.current_index, spare);
+    unfitted_return(st.current_unfitted);
+}
+
+// Goes on fitting a current picture fitted in parts: at least to the last row that a render
+// may show before the next step (the scrolled rows of this phase or the centred ones: the
+// scroll mode may change before the render), and half a frame's rows more, so that the
+// fit ends within a few steps.
+void current_fit_rows(slider_state &st)
+{
+    slider_unfitted &part = st.current_unfitted;
+    if (!part.bytes)
+        return;
+    const int32_t H = render_size.height, height = st.current.height;
+    const int32_t shown = std::max(slider_first_row(st, height, true, true), slider_first_row(st, height, false, true)) + H;
+    const int32_t end = std::min(height, std::max(shown, part.rows_done + std::max(H / 2, 1)));
+    img_fit_width_rows_part(part.stored.width, part.stored.height, stored_row, &part.stored, st.current.pixels,
+                            part.rows_done, end);
+    part.rows_done = end;
+    if (end == height)
+        unfitted_return(part);
+}
+
 } // namespace
 
 void slider_records_empty(slider_state &st, bool release)
 {
-    record_empty(st.current, st.current_index, release);
+    current_empty(st, release);
     next_empty(st, release);
 }
 
@@ -320,17 +370,18 @@ void slider_time_step(slider_state &st, uint32_t row, int32_t ms)
 
     if (st.next_index != -1 && st.next_index == g && st.current_index != g) {
         // The show moved on by one position: the next picture becomes the current one.
-        record_to_spare(st.current, st.current_index, spare);
+        current_to_spare(st, spare);
         st.current = st.next;
         st.current_index = st.next_index;
         st.next = {};
         st.next_index = -1;
     } else if (g != st.current_index) {
-        record_to_spare(st.current, st.current_index, spare);
-        if (!picture_fit_load(st.current, g, spare))
+        current_to_spare(st, spare);
+        if (!picture_fit_load(st.current, g, spare, &st.current_unfitted, true))
             return;
         st.current_index = g;
     }
+    current_fit_rows(st);
     if (st.next_index != g1) {
         next_to_spare(st, spare);
         // Before the cross time the render shows the current picture alone: the next one's

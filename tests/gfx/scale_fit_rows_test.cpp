@@ -30,7 +30,7 @@ void give_row(const void *context, int32_t r, uint32_t *out)
 // The bytes and fields of img_fit_width_from into a block a shown picture left, with every
 // vector body: lower than the frame (bands), taller, narrower than the frame's width, much
 // wider (a reduction), two pixels a side, and a frame-wide picture of another height. Rows
-// are asked for top to bottom, none twice.
+// are asked for top to bottom, none twice. Fitted in parts, the bytes are the same.
 TEST(ScaleFitRows, GivesTheBytesOfAFitFromTheWholePicture)
 {
     gfxlib_bilinear_weights_fill();
@@ -69,6 +69,30 @@ TEST(ScaleFitRows, GivesTheBytesOfAFitFromTheWholePicture)
                 ASSERT_LT(given.asked[k - 1], given.asked[k]);
             ASSERT_FALSE(given.asked.empty());
             EXPECT_LT(given.asked.back(), fc.ph);
+
+            // In three parts, the last first, cut inside the bands or the picture; the rows
+            // outside a part stay as they were.
+            const int32_t n = from_whole.height;
+            for (const int32_t cut : {1, n / 3, n / 2 + 1}) {
+                std::vector<uint8_t> parts(got.size(), 0xA5);
+                const int32_t cuts[] = {0, cut, cut + n / 4, n};
+                for (int k = 2; k >= 0; --k) {
+                    img_fit_width_rows_part(fc.pw, fc.ph, give_row, &given, parts.data(), cuts[k], cuts[k + 1]);
+                    const size_t done = size_t{4} * 64 * cuts[k];
+                    ASSERT_EQ(std::memcmp(parts.data() + done, want.data() + done, parts.size() - done), 0) << cut;
+                    for (size_t b = 0; b < done; ++b)
+                        ASSERT_EQ(parts[b], 0xA5) << cut;
+                }
+            }
+            picture fields{};
+            fields.palette_rgb = got.data(); // cleared with the rest
+            img_fit_width_rows_fields(fc.pw, fc.ph, got.data(), &fields);
+            EXPECT_EQ(fields.type, from_rows.type);
+            EXPECT_EQ(fields.width, from_rows.width);
+            EXPECT_EQ(fields.height, from_rows.height);
+            EXPECT_EQ(fields.pixels, from_rows.pixels);
+            EXPECT_EQ(fields.palette_rgb, nullptr);
+            EXPECT_EQ(fields.alpha_kind, 0);
             picture_free(&whole);
         }
     }
