@@ -280,8 +280,13 @@ void next_to_spare(slider_state &st, spare_blocks &spare)
 void next_fit_waiting(slider_state &st, spare_blocks &spare)
 {
     slider_unfitted &wait = st.next_unfitted;
-    uint8_t *block = wait.block ? wait.block : fitted_block(stored_fit_bytes(wait.stored), spare);
-    wait.block = nullptr;
+    const int64_t bytes = stored_fit_bytes(wait.stored);
+    // The block kept for it fits unless the render size changed since.
+    uint8_t *block = wait.block && wait.block_size == bytes ? wait.block : nullptr;
+    if (block)
+        wait.block = nullptr;
+    else
+        block = fitted_block(bytes, spare);
     const bool fitted = picture_fit_stored(st.next, wait.stored, block);
     unfitted_return(wait);
     if (!fitted)
@@ -312,6 +317,12 @@ void current_fit_rows(slider_state &st)
     if (!part.bytes)
         return;
     const int32_t H = render_size.height, height = st.current.height;
+    if (st.current.width != render_size.width || height != img_fit_width_height(part.stored.width, part.stored.height)) {
+        // The render size changed under the picture: its rows can no longer be fitted into
+        // its block; the next step loads it again.
+        current_empty(st, true);
+        return;
+    }
     const int32_t shown = std::max(slider_first_row(st, height, true, true), slider_first_row(st, height, false, true)) + H;
     const int32_t end = std::min(height, std::max(shown, part.rows_done + std::max(H / 2, 1)));
     img_fit_width_rows_part(part.stored.width, part.stored.height, stored_row, &part.stored, st.current.pixels,

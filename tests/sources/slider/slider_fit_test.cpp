@@ -133,3 +133,20 @@ TEST_F(SliderFit, ATallCurrentPictureIsFittedInPartsTheShownRowsFirst)
     step();
     EXPECT_NE(inst().current_unfitted.bytes, nullptr);
 }
+
+// Should the render size change while a picture is fitted in parts, its block is never
+// written past: the picture is dropped, to be loaded again at the new size.
+TEST_F(SliderFit, APictureInPartsIsDroppedWhenTheRenderSizeChanges)
+{
+    const int32_t bank = slider_bank_of_key('F');
+    deck.read_line("bank," + std::to_string(bank));
+    step();
+    ASSERT_NE(inst().current_unfitted.bytes, nullptr);
+    const frame_size kept = render_size;
+    render_size = {16, 6};
+    step();
+    EXPECT_EQ(inst().current_index, -1);
+    EXPECT_EQ(inst().current.pixels, nullptr);
+    EXPECT_EQ(inst().current_unfitted.bytes, nullptr);
+    render_size = kept;
+}
