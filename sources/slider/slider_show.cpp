@@ -126,7 +126,6 @@ int64_t stored_fit_bytes(const tga_stored &stored)
 // stored_fit_bytes), without decoding it whole first: the same bytes as decoding, widening
 // and fitting it. A picture of the frame's size, which the fit leaves as decoded, is decoded
 // into the block. False, with pic empty, when there is no block.
-
 bool picture_fit_stored(picture &pic, const tga_stored &stored, uint8_t *block)
 {
     const int32_t W = render_size.width, H = render_size.height;
@@ -167,27 +166,26 @@ bool picture_fit_load(picture &pic, int32_t g, spare_blocks &spare, slider_unfit
     // Rows of two pixels at least let every sample take its right and lower neighbours.
     if (read == 0 && stored.width >= 2 && stored.height >= 2) {
         const int64_t bytes = stored_fit_bytes(stored);
-        if (in_parts && img_fit_width_height(stored.width, stored.height) > render_size.height &&
-            (stored.width != render_size.width || stored.height != render_size.height)) {
-            // A picture taller than the frame: its block now, its rows in parts, from the
-            // file's bytes, which leave the decode blocks with the record.
+        // What is left to fit comes from the file's bytes, which leave the decode blocks
+        // with the record.
+        auto take_bytes = [&] {
+            *wait = {};
+            wait->stored = stored;
+            wait->size = load_blocks.file.size;
+            wait->bytes = load_blocks.file.take();
+        };
+        if (in_parts && img_fit_width_height(stored.width, stored.height) > render_size.height) {
+            // A picture taller than the frame: its block now, its rows in parts.
             uint8_t *block = fitted_block(bytes, spare);
             if (!block)
                 return false;
             img_fit_width_rows_fields(stored.width, stored.height, block, &pic);
-            *wait = {};
-            wait->stored = stored;
-            wait->size = load_blocks.file.size;
-            wait->bytes = load_blocks.file.take();
+            take_bytes();
             return true;
         }
         if (wait && !in_parts) {
-            // The fit waits: the file's bytes leave the decode blocks with the record, and
-            // so does a block released in this step that the fit can take.
-            *wait = {};
-            wait->stored = stored;
-            wait->size = load_blocks.file.size;
-            wait->bytes = load_blocks.file.take();
+            // The fit waits, with a block released in this step that it can take.
+            take_bytes();
             if ((wait->block = spare.take(bytes)))
                 wait->block_size = bytes;
             return true;
