@@ -119,7 +119,9 @@ struct slider_unfitted {
     tga_stored stored;
     uint8_t *block;
     int64_t block_size;
-    int32_t rows_done; // of a picture fitted in parts: its rows 0 .. rows_done - 1 are fitted
+    // Of a picture fitted in parts: its rows rows_from .. rows_to - 1 are fitted (none while
+    // the two are equal).
+    int32_t rows_from, rows_to;
 };
 
 // The per-deck state; it holds picture records, so its size is this platform's.
@@ -134,9 +136,9 @@ struct slider_state {
     uint8_t paused;
     picture current;         // the picture at the current position, fitted to the frame width
     int32_t current_index;   // its table index, -1 not loaded
-    // current fitted in part (bytes not null): its rows from rows_done on are still to come.
-    // Each time step fits at least every row a render may show before the next step, in
-    // either scroll mode, and some more. Emptying current releases these bytes.
+    // current fitted in part (bytes not null): its rows outside rows_from .. rows_to - 1 are
+    // still to come. Each time step fits at least every row a render may show before the
+    // next step, in either scroll mode, and some more. Emptying current releases these bytes.
     slider_unfitted current_unfitted;
     picture next;
     int32_t next_index;

@@ -305,10 +305,10 @@ void current_to_spare(slider_state &st, spare_blocks &spare)
     unfitted_return(st.current_unfitted);
 }
 
-// Goes on fitting a current picture fitted in parts: at least to the last row that a render
-// may show before the next step (the scrolled rows of this phase or the centred ones: the
-// scroll mode may change before the render), and half a frame's rows more, so that the
-// fit ends within a few steps.
+// Goes on fitting a current picture fitted in parts. Its fitted rows are one run, which
+// grows to hold every row a render may show before the next step (the scrolled rows of this
+// phase and the centred ones: the scroll mode may change before the render) and half a
+// frame's rows more, downwards first, so that the fit ends within a few steps.
 void current_fit_rows(slider_state &st)
 {
     slider_unfitted &part = st.current_unfitted;
@@ -321,12 +321,24 @@ void current_fit_rows(slider_state &st)
         current_empty(st, true);
         return;
     }
-    const int32_t shown = std::max(slider_first_row(st, height, true, true), slider_first_row(st, height, false, true)) + H;
-    const int32_t end = std::min(height, std::max(shown, part.rows_done + std::max(H / 2, 1)));
-    img_fit_width_rows_part(part.stored.width, part.stored.height, stored_row, &part.stored, st.current.pixels,
-                            part.rows_done, end);
-    part.rows_done = end;
-    if (end == height)
+    const int32_t scrolled = slider_first_row(st, height, true, true);
+    const int32_t centred = slider_first_row(st, height, false, true);
+    const int32_t shown_from = std::min(scrolled, centred);
+    const int32_t shown_to = std::min(height, std::max(scrolled, centred) + H);
+    if (part.rows_from == part.rows_to)
+        part.rows_from = part.rows_to = shown_from; // nothing fitted yet
+    const int32_t more = std::max(H / 2, 1);
+    int32_t from = std::min(shown_from, part.rows_from), to = std::max(shown_to, part.rows_to);
+    if (part.rows_to < height)
+        to = std::max(to, std::min(height, part.rows_to + more));
+    else
+        from = std::min(from, std::max(0, part.rows_from - more));
+    const tga_stored &stored = part.stored;
+    img_fit_width_rows_part(stored.width, stored.height, stored_row, &stored, st.current.pixels, from, part.rows_from);
+    img_fit_width_rows_part(stored.width, stored.height, stored_row, &stored, st.current.pixels, part.rows_to, to);
+    part.rows_from = from;
+    part.rows_to = to;
+    if (from == 0 && to == height)
         unfitted_return(part);
 }
 

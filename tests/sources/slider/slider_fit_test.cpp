@@ -101,31 +101,48 @@ TEST_F(SliderFit, EverySlotHoldsTheBytesOfFreshLoads)
 }
 
 // A current picture taller than the frame is fitted in parts: the first step fits every row
-// a render may show in either scroll mode (rows 0 .. 8 of 8 x 12: centred it shows 3 .. 8),
-// the next the rest; the frames drawn meanwhile are those of the whole picture.
+// a render may show in either scroll mode, the next ones the rest, downwards first; the
+// frames drawn meanwhile are those of the whole picture. At time 0 the rows are 0 .. 8 of
+// 8 x 12 (centred it shows 3 .. 8); 900 ms into the slot of 2000, scrolled from row 2, they
+// are 2 .. 8.
 TEST_F(SliderFit, ATallCurrentPictureIsFittedInPartsTheShownRowsFirst)
 {
     const int32_t bank = slider_bank_of_key('F');
-    deck.read_line("bank," + std::to_string(bank));
-    step();
     const int32_t first = slider_banks[bank].first;
-    ASSERT_EQ(inst().current_index, first); // p0: 4 x 6, fitted to 8 x 12
-    EXPECT_EQ(inst().current_unfitted.rows_done, 9);
-    picture fresh = fresh_fit(first);
-    ASSERT_EQ(inst().current.height, fresh.height);
+    picture fresh = fresh_fit(first); // p0: 4 x 6, fitted to 8 x 12
     const auto *whole = reinterpret_cast<const uint32_t *>(fresh.pixels);
-    EXPECT_EQ(std::memcmp(inst().current.pixels, fresh.pixels, size_t{4} * 8 * 9), 0);
-    for (const uint8_t scroll : {1, 0}) {
-        inst().scroll = scroll; // as a key or the panel may set it after the step
-        deck.render();
-        const int32_t top = scroll ? 0 : 3;
-        for (int32_t y = 0; y < 6; ++y)
-            for (int32_t x = 0; x < 8; ++x)
-                ASSERT_EQ(deck.pixel(x, y), whole[(top + y) * 8 + x]) << int(scroll) << " " << x << "," << y;
+    struct {
+        int32_t time, from, to, steps_left;
+    } const cases[] = {{0, 0, 9, 1}, {900, 2, 9, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.time);
+        deck.read_line("bank," + std::to_string(bank));
+        deck.read_line("time," + std::to_string(c.time));
+        step();
+        ASSERT_EQ(inst().current_index, first);
+        ASSERT_EQ(inst().current.height, fresh.height);
+        EXPECT_EQ(inst().current_unfitted.rows_from, c.from);
+        EXPECT_EQ(inst().current_unfitted.rows_to, c.to);
+        const size_t row_bytes = size_t{4} * 8;
+        EXPECT_EQ(std::memcmp(inst().current.pixels + row_bytes * c.from, fresh.pixels + row_bytes * c.from,
+                              row_bytes * (c.to - c.from)),
+                  0);
+        for (const uint8_t scroll : {1, 0}) {
+            inst().scroll = scroll; // as a key or the panel may set it after the step
+            deck.render();
+            const int32_t top = scroll ? c.from : 3;
+            for (int32_t y = 0; y < 6; ++y)
+                for (int32_t x = 0; x < 8; ++x)
+                    ASSERT_EQ(deck.pixel(x, y), whole[(top + y) * 8 + x]) << int(scroll) << " " << x << "," << y;
+        }
+        inst().scroll = 1;
+        for (int k = 0; k < c.steps_left; ++k) {
+            EXPECT_NE(inst().current_unfitted.bytes, nullptr);
+            step();
+        }
+        EXPECT_EQ(inst().current_unfitted.bytes, nullptr);
+        EXPECT_EQ(std::memcmp(inst().current.pixels, fresh.pixels, size_t{4} * 8 * 12), 0);
     }
-    step();
-    EXPECT_EQ(inst().current_unfitted.bytes, nullptr);
-    EXPECT_EQ(std::memcmp(inst().current.pixels, fresh.pixels, size_t{4} * 8 * 12), 0);
     picture_free(&fresh);
     // Started again, the bank's first picture is in parts once more when the deck closes,
     // which releases what the fit still held.
