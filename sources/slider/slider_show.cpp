@@ -315,7 +315,8 @@ void current_fit_rows(slider_state &st)
     if (!part.bytes)
         return;
     const int32_t H = render_size.height, height = st.current.height;
-    if (st.current.width != render_size.width || height != img_fit_width_height(part.stored.width, part.stored.height)) {
+    const tga_stored &stored = part.stored;
+    if (st.current.width != render_size.width || height != img_fit_width_height(stored.width, stored.height)) {
         // The render size changed under the picture: its rows can no longer be fitted into
         // its block; the next step loads it again.
         current_empty(st, true);
@@ -333,7 +334,6 @@ void current_fit_rows(slider_state &st)
         to = std::max(to, std::min(height, part.rows_to + more));
     else
         from = std::min(from, std::max(0, part.rows_from - more));
-    const tga_stored &stored = part.stored;
     img_fit_width_rows_part(stored.width, stored.height, stored_row, &stored, st.current.pixels, from, part.rows_from);
     img_fit_width_rows_part(stored.width, stored.height, stored_row, &stored, st.current.pixels, part.rows_to, to);
     part.rows_from = from;
