@@ -158,16 +158,14 @@ bool chain_hidden(const genetron_state &st, const genetron_frame &f, const std::
 
 // The stamps of cell `cell`'s chain without what later boxes cover. Most stamps of a frame
 // of large boxes lie wholly under one later box, and a chain's stamps lie side by side: the
-// box that hid the last stamp is tried first, then the one over the stamp's middle.
+// box that hid the last stamp is tried first, then the one over the stamp's middle. What is
+// left of the stamps is drawn in order by one call for the chain (parts: room for the
+// pieces, kept from chain to chain).
 void draw_covered_chain(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover, int32_t cell,
-                        const genetron_cell &c)
+                        const genetron_cell &c, std::vector<alpha_part> &parts)
 {
-    const auto alfa = static_cast<uint8_t>(st.alfa);
+    parts.clear();
     const genetron_box *hider = nullptr;
-    auto draw = [&](const pixel_rect &part, int32_t sx, int32_t sy) {
-        img_draw_alpha_checked(f.blend, f.frame, part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0, f.q, sx, sy, 0,
-                               alfa);
-    };
     genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2, [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) {
         const pixel_rect r{std::max(u, 0), std::max(v, 0), std::min(u + s, f.width), std::min(v + s, f.height)};
         if (r.empty() || (hider && box_holds(*hider, r)))
@@ -177,9 +175,12 @@ void draw_covered_chain(const genetron_state &st, const genetron_frame &f, const
             hider = middle;
             return;
         }
-        for_visible(cover, cell, r, max_depth,
-                    [&](const pixel_rect &part) { draw(part, su + (part.x0 - u), sv + (part.y0 - v)); });
+        for_visible(cover, cell, r, max_depth, [&](const pixel_rect &part) {
+            parts.push_back(
+                {part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0, su + (part.x0 - u), sv + (part.y0 - v)});
+        });
     });
+    img_draw_alpha_parts(f.blend, f.frame, f.q, parts, static_cast<uint8_t>(st.alfa));
 }
 
 } // namespace
@@ -213,6 +214,7 @@ void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std:
     }
     const genetron_cover cover = genetron_cover_of(f.width, f.height, cells);
     const std::vector<int32_t> rows = row_covers(cover, f.width);
+    std::vector<alpha_part> parts;
     for (size_t i = 0; i < cells.size(); ++i) {
         const genetron_cell &c = cells[i];
         const auto cell = static_cast<int32_t>(i);
@@ -226,6 +228,6 @@ void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std:
             });
         }
         if (!chain_hidden(st, f, rows, cell, c))
-            draw_covered_chain(st, f, cover, cell, c);
+            draw_covered_chain(st, f, cover, cell, c, parts);
     }
 }
