@@ -188,8 +188,17 @@ void draw_covered_chain(const genetron_state &st, const genetron_frame &f, const
 genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const genetron_cell> cells)
 {
     genetron_cover cover{cells, width / tile, height / tile, {}};
-    cover.last.assign(static_cast<size_t>(cover.tiles_x) * static_cast<size_t>(cover.tiles_y), -1);
-    for (size_t i = 0; i < cells.size(); ++i) {
+    const auto tiles_x = static_cast<size_t>(cover.tiles_x);
+    cover.last.assign(tiles_x * static_cast<size_t>(cover.tiles_y), -1);
+    // A tile's value is the last box that covers it: the boxes are taken from the last one
+    // back, and each sets only the tiles no box after it has set. Large boxes pile up over
+    // each other, so each tile row keeps, for every tile, a way to the first tile at or after
+    // it still unset (halved as it is followed), and a box row visits only the tiles it sets.
+    std::vector<int32_t> next_unset((tiles_x + 1) * static_cast<size_t>(cover.tiles_y));
+    for (int32_t ty = 0; ty < cover.tiles_y; ++ty)
+        for (int32_t tx = 0; tx <= cover.tiles_x; ++tx)
+            next_unset[static_cast<size_t>(ty) * (tiles_x + 1) + static_cast<size_t>(tx)] = tx;
+    for (size_t i = cells.size(); i-- > 0;) {
         const genetron_box &b = cells[i].box;
         if (b.w <= 0 || b.h <= 0)
             continue;
@@ -199,8 +208,19 @@ genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const 
         const int32_t tx1 = std::min((b.x0 + b.w + 1) / tile, cover.tiles_x);
         const int32_t ty1 = std::min((b.y0 + b.h + 1) / tile, cover.tiles_y);
         for (int32_t ty = ty0; ty < ty1 && tx0 < tx1; ++ty) {
-            auto row = cover.last.begin() + static_cast<int64_t>(ty) * cover.tiles_x;
-            std::fill(row + tx0, row + tx1, static_cast<int32_t>(i));
+            int32_t *next = next_unset.data() + static_cast<size_t>(ty) * (tiles_x + 1);
+            int32_t *last = cover.last.data() + static_cast<size_t>(ty) * tiles_x;
+            auto first_unset = [next](int32_t tx) {
+                while (next[tx] != tx) {
+                    next[tx] = next[next[tx]];
+                    tx = next[tx];
+                }
+                return tx;
+            };
+            for (int32_t tx = first_unset(tx0); tx < tx1; tx = first_unset(tx + 1)) {
+                last[tx] = static_cast<int32_t>(i);
+                next[tx] = tx + 1;
+            }
         }
     }
     return cover;
