@@ -46,9 +46,9 @@ struct alpha_part {
 
 // img_draw_alpha_checked(table, dst, p.x, p.y, p.w, p.h, pic, p.sx, p.sy, 0, alpha) for each
 // part p in order: the same pixels, for a caller that draws a picture in many small parts at
-// one alpha (each part clipped as the blits clip). The blend is set up once, parts that lie
-// inside the frame and the picture skip the clip, and while one part is drawn the first rows
-// of the next are asked for.
+// one alpha (each part clipped as the blits clip). The table check, the mode and the blend
+// row are taken once for all parts, parts that lie inside the frame and the picture skip the
+// clip, and while one part is drawn the first rows of the next are asked for.
 void img_draw_alpha_parts(const alpha_table &table, uint32_t *dst, const picture *pic, std::span<const alpha_part> parts,
                           uint8_t alpha);
 
