@@ -39,6 +39,19 @@ alpha_table alpha_table_check();
 void img_draw_alpha_checked(const alpha_table &table, uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
                             const picture *pic, int32_t sx, int32_t sy, uint8_t use_alpha, uint8_t alpha);
 
+// One part of a picture to draw: its w x h pixels from (sx, sy) go to (x, y).
+struct alpha_part {
+    int32_t x, y, w, h, sx, sy;
+};
+
+// img_draw_alpha_checked(table, dst, p.x, p.y, p.w, p.h, pic, p.sx, p.sy, 0, alpha) for each
+// part p in order: the same pixels, for a caller that draws a picture in many small parts at
+// one alpha (each part clipped as the blits clip). The table check, the mode and the blend
+// row are taken once for all parts, parts that lie inside the frame and the picture skip the
+// clip, and while one part is drawn the first rows of the next are asked for.
+void img_draw_alpha_parts(const alpha_table &table, uint32_t *dst, const picture *pic, std::span<const alpha_part> parts,
+                          uint8_t alpha);
+
 // One row of n pixels drawn through the source pixels' own alpha with an alpha per pixel:
 // dst[i] gets what img_draw_alpha(..., use_alpha 1, tint 0, alpha[i]) gives a single pixel
 // src[i]. For a caller that draws many short runs of fading alpha row by row (the table

@@ -158,16 +158,14 @@ bool chain_hidden(const genetron_state &st, const genetron_frame &f, const std::
 
 // The stamps of cell `cell`'s chain without what later boxes cover. Most stamps of a frame
 // of large boxes lie wholly under one later box, and a chain's stamps lie side by side: the
-// box that hid the last stamp is tried first, then the one over the stamp's middle.
+// box that hid the last stamp is tried first, then the one over the stamp's middle. What is
+// left of the stamps is drawn in order by one call for the chain (parts: room for the
+// pieces, kept from chain to chain).
 void draw_covered_chain(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover, int32_t cell,
-                        const genetron_cell &c)
+                        const genetron_cell &c, std::vector<alpha_part> &parts)
 {
-    const auto alfa = static_cast<uint8_t>(st.alfa);
+    parts.clear();
     const genetron_box *hider = nullptr;
-    auto draw = [&](const pixel_rect &part, int32_t sx, int32_t sy) {
-        img_draw_alpha_checked(f.blend, f.frame, part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0, f.q, sx, sy, 0,
-                               alfa);
-    };
     genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2, [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) {
         const pixel_rect r{std::max(u, 0), std::max(v, 0), std::min(u + s, f.width), std::min(v + s, f.height)};
         if (r.empty() || (hider && box_holds(*hider, r)))
@@ -177,9 +175,12 @@ void draw_covered_chain(const genetron_state &st, const genetron_frame &f, const
             hider = middle;
             return;
         }
-        for_visible(cover, cell, r, max_depth,
-                    [&](const pixel_rect &part) { draw(part, su + (part.x0 - u), sv + (part.y0 - v)); });
+        for_visible(cover, cell, r, max_depth, [&](const pixel_rect &part) {
+            parts.push_back(
+                {part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0, su + (part.x0 - u), sv + (part.y0 - v)});
+        });
     });
+    img_draw_alpha_parts(f.blend, f.frame, f.q, parts, static_cast<uint8_t>(st.alfa));
 }
 
 } // namespace
@@ -187,8 +188,17 @@ void draw_covered_chain(const genetron_state &st, const genetron_frame &f, const
 genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const genetron_cell> cells)
 {
     genetron_cover cover{cells, width / tile, height / tile, {}};
-    cover.last.assign(static_cast<size_t>(cover.tiles_x) * static_cast<size_t>(cover.tiles_y), -1);
-    for (size_t i = 0; i < cells.size(); ++i) {
+    const auto tiles_x = static_cast<size_t>(cover.tiles_x);
+    cover.last.assign(tiles_x * static_cast<size_t>(cover.tiles_y), -1);
+    // A tile's value is the last box that covers it: the boxes are taken from the last one
+    // back, and each sets only the tiles no box after it has set. Large boxes pile up over
+    // each other, so each tile row keeps, for every tile, a way to the first tile at or after
+    // it still unset (halved as it is followed), and a box row visits only the tiles it sets.
+    std::vector<int32_t> next_unset((tiles_x + 1) * static_cast<size_t>(cover.tiles_y));
+    for (int32_t ty = 0; ty < cover.tiles_y; ++ty)
+        for (int32_t tx = 0; tx <= cover.tiles_x; ++tx)
+            next_unset[static_cast<size_t>(ty) * (tiles_x + 1) + static_cast<size_t>(tx)] = tx;
+    for (size_t i = cells.size(); i-- > 0;) {
         const genetron_box &b = cells[i].box;
         if (b.w <= 0 || b.h <= 0)
             continue;
@@ -198,8 +208,19 @@ genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const 
         const int32_t tx1 = std::min((b.x0 + b.w + 1) / tile, cover.tiles_x);
         const int32_t ty1 = std::min((b.y0 + b.h + 1) / tile, cover.tiles_y);
         for (int32_t ty = ty0; ty < ty1 && tx0 < tx1; ++ty) {
-            auto row = cover.last.begin() + static_cast<int64_t>(ty) * cover.tiles_x;
-            std::fill(row + tx0, row + tx1, static_cast<int32_t>(i));
+            int32_t *next = next_unset.data() + static_cast<size_t>(ty) * (tiles_x + 1);
+            int32_t *last = cover.last.data() + static_cast<size_t>(ty) * tiles_x;
+            auto first_unset = [next](int32_t tx) {
+                while (next[tx] != tx) {
+                    next[tx] = next[next[tx]];
+                    tx = next[tx];
+                }
+                return tx;
+            };
+            for (int32_t tx = first_unset(tx0); tx < tx1; tx = first_unset(tx + 1)) {
+                last[tx] = static_cast<int32_t>(i);
+                next[tx] = tx + 1;
+            }
         }
     }
     return cover;
@@ -213,6 +234,7 @@ void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std:
     }
     const genetron_cover cover = genetron_cover_of(f.width, f.height, cells);
     const std::vector<int32_t> rows = row_covers(cover, f.width);
+    std::vector<alpha_part> parts;
     for (size_t i = 0; i < cells.size(); ++i) {
         const genetron_cell &c = cells[i];
         const auto cell = static_cast<int32_t>(i);
@@ -226,6 +248,6 @@ void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std:
             });
         }
         if (!chain_hidden(st, f, rows, cell, c))
-            draw_covered_chain(st, f, cover, cell, c);
+            draw_covered_chain(st, f, cover, cell, c, parts);
     }
 }

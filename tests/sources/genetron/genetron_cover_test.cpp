@@ -100,6 +100,37 @@ TEST_F(GenetronCover, ChainsAcrossAPartialLastTileAreDrawn)
     EXPECT_NE(wide[10 * wide_w + 1099], 0u);
 }
 
+// The map of the last box covering each whole tile, against looking at every box for every
+// tile: boxes piled over each other, running off the frame, into its partial last tile column
+// and row, of less than a tile, and empty.
+TEST_F(GenetronCover, EachTileNamesTheLastBoxThatCoversItWhole)
+{
+    std::vector<genetron_cell> cells;
+    for (int32_t i = 0; i < 300; ++i)
+        cells.push_back(cell({(i * 389) % (wide_w + 40) - 30, (i * 23) % (wide_h + 10) - 6, (i * 97) % 700 - 5,
+                              (i * 13) % 60 - 3},
+                             uint8_t(i), 0));
+    cells.push_back(cell({1090, 60, 9, 9}, 1, 0)); // the partial last tile column and row only
+    cells.push_back(cell({3, 3, 6, 40}, 2, 0));    // less than a tile across
+    const genetron_cover cover = genetron_cover_of(wide_w, wide_h, cells);
+    ASSERT_EQ(cover.tiles_x, wide_w / 8);
+    ASSERT_EQ(cover.tiles_y, wide_h / 8);
+    int32_t covered = 0;
+    for (int32_t ty = 0; ty < cover.tiles_y; ++ty)
+        for (int32_t tx = 0; tx < cover.tiles_x; ++tx) {
+            int32_t want = -1;
+            for (size_t i = 0; i < cells.size(); ++i) {
+                const genetron_box &b = cells[i].box;
+                if (b.w > 0 && b.h > 0 && b.x0 <= tx * 8 && tx * 8 + 8 <= b.x0 + b.w + 1 && b.y0 <= ty * 8 &&
+                    ty * 8 + 8 <= b.y0 + b.h + 1)
+                    want = static_cast<int32_t>(i);
+            }
+            covered += want >= 0;
+            ASSERT_EQ(cover.last[static_cast<size_t>(ty) * cover.tiles_x + tx], want) << "tile " << tx << "," << ty;
+        }
+    EXPECT_GT(covered, cover.tiles_x * cover.tiles_y / 2);
+}
+
 using GenetronHiddenChain = GenetronTest;
 
 // On a frame of whole tiles: a chain is passed over only when every row it reaches lies
