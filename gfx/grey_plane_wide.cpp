@@ -10,7 +10,9 @@
 #pragma GCC diagnostic pop
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <utility>
 
 namespace grey_plane_wide {
 
@@ -43,44 +45,47 @@ WIDE512 inline __m512i mix(__m512i v, __m512i keep, __m512i colour)
 }
 
 // The positions of one block, lanes (bit i: position i of the block) in the columns from
-// column. Its upper pixels lie rel[i] rows below first_row (0..span), its lower ones a row
-// further; k1 and k2 are their keep weights. Each column holds one pair, so every byte is
+// column. Its upper pixels lie rel[i] rows below first_row (0..rows_most), its lower ones a
+// row further; k1 and k2 are their keep weights. Each column holds one pair, so every byte is
 // mixed at most once: the upper and lower bytes are picked from the rows first, mixed
 // together, and put back into their rows. Only the pairs' own bytes are loaded and stored
 // (masked), so no byte past the line's last column, or past the plane, is touched.
-WIDE512 inline void block_in_rows(uint8_t *first_row, int64_t w, int32_t span, uint32_t lanes, __m512i rel,
-                                  __m512i k1, __m512i k2, __m512i colour)
+// rows_most is fixed for a whole line and the loops run rows_most + 2 times in every block
+// (rows below the block's own have no lanes): a count that changed from block to block would
+// cost a mispredicted loop end in most blocks.
+template <int32_t rows_most>
+WIDE512 inline void block_in_rows(uint8_t *first_row, int64_t w, uint32_t lanes, __m512i rel, __m512i k1, __m512i k2,
+                                  __m512i colour)
 {
-    const __m512i one = _mm512_set1_epi16(1);
+    __mmask32 here[rows_most + 2]; // the lanes whose upper pixel lies in each row
+#pragma GCC unroll 20
+    for (int32_t j = 0; j <= rows_most; ++j)
+        here[j] = _mm512_mask_cmpeq_epi16_mask(lanes, rel, _mm512_set1_epi16(static_cast<int16_t>(j)));
+    here[rows_most + 1] = 0;
     __m256i upper = _mm256_setzero_si256(), lower = _mm256_setzero_si256();
-    __m512i j_lanes = _mm512_setzero_si512();
-    __mmask32 above = 0; // the lanes whose upper pixel lies in the row above
-    for (int32_t j = 0; j <= span + 1; ++j, j_lanes = _mm512_add_epi16(j_lanes, one)) {
-        const __mmask32 here = _mm512_mask_cmpeq_epi16_mask(lanes, rel, j_lanes);
-        const __m256i row = _mm256_maskz_loadu_epi8(here | above, first_row + j * w);
-        upper = _mm256_mask_mov_epi8(upper, here, row);
+#pragma GCC unroll 20
+    for (int32_t j = 0; j <= rows_most + 1; ++j) {
+        const __mmask32 above = j > 0 ? here[j - 1] : 0;
+        const __m256i row = _mm256_maskz_loadu_epi8(here[j] | above, first_row + j * w);
+        upper = _mm256_mask_mov_epi8(upper, here[j], row);
         lower = _mm256_mask_mov_epi8(lower, above, row);
-        above = here;
     }
     const __m256i new_upper = _mm512_cvtepi16_epi8(mix(_mm512_cvtepu8_epi16(upper), k1, colour));
     const __m256i new_lower = _mm512_cvtepi16_epi8(mix(_mm512_cvtepu8_epi16(lower), k2, colour));
-    j_lanes = _mm512_setzero_si512();
-    above = 0;
-    for (int32_t j = 0; j <= span + 1; ++j, j_lanes = _mm512_add_epi16(j_lanes, one)) {
-        const __mmask32 here = _mm512_mask_cmpeq_epi16_mask(lanes, rel, j_lanes);
-        _mm256_mask_storeu_epi8(first_row + j * w, here | above, _mm256_mask_mov_epi8(new_lower, here, new_upper));
-        above = here;
+#pragma GCC unroll 20
+    for (int32_t j = 0; j <= rows_most + 1; ++j) {
+        const __mmask32 above = j > 0 ? here[j - 1] : 0;
+        _mm256_mask_storeu_epi8(first_row + j * w, here[j] | above,
+                                _mm256_mask_mov_epi8(new_lower, here[j], new_upper));
     }
 }
 
-} // namespace
-
-WIDE512 void x_major_positions(uint8_t *column, int32_t w, int32_t m_first, int32_t step, int32_t p, int32_t d,
-                               uint32_t grey, uint32_t a)
+// The x-major positions p..d in blocks of block columns (32 or 16), whose upper pixels lie at
+// most rows_most rows apart.
+template <int32_t rows_most>
+WIDE512 void x_major_blocks(uint8_t *column, int32_t w, int32_t m_first, int32_t step, int32_t p, int32_t d,
+                            int32_t block, uint32_t grey, uint32_t a)
 {
-    // 32 columns where the pairs of 32 positions span few enough rows, else 16 (an x-major
-    // line moves at most one row a column, so 16 positions span at most 16 rows).
-    const int32_t block = std::llabs(31 * int64_t{step}) / 65536 + 1 <= block_span_most ? 32 : 16;
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512i steps = _mm512_set1_epi32(step);
     // The minor coordinates of lanes 0..15 and 16..31 relative to the block's first.
@@ -104,11 +109,28 @@ WIDE512 void x_major_positions(uint8_t *column, int32_t w, int32_t m_first, int3
         const __m512i k2 = _mm512_add_epi16(g, times_a_over_256(f, av));
         const int32_t row_a = m_block >> 16;
         const auto row_b = static_cast<int32_t>((int64_t{m_block} + int64_t{n - 1} * step) >> 16);
-        const int32_t top = std::min(row_a, row_b), span = std::abs(row_b - row_a);
+        const int32_t top = std::min(row_a, row_b);
         const __m512i rel = _mm512_sub_epi16(_mm512_permutex2var_epi16(m_low, high_halves, m_high),
                                              _mm512_set1_epi16(static_cast<int16_t>(top)));
-        block_in_rows(column + p + int64_t{top} * w, w, span, first_lanes(n), rel, k1, k2, colour);
+        block_in_rows<rows_most>(column + p + int64_t{top} * w, w, first_lanes(n), rel, k1, k2, colour);
     }
+}
+
+} // namespace
+
+WIDE512 void x_major_positions(uint8_t *column, int32_t w, int32_t m_first, int32_t step, int32_t p, int32_t d,
+                               uint32_t grey, uint32_t a)
+{
+    // 32 columns where the pairs of 32 positions span few enough rows, else 16 (an x-major
+    // line moves at most one row a column, so 16 positions span at most 16 rows).
+    const int32_t block = std::llabs(31 * int64_t{step}) / 65536 + 1 <= block_span_most ? 32 : 16;
+    // The most rows apart that the upper pixels of a block's first and last positions lie.
+    const auto rows_most = static_cast<int32_t>((int64_t{block - 1} * std::abs(step) + 65535) >> 16);
+    using blocks_fn = void (*)(uint8_t *, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t);
+    static constexpr auto by_rows = []<int32_t... k>(std::integer_sequence<int32_t, k...>) {
+        return std::array<blocks_fn, sizeof...(k)>{&x_major_blocks<k>...};
+    }(std::make_integer_sequence<int32_t, block_span_most + 1>{});
+    by_rows[static_cast<size_t>(std::min(rows_most, block_span_most))](column, w, m_first, step, p, d, block, grey, a);
 }
 
 WIDE512 void y_major_positions(uint8_t *row, int32_t w, int32_t m_first, int32_t step, int32_t p, int32_t d,

@@ -114,6 +114,29 @@ TEST(GreyPlane, RangesOfAWalkMixTheirPositionsOnly)
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
+TEST(GreyPlane, XMajorLinesOfEverySlopeMixEveryByteAsOnTheFrame)
+{
+    // The wide x-major body takes a line's blocks through a number of rows fixed for the whole
+    // line by its slope: every slope from a row to a diagonal, rising and falling, from two
+    // columns, so that every count of rows is taken, by blocks of 32 and of 16 columns.
+    for (auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
+        vector_lanes::set_widest_lanes(lanes);
+        uint32_t seed = 3000;
+        for (int32_t dy = 0; dy <= 60; ++dy)
+            for (int32_t x0 : {0, 3}) {
+                grey_pair g(97, 61, seed++);
+                const uint8_t white[3] = {255, 255, 255};
+                const int32_t x1 = x0 + 93;
+                line_aa(g.frame.data(), x0, 0, x1, dy, white, 150, 0);
+                grey_line_aa(g.plane, x0, 0, x1, dy, 255, 150, 0);
+                line_aa(g.frame.data(), x0, 60, x1, 60 - dy, white, 30, 0);
+                grey_line_aa(g.plane, x0, 60, x1, 60 - dy, 255, 30, 0);
+                ASSERT_EQ(g.frame_of_plane(), g.frame_pixels()) << "dy " << dy << " from column " << x0;
+            }
+    }
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+}
+
 TEST(GreyPlane, DottedLinesMixEveryByteAsOnTheFrame)
 {
     // Every n-th position from the first or the second, and no position at all for n 0.
