@@ -289,6 +289,29 @@ void draw_spike(uint32_t *frame, int channel, const spike_step &step)
     source_draw.line_aa(frame, c[1][0], c[1][1], c[2][0], c[2][1], white, step.alpha, 0);
 }
 
+// Bytes first..last of a plane row made black. Most spans of the spike triangles are a few
+// pixels wide (the triangles are slivers), which two stores from either end cover without a
+// call.
+inline void clear_run(uint8_t *row, int32_t first, int32_t last)
+{
+    const int32_t n = last - first + 1;
+    uint8_t *at = row + first;
+    auto zero = [](uint8_t *to, auto width) { std::memcpy(to, &width, sizeof width); };
+    if (n > 16)
+        std::memset(at, 0, static_cast<size_t>(n));
+    else if (n >= 8) {
+        zero(at, uint64_t{0});
+        zero(at + n - 8, uint64_t{0});
+    } else if (n >= 4) {
+        zero(at, uint32_t{0});
+        zero(at + n - 4, uint32_t{0});
+    } else if (n >= 2) {
+        zero(at, uint16_t{0});
+        zero(at + n - 2, uint16_t{0});
+    } else if (n == 1)
+        *at = 0;
+}
+
 // A spike on the grey plane as the primitives draw it on the frame: its triangle in black,
 // then both edges.
 void draw_spike_grey(uint8_t *plane, int channel, const spike_step &step)
@@ -299,7 +322,7 @@ void draw_spike_grey(uint8_t *plane, int channel, const spike_step &step)
         channel, &face,
         [](void *user, int32_t y, int32_t first, int32_t last) {
             uint8_t *row = static_cast<uint8_t *>(user) + y * grey_plane_pitch(render_size.width);
-            std::fill(row + first, row + last + 1, uint8_t{0});
+            clear_run(row, first, last);
         },
         plane);
     const auto &c = step.corners;
@@ -316,7 +339,7 @@ void draw_spike_shown(uint8_t *plane, const spike_step &step)
     for (int32_t k = 0; k < step.span_count; ++k) {
         const fill_span &sp = shown_spans[static_cast<size_t>(step.first_span + k)];
         uint8_t *row = plane + sp.y * pitch;
-        std::fill(row + sp.first, row + sp.last + 1, uint8_t{0});
+        clear_run(row, sp.first, sp.last);
     }
     if (!step.edges_seen)
         return;
