@@ -28,12 +28,11 @@ inline uint32_t first_lanes(int32_t n)
     return n >= 32 ? ~0u : (1u << n) - 1u;
 }
 
-// (a x v) >> 8 for 16-bit v and a <= 255: the product fits 24 bits, taken from its high and
-// low halves.
-WIDE512 inline __m512i times_a_over_256(__m512i v, __m512i a)
+// (a x v) >> 8 for 16-bit v and a <= 255, given a256 = a x 256 in every lane: the high half
+// of v x a256, as a256 fits 16 bits.
+WIDE512 inline __m512i times_a_over_256(__m512i v, __m512i a256)
 {
-    return _mm512_or_si512(_mm512_slli_epi16(_mm512_mulhi_epu16(v, a), 8),
-                           _mm512_srli_epi16(_mm512_mullo_epi16(v, a), 8));
+    return _mm512_mulhi_epu16(v, a256);
 }
 
 // The antialiased lines' mix of 32 bytes in 16-bit lanes: colour x (0xFFFF - keep) + byte x
@@ -95,7 +94,8 @@ WIDE512 void x_major_blocks(uint8_t *column, int32_t w, int32_t m_first, int32_t
     const __m512i low_halves = _mm512_set_epi16(62, 60, 58, 56, 54, 52, 50, 48, 46, 44, 42, 40, 38, 36, 34, 32, 30, 28,
                                                 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
     const __m512i high_halves = _mm512_add_epi16(low_halves, _mm512_set1_epi16(1));
-    const __m512i av = _mm512_set1_epi16(static_cast<int16_t>(a)), colour = _mm512_set1_epi16(static_cast<int16_t>(grey));
+    const __m512i a256 = _mm512_set1_epi16(static_cast<int16_t>(a << 8));
+    const __m512i colour = _mm512_set1_epi16(static_cast<int16_t>(grey));
     const __m512i ones = _mm512_set1_epi16(-1);
     const int32_t start = p;
     for (; p <= d; p += block) {
@@ -105,8 +105,8 @@ WIDE512 void x_major_blocks(uint8_t *column, int32_t w, int32_t m_first, int32_t
         const __m512i m_low = _mm512_add_epi32(mb, offs_low), m_high = _mm512_add_epi32(mb, offs_high);
         const __m512i f = _mm512_permutex2var_epi16(m_low, low_halves, m_high);
         const __m512i g = _mm512_xor_si512(f, ones);
-        const __m512i k1 = _mm512_add_epi16(f, times_a_over_256(g, av));
-        const __m512i k2 = _mm512_add_epi16(g, times_a_over_256(f, av));
+        const __m512i k1 = _mm512_add_epi16(f, times_a_over_256(g, a256));
+        const __m512i k2 = _mm512_add_epi16(g, times_a_over_256(f, a256));
         const int32_t row_a = m_block >> 16;
         const auto row_b = static_cast<int32_t>((int64_t{m_block} + int64_t{n - 1} * step) >> 16);
         const int32_t top = std::min(row_a, row_b);
@@ -139,7 +139,8 @@ WIDE512 void y_major_positions(uint8_t *row, int32_t w, int32_t m_first, int32_t
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512i offs = _mm512_mullo_epi32(lane, _mm512_set1_epi32(step));
     const __m512i rows = _mm512_mullo_epi32(lane, _mm512_set1_epi32(w));
-    const __m512i av = _mm512_set1_epi16(static_cast<int16_t>(a)), colour = _mm512_set1_epi16(static_cast<int16_t>(grey));
+    const __m512i a256 = _mm512_set1_epi16(static_cast<int16_t>(a << 8));
+    const __m512i colour = _mm512_set1_epi16(static_cast<int16_t>(grey));
     const __m512i fraction = _mm512_set1_epi32(0xFFFF), high_word = _mm512_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
     // Bytes 0 and 1 of each dword into its two 16-bit lanes, and back.
     const __m512i spread = _mm512_set4_epi32(static_cast<int32_t>(0x800D800C), static_cast<int32_t>(0x80098008),
@@ -156,7 +157,7 @@ WIDE512 void y_major_positions(uint8_t *row, int32_t w, int32_t m_first, int32_t
         // the second's g + (a f >> 8), from the words f, g and the same turned round.
         const __m512i f = _mm512_and_si512(m, fraction);
         const __m512i fg = _mm512_xor_si512(_mm512_or_si512(f, _mm512_slli_epi32(f, 16)), high_word);
-        const __m512i keep = _mm512_add_epi16(fg, times_a_over_256(_mm512_ror_epi32(fg, 16), av));
+        const __m512i keep = _mm512_add_epi16(fg, times_a_over_256(_mm512_ror_epi32(fg, 16), a256));
         // The pairs of sixteen rows at once. A pair is read and written as the four bytes
         // from its first pixel; the two after it are written back as they were read, and no
         // other pair of the block changes them before (pairs lie in rows one after another,
