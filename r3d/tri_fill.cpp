@@ -75,10 +75,10 @@ edge_pixels pixels_of(const edge &e)
     return p;
 }
 
-// The runs of pixels k0..k1 (none when k0 > k1) of an x-major edge, row by row: run(y, first, last)
-// for each row y the run meets, in walking order. A run's last pixel is the last k before the
-// minor coordinate f + k * step leaves its row: with s = |step|, the largest k with
-// k * s <= n_y, where n_y is the distance (less one going down) from f to the row's far
+// The runs of pixels k0..k1 (none when k0 > k1) of an x-major edge, row by row:
+// run(y, first, last) for each row y they meet, in walking order. A run's last pixel is the
+// last k before the minor coordinate f + k * step leaves its row: with s = |step|, the largest
+// k with k * s <= n_y, where n_y is the distance (less one going down) from f to the row's far
 // border. n_y grows by 65536 from one row to the next, so the quotient and remainder of
 // n_y / s are carried from row to row instead of divided anew. The edge moves less than a row
 // a pixel (|step| < 65536), so the run after a row's lies in the next row.
