@@ -18,61 +18,72 @@
 namespace {
 
 // Blocks of eight pixels' byte 0 packed into eight bytes each, from the first block on.
-__attribute__((target("avx2"))) void pack_eights(uint32_t *frame, int64_t blocks)
+__attribute__((target("avx2"))) void pack_eights(const uint32_t *pixels, uint8_t *bytes, int64_t blocks)
 {
-    auto *plane = reinterpret_cast<uint8_t *>(frame);
     const __m256i low_bytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8,
                                                12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     for (int64_t b = 0; b < blocks; ++b) {
-        const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(frame + 8 * b));
+        const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + 8 * b));
         const __m256i picked = _mm256_shuffle_epi8(px, low_bytes);
         const __m128i eight = _mm_unpacklo_epi32(_mm256_castsi256_si128(picked), _mm256_extracti128_si256(picked, 1));
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(plane + 8 * b), eight);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(bytes + 8 * b), eight);
     }
 }
 
-// The pixels from the last down to the first, the last count % 8 one by one, the others
-// eight at a time.
-__attribute__((target("avx2"))) void spread_eights(uint32_t *frame, int64_t count)
+// The count pixels of a row from the last down to the first, the last count % 8 one by one,
+// the others eight at a time.
+__attribute__((target("avx2"))) void spread_eights(const uint8_t *bytes, uint32_t *pixels, int64_t count)
 {
-    const auto *plane = reinterpret_cast<const uint8_t *>(frame);
     const int64_t blocks = count / 8;
     for (int64_t i = count - 1; i >= 8 * blocks; --i)
-        frame[i] = plane[i] * 0x010101u;
+        pixels[i] = bytes[i] * 0x010101u;
     const __m256i grey = _mm256_set1_epi32(0x010101);
     for (int64_t b = blocks - 1; b >= 0; --b) {
-        const __m256i bytes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(plane + 8 * b)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(frame + 8 * b), _mm256_mullo_epi32(bytes, grey));
+        const __m256i eight = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(bytes + 8 * b)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(pixels + 8 * b), _mm256_mullo_epi32(eight, grey));
     }
 }
 
 } // namespace
 
-// Byte i of the plane lands at or before byte 4i of the frame, where pixel i was read: going
-// forwards, every pixel is read before its bytes are written over. Going backwards, pixel i
-// is written over plane bytes 4i..4i+3, which lie at or after byte i and are read already.
-uint8_t *grey_plane_in_frame(uint32_t *frame, int64_t count)
+// Pixel x of row y lies at byte 4 (y w + x) of the frame and at byte y pitch + x of the plane,
+// which is not after it (the pitch is at most 4w). Going forwards, every pixel is read before
+// the plane's bytes reach it; going backwards, pixel (x, y) is written over plane bytes that
+// lie at or after its own and are read already.
+uint8_t *grey_plane_in_frame(uint32_t *frame)
 {
     auto *plane = reinterpret_cast<uint8_t *>(frame);
-    int64_t i = 0;
-    if (vector_lanes::avx2_lanes()) {
-        pack_eights(frame, count / 8);
-        i = count / 8 * 8;
+    const int32_t w = render_size.width, h = render_size.height;
+    const int64_t pitch = grey_plane_pitch(w);
+    for (int64_t y = 0; y < h; ++y) {
+        const uint32_t *pixels = frame + y * w;
+        uint8_t *bytes = plane + y * pitch;
+        int64_t x = 0;
+        if (vector_lanes::avx2_lanes()) {
+            pack_eights(pixels, bytes, w / 8);
+            x = w / 8 * 8;
+        }
+        for (; x < w; ++x)
+            bytes[x] = static_cast<uint8_t>(pixels[x]);
     }
-    for (; i < count; ++i)
-        plane[i] = static_cast<uint8_t>(frame[i]);
     return plane;
 }
 
-void grey_frame_of_plane(uint32_t *frame, int64_t count)
+void grey_frame_of_plane(uint32_t *frame)
 {
-    if (vector_lanes::avx2_lanes()) {
-        spread_eights(frame, count);
-        return;
-    }
     const auto *plane = reinterpret_cast<const uint8_t *>(frame);
-    for (int64_t i = count - 1; i >= 0; --i)
-        frame[i] = plane[i] * 0x010101u;
+    const int32_t w = render_size.width, h = render_size.height;
+    const int64_t pitch = grey_plane_pitch(w);
+    for (int64_t y = int64_t{h} - 1; y >= 0; --y) {
+        const uint8_t *bytes = plane + y * pitch;
+        uint32_t *pixels = frame + y * w;
+        if (vector_lanes::avx2_lanes()) {
+            spread_eights(bytes, pixels, w);
+            continue;
+        }
+        for (int64_t x = int64_t{w} - 1; x >= 0; --x)
+            pixels[x] = bytes[x] * 0x010101u;
+    }
 }
 
 namespace {
@@ -269,15 +280,15 @@ bool grey_line_walk_of(int32_t x0, int32_t y0, int32_t x1, int32_t y1, grey_line
 
 namespace {
 
-// The pair of position p of the walk, mixed as line_aa mixes it, for a = 255 - alpha.
-inline void mix_position(uint8_t *plane, const grey_walk &wk, int32_t p, uint32_t grey, uint32_t a)
+// The pair of position p of the walk, mixed as line_aa mixes it, for a = 255 - alpha, on a
+// plane of rows pitch bytes apart.
+inline void mix_position(uint8_t *plane, int64_t pitch, const grey_walk &wk, int32_t p, uint32_t grey, uint32_t a)
 {
-    const int64_t w = render_size.width;
     const int64_t m = wk.m0 + p * wk.step;
     const auto f = static_cast<uint32_t>(m & 0xFFFF), g = 0xFFFFu - f;
     const int64_t major = int64_t{wk.a0} + p, minor = m >> 16;
-    uint8_t *px = wk.x_major ? plane + minor * w + major : plane + major * w + minor;
-    const int64_t second = wk.x_major ? w : 1;
+    uint8_t *px = wk.x_major ? plane + minor * pitch + major : plane + major * pitch + minor;
+    const int64_t second = wk.x_major ? pitch : 1;
     px[0] = line_mix(px[0], grey, f + ((a * g) >> 8));
     px[second] = line_mix(px[second], grey, g + ((a * f) >> 8));
 }
@@ -290,8 +301,9 @@ void grey_line_aa_dotted(uint8_t *plane, int32_t x0, int32_t y0, int32_t x1, int
     grey_walk wk;
     if (n < 1 || !grey_line_walk_of(x0, y0, x1, y1, wk))
         return;
+    const int64_t pitch = grey_plane_pitch(render_size.width);
     for (int32_t p = skip_first ? 1 : 0; p <= wk.d; p += n)
-        mix_position(plane, wk, p, grey, 255u - alpha);
+        mix_position(plane, pitch, wk, p, grey, 255u - alpha);
 }
 
 void grey_line_aa(uint8_t *plane, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t grey, uint8_t alpha,
@@ -306,26 +318,28 @@ void grey_line_aa_positions(uint8_t *plane, const grey_line_walk &wk, int32_t fi
                             uint8_t alpha)
 {
     const int32_t w = render_size.width, h = render_size.height;
+    const int64_t pitch = grey_plane_pitch(w);
     const bool x_major = wk.x_major;
     const int32_t a0 = wk.a0, d = std::min(last, wk.d);
     const int64_t m0 = wk.m0, step = wk.step;
     const uint32_t a = 255u - alpha;
     // Along the major axis a position moves one pixel (x-major) or one row; the pair's second
     // pixel lies one row below (x-major) or one pixel right.
-    const int64_t major_stride = x_major ? 1 : w, minor_stride = x_major ? w : 1;
+    const int64_t major_stride = x_major ? 1 : pitch, minor_stride = x_major ? pitch : 1;
     uint8_t *major_start = plane + int64_t{a0} * major_stride;
     int32_t p = std::max(first, 0);
     // Long lines take their positions in blocks. The minor coordinates and the plane offsets of
     // a clipped line lie in the plane, so they fit 32 bits.
-    const bool long_line = d - p >= 7 && int64_t{w} * h < (int64_t{1} << 31);
+    const bool long_line = d - p >= 7 && pitch * h < (int64_t{1} << 31);
+    const auto row_pitch = static_cast<int32_t>(pitch);
     // With AVX-512 every position of the line, an x-major line 32 or 16 columns at a time, a
     // y-major one 16 rows at a time; their rows and columns are taken in 16 bits.
     if (long_line && (x_major ? h : w) < (1 << 15) && vector_lanes::avx512_lanes()) {
         const auto m_first = static_cast<int32_t>(m0 + p * step);
         if (x_major)
-            grey_plane_wide::x_major_positions(major_start, w, m_first, static_cast<int32_t>(step), p, d, grey, a);
+            grey_plane_wide::x_major_positions(major_start, row_pitch, m_first, static_cast<int32_t>(step), p, d, grey, a);
         else
-            grey_plane_wide::y_major_positions(major_start, w, m_first, static_cast<int32_t>(step), p, d, grey, a);
+            grey_plane_wide::y_major_positions(major_start, row_pitch, m_first, static_cast<int32_t>(step), p, d, grey, a);
         return;
     }
     // With AVX2 sixteen or eight at a time: an x-major line sixteen columns at a time where
@@ -334,12 +348,12 @@ void grey_line_aa_positions(uint8_t *plane, const grey_line_walk &wk, int32_t fi
         const int64_t rows_apart = std::llabs(15 * step) / 65536 + 1;
         if (x_major && rows_apart <= block_rows_most) {
             for (; p + 15 <= d; p += 16)
-                sixteen_columns(major_start + p, w, static_cast<int32_t>(m0 + p * step), static_cast<int32_t>(step),
+                sixteen_columns(major_start + p, row_pitch, static_cast<int32_t>(m0 + p * step), static_cast<int32_t>(step),
                                 grey, a);
         }
         if (!x_major) {
             for (; p + 7 <= d; p += 8)
-                eight_row_pairs(major_start + int64_t{p} * w, w, static_cast<int32_t>(m0 + p * step),
+                eight_row_pairs(major_start + p * pitch, row_pitch, static_cast<int32_t>(m0 + p * step),
                                 static_cast<int32_t>(step), grey, a);
         }
         for (; p + 7 <= d; p += 8)
@@ -347,7 +361,7 @@ void grey_line_aa_positions(uint8_t *plane, const grey_line_walk &wk, int32_t fi
                         static_cast<int32_t>(m0 + p * step), static_cast<int32_t>(step), p, grey, a);
     }
     for (; p <= d; ++p)
-        mix_position(plane, wk, p, grey, a);
+        mix_position(plane, pitch, wk, p, grey, a);
 }
 
 namespace {
@@ -373,16 +387,17 @@ void grey_circle(uint8_t *plane, int32_t cx, int32_t cy, int32_t r, uint8_t grey
     const int32_t w = render_size.width, h = render_size.height;
     if (r < 0 || !ring_meets_frame(w, h, cx, cy, r))
         return;
+    const int64_t pitch = grey_plane_pitch(w);
     const uint32_t a = static_cast<uint32_t>(alpha) & 0xFF, keep = 255u - a, add = (grey * a) >> 8;
     if (int64_t{cx} - r >= 0 && int64_t{cx} + r < w && int64_t{cy} - r >= 0 && int64_t{cy} + r < h) {
         // Wholly in the frame: no point needs its test.
-        uint8_t *centre = plane + int64_t{cy} * w + cx;
+        uint8_t *centre = plane + cy * pitch + cx;
         auto mix = [&](int64_t at) {
             uint8_t &px = centre[at];
             px = static_cast<uint8_t>(add + ((px * keep) >> 8));
         };
         midpoint_walk_range(r, 0, midpoint_last_x(r), [&](int64_t x, int64_t y) {
-            const int64_t xw = x * w, yw = y * w;
+            const int64_t xw = x * pitch, yw = y * pitch;
             mix(yw + x);
             mix(yw - x);
             mix(-yw - x);
@@ -397,7 +412,7 @@ void grey_circle(uint8_t *plane, int32_t cx, int32_t cy, int32_t r, uint8_t grey
     auto blend = [&](int64_t x, int64_t y) {
         if (x < 0 || y < 0 || x >= w || y >= h)
             return;
-        uint8_t &px = plane[y * w + x];
+        uint8_t &px = plane[y * pitch + x];
         px = static_cast<uint8_t>(add + ((px * keep) >> 8));
     };
     // The eight points of each visit in draw_circle's order: where two coincide (x = 0 or

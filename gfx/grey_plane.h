@@ -2,21 +2,36 @@
 //
 // A frame whose pixels all have equal B, G and R bytes and byte 3 zero is a grey picture: the
 // antialiased lines and the midpoint circles blend each colour byte on its own with the same
-// weights, so drawing it in greys keeps it grey, and its plane (plane[y * width + x], render
-// size) takes exactly the bytes of each channel. A plane is a quarter of the frame's memory,
-// which keeps a picture of many long lines in the cache while they pass over it.
+// weights, so drawing it in greys keeps it grey, and its plane (plane[y * pitch + x], render
+// size, pitch = grey_plane_pitch(width)) takes exactly the bytes of each channel. A plane is
+// about a quarter of the frame's memory, which keeps a picture of many long lines in the cache
+// while they pass over it.
 #pragma once
 
 #include <cstdint>
 
-// Turns a grey frame of count pixels into its plane, in the frame's own memory: byte 0 (B) of
-// each pixel, packed from the frame's start. Returns the plane (the frame's first count
-// bytes); the rest of the frame is left undefined until grey_frame_of_plane.
-uint8_t *grey_plane_in_frame(uint32_t *frame, int64_t count);
+// The distance from one row of a plane to the next, in bytes, for frames w pixels wide: an odd
+// number of 64-byte cache lines, at least w bytes, so that the bytes of one column in rows
+// one below another fall in every set of the cache. A width of a whole even number of lines
+// (1280 is 20) would put a column's rows in a quarter or fewer of the sets, and a steep line
+// would push its own pairs out of the cache between reading and writing them. Widths for which
+// that is more than 4w (below 16) keep rows w bytes apart.
+constexpr int64_t grey_plane_pitch(int32_t w)
+{
+    const int64_t lines = (int64_t{w} + 63) / 64;
+    const int64_t pitch = (lines % 2 == 0 ? lines + 1 : lines) * 64;
+    return w > 0 && pitch <= 4 * int64_t{w} ? pitch : w;
+}
+
+// Turns a grey frame of the render size into its plane, in the frame's own memory: byte 0 (B)
+// of each pixel, rows grey_plane_pitch(width) apart from the frame's start. Returns the plane;
+// the rest of the frame, and the bytes between the plane's rows, are left undefined until
+// grey_frame_of_plane.
+uint8_t *grey_plane_in_frame(uint32_t *frame);
 
 // Turns the plane that grey_plane_in_frame made of the frame's memory back into the frame: each
 // pixel becomes the grey of its plane byte on B, G and R, byte 3 0.
-void grey_frame_of_plane(uint32_t *frame, int64_t count);
+void grey_frame_of_plane(uint32_t *frame);
 
 // The bytes line_aa gives each channel of a grey frame for the grey colour byte.
 void grey_line_aa(uint8_t *plane, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t grey, uint8_t alpha,

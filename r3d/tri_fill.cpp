@@ -75,6 +75,43 @@ edge_pixels pixels_of(const edge &e)
     return p;
 }
 
+// The runs of pixels k0..k1 (none when k0 > k1) of an x-major edge, row by row:
+// run(y, first, last) for each row y they meet, in walking order. A run's last pixel is the
+// last k before the minor coordinate f + k * step leaves its row: with s = |step|, the largest
+// k with k * s <= n_y, where n_y is the distance (less one going down) from f to the row's far
+// border. n_y grows by 65536 from one row to the next, so the quotient and remainder of
+// n_y / s are carried from row to row instead of divided anew. The edge moves less than a row
+// a pixel (|step| < 65536), so the run after a row's lies in the next row.
+template <typename Run>
+void for_each_row_run(const edge_pixels &p, int32_t k0, int32_t k1, Run run)
+{
+    if (k0 > k1)
+        return;
+    auto y = static_cast<int32_t>((p.f + k0 * p.step) >> 16);
+    const int64_t s = std::llabs(p.step);
+    if (s == 0) {
+        run(y, k0, k1);
+        return;
+    }
+    const int64_t n = p.step > 0 ? (int64_t{y} + 1) * 65536 - p.f - 1 : p.f - int64_t{y} * 65536;
+    int64_t quotient = n / s, remainder = n % s;
+    const int64_t row_quotient = 65536 / s, row_remainder = 65536 % s;
+    const int32_t dy = p.step > 0 ? 1 : -1;
+    for (int32_t k = k0;; y += dy) {
+        const auto last = static_cast<int32_t>(std::min<int64_t>(k1, quotient));
+        run(y, k, last);
+        if (last >= k1)
+            return;
+        k = last + 1;
+        quotient += row_quotient;
+        remainder += row_remainder;
+        if (remainder >= s) {
+            remainder -= s;
+            ++quotient;
+        }
+    }
+}
+
 // Records pixels k0..k1 of the edge in the row tables.
 void plot_pixels(const edge_pixels &p, int32_t k0, int32_t k1, int32_t *left, int32_t *right)
 {
@@ -85,19 +122,12 @@ void plot_pixels(const edge_pixels &p, int32_t k0, int32_t k1, int32_t *left, in
     if (p.x_major && std::llabs(p.step) <= 65536 / 4) {
         // Four or more pixels a row: a row's pixels are consecutive and their x moves one way,
         // so its least and greatest x lie at the two ends of its run, and the row is updated
-        // once. The run's last pixel is the last k before the minor coordinate leaves the row.
-        for (int32_t k = k0; k <= k1;) {
-            const auto y = static_cast<int32_t>((p.f + k * p.step) >> 16);
-            int64_t last = k1;
-            if (p.step > 0)
-                last = std::min(last, ((int64_t{y} + 1) * 65536 - p.f - 1) / p.step);
-            else if (p.step < 0)
-                last = std::min(last, (p.f - int64_t{y} * 65536) / -p.step);
-            const int32_t x_first = p.major0 + p.dir * k, x_last = p.major0 + p.dir * static_cast<int32_t>(last);
+        // once.
+        for_each_row_run(p, k0, k1, [&](int32_t y, int32_t first, int32_t last) {
+            const int32_t x_first = p.major0 + p.dir * first, x_last = p.major0 + p.dir * last;
             plot(std::min(x_first, x_last), y);
             plot(std::max(x_first, x_last), y);
-            k = static_cast<int32_t>(last) + 1;
-        }
+        });
     } else if (p.x_major && k1 - k0 >= 15 && vector_lanes::avx512_lanes()) {
         // One to four pixels a row: sixteen pixels at a time.
         tri_edge_wide::plot_slanted(p.major0, p.dir, static_cast<int32_t>(p.f), static_cast<int32_t>(p.step), k0, k1,

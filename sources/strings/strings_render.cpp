@@ -289,6 +289,29 @@ void draw_spike(uint32_t *frame, int channel, const spike_step &step)
     source_draw.line_aa(frame, c[1][0], c[1][1], c[2][0], c[2][1], white, step.alpha, 0);
 }
 
+// Bytes first..last of a plane row made black. Most spans of the spike triangles are a few
+// pixels wide (the triangles are slivers), which two stores from either end cover without a
+// call.
+inline void clear_run(uint8_t *row, int32_t first, int32_t last)
+{
+    const int32_t n = last - first + 1;
+    uint8_t *at = row + first;
+    auto zero = [](uint8_t *to, auto width) { std::memcpy(to, &width, sizeof width); };
+    if (n > 16)
+        std::memset(at, 0, static_cast<size_t>(n));
+    else if (n >= 8) {
+        zero(at, uint64_t{0});
+        zero(at + n - 8, uint64_t{0});
+    } else if (n >= 4) {
+        zero(at, uint32_t{0});
+        zero(at + n - 4, uint32_t{0});
+    } else if (n >= 2) {
+        zero(at, uint16_t{0});
+        zero(at + n - 2, uint16_t{0});
+    } else if (n == 1)
+        *at = 0;
+}
+
 // A spike on the grey plane as the primitives draw it on the frame: its triangle in black,
 // then both edges.
 void draw_spike_grey(uint8_t *plane, int channel, const spike_step &step)
@@ -298,8 +321,8 @@ void draw_spike_grey(uint8_t *plane, int channel, const spike_step &step)
     tri_fill_spans(
         channel, &face,
         [](void *user, int32_t y, int32_t first, int32_t last) {
-            uint8_t *row = static_cast<uint8_t *>(user) + int64_t{y} * render_size.width;
-            std::fill(row + first, row + last + 1, uint8_t{0});
+            uint8_t *row = static_cast<uint8_t *>(user) + y * grey_plane_pitch(render_size.width);
+            clear_run(row, first, last);
         },
         plane);
     const auto &c = step.corners;
@@ -312,10 +335,11 @@ void draw_spike_grey(uint8_t *plane, int channel, const spike_step &step)
 // seen.
 void draw_spike_shown(uint8_t *plane, const spike_step &step)
 {
+    const int64_t pitch = grey_plane_pitch(render_size.width);
     for (int32_t k = 0; k < step.span_count; ++k) {
         const fill_span &sp = shown_spans[static_cast<size_t>(step.first_span + k)];
-        uint8_t *row = plane + int64_t{sp.y} * render_size.width;
-        std::fill(row + sp.first, row + sp.last + 1, uint8_t{0});
+        uint8_t *row = plane + sp.y * pitch;
+        clear_run(row, sp.first, sp.last);
     }
     if (!step.edges_seen)
         return;
@@ -327,9 +351,9 @@ void draw_spike_shown(uint8_t *plane, const spike_step &step)
 
 // Every colour of the single string is white or black over a cleared frame, so the frame
 // stays grey: where the engine's own primitives draw, the field and the walks draw on its grey
-// plane, a quarter of the memory, in the frame's own first bytes, and the frame is made again
-// from it at the end (a test that records the calls sees every one on the frame). Returns the
-// plane, cleared, or null where the frame is drawn on.
+// plane, about a quarter of the memory, in the frame's own first bytes, and the frame is made
+// again from it at the end (a test that records the calls sees every one on the frame).
+// Returns the plane, cleared, or null where the frame is drawn on.
 uint8_t *cleared_plane(uint32_t *frame)
 {
     const int32_t w = render_size.width, h = render_size.height;
@@ -339,7 +363,7 @@ uint8_t *cleared_plane(uint32_t *frame)
     if (!on_plane)
         return nullptr;
     // The plane of a cleared frame: the rest of the frame is written from it at the end.
-    std::memset(frame, 0, static_cast<size_t>(int64_t{w} * h));
+    std::memset(frame, 0, static_cast<size_t>(grey_plane_pitch(w) * h));
     return reinterpret_cast<uint8_t *>(frame);
 }
 
@@ -352,7 +376,7 @@ void draw_single(strings_state &st, uint32_t *frame, uint8_t *plane, int channel
     const float length = sweep ? 5.0f : static_cast<float>(elapsed) / 160.0f;
     const strings_curve &curve = st.curves[0];
 
-    const int32_t w = render_size.width, h = render_size.height;
+    const int32_t w = render_size.width;
     const bool on_plane = plane != nullptr;
 
     walk(curve, 0.005, [&](const walk_point &, const walk_point &s) {
@@ -430,7 +454,7 @@ void draw_single(strings_state &st, uint32_t *frame, uint8_t *plane, int channel
             grey_circle(plane, step.circle[0], step.circle[1], step.circle[2], 255, step.circle_alpha);
     }
     if (on_plane)
-        grey_frame_of_plane(frame, int64_t{w} * h);
+        grey_frame_of_plane(frame);
 }
 
 void draw_five(strings_state &st, uint32_t *frame)

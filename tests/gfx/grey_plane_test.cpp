@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,12 +28,12 @@ struct grey_pair {
         for (int64_t i = 0; i < int64_t{w} * h; ++i)
             frame.px[static_cast<size_t>(i)] = (rng() & 0xFF) * 0x010101u;
         std::copy(frame.px.begin(), frame.px.begin() + static_cast<std::ptrdiff_t>(copy.size()), copy.begin());
-        plane = grey_plane_in_frame(copy.data(), static_cast<int64_t>(copy.size()));
+        plane = grey_plane_in_frame(copy.data());
     }
     // The copy made a frame again from its plane.
     std::vector<uint32_t> frame_of_plane()
     {
-        grey_frame_of_plane(copy.data(), static_cast<int64_t>(copy.size()));
+        grey_frame_of_plane(copy.data());
         return copy;
     }
     std::vector<uint32_t> frame_pixels() const
@@ -114,6 +115,29 @@ TEST(GreyPlane, RangesOfAWalkMixTheirPositionsOnly)
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
+TEST(GreyPlane, XMajorLinesOfEverySlopeMixEveryByteAsOnTheFrame)
+{
+    // The wide x-major body takes a line's blocks through a number of rows fixed for the whole
+    // line by its slope: every slope from a row to a diagonal, rising and falling, from two
+    // columns, so that every count of rows is taken, by blocks of 32 and of 16 columns.
+    for (auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
+        vector_lanes::set_widest_lanes(lanes);
+        uint32_t seed = 3000;
+        for (int32_t dy = 0; dy <= 60; ++dy)
+            for (int32_t x0 : {0, 3}) {
+                grey_pair g(97, 61, seed++);
+                const uint8_t white[3] = {255, 255, 255};
+                const int32_t x1 = x0 + 93;
+                line_aa(g.frame.data(), x0, 0, x1, dy, white, 150, 0);
+                grey_line_aa(g.plane, x0, 0, x1, dy, 255, 150, 0);
+                line_aa(g.frame.data(), x0, 60, x1, 60 - dy, white, 30, 0);
+                grey_line_aa(g.plane, x0, 60, x1, 60 - dy, 255, 30, 0);
+                ASSERT_EQ(g.frame_of_plane(), g.frame_pixels()) << "dy " << dy << " from column " << x0;
+            }
+    }
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+}
+
 TEST(GreyPlane, DottedLinesMixEveryByteAsOnTheFrame)
 {
     // Every n-th position from the first or the second, and no position at all for n 0.
@@ -169,34 +193,65 @@ TEST(GreyPlane, CirclesMixEveryByteAsOnTheFrame)
         for (uint8_t grey : {uint8_t{255}, uint8_t{0}})
             for (int32_t alpha : {255, 77, 0, 300}) {
                 grey_pair g(97, 61, seed++);
-                // Also on a plane of exactly its pixels, so that a byte written past it shows.
-                std::vector<uint8_t> bare(g.plane, g.plane + 97 * 61);
+                // Also on a plane that ends with its last pixel, so that a byte written past it
+                // shows, and whose bytes between rows are marked, so that one written there shows.
+                const int64_t pitch = grey_plane_pitch(97);
+                std::vector<uint8_t> bare(g.plane, g.plane + 60 * pitch + 97);
+                for (int64_t i = 0; i < static_cast<int64_t>(bare.size()); ++i)
+                    if (i % pitch >= 97)
+                        bare[static_cast<size_t>(i)] = 0xA5;
+                const std::vector<uint8_t> bare_before = bare;
                 const uint8_t rgb[3] = {grey, grey, grey};
                 draw_circle(g.frame.data(), c.cx, c.cy, c.r, rgb, alpha);
                 grey_circle(g.plane, c.cx, c.cy, c.r, grey, alpha);
                 grey_circle(bare.data(), c.cx, c.cy, c.r, grey, alpha);
                 ASSERT_EQ(g.frame_of_plane(), g.frame_pixels()) << c.name << " grey " << int(grey) << " alpha " << alpha;
-                for (size_t i = 0; i < bare.size(); ++i)
-                    ASSERT_EQ(bare[i], g.frame.px[i] & 0xFF) << c.name << " byte " << i;
+                for (int64_t i = 0; i < static_cast<int64_t>(bare.size()); ++i) {
+                    const int64_t y = i / pitch, x = i % pitch;
+                    const uint32_t expect = x < 97 ? g.frame.px[static_cast<size_t>(y * 97 + x)] & 0xFF
+                                                   : bare_before[static_cast<size_t>(i)];
+                    ASSERT_EQ(bare[static_cast<size_t>(i)], expect) << c.name << " column " << x << " row " << y;
+                }
             }
+}
+
+TEST(GreyPlane, PitchIsAnOddNumberOfCacheLinesWithinFourWidths)
+{
+    // Rows of whole 64-byte lines, an odd number of them, never shorter than the width; rows
+    // of the width itself where that would take more than the frame's four bytes a pixel.
+    const struct {
+        int32_t w;
+        int64_t pitch;
+    } cases[] = {{1, 1}, {15, 15}, {16, 64}, {64, 64}, {65, 192}, {97, 192}, {128, 192}, {129, 192}, {192, 192},
+                 {193, 320}, {1280, 1344}, {1344, 1344}, {1920, 1984}, {0, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(grey_plane_pitch(c.w), c.pitch) << "width " << c.w;
 }
 
 TEST(GreyPlane, FrameTurnsIntoItsPlaneAndBack)
 {
-    // In the frame's own memory, by the vector body and the plain loop, for counts that end
-    // inside and at the end of a vector's eight pixels.
+    // In the frame's own memory, by the vector body and the plain loop, for rows that end
+    // inside and at the end of a vector's eight pixels, and rows of the width itself and
+    // rows of more bytes.
+    const std::pair<int32_t, int32_t> sizes[] = {{1, 1}, {8, 3}, {15, 2}, {21, 4}, {64, 3}, {97, 5}, {1280, 3}};
     for (auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::sse2})
-        for (int64_t count : {1, 8, 21, 64}) {
+        for (auto [w, h] : sizes) {
             vector_lanes::set_widest_lanes(lanes);
-            std::vector<uint32_t> frame(static_cast<size_t>(count));
-            for (int64_t i = 0; i < count; ++i)
-                frame[static_cast<size_t>(i)] = static_cast<uint32_t>(0xAB000000u + 0x10203u * i); // B = 3i
-            const uint8_t *plane = grey_plane_in_frame(frame.data(), count);
-            for (int64_t i = 0; i < count; ++i)
-                ASSERT_EQ(plane[i], static_cast<uint8_t>(3 * i)) << count << " byte " << i;
-            grey_frame_of_plane(frame.data(), count);
-            for (int64_t i = 0; i < count; ++i)
-                ASSERT_EQ(frame[static_cast<size_t>(i)], static_cast<uint8_t>(3 * i) * 0x010101u) << count << " pixel " << i;
+            test_frame f(w, h);
+            auto blue = [](int64_t x, int64_t y) { return static_cast<uint8_t>(3 * x + 7 * y); };
+            for (int64_t y = 0; y < h; ++y)
+                for (int64_t x = 0; x < w; ++x)
+                    f.px[static_cast<size_t>(y * w + x)] = 0xAB000000u + 0x10200u + blue(x, y);
+            const int64_t pitch = grey_plane_pitch(w);
+            const uint8_t *plane = grey_plane_in_frame(f.data());
+            for (int64_t y = 0; y < h; ++y)
+                for (int64_t x = 0; x < w; ++x)
+                    ASSERT_EQ(plane[y * pitch + x], blue(x, y)) << w << "x" << h << " byte " << x << "," << y;
+            grey_frame_of_plane(f.data());
+            for (int64_t y = 0; y < h; ++y)
+                for (int64_t x = 0; x < w; ++x)
+                    ASSERT_EQ(f.px[static_cast<size_t>(y * w + x)], blue(x, y) * 0x010101u)
+                        << w << "x" << h << " pixel " << x << "," << y;
         }
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
