@@ -236,6 +236,11 @@ void mk3d_face_dots(void *user, int c, obj3d_face *face);     // queues, draws n
 // drawing order leaves it.
 void mk3d_draw_textured(uint32_t *frame, int c, obj3d &object, int mode, int32_t n);
 
+// The tinted flat pass of an object on channel c: the faces obj3d_draw_clipped (mode, n)
+// hands over, each tinted with tri_fill_tint in its shaded colour (pass_colour at
+// pass_flat_level), the frame as their drawing order leaves it.
+void mk3d_draw_tinted(uint32_t *frame, int c, obj3d &object, int mode, int32_t n);
+
 // The wobble of effect 4 at level: a copy of the face (out, its corners in corners) shifted
 // and turned by the face's index. The fold of effect 3 around the screen point (1000, 500),
 // corner by corner, in place (neighbouring faces see the moved corners); a level of 0 folds

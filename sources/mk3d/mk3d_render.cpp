@@ -167,9 +167,13 @@ void draw_passes(const object_view &v, obj3d &object, uint32_t c, uint32_t *fram
     }
     if (v.look.flat) {
         ps.pass_flat_level = v.look.flat_level;
-        r3d_set_face_renderer(ch, mapped ? mk3d_face_tint : mk3d_face_flat);
         ps.pass_colour = v.flat_colour;
-        obj3d_draw_clipped(frame, ch, &object, mode, n);
+        if (mapped) {
+            mk3d_draw_tinted(frame, ch, object, mode, n);
+        } else {
+            r3d_set_face_renderer(ch, mk3d_face_flat);
+            obj3d_draw_clipped(frame, ch, &object, mode, n);
+        }
     }
     if (v.look.on) {
         r3d_set_face_renderer(ch, mk3d_face_outline);
