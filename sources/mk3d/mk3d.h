@@ -241,6 +241,13 @@ void mk3d_draw_textured(uint32_t *frame, int c, obj3d &object, int mode, int32_t
 // pass_flat_level), the frame as their drawing order leaves it.
 void mk3d_draw_tinted(uint32_t *frame, int c, obj3d &object, int mode, int32_t n);
 
+// The tints of a pass on channel c, gathered face by face and drawn together: the frame
+// becomes what tri_fill_tint(frame, c, face, rgb) for each face added since the clear, in
+// that order, makes of it (the spans of each face are taken when it is added).
+void mk3d_tint_clear(int c);
+void mk3d_tint_add(int c, const obj3d_face &face, const uint8_t rgb[3]);
+void mk3d_tint_draw(uint32_t *frame, int c);
+
 // The wobble of effect 4 at level: a copy of the face (out, its corners in corners) shifted
 // and turned by the face's index. The fold of effect 3 around the screen point (1000, 500),
 // corner by corner, in place (neighbouring faces see the moved corners); a level of 0 folds

@@ -65,23 +65,9 @@ void collect_tint(void *, int c, obj3d_face *face)
     if (c < 0 || c >= mk3d_channel_count)
         return;
     const mk3d_pass &ps = mk3d_pass_settings[c];
-    tint_pass &pass = tint_passes[c];
-    tint_face t{};
-    mk3d_shaded_colour(ps.pass_colour, face->normal->cam_x, ps.pass_flat_level, t.rgb);
-    t.begin = static_cast<uint32_t>(pass.spans.size());
-    if (corners_within_two_frames(*face)) {
-        tri_fill_spans(c, face, keep_span, &pass);
-    } else if (tri_edge_scan(c, face, 8)) {
-        // A corner farther off: the tint's own wider reach, row by row.
-        for (int32_t y = 0; y < render_size.height; ++y) {
-            int32_t first, last;
-            if (tri_row_span(c, y, &first, &last))
-                keep_span(&pass, y, first, last);
-        }
-    }
-    t.end = static_cast<uint32_t>(pass.spans.size());
-    if (t.end > t.begin)
-        pass.faces.push_back(t);
+    uint8_t rgb[3];
+    mk3d_shaded_colour(ps.pass_colour, face->normal->cam_x, ps.pass_flat_level, rgb);
+    mk3d_tint_add(c, *face, rgb);
 }
 
 // Sixteen 16-bit values v through floor(v k / 127), k per lane: the high half of v k x 33027
@@ -199,23 +185,47 @@ void tint_spans(uint32_t *frame, const tint_face &f, const tint_span *from, cons
 
 } // namespace
 
-void mk3d_draw_tinted(uint32_t *frame, int c, obj3d &object, int mode, int32_t n)
+void mk3d_tint_clear(int c)
 {
-    if (c < 0 || c >= mk3d_channel_count || render_size.width <= 0 || render_size.height <= 0)
+    if (c < 0 || c >= mk3d_channel_count)
+        return;
+    tint_passes[c].faces.clear();
+    tint_passes[c].spans.clear();
+}
+
+void mk3d_tint_add(int c, const obj3d_face &face, const uint8_t rgb[3])
+{
+    if (c < 0 || c >= mk3d_channel_count)
         return;
     tint_pass &pass = tint_passes[c];
-    pass.faces.clear();
-    pass.spans.clear();
-    r3d_set_face_renderer(c, collect_tint);
-    obj3d_draw_clipped(frame, c, &object, mode, n);
+    tint_face t{{rgb[0], rgb[1], rgb[2]}, static_cast<uint32_t>(pass.spans.size()), 0};
+    if (corners_within_two_frames(face)) {
+        tri_fill_spans(c, &face, keep_span, &pass);
+    } else if (tri_edge_scan(c, &face, 8)) {
+        // A corner farther off: the tint's own wider reach, row by row.
+        for (int32_t y = 0; y < render_size.height; ++y) {
+            int32_t first, last;
+            if (tri_row_span(c, y, &first, &last))
+                keep_span(&pass, y, first, last);
+        }
+    }
+    t.end = static_cast<uint32_t>(pass.spans.size());
+    if (t.end > t.begin)
+        pass.faces.push_back(t);
+}
+
+void mk3d_tint_draw(uint32_t *frame, int c)
+{
+    if (c < 0 || c >= mk3d_channel_count || !frame)
+        return;
+    tint_pass &pass = tint_passes[c];
     if (pass.faces.empty())
         return;
-
     // The built-in rows are worked out; any other table is looked up.
-    const tint_body body = !coltab_rows_built_in(128)         ? tint_body::table
-                           : vector_lanes::avx512_lanes()      ? tint_body::avx512
-                           : vector_lanes::avx2_lanes()        ? tint_body::avx2
-                                                               : tint_body::sse2;
+    const tint_body body = !coltab_rows_built_in(128)    ? tint_body::table
+                           : vector_lanes::avx512_lanes() ? tint_body::avx512
+                           : vector_lanes::avx2_lanes()   ? tint_body::avx2
+                                                          : tint_body::sse2;
     std::vector<uint32_t> &next = pass.next;
     next.resize(pass.faces.size());
     int32_t top = render_size.height;
@@ -237,4 +247,14 @@ void mk3d_draw_tinted(uint32_t *frame, int c, obj3d &object, int mode, int32_t n
             more = more || last != end;
         }
     }
+}
+
+void mk3d_draw_tinted(uint32_t *frame, int c, obj3d &object, int mode, int32_t n)
+{
+    if (c < 0 || c >= mk3d_channel_count)
+        return;
+    mk3d_tint_clear(c);
+    r3d_set_face_renderer(c, collect_tint);
+    obj3d_draw_clipped(frame, c, &object, mode, n);
+    mk3d_tint_draw(frame, c);
 }
