@@ -141,12 +141,16 @@ void drain_dots(uint32_t *frame, uint32_t c)
 {
     mk3d_pass &ps = mk3d_pass_settings[c];
     const int32_t w = render_size.width, h = render_size.height;
+    // The blend table checked once for all the small sprites (img_draw_alpha would look it up
+    // pixel by pixel in rows this short).
+    const alpha_table table = ps.dot_queue_count > 0 ? alpha_table_check() : alpha_table{false};
     for (int32_t i = 0; i < ps.dot_queue_count; ++i) {
         const mk3d_dot_item &d = mk3d_dot_queues[c][i];
         if (d.x <= 1 || d.x >= w - 2 || d.y <= 0 || d.y >= h - 2)
             continue;
         const picture &sprite = dot_sprites[d.colour * dot_size_count + d.size];
-        img_draw_alpha(frame, d.x - sprite.width / 2, d.y - sprite.height / 2, -1, -1, &sprite, 0, 0, 1, 0, d.alpha);
+        img_draw_alpha_checked(table, frame, d.x - sprite.width / 2, d.y - sprite.height / 2, -1, -1, &sprite, 0, 0, 1,
+                               d.alpha);
     }
     ps.dot_queue_count = 0;
 }
@@ -229,6 +233,7 @@ void draw_merge(const mk3d_state &st, const obj3d &one, const obj3d &two, uint32
     const uint8_t alpha = static_cast<uint8_t>(st.merge_alfa), dot_alpha = static_cast<uint8_t>(st.merge_dots_alfa);
     // A dotted line needs a step of at least 1: 0 and steps below -1 draw every position.
     const int32_t step = st.merge_line >= 1 ? st.merge_line : 1;
+    const alpha_table table = st.merge_dots ? alpha_table_check() : alpha_table{false};
     for (int32_t i = 0; i < n1; ++i) {
         const obj3d_vertex &p = *one.vertex_list[i];
         for (int32_t j = 0; j < n2; ++j) {
@@ -244,8 +249,8 @@ void draw_merge(const mk3d_state &st, const obj3d &one, const obj3d &two, uint32
                 if (st.merge_dots) {
                     const picture &sprite = merge_dot(i, j, p.cam_z, now);
                     for (const obj3d_vertex *at : {&p, &q})
-                        img_draw_alpha(frame, at->screen_x - sprite.width / 2, at->screen_y - sprite.height / 2, -1, -1,
-                                       &sprite, 0, 0, 1, 0, dot_alpha);
+                        img_draw_alpha_checked(table, frame, at->screen_x - sprite.width / 2,
+                                               at->screen_y - sprite.height / 2, -1, -1, &sprite, 0, 0, 1, dot_alpha);
                 }
             }
             if (st.merge_dir)
