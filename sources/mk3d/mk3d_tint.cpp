@@ -22,8 +22,7 @@ namespace {
 
 // One row's span of a face: columns first..last (both drawn) of row y.
 struct tint_span {
-    int32_t y;
-    int16_t first, last;
+    int32_t y, first, last;
 };
 
 // A face of the pass: its shaded colour and its spans (top to bottom) in the channel's list.
@@ -44,8 +43,7 @@ constexpr int32_t tint_band_rows = 16;
 
 void keep_span(void *user, int32_t y, int32_t first, int32_t last)
 {
-    static_cast<tint_pass *>(user)->spans.push_back(
-        {y, static_cast<int16_t>(first), static_cast<int16_t>(last)});
+    static_cast<tint_pass *>(user)->spans.push_back({y, first, last});
 }
 
 // True when no corner lies two render sizes or more off the frame: then the spans that
@@ -70,8 +68,8 @@ void collect_tint(void *, int c, obj3d_face *face)
     mk3d_tint_add(c, *face, rgb);
 }
 
-// Sixteen 16-bit values v through floor(v k / 127), k per lane: the high half of v k x 33027
-// shifted right by 6 is exact over 0 .. 127 x 255 (the built-in rows of coltab).
+// 16-bit values v through floor(v k / 127), k per lane: the high half of v k x 33027 shifted
+// right by 6 is exact over 0 .. 127 x 255 (the built-in rows of coltab).
 inline __m128i scaled_sse2(__m128i v16, __m128i k16)
 {
     return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(v16, k16), _mm_set1_epi16(static_cast<int16_t>(33027))), 6);
