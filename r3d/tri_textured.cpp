@@ -3,6 +3,7 @@
 
 #include "gfx/picture.h"
 #include "r3d/settled_pixels.h"
+#include "r3d/stepped_sum.h"
 
 #include <algorithm>
 #include <emmintrin.h>
@@ -128,7 +129,7 @@ struct span_drawer {
             v = v - dv * l.x;
             z = z - dz * l.x;
         }
-        w.out = dst + y * width;
+        w.out = dst ? dst + y * width : nullptr; // none when only covering
         // u and v travel together in one SSE2 register: one division instruction gives
         // both quotients, each correctly rounded as two scalar divisions would be.
         w.uv = _mm_set_pd(v, u);
@@ -179,6 +180,10 @@ struct span_drawer {
         w.uv = uv;
     }
 
+    // Settled stretches at least this long are passed over through r3d_stepped_sum; shorter
+    // ones step by step, which costs less than finding the sums' stretches.
+    static constexpr int32_t long_skip = 48;
+
     // Row y with settled pixels: they keep their value. The walk still takes their steps one
     // by one, so that every open pixel gets the values it gets when the whole span is drawn.
     void draw_unsettled(int64_t y, const edge_state &a, const edge_state &b) const
@@ -189,6 +194,16 @@ struct span_drawer {
         uint64_t *bits = settled->row(static_cast<int32_t>(y));
         while (w.x < w.stop) {
             const int32_t open = settled_find(bits, w.x, w.stop, false);
+            if (open - w.x >= long_skip) {
+                // A long settled stretch: its additions worked out at once, exactly.
+                alignas(16) double uv[2], duv[2];
+                _mm_store_pd(uv, w.uv);
+                _mm_store_pd(duv, w.duv);
+                const int64_t k = open - w.x;
+                w.uv = _mm_set_pd(r3d_stepped_sum(uv[1], duv[1], k), r3d_stepped_sum(uv[0], duv[0], k));
+                w.z = r3d_stepped_sum(w.z, w.dz, k);
+                w.x = open;
+            }
             for (; w.x < open; ++w.x) {
                 w.uv = _mm_add_pd(w.uv, w.duv);
                 w.z += w.dz;
@@ -224,7 +239,10 @@ void draw_spans(const span_drawer &drawer, std::vector<span_walk> &spans)
 // The spans of the triangle being drawn, kept from triangle to triangle (one list a thread).
 thread_local std::vector<span_walk> r3d_spans;
 
-void draw_textured(uint32_t *dst, int32_t channel, const obj3d_face *face, r3d_settled_pixels *settled)
+// Draws the face (settled: only its open pixels, which then settle), or with cover set only
+// settles in cover the pixels the face draws, leaving dst as it is.
+void draw_textured(uint32_t *dst, int32_t channel, const obj3d_face *face, r3d_settled_pixels *settled,
+                   r3d_settled_pixels *cover = nullptr)
 {
     const int32_t w = render_size.width, h = render_size.height;
     if (!r3d_channel_valid(channel) || !face || w <= 0 || h <= 0)
@@ -233,6 +251,8 @@ void draw_textured(uint32_t *dst, int32_t channel, const obj3d_face *face, r3d_s
     if (!tri_texture_drawable(tex))
         return;
     if (settled && (settled->width() != w || settled->height() != h))
+        return;
+    if (cover && (cover->width() != w || cover->height() != h))
         return;
     build_rows(channel, tex);
 
@@ -264,6 +284,12 @@ void draw_textured(uint32_t *dst, int32_t channel, const obj3d_face *face, r3d_s
     const uintptr_t frame_end = frame_first + static_cast<uintptr_t>(w) * static_cast<uintptr_t>(h + 1) * 4;
     const bool apart = tex_end <= frame_first || frame_end <= tex_first;
     auto row = [&](int64_t y, const edge_state &p, const edge_state &q) {
+        if (cover) {
+            span_walk walk;
+            if (drawer.begin(y, p, q, walk))
+                settled_mark(cover->row(static_cast<int32_t>(y)), walk.x, walk.stop);
+            return;
+        }
         if (settled) {
             drawer.draw_unsettled(y, p, q);
             return;
@@ -333,6 +359,11 @@ void tri_textured(uint32_t *dst, int32_t channel, const obj3d_face *face)
 void tri_textured_unsettled(uint32_t *dst, int32_t channel, const obj3d_face *face, r3d_settled_pixels &settled)
 {
     draw_textured(dst, channel, face, &settled);
+}
+
+void tri_textured_cover(int32_t channel, const obj3d_face *face, r3d_settled_pixels &cover)
+{
+    draw_textured(nullptr, channel, face, nullptr, &cover);
 }
 
 bool tri_texture_drawable(const picture *tex)

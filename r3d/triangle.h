@@ -122,6 +122,10 @@ void tri_textured(uint32_t *dst, int32_t channel, const obj3d_face *face);
 // when settled was not reset for the render size.
 void tri_textured_unsettled(uint32_t *dst, int32_t channel, const obj3d_face *face, r3d_settled_pixels &settled);
 
+// Settles in cover the pixels tri_textured draws for the face, drawing nothing. Marks nothing
+// when cover was not reset for the render size.
+void tri_textured_cover(int32_t channel, const obj3d_face *face, r3d_settled_pixels &cover);
+
 // Whether tri_textured draws with this texture: a 32-bit picture with pixels.
 bool tri_texture_drawable(const picture *tex);
 

@@ -23,6 +23,7 @@
 #include "core/input.h"
 #include "core/modules.h"
 #include "r3d/model3d.h"
+#include "r3d/settled_pixels.h"
 #include "sources/kit/picture_choice.h"
 #include "sources/kit/shared_values.h"
 
@@ -233,8 +234,32 @@ void mk3d_face_dots(void *user, int c, obj3d_face *face);     // queues, draws n
 
 // The textured pass of an object on channel c: the faces obj3d_draw_clipped (mode, n)
 // hands over, each drawn with tri_textured (wobbled with effect 4), the frame as their
-// drawing order leaves it.
-void mk3d_draw_textured(uint32_t *frame, int c, obj3d &object, int mode, int32_t n);
+// drawing order leaves it; except the pixels settled in hidden (when given for the render
+// size), which keep their value.
+void mk3d_draw_textured(uint32_t *frame, int c, obj3d &object, int mode, int32_t n,
+                        const r3d_settled_pixels *hidden = nullptr);
+
+// The pixels that the textured pass of the object (mode, n) on channel c draws, settled in
+// cover, with the channel's pass settings as they stand.
+void mk3d_textured_cover(int c, obj3d &object, int mode, int32_t n, r3d_settled_pixels &cover);
+
+// Object 2's textured pass is worked out before object 1 is drawn, and object 1's textured
+// pass leaves out the pixels it covers, where the frame has no say in object 2 (another
+// model, a texture that is not the deck's own frame): object 2 overwrites them whatever
+// object 1 drew there. On by default; off draws everything, for comparison.
+extern bool mk3d_cover_ahead;
+
+// The tinted flat pass of an object on channel c: the faces obj3d_draw_clipped (mode, n)
+// hands over, each tinted with tri_fill_tint in its shaded colour (pass_colour at
+// pass_flat_level), the frame as their drawing order leaves it.
+void mk3d_draw_tinted(uint32_t *frame, int c, obj3d &object, int mode, int32_t n);
+
+// The tints of a pass on channel c, gathered face by face and drawn together: the frame
+// becomes what tri_fill_tint(frame, c, face, rgb) for each face added since the clear, in
+// that order, makes of it (the spans of each face are taken when it is added).
+void mk3d_tint_clear(int c);
+void mk3d_tint_add(int c, const obj3d_face &face, const uint8_t rgb[3]);
+void mk3d_tint_draw(uint32_t *frame, int c);
 
 // The wobble of effect 4 at level: a copy of the face (out, its corners in corners) shifted
 // and turned by the face's index. The fold of effect 3 around the screen point (1000, 500),

@@ -132,7 +132,23 @@ void collect_textured(void *, int c, obj3d_face *face)
 
 } // namespace
 
-void mk3d_draw_textured(uint32_t *frame, int c, obj3d &object, int mode, int32_t n)
+void mk3d_textured_cover(int c, obj3d &object, int mode, int32_t n, r3d_settled_pixels &cover)
+{
+    cover.reset();
+    if (!channel_ok(c))
+        return;
+    std::vector<textured_face> &faces = textured_faces[c];
+    faces.clear();
+    r3d_set_face_renderer(c, collect_textured);
+    obj3d_draw_clipped(nullptr, c, &object, mode, n);
+    for (textured_face &t : faces) {
+        for (int k = 0; k < 3; ++k)
+            t.face.corner[k] = &t.corners[k];
+        tri_textured_cover(c, &t.face, cover);
+    }
+}
+
+void mk3d_draw_textured(uint32_t *frame, int c, obj3d &object, int mode, int32_t n, const r3d_settled_pixels *hidden)
 {
     if (!channel_ok(c))
         return;
@@ -146,7 +162,10 @@ void mk3d_draw_textured(uint32_t *frame, int c, obj3d &object, int mode, int32_t
     r3d_set_face_renderer(c, collect_textured);
     obj3d_draw_clipped(frame, c, &object, mode, n);
     r3d_settled_pixels &settled = textured_settled[c];
-    settled.reset();
+    if (hidden && hidden->width() == render_size.width && hidden->height() == render_size.height)
+        settled = *hidden;
+    else
+        settled.reset();
     for (auto t = faces.rbegin(); t != faces.rend(); ++t) {
         for (int k = 0; k < 3; ++k)
             t->face.corner[k] = &t->corners[k];

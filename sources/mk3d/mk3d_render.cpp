@@ -19,6 +19,7 @@
 #include <cstring>
 
 mk3d_pass mk3d_pass_settings[mk3d_channel_count];
+bool mk3d_cover_ahead = true;
 mk3d_dot_item mk3d_dot_queues[mk3d_channel_count][mk3d_dot_queue_max];
 
 namespace {
@@ -141,17 +142,22 @@ void drain_dots(uint32_t *frame, uint32_t c)
 {
     mk3d_pass &ps = mk3d_pass_settings[c];
     const int32_t w = render_size.width, h = render_size.height;
+    // The blend table checked once for all the small sprites (img_draw_alpha would look it up
+    // pixel by pixel in rows this short).
+    const alpha_table table = ps.dot_queue_count > 0 ? alpha_table_check() : alpha_table{false};
     for (int32_t i = 0; i < ps.dot_queue_count; ++i) {
         const mk3d_dot_item &d = mk3d_dot_queues[c][i];
         if (d.x <= 1 || d.x >= w - 2 || d.y <= 0 || d.y >= h - 2)
             continue;
         const picture &sprite = dot_sprites[d.colour * dot_size_count + d.size];
-        img_draw_alpha(frame, d.x - sprite.width / 2, d.y - sprite.height / 2, -1, -1, &sprite, 0, 0, 1, 0, d.alpha);
+        img_draw_alpha_checked(table, frame, d.x - sprite.width / 2, d.y - sprite.height / 2, -1, -1, &sprite, 0, 0, 1,
+                               d.alpha);
     }
     ps.dot_queue_count = 0;
 }
 
-void draw_passes(const object_view &v, obj3d &object, uint32_t c, uint32_t *frame, bool textured, int32_t now)
+void draw_passes(const object_view &v, obj3d &object, uint32_t c, uint32_t *frame, bool textured, int32_t now,
+                 const r3d_settled_pixels *hidden)
 {
     int mode = 0;
     int32_t n = 0;
@@ -163,13 +169,17 @@ void draw_passes(const object_view &v, obj3d &object, uint32_t c, uint32_t *fram
     const int ch = static_cast<int>(c);
     const bool mapped = v.look.tmap && source_picture_count(mk3d_textures) > 0;
     if (mapped && textured) {
-        mk3d_draw_textured(frame, ch, object, mode, n);
+        mk3d_draw_textured(frame, ch, object, mode, n, hidden);
     }
     if (v.look.flat) {
         ps.pass_flat_level = v.look.flat_level;
-        r3d_set_face_renderer(ch, mapped ? mk3d_face_tint : mk3d_face_flat);
         ps.pass_colour = v.flat_colour;
-        obj3d_draw_clipped(frame, ch, &object, mode, n);
+        if (mapped) {
+            mk3d_draw_tinted(frame, ch, object, mode, n);
+        } else {
+            r3d_set_face_renderer(ch, mk3d_face_flat);
+            obj3d_draw_clipped(frame, ch, &object, mode, n);
+        }
     }
     if (v.look.on) {
         r3d_set_face_renderer(ch, mk3d_face_outline);
@@ -186,27 +196,51 @@ void draw_passes(const object_view &v, obj3d &object, uint32_t c, uint32_t *fram
     }
 }
 
-// Chooses, textures, places, culls and draws one object; the copy it drew, or null.
-obj3d *draw_object(mk3d_state &st, int index, uint32_t c, uint32_t *frame, int32_t now)
+// An object chosen, textured, placed, culled, transformed and projected: the copy to draw
+// (null when its model slot holds no object), whether its textured pass draws, and its clip
+// distances.
+struct placed_object {
+    obj3d *object = nullptr;
+    bool textured = false;
+    int32_t near_clip = 0, far_clip = 0;
+};
+
+placed_object place_object(mk3d_state &st, int index, uint32_t c, uint32_t *frame, int32_t now)
 {
     const object_view v = view_of(st, index);
-    obj3d *object = choose_copy(st, v, c, now);
-    if (!object)
-        return nullptr;
-    const bool textured = v.look.tmap && source_picture_count(mk3d_textures) > 0 && choose_texture(v, *object, c, frame);
+    placed_object out;
+    out.object = choose_copy(st, v, c, now);
+    if (!out.object)
+        return out;
+    obj3d &object = *out.object;
+    out.textured = v.look.tmap && source_picture_count(mk3d_textures) > 0 && choose_texture(v, object, c, frame);
     const mk3d_placement p = mk3d_position(st, index, now, c);
-    std::memcpy(object->matrix, p.matrix, sizeof p.matrix);
+    std::memcpy(object.matrix, p.matrix, sizeof p.matrix);
+    out.near_clip = p.near_clip;
+    out.far_clip = p.far_clip;
     const int ch = static_cast<int>(c);
     r3d_set_near_clip(ch, p.near_clip);
     r3d_set_far_clip(ch, p.far_clip);
     float camera[16];
     matrix_identity(camera);
-    obj3d_cull(ch, object, camera);
-    obj3d_transform_lists(object, camera);
-    obj3d_project_lists(object);
-    draw_passes(v, *object, c, frame, textured, now);
-    return object;
+    obj3d_cull(ch, &object, camera);
+    obj3d_transform_lists(&object, camera);
+    obj3d_project_lists(&object);
+    return out;
 }
+
+// Whether object 2 can be placed before object 1 is drawn, its textured pass then known
+// ahead: it draws from another model (its deformations and copies are not object 1's), and
+// its texture is not the deck's own frame (which would show what object 1 drew).
+bool cover_ahead(const mk3d_state &st, uint32_t c)
+{
+    const int32_t txt = st.look2.txt;
+    return mk3d_cover_ahead && st.look2.tmap && source_picture_count(mk3d_textures) > 0 &&
+           st.look2.model != st.look1.model && !(txt < 0 && txt >= -4 && static_cast<uint32_t>(-txt - 1) == c);
+}
+
+// Per channel: the pixels that object 2's textured pass draws, worked out ahead.
+r3d_settled_pixels object2_covers[mk3d_channel_count];
 
 // The sprite of dot layer 3 for the merge pair (i, j), whose object 1 vertex lies at depth z.
 const picture &merge_dot(int32_t i, int32_t j, float z, int32_t now)
@@ -225,6 +259,7 @@ void draw_merge(const mk3d_state &st, const obj3d &one, const obj3d &two, uint32
     const uint8_t alpha = static_cast<uint8_t>(st.merge_alfa), dot_alpha = static_cast<uint8_t>(st.merge_dots_alfa);
     // A dotted line needs a step of at least 1: 0 and steps below -1 draw every position.
     const int32_t step = st.merge_line >= 1 ? st.merge_line : 1;
+    const alpha_table table = st.merge_dots ? alpha_table_check() : alpha_table{false};
     for (int32_t i = 0; i < n1; ++i) {
         const obj3d_vertex &p = *one.vertex_list[i];
         for (int32_t j = 0; j < n2; ++j) {
@@ -240,8 +275,8 @@ void draw_merge(const mk3d_state &st, const obj3d &one, const obj3d &two, uint32
                 if (st.merge_dots) {
                     const picture &sprite = merge_dot(i, j, p.cam_z, now);
                     for (const obj3d_vertex *at : {&p, &q})
-                        img_draw_alpha(frame, at->screen_x - sprite.width / 2, at->screen_y - sprite.height / 2, -1, -1,
-                                       &sprite, 0, 0, 1, 0, dot_alpha);
+                        img_draw_alpha_checked(table, frame, at->screen_x - sprite.width / 2,
+                                               at->screen_y - sprite.height / 2, -1, -1, &sprite, 0, 0, 1, dot_alpha);
                 }
             }
             if (st.merge_dir)
@@ -344,13 +379,42 @@ void mk3d_render(mk3d_state &st, uint32_t *frame, uint32_t row)
     // Objects only on the rows that have model copies and a render channel of their own.
     if (st.master_on && row < mk3d_channel_count) {
         const int32_t now = source_now_ms();
-        obj3d *one = draw_object(st, 0, row, frame, now);
         const bool second = st.merge_on || st.merge_dots || st.look2.tmap || st.look2.flat || st.look2.on ||
                             st.look2.dots;
+        const int ch = static_cast<int>(row);
+        // Object 2 placed first where that changes nothing it draws: object 1 then leaves out
+        // the textured pixels that object 2's textured pass overwrites.
+        const bool ahead = second && cover_ahead(st, row);
+        placed_object two;
+        const r3d_settled_pixels *hidden = nullptr;
+        if (ahead) {
+            two = place_object(st, 1, row, frame, now);
+            if (two.object && two.textured) {
+                const object_view v = view_of(st, 1);
+                int mode = 0;
+                int32_t n = 0;
+                show_effect(v, now, mode, n);
+                mk3d_pass &ps = mk3d_pass_settings[row];
+                ps.pass_effect = v.effect;
+                ps.pass_effect_level = v.effect_level;
+                mk3d_textured_cover(ch, *two.object, mode, n, object2_covers[row]);
+                hidden = &object2_covers[row];
+            }
+        }
+        const placed_object one = place_object(st, 0, row, frame, now);
+        if (one.object)
+            draw_passes(view_of(st, 0), *one.object, row, frame, one.textured, now, hidden);
         if (second) {
-            obj3d *two = draw_object(st, 1, row, frame, now);
-            if ((st.merge_on || st.merge_dots) && one && two && one->listed_vertex_count > 0)
-                draw_merge(st, *one, *two, frame, now);
+            if (!ahead) {
+                two = place_object(st, 1, row, frame, now);
+            } else {
+                r3d_set_near_clip(ch, two.near_clip);
+                r3d_set_far_clip(ch, two.far_clip);
+            }
+            if (two.object)
+                draw_passes(view_of(st, 1), *two.object, row, frame, two.textured, now, nullptr);
+            if ((st.merge_on || st.merge_dots) && one.object && two.object && one.object->listed_vertex_count > 0)
+                draw_merge(st, *one.object, *two.object, frame, now);
         }
     }
 

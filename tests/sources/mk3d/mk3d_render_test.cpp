@@ -1,5 +1,6 @@
 // The mk-3d renderer: frame preparation and the output level, placement, which copy is
 // drawn, textures and deck frames, show effects, the passes and the merge.
+#include "gfx/alpha.h"
 #include "gfx/tables.h"
 #include "tests/sources/mk3d/mk3d_fixture.h"
 #include "tests/support/draw_recorder.h"
@@ -422,6 +423,46 @@ TEST_F(Mk3dRender, DotsPassQueuesTheCornersAndDrawsTheirSprites)
     EXPECT_NE(deck.pixel(100, 80), 0u);
     EXPECT_NE(deck.pixel(80, 39), 0u);
     EXPECT_EQ(deck.pixel(80, 10), 0u);
+}
+
+// The dots pass and the merge dots check the blend table once and draw their sprites as
+// img_draw_alpha draws them one by one, whether the table is the built-in one (worked out in
+// vector lanes) or another (looked up).
+TEST_F(Mk3dRender, DotSpritesBlendAsDrawnOneByOneWithEitherTable)
+{
+    gfxlib_init(false);
+    start();
+    const picture &sprite = dot_sprites[8]; // colour 0, size 8: every layer's default
+    const int32_t corners[3][2] = {{59, 80}, {100, 80}, {80, 39}};
+    struct {
+        const char *lines[3];
+        int per_corner;
+    } cases[] = {
+        {{"model_dots,1", "merge_dots,0", "model_dots_alfa,200"}, 1},
+        {{"model_dots,0", "merge_dots,1", "pos_z2,2000"}, 2}, // at p, then at its twin q
+    };
+    for (bool built_in : {true, false}) {
+        coltab_fill_default();
+        if (!built_in)
+            for (auto &row : coltab)
+                for (int v = 1; v < 256; v += 2)
+                    row[v] ^= 1;
+        for (const auto &c : cases) {
+            deck.read_lines({"model_on,0", "merge_dots_alfa,200", c.lines[0], c.lines[1], c.lines[2]});
+            deck.render();
+            std::vector<uint32_t> expect(static_cast<size_t>(W) * (H + 1), 0);
+            for (const auto &at : corners)
+                for (int k = 0; k < c.per_corner; ++k)
+                    img_draw_alpha(expect.data(), at[0] - sprite.width / 2, at[1] - sprite.height / 2, -1, -1, &sprite,
+                                   0, 0, 1, 0, 200);
+            int32_t differ = 0;
+            for (int32_t y = 0; y < H; ++y)
+                for (int32_t x = 0; x < W; ++x)
+                    differ += deck.pixel(x, y) != expect[static_cast<size_t>(y) * W + x];
+            EXPECT_EQ(differ, 0) << "built-in " << built_in << ", " << c.lines[0] << ", " << c.lines[1];
+        }
+    }
+    coltab_fill_default();
 }
 
 TEST(Mk3dDots, SizesWrapOrStopAndColoursWrap)
