@@ -1,13 +1,15 @@
 // A walk drawn as a curved path. The curve's samples are worked out several at a time: the
 // Bezier weights of every sample parameter are taken once per step from a table, the three
 // coordinates summed two samples at a time (four with AVX2) in double precision and projected
-// four at a time in single precision, in the same operations and order as bezier_quad and
-// project_point, so every sample lands on the pixel that one sample at a time gives it.
+// four (eight with AVX2) at a time in single precision, in the same operations and order as
+// bezier_quad and project_point, so every sample lands on the pixel that one sample at a time
+// gives it.
 #include "r3d/face_walk.h"
 
 #include "core/frames.h"
 #include "gfx/line_channel.h"
 #include "gfx/vector_lanes.h"
+#include "r3d/walk_path_wide.h"
 
 #include <immintrin.h>
 
@@ -39,7 +41,8 @@ struct step_samples {
     int32_t longest = 0; // the most samples on one segment
 };
 
-constexpr int sample_padding = 4;
+// Room past a block's last sample: the wider projection works out eight samples at a time.
+constexpr int sample_padding = 8;
 
 step_samples samples_of_step(float step)
 {
@@ -134,12 +137,13 @@ float replaced_depth()
     return near;
 }
 
+const float near = replaced_depth();
+
 // project_point with focal 4096 of samples 0..count - 1 (and up to three more), the screen
 // position as a pixel coordinate (truncated, held within +-2^30, not a number at -2^30) and
 // the depth as project_point leaves it, four at a time.
 void project_samples(int32_t count, const float *x, const float *y, float *z, int32_t *sx, int32_t *sy)
 {
-    static const float near = replaced_depth();
     const __m128 w = _mm_set1_ps(static_cast<float>(render_size.width >> 1));
     const __m128 h = _mm_set1_ps(static_cast<float>(render_size.height >> 1));
     const __m128 focal = _mm_set1_ps(4096.0f), limit = _mm_set1_ps(1073741824.0f), below = _mm_set1_ps(-1073741824.0f);
@@ -222,6 +226,23 @@ struct strip_runs {
             at = std::bit_cast<line_point>(_mm256_extract_epi64(points, 3));
         }
         add_one_by_one(sx + k, sy + k, z + k, count - k, n, at);
+        held = n;
+        last = at;
+    }
+
+    // add_all eight samples at a time where all eight lie deeper than 40 and the run has room
+    // for them.
+    void add_all_avx512(const int32_t *sx, const int32_t *sy, const float *z, int32_t count)
+    {
+        static_assert(drop_repeats);
+        size_t n = held;
+        line_point at = last;
+        for (int32_t k = 0; k < count;) {
+            k += walk_path_wide::join_deep_samples(sx + k, sy + k, z + k, count - k, run, std::size(run), n, at);
+            const int32_t some = std::min<int32_t>(8, count - k);
+            add_one_by_one(sx + k, sy + k, z + k, some, n, at);
+            k += some;
+        }
         held = n;
         last = at;
     }
@@ -381,7 +402,7 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
     constexpr int32_t room = 512;
     const int32_t per_block = std::max<int32_t>(1, (room - sample_padding) / std::max<int32_t>(1, t.longest + 2));
     alignas(16) float x[room], y[room], z[room];
-    const bool wide = vector_lanes::avx2_lanes();
+    const bool wide = vector_lanes::avx2_lanes(), widest = vector_lanes::avx512_lanes();
     alignas(16) int32_t sx[room], sy[room];
     for (int32_t j0 = 0; j0 < segments; j0 += per_block) {
         const int32_t j1 = std::min(segments, j0 + per_block);
@@ -395,9 +416,15 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
                 sample_segment(t, begin, end, base, p[0], p[1], p[2], x, y, z);
         }
         const int32_t samples = t.first[static_cast<size_t>(j1)] - base;
-        project_samples(samples, x, y, z, sx, sy);
+        if (wide)
+            walk_path_wide::project_samples(samples, near, static_cast<float>(render_size.width >> 1),
+                                            static_cast<float>(render_size.height >> 1), x, y, z, sx, sy);
+        else
+            project_samples(samples, x, y, z, sx, sy);
         if constexpr (drop_repeats) {
-            if (wide)
+            if (widest)
+                runs.add_all_avx512(sx, sy, z, samples);
+            else if (wide)
                 runs.add_all_avx2(sx, sy, z, samples);
             else
                 runs.add_all(sx, sy, z, samples);

@@ -419,14 +419,16 @@ TEST(WalkPathDraw, EverySampleLandsWhereTheRuleOneSampleAtATimePutsIt)
         {"long, in several strips", 300.0f, 0.0f, 200, 99},
         {"the longest, at n = 256", 250.0f, 0.5f, 200, 256},
     };
-    // Each row with the samples summed two at a time and, where the processor has them, four.
+    // Each row with the samples summed two at a time and projected four at a time, and where the
+    // processor has them, summed four at a time and projected eight at a time.
     struct restore_lanes {
         ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
     } restore;
-    for (const vector_lanes::lanes most : {vector_lanes::lanes::sse2, vector_lanes::lanes::avx512}) {
+    for (const vector_lanes::lanes most :
+         {vector_lanes::lanes::sse2, vector_lanes::lanes::avx2, vector_lanes::lanes::avx512}) {
         vector_lanes::set_widest_lanes(most);
         for (const row &r : rows) {
-            SCOPED_TRACE(testing::Message() << r.what << (most == vector_lanes::lanes::sse2 ? ", two" : ", widest"));
+            SCOPED_TRACE(testing::Message() << r.what << ", lanes " << static_cast<int>(most));
             std::vector<std::array<float, 3>> none(200, {0, 0, 0});
             object_fixture f(none, {});
             place_wandering(f, r.depth);

@@ -49,15 +49,16 @@ TEST(WalkPathDrawChannel, GivesEachByteWhatTheGreyFrameGetsInEveryChannel)
         {"wide box: long pieces, many beyond the frame", 300.0f, 80.0f, 40.0f, 0.0f, -100},
         {"runs broken at depth 40 that start again on the pixel they left", 45.0f, 0.1f, 20.0f, 0.0f, 255},
     };
-    // Each row with the samples joined one at a time and, where the processor has them, four.
+    // Each row with the samples joined one at a time and, where the processor has them, four
+    // and eight at a time.
     struct restore_lanes {
         ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
     } restore;
     std::vector<std::array<float, 3>> none(120, {0, 0, 0});
-    for (const auto most : {vector_lanes::lanes::sse2, vector_lanes::lanes::avx512}) {
+    for (const auto most : {vector_lanes::lanes::sse2, vector_lanes::lanes::avx2, vector_lanes::lanes::avx512}) {
         vector_lanes::set_widest_lanes(most);
         for (const row &r : rows) {
-            SCOPED_TRACE(testing::Message() << r.what << (most == vector_lanes::lanes::sse2 ? ", one" : ", widest"));
+            SCOPED_TRACE(testing::Message() << r.what << ", lanes " << static_cast<int>(most));
             object_fixture f(none, {});
             place_in_box(f, r.depth, r.wide, r.deep);
             // A grey picture of every byte value, so that blends that only keep a byte show. The

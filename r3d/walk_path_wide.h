@@ -1,0 +1,28 @@
+// walk_path_wide.h: the wider bodies of the walk curves' projection and run joining (internal
+// to r3d/walk_path.cpp). Each gives the bits that the narrower bodies give: the same operations
+// in the same order, lane by lane.
+#pragma once
+
+#include "gfx/line.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace walk_path_wide {
+
+// project_point with focal 4096 of samples 0..count - 1 (and up to seven more), eight at a
+// time: a depth at or below near becomes 0.00001, the screen position centre + x * 4096 /
+// depth (y downwards) as a pixel coordinate, truncated and held within +-2^30 (not a number at
+// -2^30); z takes the depth. Needs AVX2.
+void project_samples(int32_t count, float near, float half_width, float half_height, const float *x,
+                     const float *y, float *z, int32_t *sx, int32_t *sy);
+
+// Joins samples 0.. of sx, sy (depths z) to the run eight at a time while all eight lie deeper
+// than 40 and the run holds room - 8 or fewer: a sample on the pixel of the one before it (at,
+// the run's last, for the first) is left out. Writes up to eight entries past the run's new
+// length n. Returns how many samples it took (a multiple of eight, at most count). Needs
+// AVX-512 F.
+int32_t join_deep_samples(const int32_t *sx, const int32_t *sy, const float *z, int32_t count, line_point *run,
+                          size_t room, size_t &n, line_point &at);
+
+} // namespace walk_path_wide
