@@ -191,6 +191,27 @@ TEST_F(fader_maps_start, a_second_start_replaces_what_the_first_loaded)
     EXPECT_EQ(row(2).map.pixels, nullptr);
 }
 
+// A colour-mapped map keeps the pixel values the reader gives it (255 - index); its palettes
+// are released at load (LeakSanitizer reports them otherwise), twice over a second start.
+TEST_F(fader_maps_start, a_colour_mapped_map_is_read_as_its_pixels_and_keeps_no_palette)
+{
+    std::vector<uint8_t> body(3 * 256, 9);
+    for (int y = 0; y < maps_h; ++y)
+        for (int x = 0; x < maps_w; ++x)
+            body.push_back(static_cast<uint8_t>(x * 3));
+    temp_folder::write("dat/wendarolith/fadermaps/mapped.tga", tga_file(1, 8, maps_w, maps_h, body, 0, 0x20));
+    write_list("list.txt", "m mapped.tga\n");
+    faders_init();
+    faders_init();
+    ASSERT_EQ(fader_map_count, 2);
+    EXPECT_EQ(row(0).map.palette_planes, nullptr);
+    EXPECT_EQ(row(0).map.palette_rgb, nullptr);
+    const std::vector<uint8_t> bytes = map_bytes(0);
+    for (int y = 0; y < maps_h; ++y)
+        for (int x = 0; x < maps_w; ++x)
+            ASSERT_EQ(bytes[y * maps_w + x], 255 - x * 3) << x << ", " << y;
+}
+
 TEST_F(fader_maps_start, deck_picture_select_gives_previous_deck_frames_and_given_pictures)
 {
     write_list("list.txt", "a ramp.tga\n");
