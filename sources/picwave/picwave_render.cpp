@@ -92,10 +92,12 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
             }
             // A segment after a wrap to the next row has no width (and -1 would mean the
             // picture's whole width to the blit).
-            if (dx > 0) {
+            // A picture at an alpha of 2 or less mixes every pixel at the table's row 0, which
+            // under the built-in table leaves the frame as it is: its segment is not drawn.
+            if (dx > 0 && !(table.built_in && alpha <= 2))
                 draw_segment(table, frame, prev + a9, row, dx, p2, prev, sy, own2, static_cast<uint8_t>(alpha));
+            if (dx > 0 && !(table.built_in && 255 - alpha <= 2))
                 draw_segment(table, frame, prev + a9, row, dx, p1, prev, sy, own1, static_cast<uint8_t>(255 - alpha));
-            }
             prev = std::max(0, col - 20);
         }
         o1 += st.v2;

@@ -67,7 +67,8 @@ uint32_t mixed(int32_t x, int32_t y, uint32_t seed)
 // Largest steps from 0 (every step made 1) over 21 and 22 (segments that no longer overlap the
 // one before) to 44; picture 1 wider than the frame and shorter, picture 2 narrower and with
 // room below the frame, both registered, both deck frames or one of each; the sideways shift
-// past either edge of the frame; with and without the kept frame, over two renders.
+// past either edge of the frame; with and without the kept frame, over two renders; either
+// picture at alpha 0, with the built-in table and another.
 TEST_F(PicwaveSteps, TheScanDrawsWhatItsStepsDrawInTurn)
 {
     world.add("one.tga", "browser", 60, 3, [](int32_t x, int32_t y) { return mixed(x, y, 0x5A5A5Au); });
@@ -76,15 +77,30 @@ TEST_F(PicwaveSteps, TheScanDrawsWhatItsStepsDrawInTurn)
     for (int deck_no : {2, 3})
         for (int32_t i = 0; i < W * H; ++i)
             world.deck_frame(deck_no)[i] = mixed(i % W, i / W, 0x1234u * static_cast<uint32_t>(deck_no));
+    // Picture 1, respectively picture 2, at alpha 0 (cros 255; cros 0 where the swing and the
+    // ripple of row 0 are at their lowest), which leaves the frame as it is only under the
+    // built-in table; and row 0 at alphas about the last that leaves it as it is (cros set so).
     struct {
-        int32_t v5, pic1, pic2, t;
+        int32_t v5, pic1, pic2, t, cros;
         uint8_t keep_bg;
+        bool changed_table;
+        int32_t row0_alpha = -1;
     } cases[] = {
-        {0, 0, 1, 1000, 0},  {1, 0, 1, 1000, 0},   {2, 0, 1, 1000, 0},  {2, 0, 1, 3000, 1},  {8, 0, 1, 1000, 0},
-        {8, 0, 1, 3000, 0},  {8, -3, -4, 1000, 0}, {8, 0, -3, 3000, 1}, {8, -4, 1, 1000, 1}, {21, 0, 1, 1000, 0},
-        {22, 0, 1, 3000, 0}, {22, -3, -4, 3000, 1}, {44, 1, 0, 1000, 0},
+        {0, 0, 1, 1000, 128, 0, false},   {1, 0, 1, 1000, 128, 0, false},  {2, 0, 1, 1000, 128, 0, false},
+        {2, 0, 1, 3000, 128, 1, false},   {8, 0, 1, 1000, 128, 0, false},  {8, 0, 1, 3000, 128, 0, false},
+        {8, -3, -4, 1000, 128, 0, false}, {8, 0, -3, 3000, 128, 1, false}, {8, -4, 1, 1000, 128, 1, false},
+        {21, 0, 1, 1000, 128, 0, false},  {22, 0, 1, 3000, 128, 0, false}, {22, -3, -4, 3000, 128, 1, false},
+        {44, 1, 0, 1000, 128, 0, false},  {8, 0, 1, 1000, 255, 0, false},  {8, 0, -3, 1000, 255, 0, true},
+        {8, 0, 1, 3000, 255, 0, true},    {8, -4, 1, 75, 0, 0, false},     {8, 0, 1, 75, 0, 0, true},
+        {8, 0, 1, 1000, 0, 0, false, 2},  {8, 0, 1, 1000, 0, 0, false, 3}, {8, -3, -4, 1000, 0, 0, false, 3},
+        {8, 0, 1, 1000, 0, 0, false, 252}, {8, 0, 1, 1000, 0, 0, false, 253}, {8, -3, -4, 1000, 0, 0, false, 252},
     };
     for (const auto &c : cases) {
+        coltab_fill_default();
+        if (c.changed_table) // every row different, row 0 no longer all 0
+            for (int r = 0; r < 384; ++r)
+                for (int x = 0; x < 256; ++x)
+                    coltab[r][x] = static_cast<uint8_t>(r * x + 1);
         inst() = {};
         picwave_defaults(inst());
         picwave_state &s = inst();
@@ -95,6 +111,11 @@ TEST_F(PicwaveSteps, TheScanDrawsWhatItsStepsDrawInTurn)
         s.v6 = 4000; // the shift: 30 pixels right at t 1000, left at t 3000
         s.v9 = 30;
         s.keep_bg = c.keep_bg;
+        s.cros = c.cros;
+        if (c.cros == 0)
+            s.v1 = 4; // at t 75 the swing at its trough (e1 0), row 0's ripple at its own
+        if (c.row0_alpha >= 0)
+            s.cros = c.row0_alpha - picwave_alpha(s, c.t, 0);
         std::fill(source_bg_frame(1), source_bg_frame(1) + W * H, 0x00406080u);
         deck.fill(fill);
         for (int32_t render = 0; render < 2; ++render) {
@@ -107,10 +128,12 @@ TEST_F(PicwaveSteps, TheScanDrawsWhatItsStepsDrawInTurn)
             deck.render();
             for (int32_t i = 0; i < W * H; ++i)
                 ASSERT_EQ(deck.frame()[i], want[i]) << "v5 " << c.v5 << ", pictures " << c.pic1 << " and " << c.pic2
-                                                     << ", t " << t << ", keep_bg " << int(c.keep_bg) << ", pixel "
+                                                     << ", t " << t << ", keep_bg " << int(c.keep_bg) << ", cros " << s.cros
+                                                     << (c.changed_table ? ", changed table" : "") << ", pixel "
                                                      << i % W << "," << i / W;
         }
     }
+    coltab_fill_default();
 }
 
 } // namespace
