@@ -175,8 +175,10 @@ void img_draw_alpha_checked(const alpha_table &table, uint32_t *dst, int32_t x, 
         draw_constant_alpha(dst, x, y, w, h, pic, sx, sy, alpha, known);
 }
 
-void img_draw_alpha_span(const alpha_table &table, uint32_t *d, const uint32_t *s, int32_t n, uint8_t use_alpha,
-                         uint8_t alpha)
+// Flattened: the mode's set-up and row loops inlined into this one call, since a segment of a
+// few pixels otherwise costs more in calls than in blends.
+__attribute__((flatten)) void img_draw_alpha_span(const alpha_table &table, uint32_t *d, const uint32_t *s, int32_t n,
+                                                  uint8_t use_alpha, uint8_t alpha)
 {
     if (n <= 0)
         return;

@@ -127,10 +127,10 @@ TEST_F(PicwaveSteps, TheScanDrawsWhatItsStepsDrawInTurn)
             ASSERT_NE(want, start) << "v5 " << c.v5; // drawn at all
             deck.render();
             for (int32_t i = 0; i < W * H; ++i)
-                ASSERT_EQ(deck.frame()[i], want[i]) << "v5 " << c.v5 << ", pictures " << c.pic1 << " and " << c.pic2
-                                                     << ", t " << t << ", keep_bg " << int(c.keep_bg) << ", cros " << s.cros
-                                                     << (c.changed_table ? ", changed table" : "") << ", pixel "
-                                                     << i % W << "," << i / W;
+                ASSERT_EQ(deck.frame()[i], want[i])
+                    << "v5 " << c.v5 << ", pictures " << c.pic1 << " and " << c.pic2 << ", t " << t << ", keep_bg "
+                    << int(c.keep_bg) << ", cros " << s.cros << (c.changed_table ? ", changed table" : "") << ", pixel "
+                    << i % W << "," << i / W;
         }
     }
     coltab_fill_default();
