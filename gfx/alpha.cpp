@@ -116,14 +116,31 @@ void draw_own_alpha(EachRect each_rect, uint32_t tint, uint8_t alpha, bool cover
         coverage ? rows(no{}, yes{}) : rows(no{}, no{});
 }
 
+// The constant alpha without a tint, row by row as each_rect hands the rows (as for
+// draw_own_alpha); known as for draw_own_alpha.
+template <typename EachRect>
+void draw_constant_rows(EachRect each_rect, uint8_t alpha, int known)
+{
+    const unsigned row = (alpha * 255u) >> 9;
+    const __m128i h16 = _mm_set1_epi16(static_cast<int16_t>(row));
+    const bool wide = pixel_wide::available();
+    auto wide_rows = [&](uint32_t *d, const uint32_t *s, int n) {
+        return wide ? pixel_wide::blend_constant(d, s, n, row) : int64_t{0};
+    };
+    pixel_lanes::built_in_rows built_in{128, known};
+    each_rect([&](uint32_t *d, const uint32_t *s, int n) {
+        built_in.row(
+            d, s, n, [&](__m128i d16, __m128i s16) { return blend_built_in(d16, s16, h16); },
+            [&](uint32_t dp, uint32_t sp) { return blend(dp, row, sp); }, wide_rows);
+    });
+}
+
 // The constant alpha without a tint; known as for draw_own_alpha.
 void draw_constant_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h, const picture *pic, int32_t sx,
                          int32_t sy, uint8_t alpha, int known)
 {
     const unsigned row = (alpha * 255u) >> 9;
-    const __m128i h16 = _mm_set1_epi16(static_cast<int16_t>(row));
-    const bool wide = pixel_wide::available();
-    if (wide && known == 1) {
+    if (pixel_wide::available() && known == 1) {
         // The wide body takes the whole rectangle at once: the many small stamps of a
         // caller that checked the table pay the set-up once each, not once a row.
         with_clipped_rect<uint32_t>(dst, x, y, w, h, pic, sx, sy,
@@ -131,15 +148,8 @@ void draw_constant_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t
                                         int32_t rows) { pixel_wide::blend_constant_rect(d, d_pitch, s, s_pitch, n, rows, row); });
         return;
     }
-    auto wide_rows = [&](uint32_t *d, const uint32_t *s, int n) {
-        return wide ? pixel_wide::blend_constant(d, s, n, row) : int64_t{0};
-    };
-    pixel_lanes::built_in_rows built_in{128, known};
-    for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, [&](uint32_t *d, const uint32_t *s, int n) {
-        built_in.row(
-            d, s, n, [&](__m128i d16, __m128i s16) { return blend_built_in(d16, s16, h16); },
-            [&](uint32_t dp, uint32_t sp) { return blend(dp, row, sp); }, wide_rows);
-    });
+    draw_constant_rows([&](auto &&each) { for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, each); }, alpha,
+                       known);
 }
 
 // The rows of one rectangle, clipped as the blits clip.
@@ -163,6 +173,21 @@ void img_draw_alpha_checked(const alpha_table &table, uint32_t *dst, int32_t x, 
         draw_own_alpha(one_rect(dst, x, y, w, h, pic, sx, sy), 0, alpha, false, known);
     else
         draw_constant_alpha(dst, x, y, w, h, pic, sx, sy, alpha, known);
+}
+
+// Flattened: the mode's set-up and row loops inlined into this one call, since a segment of a
+// few pixels otherwise costs more in calls than in blends.
+__attribute__((flatten)) void img_draw_alpha_span(const alpha_table &table, uint32_t *d, const uint32_t *s, int32_t n,
+                                                  uint8_t use_alpha, uint8_t alpha)
+{
+    if (n <= 0)
+        return;
+    const int known = table.built_in ? 1 : 0;
+    auto the_span = [=](auto &&row) { row(d, s, n); };
+    if (use_alpha)
+        draw_own_alpha(the_span, 0, alpha, false, known);
+    else
+        draw_constant_rows(the_span, alpha, known);
 }
 
 void img_draw_alpha_row(const alpha_table &table, uint32_t *dst, const uint32_t *src, const uint8_t *alpha, int32_t n)

@@ -39,6 +39,13 @@ alpha_table alpha_table_check();
 void img_draw_alpha_checked(const alpha_table &table, uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
                             const picture *pic, int32_t sx, int32_t sy, uint8_t use_alpha, uint8_t alpha);
 
+// img_draw_alpha_checked(table, dst, x, y, n, 1, pic, sx, sy, use_alpha, alpha) for a row
+// segment that lies inside the frame and the picture, given its first pixels: d in the frame,
+// s in the picture. The same pixels without the clip, for a caller that draws very many short
+// segments and clips them itself.
+void img_draw_alpha_span(const alpha_table &table, uint32_t *d, const uint32_t *s, int32_t n, uint8_t use_alpha,
+                         uint8_t alpha);
+
 // One part of a picture to draw: its w x h pixels from (sx, sy) go to (x, y).
 struct alpha_part {
     int32_t x, y, w, h, sx, sy;
