@@ -110,7 +110,8 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
         for (int32_t i = 0; st.hor && i < st.v1; ++i) {
             const picliner_drift d = picliner_drift_of(st, i, now, pw, ph);
             const int32_t c = picliner_column(st, i, now);
-            draws.push_back({c, 0, 1, fh, wrap(int64_t{c} + d.xoff, pw), wrap(d.yoff, ph), static_cast<uint8_t>(d.alpha)});
+            draws.push_back(
+                {c, 0, 1, fh, wrap(int64_t{c} + d.xoff, pw), wrap(d.yoff, ph), static_cast<uint8_t>(d.alpha)});
         }
         draw_set(frame, p, draws, true, hidden);
         draws.clear();
@@ -119,7 +120,8 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
             const int32_t y = picliner_strip_row(st, i, now);
             const int32_t column = d.xoff >= 0 ? 0 : held(-int64_t{d.xoff});
             const int32_t source_column = d.xoff >= 0 ? d.xoff : 0;
-            draws.push_back({column, y, fw, 11, source_column, held(int64_t{d.yoff} + y), static_cast<uint8_t>(d.alpha)});
+            draws.push_back(
+                {column, y, fw, 11, source_column, held(int64_t{d.yoff} + y), static_cast<uint8_t>(d.alpha)});
         }
         draw_set(frame, p, draws, false, hidden);
     }
