@@ -5,10 +5,13 @@
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
 #include "sources/kit/kit.h"
+#include "sources/picliner/picliner_hidden.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,19 @@ int64_t sweep(const picliner_state &st, int32_t i, int32_t now, int32_t n)
     const int64_t whole = st.v6 + int64_t{i} * st.v7 + div(rem(now, st.v2) * n, st.v2);
     return source_trunc(static_cast<double>(whole) +
                         static_cast<double>(half(st.v4)) * (1.0 + source_sine(now - int64_t{i} * st.v5, st.v3)));
+}
+
+// The draws of one set in order, but those a later opaque line hides.
+void draw_set(uint32_t *frame, const picture *p, std::span<const picliner_draw> draws, bool columns,
+              picliner_hidden &hidden)
+{
+    picliner_find_hidden(draws, *p, columns, hidden);
+    for (size_t k = 0; k < draws.size(); ++k) {
+        const picliner_draw &d = draws[k];
+        if (!hidden.hidden[k])
+            img_composite(frame, d.x, d.y, d.w, d.h, p, d.sx, d.sy, 1, 0, d.alpha);
+    }
+    picliner_hidden_fix(frame, columns, hidden);
 }
 
 } // namespace
@@ -87,20 +103,27 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
         const int32_t pw = p->width, ph = p->height;
         // Columns first, then strips over them; line i + 1 over line i. The blits cut
         // whatever part of a line's source lies outside the photo (a drift past its edges).
+        // Lines that a later opaque line of their set overwrites whole are left out.
+        thread_local std::vector<picliner_draw> draws;
+        thread_local picliner_hidden hidden;
+        draws.clear();
         for (int32_t i = 0; st.hor && i < st.v1; ++i) {
             const picliner_drift d = picliner_drift_of(st, i, now, pw, ph);
             const int32_t c = picliner_column(st, i, now);
-            img_composite(frame, c, 0, 1, fh, p, wrap(int64_t{c} + d.xoff, pw), wrap(d.yoff, ph), 1, 0,
-                          static_cast<uint8_t>(d.alpha));
+            draws.push_back(
+                {c, 0, 1, fh, wrap(int64_t{c} + d.xoff, pw), wrap(d.yoff, ph), static_cast<uint8_t>(d.alpha)});
         }
+        draw_set(frame, p, draws, true, hidden);
+        draws.clear();
         for (int32_t i = 0; st.ver && i < st.v1; ++i) {
             const picliner_drift d = picliner_drift_of(st, i, now, pw, ph);
             const int32_t y = picliner_strip_row(st, i, now);
             const int32_t column = d.xoff >= 0 ? 0 : held(-int64_t{d.xoff});
             const int32_t source_column = d.xoff >= 0 ? d.xoff : 0;
-            img_composite(frame, column, y, fw, 11, p, source_column, held(int64_t{d.yoff} + y), 1, 0,
-                          static_cast<uint8_t>(d.alpha));
+            draws.push_back(
+                {column, y, fw, 11, source_column, held(int64_t{d.yoff} + y), static_cast<uint8_t>(d.alpha)});
         }
+        draw_set(frame, p, draws, false, hidden);
     }
     if (kept)
         std::memcpy(kept, frame, n * sizeof(uint32_t));
