@@ -32,6 +32,16 @@ struct alpha_table {
 };
 alpha_table alpha_table_check();
 
+// Whether a drawing at the alpha byte a leaves the frame as it is while the table's ends are
+// exact (coltab_ends_exact; the built-in table's are): its blend row, (A x a) >> 9 through
+// the pixels' own alpha or (a x 255) >> 9 at a constant alpha, is 0 for every pixel when a
+// is 2 or less, and row 0 adds nothing to row 127's unchanged byte. Callers that draw very
+// many faint parts leave such drawings out.
+inline bool alpha_draw_keeps_frame(bool ends_exact, uint32_t a)
+{
+    return ends_exact && a <= 2;
+}
+
 // img_draw_alpha without a tint for a caller that checked the table beforehand: drawings of
 // any length then take the vector lanes where the table is the built-in one. The same pixels
 // as img_draw_alpha(dst, x, y, w, h, pic, sx, sy, use_alpha, 0, alpha) while the table is

@@ -37,11 +37,10 @@ struct render_ctx {
 };
 
 // Whether a blend through the photo's own alpha at the alpha byte a leaves the frame as it
-// is: its row (A x a) >> 9 is 0 for every A when a is 2 or less, and the table's row 0 then
-// adds nothing to row 127's unchanged byte. Such blends are left out.
+// is; such blends are left out.
 bool blend_keeps_frame(const render_ctx &c, uint8_t a)
 {
-    return c.ends_exact && a <= 2;
+    return alpha_draw_keeps_frame(c.ends_exact, a);
 }
 
 // The size of the strip at position pos, at least 1.

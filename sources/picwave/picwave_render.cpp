@@ -92,11 +92,11 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
             }
             // A segment after a wrap to the next row has no width (and -1 would mean the
             // picture's whole width to the blit).
-            // A picture at an alpha of 2 or less mixes every pixel at the table's row 0, which
-            // under the built-in table leaves the frame as it is: its segment is not drawn.
-            if (dx > 0 && !(table.built_in && alpha <= 2))
+            // A picture's segment that leaves the frame as it is (the built-in table's ends are
+            // exact) is not drawn.
+            if (dx > 0 && !alpha_draw_keeps_frame(table.built_in, alpha))
                 draw_segment(table, frame, prev + a9, row, dx, p2, prev, sy, own2, static_cast<uint8_t>(alpha));
-            if (dx > 0 && !(table.built_in && 255 - alpha <= 2))
+            if (dx > 0 && !alpha_draw_keeps_frame(table.built_in, 255 - alpha))
                 draw_segment(table, frame, prev + a9, row, dx, p1, prev, sy, own1, static_cast<uint8_t>(255 - alpha));
             prev = std::max(0, col - 20);
         }
