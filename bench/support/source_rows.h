@@ -210,6 +210,8 @@ inline std::vector<source_row> source_rows()
         {"picliner/busy", "picliner", "256 columns and 256 strips, mirrored, drifting",
          {"v1,256", "ver,1", "dirh,1", "v9,8", "v9_m,2"}},
         {"picliner/columns5120", "picliner", "5120 opaque columns on one column of the frame", {"v1,5120"}},
+        {"picliner/blend5120", "picliner", "5120 columns blending at alpha 100-228 on one column of the frame",
+         {"v1,5120", "v10,100"}},
         {"picblock/defaults", "picblock", "a block a frame, piling up"},
         {"picblock/busy", "picblock", "round blocks, a new one every 400 ms, faded in and out every frame",
          {"photo,1", "round,1", "fade_pic,1", "v9,400", "v5,320", "v6,320", "v7,80", "v8,80"}},
