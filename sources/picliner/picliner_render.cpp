@@ -5,7 +5,9 @@
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
 #include "sources/kit/kit.h"
+#include "sources/picliner/picliner_columns.h"
 #include "sources/picliner/picliner_hidden.h"
+#include "sources/picliner/picliner_strips.h"
 
 #include <algorithm>
 #include <climits>
@@ -30,36 +32,56 @@ int32_t wrap(int64_t a, int32_t n)
 
 int32_t held(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
+// A sine of one period that gives its last value again when asked for the same phase: without
+// a lag (v5, v9_m and v9_a, v13 at 0) every line of a frame asks for the same one.
+struct last_sine {
+    int32_t period;
+    int64_t p = 0;
+    double value = 0;
+    bool known = false;
+
+    double at(int64_t phase)
+    {
+        if (!known || phase != p)
+            p = phase, value = source_sine(phase, period), known = true;
+        return value;
+    }
+};
+
+// The sines of the lines of one frame.
+struct line_sines {
+    last_sine wobble, lag, drift, alpha;
+    explicit line_sines(const picliner_state &st) : wobble{st.v3}, lag{st.v9_s}, drift{st.v8}, alpha{st.v11} {}
+};
+
 // The sweep position of line i in a frame dimension of size n: offset, spacing, the sweep
 // once per v2 ms, and the wobble of 0 .. v4.
-int64_t sweep(const picliner_state &st, int32_t i, int32_t now, int32_t n)
+int64_t sweep(const picliner_state &st, int32_t i, int32_t now, int32_t n, last_sine &wobble)
 {
     const int64_t whole = st.v6 + int64_t{i} * st.v7 + div(rem(now, st.v2) * n, st.v2);
     return source_trunc(static_cast<double>(whole) +
-                        static_cast<double>(half(st.v4)) * (1.0 + source_sine(now - int64_t{i} * st.v5, st.v3)));
+                        static_cast<double>(half(st.v4)) * (1.0 + wobble.at(now - int64_t{i} * st.v5)));
 }
 
-// The draws of one set in order, but those a later opaque line hides.
-void draw_set(uint32_t *frame, const picture *p, std::span<const picliner_draw> draws, bool columns,
-              picliner_hidden &hidden)
+int32_t column_of(const picliner_state &st, int32_t i, int32_t now, last_sine &wobble)
 {
-    picliner_find_hidden(draws, *p, columns, hidden);
-    for (size_t k = 0; k < draws.size(); ++k) {
-        const picliner_draw &d = draws[k];
-        if (!hidden.hidden[k])
-            img_composite(frame, d.x, d.y, d.w, d.h, p, d.sx, d.sy, 1, 0, d.alpha);
-    }
-    picliner_hidden_fix(frame, columns, hidden);
+    const int32_t fw = render_size.width;
+    const auto c = static_cast<int32_t>(rem(sweep(st, i, now, fw, wobble), fw));
+    return st.dirh ? fw - 1 - c : c;
 }
 
-} // namespace
+int32_t strip_row_of(const picliner_state &st, int32_t i, int32_t now, last_sine &wobble)
+{
+    const int32_t fh = render_size.height;
+    return static_cast<int32_t>(rem(sweep(st, i, now, fh, wobble), fh));
+}
 
-picliner_drift picliner_drift_of(const picliner_state &st, int32_t i, int32_t now, int32_t pw, int32_t ph)
+picliner_drift drift_of(const picliner_state &st, int32_t i, int32_t now, int32_t pw, int32_t ph, line_sines &sines)
 {
     const int32_t fw = render_size.width, fh = render_size.height;
     const int64_t lag =
-        int64_t{i} * (st.v9_m + source_trunc(static_cast<double>(half(st.v9_a)) * (1.0 + source_sine(now, st.v9_s))));
-    const double t = source_sine(now - lag, st.v8);
+        int64_t{i} * (st.v9_m + source_trunc(static_cast<double>(half(st.v9_a)) * (1.0 + sines.lag.at(now))));
+    const double t = sines.drift.at(now - lag);
     picliner_drift d{};
     if (fw == pw) {
         const int64_t c = half(int64_t{st.v9} * (ph - fh) / 512);
@@ -68,22 +90,45 @@ picliner_drift picliner_drift_of(const picliner_state &st, int32_t i, int32_t no
         const int64_t c = half(int64_t{st.v9} * (pw - fw) / 512);
         d.xoff = source_trunc(static_cast<double>(c) + static_cast<double>(c) * t);
     }
-    const double swing = static_cast<double>(half(st.v12)) * (1.0 + source_sine(now - int64_t{i} * st.v13, st.v11));
+    const double swing =
+        static_cast<double>(half(st.v12)) * (1.0 + sines.alpha.at(now - int64_t{i} * st.v13));
     d.alpha = std::clamp(source_trunc(st.v10 + swing), 0, 255);
     return d;
 }
 
+// The draws of one set in order, but those a later opaque line hides.
+void draw_set(uint32_t *frame, const picture *p, std::span<const picliner_draw> draws, bool columns,
+              picliner_hidden &hidden)
+{
+    picliner_find_hidden(draws, *p, columns, hidden);
+    if (columns) {
+        thread_local std::vector<picliner_column_run> runs;
+        picliner_draw_columns(frame, *p, draws, hidden.hidden, runs);
+    } else {
+        thread_local std::vector<uint32_t> before;
+        picliner_draw_strips(frame, *p, draws, hidden.hidden, before);
+    }
+    picliner_hidden_fix(frame, columns, hidden);
+}
+
+} // namespace
+
+picliner_drift picliner_drift_of(const picliner_state &st, int32_t i, int32_t now, int32_t pw, int32_t ph)
+{
+    line_sines sines(st);
+    return drift_of(st, i, now, pw, ph, sines);
+}
+
 int32_t picliner_column(const picliner_state &st, int32_t i, int32_t now)
 {
-    const int32_t fw = render_size.width;
-    const auto c = static_cast<int32_t>(rem(sweep(st, i, now, fw), fw));
-    return st.dirh ? fw - 1 - c : c;
+    last_sine wobble{st.v3};
+    return column_of(st, i, now, wobble);
 }
 
 int32_t picliner_strip_row(const picliner_state &st, int32_t i, int32_t now)
 {
-    const int32_t fh = render_size.height;
-    return static_cast<int32_t>(rem(sweep(st, i, now, fh), fh));
+    last_sine wobble{st.v3};
+    return strip_row_of(st, i, now, wobble);
 }
 
 void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, int32_t now)
@@ -104,20 +149,26 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
         // Columns first, then strips over them; line i + 1 over line i. The blits cut
         // whatever part of a line's source lies outside the photo (a drift past its edges).
         // Lines that a later opaque line of their set overwrites whole are left out.
+        // Both sets take line i's drift and alpha: they are worked out once.
         thread_local std::vector<picliner_draw> draws;
+        thread_local std::vector<picliner_drift> drifts;
         thread_local picliner_hidden hidden;
+        line_sines sines(st);
+        drifts.clear();
+        for (int32_t i = 0; (st.hor || st.ver) && i < st.v1; ++i)
+            drifts.push_back(drift_of(st, i, now, pw, ph, sines));
         draws.clear();
         for (int32_t i = 0; st.hor && i < st.v1; ++i) {
-            const picliner_drift d = picliner_drift_of(st, i, now, pw, ph);
-            const int32_t c = picliner_column(st, i, now);
+            const picliner_drift &d = drifts[static_cast<size_t>(i)];
+            const int32_t c = column_of(st, i, now, sines.wobble);
             draws.push_back(
                 {c, 0, 1, fh, wrap(int64_t{c} + d.xoff, pw), wrap(d.yoff, ph), static_cast<uint8_t>(d.alpha)});
         }
         draw_set(frame, p, draws, true, hidden);
         draws.clear();
         for (int32_t i = 0; st.ver && i < st.v1; ++i) {
-            const picliner_drift d = picliner_drift_of(st, i, now, pw, ph);
-            const int32_t y = picliner_strip_row(st, i, now);
+            const picliner_drift &d = drifts[static_cast<size_t>(i)];
+            const int32_t y = strip_row_of(st, i, now, sines.wobble);
             const int32_t column = d.xoff >= 0 ? 0 : held(-int64_t{d.xoff});
             const int32_t source_column = d.xoff >= 0 ? d.xoff : 0;
             draws.push_back(

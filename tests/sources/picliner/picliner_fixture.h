@@ -42,4 +42,12 @@ protected:
     }
 
     picliner_state &inst() { return deck.instance_as<picliner_state>(); }
+
+    // What the frame holds before the lines: colours and A bytes of every value, many of A 0,
+    // so that a lost blend or coverage shows.
+    static uint32_t ground(int32_t x, int32_t y)
+    {
+        const auto v = static_cast<uint32_t>(x * 37 + y * 101);
+        return ((v % 3 == 0 ? 0u : v * 29u) & 0xFF) << 24 | (v * 0x010305u & 0x00FFFFFFu);
+    }
 };

@@ -1,5 +1,6 @@
-// picliner's hidden lines: the render that leaves out lines a later opaque line overwrites
-// gives the frame, A bytes included, that drawing every line in turn gives.
+// picliner's render, which leaves out lines a later opaque line overwrites and draws the
+// columns band by band, gives the frame, A bytes included, that drawing every line in turn
+// gives.
 #include "tests/sources/picliner/picliner_fixture.h"
 
 #include "core/frames.h"
@@ -10,14 +11,6 @@
 #include <vector>
 
 namespace {
-
-// What the frame holds before the lines: colours and A bytes of every value, many of A 0, so
-// that a lost coverage shows.
-uint32_t ground(int32_t x, int32_t y)
-{
-    const auto v = static_cast<uint32_t>(x * 37 + y * 101);
-    return ((v % 3 == 0 ? 0u : v * 29u) & 0xFF) << 24 | (v * 0x010305u & 0x00FFFFFFu);
-}
 
 int32_t wrap(int64_t a, int32_t n) { return static_cast<int32_t>(((a % n) + n) % n); }
 
@@ -59,6 +52,8 @@ TEST_F(PiclinerHidden, LeavingOutHiddenLinesDrawsWhatEveryLineDraws)
         {"faint lines only", 200, 1, 0, 1, 0, 0, 1, 2, 3, 1, 1, 1, 0, 255},
         {"strips alone", 100, 1, 0, 1, 40, 2, 255, 128, 0, 0, 1, 0, 1, 255},
         {"a photo with translucent pixels", 200, 1, 0, 1, 0, 0, 255, 128, 0, 1, 1, 0, 0, 200},
+        {"many blending lines on one column, both sets", 300, 0, 0, 1, 0, 0, 100, 128, 0, 1, 1, 0, 1, 255},
+        {"blending lines spread and drifting, both sets", 500, 3, 0, 1, 300, 2, 100, 200, 0, 1, 1, 1, 0, 200},
     };
     for (const auto &c : cases) {
         const uint8_t pa = c.photo_alpha;
@@ -93,8 +88,9 @@ TEST_F(PiclinerHidden, LeavingOutHiddenLinesDrawsWhatEveryLineDraws)
                 for (int32_t x = 0; x < W; ++x)
                     differ += deck.pixel(x, y) != expected[y * W + x];
             EXPECT_EQ(differ, 0) << c.what << " at " << now;
-            if (c.keep_bg)
+            if (c.keep_bg) {
                 EXPECT_EQ(std::memcmp(bg, expected.data(), expected.size() * 4), 0) << c.what << " at " << now;
+            }
         }
     }
 }

@@ -1,0 +1,128 @@
+// picliner's column set drawn band by band and its strip set, runs of equal lines cut short
+// once they settle: the frame, A bytes included, that img_composite gives drawing every line
+// in turn.
+#include "tests/sources/picliner/picliner_fixture.h"
+
+#include "core/frames.h"
+#include "gfx/alpha.h"
+#include "sources/picliner/picliner_columns.h"
+#include "sources/picliner/picliner_strips.h"
+
+#include <vector>
+
+namespace {
+
+class PiclinerColumns : public PiclinerTest {
+protected:
+    // 30 rows shorter than the frame, wider than it; every seventh pixel translucent.
+    const picture *photo()
+    {
+        return world.add("photo", "browser", W + 10, H - 30, [](int32_t x, int32_t y) {
+            const uint32_t a = (x * 3 + y) % 7 == 0 ? 90u : 255u;
+            return a << 24 | uint32_t(x * 13 + y) << 16 | uint32_t(y * 7) << 8 | uint32_t(x ^ (y * 3));
+        });
+    }
+
+    // Whether draw(frame) gives what img_composite of every draw not hidden gives, in order.
+    template <typename Draw>
+    bool draws_every_line(const picture *p, const std::vector<picliner_draw> &draws, std::vector<uint8_t> hidden,
+                          Draw draw)
+    {
+        if (hidden.empty())
+            hidden.assign(draws.size(), 0);
+        std::vector<uint32_t> expected(W * H), frame(W * H);
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                expected[y * W + x] = frame[y * W + x] = ground(x, y);
+        for (size_t k = 0; k < draws.size(); ++k) {
+            const picliner_draw &d = draws[k];
+            if (!hidden[k])
+                img_composite(expected.data(), d.x, d.y, d.w, d.h, p, d.sx, d.sy, 1, 0, d.alpha);
+        }
+        draw(frame.data(), hidden);
+        return frame == expected;
+    }
+};
+
+// The same line again and again: a blending line settles after some tens of blends.
+std::vector<picliner_draw> repeated(picliner_draw d, int n) { return std::vector<picliner_draw>(static_cast<size_t>(n), d); }
+
+// A run long enough to settle, then another line.
+std::vector<picliner_draw> settled_then(picliner_draw d, picliner_draw next)
+{
+    std::vector<picliner_draw> draws = repeated(d, 100);
+    draws.push_back(next);
+    return draws;
+}
+
+TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
+{
+    const picture *p = photo();
+    const auto line = [](int32_t x, int32_t y, int32_t h, int32_t sx, int32_t sy, uint8_t alpha) {
+        return picliner_draw{x, y, 1, h, sx, sy, alpha};
+    };
+    struct {
+        const char *what;
+        std::vector<picliner_draw> draws;
+        std::vector<uint8_t> hidden; // none: every line drawn
+    } cases[] = {
+        {"a run of one blending line that settles", repeated(line(5, 0, H, 3, 0, 100), 200), {}},
+        {"a settled run, then a line of another alpha", settled_then(line(5, 0, 9, 3, 0, 100), line(5, 0, 9, 3, 0, 101)), {}},
+        {"a settled run, then a line of another column", settled_then(line(5, 0, 9, 3, 0, 100), line(6, 0, 9, 3, 0, 100)), {}},
+        {"a settled run, then a line from another source column",
+         settled_then(line(5, 0, 9, 3, 0, 100), line(5, 0, 9, 4, 0, 100)), {}},
+        {"a settled run, then a line from another source row",
+         settled_then(line(5, 0, 9, 3, 0, 100), line(5, 0, 9, 3, 1, 100)), {}},
+        {"a settled run, then a line starting lower", settled_then(line(5, 0, 9, 3, 0, 100), line(5, 1, 9, 3, 0, 100)), {}},
+        {"a settled run, then a longer line", settled_then(line(5, 0, 9, 3, 0, 100), line(5, 0, 10, 3, 0, 100)), {}},
+        {"lines starting and ending inside bands and at the frame's edges",
+         {line(0, 5, 30, 0, 0, 200), line(W - 1, 15, 3, 1, 2, 255), line(9, 17, H, 2, 0, 120),
+          line(9, 31, 1, 2, 0, 120), line(9, H - 1, 1, 2, 0, 120), line(9, -7, 20, 2, 9, 77)}, {}},
+        {"lines partly or wholly outside the frame or the photo",
+         {line(-1, 0, H, 0, 0, 200), line(W, 0, H, 0, 0, 200), line(3, 0, H, W + 9, H - 31, 150),
+          line(4, 0, H, W + 10, 0, 150), line(4, H, H, 0, 0, 150), line(2, 0, H, 0, H - 35, 255)}, {}},
+        {"wider lines", {{7, 0, 3, H, 1, 1, 90}, {8, 3, 5, 20, 2, 0, 90}}, {}},
+        {"hidden lines left out", {line(3, 0, H, 0, 0, 100), line(3, 0, H, 0, 0, 100), line(3, 0, H, 1, 0, 100)},
+         {0, 1, 0}},
+    };
+    std::vector<picliner_column_run> runs;
+    for (const auto &c : cases)
+        EXPECT_TRUE(draws_every_line(p, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
+            picliner_draw_columns(frame, *p, c.draws, hidden, runs);
+        })) << c.what;
+}
+
+TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
+{
+    const picture *p = photo();
+    const auto strip = [](int32_t x, int32_t y, int32_t sx, int32_t sy, uint8_t alpha) {
+        return picliner_draw{x, y, W, 11, sx, sy, alpha};
+    };
+    struct {
+        const char *what;
+        std::vector<picliner_draw> draws;
+        std::vector<uint8_t> hidden; // none: every strip drawn
+    } cases[] = {
+        {"a run of one blending strip that settles", repeated(strip(0, 3, 2, 0, 100), 200), {}},
+        {"a settled run, then a strip of another alpha", settled_then(strip(0, 3, 2, 0, 100), strip(0, 3, 2, 0, 101)), {}},
+        {"a settled run, then a strip at another row", settled_then(strip(0, 3, 2, 0, 100), strip(0, 4, 2, 0, 100)), {}},
+        {"a settled run, then a strip at another column", settled_then(strip(0, 3, 2, 0, 100), strip(1, 3, 2, 0, 100)), {}},
+        {"a settled run, then a strip from another source column",
+         settled_then(strip(0, 3, 2, 0, 100), strip(0, 3, 3, 0, 100)), {}},
+        {"a settled run, then a strip from another source row",
+         settled_then(strip(0, 3, 2, 0, 100), strip(0, 3, 2, 1, 100)), {}},
+        {"a settled run, then a wider strip", settled_then({0, 3, W - 5, 11, 2, 0, 100}, strip(0, 3, 2, 0, 100)), {}},
+        {"strips partly outside the frame and the photo",
+         {strip(0, H - 4, 0, 0, 100), strip(0, H - 4, 0, 0, 100), strip(-3, 2, 0, H - 35, 130),
+          strip(-3, 2, 0, H - 35, 130), strip(0, H, 0, 0, 100), strip(0, H, 0, 0, 100)}, {}},
+        {"a hidden strip between equal ones", {strip(0, 3, 0, 0, 100), strip(0, 3, 0, 4, 100), strip(0, 3, 0, 0, 100)},
+         {0, 1, 0}},
+    };
+    std::vector<uint32_t> before;
+    for (const auto &c : cases)
+        EXPECT_TRUE(draws_every_line(p, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
+            picliner_draw_strips(frame, *p, c.draws, hidden, before);
+        })) << c.what;
+}
+
+} // namespace
