@@ -6,6 +6,8 @@
 #include "gfx/blit.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
+#include "sources/picliner/picliner_composite.h"
 
 #include <algorithm>
 
@@ -15,29 +17,47 @@ namespace {
 // every line blends its part of it.
 constexpr int32_t band_rows = 16;
 
-// One pixel as img_composite blends it through the photo pixel's own alpha without a tint:
-// each colour byte mixed at row h of the blend table, the frame's A raised by the coverage.
-inline uint32_t composite(uint32_t d, uint32_t s, uint32_t alpha)
+// Eight rows of a one-pixel column at a time where the photo's eight pixels are opaque,
+// gathered and put back pixel by pixel; returns how many rows it took, changed gets the bits
+// that changed.
+__attribute__((target("avx2"))) int32_t column_lanes(uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch,
+                                                     int32_t rows, uint8_t alpha, uint32_t &changed)
 {
-    const uint32_t sa = s >> 24;
-    const uint32_t h = alpha == 255 ? sa >> 1 : (sa * alpha) >> 9;
-    const uint8_t *ts = coltab[h];
-    const uint8_t *td = coltab[127 - h];
-    const uint32_t b = (ts[s & 255] + td[d & 255]) & 255;
-    const uint32_t g = (ts[(s >> 8) & 255] + td[(d >> 8) & 255]) & 255;
-    const uint32_t r = (ts[(s >> 16) & 255] + td[(d >> 16) & 255]) & 255;
-    const uint32_t a = std::min<uint32_t>(255, (d >> 24) + ((sa * alpha) >> 8));
-    return a << 24 | r << 16 | g << 8 | b;
+    const picliner_opaque_lanes lanes = picliner_opaque_lanes_of(alpha);
+    const __m256i eight = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i d_at = _mm256_mullo_epi32(eight, _mm256_set1_epi32(static_cast<int32_t>(d_pitch)));
+    const __m256i s_at = _mm256_mullo_epi32(eight, _mm256_set1_epi32(static_cast<int32_t>(s_pitch)));
+    int32_t y = 0;
+    for (; y + 8 <= rows; y += 8) {
+        uint32_t *dy = d + y * d_pitch;
+        const uint32_t *sy = s + y * s_pitch;
+        const __m256i sv = _mm256_i32gather_epi32(reinterpret_cast<const int *>(sy), s_at, 4);
+        if (!picliner_all_opaque8(sv))
+            break;
+        const __m256i dv = _mm256_i32gather_epi32(reinterpret_cast<const int *>(dy), d_at, 4);
+        const __m256i out = picliner_opaque8(lanes, dv, sv);
+        changed |= static_cast<uint32_t>(~_mm256_movemask_epi8(_mm256_cmpeq_epi32(out, dv)));
+        alignas(32) uint32_t px[8];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(px), out);
+        for (int32_t k = 0; k < 8; ++k)
+            dy[k * d_pitch] = px[k];
+    }
+    return y;
 }
 
-// rows x w pixels of a run, d and s at their first pixel; whether any pixel changed.
+// rows x w pixels of a run, d and s at their first pixel; whether any pixel changed. lanes:
+// the built-in table and AVX2, so that one-pixel columns may take column_lanes.
 bool blend(uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch, int32_t w, int32_t rows,
-           uint32_t alpha)
+           uint8_t alpha, bool lanes)
 {
     uint32_t changed = 0;
+    if (lanes && w == 1) {
+        const int32_t done = column_lanes(d, d_pitch, s, s_pitch, rows, alpha, changed);
+        d += done * d_pitch, s += done * s_pitch, rows -= done;
+    }
     for (int32_t y = 0; y < rows; ++y, d += d_pitch, s += s_pitch)
         for (int32_t x = 0; x < w; ++x) {
-            const uint32_t out = composite(d[x], s[x], alpha);
+            const uint32_t out = picliner_composite(d[x], s[x], alpha);
             changed |= out ^ d[x];
             d[x] = out;
         }
@@ -67,6 +87,7 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
             runs.push_back({r.x, r.y, r.w, r.h, r.sx, r.sy, d.alpha, 1});
     }
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
+    const bool lanes = vector_lanes::avx2_lanes() && coltab_rows_built_in(128);
     for (int32_t y0 = 0; y0 < fh; y0 += band_rows) {
         const int32_t y1 = std::min(fh, y0 + band_rows);
         for (const picliner_column_run &run : runs) {
@@ -76,7 +97,7 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
             uint32_t *d = frame + static_cast<int64_t>(lo) * fw + run.x;
             const uint32_t *s = photo + static_cast<int64_t>(run.sy + lo - run.y) * p.width + run.sx;
             for (int32_t n = 0; n < run.count; ++n)
-                if (!blend(d, fw, s, p.width, run.w, hi - lo, run.alpha))
+                if (!blend(d, fw, s, p.width, run.w, hi - lo, run.alpha, lanes))
                     break;
         }
     }

@@ -5,6 +5,7 @@
 
 #include "core/frames.h"
 #include "gfx/alpha.h"
+#include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_columns.h"
 #include "sources/picliner/picliner_strips.h"
 
@@ -14,11 +15,11 @@ namespace {
 
 class PiclinerColumns : public PiclinerTest {
 protected:
-    // 30 rows shorter than the frame, wider than it; every seventh pixel translucent.
-    const picture *photo()
+    // 30 rows shorter than the frame, wider than it; translucent: every seventh pixel is.
+    const picture *photo(bool translucent = true)
     {
-        return world.add("photo", "browser", W + 10, H - 30, [](int32_t x, int32_t y) {
-            const uint32_t a = (x * 3 + y) % 7 == 0 ? 90u : 255u;
+        return world.add("photo", "browser", W + 10, H - 30, [translucent](int32_t x, int32_t y) {
+            const uint32_t a = translucent && (x * 3 + y) % 7 == 0 ? 90u : 255u;
             return a << 24 | uint32_t(x * 13 + y) << 16 | uint32_t(y * 7) << 8 | uint32_t(x ^ (y * 3));
         });
     }
@@ -57,7 +58,7 @@ std::vector<picliner_draw> settled_then(picliner_draw d, picliner_draw next)
 
 TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
 {
-    const picture *p = photo();
+    const picture *translucent = photo(), *opaque = photo(false);
     const auto line = [](int32_t x, int32_t y, int32_t h, int32_t sx, int32_t sy, uint8_t alpha) {
         return picliner_draw{x, y, 1, h, sx, sy, alpha};
     };
@@ -86,15 +87,27 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
          {0, 1, 0}},
     };
     std::vector<picliner_column_run> runs;
-    for (const auto &c : cases)
-        EXPECT_TRUE(draws_every_line(p, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
-            picliner_draw_columns(frame, *p, c.draws, hidden, runs);
-        })) << c.what;
+    // An opaque photo's columns take the vector lanes eight rows at a time where they may: with
+    // the built-in table only.
+    for (const bool built_in : {true, false})
+        for (const auto widest : {vector_lanes::lanes::avx512, vector_lanes::lanes::sse2}) {
+            coltab_fill_default();
+            if (!built_in)
+                other_table();
+            vector_lanes::set_widest_lanes(widest);
+            for (const picture *p : {translucent, opaque})
+                for (const auto &c : cases)
+                    EXPECT_TRUE(draws_every_line(p, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
+                        picliner_draw_columns(frame, *p, c.draws, hidden, runs);
+                    })) << c.what << (p == opaque ? ", opaque photo" : "") << (built_in ? "" : ", another table")
+                        << (widest == vector_lanes::lanes::sse2 ? ", no vector lanes" : "");
+        }
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
 TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
 {
-    const picture *p = photo();
+    const picture *p = photo(), *opaque = photo(false);
     const auto strip = [](int32_t x, int32_t y, int32_t sx, int32_t sy, uint8_t alpha) {
         return picliner_draw{x, y, W, 11, sx, sy, alpha};
     };
@@ -119,10 +132,15 @@ TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
          {0, 1, 0}},
     };
     std::vector<uint32_t> before;
-    for (const auto &c : cases)
-        EXPECT_TRUE(draws_every_line(p, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
-            picliner_draw_strips(frame, *p, c.draws, hidden, before);
-        })) << c.what;
+    for (const bool built_in : {true, false}) {
+        if (!built_in)
+            other_table();
+        for (const picture *q : {p, opaque})
+            for (const auto &c : cases)
+                EXPECT_TRUE(draws_every_line(q, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
+                    picliner_draw_strips(frame, *q, c.draws, hidden, before);
+                })) << c.what << (q == opaque ? ", opaque photo" : "") << (built_in ? "" : ", another table");
+    }
 }
 
 } // namespace

@@ -43,6 +43,14 @@ protected:
 
     picliner_state &inst() { return deck.instance_as<picliner_state>(); }
 
+    // A blend table whose rows 0..127 are not the built-in ones.
+    static void other_table()
+    {
+        for (int r = 0; r < 128; ++r)
+            for (int v = 0; v < 256; ++v)
+                coltab[r][v] = static_cast<uint8_t>(r * v / 3 + 1);
+    }
+
     // What the frame holds before the lines: colours and A bytes of every value, many of A 0,
     // so that a lost blend or coverage shows.
     static uint32_t ground(int32_t x, int32_t y)
