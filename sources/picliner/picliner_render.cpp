@@ -105,8 +105,8 @@ void draw_set(uint32_t *frame, const picture *p, std::span<const picliner_draw> 
         thread_local std::vector<picliner_column_run> runs;
         picliner_draw_columns(frame, *p, draws, hidden.hidden, runs);
     } else {
-        thread_local std::vector<uint32_t> before;
-        picliner_draw_strips(frame, *p, draws, hidden.hidden, before);
+        thread_local picliner_strip_work work;
+        picliner_draw_strips(frame, *p, draws, hidden.hidden, work);
     }
     picliner_hidden_fix(frame, columns, hidden);
 }

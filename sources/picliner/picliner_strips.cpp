@@ -8,64 +8,81 @@
 #include "gfx/tables.h"
 #include "sources/picliner/picliner_composite.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace {
 
-// A strip clipped as the blits clip; false when none of it lies in the frame and the photo.
-bool clip(const picliner_draw &d, const picture &p, blit_rect &r)
+// Whether strips a and b blend the same photo pixels at the same alpha into frame row y,
+// which both cover.
+bool same_in_row(const blit_rect &a, uint8_t a_alpha, const blit_rect &b, uint8_t b_alpha)
 {
-    r = blit_rect{d.x, d.y, d.w, d.h, d.sx, d.sy};
-    return blit_rect_clip(r, p.width, p.height, render_size.width, render_size.height);
-}
-
-void draw(uint32_t *frame, const picture &p, const blit_rect &r, uint8_t alpha, bool built_in)
-{
-    const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
-    for (int32_t y = 0; y < r.h; ++y)
-        picliner_composite_row(frame + static_cast<int64_t>(r.y + y) * render_size.width + r.x,
-                               photo + static_cast<int64_t>(r.sy + y) * p.width + r.sx, r.w, alpha, built_in);
-}
-
-bool same(const picliner_draw &a, const picliner_draw &b)
-{
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && a.sx == b.sx && a.sy == b.sy &&
-           a.alpha == b.alpha;
+    return a.x == b.x && a.w == b.w && a.sx == b.sx && a.sy - a.y == b.sy - b.y && a_alpha == b_alpha;
 }
 
 } // namespace
 
 void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                          std::span<const uint8_t> hidden, std::vector<uint32_t> &before)
+                          std::span<const uint8_t> hidden, picliner_strip_work &work)
 {
-    const int32_t fw = render_size.width;
+    const int32_t fw = render_size.width, fh = render_size.height;
     const bool built_in = coltab_rows_built_in(128);
-    const picliner_draw *last = nullptr; // the strip drawn last
-    bool settled = false;                // and it left the frame as it was
+    // Equal strips one after the other make one entry with their count.
+    work.strips.clear();
+    work.alphas.clear();
+    work.counts.clear();
     for (size_t k = 0; k < draws.size(); ++k) {
         const picliner_draw &d = draws[k];
-        blit_rect r;
-        if (hidden[k] || (last && same(*last, d) && settled))
+        blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
+        if (hidden[k] || !blit_rect_clip(r, p.width, p.height, fw, fh))
             continue;
-        if (!clip(d, p, r)) {
-            last = &d, settled = true; // draws nothing, now or again
-            continue;
-        }
-        if (!last || !same(*last, d)) {
-            draw(frame, p, r, d.alpha, built_in);
-            last = &d, settled = false;
+        const blit_rect *last = work.strips.empty() ? nullptr : &work.strips.back();
+        if (last && last->y == r.y && last->h == r.h && same_in_row(*last, work.alphas.back(), r, d.alpha)) {
+            ++work.counts.back();
             continue;
         }
-        // The strip once more: its rows compared with what they held before it.
-        const size_t row_bytes = static_cast<size_t>(r.w) * sizeof(uint32_t);
-        before.resize(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
-        uint32_t *top = frame + static_cast<int64_t>(r.y) * fw + r.x;
-        for (int32_t y = 0; y < r.h; ++y)
-            std::memcpy(before.data() + static_cast<size_t>(y) * r.w, top + static_cast<int64_t>(y) * fw, row_bytes);
-        draw(frame, p, r, d.alpha, built_in);
-        settled = true;
-        for (int32_t y = 0; settled && y < r.h; ++y)
-            settled = std::memcmp(before.data() + static_cast<size_t>(y) * r.w, top + static_cast<int64_t>(y) * fw,
-                                  row_bytes) == 0;
+        work.strips.push_back(r);
+        work.alphas.push_back(d.alpha);
+        work.counts.push_back(1);
+    }
+    // The strips over each row in their order: counted, then placed.
+    work.row_start.assign(static_cast<size_t>(fh) + 1, 0);
+    for (const blit_rect &r : work.strips)
+        for (int32_t y = r.y; y < r.y + r.h; ++y)
+            ++work.row_start[static_cast<size_t>(y) + 1];
+    for (int32_t y = 0; y < fh; ++y)
+        work.row_start[static_cast<size_t>(y) + 1] += work.row_start[static_cast<size_t>(y)];
+    work.row_strips.resize(static_cast<size_t>(work.row_start.back()));
+    work.row_fill.assign(work.row_start.begin(), work.row_start.end() - 1);
+    for (size_t i = 0; i < work.strips.size(); ++i)
+        for (int32_t y = work.strips[i].y; y < work.strips[i].y + work.strips[i].h; ++y)
+            work.row_strips[static_cast<size_t>(work.row_fill[static_cast<size_t>(y)]++)] = static_cast<int32_t>(i);
+
+    const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
+    for (int32_t y = 0; y < fh; ++y) {
+        uint32_t *row = frame + static_cast<int64_t>(y) * fw;
+        const blit_rect *last = nullptr; // the strip that blended the row last
+        uint8_t last_alpha = 0;
+        bool settled = false;            // and it left the row as it was, blending as the one before it
+        for (int32_t k = work.row_start[static_cast<size_t>(y)]; k < work.row_start[static_cast<size_t>(y) + 1]; ++k) {
+            const auto i = static_cast<size_t>(work.row_strips[static_cast<size_t>(k)]);
+            const blit_rect &r = work.strips[i];
+            const uint8_t alpha = work.alphas[i];
+            uint32_t *d = row + r.x;
+            const uint32_t *s = photo + static_cast<int64_t>(r.sy + y - r.y) * p.width + r.sx;
+            for (int32_t n = 0; n < work.counts[i]; ++n) {
+                const bool again = last && same_in_row(*last, last_alpha, r, alpha);
+                if (again && settled)
+                    break;
+                if (again) {
+                    work.before.assign(d, d + r.w);
+                    picliner_composite_row(d, s, r.w, alpha, built_in);
+                    settled = std::equal(d, d + r.w, work.before.begin());
+                } else {
+                    picliner_composite_row(d, s, r.w, alpha, built_in);
+                    settled = false;
+                }
+                last = &r, last_alpha = alpha;
+            }
+        }
     }
 }

@@ -1,11 +1,16 @@
-// picliner_strips.h: the strip set, runs of equal strips cut short once they settle.
+// picliner_strips.h: the strip set, row by row, runs of equal blends cut short once they
+// settle.
 //
-// Strips without a lag from line to line (v7 and v5 at 0, alpha and drift the same for every
-// line) lie on one another, each the same blend of the same photo rows. Blending a pixel is a
-// fixed function of the pixel, so once one strip of such a run leaves the frame as it was,
-// the rest of the run would too and is left out.
+// The strips are drawn one frame row at a time: every strip over the row blends its part of
+// it in the strips' order, so each pixel gets the same blends in the same order while the row
+// stays in the first-level cache. Where the drift and alpha do not lag from line to line, the
+// strips over a row (some 75 at 5000 lines three rows apart) all blend the same photo row in
+// the same columns at the same alpha. Blending a pixel is a fixed function of the pixel, so
+// once one blend of such a run leaves the row as it was, the rest of the run would too and
+// is left out.
 #pragma once
 
+#include "gfx/blit.h"
 #include "sources/picliner/picliner_hidden.h"
 
 #include <cstdint>
@@ -14,8 +19,16 @@
 
 struct picture;
 
+// What the strip set keeps between renders, so that nothing is allocated once it has grown.
+struct picliner_strip_work {
+    std::vector<blit_rect> strips; // the strips drawn, clipped; equal ones after another once
+    std::vector<uint8_t> alphas;
+    std::vector<int32_t> counts;   // how many equal strips each stands for
+    std::vector<int32_t> row_start, row_fill, row_strips; // the strips over each row, in order
+    std::vector<uint32_t> before;
+};
+
 // img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha) for every draw
-// whose hidden flag is 0, in order, into a frame of render size. before is the caller's, kept
-// between renders so that nothing is allocated once it has grown.
+// whose hidden flag is 0, in order, into a frame of render size.
 void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                          std::span<const uint8_t> hidden, std::vector<uint32_t> &before);
+                          std::span<const uint8_t> hidden, picliner_strip_work &work);

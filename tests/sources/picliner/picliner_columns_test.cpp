@@ -48,6 +48,16 @@ protected:
 // The same line again and again: a blending line settles after some tens of blends.
 std::vector<picliner_draw> repeated(picliner_draw d, int n) { return std::vector<picliner_draw>(static_cast<size_t>(n), d); }
 
+// Strips one row apart, each over the photo rows under it, then one over other photo rows.
+std::vector<picliner_draw> staggered()
+{
+    std::vector<picliner_draw> draws;
+    for (int32_t j = 0; j < 150; ++j)
+        draws.push_back({0, 2 + j % 6, PiclinerTest::W, 11, 1, j % 6, 120});
+    draws.push_back({0, 4, PiclinerTest::W, 11, 1, 0, 120});
+    return draws;
+}
+
 // A run long enough to settle, then another line.
 std::vector<picliner_draw> settled_then(picliner_draw d, picliner_draw next)
 {
@@ -125,20 +135,27 @@ TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
         {"a settled run, then a strip from another source row",
          settled_then(strip(0, 3, 2, 0, 100), strip(0, 3, 2, 1, 100)), {}},
         {"a settled run, then a wider strip", settled_then({0, 3, W - 5, 11, 2, 0, 100}, strip(0, 3, 2, 0, 100)), {}},
+        {"a settled run of short strips, then a taller one",
+         settled_then({0, 3, W, 5, 2, 0, 100}, strip(0, 3, 2, 0, 100)), {}},
+        {"a settled run, then a strip as wide one column to the right",
+         settled_then({0, 3, W - 5, 11, 2, 0, 100}, {1, 3, W - 5, 11, 2, 0, 100}), {}},
+        {"a settled run, then a strip a row lower over the same photo rows",
+         settled_then(strip(0, 3, 2, 0, 100), strip(0, 4, 2, 1, 100)), {}},
+        {"strips a row apart over the same photo rows settle row by row", staggered(), {}},
         {"strips partly outside the frame and the photo",
          {strip(0, H - 4, 0, 0, 100), strip(0, H - 4, 0, 0, 100), strip(-3, 2, 0, H - 35, 130),
           strip(-3, 2, 0, H - 35, 130), strip(0, H, 0, 0, 100), strip(0, H, 0, 0, 100)}, {}},
         {"a hidden strip between equal ones", {strip(0, 3, 0, 0, 100), strip(0, 3, 0, 4, 100), strip(0, 3, 0, 0, 100)},
          {0, 1, 0}},
     };
-    std::vector<uint32_t> before;
+    picliner_strip_work work;
     for (const bool built_in : {true, false}) {
         if (!built_in)
             other_table();
         for (const picture *q : {p, opaque})
             for (const auto &c : cases)
                 EXPECT_TRUE(draws_every_line(q, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
-                    picliner_draw_strips(frame, *q, c.draws, hidden, before);
+                    picliner_draw_strips(frame, *q, c.draws, hidden, work);
                 })) << c.what << (q == opaque ? ", opaque photo" : "") << (built_in ? "" : ", another table");
     }
 }
