@@ -64,28 +64,45 @@ bool blend(uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch, int
     return changed != 0;
 }
 
-bool same_line(const picliner_column_run &a, const blit_rect &r, uint8_t alpha)
+bool same_line(const picliner_column_run &a, const picliner_column_run &b)
 {
-    return a.x == r.x && a.y == r.y && a.w == r.w && a.h == r.h && a.sx == r.sx && a.sy == r.sy && a.alpha == alpha;
+    return a.x == b.x && a.y == b.y && a.h == b.h && a.sx == b.sx && a.sy == b.sy && a.alpha == b.alpha;
 }
 
 } // namespace
 
 void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                           std::span<const uint8_t> hidden, std::vector<picliner_column_run> &runs)
+                           std::span<const uint8_t> hidden, picliner_column_work &work)
 {
     const int32_t fw = render_size.width, fh = render_size.height;
-    runs.clear();
+    // Every frame column's lines in their order (a line wider than one column gives a line to
+    // each), counted, then placed; then equal lines after one another within a column as one.
+    std::vector<picliner_column_run> &lines = work.lines, &runs = work.runs;
+    lines.clear();
+    work.column_start.assign(static_cast<size_t>(fw) + 1, 0);
     for (size_t k = 0; k < draws.size(); ++k) {
         const picliner_draw &d = draws[k];
         blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
         if (hidden[k] || !blit_rect_clip(r, p.width, p.height, fw, fh))
             continue;
-        if (!runs.empty() && same_line(runs.back(), r, d.alpha))
-            ++runs.back().count;
-        else
-            runs.push_back({r.x, r.y, r.w, r.h, r.sx, r.sy, d.alpha, 1});
+        for (int32_t c = r.x; c < r.x + r.w; ++c) {
+            lines.push_back({c, r.y, 1, r.h, r.sx + c - r.x, r.sy, d.alpha, 1});
+            ++work.column_start[static_cast<size_t>(c) + 1];
+        }
     }
+    for (int32_t c = 0; c < fw; ++c)
+        work.column_start[static_cast<size_t>(c) + 1] += work.column_start[static_cast<size_t>(c)];
+    runs.resize(lines.size());
+    for (const picliner_column_run &line : lines)
+        runs[static_cast<size_t>(work.column_start[static_cast<size_t>(line.x)]++)] = line;
+    size_t kept = 0;
+    for (const picliner_column_run &line : runs) {
+        if (kept > 0 && same_line(runs[kept - 1], line))
+            ++runs[kept - 1].count;
+        else
+            runs[kept++] = line;
+    }
+    runs.resize(kept);
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
     const bool lanes = vector_lanes::avx2_lanes() && coltab_rows_built_in(128);
     for (int32_t y0 = 0; y0 < fh; y0 += band_rows) {

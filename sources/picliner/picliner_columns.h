@@ -7,9 +7,12 @@
 // the next band: each pixel still gets the same blends in the same order, so the frame ends as
 // it would, but its cache lines are fetched once a band rather than once a line.
 //
-// Consecutive lines with the same column, source and alpha make one run. Blending a pixel is a
-// fixed function of the pixel, so once one line of a run leaves its part of a band as it was,
-// the rest of the run would too and is left out there.
+// The lines are taken column by column (the columns' pixels are apart, so only the order of
+// the lines within a column matters). Lines after one another in a column with the same rows,
+// source and alpha make one run: where the drift and alpha do not lag from line to line, all
+// the lines that fall on a column (some 75 at 100000 lines three columns apart) are one.
+// Blending a pixel is a fixed function of the pixel, so once one line of a run leaves its
+// part of a band as it was, the rest of the run would too and is left out there.
 #pragma once
 
 #include "sources/picliner/picliner_hidden.h"
@@ -20,15 +23,20 @@
 
 struct picture;
 
-// A run of equal lines, clipped as the blits clip.
+// A run of equal one-column lines, clipped as the blits clip.
 struct picliner_column_run {
     int32_t x, y, w, h, sx, sy;
     uint8_t alpha;
     int32_t count;
 };
 
+// What the column set keeps between renders, so that nothing is allocated once it has grown.
+struct picliner_column_work {
+    std::vector<picliner_column_run> lines, runs; // in the draws' order; column by column
+    std::vector<int32_t> column_start;
+};
+
 // img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha) for every draw
-// whose hidden flag is 0, in order, into a frame of render size; p is of type 2. runs is the
-// caller's, kept between renders so that nothing is allocated once it has grown.
+// whose hidden flag is 0, in order, into a frame of render size; p is of type 2.
 void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                           std::span<const uint8_t> hidden, std::vector<picliner_column_run> &runs);
+                           std::span<const uint8_t> hidden, picliner_column_work &work);

@@ -102,8 +102,8 @@ void draw_set(uint32_t *frame, const picture *p, std::span<const picliner_draw> 
 {
     picliner_find_hidden(draws, *p, columns, hidden);
     if (columns) {
-        thread_local std::vector<picliner_column_run> runs;
-        picliner_draw_columns(frame, *p, draws, hidden.hidden, runs);
+        thread_local picliner_column_work work;
+        picliner_draw_columns(frame, *p, draws, hidden.hidden, work);
     } else {
         thread_local picliner_strip_work work;
         picliner_draw_strips(frame, *p, draws, hidden.hidden, work);

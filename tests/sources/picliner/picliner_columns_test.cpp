@@ -48,6 +48,16 @@ protected:
 // The same line again and again: a blending line settles after some tens of blends.
 std::vector<picliner_draw> repeated(picliner_draw d, int n) { return std::vector<picliner_draw>(static_cast<size_t>(n), d); }
 
+// Lines on columns 5, 6 and 7 in turn, as lines spread over the frame fall: of one alpha, or
+// of alphas that differ from line to line.
+std::vector<picliner_draw> taking_turns(bool alphas)
+{
+    std::vector<picliner_draw> draws;
+    for (int32_t j = 0; j < 240; ++j)
+        draws.push_back({5 + j % 3, 0, 1, 9, 3, 0, static_cast<uint8_t>(alphas ? 40 + j * 37 % 200 : 100)});
+    return draws;
+}
+
 // Strips one row apart, each over the photo rows under it, then one over other photo rows.
 std::vector<picliner_draw> staggered()
 {
@@ -95,8 +105,10 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
         {"wider lines", {{7, 0, 3, H, 1, 1, 90}, {8, 3, 5, 20, 2, 0, 90}}, {}},
         {"hidden lines left out", {line(3, 0, H, 0, 0, 100), line(3, 0, H, 0, 0, 100), line(3, 0, H, 1, 0, 100)},
          {0, 1, 0}},
+        {"lines taking turns on three columns, equal ones settling", taking_turns(false), {}},
+        {"lines taking turns on three columns at alphas of every kind", taking_turns(true), {}},
     };
-    std::vector<picliner_column_run> runs;
+    picliner_column_work work;
     // An opaque photo's columns take the vector lanes eight rows at a time where they may: with
     // the built-in table only.
     for (const bool built_in : {true, false})
@@ -108,7 +120,7 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
             for (const picture *p : {translucent, opaque})
                 for (const auto &c : cases)
                     EXPECT_TRUE(draws_every_line(p, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
-                        picliner_draw_columns(frame, *p, c.draws, hidden, runs);
+                        picliner_draw_columns(frame, *p, c.draws, hidden, work);
                     })) << c.what << (p == opaque ? ", opaque photo" : "") << (built_in ? "" : ", another table")
                         << (widest == vector_lanes::lanes::sse2 ? ", no vector lanes" : "");
         }
