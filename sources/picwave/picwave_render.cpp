@@ -5,6 +5,7 @@
 #include "core/frames.h"
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
+#include "sources/picwave/picwave_segments.h"
 #include "sources/kit/kit.h"
 #include "sources/kit/sine_memo.h"
 
@@ -19,22 +20,6 @@ namespace {
 int32_t *wave_entry(picwave_state &st, int32_t y)
 {
     return y >= 0 && y < picwave_wave_rows ? &st.wave[y] : nullptr;
-}
-
-// One segment of n pixels of one picture's row sy from column sx, drawn to (x, y): the pixels
-// of img_draw_alpha_checked. Most segments lie inside the frame and the picture and are drawn
-// without the clip, which costs more than a short segment's blend; the rest are clipped.
-void draw_segment(const alpha_table &table, uint32_t *frame, int32_t x, int32_t y, int32_t n, const picture &p,
-                  int32_t sx, int32_t sy, uint8_t own, uint8_t alpha)
-{
-    const int32_t fw = render_size.width, fh = render_size.height;
-    if (n > 0 && x >= 0 && y >= 0 && sx >= 0 && sy >= 0 && int64_t{x} + n <= fw && y < fh &&
-        int64_t{sx} + n <= p.width && sy < p.height && p.pixels) {
-        const auto *src = reinterpret_cast<const uint32_t *>(p.pixels);
-        img_draw_alpha_span(table, frame + int64_t{y} * fw + x, src + int64_t{sy} * p.width + sx, n, own, alpha);
-        return;
-    }
-    img_draw_alpha_checked(table, frame, x, y, n, 1, &p, sx, sy, own, alpha);
 }
 
 // The scan through the frame: segments from both pictures, wave entries of every row.
@@ -58,6 +43,8 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
     const int32_t a9 = source_trunc(st.v9 * source_sine(t, st.v6)); // the sideways shift
     // The segments are short: the blend table is checked once for all of them.
     const alpha_table table = alpha_table_check();
+    // Drawn a row at a time, when the scan leaves the row (and when this returns).
+    picwave_row_segments segments(table, frame, p1, p2, own1, own2, a9);
     source_sine_memo step_sine(st.v4);
     std::optional<source_sine_memo> swing1, swing2; // only with room below the frame
     if (q > 0) {
@@ -92,12 +79,8 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
             }
             // A segment after a wrap to the next row has no width (and -1 would mean the
             // picture's whole width to the blit).
-            // A picture's segment that leaves the frame as it is (the built-in table's ends are
-            // exact) is not drawn.
-            if (dx > 0 && !alpha_draw_keeps_frame(table.built_in, alpha))
-                draw_segment(table, frame, prev + a9, row, dx, p2, prev, sy, own2, static_cast<uint8_t>(alpha));
-            if (dx > 0 && !alpha_draw_keeps_frame(table.built_in, 255 - alpha))
-                draw_segment(table, frame, prev + a9, row, dx, p1, prev, sy, own1, static_cast<uint8_t>(255 - alpha));
+            if (dx > 0)
+                segments.add(row, alpha, prev, dx, sy);
             prev = std::max(0, col - 20);
         }
         o1 += st.v2;

@@ -1,0 +1,110 @@
+// Row blends walked in blocks: the choice of lanes and the AVX2 body, eight pixels a block.
+#include "gfx/alpha_row_blocks.h"
+
+#include "gfx/alpha_row_blocks_wide.h"
+#include "gfx/vector_lanes.h"
+
+#include <immintrin.h>
+
+int32_t alpha_row_block_lanes()
+{
+    return vector_lanes::avx512_lanes() ? 16 : vector_lanes::avx2_lanes() ? 8 : 0;
+}
+
+bool alpha_row_blends(uint32_t *row, int32_t width, int32_t shift, std::span<const alpha_row_blend> blends)
+{
+    switch (alpha_row_block_lanes()) {
+    case 16:
+        alpha_row_detail::blends16(row, width, shift, blends);
+        return true;
+    case 8:
+        alpha_row_detail::blends8(row, width, shift, blends);
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace alpha_row_detail {
+
+#define WIDE __attribute__((target("avx2")))
+
+namespace {
+
+WIDE inline __m256i div127(__m256i v)
+{
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(v, _mm256_set1_epi16(static_cast<int16_t>(33027))), 6);
+}
+
+} // namespace
+
+// The block is held as B, R and as G, A in 16-bit lanes (dbr, dga), the form the blends work in,
+// and joined once when it is written. The blends work out the A lanes too (always 0 .. 255),
+// but the frame's A bytes are put back when the block is written.
+WIDE void blends8(uint32_t *row, int32_t width, int32_t shift, std::span<const alpha_row_blend> blends)
+{
+    constexpr int32_t lanes = 8;
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i low_bytes = _mm256_set1_epi32(0x00FF00FF), colour = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i all = _mm256_set1_epi32(-1);
+    const __m256i c127 = _mm256_set1_epi16(127);
+    const size_t n = blends.size();
+    size_t first = 0;
+    int32_t bx = n ? blends[0].lo / lanes * lanes : 0;
+    for (;;) {
+        // Blends that end before this block are done for good, since blocks only move right.
+        while (first < n && blends[first].hi <= bx)
+            ++first;
+        if (first == n)
+            break;
+        if (blends[first].lo >= bx + lanes) // no blend before the next one's block
+            bx = blends[first].lo / lanes * lanes;
+        const __m256i in_row = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - bx), iota);
+        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int *>(row + bx), in_row);
+        __m256i dbr = _mm256_and_si256(d, low_bytes), dga = _mm256_srli_epi16(d, 8);
+        for (size_t k = first; k < n && blends[k].lo < bx + lanes; ++k) {
+            const alpha_row_blend &b = blends[k];
+            const __m256i inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(b.lo - bx), iota),
+                                                       _mm256_cmpgt_epi32(_mm256_set1_epi32(b.hi - bx), iota));
+            if (_mm256_testz_si256(inside, inside))
+                continue;
+            const __m256i s =
+                _mm256_maskload_epi32(reinterpret_cast<const int *>(source_at(b.source, bx, shift)), inside);
+            const __m256i sbr = _mm256_and_si256(s, low_bytes), sga = _mm256_srli_epi16(s, 8);
+            __m256i nbr, nga;
+            const __m256i clear = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_or_si256(s, colour), all), inside);
+            if (!b.own || _mm256_testz_si256(clear, clear)) {
+                // One row of the table for every lane: the constant alpha's, or the own alpha's
+                // for opaque pixels.
+                if (b.row == 0)
+                    continue; // the frame as it is
+                if (b.row == 127) {
+                    nbr = sbr;
+                    nga = sga;
+                } else {
+                    const __m256i ms = _mm256_set1_epi16(b.of_source), md = _mm256_set1_epi16(b.of_frame);
+                    nbr = _mm256_add_epi16(_mm256_mulhi_epu16(sbr, ms), _mm256_mulhi_epu16(dbr, md));
+                    nga = _mm256_add_epi16(_mm256_mulhi_epu16(sga, ms), _mm256_mulhi_epu16(dga, md));
+                }
+            } else {
+                // Each pixel's row: A >> 1 at alpha 255, else (A x alpha) >> 9, in both its lanes.
+                const __m256i a = _mm256_srli_epi32(s, 24);
+                const __m256i a2 = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+                const __m256i h = b.alpha == 255 ? _mm256_srli_epi16(a2, 1)
+                                                 : _mm256_srli_epi16(_mm256_mullo_epi16(a2, _mm256_set1_epi16(b.alpha)), 9);
+                const __m256i hd = _mm256_sub_epi16(c127, h);
+                nbr = _mm256_add_epi16(div127(_mm256_mullo_epi16(sbr, h)), div127(_mm256_mullo_epi16(dbr, hd)));
+                nga = _mm256_add_epi16(div127(_mm256_mullo_epi16(sga, h)), div127(_mm256_mullo_epi16(dga, hd)));
+            }
+            dbr = _mm256_blendv_epi8(dbr, nbr, inside);
+            dga = _mm256_blendv_epi8(dga, nga, inside);
+        }
+        const __m256i out = _mm256_or_si256(dbr, _mm256_slli_epi16(dga, 8));
+        _mm256_maskstore_epi32(reinterpret_cast<int *>(row + bx), in_row, _mm256_blendv_epi8(d, out, colour));
+        bx += lanes;
+    }
+}
+
+#undef WIDE
+
+} // namespace alpha_row_detail

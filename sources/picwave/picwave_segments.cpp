@@ -1,0 +1,81 @@
+// The scan's segments: drawn at once, or gathered a row at a time and walked in blocks.
+#include "sources/picwave/picwave_segments.h"
+
+#include "core/frames.h"
+
+#include <algorithm>
+
+namespace {
+
+// One segment of n pixels of one picture's row sy from column sx, drawn to (x, y): the pixels
+// of img_draw_alpha_checked. Most segments lie inside the frame and the picture and are drawn
+// without the clip, which costs more than a short segment's blend; the rest are clipped.
+void draw_segment(const alpha_table &table, uint32_t *frame, int32_t x, int32_t y, int32_t n, const picture &p,
+                  int32_t sx, int32_t sy, uint8_t own, uint8_t alpha)
+{
+    const int32_t fw = render_size.width, fh = render_size.height;
+    if (n > 0 && x >= 0 && y >= 0 && sx >= 0 && sy >= 0 && int64_t{x} + n <= fw && y < fh &&
+        int64_t{sx} + n <= p.width && sy < p.height && p.pixels) {
+        const auto *src = reinterpret_cast<const uint32_t *>(p.pixels);
+        img_draw_alpha_span(table, frame + int64_t{y} * fw + x, src + int64_t{sy} * p.width + sx, n, own, alpha);
+        return;
+    }
+    img_draw_alpha_checked(table, frame, x, y, n, 1, &p, sx, sy, own, alpha);
+}
+
+// Whether the picture's pixels share bytes with the frame's: the block walk reads a picture
+// while the frame's blocks are held unwritten, so a picture that is the frame itself must be
+// drawn segment by segment.
+bool overlaps_frame(const picture &p, const uint32_t *frame)
+{
+    const auto f0 = reinterpret_cast<uintptr_t>(frame);
+    const auto f1 = f0 + static_cast<uintptr_t>(render_size.width) * static_cast<uintptr_t>(render_size.height) * 4;
+    const auto p0 = reinterpret_cast<uintptr_t>(p.pixels);
+    const auto p1 = p0 + static_cast<uintptr_t>(p.width) * static_cast<uintptr_t>(p.height) * 4;
+    return p0 < f1 && f0 < p1;
+}
+
+} // namespace
+
+picwave_row_segments::picwave_row_segments(const alpha_table &table, uint32_t *frame, const picture &p1,
+                                           const picture &p2, uint8_t own1, uint8_t own2, int32_t shift)
+    : table_(table), frame_(frame), picture1_(p1), picture2_(p2), own1_(own1), own2_(own2), shift_(shift),
+      blocks_(table.built_in && p1.pixels && p2.pixels && alpha_row_block_lanes() > 0 && !overlaps_frame(p1, frame) &&
+              !overlaps_frame(p2, frame))
+{
+    auto blends_of = [shift](const picture &p, uint8_t own) {
+        return picture_blends{reinterpret_cast<const uint32_t *>(p.pixels), p.width, p.height,
+                              int64_t{p.width} + shift, own};
+    };
+    p1_ = blends_of(p1, own1);
+    p2_ = blends_of(p2, own2);
+    frame_width_ = render_size.width;
+    lowest_ = std::max(0, shift); // source columns start at 0
+}
+
+void picwave_row_segments::start_row(int32_t row, int32_t alpha)
+{
+    finish();
+    row_ = row;
+    last_x_ = INT64_MIN;
+    alpha2_ = alpha_row_blend_of(nullptr, 0, 0, static_cast<uint8_t>(alpha), 0);
+    alpha1_ = alpha_row_blend_of(nullptr, 0, 0, static_cast<uint8_t>(255 - alpha), 0);
+}
+
+void picwave_row_segments::finish()
+{
+    if (!blends_.empty())
+        alpha_row_blends(frame_ + int64_t{row_} * render_size.width, render_size.width, shift_, blends_);
+    blends_.clear();
+}
+
+void picwave_row_segments::draw_now(int32_t row, int32_t alpha, int32_t sx, int32_t n, int32_t sy) const
+{
+    const auto a2 = static_cast<uint8_t>(alpha), a1 = static_cast<uint8_t>(255 - alpha);
+    // A picture's segment that leaves the frame as it is (the built-in table's ends are exact)
+    // is not drawn.
+    if (!alpha_draw_keeps_frame(table_.built_in, a2))
+        draw_segment(table_, frame_, sx + shift_, row, n, picture2_, sx, sy, own2_, a2);
+    if (!alpha_draw_keeps_frame(table_.built_in, a1))
+        draw_segment(table_, frame_, sx + shift_, row, n, picture1_, sx, sy, own1_, a1);
+}
