@@ -6,6 +6,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 int32_t alpha_row_block_lanes()
 {
     return vector_lanes::avx512_lanes() ? 16 : vector_lanes::avx2_lanes() ? 8 : 0;
@@ -19,6 +21,21 @@ bool alpha_row_blends(uint32_t *row, int32_t width, int32_t shift, std::span<con
         return true;
     case 8:
         alpha_row_detail::blends8(row, width, shift, blends);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool alpha_row_repeats(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *counts,
+                       std::span<const alpha_row_layer> layers)
+{
+    switch (alpha_row_block_lanes()) {
+    case 16:
+        alpha_row_detail::repeats16(row, from, to, shift, counts, layers);
+        return true;
+    case 8:
+        alpha_row_detail::repeats8(row, from, to, shift, counts, layers);
         return true;
     default:
         return false;
@@ -102,6 +119,73 @@ WIDE void blends8(uint32_t *row, int32_t width, int32_t shift, std::span<const a
         const __m256i out = _mm256_or_si256(dbr, _mm256_slli_epi16(dga, 8));
         _mm256_maskstore_epi32(reinterpret_cast<int *>(row + bx), in_row, _mm256_blendv_epi8(d, out, colour));
         bx += lanes;
+    }
+}
+
+// The repeats of a block of 8: each layer's source term worked out once, then per repeat
+// floor(w d / 127) by a multiply and the division of div127 (at h 0, w 127 gives d back).
+WIDE void repeats8(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *counts,
+                   std::span<const alpha_row_layer> layers)
+{
+    constexpr int32_t lanes = 8;
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i low_bytes = _mm256_set1_epi32(0x00FF00FF), colour = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i c127 = _mm256_set1_epi16(127), one = _mm256_set1_epi16(1), zero = _mm256_setzero_si256();
+    auto between = [&](int32_t lo, int32_t hi) __attribute__((target("avx2"))) {
+        return _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(lo), iota),
+                                   _mm256_cmpgt_epi32(_mm256_set1_epi32(hi), iota));
+    };
+    struct layer8 {
+        __m256i of_sbr, of_sga, w, lanes;
+    };
+    const int nl = static_cast<int>(std::min<size_t>(layers.size(), 2));
+    for (int32_t bx = from / lanes * lanes; bx < to; bx += lanes) {
+        const __m256i in_range = between(from - bx, to - bx);
+        const __m256i c = _mm256_maskload_epi32(counts + bx, in_range);
+        __m256i m = _mm256_max_epi32(c, _mm256_shuffle_epi32(c, 0x4E));
+        m = _mm256_max_epi32(m, _mm256_shuffle_epi32(m, 0xB1));
+        const int32_t most = std::max(_mm256_extract_epi32(m, 0), _mm256_extract_epi32(m, 4));
+        if (most <= 0)
+            continue;
+        layer8 l[2];
+        for (int j = 0; j < nl; ++j) {
+            const alpha_row_layer &a = layers[j];
+            const __m256i inside = _mm256_and_si256(between(a.lo - bx, a.hi - bx), in_range);
+            const __m256i s =
+                _mm256_maskload_epi32(reinterpret_cast<const int *>(source_at(a.source, bx, shift)), inside);
+            __m256i h;
+            if (a.own) {
+                const __m256i al = _mm256_srli_epi32(s, 24);
+                const __m256i a2 = _mm256_or_si256(al, _mm256_slli_epi32(al, 16));
+                h = a.alpha == 255 ? _mm256_srli_epi16(a2, 1)
+                                   : _mm256_srli_epi16(_mm256_mullo_epi16(a2, _mm256_set1_epi16(a.alpha)), 9);
+            } else {
+                h = _mm256_set1_epi16(static_cast<int16_t>((a.alpha * 255u) >> 9));
+            }
+            l[j] = {div127(_mm256_mullo_epi16(_mm256_and_si256(s, low_bytes), h)),
+                    div127(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), h)), _mm256_sub_epi16(c127, h), inside};
+        }
+        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int *>(row + bx), in_range);
+        __m256i dbr = _mm256_and_si256(d, low_bytes), dga = _mm256_srli_epi16(d, 8);
+        for (int32_t done = 0; done < most; done += repeats_a_round) {
+            const __m256i left = _mm256_min_epi32(_mm256_max_epi32(_mm256_sub_epi32(c, _mm256_set1_epi32(done)), zero),
+                                                  _mm256_set1_epi32(repeats_a_round));
+            const __m256i left2 = _mm256_or_si256(left, _mm256_slli_epi32(left, 16));
+            const int32_t round = std::min(most - done, repeats_a_round);
+            __m256i i = zero;
+            for (int32_t k = 0; k < round; ++k, i = _mm256_add_epi16(i, one)) {
+                const __m256i on = _mm256_cmpgt_epi16(left2, i);
+                for (int j = 0; j < nl; ++j) {
+                    const __m256i take = _mm256_and_si256(on, l[j].lanes);
+                    const __m256i nbr = _mm256_add_epi16(l[j].of_sbr, div127(_mm256_mullo_epi16(dbr, l[j].w)));
+                    const __m256i nga = _mm256_add_epi16(l[j].of_sga, div127(_mm256_mullo_epi16(dga, l[j].w)));
+                    dbr = _mm256_blendv_epi8(dbr, nbr, take);
+                    dga = _mm256_blendv_epi8(dga, nga, take);
+                }
+            }
+        }
+        const __m256i out = _mm256_or_si256(dbr, _mm256_slli_epi16(dga, 8));
+        _mm256_maskstore_epi32(reinterpret_cast<int *>(row + bx), in_range, _mm256_blendv_epi8(d, out, colour));
     }
 }
 

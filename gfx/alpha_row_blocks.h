@@ -51,3 +51,21 @@ int32_t alpha_row_block_lanes();
 // arithmetic. lo must not decrease from one blend to the next; row and the sources must not
 // overlap. False (nothing drawn) when alpha_row_block_lanes() is 0.
 bool alpha_row_blends(uint32_t *row, int32_t width, int32_t shift, std::span<const alpha_row_blend> blends);
+
+// One picture row that a row's repeated blends take (alpha_row_repeats): frame columns lo .. hi - 1
+// (0 <= lo, hi <= the row's width, clipped as the blits clip) take source[x - shift] for frame
+// column x at alpha, through the source pixels' own alpha when own is set.
+struct alpha_row_layer {
+    const uint32_t *source; // the picture row, its column 0
+    int32_t lo, hi;
+    uint8_t alpha, own;
+};
+
+// The blends of a row whose segments all take the same source pixels for the same frame pixel
+// (one source row per picture, one alpha per picture): pixel x of row, for x in from .. to - 1,
+// takes counts[x] times over the blends of each of at most two layers that hold x, layer after
+// layer, which is what drawing counts[x] segments that cover x one after another gives. The
+// built-in blend table's arithmetic; row and the sources must not overlap. False (nothing
+// drawn) when alpha_row_block_lanes() is 0.
+bool alpha_row_repeats(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *counts,
+                       std::span<const alpha_row_layer> layers);

@@ -90,6 +90,109 @@ WIDE512 void blends16(uint32_t *row, int32_t width, int32_t shift, std::span<con
     }
 }
 
+namespace {
+
+// alpha_row_multiplier of every weight 0 .. 127 (127 itself never used: see layer16).
+struct weight_multipliers {
+    alignas(64) int16_t of[128];
+    weight_multipliers()
+    {
+        for (uint32_t w = 0; w < 128; ++w)
+            of[w] = alpha_row_multiplier(w);
+    }
+};
+
+// One layer's part of a block of 16 pixels: each pixel's table row h (in both its 16-bit
+// lanes), the source's term floor(h s / 127) of B, R and of G, A, the multiplier of the
+// frame's weight 127 - h, and the lanes it changes: those inside the layer with h above 0
+// (at h 0 the blend leaves the frame as it is, and 127 has no 16-bit multiplier).
+struct layer16 {
+    __m512i of_sbr, of_sga, frame_multiplier;
+    __mmask32 lanes;
+};
+
+WIDE512 inline layer16 layer_block(const alpha_row_layer &l, int32_t bx, int32_t shift, uint32_t in_range,
+                                   const weight_multipliers &table)
+{
+    const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
+    const uint32_t inside = lanes_between(l.lo - bx, l.hi - bx) & in_range;
+    if (!inside)
+        return {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512(), 0};
+    const __m512i s = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(inside), source_at(l.source, bx, shift));
+    __m512i h;
+    if (l.own) {
+        const __m512i a = _mm512_srli_epi32(s, 24);
+        const __m512i a2 = _mm512_or_si512(a, _mm512_slli_epi32(a, 16));
+        h = l.alpha == 255 ? _mm512_srli_epi16(a2, 1)
+                           : _mm512_srli_epi16(_mm512_mullo_epi16(a2, _mm512_set1_epi16(l.alpha)), 9);
+    } else {
+        h = _mm512_set1_epi16(static_cast<int16_t>((l.alpha * 255u) >> 9));
+    }
+    const __m512i w = _mm512_sub_epi16(_mm512_set1_epi16(127), h);
+    auto part = [&](int i) WIDE512 { return _mm512_load_si512(table.of + 32 * i); };
+    const __m512i below64 = _mm512_permutex2var_epi16(part(0), w, part(1));
+    const __m512i from64 = _mm512_permutex2var_epi16(part(2), w, part(3));
+    const __mmask32 high = _mm512_cmpge_epu16_mask(w, _mm512_set1_epi16(64));
+    const auto pixels = static_cast<__mmask32>(_pdep_u32(inside, 0x55555555u) * 3);
+    return {div127(_mm512_mullo_epi16(_mm512_and_si512(s, low_bytes), h)),
+            div127(_mm512_mullo_epi16(_mm512_srli_epi16(s, 8), h)), _mm512_mask_blend_epi16(high, below64, from64),
+            static_cast<__mmask32>(pixels & _mm512_test_epi16_mask(h, h))};
+}
+
+// The repeats of one block with layers layers.
+template <int layers>
+WIDE512 inline void repeat_block(__m512i &dbr, __m512i &dga, __m512i counts, int32_t most, const layer16 *l)
+{
+    const __m512i one = _mm512_set1_epi16(1);
+    for (int32_t done = 0; done < most; done += repeats_a_round) {
+        // The repeats left in this round, in both 16-bit lanes of each pixel.
+        const __m512i left = _mm512_min_epi32(_mm512_max_epi32(_mm512_sub_epi32(counts, _mm512_set1_epi32(done)),
+                                                                _mm512_setzero_si512()),
+                                              _mm512_set1_epi32(repeats_a_round));
+        const __m512i left2 = _mm512_or_si512(left, _mm512_slli_epi32(left, 16));
+        const int32_t round = std::min(most - done, repeats_a_round);
+        __m512i i = _mm512_setzero_si512();
+        for (int32_t k = 0; k < round; ++k, i = _mm512_add_epi16(i, one)) {
+            const __mmask32 on = _mm512_cmpgt_epi16_mask(left2, i);
+            for (int j = 0; j < layers; ++j) {
+                const __mmask32 m = on & l[j].lanes;
+                dbr = _mm512_mask_add_epi16(dbr, m, l[j].of_sbr, _mm512_mulhi_epu16(dbr, l[j].frame_multiplier));
+                dga = _mm512_mask_add_epi16(dga, m, l[j].of_sga, _mm512_mulhi_epu16(dga, l[j].frame_multiplier));
+            }
+        }
+    }
+}
+
+} // namespace
+
+WIDE512 void repeats16(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *counts,
+                       std::span<const alpha_row_layer> layers)
+{
+    constexpr int32_t lanes = 16;
+    static const weight_multipliers table;
+    const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
+    const int nl = static_cast<int>(std::min<size_t>(layers.size(), 2));
+    for (int32_t bx = from / lanes * lanes; bx < to; bx += lanes) {
+        const uint32_t in_range = lanes_between(from - bx, to - bx);
+        const __m512i c = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(in_range), counts + bx);
+        const int32_t most = _mm512_reduce_max_epi32(c);
+        if (most <= 0)
+            continue;
+        layer16 l[2];
+        for (int j = 0; j < nl; ++j)
+            l[j] = layer_block(layers[j], bx, shift, in_range, table);
+        const __m512i d = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(in_range), row + bx);
+        __m512i dbr = _mm512_and_si512(d, low_bytes), dga = _mm512_srli_epi16(d, 8);
+        if (nl == 2)
+            repeat_block<2>(dbr, dga, c, most, l);
+        else if (nl == 1)
+            repeat_block<1>(dbr, dga, c, most, l);
+        const __m512i out = _mm512_or_si512(dbr, _mm512_slli_epi16(dga, 8));
+        _mm512_mask_storeu_epi32(row + bx, static_cast<__mmask16>(in_range),
+                                 _mm512_mask_mov_epi8(out, 0x8888888888888888ull, d));
+    }
+}
+
 #undef WIDE512
 
 } // namespace alpha_row_detail

@@ -5,14 +5,14 @@
 #include "core/frames.h"
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
+#include "sources/picwave/picwave_phase.h"
 #include "sources/picwave/picwave_segments.h"
 #include "sources/kit/kit.h"
-#include "sources/kit/sine_memo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
+#include <memory>
 
 namespace {
 
@@ -39,21 +39,21 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
     const bool step_repeats = h5 < 1 || source_rem(st.v2, st.v4) == 0;
     int64_t x = 0, y = 0; // 64 bits: v5 from a copied state may be as large as it likes
     int32_t prev = 0;
-    int64_t o1 = 0, o2 = 0;
     const int32_t a9 = source_trunc(st.v9 * source_sine(t, st.v6)); // the sideways shift
     // The segments are short: the blend table is checked once for all of them.
     const alpha_table table = alpha_table_check();
     // Drawn a row at a time, when the scan leaves the row (and when this returns).
     picwave_row_segments segments(table, frame, p1, p2, own1, own2, a9);
-    source_sine_memo step_sine(st.v4);
-    std::optional<source_sine_memo> swing1, swing2; // only with room below the frame
+    // The scan's phases t - o1 (step and first swing) and t - o2 (second swing).
+    auto step_sine = std::make_unique<picwave_phase>(t, st.v4, st.v2);
+    std::unique_ptr<picwave_phase> swing1, swing2; // only with room below the frame
     if (q > 0) {
-        swing1.emplace(st.v7);
-        swing2.emplace(st.v8);
+        swing1 = std::make_unique<picwave_phase>(t, st.v7, st.v2);
+        swing2 = std::make_unique<picwave_phase>(t, st.v8, st.v3);
     }
     int32_t alpha_row = -1, alpha = 0; // the cross-fade alpha depends on the row alone
     while (y < height) {
-        int32_t step = source_trunc(h5 + h5 * step_sine.at(int64_t{t} - o1));
+        int32_t step = source_trunc(h5 + h5 * step_sine->sine());
         if (step < 1 && step_repeats)
             step = 1;
         x += step;
@@ -74,7 +74,7 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
             // sines (each at most 1 in size) would say.
             int32_t sy = row;
             if (q > 0) {
-                const double swing = swing1->at(int64_t{t} - o1) + swing2->at(int64_t{t} - o2);
+                const double swing = swing1->sine() + swing2->sine();
                 sy = source_trunc(row + 2.0 * q + swing * q);
             }
             // A segment after a wrap to the next row has no width (and -1 would mean the
@@ -83,8 +83,11 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
                 segments.add(row, alpha, prev, dx, sy);
             prev = std::max(0, col - 20);
         }
-        o1 += st.v2;
-        o2 += st.v3;
+        step_sine->next();
+        if (swing1) {
+            swing1->next();
+            swing2->next();
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/frames.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -51,22 +52,102 @@ picwave_row_segments::picwave_row_segments(const alpha_table &table, uint32_t *f
     p2_ = blends_of(p2, own2);
     frame_width_ = render_size.width;
     lowest_ = std::max(0, shift); // source columns start at 0
+    from_ = frame_width_;
+    if (blocks_)
+        counts_.assign(static_cast<size_t>(frame_width_) + 1, 0);
 }
 
 void picwave_row_segments::start_row(int32_t row, int32_t alpha)
 {
     finish();
     row_ = row;
-    last_x_ = INT64_MIN;
+    alpha_ = alpha;
     alpha2_ = alpha_row_blend_of(nullptr, 0, 0, static_cast<uint8_t>(alpha), 0);
     alpha1_ = alpha_row_blend_of(nullptr, 0, 0, static_cast<uint8_t>(255 - alpha), 0);
 }
 
 void picwave_row_segments::finish()
 {
-    if (!blends_.empty())
-        alpha_row_blends(frame_ + int64_t{row_} * render_size.width, render_size.width, shift_, blends_);
+    if (segments_.empty())
+        return;
+    // Each frame pixel is blended about covered_ / (to_ - from_) times from each picture. Rows
+    // of long segments (a few blends a pixel) are drawn segment by segment, as the blocks'
+    // set-up would cost more than it saves. Without room below the frame every segment of a
+    // row takes the same source row, and then each pixel takes the same two blends as often
+    // as segments cover it.
+    constexpr int64_t dense = 3;
+    if (covered_ < dense * (to_ - from_)) {
+        for (const segment &s : segments_)
+            draw_now(row_, alpha_, s.sx, s.n, s.sy);
+    } else if (one_source_row_) {
+        draw_repeats();
+    } else {
+        draw_blends();
+    }
+    if (from_ < to_)
+        std::fill(counts_.begin() + from_, counts_.begin() + to_ + 1, 0);
+    segments_.clear();
+    one_source_row_ = true;
+    from_ = frame_width_;
+    to_ = 0;
+    covered_ = 0;
+}
+
+// One picture's part of a segment from frame column x as the blit clips it: the frame's
+// columns, the picture's columns shifted onto the frame, and the picture's rows.
+void picwave_row_segments::add_blend(const picture_blends &p, int64_t x, int32_t n, int32_t sy,
+                                     const alpha_row_blend &at_alpha)
+{
+    if (at_alpha.row == 0 || sy < 0 || sy >= p.height)
+        return; // a blend at table row 0 leaves the frame as it is
+    const int64_t lo = std::max(x, lowest_);
+    const int64_t hi = std::min({x + n, frame_width_, p.right});
+    if (lo >= hi)
+        return;
+    alpha_row_blend b = at_alpha;
+    b.source = p.pixels + int64_t{sy} * p.width;
+    b.lo = static_cast<int32_t>(lo);
+    b.hi = static_cast<int32_t>(hi);
+    b.own = p.own;
+    blends_.push_back(b);
+}
+
+void picwave_row_segments::draw_blends()
+{
+    uint32_t *row = frame_ + int64_t{row_} * frame_width_;
+    const auto width = static_cast<int32_t>(frame_width_);
+    // The blends go in order of their first column: a segment that starts left of the one
+    // before has the blends gathered so far drawn first.
+    int64_t last_x = INT64_MIN;
+    for (const segment &s : segments_) {
+        const int64_t x = int64_t{s.sx} + shift_;
+        if (x < last_x) {
+            alpha_row_blends(row, width, shift_, blends_);
+            blends_.clear();
+        }
+        last_x = x;
+        add_blend(p2_, x, s.n, s.sy, alpha2_);
+        add_blend(p1_, x, s.n, s.sy, alpha1_);
+    }
+    alpha_row_blends(row, width, shift_, blends_);
     blends_.clear();
+}
+
+void picwave_row_segments::draw_repeats()
+{
+    int32_t covered = 0;
+    for (int64_t x = from_; x < to_; ++x)
+        counts_[static_cast<size_t>(x)] = covered += counts_[static_cast<size_t>(x)];
+    alpha_row_layer layers[2];
+    size_t n = 0;
+    for (const auto &[p, at_alpha] : {std::pair{&p2_, &alpha2_}, std::pair{&p1_, &alpha1_}}) {
+        const int64_t hi = std::min(frame_width_, p->right);
+        if (at_alpha->row != 0 && sy_ >= 0 && sy_ < p->height && lowest_ < hi)
+            layers[n++] = {p->pixels + int64_t{sy_} * p->width, static_cast<int32_t>(lowest_),
+                           static_cast<int32_t>(hi), at_alpha->alpha, p->own};
+    }
+    alpha_row_repeats(frame_ + int64_t{row_} * frame_width_, static_cast<int32_t>(from_), static_cast<int32_t>(to_),
+                      shift_, counts_.data(), {layers, n});
 }
 
 void picwave_row_segments::draw_now(int32_t row, int32_t alpha, int32_t sx, int32_t n, int32_t sy) const

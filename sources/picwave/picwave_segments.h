@@ -37,43 +37,40 @@ public:
         }
         if (row != row_)
             start_row(row, alpha);
-        // The blends of a row go in order of their first column; a segment that starts left
-        // of the one before has the blends gathered so far drawn first.
+        if (segments_.empty())
+            sy_ = sy;
+        else if (sy != sy_)
+            one_source_row_ = false;
+        segments_.push_back({sx, n, sy});
+        // How many segments cover each frame column: +1 where one starts, -1 after it.
         const int64_t x = int64_t{sx} + shift_;
-        if (x < last_x_)
-            finish();
-        last_x_ = x;
-        add_blend(p2_, x, n, sy, alpha2_);
-        add_blend(p1_, x, n, sy, alpha1_);
+        const int64_t lo = std::max(x, lowest_), hi = std::min(x + n, frame_width_);
+        if (lo < hi) {
+            ++counts_[static_cast<size_t>(lo)];
+            --counts_[static_cast<size_t>(hi)];
+            from_ = std::min(from_, lo);
+            to_ = std::max(to_, hi);
+            covered_ += hi - lo;
+        }
     }
 
-    // Draws the blends gathered.
+    // Draws the segments gathered.
     void finish();
 
 private:
-    // One picture's part of a segment from frame column x as the blit clips it: the frame's
-    // columns, the picture's columns shifted onto the frame, and the picture's rows.
+    struct segment {
+        int32_t sx, n, sy;
+    };
+    // A picture's blends: its pixels and the frame column after its last column.
     struct picture_blends {
         const uint32_t *pixels;
         int32_t width, height;
-        int64_t right; // the frame column after the picture's last
+        int64_t right;
         uint8_t own;
     };
-    void add_blend(const picture_blends &p, int64_t x, int32_t n, int32_t sy, const alpha_row_blend &at_alpha)
-    {
-        if (at_alpha.row == 0 || sy < 0 || sy >= p.height)
-            return; // a blend at table row 0 leaves the frame as it is
-        const int64_t lo = std::max(x, lowest_);
-        const int64_t hi = std::min({x + n, frame_width_, p.right});
-        if (lo >= hi)
-            return;
-        alpha_row_blend b = at_alpha;
-        b.source = p.pixels + int64_t{sy} * p.width;
-        b.lo = static_cast<int32_t>(lo);
-        b.hi = static_cast<int32_t>(hi);
-        b.own = p.own;
-        blends_.push_back(b);
-    }
+    void add_blend(const picture_blends &p, int64_t x, int32_t n, int32_t sy, const alpha_row_blend &at_alpha);
+    void draw_blends();
+    void draw_repeats();
     void start_row(int32_t row, int32_t alpha);
     void draw_now(int32_t row, int32_t alpha, int32_t sx, int32_t n, int32_t sy) const;
 
@@ -85,8 +82,14 @@ private:
     bool blocks_; // rows are walked in blocks in this render
     picture_blends p1_{}, p2_{};
     int64_t frame_width_ = 0, lowest_ = 0; // the first frame column either picture reaches
-    int32_t row_ = -1;
-    int64_t last_x_ = 0;
+    int32_t row_ = -1, alpha_ = 0;
     alpha_row_blend alpha2_{}, alpha1_{}; // the row's blends but for their columns
+    std::vector<segment> segments_;      // of the row
     std::vector<alpha_row_blend> blends_;
+    // The row's segments all from source row sy_; the columns from_ .. to_ - 1 that they
+    // cover, covered_ times in all; the changes of their counts per column (all 0 between rows).
+    int32_t sy_ = 0;
+    bool one_source_row_ = true;
+    int64_t from_ = 0, to_ = 0, covered_ = 0;
+    std::vector<int32_t> counts_;
 };
