@@ -24,11 +24,12 @@ public:
         tags_.fill(none);
     }
 
+    // (t - o) rem period for the current o (0 for a period of 0), whose sine is the phase's.
+    int64_t remainder() const { return r_; }
+
     // source_sine(t - o, period) for the current o.
     double sine()
     {
-        if (period_ == 0)
-            return source_sine(p_, period_);
         const size_t slot = static_cast<uint32_t>(r_) & (slots - 1);
         if (tags_[slot] != r_) {
             tags_[slot] = r_;

@@ -1,4 +1,4 @@
-// The scan's segments: drawn at once, or gathered a row at a time and walked in blocks.
+// The scan's segments of a row: drawn one by one, or walked in blocks.
 #include "sources/picwave/picwave_segments.h"
 
 #include "core/frames.h"
@@ -52,45 +52,81 @@ picwave_row_segments::picwave_row_segments(const alpha_table &table, uint32_t *f
     p2_ = blends_of(p2, own2);
     frame_width_ = render_size.width;
     lowest_ = std::max(0, shift); // source columns start at 0
-    from_ = frame_width_;
     if (blocks_)
         counts_.assign(static_cast<size_t>(frame_width_) + 1, 0);
 }
 
-void picwave_row_segments::start_row(int32_t row, int32_t alpha)
+void picwave_row_segments::draw_row(int32_t row, int32_t alpha, int32_t first_prev, std::span<const int32_t> cols,
+                                    std::span<const int32_t> sys)
 {
-    finish();
-    row_ = row;
-    alpha_ = alpha;
-    alpha2_ = alpha_row_blend_of(nullptr, 0, 0, static_cast<uint8_t>(alpha), 0);
-    alpha1_ = alpha_row_blend_of(nullptr, 0, 0, static_cast<uint8_t>(255 - alpha), 0);
+    const row_steps r{row, first_prev, cols, sys};
+    if (!blocks_) {
+        draw_one_by_one(r, alpha);
+        return;
+    }
+    // How many segments cover each frame column: +1 where one starts, -1 after it. Small
+    // steps start and end many segments at the same column one after another: they are
+    // counted first and added to the column once, rather than each going through memory.
+    int64_t from = frame_width_, to = 0, covered = 0;
+    int64_t start_at = 0, end_at = 0;
+    int32_t starts = 0, ends = 0;
+    bool one_source_row = true;
+    const int32_t sy0 = cols.empty() ? row : r.sy(0);
+    each_segment(r, [&](int32_t sx, int32_t n, int32_t sy) {
+        one_source_row = one_source_row && sy == sy0;
+        const int64_t x = int64_t{sx} + shift_;
+        const int64_t lo = std::max(x, lowest_), hi = std::min(x + n, frame_width_);
+        if (lo >= hi)
+            return;
+        if (lo != start_at) {
+            counts_[static_cast<size_t>(start_at)] += starts;
+            start_at = lo;
+            starts = 0;
+        }
+        ++starts;
+        if (hi != end_at) {
+            counts_[static_cast<size_t>(end_at)] -= ends;
+            end_at = hi;
+            ends = 0;
+        }
+        ++ends;
+        from = std::min(from, lo);
+        to = std::max(to, hi);
+        covered += hi - lo;
+    });
+    counts_[static_cast<size_t>(start_at)] += starts;
+    counts_[static_cast<size_t>(end_at)] -= ends;
+    // Each frame pixel is blended about covered / (to - from) times from each picture. Rows of
+    // long segments (a few blends a pixel) are drawn segment by segment, as the blocks' set-up
+    // would cost more than it saves.
+    constexpr int64_t dense = 3;
+    if (from >= to || covered < dense * (to - from)) {
+        draw_one_by_one(r, alpha);
+    } else {
+        alpha2_ = alpha_row_blend_of(nullptr, 0, 0, static_cast<uint8_t>(alpha), 0);
+        alpha1_ = alpha_row_blend_of(nullptr, 0, 0, static_cast<uint8_t>(255 - alpha), 0);
+        if (one_source_row)
+            draw_repeats(r, from, to);
+        else
+            draw_blends(r);
+    }
+    if (from < to) // the columns whose counts changed
+        std::fill(counts_.begin() + from, counts_.begin() + to + 1, 0);
 }
 
-void picwave_row_segments::finish()
+void picwave_row_segments::draw_one_by_one(const row_steps &r, int32_t alpha) const
 {
-    if (segments_.empty())
-        return;
-    // Each frame pixel is blended about covered_ / (to_ - from_) times from each picture. Rows
-    // of long segments (a few blends a pixel) are drawn segment by segment, as the blocks'
-    // set-up would cost more than it saves. Without room below the frame every segment of a
-    // row takes the same source row, and then each pixel takes the same two blends as often
-    // as segments cover it.
-    constexpr int64_t dense = 3;
-    if (covered_ < dense * (to_ - from_)) {
-        for (const segment &s : segments_)
-            draw_now(row_, alpha_, s.sx, s.n, s.sy);
-    } else if (one_source_row_) {
-        draw_repeats();
-    } else {
-        draw_blends();
-    }
-    if (from_ < to_)
-        std::fill(counts_.begin() + from_, counts_.begin() + to_ + 1, 0);
-    segments_.clear();
-    one_source_row_ = true;
-    from_ = frame_width_;
-    to_ = 0;
-    covered_ = 0;
+    const auto a2 = static_cast<uint8_t>(alpha), a1 = static_cast<uint8_t>(255 - alpha);
+    // A picture's segment that leaves the frame as it is (the built-in table's ends are exact)
+    // is not drawn.
+    const bool draw2 = !alpha_draw_keeps_frame(table_.built_in, a2);
+    const bool draw1 = !alpha_draw_keeps_frame(table_.built_in, a1);
+    each_segment(r, [&](int32_t sx, int32_t n, int32_t sy) {
+        if (draw2)
+            draw_segment(table_, frame_, sx + shift_, r.row, n, picture2_, sx, sy, own2_, a2);
+        if (draw1)
+            draw_segment(table_, frame_, sx + shift_, r.row, n, picture1_, sx, sy, own1_, a1);
+    });
 }
 
 // One picture's part of a segment from frame column x as the blit clips it: the frame's
@@ -112,51 +148,41 @@ void picwave_row_segments::add_blend(const picture_blends &p, int64_t x, int32_t
     blends_.push_back(b);
 }
 
-void picwave_row_segments::draw_blends()
+void picwave_row_segments::draw_blends(const row_steps &r)
 {
-    uint32_t *row = frame_ + int64_t{row_} * frame_width_;
+    uint32_t *row = frame_ + int64_t{r.row} * frame_width_;
     const auto width = static_cast<int32_t>(frame_width_);
     // The blends go in order of their first column: a segment that starts left of the one
     // before has the blends gathered so far drawn first.
     int64_t last_x = INT64_MIN;
-    for (const segment &s : segments_) {
-        const int64_t x = int64_t{s.sx} + shift_;
+    each_segment(r, [&](int32_t sx, int32_t n, int32_t sy) {
+        const int64_t x = int64_t{sx} + shift_;
         if (x < last_x) {
             alpha_row_blends(row, width, shift_, blends_);
             blends_.clear();
         }
         last_x = x;
-        add_blend(p2_, x, s.n, s.sy, alpha2_);
-        add_blend(p1_, x, s.n, s.sy, alpha1_);
-    }
+        add_blend(p2_, x, n, sy, alpha2_);
+        add_blend(p1_, x, n, sy, alpha1_);
+    });
     alpha_row_blends(row, width, shift_, blends_);
     blends_.clear();
 }
 
-void picwave_row_segments::draw_repeats()
+void picwave_row_segments::draw_repeats(const row_steps &r, int64_t from, int64_t to)
 {
     int32_t covered = 0;
-    for (int64_t x = from_; x < to_; ++x)
+    for (int64_t x = from; x < to; ++x)
         counts_[static_cast<size_t>(x)] = covered += counts_[static_cast<size_t>(x)];
+    const int32_t sy = r.cols.empty() ? r.row : r.sy(0);
     alpha_row_layer layers[2];
     size_t n = 0;
     for (const auto &[p, at_alpha] : {std::pair{&p2_, &alpha2_}, std::pair{&p1_, &alpha1_}}) {
         const int64_t hi = std::min(frame_width_, p->right);
-        if (at_alpha->row != 0 && sy_ >= 0 && sy_ < p->height && lowest_ < hi)
-            layers[n++] = {p->pixels + int64_t{sy_} * p->width, static_cast<int32_t>(lowest_),
+        if (at_alpha->row != 0 && sy >= 0 && sy < p->height && lowest_ < hi)
+            layers[n++] = {p->pixels + int64_t{sy} * p->width, static_cast<int32_t>(lowest_),
                            static_cast<int32_t>(hi), at_alpha->alpha, p->own};
     }
-    alpha_row_repeats(frame_ + int64_t{row_} * frame_width_, static_cast<int32_t>(from_), static_cast<int32_t>(to_),
+    alpha_row_repeats(frame_ + int64_t{r.row} * frame_width_, static_cast<int32_t>(from), static_cast<int32_t>(to),
                       shift_, counts_.data(), {layers, n});
-}
-
-void picwave_row_segments::draw_now(int32_t row, int32_t alpha, int32_t sx, int32_t n, int32_t sy) const
-{
-    const auto a2 = static_cast<uint8_t>(alpha), a1 = static_cast<uint8_t>(255 - alpha);
-    // A picture's segment that leaves the frame as it is (the built-in table's ends are exact)
-    // is not drawn.
-    if (!alpha_draw_keeps_frame(table_.built_in, a2))
-        draw_segment(table_, frame_, sx + shift_, row, n, picture2_, sx, sy, own2_, a2);
-    if (!alpha_draw_keeps_frame(table_.built_in, a1))
-        draw_segment(table_, frame_, sx + shift_, row, n, picture1_, sx, sy, own1_, a1);
 }
