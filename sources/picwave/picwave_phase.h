@@ -1,11 +1,11 @@
-// picwave_phase.h (internal to sources/picwave): the sines of the scan's phases, one pass after
-// another.
+// picwave_phase.h (internal to sources/picwave): the scan's phases, one pass after another.
 //
 // The scan asks for source_sine(t - o, period) with o running on by a fixed step every pass,
 // some million times a frame at small steps. The remainder of t - o by the period is carried
-// from pass to pass (a subtraction and a correction instead of a 64-bit division), and the
-// sine of each remainder is kept in the slot its low bits name (as source_sine_memo keeps
-// them): the same remainder, the same sine as source_sine gives.
+// from pass to pass (a subtraction and a correction instead of a 64-bit division), and what
+// depends on the phase alone is kept per remainder in the slot its low bits name (as
+// source_sine_memo keeps its sines): source_sine gives the same sine for the remainder as for
+// t - o itself.
 #pragma once
 
 #include "sources/kit/kit.h"
@@ -13,53 +13,57 @@
 #include <array>
 #include <cstdint>
 
-class picwave_phase {
-public:
-    // The phase t - o for o = 0, step, 2 step, ...
-    picwave_phase(int64_t t, int32_t period, int64_t step)
-        : p_(t), period_(period), step_(step), walk_(period > 1 && step >= 0)
+// The remainders (t - o) rem period for o = 0, step, 2 step, ... (0 for a period of 0). Small
+// and held by value, so that the scan keeps it in registers.
+struct picwave_remainders {
+    picwave_remainders(int64_t t, int32_t period, int64_t step)
+        : p(t), r(period != 0 ? t % period : 0), period(period), step(step), walk(period > 1 && step >= 0),
+          drop(walk ? step % period : 0)
     {
-        drop_ = walk_ ? step % period : 0;
-        r_ = period_ != 0 ? p_ % period_ : 0;
-        tags_.fill(none);
     }
 
-    // (t - o) rem period for the current o (0 for a period of 0), whose sine is the phase's.
-    int64_t remainder() const { return r_; }
-
-    // source_sine(t - o, period) for the current o.
-    double sine()
-    {
-        const size_t slot = static_cast<uint32_t>(r_) & (slots - 1);
-        if (tags_[slot] != r_) {
-            tags_[slot] = r_;
-            sines_[slot] = source_sine(r_, period_);
-        }
-        return sines_[slot];
-    }
-
-    // On to the next o. The remainder takes the sign of the dividend: in 0 .. period - 1 while
-    // t - o is 0 or more, in -(period - 1) .. 0 below.
+    // On to the next o. The remainder takes the sign of the dividend: 0 .. period - 1 while
+    // t - o is 0 or more, -(period - 1) .. 0 below it.
     void next()
     {
-        const int64_t before = p_;
-        p_ -= step_;
-        if (!walk_ || (before >= 0 && p_ < 0)) {
-            r_ = period_ != 0 ? p_ % period_ : 0;
+        const int64_t before = p;
+        p -= step;
+        if (!walk || (before >= 0 && p < 0)) {
+            r = period != 0 ? p % period : 0;
             return;
         }
-        r_ -= drop_;
-        if (p_ >= 0 ? r_ < 0 : r_ <= -period_)
-            r_ += period_;
+        r -= drop;
+        if (p >= 0 ? r < 0 : r <= -period)
+            r += period;
+    }
+
+    int64_t p, r;
+    int32_t period;
+    int64_t step;
+    bool walk;
+    int64_t drop;
+};
+
+// A value of each remainder, worked out by make(remainder) the first time it is met in its
+// slot.
+template <typename Value>
+class picwave_remainder_memo {
+public:
+    picwave_remainder_memo() { tags_.fill(INT64_MIN); }
+
+    template <typename Make>
+    Value at(int64_t remainder, Make &&make)
+    {
+        const size_t slot = static_cast<uint64_t>(remainder) & (slots - 1);
+        if (tags_[slot] != remainder) {
+            tags_[slot] = remainder;
+            values_[slot] = make(remainder);
+        }
+        return values_[slot];
     }
 
 private:
     static constexpr size_t slots = 4096;
-    static constexpr int64_t none = INT64_MIN;
-    int64_t p_, r_ = 0;
-    int32_t period_;
-    int64_t step_, drop_ = 0;
-    bool walk_;
     std::array<int64_t, slots> tags_;
-    std::array<double, slots> sines_;
+    std::array<Value, slots> values_;
 };

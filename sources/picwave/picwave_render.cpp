@@ -14,6 +14,7 @@
 #include <cstring>
 #include <array>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace {
@@ -24,42 +25,22 @@ int32_t *wave_entry(picwave_state &st, int32_t y)
     return y >= 0 && y < picwave_wave_rows ? &st.wave[y] : nullptr;
 }
 
-// The scan's step for each remainder of its phase, kept in the slot that the remainder's low
-// bits name (as the phase keeps its sines).
-class step_memo {
-public:
-    step_memo(const picwave_state &st) : h5_(st.v5 / 2), period_(st.v4)
-    {
-        // A step of 0 (a sine near -1) is made up by the next steps while the phase moves the
-        // sine on. It repeats for ever when every step is 0 (v5 below 2) or when the phase
-        // moves by whole periods of v4 (v2 a multiple of v4, 0 included): such a step counts
-        // as 1, so the scan always reaches the last row.
-        repeats_ = h5_ < 1 || source_rem(st.v2, st.v4) == 0;
-        tags_.fill(INT64_MIN);
-    }
-
-    int32_t at(int64_t remainder)
-    {
-        const size_t slot = static_cast<uint32_t>(remainder) & (slots - 1);
-        if (tags_[slot] != remainder) {
-            tags_[slot] = remainder;
-            const int32_t step = source_trunc(h5_ + h5_ * source_sine(remainder, period_));
-            steps_[slot] = step < 1 && repeats_ ? 1 : step;
-        }
-        return steps_[slot];
-    }
-
-private:
-    static constexpr size_t slots = 4096;
-    int32_t h5_, period_;
-    bool repeats_;
-    std::array<int64_t, slots> tags_;
-    std::array<int32_t, slots> steps_;
-};
+// A gathered row of the scan (none while row is -1): its wave entry and its segments.
+void draw_row(picwave_state &st, picwave_row_segments &segments, int32_t row, int32_t alpha, int32_t first_prev,
+              int32_t wave, std::span<const int32_t> cols, std::vector<int32_t> &sys)
+{
+    if (row < 0)
+        return;
+    if (int32_t *w = wave_entry(st, row))
+        *w = wave;
+    segments.draw_row(row, alpha, first_prev, cols, sys);
+    sys.clear();
+}
 
 // The scan through the frame: segments from both pictures, wave entries of every row. The
 // steps of a row are gathered (the column each reached, and its source row when that moves)
-// and drawn together when the scan leaves the row.
+// and drawn together when the scan leaves the row. The loop runs some million times a frame
+// at small steps, so what it carries from step to step stays in local variables.
 void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &p2, int32_t t, int32_t height)
 {
     const int32_t w1 = p1.width;
@@ -68,6 +49,12 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
     const int32_t q = std::max(0, p2.height - height) / 2 / 2;
     std::memset(st.wave, 0, sizeof st.wave);
     const uint8_t own1 = st.pic1 >= 0 ? 1 : 0, own2 = st.pic2 >= 0 ? 1 : 0;
+    const int32_t h5 = st.v5 / 2, v4 = st.v4, v7 = st.v7, v8 = st.v8;
+    // A step of 0 (a sine near -1) is made up by the next steps while the phase moves the
+    // sine on. It repeats for ever when every step is 0 (v5 below 2) or when the phase
+    // moves by whole periods of v4 (v2 a multiple of v4, 0 included): such a step counts
+    // as 1, so the scan always reaches the last row.
+    const bool step_repeats = h5 < 1 || source_rem(st.v2, st.v4) == 0;
     int64_t x = 0, y = 0; // 64 bits: v5 from a copied state may be as large as it likes
     int32_t prev = 0;
     const int32_t a9 = source_trunc(st.v9 * source_sine(t, st.v6)); // the sideways shift
@@ -75,28 +62,24 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
     const alpha_table table = alpha_table_check();
     picwave_row_segments segments(table, frame, p1, p2, own1, own2, a9);
     // The scan's phases t - o1 (step and first swing) and t - o2 (second swing).
-    auto step_phase = std::make_unique<picwave_phase>(t, st.v4, st.v2);
-    auto steps = std::make_unique<step_memo>(st);
-    std::unique_ptr<picwave_phase> swing1, swing2; // only with room below the frame
+    picwave_remainders step_phase(t, v4, st.v2), swing1_phase(t, v7, st.v2), swing2_phase(t, v8, st.v3);
+    auto steps = std::make_unique<picwave_remainder_memo<int32_t>>();
+    auto step_of = [h5, v4, step_repeats](int64_t r) {
+        const int32_t step = source_trunc(h5 + h5 * source_sine(r, v4));
+        return step < 1 && step_repeats ? 1 : step;
+    };
+    std::unique_ptr<picwave_remainder_memo<double>> swing1, swing2; // only with room below the frame
     if (q > 0) {
-        swing1 = std::make_unique<picwave_phase>(t, st.v7, st.v2);
-        swing2 = std::make_unique<picwave_phase>(t, st.v8, st.v3);
+        swing1 = std::make_unique<picwave_remainder_memo<double>>();
+        swing2 = std::make_unique<picwave_remainder_memo<double>>();
     }
     // The row being gathered: its steps' columns and source rows, the prev of its first step,
     // its cross-fade alpha (which depends on the row alone) and its wave entry.
-    std::vector<int32_t> cols, sys;
+    std::vector<int32_t> cols(static_cast<size_t>(std::min(w1, 4096)) + 64), sys;
+    size_t n = 0;
     int32_t row_now = -1, first_prev = 0, alpha = 0, wave = 0;
-    auto draw_row = [&] {
-        if (row_now < 0)
-            return;
-        if (int32_t *w = wave_entry(st, row_now))
-            *w = wave;
-        segments.draw_row(row_now, alpha, first_prev, cols, sys);
-        cols.clear();
-        sys.clear();
-    };
     while (y < height) {
-        x += steps->at(step_phase->remainder());
+        x += steps->at(step_phase.r, step_of);
         if (x >= w1) {
             y += x / w1;
             x %= w1;
@@ -104,29 +87,33 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
         if (y < height) {
             const auto row = static_cast<int32_t>(y), col = static_cast<int32_t>(x);
             if (row != row_now) {
-                draw_row();
+                draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, sys);
                 row_now = row;
                 first_prev = prev;
                 alpha = picwave_alpha(st, t, row);
                 wave = 0;
+                n = 0;
             }
             wave = (prev + wave + a9) >> 1;
             // Without room below the frame the source row is the frame row, whatever the
             // sines (each at most 1 in size) would say.
             if (q > 0) {
-                const double swing = swing1->sine() + swing2->sine();
+                const double swing = swing1->at(swing1_phase.r, [v7](int64_t r) { return source_sine(r, v7); }) +
+                                     swing2->at(swing2_phase.r, [v8](int64_t r) { return source_sine(r, v8); });
                 sys.push_back(source_trunc(row + 2.0 * q + swing * q));
             }
-            cols.push_back(col);
+            if (n == cols.size())
+                cols.resize(2 * n);
+            cols[n++] = col;
             prev = std::max(0, col - 20);
         }
-        step_phase->next();
-        if (swing1) {
-            swing1->next();
-            swing2->next();
+        step_phase.next();
+        if (q > 0) {
+            swing1_phase.next();
+            swing2_phase.next();
         }
     }
-    draw_row();
+    draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, sys);
 }
 
 } // namespace
