@@ -53,6 +53,13 @@ WIDE inline __m256i div127(__m256i v)
     return _mm256_srli_epi16(_mm256_mulhi_epu16(v, _mm256_set1_epi16(static_cast<int16_t>(33027))), 6);
 }
 
+// All ones in the lanes lo .. hi - 1 of a block of 8 (iota: 0 .. 7).
+WIDE inline __m256i lanes_between8(__m256i iota, int32_t lo, int32_t hi)
+{
+    return _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(lo), iota),
+                               _mm256_cmpgt_epi32(_mm256_set1_epi32(hi), iota));
+}
+
 } // namespace
 
 // The block is held as B, R and as G, A in 16-bit lanes (dbr, dga), the form the blends work in,
@@ -131,16 +138,12 @@ WIDE void repeats8(uint32_t *row, int32_t from, int32_t to, int32_t shift, const
     const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i low_bytes = _mm256_set1_epi32(0x00FF00FF), colour = _mm256_set1_epi32(0x00FFFFFF);
     const __m256i c127 = _mm256_set1_epi16(127), one = _mm256_set1_epi16(1), zero = _mm256_setzero_si256();
-    auto between = [&](int32_t lo, int32_t hi) __attribute__((target("avx2"))) {
-        return _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(lo), iota),
-                                   _mm256_cmpgt_epi32(_mm256_set1_epi32(hi), iota));
-    };
     struct layer8 {
         __m256i of_sbr, of_sga, w, lanes;
     };
     const int nl = static_cast<int>(std::min<size_t>(layers.size(), 2));
     for (int32_t bx = from / lanes * lanes; bx < to; bx += lanes) {
-        const __m256i in_range = between(from - bx, to - bx);
+        const __m256i in_range = lanes_between8(iota, from - bx, to - bx);
         const __m256i c = _mm256_maskload_epi32(counts + bx, in_range);
         __m256i m = _mm256_max_epi32(c, _mm256_shuffle_epi32(c, 0x4E));
         m = _mm256_max_epi32(m, _mm256_shuffle_epi32(m, 0xB1));
@@ -150,7 +153,7 @@ WIDE void repeats8(uint32_t *row, int32_t from, int32_t to, int32_t shift, const
         layer8 l[2];
         for (int j = 0; j < nl; ++j) {
             const alpha_row_layer &a = layers[j];
-            const __m256i inside = _mm256_and_si256(between(a.lo - bx, a.hi - bx), in_range);
+            const __m256i inside = _mm256_and_si256(lanes_between8(iota, a.lo - bx, a.hi - bx), in_range);
             const __m256i s =
                 _mm256_maskload_epi32(reinterpret_cast<const int *>(source_at(a.source, bx, shift)), inside);
             __m256i h;

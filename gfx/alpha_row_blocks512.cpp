@@ -129,9 +129,9 @@ WIDE512 inline layer16 layer_block(const alpha_row_layer &l, int32_t bx, int32_t
         h = _mm512_set1_epi16(static_cast<int16_t>((l.alpha * 255u) >> 9));
     }
     const __m512i w = _mm512_sub_epi16(_mm512_set1_epi16(127), h);
-    auto part = [&](int i) WIDE512 { return _mm512_load_si512(table.of + 32 * i); };
-    const __m512i below64 = _mm512_permutex2var_epi16(part(0), w, part(1));
-    const __m512i from64 = _mm512_permutex2var_epi16(part(2), w, part(3));
+    const __m512i below64 = _mm512_permutex2var_epi16(_mm512_load_si512(table.of), w, _mm512_load_si512(table.of + 32));
+    const __m512i from64 =
+        _mm512_permutex2var_epi16(_mm512_load_si512(table.of + 64), w, _mm512_load_si512(table.of + 96));
     const __mmask32 high = _mm512_cmpge_epu16_mask(w, _mm512_set1_epi16(64));
     const auto pixels = static_cast<__mmask32>(_pdep_u32(inside, 0x55555555u) * 3);
     return {div127(_mm512_mullo_epi16(_mm512_and_si512(s, low_bytes), h)),
@@ -139,25 +139,44 @@ WIDE512 inline layer16 layer_block(const alpha_row_layer &l, int32_t bx, int32_t
             static_cast<__mmask32>(pixels & _mm512_test_epi16_mask(h, h))};
 }
 
-// The repeats of one block with layers layers.
+// One block of the row as the repeats work on it: the frame's pixels as read, as B, R and as
+// G, A in 16-bit lanes, the counts, and each layer's part.
+struct block16 {
+    __m512i d, dbr, dga, counts;
+    int32_t most;
+    layer16 l[2];
+};
+
+// The repeats left in a round from done on, in both 16-bit lanes of each pixel.
+WIDE512 inline __m512i left_in(__m512i counts, int32_t done)
+{
+    const __m512i left =
+        _mm512_min_epi32(_mm512_max_epi32(_mm512_sub_epi32(counts, _mm512_set1_epi32(done)), _mm512_setzero_si512()),
+                         _mm512_set1_epi32(repeats_a_round));
+    return _mm512_or_si512(left, _mm512_slli_epi32(left, 16));
+}
+
+// The repeats of two blocks side by side: each repeat's blends of one block wait on the
+// blends before them (a multiply and an add each), so two blocks' chains are run together.
 template <int layers>
-WIDE512 inline void repeat_block(__m512i &dbr, __m512i &dga, __m512i counts, int32_t most, const layer16 *l)
+WIDE512 inline void repeat_blocks(block16 &a, block16 &b)
 {
     const __m512i one = _mm512_set1_epi16(1);
+    const int32_t most = std::max(a.most, b.most);
+    auto blend = [](__m512i &dbr, __m512i &dga, __mmask32 on, const layer16 &l) WIDE512 {
+        const __mmask32 m = on & l.lanes;
+        dbr = _mm512_mask_add_epi16(dbr, m, l.of_sbr, _mm512_mulhi_epu16(dbr, l.frame_multiplier));
+        dga = _mm512_mask_add_epi16(dga, m, l.of_sga, _mm512_mulhi_epu16(dga, l.frame_multiplier));
+    };
     for (int32_t done = 0; done < most; done += repeats_a_round) {
-        // The repeats left in this round, in both 16-bit lanes of each pixel.
-        const __m512i left = _mm512_min_epi32(_mm512_max_epi32(_mm512_sub_epi32(counts, _mm512_set1_epi32(done)),
-                                                                _mm512_setzero_si512()),
-                                              _mm512_set1_epi32(repeats_a_round));
-        const __m512i left2 = _mm512_or_si512(left, _mm512_slli_epi32(left, 16));
+        const __m512i left_a = left_in(a.counts, done), left_b = left_in(b.counts, done);
         const int32_t round = std::min(most - done, repeats_a_round);
         __m512i i = _mm512_setzero_si512();
         for (int32_t k = 0; k < round; ++k, i = _mm512_add_epi16(i, one)) {
-            const __mmask32 on = _mm512_cmpgt_epi16_mask(left2, i);
+            const __mmask32 on_a = _mm512_cmpgt_epi16_mask(left_a, i), on_b = _mm512_cmpgt_epi16_mask(left_b, i);
             for (int j = 0; j < layers; ++j) {
-                const __mmask32 m = on & l[j].lanes;
-                dbr = _mm512_mask_add_epi16(dbr, m, l[j].of_sbr, _mm512_mulhi_epu16(dbr, l[j].frame_multiplier));
-                dga = _mm512_mask_add_epi16(dga, m, l[j].of_sga, _mm512_mulhi_epu16(dga, l[j].frame_multiplier));
+                blend(a.dbr, a.dga, on_a, a.l[j]);
+                blend(b.dbr, b.dga, on_b, b.l[j]);
             }
         }
     }
@@ -172,24 +191,43 @@ WIDE512 void repeats16(uint32_t *row, int32_t from, int32_t to, int32_t shift, c
     static const weight_multipliers table;
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
     const int nl = static_cast<int>(std::min<size_t>(layers.size(), 2));
-    for (int32_t bx = from / lanes * lanes; bx < to; bx += lanes) {
-        const uint32_t in_range = lanes_between(from - bx, to - bx);
-        const __m512i c = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(in_range), counts + bx);
-        const int32_t most = _mm512_reduce_max_epi32(c);
-        if (most <= 0)
-            continue;
-        layer16 l[2];
+    // The block at bx, with nothing to do when its most is 0.
+    auto load = [&](block16 &k, int32_t bx) WIDE512 {
+        const uint32_t in_range = bx < to ? lanes_between(from - bx, to - bx) : 0;
+        k.counts = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(in_range), counts + bx);
+        k.most = std::max(_mm512_reduce_max_epi32(k.counts), 0);
+        if (k.most == 0) {
+            k.counts = k.d = k.dbr = k.dga = _mm512_setzero_si512();
+            k.l[0] = k.l[1] = {k.d, k.d, k.d, 0};
+            return;
+        }
         for (int j = 0; j < nl; ++j)
-            l[j] = layer_block(layers[j], bx, shift, in_range, table);
-        const __m512i d = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(in_range), row + bx);
-        __m512i dbr = _mm512_and_si512(d, low_bytes), dga = _mm512_srli_epi16(d, 8);
-        if (nl == 2)
-            repeat_block<2>(dbr, dga, c, most, l);
-        else if (nl == 1)
-            repeat_block<1>(dbr, dga, c, most, l);
-        const __m512i out = _mm512_or_si512(dbr, _mm512_slli_epi16(dga, 8));
+            k.l[j] = layer_block(layers[j], bx, shift, in_range, table);
+        k.d = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(in_range), row + bx);
+        k.dbr = _mm512_and_si512(k.d, low_bytes);
+        k.dga = _mm512_srli_epi16(k.d, 8);
+    };
+    auto store = [&](const block16 &k, int32_t bx) WIDE512 {
+        if (k.most == 0)
+            return;
+        const uint32_t in_range = lanes_between(from - bx, to - bx);
+        const __m512i out = _mm512_or_si512(k.dbr, _mm512_slli_epi16(k.dga, 8));
         _mm512_mask_storeu_epi32(row + bx, static_cast<__mmask16>(in_range),
-                                 _mm512_mask_mov_epi8(out, 0x8888888888888888ull, d));
+                                 _mm512_mask_mov_epi8(out, 0x8888888888888888ull, k.d));
+    };
+    for (int32_t bx = from / lanes * lanes; bx < to; bx += 2 * lanes) {
+        block16 a, b;
+        load(a, bx);
+        load(b, bx + lanes);
+        if (a.most == 0 && b.most == 0)
+            continue;
+        // A block without repeats runs alongside with no lanes on.
+        if (nl == 2)
+            repeat_blocks<2>(a, b);
+        else if (nl == 1)
+            repeat_blocks<1>(a, b);
+        store(a, bx);
+        store(b, bx + lanes);
     }
 }
 
