@@ -78,6 +78,55 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
     std::vector<int32_t> cols(static_cast<size_t>(std::min(w1, 4096)) + 64), sys;
     size_t n = 0;
     int32_t row_now = -1, first_prev = 0, alpha = 0, wave = 0;
+    if (q == 0) {
+        // Source rows that do not move: the same scan with only the steps' columns to gather.
+        // The steps are worked out a batch ahead (the phase alone decides them), and the
+        // columns walked without a call until a step wraps, so that the walk's state stays in
+        // registers. A row starts where a step wraps (the first row before the first step).
+        constexpr size_t batch = 512;
+        int32_t ahead[batch];
+        row_now = 0;
+        alpha = picwave_alpha(st, t, 0);
+        for (;;) {
+            for (size_t i = 0; i < batch; ++i) {
+                ahead[i] = steps->at(step_phase.r, step_of);
+                step_phase.next();
+            }
+            if (cols.size() - n < batch)
+                cols.resize(2 * cols.size() + batch);
+            size_t i = 0;
+            while (i < batch) {
+                int32_t *c = cols.data();
+                for (; i < batch; ++i) {
+                    x += ahead[i];
+                    if (x >= w1)
+                        break;
+                    const auto col = static_cast<int32_t>(x);
+                    wave = (prev + wave + a9) >> 1;
+                    c[n++] = col;
+                    prev = std::max(0, col - 20);
+                }
+                if (i == batch)
+                    break;
+                y += x / w1;
+                x %= w1;
+                if (y >= height) {
+                    draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, sys);
+                    return;
+                }
+                draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, sys);
+                row_now = static_cast<int32_t>(y);
+                first_prev = prev;
+                alpha = picwave_alpha(st, t, row_now);
+                wave = (prev + a9) >> 1; // the wrapping step is the row's first
+                const auto col = static_cast<int32_t>(x);
+                cols[0] = col;
+                n = 1;
+                prev = std::max(0, col - 20);
+                ++i;
+            }
+        }
+    }
     while (y < height) {
         x += steps->at(step_phase.r, step_of);
         if (x >= w1) {
