@@ -16,10 +16,12 @@ namespace {
 
 using PicwaveSteps = PicwaveTest;
 
-// The frame that drawing every step of the scan in turn over start gives.
+// The frame that drawing every step of the scan in turn over start gives, and the wave entries
+// of the rows (waves, height of them) that the steps leave.
 std::vector<uint32_t> drawn_step_by_step(const picwave_state &st, std::vector<uint32_t> frame, uint32_t row_of_deck,
-                                         int32_t t, int32_t height)
+                                         int32_t t, int32_t height, std::vector<int32_t> &waves)
 {
+    waves.assign(static_cast<size_t>(height), 0);
     picture p1{}, p2{};
     if (!source_choice_select(row_of_deck, st.pic1, picwave_pictures, p1) ||
         !source_choice_select(row_of_deck, st.pic2, picwave_pictures, p2))
@@ -41,6 +43,7 @@ std::vector<uint32_t> drawn_step_by_step(const picwave_state &st, std::vector<ui
         if (y < height) {
             const auto row = static_cast<int32_t>(y), col = static_cast<int32_t>(x);
             const int32_t alpha = picwave_alpha(st, t, row), dx = col - prev + 1;
+            waves[static_cast<size_t>(row)] = (prev + waves[static_cast<size_t>(row)] + a9) >> 1;
             const int32_t sy =
                 source_trunc(row + 2.0 * q + (source_sine(t - o1, st.v7) + source_sine(t - o2, st.v8)) * q);
             if (dx > 0) {
@@ -139,9 +142,11 @@ TEST_F(PicwaveSteps, TheScanDrawsWhatItsStepsDrawInTurn)
             env.set_clock(t);
             const uint32_t *before = c.keep_bg ? source_bg_frame(1) : deck.frame();
             const std::vector<uint32_t> start(before, before + W * H);
-            const std::vector<uint32_t> want = drawn_step_by_step(s, start, deck.row(), t, H);
+            std::vector<int32_t> waves;
+            const std::vector<uint32_t> want = drawn_step_by_step(s, start, deck.row(), t, H, waves);
             ASSERT_NE(want, start) << "v5 " << c.v5; // drawn at all
             deck.render();
+            ASSERT_EQ(std::vector<int32_t>(inst().wave, inst().wave + H), waves) << "v5 " << c.v5 << ", t " << t;
             for (int32_t i = 0; i < W * H; ++i)
                 ASSERT_EQ(deck.frame()[i], want[i])
                     << "lanes " << int(lanes) << ", v5 " << c.v5 << ", t " << c.t << ", pictures " << c.pic1 << " and " << c.pic2 << ", t " << t << ", keep_bg "
