@@ -10,7 +10,8 @@
 
 namespace {
 
-// Phases that cross 0 (the remainder's sign turns), start below it, stand still (step 0), and
+// Phases that cross 0 (the remainder's sign turns, also in a step longer than the period),
+// start below it, stand still (step 0), and
 // the periods and steps that are worked out by division every pass (periods 0, 1 and below 0,
 // steps below 0); over enough passes for the remainders to come round several times.
 TEST(PicwavePhase, RemaindersAndSinesAsWorkedOutAfresh)
@@ -19,7 +20,7 @@ TEST(PicwavePhase, RemaindersAndSinesAsWorkedOutAfresh)
         int64_t t;
         int32_t period;
         int64_t step;
-    } cases[] = {{1000, 4000, 5}, {3, 7, 2},  {40, 8, 8},   {0, 10000, 0},  {-50, 30, 7},
+    } cases[] = {{1000, 4000, 5}, {3, 7, 2},   {40, 8, 8},   {100, 10, 12},  {0, 10000, 0},     {-50, 30, 7},
                  {1000, 1, 5},    {1000, 0, 5}, {1000, -7, 3}, {1000, 13, -4}, {99999, 100000, 1}};
     for (const auto &c : cases) {
         picwave_remainders phase(c.t, c.period, c.step);
