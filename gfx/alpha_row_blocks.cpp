@@ -138,6 +138,7 @@ WIDE void repeats8(uint32_t *row, int32_t from, int32_t to, int32_t shift, const
     const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i low_bytes = _mm256_set1_epi32(0x00FF00FF), colour = _mm256_set1_epi32(0x00FFFFFF);
     const __m256i c127 = _mm256_set1_epi16(127), one = _mm256_set1_epi16(1), zero = _mm256_setzero_si256();
+    const __m256i alpha_lanes = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u)); // of G, A
     struct layer8 {
         __m256i of_sbr, of_sga, w, lanes;
     };
@@ -176,8 +177,10 @@ WIDE void repeats8(uint32_t *row, int32_t from, int32_t to, int32_t shift, const
             const __m256i left2 = _mm256_or_si256(left, _mm256_slli_epi32(left, 16));
             const int32_t round = std::min(most - done, repeats_a_round);
             __m256i i = zero;
-            for (int32_t k = 0; k < round; ++k, i = _mm256_add_epi16(i, one)) {
+            bool settled = false;
+            for (int32_t k = 0; k < round && !settled; ++k, i = _mm256_add_epi16(i, one)) {
                 const __m256i on = _mm256_cmpgt_epi16(left2, i);
+                const __m256i br = dbr, ga = dga;
                 for (int j = 0; j < nl; ++j) {
                     const __m256i take = _mm256_and_si256(on, l[j].lanes);
                     const __m256i nbr = _mm256_add_epi16(l[j].of_sbr, div127(_mm256_mullo_epi16(dbr, l[j].w)));
@@ -185,7 +188,13 @@ WIDE void repeats8(uint32_t *row, int32_t from, int32_t to, int32_t shift, const
                     dbr = _mm256_blendv_epi8(dbr, nbr, take);
                     dga = _mm256_blendv_epi8(dga, nga, take);
                 }
+                // Settled once a repeat changes no colour (see repeat_blocks in the AVX-512 body).
+                const __m256i same = _mm256_and_si256(_mm256_cmpeq_epi16(dbr, br),
+                                                      _mm256_or_si256(_mm256_cmpeq_epi16(dga, ga), alpha_lanes));
+                settled = _mm256_movemask_epi8(same) == -1;
             }
+            if (settled)
+                break;
         }
         const __m256i out = _mm256_or_si256(dbr, _mm256_slli_epi16(dga, 8));
         _mm256_maskstore_epi32(reinterpret_cast<int *>(row + bx), in_range, _mm256_blendv_epi8(d, out, colour));

@@ -174,10 +174,19 @@ WIDE512 inline void repeat_blocks(block16 &a, block16 &b)
         __m512i i = _mm512_setzero_si512();
         for (int32_t k = 0; k < round; ++k, i = _mm512_add_epi16(i, one)) {
             const __mmask32 on_a = _mm512_cmpgt_epi16_mask(left_a, i), on_b = _mm512_cmpgt_epi16_mask(left_b, i);
+            const __m512i br_a = a.dbr, ga_a = a.dga, br_b = b.dbr, ga_b = b.dga;
             for (int j = 0; j < layers; ++j) {
                 blend(a.dbr, a.dga, on_a, a.l[j]);
                 blend(b.dbr, b.dga, on_b, b.l[j]);
             }
+            // A pixel's repeats are one map, the same each time, that never lowers or never
+            // raises its values (a mix towards fixed source terms): once a repeat changes no
+            // colour of any pixel, every later one leaves them as they are too. (The A lanes,
+            // put back at the end, are left out.)
+            const __mmask32 colour = 0x55555555u;
+            if ((_mm512_cmpneq_epi16_mask(a.dbr, br_a) | (_mm512_cmpneq_epi16_mask(a.dga, ga_a) & colour) |
+                 _mm512_cmpneq_epi16_mask(b.dbr, br_b) | (_mm512_cmpneq_epi16_mask(b.dga, ga_b) & colour)) == 0)
+                return;
         }
     }
 }
