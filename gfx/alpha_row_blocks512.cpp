@@ -179,10 +179,10 @@ WIDE512 inline void repeat_blocks(block16 &a, block16 &b)
                 blend(a.dbr, a.dga, on_a, a.l[j]);
                 blend(b.dbr, b.dga, on_b, b.l[j]);
             }
-            // A pixel's repeats are one map, the same each time, that never lowers or never
-            // raises its values (a mix towards fixed source terms): once a repeat changes no
-            // colour of any pixel, every later one leaves them as they are too. (The A lanes,
-            // put back at the end, are left out.)
+            // Every repeat applies the same map to a pixel, so once a repeat changes no colour
+            // of any pixel still repeating, no later one can. The map mixes towards fixed
+            // source terms and never lowers or never raises a value, so it settles after a few
+            // repeats. (The A lanes, put back at the end, are left out.)
             const __mmask32 colour = 0x55555555u;
             if ((_mm512_cmpneq_epi16_mask(a.dbr, br_a) | (_mm512_cmpneq_epi16_mask(a.dga, ga_a) & colour) |
                  _mm512_cmpneq_epi16_mask(b.dbr, br_b) | (_mm512_cmpneq_epi16_mask(b.dga, ga_b) & colour)) == 0)
