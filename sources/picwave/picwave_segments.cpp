@@ -60,7 +60,10 @@ void picwave_row_segments::draw_row(int32_t row, int32_t alpha, int32_t first_pr
                                     std::span<const int32_t> sys)
 {
     const row_steps r{row, first_prev, cols, sys};
-    if (!blocks_) {
+    // A segment covers its step and the 20 columns before it, so a row of fewer than one step
+    // in 16 columns has each pixel blended about twice, or less: drawn segment by segment
+    // without counting (as below).
+    if (!blocks_ || static_cast<int64_t>(cols.size()) * 16 < frame_width_) {
         draw_one_by_one(r, alpha);
         return;
     }
@@ -101,17 +104,24 @@ void picwave_row_segments::draw_row(int32_t row, int32_t alpha, int32_t first_pr
     // would cost more than it saves.
     constexpr int64_t dense = 3;
     if (from >= to || covered < dense * (to - from)) {
+        // Only the columns where segments start and end took counts: cleared one by one,
+        // which costs less than clearing the row for these few segments.
+        each_segment(r, [&](int32_t sx, int32_t n, int32_t) {
+            const int64_t x = int64_t{sx} + shift_;
+            const int64_t lo = std::max(x, lowest_), hi = std::min(x + n, frame_width_);
+            if (lo < hi)
+                counts_[static_cast<size_t>(lo)] = counts_[static_cast<size_t>(hi)] = 0;
+        });
         draw_one_by_one(r, alpha);
-    } else {
-        alpha2_ = alpha_row_blend_of(nullptr, 0, 0, static_cast<uint8_t>(alpha), 0);
-        alpha1_ = alpha_row_blend_of(nullptr, 0, 0, static_cast<uint8_t>(255 - alpha), 0);
-        if (one_source_row)
-            draw_repeats(r, from, to);
-        else
-            draw_blends(r);
+        return;
     }
-    if (from < to) // the columns whose counts changed
-        std::fill(counts_.begin() + from, counts_.begin() + to + 1, 0);
+    alpha2_ = alpha_row_blend_of(nullptr, 0, 0, static_cast<uint8_t>(alpha), 0);
+    alpha1_ = alpha_row_blend_of(nullptr, 0, 0, static_cast<uint8_t>(255 - alpha), 0);
+    if (one_source_row)
+        draw_repeats(r, from, to);
+    else
+        draw_blends(r);
+    std::fill(counts_.begin() + from, counts_.begin() + to + 1, 0); // the columns whose counts changed
 }
 
 void picwave_row_segments::draw_one_by_one(const row_steps &r, int32_t alpha) const
