@@ -225,6 +225,7 @@ inline std::vector<source_row> source_rows()
         {"picwave/busy", "picwave", "two pictures, 64-pixel steps, 64 wave lines",
          {"pic2,1", "v5,128", "overlay,1", "v11,64", "v12,128"}},
         {"picwave/step8", "picwave", "8-pixel largest steps: every pixel blended some 10 times a frame", {"v5,8"}},
+        {"picwave/step2", "picwave", "2-pixel largest steps: every pixel blended some 21 times a frame", {"v5,2"}},
         {"picmaze/defaults", "picmaze", "80 walkers' strips"},
         {"picmaze/busy", "picmaze", "255 walkers, two pictures, discs between close walkers, fading",
          {"slides,255", "pic2,1", "overlay,1", "v13,200", "mid,1", "skew,1", "levels,250"}},

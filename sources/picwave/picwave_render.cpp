@@ -5,13 +5,17 @@
 #include "core/frames.h"
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
+#include "sources/picwave/picwave_phase.h"
+#include "sources/picwave/picwave_segments.h"
 #include "sources/kit/kit.h"
-#include "sources/kit/sine_memo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
+#include <array>
+#include <memory>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -21,23 +25,22 @@ int32_t *wave_entry(picwave_state &st, int32_t y)
     return y >= 0 && y < picwave_wave_rows ? &st.wave[y] : nullptr;
 }
 
-// One segment of n pixels of one picture's row sy from column sx, drawn to (x, y): the pixels
-// of img_draw_alpha_checked. Most segments lie inside the frame and the picture and are drawn
-// without the clip, which costs more than a short segment's blend; the rest are clipped.
-void draw_segment(const alpha_table &table, uint32_t *frame, int32_t x, int32_t y, int32_t n, const picture &p,
-                  int32_t sx, int32_t sy, uint8_t own, uint8_t alpha)
+// A gathered row of the scan (none while row is -1): its wave entry and its segments.
+void draw_row(picwave_state &st, picwave_row_segments &segments, int32_t row, int32_t alpha, int32_t first_prev,
+              int32_t wave, std::span<const int32_t> cols, std::vector<int32_t> &sys)
 {
-    const int32_t fw = render_size.width, fh = render_size.height;
-    if (n > 0 && x >= 0 && y >= 0 && sx >= 0 && sy >= 0 && int64_t{x} + n <= fw && y < fh &&
-        int64_t{sx} + n <= p.width && sy < p.height && p.pixels) {
-        const auto *src = reinterpret_cast<const uint32_t *>(p.pixels);
-        img_draw_alpha_span(table, frame + int64_t{y} * fw + x, src + int64_t{sy} * p.width + sx, n, own, alpha);
+    if (row < 0)
         return;
-    }
-    img_draw_alpha_checked(table, frame, x, y, n, 1, &p, sx, sy, own, alpha);
+    if (int32_t *w = wave_entry(st, row))
+        *w = wave;
+    segments.draw_row(row, alpha, first_prev, cols, sys);
+    sys.clear();
 }
 
-// The scan through the frame: segments from both pictures, wave entries of every row.
+// The scan through the frame: segments from both pictures, wave entries of every row. The
+// steps of a row are gathered (the column each reached, and its source row when that moves)
+// and drawn together when the scan leaves the row. The loop runs some million times a frame
+// at small steps, so what it carries from step to step stays in local variables.
 void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &p2, int32_t t, int32_t height)
 {
     const int32_t w1 = p1.width;
@@ -46,7 +49,7 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
     const int32_t q = std::max(0, p2.height - height) / 2 / 2;
     std::memset(st.wave, 0, sizeof st.wave);
     const uint8_t own1 = st.pic1 >= 0 ? 1 : 0, own2 = st.pic2 >= 0 ? 1 : 0;
-    const int32_t h5 = st.v5 / 2;
+    const int32_t h5 = st.v5 / 2, v4 = st.v4, v7 = st.v7, v8 = st.v8;
     // A step of 0 (a sine near -1) is made up by the next steps while the phase moves the
     // sine on. It repeats for ever when every step is 0 (v5 below 2) or when the phase
     // moves by whole periods of v4 (v2 a multiple of v4, 0 included): such a step counts
@@ -54,55 +57,112 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
     const bool step_repeats = h5 < 1 || source_rem(st.v2, st.v4) == 0;
     int64_t x = 0, y = 0; // 64 bits: v5 from a copied state may be as large as it likes
     int32_t prev = 0;
-    int64_t o1 = 0, o2 = 0;
     const int32_t a9 = source_trunc(st.v9 * source_sine(t, st.v6)); // the sideways shift
     // The segments are short: the blend table is checked once for all of them.
     const alpha_table table = alpha_table_check();
-    source_sine_memo step_sine(st.v4);
-    std::optional<source_sine_memo> swing1, swing2; // only with room below the frame
+    picwave_row_segments segments(table, frame, p1, p2, own1, own2, a9);
+    // The scan's phases t - o1 (step and first swing) and t - o2 (second swing).
+    picwave_remainders step_phase(t, v4, st.v2), swing1_phase(t, v7, st.v2), swing2_phase(t, v8, st.v3);
+    auto steps = std::make_unique<picwave_remainder_memo<int32_t>>();
+    auto step_of = [h5, v4, step_repeats](int64_t r) {
+        const int32_t step = source_trunc(h5 + h5 * source_sine(r, v4));
+        return step < 1 && step_repeats ? 1 : step;
+    };
+    std::unique_ptr<picwave_remainder_memo<double>> swing1, swing2; // only with room below the frame
     if (q > 0) {
-        swing1.emplace(st.v7);
-        swing2.emplace(st.v8);
+        swing1 = std::make_unique<picwave_remainder_memo<double>>();
+        swing2 = std::make_unique<picwave_remainder_memo<double>>();
     }
-    int32_t alpha_row = -1, alpha = 0; // the cross-fade alpha depends on the row alone
+    // The row being gathered: its steps' columns and source rows, the prev of its first step,
+    // its cross-fade alpha (which depends on the row alone) and its wave entry.
+    std::vector<int32_t> cols(static_cast<size_t>(std::min(w1, 4096)) + 64), sys;
+    size_t n = 0;
+    int32_t row_now = -1, first_prev = 0, alpha = 0, wave = 0;
+    if (q == 0) {
+        // Source rows that do not move: the same scan with only the steps' columns to gather.
+        // The steps are worked out a batch ahead (the phase alone decides them), and the
+        // columns walked without a call until a step wraps, so that the walk's state stays in
+        // registers. A row starts where a step wraps (the first row before the first step).
+        constexpr size_t batch = 512;
+        int32_t ahead[batch];
+        row_now = 0;
+        alpha = picwave_alpha(st, t, 0);
+        for (;;) {
+            for (size_t i = 0; i < batch; ++i) {
+                ahead[i] = steps->at(step_phase.r, step_of);
+                step_phase.next();
+            }
+            if (cols.size() - n < batch)
+                cols.resize(2 * cols.size() + batch);
+            size_t i = 0;
+            while (i < batch) {
+                int32_t *c = cols.data();
+                for (; i < batch; ++i) {
+                    x += ahead[i];
+                    if (x >= w1)
+                        break;
+                    const auto col = static_cast<int32_t>(x);
+                    wave = (prev + wave + a9) >> 1;
+                    c[n++] = col;
+                    prev = std::max(0, col - 20);
+                }
+                if (i == batch)
+                    break;
+                y += x / w1;
+                x %= w1;
+                if (y >= height) {
+                    draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, sys);
+                    return;
+                }
+                draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, sys);
+                row_now = static_cast<int32_t>(y);
+                first_prev = prev;
+                alpha = picwave_alpha(st, t, row_now);
+                wave = (prev + a9) >> 1; // the wrapping step is the row's first
+                const auto col = static_cast<int32_t>(x);
+                cols[0] = col;
+                n = 1;
+                prev = std::max(0, col - 20);
+                ++i;
+            }
+        }
+    }
     while (y < height) {
-        int32_t step = source_trunc(h5 + h5 * step_sine.at(int64_t{t} - o1));
-        if (step < 1 && step_repeats)
-            step = 1;
-        x += step;
+        x += steps->at(step_phase.r, step_of);
         if (x >= w1) {
             y += x / w1;
             x %= w1;
         }
         if (y < height) {
             const auto row = static_cast<int32_t>(y), col = static_cast<int32_t>(x);
-            if (row != alpha_row) {
+            if (row != row_now) {
+                draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, sys);
+                row_now = row;
+                first_prev = prev;
                 alpha = picwave_alpha(st, t, row);
-                alpha_row = row;
+                wave = 0;
+                n = 0;
             }
-            if (int32_t *w = wave_entry(st, row))
-                *w = (prev + *w + a9) >> 1;
-            const int32_t dx = col - prev + 1;
+            wave = (prev + wave + a9) >> 1;
             // Without room below the frame the source row is the frame row, whatever the
             // sines (each at most 1 in size) would say.
-            int32_t sy = row;
             if (q > 0) {
-                const double swing = swing1->at(int64_t{t} - o1) + swing2->at(int64_t{t} - o2);
-                sy = source_trunc(row + 2.0 * q + swing * q);
+                const double swing = swing1->at(swing1_phase.r, [v7](int64_t r) { return source_sine(r, v7); }) +
+                                     swing2->at(swing2_phase.r, [v8](int64_t r) { return source_sine(r, v8); });
+                sys.push_back(source_trunc(row + 2.0 * q + swing * q));
             }
-            // A segment after a wrap to the next row has no width (and -1 would mean the
-            // picture's whole width to the blit).
-            // A picture's segment that leaves the frame as it is (the built-in table's ends are
-            // exact) is not drawn.
-            if (dx > 0 && !alpha_draw_keeps_frame(table.built_in, alpha))
-                draw_segment(table, frame, prev + a9, row, dx, p2, prev, sy, own2, static_cast<uint8_t>(alpha));
-            if (dx > 0 && !alpha_draw_keeps_frame(table.built_in, 255 - alpha))
-                draw_segment(table, frame, prev + a9, row, dx, p1, prev, sy, own1, static_cast<uint8_t>(255 - alpha));
+            if (n == cols.size())
+                cols.resize(2 * n);
+            cols[n++] = col;
             prev = std::max(0, col - 20);
         }
-        o1 += st.v2;
-        o2 += st.v3;
+        step_phase.next();
+        if (q > 0) {
+            swing1_phase.next();
+            swing2_phase.next();
+        }
     }
+    draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, sys);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
+#include "gfx/vector_lanes.h"
 #include "sources/kit/kit.h"
 #include "sources/kit/picture_choice.h"
 
@@ -15,10 +16,12 @@ namespace {
 
 using PicwaveSteps = PicwaveTest;
 
-// The frame that drawing every step of the scan in turn over start gives.
+// The frame that drawing every step of the scan in turn over start gives, and the wave entries
+// of the rows (waves, height of them) that the steps leave.
 std::vector<uint32_t> drawn_step_by_step(const picwave_state &st, std::vector<uint32_t> frame, uint32_t row_of_deck,
-                                         int32_t t, int32_t height)
+                                         int32_t t, int32_t height, std::vector<int32_t> &waves)
 {
+    waves.assign(static_cast<size_t>(height), 0);
     picture p1{}, p2{};
     if (!source_choice_select(row_of_deck, st.pic1, picwave_pictures, p1) ||
         !source_choice_select(row_of_deck, st.pic2, picwave_pictures, p2))
@@ -40,6 +43,7 @@ std::vector<uint32_t> drawn_step_by_step(const picwave_state &st, std::vector<ui
         if (y < height) {
             const auto row = static_cast<int32_t>(y), col = static_cast<int32_t>(x);
             const int32_t alpha = picwave_alpha(st, t, row), dx = col - prev + 1;
+            waves[static_cast<size_t>(row)] = (prev + waves[static_cast<size_t>(row)] + a9) >> 1;
             const int32_t sy =
                 source_trunc(row + 2.0 * q + (source_sine(t - o1, st.v7) + source_sine(t - o2, st.v8)) * q);
             if (dx > 0) {
@@ -68,11 +72,18 @@ uint32_t mixed(int32_t x, int32_t y, uint32_t seed)
 // one before) to 44; picture 1 wider than the frame and shorter, picture 2 narrower and with
 // room below the frame, both registered, both deck frames or one of each; the sideways shift
 // past either edge of the frame; with and without the kept frame, over two renders; either
-// picture at alpha 0, with the built-in table and another.
+// picture at alpha 0, with the built-in table and another. Rows of small steps are walked in
+// blocks of 16 or 8 pixels where the processor has the lanes (each width in turn, and none):
+// one source row for the whole row (picture 3, opaque on its left, as picture 1; decks) or
+// one a segment (picture 2 or 3 as picture 2, with room below the frame), and a column that
+// some 50000 steps of 0 cover.
 TEST_F(PicwaveSteps, TheScanDrawsWhatItsStepsDrawInTurn)
 {
     world.add("one.tga", "browser", 60, 3, [](int32_t x, int32_t y) { return mixed(x, y, 0x5A5A5Au); });
     world.add("two.tga", "browser", 40, 12, [](int32_t x, int32_t y) { return mixed(x, y, 0xC3C3C3u); });
+    world.add("three.tga", "browser", 56, 9, [](int32_t x, int32_t y) {
+        return x < 30 ? 0xFF000000u | mixed(x, y, 0x3C3C3Cu) : mixed(x, y, 0x3C3C3Cu);
+    });
     start();
     for (int deck_no : {2, 3})
         for (int32_t i = 0; i < W * H; ++i)
@@ -85,7 +96,12 @@ TEST_F(PicwaveSteps, TheScanDrawsWhatItsStepsDrawInTurn)
         uint8_t keep_bg;
         bool changed_table;
         int32_t row0_alpha = -1;
+        int32_t v2 = 5, v4 = 4000;
     } cases[] = {
+        {2, 2, 1, 1000, 128, 0, false},   {1, 2, 2, 3000, 128, 1, false},   {2, 2, -3, 1000, 128, 0, false},
+        {2, -3, -4, 3000, 128, 0, false}, {0, -4, 2, 1000, 128, 1, false},  {8, 1, 2, 1000, 128, 0, false},
+        {2, 2, 0, 1000, 255, 0, false},   {2, -3, 2, 3000, 0, 0, false, 3}, {2, 2, -4, 1000, 0, 0, false, 253},
+        {2, -4, -3, 1000, 0, 0, false, 254}, {2, 2, 0, 99999, 128, 0, false, -1, 1, 100000},
         {0, 0, 1, 1000, 128, 0, false},   {1, 0, 1, 1000, 128, 0, false},  {2, 0, 1, 1000, 128, 0, false},
         {2, 0, 1, 3000, 128, 1, false},   {8, 0, 1, 1000, 128, 0, false},  {8, 0, 1, 3000, 128, 0, false},
         {8, -3, -4, 1000, 128, 0, false}, {8, 0, -3, 3000, 128, 1, false}, {8, -4, 1, 1000, 128, 1, false},
@@ -95,7 +111,9 @@ TEST_F(PicwaveSteps, TheScanDrawsWhatItsStepsDrawInTurn)
         {8, 0, 1, 1000, 0, 0, false, 2},  {8, 0, 1, 1000, 0, 0, false, 3}, {8, -3, -4, 1000, 0, 0, false, 3},
         {8, 0, 1, 1000, 0, 0, false, 252}, {8, 0, 1, 1000, 0, 0, false, 253}, {8, -3, -4, 1000, 0, 0, false, 252},
     };
+    for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2})
     for (const auto &c : cases) {
+        vector_lanes::set_widest_lanes(lanes);
         coltab_fill_default();
         if (c.changed_table) // every row different, row 0 no longer all 0
             for (int r = 0; r < 384; ++r)
@@ -107,7 +125,8 @@ TEST_F(PicwaveSteps, TheScanDrawsWhatItsStepsDrawInTurn)
         s.pic1 = c.pic1;
         s.pic2 = c.pic2;
         s.v5 = c.v5;
-        s.v4 = 4000;
+        s.v2 = c.v2;
+        s.v4 = c.v4;
         s.v6 = 4000; // the shift: 30 pixels right at t 1000, left at t 3000
         s.v9 = 30;
         s.keep_bg = c.keep_bg;
@@ -123,16 +142,19 @@ TEST_F(PicwaveSteps, TheScanDrawsWhatItsStepsDrawInTurn)
             env.set_clock(t);
             const uint32_t *before = c.keep_bg ? source_bg_frame(1) : deck.frame();
             const std::vector<uint32_t> start(before, before + W * H);
-            const std::vector<uint32_t> want = drawn_step_by_step(s, start, deck.row(), t, H);
+            std::vector<int32_t> waves;
+            const std::vector<uint32_t> want = drawn_step_by_step(s, start, deck.row(), t, H, waves);
             ASSERT_NE(want, start) << "v5 " << c.v5; // drawn at all
             deck.render();
+            ASSERT_EQ(std::vector<int32_t>(inst().wave, inst().wave + H), waves) << "v5 " << c.v5 << ", t " << t;
             for (int32_t i = 0; i < W * H; ++i)
                 ASSERT_EQ(deck.frame()[i], want[i])
-                    << "v5 " << c.v5 << ", pictures " << c.pic1 << " and " << c.pic2 << ", t " << t << ", keep_bg "
+                    << "lanes " << int(lanes) << ", v5 " << c.v5 << ", t " << c.t << ", pictures " << c.pic1 << " and " << c.pic2 << ", t " << t << ", keep_bg "
                     << int(c.keep_bg) << ", cros " << s.cros << (c.changed_table ? ", changed table" : "") << ", pixel "
                     << i % W << "," << i / W;
         }
     }
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
     coltab_fill_default();
 }
 
