@@ -161,6 +161,9 @@ WIDE void apply_row(const mixer &m, const blend_replay_op &op, const replay_sour
     }
 }
 
+// How many entries ahead count_back asks for a drawing's record.
+constexpr int32_t count_ahead = 8;
+
 // Counts back from the tile's last entry, for the open pixels: each counts the entries over
 // it up to keep, and its run starts at the entry where it reaches keep (at 0 when it has
 // fewer); a fill or a copying stamp fixes the pixel's bytes by itself and counts as keep at
@@ -179,11 +182,16 @@ __attribute__((target("avx2"))) int32_t count_back(const blend_replay &r, const 
         open_left += w.open[i] != 0;
         open_rows |= w.open[i] ? 1u << (i / tile) : 0u;
     }
-    w.rows.assign(static_cast<size_t>(n), 0);
+    // Every entry from the one returned on gets its rows below; those before it are not read.
+    w.rows.resize(static_cast<size_t>(n));
     const __m256i at32 = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                                           22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
     int32_t e = n - 1;
     for (; e >= 0 && open_left > 0; --e) {
+        // The entries are the drawings' numbers in order, their records spread over megabytes:
+        // the record a few entries on is asked for ahead.
+        if (e >= count_ahead)
+            __builtin_prefetch(&r.ops[static_cast<size_t>(entries[e - count_ahead])]);
         const blend_replay_op &op = r.ops[static_cast<size_t>(entries[e])];
         const replay_rect lr = replay_local(op, bx, by);
         const __m256i cols = _mm256_and_si256(_mm256_cmpgt_epi8(at32, _mm256_set1_epi8(static_cast<char>(lr.x0 - 1))),
@@ -202,11 +210,15 @@ __attribute__((target("avx2"))) int32_t count_back(const blend_replay &r, const 
             rows |= 1u << y;
             const __m256i after = fixes ? _mm256_blendv_epi8(before, k8, counted) : _mm256_sub_epi8(before, counted);
             _mm256_store_si256(c, after);
-            const __m256i full = _mm256_and_si256(counted, _mm256_cmpeq_epi8(after, k8));
+            const __m256i at_keep = _mm256_cmpeq_epi8(after, k8);
+            const __m256i full = _mm256_and_si256(counted, at_keep);
             const auto full_bits = static_cast<uint32_t>(_mm256_movemask_epi8(full));
             if (!full_bits)
                 continue;
             open_left -= std::popcount(full_bits);
+            // A row whose pixels have all counted up to keep needs no look from earlier entries.
+            if (_mm256_movemask_epi8(at_keep) == -1)
+                open_rows &= ~(1u << y);
             auto *f = reinterpret_cast<__m256i *>(w.from + y * tile);
             const __m256i full_lo = _mm256_cvtepi8_epi16(_mm256_castsi256_si128(full));
             const __m256i full_hi = _mm256_cvtepi8_epi16(_mm256_extracti128_si256(full, 1));
