@@ -2,6 +2,7 @@
 // can still change it (see blend_replay.h for why that gives the same bytes).
 #include "gfx/blend_replay.h"
 
+#include "gfx/blend_replay_lists.h"
 #include "gfx/blend_replay_shares.h"
 #include "gfx/blend_replay_tile.h"
 #include "gfx/blit.h"
@@ -71,40 +72,6 @@ void draw_each(const blend_replay &r, uint32_t *frame)
 }
 
 constexpr int32_t tile = replay_tile;
-
-// The drawings sorted by the tiles they touch: tile t's are entries[first[t] .. first[t + 1]),
-// in their order.
-struct tile_lists {
-    int32_t tiles_x = 0, tiles_y = 0;
-    std::vector<int32_t> first, entries;
-    std::vector<int32_t> at; // where each tile's next entry goes while they are laid out
-};
-
-// The lists of r's drawings; stamps only when `stamps` (at the table's row 0 a stamp leaves
-// every byte as it is).
-void lists_of(const blend_replay &r, bool stamps, tile_lists &l)
-{
-    l.tiles_x = (r.width + tile - 1) / tile;
-    l.tiles_y = (r.height + tile - 1) / tile;
-    l.first.assign(static_cast<size_t>(l.tiles_x) * l.tiles_y + 1, 0);
-    auto each_tile = [&](const blend_replay_op &op, auto &&visit) {
-        for (int32_t ty = op.y0 / tile; ty <= (op.y1 - 1) / tile; ++ty)
-            for (int32_t tx = op.x0 / tile; tx <= (op.x1 - 1) / tile; ++tx)
-                visit(ty * l.tiles_x + tx);
-    };
-    for (const blend_replay_op &op : r.ops)
-        if (op.fill || stamps)
-            each_tile(op, [&](int32_t t) { ++l.first[static_cast<size_t>(t) + 1]; });
-    for (size_t t = 1; t < l.first.size(); ++t)
-        l.first[t] += l.first[t - 1];
-    l.entries.resize(static_cast<size_t>(l.first.back()));
-    l.at.assign(l.first.begin(), l.first.end() - 1);
-    for (size_t i = 0; i < r.ops.size(); ++i)
-        if (r.ops[i].fill || stamps)
-            each_tile(r.ops[i], [&](int32_t t) {
-                l.entries[static_cast<size_t>(l.at[static_cast<size_t>(t)]++)] = static_cast<int32_t>(i);
-            });
-}
 
 #define WIDE __attribute__((target("avx2"))) inline
 
@@ -303,10 +270,10 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
                 for (uint32_t *p = frame + static_cast<int64_t>(y) * r.width + op.x0, *end = p + (op.x1 - op.x0); p < end; ++p)
                     *p &= 0x00FFFFFFu;
     // Kept from frame to frame: a frame's lists run to megabytes.
-    thread_local tile_lists lists;
+    thread_local replay_tile_lists lists;
     thread_local std::unique_ptr<replay_tile_work> w = std::make_unique<replay_tile_work>();
     thread_local std::vector<uint32_t> frame_bytes(tile * tile);
-    lists_of(r, row != 0, lists);
+    replay_lists_of(r, row != 0, lists);
     const bool sixteen = vector_lanes::avx512_lanes();
     // Each source pixel is read by the runs of many stamps: its part of their bytes is worked
     // out once. At row 0 no stamp is in the lists, and without a picture none was recorded.
