@@ -281,11 +281,11 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
         row != 0 && r.pic && r.pic->pixels ? blend_replay_shares(reinterpret_cast<const uint32_t *>(r.pic->pixels),
                                        static_cast<size_t>(r.pic->width) * static_cast<size_t>(r.pic->height), row)
                  : nullptr;
-    for (int32_t ty = 0; ty < lists.tiles_y; ++ty)
+    for (int32_t ty = 0; ty < lists.tiles_y; ++ty) {
+        replay_lists_row(lists, ty);
         for (int32_t tx = 0; tx < lists.tiles_x; ++tx) {
-            const size_t t = static_cast<size_t>(ty) * lists.tiles_x + tx;
-            const int32_t *entries = lists.entries.data() + lists.first[t];
-            const int32_t n = lists.first[t + 1] - lists.first[t];
+            const int32_t *entries = lists.entries.data() + lists.first[static_cast<size_t>(tx)];
+            const int32_t n = lists.first[static_cast<size_t>(tx) + 1] - lists.first[static_cast<size_t>(tx)];
             if (n == 0)
                 continue;
             const int32_t bx = tx * tile, by = ty * tile;
@@ -314,6 +314,7 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
             for (int32_t y = 0; y < bh; ++y)
                 std::memcpy(frame + static_cast<int64_t>(by + y) * r.width + bx, w->start + y * tile, bw * 4u);
         }
+    }
 }
 
 #undef WIDE

@@ -1,6 +1,9 @@
-// The blend replay's drawings sorted by tile. A frame of long stamp chains lists some hundred
-// thousand drawings over a few tiles each: each drawing's tiles are worked out once, kept in
-// eight bytes, and read again in order when the entries are laid out.
+// The blend replay's drawings sorted by tile row, then by tile one row at a time.
+//
+// Most drawings touch one to three tile rows and columns, a number that changes from one to
+// the next: loops over them mispredict their end at nearly every drawing. Counts therefore
+// go into difference arrays, and entries are laid out by a fixed three steps, the steps past
+// a drawing's last tile writing to a spare slot that never advances.
 #include "gfx/blend_replay_lists.h"
 
 #include "gfx/blend_replay_tile.h"
@@ -21,15 +24,35 @@ uint64_t span_of(const blend_replay_op &op)
 }
 constexpr uint64_t left_out = uint64_t{1} << 32;
 
-// visit(t) for every tile t of the span, on a frame tiles_x tiles wide.
-template <typename Visit>
-void each_tile(uint64_t span, int32_t tiles_x, Visit &&visit)
+// Parts 0 .. parts - 1, counted by a difference array diff of parts + 1 values (diff[p] is
+// part p's count less part p - 1's): turned into first[p], where part p starts (first has
+// parts + 1 values, the last the total), and at, a copy of the starts to lay them out by,
+// with one more value: the spare slot past the total.
+void starts_of(const std::vector<int32_t> &diff, std::vector<int32_t> &first, std::vector<int32_t> &at)
 {
-    const auto tx0 = static_cast<int32_t>(span & 0xFFFF), tx1 = static_cast<int32_t>(span >> 16 & 0xFFFF);
-    const auto ty0 = static_cast<int32_t>(span >> 32 & 0xFFFF), ty1 = static_cast<int32_t>(span >> 48);
-    for (int32_t row = ty0 * tiles_x, end = ty1 * tiles_x; row <= end; row += tiles_x)
-        for (int32_t t = row + tx0; t <= row + tx1; ++t)
-            visit(t);
+    const size_t parts = diff.size() - 1;
+    first.resize(parts + 1);
+    at.resize(parts + 1);
+    int32_t count = 0, start = 0;
+    for (size_t p = 0; p < parts; ++p) {
+        count += diff[p];
+        first[p] = at[p] = start;
+        start += count;
+    }
+    first[parts] = at[parts] = start;
+}
+
+// put(part, item) for each part from a to b (b - a below 3 for most): always three calls,
+// those past b into the spare part `spare`, then a loop for the rest.
+template <typename Put>
+void each_part(int32_t a, int32_t b, int32_t spare, Put &&put)
+{
+    for (int32_t k = 0; k < 3; ++k) {
+        const int32_t p = a + k;
+        put(p <= b ? p : spare, p <= b);
+    }
+    for (int32_t p = a + 3; p <= b; ++p)
+        put(p, true);
 }
 
 } // namespace
@@ -38,20 +61,49 @@ void replay_lists_of(const blend_replay &r, bool stamps, replay_tile_lists &l)
 {
     l.tiles_x = (r.width + replay_tile - 1) / replay_tile;
     l.tiles_y = (r.height + replay_tile - 1) / replay_tile;
-    l.first.assign(static_cast<size_t>(l.tiles_x) * l.tiles_y + 1, 0);
+    l.diff.assign(static_cast<size_t>(l.tiles_y) + 2, 0); // one more for the left-out drawings
     l.spans.resize(r.ops.size());
-    int32_t *counts = l.first.data() + 1;
     for (size_t i = 0; i < r.ops.size(); ++i) {
         const blend_replay_op &op = r.ops[i];
         const uint64_t span = op.fill || stamps ? span_of(op) : left_out;
         l.spans[i] = span;
-        each_tile(span, l.tiles_x, [&](int32_t t) { ++counts[t]; });
+        ++l.diff[span >> 32 & 0xFFFF];
+        --l.diff[(span >> 48) + 1];
     }
-    for (size_t t = 1; t < l.first.size(); ++t)
-        l.first[t] += l.first[t - 1];
-    l.entries.resize(static_cast<size_t>(l.first.back()));
-    l.at.assign(l.first.begin(), l.first.end() - 1);
+    l.diff.pop_back();
+    starts_of(l.diff, l.row_first, l.row_at);
+    l.row_items.resize(static_cast<size_t>(l.row_first.back()) + 1);
+    const auto spare = static_cast<int32_t>(l.tiles_y);
+    int32_t *at = l.row_at.data();
+    uint64_t *items = l.row_items.data();
+    for (size_t i = 0; i < l.spans.size(); ++i) {
+        const uint64_t span = l.spans[i];
+        const uint64_t item = i | (span & 0xFFFFFFFFu) << 32;
+        each_part(static_cast<int32_t>(span >> 32 & 0xFFFF), static_cast<int32_t>(span >> 48), spare,
+                  [&](int32_t ty, bool listed) {
+                      items[at[ty]] = item;
+                      at[ty] += listed;
+                  });
+    }
+}
+
+void replay_lists_row(replay_tile_lists &l, int32_t ty)
+{
+    const uint64_t *items = l.row_items.data() + l.row_first[static_cast<size_t>(ty)];
+    const uint64_t *end = l.row_items.data() + l.row_first[static_cast<size_t>(ty) + 1];
+    l.diff.assign(static_cast<size_t>(l.tiles_x) + 1, 0);
+    for (const uint64_t *item = items; item < end; ++item) {
+        ++l.diff[*item >> 32 & 0xFFFF];
+        --l.diff[(*item >> 48) + 1];
+    }
+    starts_of(l.diff, l.first, l.at);
+    l.entries.resize(static_cast<size_t>(l.first.back()) + 1);
+    const auto spare = static_cast<int32_t>(l.tiles_x);
     int32_t *at = l.at.data(), *entries = l.entries.data();
-    for (size_t i = 0; i < l.spans.size(); ++i)
-        each_tile(l.spans[i], l.tiles_x, [&](int32_t t) { entries[at[t]++] = static_cast<int32_t>(i); });
+    for (const uint64_t *item = items; item < end; ++item)
+        each_part(static_cast<int32_t>(*item >> 32 & 0xFFFF), static_cast<int32_t>(*item >> 48), spare,
+                  [&](int32_t tx, bool listed) {
+                      entries[at[tx]] = static_cast<int32_t>(*item & 0xFFFFFFFFu);
+                      at[tx] += listed;
+                  });
 }
