@@ -25,6 +25,7 @@ void blend_replay_stamp(blend_replay &r, int32_t x, int32_t y, int32_t w, int32_
     if (!blit_rect_clip(c, r.pic->width, r.pic->height, r.width, r.height))
         return;
     r.ops.push_back({c.x, c.y, c.x + c.w, c.y + c.h, c.sx, c.sy, 0, false});
+    r.spans.push_back(replay_span_of(r.ops.back()));
 }
 
 void blend_replay_fill(blend_replay &r, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t *rgb)
@@ -38,7 +39,16 @@ void blend_replay_fill(blend_replay &r, int32_t x1, int32_t y1, int32_t x2, int3
     if (x1 > x2 || y1 > y2)
         return;
     const uint32_t colour = (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
+    r.fills.push_back(static_cast<int32_t>(r.ops.size()));
     r.ops.push_back({x1, y1, x2 + 1, y2 + 1, 0, 0, colour, true});
+    r.spans.push_back(replay_span_of(r.ops.back()));
+}
+
+void blend_replay_clear(blend_replay &r)
+{
+    r.ops.clear();
+    r.spans.clear();
+    r.fills.clear();
 }
 
 bool blend_replay_skips(const alpha_table &table)
@@ -262,18 +272,35 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
     const bool copy = row >= 127;
     const uint16_t of_old = copy || row == 0 ? 0 : blend_replay_multiplier(127 - row);
     const mixer m{copy, _mm256_set1_epi16(static_cast<int16_t>(of_old))};
+    // The spans and fills recorded with the drawings, or worked out here for a list that was
+    // changed another way.
+    thread_local std::vector<uint64_t> spans_here;
+    thread_local std::vector<int32_t> fills_here;
+    const bool recorded = r.spans.size() == r.ops.size();
+    if (!recorded) {
+        spans_here.resize(r.ops.size());
+        fills_here.clear();
+        for (size_t i = 0; i < r.ops.size(); ++i) {
+            spans_here[i] = replay_span_of(r.ops[i]);
+            if (r.ops[i].fill)
+                fills_here.push_back(static_cast<int32_t>(i));
+        }
+    }
+    const uint64_t *spans = recorded ? r.spans.data() : spans_here.data();
+    const std::vector<int32_t> &fills = recorded ? r.fills : fills_here;
     // A stamp keeps a pixel's A byte and a fill sets it to 0, so a pixel ends with A 0 where
     // any fill covers it, whatever its runs start from. Set so first, the runs carry it.
-    for (const blend_replay_op &op : r.ops)
-        if (op.fill)
-            for (int32_t y = op.y0; y < op.y1; ++y)
-                for (uint32_t *p = frame + static_cast<int64_t>(y) * r.width + op.x0, *end = p + (op.x1 - op.x0); p < end; ++p)
-                    *p &= 0x00FFFFFFu;
+    for (const int32_t fill : fills) {
+        const blend_replay_op &op = r.ops[static_cast<size_t>(fill)];
+        for (int32_t y = op.y0; y < op.y1; ++y)
+            for (uint32_t *p = frame + static_cast<int64_t>(y) * r.width + op.x0, *end = p + (op.x1 - op.x0); p < end; ++p)
+                *p &= 0x00FFFFFFu;
+    }
     // Kept from frame to frame: a frame's lists run to megabytes.
     thread_local replay_tile_lists lists;
     thread_local std::unique_ptr<replay_tile_work> w = std::make_unique<replay_tile_work>();
     thread_local std::vector<uint32_t> frame_bytes(tile * tile);
-    replay_lists_of(r, row != 0, lists);
+    replay_lists_of(r, spans, fills, row != 0, lists);
     const bool sixteen = vector_lanes::avx512_lanes();
     // Each source pixel is read by the runs of many stamps: its part of their bytes is worked
     // out once. At row 0 no stamp is in the lists, and without a picture none was recorded.

@@ -10,20 +10,6 @@
 
 namespace {
 
-constexpr int32_t tile_shift = 5;
-static_assert(replay_tile == 1 << tile_shift);
-
-// A drawing's first and last tile column and row, 16 bits each; a drawing left out of the
-// lists has its first row after its last.
-uint64_t span_of(const blend_replay_op &op)
-{
-    // Recorded drawings are cut to the frame: their corners are not negative.
-    const auto tx0 = static_cast<uint64_t>(op.x0 >> tile_shift), tx1 = static_cast<uint64_t>((op.x1 - 1) >> tile_shift);
-    const auto ty0 = static_cast<uint64_t>(op.y0 >> tile_shift), ty1 = static_cast<uint64_t>((op.y1 - 1) >> tile_shift);
-    return tx0 | tx1 << 16 | ty0 << 32 | ty1 << 48;
-}
-constexpr uint64_t left_out = uint64_t{1} << 32;
-
 // Parts 0 .. parts - 1, counted by a difference array diff of parts + 1 values (diff[p] is
 // part p's count less part p - 1's): turned into first[p], where part p starts (first has
 // parts + 1 values, the last the total), and at, a copy of the starts to lay them out by,
@@ -57,32 +43,32 @@ void each_part(int32_t a, int32_t b, int32_t spare, Put &&put)
 
 } // namespace
 
-void replay_lists_of(const blend_replay &r, bool stamps, replay_tile_lists &l)
+void replay_lists_of(const blend_replay &r, const uint64_t *spans, const std::vector<int32_t> &fills, bool stamps,
+                     replay_tile_lists &l)
 {
     l.tiles_x = (r.width + replay_tile - 1) / replay_tile;
     l.tiles_y = (r.height + replay_tile - 1) / replay_tile;
-    l.diff.assign(static_cast<size_t>(l.tiles_y) + 2, 0); // one more for the left-out drawings
-    l.spans.resize(r.ops.size());
-    for (size_t i = 0; i < r.ops.size(); ++i) {
-        const blend_replay_op &op = r.ops[i];
-        const uint64_t span = op.fill || stamps ? span_of(op) : left_out;
-        l.spans[i] = span;
+    const size_t listed = stamps ? r.ops.size() : fills.size();
+    auto number = [&](size_t k) { return stamps ? k : static_cast<size_t>(fills[k]); };
+    l.diff.assign(static_cast<size_t>(l.tiles_y) + 1, 0);
+    for (size_t k = 0; k < listed; ++k) {
+        const uint64_t span = spans[number(k)];
         ++l.diff[span >> 32 & 0xFFFF];
         --l.diff[(span >> 48) + 1];
     }
-    l.diff.pop_back();
     starts_of(l.diff, l.row_first, l.row_at);
     l.row_items.resize(static_cast<size_t>(l.row_first.back()) + 1);
     const auto spare = static_cast<int32_t>(l.tiles_y);
     int32_t *at = l.row_at.data();
     uint64_t *items = l.row_items.data();
-    for (size_t i = 0; i < l.spans.size(); ++i) {
-        const uint64_t span = l.spans[i];
+    for (size_t k = 0; k < listed; ++k) {
+        const size_t i = number(k);
+        const uint64_t span = spans[i];
         const uint64_t item = i | (span & 0xFFFFFFFFu) << 32;
         each_part(static_cast<int32_t>(span >> 32 & 0xFFFF), static_cast<int32_t>(span >> 48), spare,
-                  [&](int32_t ty, bool listed) {
+                  [&](int32_t ty, bool listed_here) {
                       items[at[ty]] = item;
-                      at[ty] += listed;
+                      at[ty] += listed_here;
                   });
     }
 }

@@ -13,8 +13,6 @@
 
 struct replay_tile_lists {
     int32_t tiles_x = 0, tiles_y = 0;
-    // Each drawing's first and last tile column and row (replay_lists_of).
-    std::vector<uint64_t> spans;
     // Tile row ty's drawings are row_items[row_first[ty] .. row_first[ty + 1]), in order: the
     // drawing's number in r.ops, its first tile column (bits 32 ..) and its last (bits 48 ..).
     std::vector<int32_t> row_first, row_at;
@@ -25,9 +23,11 @@ struct replay_tile_lists {
     std::vector<int32_t> diff; // counts while they are taken
 };
 
-// Sorts r's drawings by tile row; stamps only when `stamps` (at the table's row 0 a stamp
-// leaves every byte as it is).
-void replay_lists_of(const blend_replay &r, bool stamps, replay_tile_lists &l);
+// Sorts r's drawings by tile row from their spans (one per drawing, replay_span_of): all of
+// them when `stamps`, else only the fills (at the table's row 0 a stamp leaves every byte as
+// it is), whose numbers are in `fills`.
+void replay_lists_of(const blend_replay &r, const uint64_t *spans, const std::vector<int32_t> &fills, bool stamps,
+                     replay_tile_lists &l);
 
 // Lays out the lists of tile row ty's tiles.
 void replay_lists_row(replay_tile_lists &l, int32_t ty);
