@@ -25,10 +25,9 @@ inline uint64_t replay_span_of(const blend_replay_op &op)
 
 // One tile's pixels, tile x tile, row after row.
 struct replay_tile_work {
-    // A tile row is two cache lines: the sixteen-pixel steps stay inside one.
-    alignas(64) uint32_t lo[replay_tile * replay_tile];    // the run from 0 in every colour byte
-    alignas(64) uint32_t hi[replay_tile * replay_tile];    // the run from 255
-    alignas(64) uint32_t start[replay_tile * replay_tile]; // the frame's bytes, then each known end value
+    alignas(32) uint32_t lo[replay_tile * replay_tile];    // the run from 0 in every colour byte
+    alignas(32) uint32_t hi[replay_tile * replay_tile];    // the run from 255
+    alignas(32) uint32_t start[replay_tile * replay_tile]; // the frame's bytes, then each known end value
     alignas(32) uint16_t from[replay_tile * replay_tile];  // the first entry of a pixel's run
     alignas(32) uint8_t count[replay_tile * replay_tile];  // the entries counted back from the last
     alignas(32) uint8_t open[replay_tile * replay_tile];   // 0xFF while the pixel's end value is not known

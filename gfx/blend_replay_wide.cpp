@@ -48,13 +48,10 @@ replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const ui
                     continue;
                 const __m512i s = op.fill ? _mm512_set1_epi32(static_cast<int32_t>(op.colour))
                                           : _mm512_maskz_loadu_epi32(sel, reinterpret_cast<const void *>(s_row + 64u * static_cast<uint32_t>(j)));
-                // Whole stores: the next entry's loads of the same pixels take their bytes
-                // straight from them, where a masked store makes them wait for it to land.
-                auto *lo = reinterpret_cast<__m512i *>(w.lo + y * tile + 16 * j);
-                auto *hi = reinterpret_cast<__m512i *>(w.hi + y * tile + 16 * j);
-                const __m512i dl = _mm512_load_si512(lo), dh = _mm512_load_si512(hi);
-                _mm512_store_si512(lo, _mm512_mask_mov_epi32(dl, sel, op.fill ? s : mix(dl, s)));
-                _mm512_store_si512(hi, _mm512_mask_mov_epi32(dh, sel, op.fill ? s : mix(dh, s)));
+                uint32_t *lo = w.lo + y * tile + 16 * j, *hi = w.hi + y * tile + 16 * j;
+                const __m512i dl = _mm512_loadu_si512(lo), dh = _mm512_loadu_si512(hi);
+                _mm512_mask_storeu_epi32(lo, sel, op.fill ? s : mix(dl, s));
+                _mm512_mask_storeu_epi32(hi, sel, op.fill ? s : mix(dh, s));
             }
         }
     }
