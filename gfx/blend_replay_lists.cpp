@@ -28,8 +28,8 @@ void starts_of(const std::vector<int32_t> &diff, std::vector<int32_t> &first, st
     first[parts] = at[parts] = start;
 }
 
-// put(part, item) for each part from a to b (b - a below 3 for most): always three calls,
-// those past b into the spare part `spare`, then a loop for the rest.
+// put(part, listed) for each part from a to b (b - a below 3 for most): always three calls,
+// those past b into the spare part `spare` with listed false, then a loop for the rest.
 template <typename Put>
 void each_part(int32_t a, int32_t b, int32_t spare, Put &&put)
 {
