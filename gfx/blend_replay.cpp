@@ -2,6 +2,7 @@
 // can still change it (see blend_replay.h for why that gives the same bytes).
 #include "gfx/blend_replay.h"
 
+#include "gfx/blend_replay_lists.h"
 #include "gfx/blend_replay_shares.h"
 #include "gfx/blend_replay_tile.h"
 #include "gfx/blit.h"
@@ -24,6 +25,7 @@ void blend_replay_stamp(blend_replay &r, int32_t x, int32_t y, int32_t w, int32_
     if (!blit_rect_clip(c, r.pic->width, r.pic->height, r.width, r.height))
         return;
     r.ops.push_back({c.x, c.y, c.x + c.w, c.y + c.h, c.sx, c.sy, 0, false});
+    r.spans.push_back(replay_span_of(r.ops.back()));
 }
 
 void blend_replay_fill(blend_replay &r, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t *rgb)
@@ -37,7 +39,16 @@ void blend_replay_fill(blend_replay &r, int32_t x1, int32_t y1, int32_t x2, int3
     if (x1 > x2 || y1 > y2)
         return;
     const uint32_t colour = (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
+    r.fills.push_back(static_cast<int32_t>(r.ops.size()));
     r.ops.push_back({x1, y1, x2 + 1, y2 + 1, 0, 0, colour, true});
+    r.spans.push_back(replay_span_of(r.ops.back()));
+}
+
+void blend_replay_clear(blend_replay &r)
+{
+    r.ops.clear();
+    r.spans.clear();
+    r.fills.clear();
 }
 
 bool blend_replay_skips(const alpha_table &table)
@@ -71,40 +82,6 @@ void draw_each(const blend_replay &r, uint32_t *frame)
 }
 
 constexpr int32_t tile = replay_tile;
-
-// The drawings sorted by the tiles they touch: tile t's are entries[first[t] .. first[t + 1]),
-// in their order.
-struct tile_lists {
-    int32_t tiles_x = 0, tiles_y = 0;
-    std::vector<int32_t> first, entries;
-    std::vector<int32_t> at; // where each tile's next entry goes while they are laid out
-};
-
-// The lists of r's drawings; stamps only when `stamps` (at the table's row 0 a stamp leaves
-// every byte as it is).
-void lists_of(const blend_replay &r, bool stamps, tile_lists &l)
-{
-    l.tiles_x = (r.width + tile - 1) / tile;
-    l.tiles_y = (r.height + tile - 1) / tile;
-    l.first.assign(static_cast<size_t>(l.tiles_x) * l.tiles_y + 1, 0);
-    auto each_tile = [&](const blend_replay_op &op, auto &&visit) {
-        for (int32_t ty = op.y0 / tile; ty <= (op.y1 - 1) / tile; ++ty)
-            for (int32_t tx = op.x0 / tile; tx <= (op.x1 - 1) / tile; ++tx)
-                visit(ty * l.tiles_x + tx);
-    };
-    for (const blend_replay_op &op : r.ops)
-        if (op.fill || stamps)
-            each_tile(op, [&](int32_t t) { ++l.first[static_cast<size_t>(t) + 1]; });
-    for (size_t t = 1; t < l.first.size(); ++t)
-        l.first[t] += l.first[t - 1];
-    l.entries.resize(static_cast<size_t>(l.first.back()));
-    l.at.assign(l.first.begin(), l.first.end() - 1);
-    for (size_t i = 0; i < r.ops.size(); ++i)
-        if (r.ops[i].fill || stamps)
-            each_tile(r.ops[i], [&](int32_t t) {
-                l.entries[static_cast<size_t>(l.at[static_cast<size_t>(t)]++)] = static_cast<int32_t>(i);
-            });
-}
 
 #define WIDE __attribute__((target("avx2"))) inline
 
@@ -161,6 +138,9 @@ WIDE void apply_row(const mixer &m, const blend_replay_op &op, const replay_sour
     }
 }
 
+// How many entries ahead count_back asks for a drawing's record.
+constexpr int32_t count_ahead = 8;
+
 // Counts back from the tile's last entry, for the open pixels: each counts the entries over
 // it up to keep, and its run starts at the entry where it reaches keep (at 0 when it has
 // fewer); a fill or a copying stamp fixes the pixel's bytes by itself and counts as keep at
@@ -179,11 +159,16 @@ __attribute__((target("avx2"))) int32_t count_back(const blend_replay &r, const 
         open_left += w.open[i] != 0;
         open_rows |= w.open[i] ? 1u << (i / tile) : 0u;
     }
-    w.rows.assign(static_cast<size_t>(n), 0);
+    // Every entry from the one returned on gets its rows below; those before it are not read.
+    w.rows.resize(static_cast<size_t>(n));
     const __m256i at32 = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                                           22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
     int32_t e = n - 1;
     for (; e >= 0 && open_left > 0; --e) {
+        // The entries are the drawings' numbers in order, their records spread over megabytes:
+        // the record a few entries on is asked for ahead.
+        if (e >= count_ahead)
+            __builtin_prefetch(&r.ops[static_cast<size_t>(entries[e - count_ahead])]);
         const blend_replay_op &op = r.ops[static_cast<size_t>(entries[e])];
         const replay_rect lr = replay_local(op, bx, by);
         const __m256i cols = _mm256_and_si256(_mm256_cmpgt_epi8(at32, _mm256_set1_epi8(static_cast<char>(lr.x0 - 1))),
@@ -202,11 +187,15 @@ __attribute__((target("avx2"))) int32_t count_back(const blend_replay &r, const 
             rows |= 1u << y;
             const __m256i after = fixes ? _mm256_blendv_epi8(before, k8, counted) : _mm256_sub_epi8(before, counted);
             _mm256_store_si256(c, after);
-            const __m256i full = _mm256_and_si256(counted, _mm256_cmpeq_epi8(after, k8));
+            const __m256i at_keep = _mm256_cmpeq_epi8(after, k8);
+            const __m256i full = _mm256_and_si256(counted, at_keep);
             const auto full_bits = static_cast<uint32_t>(_mm256_movemask_epi8(full));
             if (!full_bits)
                 continue;
             open_left -= std::popcount(full_bits);
+            // A row whose pixels have all counted up to keep needs no look from earlier entries.
+            if (_mm256_movemask_epi8(at_keep) == -1)
+                open_rows &= ~(1u << y);
             auto *f = reinterpret_cast<__m256i *>(w.from + y * tile);
             const __m256i full_lo = _mm256_cvtepi8_epi16(_mm256_castsi256_si128(full));
             const __m256i full_hi = _mm256_cvtepi8_epi16(_mm256_extracti128_si256(full, 1));
@@ -283,18 +272,35 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
     const bool copy = row >= 127;
     const uint16_t of_old = copy || row == 0 ? 0 : blend_replay_multiplier(127 - row);
     const mixer m{copy, _mm256_set1_epi16(static_cast<int16_t>(of_old))};
+    // The spans and fills recorded with the drawings, or worked out here for a list that was
+    // changed another way.
+    thread_local std::vector<uint64_t> spans_here;
+    thread_local std::vector<int32_t> fills_here;
+    const bool recorded = r.spans.size() == r.ops.size();
+    if (!recorded) {
+        spans_here.resize(r.ops.size());
+        fills_here.clear();
+        for (size_t i = 0; i < r.ops.size(); ++i) {
+            spans_here[i] = replay_span_of(r.ops[i]);
+            if (r.ops[i].fill)
+                fills_here.push_back(static_cast<int32_t>(i));
+        }
+    }
+    const uint64_t *spans = recorded ? r.spans.data() : spans_here.data();
+    const std::vector<int32_t> &fills = recorded ? r.fills : fills_here;
     // A stamp keeps a pixel's A byte and a fill sets it to 0, so a pixel ends with A 0 where
     // any fill covers it, whatever its runs start from. Set so first, the runs carry it.
-    for (const blend_replay_op &op : r.ops)
-        if (op.fill)
-            for (int32_t y = op.y0; y < op.y1; ++y)
-                for (uint32_t *p = frame + static_cast<int64_t>(y) * r.width + op.x0, *end = p + (op.x1 - op.x0); p < end; ++p)
-                    *p &= 0x00FFFFFFu;
+    for (const int32_t fill : fills) {
+        const blend_replay_op &op = r.ops[static_cast<size_t>(fill)];
+        for (int32_t y = op.y0; y < op.y1; ++y)
+            for (uint32_t *p = frame + static_cast<int64_t>(y) * r.width + op.x0, *end = p + (op.x1 - op.x0); p < end; ++p)
+                *p &= 0x00FFFFFFu;
+    }
     // Kept from frame to frame: a frame's lists run to megabytes.
-    thread_local tile_lists lists;
+    thread_local replay_tile_lists lists;
     thread_local std::unique_ptr<replay_tile_work> w = std::make_unique<replay_tile_work>();
     thread_local std::vector<uint32_t> frame_bytes(tile * tile);
-    lists_of(r, row != 0, lists);
+    replay_lists_of(r, spans, fills, row != 0, lists);
     const bool sixteen = vector_lanes::avx512_lanes();
     // Each source pixel is read by the runs of many stamps: its part of their bytes is worked
     // out once. At row 0 no stamp is in the lists, and without a picture none was recorded.
@@ -302,11 +308,11 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
         row != 0 && r.pic && r.pic->pixels ? blend_replay_shares(reinterpret_cast<const uint32_t *>(r.pic->pixels),
                                        static_cast<size_t>(r.pic->width) * static_cast<size_t>(r.pic->height), row)
                  : nullptr;
-    for (int32_t ty = 0; ty < lists.tiles_y; ++ty)
+    for (int32_t ty = 0; ty < lists.tiles_y; ++ty) {
+        replay_lists_row(lists, ty);
         for (int32_t tx = 0; tx < lists.tiles_x; ++tx) {
-            const size_t t = static_cast<size_t>(ty) * lists.tiles_x + tx;
-            const int32_t *entries = lists.entries.data() + lists.first[t];
-            const int32_t n = lists.first[t + 1] - lists.first[t];
+            const int32_t *entries = lists.entries.data() + lists.first[static_cast<size_t>(tx)];
+            const int32_t n = lists.first[static_cast<size_t>(tx) + 1] - lists.first[static_cast<size_t>(tx)];
             if (n == 0)
                 continue;
             const int32_t bx = tx * tile, by = ty * tile;
@@ -335,6 +341,7 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
             for (int32_t y = 0; y < bh; ++y)
                 std::memcpy(frame + static_cast<int64_t>(by + y) * r.width + bx, w->start + y * tile, bw * 4u);
         }
+    }
 }
 
 #undef WIDE

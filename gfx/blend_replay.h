@@ -40,7 +40,16 @@ struct blend_replay {
     const picture *pic = nullptr;
     uint8_t alpha = 0;
     std::vector<blend_replay_op> ops;
+    // Kept by blend_replay_stamp and blend_replay_fill beside ops, so that the draw need not
+    // read the records again to sort them: each one's first and last tile column and row
+    // (blend_replay_tile.h), and the numbers of the fills. Where their sizes do not match ops
+    // (ops changed another way) the draw works them out from ops.
+    std::vector<uint64_t> spans;
+    std::vector<int32_t> fills;
 };
+
+// Empties the list of drawings, to record a new one.
+void blend_replay_clear(blend_replay &r);
 
 // Records img_draw_alpha(frame, x, y, w, h, pic, sx, sy, 0, 0, alpha), clipped as it clips
 // (blit_rect_clip); a stamp with nothing left after clipping is not recorded.

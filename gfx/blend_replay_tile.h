@@ -9,7 +9,19 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int32_t replay_tile = 32;
+constexpr int32_t replay_tile_shift = 5;
+constexpr int32_t replay_tile = 1 << replay_tile_shift;
+
+// A drawing's first and last tile column and row, 16 bits each from the lowest: the op of a
+// recorded drawing, whose corners lie inside the frame.
+inline uint64_t replay_span_of(const blend_replay_op &op)
+{
+    const auto tx0 = static_cast<uint64_t>(op.x0 >> replay_tile_shift);
+    const auto tx1 = static_cast<uint64_t>((op.x1 - 1) >> replay_tile_shift);
+    const auto ty0 = static_cast<uint64_t>(op.y0 >> replay_tile_shift);
+    const auto ty1 = static_cast<uint64_t>((op.y1 - 1) >> replay_tile_shift);
+    return tx0 | tx1 << 16 | ty0 << 32 | ty1 << 48;
+}
 
 // One tile's pixels, tile x tile, row after row.
 struct replay_tile_work {

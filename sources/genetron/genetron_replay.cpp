@@ -43,7 +43,7 @@ void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, st
 {
     // Kept from frame to frame, so that the list's memory is not asked for anew each time.
     thread_local blend_replay r;
-    r.ops.clear();
+    blend_replay_clear(r);
     r.width = f.width;
     r.height = f.height;
     r.pic = f.q;

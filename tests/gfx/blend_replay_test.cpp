@@ -139,7 +139,7 @@ TEST_F(BlendReplay, StampsOverEveryOldAndSourceByteGiveTheBytesOfDrawingEachInTu
 // Stamps of every size from 1 to 64 pixels all over a frame that is no whole number of tiles,
 // partly off its edges, with fills between them, from a frame of random bytes: few of them
 // (each pixel under a handful, all of which count) and many (pixels under hundreds), pixels
-// under a fill that later stamps blend over.
+// under a fill that later stamps blend over; at alpha 2 only the fills change the frame.
 TEST_F(BlendReplay, ScatteredStampsAndFillsGiveTheBytesOfDrawingEachInTurn)
 {
     constexpr int32_t W = 100, H = 70;
@@ -149,7 +149,7 @@ TEST_F(BlendReplay, ScatteredStampsAndFillsGiveTheBytesOfDrawingEachInTurn)
     const replay_picture pic(W, H, [](int32_t x, int32_t y) { return mix_bits(uint32_t(x * 7 + y * 1000)) & 0xFFFFFF; });
     for (const vector_lanes::lanes lanes : replay_lanes)
     for (const int drawings : {40, 3000})
-    for (const uint8_t alpha : {128, 255, 60}) {
+    for (const uint8_t alpha : {128, 255, 60, 2}) {
         vector_lanes::set_widest_lanes(lanes);
         replay_case c(W, H, &pic.pic, alpha, start);
         uint32_t seed = alpha;
@@ -162,6 +162,40 @@ TEST_F(BlendReplay, ScatteredStampsAndFillsGiveTheBytesOfDrawingEachInTurn)
                 c.stamp(next(W + 40) - 20, next(H + 40) - 20, size, size, next(W), next(H));
         }
         c.check(drawings < 100 ? "a few scattered" : "many scattered");
+    }
+}
+
+// The draw sorts the drawings by the tiles and fills kept as they were recorded: a list whose
+// drawings were changed without the recording calls (a fill added straight to its ops) has
+// them worked out anew, and a list emptied by blend_replay_clear keeps nothing of the drawings
+// before (its earlier fills would take the A bytes under the new stamps).
+TEST_F(BlendReplay, ListsChangedBesideTheRecordingGiveTheBytesOfDrawingEachInTurn)
+{
+    constexpr int32_t W = 100, H = 70;
+    std::vector<uint32_t> start(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = mix_bits(static_cast<uint32_t>(i) + 3) | 0x80000000u;
+    const replay_picture pic(W, H, [](int32_t x, int32_t y) { return mix_bits(uint32_t(x * 3 + y * 500)) & 0xFFFFFF; });
+    for (const vector_lanes::lanes lanes : replay_lanes)
+    for (const bool added : {true, false}) {
+        vector_lanes::set_widest_lanes(lanes);
+        replay_case c(W, H, &pic.pic, 128, start);
+        if (!added) { // a list of fills, emptied before the drawings that count
+            const uint8_t grey[3] = {9, 9, 9};
+            for (int i = 0; i < 50; ++i)
+                blend_replay_fill(c.r, i, 0, i + 30, H - 1, grey);
+            blend_replay_clear(c.r);
+        }
+        for (int i = 0; i < 600; ++i)
+            c.stamp(i * 7 % W - 10, i * 11 % H - 10, 20 + i % 30, 20 + i % 30, i * 13 % W, i * 5 % H);
+        if (added) {
+            c.r.ops.push_back({10, 20, 61, 45, 0, 0, 0x00ABCDEFu, true});
+            const uint8_t rgb[3] = {0xAB, 0xCD, 0xEF};
+            draw_rect_fill(c.expected.data(), 10, 20, 60, 44, rgb);
+            for (int i = 0; i < 100; ++i)
+                c.stamp(i * 3 % W - 5, i * 7 % H - 5, 25, 25, i * 13 % W, i * 5 % H);
+        }
+        c.check(added ? "a fill added to the ops" : "a cleared list");
     }
 }
 

@@ -1,0 +1,95 @@
+// The blend replay's drawings sorted by tile row, then by tile one row at a time.
+//
+// Most drawings touch one to three tile rows and columns, a number that changes from one to
+// the next: loops over them mispredict their end at nearly every drawing. Counts therefore
+// go into difference arrays, and entries are laid out by a fixed three steps, the steps past
+// a drawing's last tile writing to a spare slot that never advances.
+#include "gfx/blend_replay_lists.h"
+
+#include "gfx/blend_replay_tile.h"
+
+namespace {
+
+// Parts 0 .. parts - 1, counted by a difference array diff of parts + 1 values (diff[p] is
+// part p's count less part p - 1's): turned into first[p], where part p starts (first has
+// parts + 1 values, the last the total), and at, a copy of the starts to lay them out by,
+// with one more value: the spare slot past the total.
+void starts_of(const std::vector<int32_t> &diff, std::vector<int32_t> &first, std::vector<int32_t> &at)
+{
+    const size_t parts = diff.size() - 1;
+    first.resize(parts + 1);
+    at.resize(parts + 1);
+    int32_t count = 0, start = 0;
+    for (size_t p = 0; p < parts; ++p) {
+        count += diff[p];
+        first[p] = at[p] = start;
+        start += count;
+    }
+    first[parts] = at[parts] = start;
+}
+
+// put(part, listed) for each part from a to b (b - a below 3 for most): always three calls,
+// those past b into the spare part `spare` with listed false, then a loop for the rest.
+template <typename Put>
+void each_part(int32_t a, int32_t b, int32_t spare, Put &&put)
+{
+    for (int32_t k = 0; k < 3; ++k) {
+        const int32_t p = a + k;
+        put(p <= b ? p : spare, p <= b);
+    }
+    for (int32_t p = a + 3; p <= b; ++p)
+        put(p, true);
+}
+
+} // namespace
+
+void replay_lists_of(const blend_replay &r, const uint64_t *spans, const std::vector<int32_t> &fills, bool stamps,
+                     replay_tile_lists &l)
+{
+    l.tiles_x = (r.width + replay_tile - 1) / replay_tile;
+    l.tiles_y = (r.height + replay_tile - 1) / replay_tile;
+    const size_t listed = stamps ? r.ops.size() : fills.size();
+    auto number = [&](size_t k) { return stamps ? k : static_cast<size_t>(fills[k]); };
+    l.diff.assign(static_cast<size_t>(l.tiles_y) + 1, 0);
+    for (size_t k = 0; k < listed; ++k) {
+        const uint64_t span = spans[number(k)];
+        ++l.diff[span >> 32 & 0xFFFF];
+        --l.diff[(span >> 48) + 1];
+    }
+    starts_of(l.diff, l.row_first, l.row_at);
+    l.row_items.resize(static_cast<size_t>(l.row_first.back()) + 1);
+    const auto spare = static_cast<int32_t>(l.tiles_y);
+    int32_t *at = l.row_at.data();
+    uint64_t *items = l.row_items.data();
+    for (size_t k = 0; k < listed; ++k) {
+        const size_t i = number(k);
+        const uint64_t span = spans[i];
+        const uint64_t item = i | (span & 0xFFFFFFFFu) << 32;
+        each_part(static_cast<int32_t>(span >> 32 & 0xFFFF), static_cast<int32_t>(span >> 48), spare,
+                  [&](int32_t ty, bool listed_here) {
+                      items[at[ty]] = item;
+                      at[ty] += listed_here;
+                  });
+    }
+}
+
+void replay_lists_row(replay_tile_lists &l, int32_t ty)
+{
+    const uint64_t *items = l.row_items.data() + l.row_first[static_cast<size_t>(ty)];
+    const uint64_t *end = l.row_items.data() + l.row_first[static_cast<size_t>(ty) + 1];
+    l.diff.assign(static_cast<size_t>(l.tiles_x) + 1, 0);
+    for (const uint64_t *item = items; item < end; ++item) {
+        ++l.diff[*item >> 32 & 0xFFFF];
+        --l.diff[(*item >> 48) + 1];
+    }
+    starts_of(l.diff, l.first, l.at);
+    l.entries.resize(static_cast<size_t>(l.first.back()) + 1);
+    const auto spare = static_cast<int32_t>(l.tiles_x);
+    int32_t *at = l.at.data(), *entries = l.entries.data();
+    for (const uint64_t *item = items; item < end; ++item)
+        each_part(static_cast<int32_t>(*item >> 32 & 0xFFFF), static_cast<int32_t>(*item >> 48), spare,
+                  [&](int32_t tx, bool listed) {
+                      entries[at[tx]] = static_cast<int32_t>(*item & 0xFFFFFFFFu);
+                      at[tx] += listed;
+                  });
+}
