@@ -1,0 +1,219 @@
+// Type 6 of the mk-schm render: the grid of pulsing tiles.
+//
+// A grid may hold a tile for every frame pixel, so the per-tile work is kept small: the
+// pulse takes the quick sine (mkschm_pulse.h), and a tile of at most small_side pixels a
+// side is sampled straight into the frame, through the resampler's own steps and weights,
+// rather than scaled into the work frame and copied. Larger tiles take that way still.
+#include "sources/mkschm/mkschm_grid.h"
+
+#include "core/frames.h"
+#include "gfx/blit.h"
+#include "gfx/picture.h"
+#include "gfx/resample.h"
+#include "sources/mkschm/mkschm_pulse.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// The tile grid's pulse at most: twice a cell, the panel's largest "spd".
+constexpr int32_t tile_pulse_max = 512;
+
+// Tiles up to this many pixels a side are drawn straight into the frame.
+constexpr int32_t small_side = 16;
+constexpr int32_t small_steps = small_side * (small_side + 1) / 2;
+
+int32_t half(int32_t a)
+{
+    return a / 2;
+}
+
+// The side of a tile on screen for a cell side and a pulse, at most the frame's side.
+int32_t tile_side(int32_t cell, int32_t pulse, int32_t frame_side)
+{
+    return std::min(((cell * pulse) >> 8) + 1, frame_side);
+}
+
+// How resample_bilinear32 walks a source side of n pixels for every output size s up to
+// small_side: entries s (s - 1) / 2 .. s (s + 1) / 2 - 1 hold each output pixel's source
+// pixel and the sixteenth of the way to the next one (16.16 steps of (n - 1) 65536 / s).
+struct side_steps {
+    int32_t pixel[small_steps];
+    uint8_t sixteenth[small_steps];
+};
+
+void side_steps_fill(side_steps &steps, int32_t n)
+{
+    for (int32_t s = 1; s <= small_side; ++s) {
+        const int64_t step = (static_cast<int64_t>(n - 1) * 65536) / s;
+        int64_t f = 0;
+        for (int32_t k = 0, e = s * (s - 1) / 2; k < s; ++k, ++e, f += step) {
+            steps.pixel[e] = static_cast<int32_t>(f >> 16);
+            steps.sixteenth[e] = static_cast<uint8_t>((f >> 12) & 15);
+        }
+    }
+}
+
+// The resampler's weighted sum of bytes 0 and 2 of four pixels (weights w).
+inline uint32_t mix_bytes02(uint32_t a, uint32_t b, uint32_t c, uint32_t d, const uint8_t *w)
+{
+    constexpr uint32_t lanes = 0x00FF00FFu;
+    return ((a & lanes) * w[0] + (b & lanes) * w[1] + (c & lanes) * w[2] + (d & lanes) * w[3]) >> 8;
+}
+
+// One resampled pixel: the 2 x 2 block at p (its right and lower neighbours right and down
+// pixels on) under weights w; A is 255.
+inline uint32_t bilinear_pixel(const uint32_t *p, ptrdiff_t right, ptrdiff_t down, const uint8_t *w)
+{
+    return 0xFF000000u | (mix_bytes02(p[0], p[right], p[down], p[down + right], w) & 0x00FF00FFu) |
+           ((mix_bytes02(p[0] >> 8, p[right] >> 8, p[down] >> 8, p[down + right] >> 8, w) & 0xFFu) << 8);
+}
+
+// The tiles' source: tw x th pixels each, rows stride pixels apart, sampled as
+// resample_bilinear32 samples them.
+struct tile_sampling {
+    int32_t tw, th, stride;
+    ptrdiff_t right, down; // the neighbours a sample mixes in (0 for a side of one pixel)
+    side_steps across, along;
+};
+
+// A tile of at most small_side pixels a side, dw x dh, drawn at (x, y) into the fw x fh
+// frame exactly as resample_bilinear32 into a dw x dh picture and img_blit of that draw it.
+void draw_small_tile(uint32_t *frame, int32_t fw, int32_t fh, const uint32_t *tile, const tile_sampling &s,
+                     int32_t dw, int32_t dh, int32_t x, int32_t y)
+{
+    const int32_t u0 = std::max(0, -x), u1 = std::min(dw, fw - x);
+    const int32_t v0 = std::max(0, -y), v1 = std::min(dh, fh - y);
+    if (u0 >= u1 || v0 >= v1)
+        return;
+    uint32_t *out = frame + static_cast<ptrdiff_t>(y + v0) * fw + x;
+    if (s.tw == 1 && s.th == 1) {
+        // A one-pixel tile scales to one colour.
+        const uint32_t colour = bilinear_pixel(tile, 0, 0, bilinear_weights);
+        for (int32_t v = v0; v < v1; ++v, out += fw)
+            std::fill(out + u0, out + u1, colour);
+        return;
+    }
+    const int32_t *columns = s.across.pixel + dw * (dw - 1) / 2;
+    const uint8_t *column_parts = s.across.sixteenth + dw * (dw - 1) / 2;
+    const int32_t *rows = s.along.pixel + dh * (dh - 1) / 2;
+    const uint8_t *row_parts = s.along.sixteenth + dh * (dh - 1) / 2;
+    for (int32_t v = v0; v < v1; ++v, out += fw) {
+        const uint32_t *row = tile + static_cast<ptrdiff_t>(rows[v]) * s.stride;
+        const uint8_t *weights = bilinear_weights + row_parts[v] * 64;
+        for (int32_t u = u0; u < u1; ++u)
+            out[u] = bilinear_pixel(row + columns[u], s.right, s.down, weights + column_parts[u] * 4);
+    }
+}
+
+// A tile as the work frame last held it.
+struct scaled_tile {
+    const uint32_t *tile;
+    int32_t dw, dh;
+    bool in_frame_only; // drawn straight into the frame, not scaled in the work frame
+};
+
+// The tiles whose pixels the work frame would keep at the end, had every tile been scaled
+// there in turn: each tile writes the first dw x dh pixels, so pixel p keeps the last tile
+// larger than p. Those are the tiles larger than every later one; they stand here in order,
+// each strictly smaller than the one before, at most one per pulse.
+struct work_keepers {
+    scaled_tile tiles[tile_pulse_max + 1];
+    int32_t count = 0;
+
+    void add(const scaled_tile &t)
+    {
+        const int32_t size = t.dw * t.dh;
+        while (count > 0 && tiles[count - 1].dw * tiles[count - 1].dh <= size)
+            --count;
+        tiles[count++] = t;
+    }
+};
+
+// The pixels of the work frame that the tiles drawn straight into the frame would have left
+// there: keeper k alone holds pixels from the size of keeper k + 1 to its own size, which no
+// later tile writes; a keeper that was scaled in the work frame holds them already.
+void work_restore(uint32_t *work, const work_keepers &keepers, const tile_sampling &s)
+{
+    uint32_t scaled[small_side * small_side];
+    for (int32_t k = 0; k < keepers.count; ++k) {
+        const scaled_tile &t = keepers.tiles[k];
+        if (!t.in_frame_only)
+            continue;
+        const int32_t from = k + 1 < keepers.count ? keepers.tiles[k + 1].dw * keepers.tiles[k + 1].dh : 0;
+        resample_bilinear32(scaled, t.dw, t.dh, t.tile, s.tw, s.th, s.stride);
+        std::memcpy(work + from, scaled + from, static_cast<size_t>(t.dw * t.dh - from) * sizeof(uint32_t));
+    }
+}
+
+} // namespace
+
+void mkscheme_tile_grid(const mkscheme_state &st, uint32_t *frame, uint32_t *work, const picture &d, int32_t now)
+{
+    const int32_t fw = render_size.width, fh = render_size.height;
+    if (!work || st.v2 <= 0 || st.v3 <= 0)
+        return;
+    // At most one cell per frame pixel.
+    const int32_t columns = std::min(st.v2, fw), rows = std::min(st.v3, fh);
+    const int32_t cw = fw / columns, ch = fh / rows;
+    tile_sampling s;
+    s.tw = d.width / columns;
+    s.th = d.height / rows;
+    if (s.tw < 1 || s.th < 1)
+        return;
+    s.stride = d.width;
+    s.right = s.tw > 1 ? 1 : 0;
+    s.down = s.th > 1 ? s.stride : 0;
+    side_steps_fill(s.across, s.tw);
+    side_steps_fill(s.along, s.th);
+
+    const int32_t period = st.v6 == 0 ? 1 : st.v6;
+    const int32_t amp = half(std::clamp(st.v1, 0, tile_pulse_max));
+    const int64_t phase = now % period;
+    // A pulse of 0 gives one-pixel tiles; when the largest pulse does too, no sine matters.
+    const bool pulsing = tile_side(cw, 2 * amp, fw) > 1 || tile_side(ch, 2 * amp, fh) > 1;
+    const auto *pixels = reinterpret_cast<const uint32_t *>(d.pixels);
+    work_keepers keepers;
+    // The pulses of a run of tiles of a row are taken together, then the tiles drawn.
+    constexpr int32_t run = 256;
+    double phases[run];
+    int32_t pulses[run] = {};
+    for (int32_t j = 0; j < rows; ++j)
+        for (int32_t i0 = 0; i0 < columns; i0 += run) {
+            const int32_t count = std::min(run, columns - i0);
+            if (pulsing) {
+                for (int32_t n = 0; n < count; ++n) {
+                    const int64_t k = static_cast<int64_t>(i0 + n) * j * st.v7;
+                    phases[n] = static_cast<double>(static_cast<float>(phase + k)) * 6.283185306 / period +
+                                static_cast<double>(k);
+                }
+                mkscheme_tile_pulses(phases, count, amp, pulses);
+            }
+            for (int32_t n = 0; n < count; ++n) {
+                const int32_t i = i0 + n, m = pulses[n];
+                // A tile never exceeds the frame, so it always fits the work frame.
+                const int32_t dw = tile_side(cw, m, fw), dh = tile_side(ch, m, fh);
+                const int32_t x = i * cw - (dw >> 1) + half(cw), y = j * ch - (dh >> 1) + half(ch);
+                const uint32_t *tile = pixels +
+                                       static_cast<size_t>(j) * static_cast<size_t>(s.th) * static_cast<size_t>(s.stride) +
+                                       static_cast<size_t>(i) * static_cast<size_t>(s.tw);
+                const bool small = dw <= small_side && dh <= small_side;
+                if (small) {
+                    draw_small_tile(frame, fw, fh, tile, s, dw, dh, x, y);
+                } else {
+                    resample_bilinear32(work, dw, dh, tile, s.tw, s.th, s.stride);
+                    picture scaled{};
+                    scaled.type = 2;
+                    scaled.width = dw;
+                    scaled.height = dh;
+                    scaled.pixels = reinterpret_cast<uint8_t *>(work);
+                    img_blit(frame, x, y, -1, -1, &scaled, 0, 0);
+                }
+                keepers.add({tile, dw, dh, small});
+            }
+        }
+    work_restore(work, keepers, s);
+}
