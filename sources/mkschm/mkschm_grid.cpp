@@ -109,44 +109,95 @@ void draw_small_tile(uint32_t *frame, int32_t fw, int32_t fh, const uint32_t *ti
     }
 }
 
-// A tile as the work frame last held it.
-struct scaled_tile {
-    const uint32_t *tile;
+// A tile's shape on screen for one pulse: its size, and its corner from the cell's corner
+// (centred on the cell's centre).
+struct tile_shape {
     int32_t dw, dh;
-    bool in_frame_only; // drawn straight into the frame, not scaled in the work frame
+    int32_t dx, dy;
+    bool small;
 };
 
-// The tiles whose pixels the work frame would keep at the end, had every tile been scaled
-// there in turn: each tile writes the first dw x dh pixels, so pixel p keeps the last tile
-// larger than p. Those are the tiles larger than every later one; they stand here in order,
-// each strictly smaller than the one before, at most one per pulse.
-struct work_keepers {
-    scaled_tile tiles[tile_pulse_max + 1];
-    int32_t count = 0;
+// The grid as the render lays it out.
+struct tile_grid {
+    uint32_t *frame;
+    int32_t fw, fh;
+    int32_t columns, rows, cw, ch;
+    const uint32_t *pixels;
+    tile_sampling s;
+    tile_shape shapes[tile_pulse_max + 1]; // by pulse, 0 .. the largest
+    int32_t last_tile[tile_pulse_max + 1]; // by pulse: the last tile drawn with it (j columns + i), or -1
 
-    void add(const scaled_tile &t)
+    const uint32_t *tile(int32_t cell) const
     {
-        const int32_t size = t.dw * t.dh;
-        while (count > 0 && tiles[count - 1].dw * tiles[count - 1].dh <= size)
-            --count;
-        tiles[count++] = t;
+        const int32_t j = cell / columns, i = cell % columns;
+        return pixels + static_cast<size_t>(j) * static_cast<size_t>(s.th) * static_cast<size_t>(s.stride) +
+               static_cast<size_t>(i) * static_cast<size_t>(s.tw);
     }
 };
 
-// The pixels of the work frame that the tiles drawn straight into the frame would have left
-// there: keeper k alone holds pixels from the size of keeper k + 1 to its own size, which no
-// later tile writes; a keeper that was scaled in the work frame holds them already.
-void work_restore(uint32_t *work, const work_keepers &keepers, const tile_sampling &s)
+// A run of count tiles of row j from column i0 on, of pulses m, drawn one after another.
+void draw_run(tile_grid &g, uint32_t *work, int32_t j, int32_t i0, int32_t count, const int32_t *m)
+{
+    const tile_sampling &s = g.s;
+    const int32_t cell0 = j * g.columns + i0;
+    const uint32_t *tile = g.tile(cell0);
+    const int32_t y0 = j * g.ch;
+    for (int32_t n = 0; n < count; ++n, tile += s.tw) {
+        const tile_shape &shape = g.shapes[m[n]];
+        const int32_t x = (i0 + n) * g.cw + shape.dx, y = y0 + shape.dy;
+        g.last_tile[m[n]] = cell0 + n;
+        if (shape.small) {
+            draw_small_tile(g.frame, g.fw, g.fh, tile, s, shape.dw, shape.dh, x, y);
+            continue;
+        }
+        // A tile never exceeds the frame, so it always fits the work frame.
+        resample_bilinear32(work, shape.dw, shape.dh, tile, s.tw, s.th, s.stride);
+        picture scaled{};
+        scaled.type = 2;
+        scaled.width = shape.dw;
+        scaled.height = shape.dh;
+        scaled.pixels = reinterpret_cast<uint8_t *>(work);
+        img_blit(g.frame, x, y, -1, -1, &scaled, 0, 0);
+    }
+}
+
+// The work frame as it would be had every tile been scaled there in turn. Each tile writes
+// its first dw x dh pixels, so pixel p keeps the last tile larger than p: the tiles larger
+// than every later one (keepers, each strictly smaller and later than the one before)
+// hold the work frame from the next keeper's size to their own. Tiles drawn straight into
+// the frame have theirs written here; a keeper scaled in the work frame holds them already.
+void work_restore(const tile_grid &g, uint32_t *work, int32_t largest_pulse)
 {
     uint32_t scaled[small_side * small_side];
-    for (int32_t k = 0; k < keepers.count; ++k) {
-        const scaled_tile &t = keepers.tiles[k];
-        if (!t.in_frame_only)
-            continue;
-        const int32_t from = k + 1 < keepers.count ? keepers.tiles[k + 1].dw * keepers.tiles[k + 1].dh : 0;
-        resample_bilinear32(scaled, t.dw, t.dh, t.tile, s.tw, s.th, s.stride);
-        std::memcpy(work + from, scaled + from, static_cast<size_t>(t.dw * t.dh - from) * sizeof(uint32_t));
+    int32_t later = -1; // the latest tile of the larger sizes
+    int32_t keeper = -1, keeper_size = 0;
+    const auto finish = [&](int32_t until) {
+        if (keeper < 0)
+            return;
+        const tile_shape &shape = g.shapes[keeper];
+        if (shape.small) {
+            resample_bilinear32(scaled, shape.dw, shape.dh, g.tile(g.last_tile[keeper]), g.s.tw, g.s.th, g.s.stride);
+            std::memcpy(work + until, scaled + until, static_cast<size_t>(keeper_size - until) * sizeof(uint32_t));
+        }
+    };
+    // The pulses from the largest down (sizes grow with the pulse), those of one size taken
+    // as one: its last tile is the latest of theirs.
+    for (int32_t p = largest_pulse; p >= 0;) {
+        const int32_t size = g.shapes[p].dw * g.shapes[p].dh;
+        int32_t last = -1, pulse = -1;
+        for (; p >= 0 && g.shapes[p].dw * g.shapes[p].dh == size; --p)
+            if (g.last_tile[p] > last) {
+                last = g.last_tile[p];
+                pulse = p;
+            }
+        if (last > later) {
+            finish(size);
+            keeper = pulse;
+            keeper_size = size;
+            later = last;
+        }
     }
+    finish(0);
 }
 
 } // namespace
@@ -156,12 +207,18 @@ void mkscheme_tile_grid(const mkscheme_state &st, uint32_t *frame, uint32_t *wor
     const int32_t fw = render_size.width, fh = render_size.height;
     if (!work || st.v2 <= 0 || st.v3 <= 0)
         return;
+    tile_grid g;
+    g.frame = frame;
+    g.fw = fw;
+    g.fh = fh;
     // At most one cell per frame pixel.
-    const int32_t columns = std::min(st.v2, fw), rows = std::min(st.v3, fh);
-    const int32_t cw = fw / columns, ch = fh / rows;
-    tile_sampling s;
-    s.tw = d.width / columns;
-    s.th = d.height / rows;
+    g.columns = std::min(st.v2, fw);
+    g.rows = std::min(st.v3, fh);
+    g.cw = fw / g.columns;
+    g.ch = fh / g.rows;
+    tile_sampling &s = g.s;
+    s.tw = d.width / g.columns;
+    s.th = d.height / g.rows;
     if (s.tw < 1 || s.th < 1)
         return;
     s.stride = d.width;
@@ -169,21 +226,31 @@ void mkscheme_tile_grid(const mkscheme_state &st, uint32_t *frame, uint32_t *wor
     s.down = s.th > 1 ? s.stride : 0;
     side_steps_fill(s.across, s.tw);
     side_steps_fill(s.along, s.th);
+    g.pixels = reinterpret_cast<const uint32_t *>(d.pixels);
 
     const int32_t period = st.v6 == 0 ? 1 : st.v6;
     const int32_t amp = half(std::clamp(st.v1, 0, tile_pulse_max));
     const int64_t phase = now % period;
+    // The pulse runs from 0 to 2 amp.
+    for (int32_t m = 0; m <= 2 * amp; ++m) {
+        tile_shape &shape = g.shapes[m];
+        shape.dw = tile_side(g.cw, m, fw);
+        shape.dh = tile_side(g.ch, m, fh);
+        shape.dx = half(g.cw) - (shape.dw >> 1);
+        shape.dy = half(g.ch) - (shape.dh >> 1);
+        shape.small = shape.dw <= small_side && shape.dh <= small_side;
+        g.last_tile[m] = -1;
+    }
     // A pulse of 0 gives one-pixel tiles; when the largest pulse does too, no sine matters.
-    const bool pulsing = tile_side(cw, 2 * amp, fw) > 1 || tile_side(ch, 2 * amp, fh) > 1;
-    const auto *pixels = reinterpret_cast<const uint32_t *>(d.pixels);
-    work_keepers keepers;
+    const bool pulsing = g.shapes[2 * amp].dw > 1 || g.shapes[2 * amp].dh > 1;
+
     // The pulses of a run of tiles of a row are taken together, then the tiles drawn.
     constexpr int32_t run = 256;
     double phases[run];
     int32_t pulses[run] = {};
-    for (int32_t j = 0; j < rows; ++j)
-        for (int32_t i0 = 0; i0 < columns; i0 += run) {
-            const int32_t count = std::min(run, columns - i0);
+    for (int32_t j = 0; j < g.rows; ++j)
+        for (int32_t i0 = 0; i0 < g.columns; i0 += run) {
+            const int32_t count = std::min(run, g.columns - i0);
             if (pulsing) {
                 for (int32_t n = 0; n < count; ++n) {
                     const int64_t k = static_cast<int64_t>(i0 + n) * j * st.v7;
@@ -192,28 +259,7 @@ void mkscheme_tile_grid(const mkscheme_state &st, uint32_t *frame, uint32_t *wor
                 }
                 mkscheme_tile_pulses(phases, count, amp, pulses);
             }
-            for (int32_t n = 0; n < count; ++n) {
-                const int32_t i = i0 + n, m = pulses[n];
-                // A tile never exceeds the frame, so it always fits the work frame.
-                const int32_t dw = tile_side(cw, m, fw), dh = tile_side(ch, m, fh);
-                const int32_t x = i * cw - (dw >> 1) + half(cw), y = j * ch - (dh >> 1) + half(ch);
-                const uint32_t *tile = pixels +
-                                       static_cast<size_t>(j) * static_cast<size_t>(s.th) * static_cast<size_t>(s.stride) +
-                                       static_cast<size_t>(i) * static_cast<size_t>(s.tw);
-                const bool small = dw <= small_side && dh <= small_side;
-                if (small) {
-                    draw_small_tile(frame, fw, fh, tile, s, dw, dh, x, y);
-                } else {
-                    resample_bilinear32(work, dw, dh, tile, s.tw, s.th, s.stride);
-                    picture scaled{};
-                    scaled.type = 2;
-                    scaled.width = dw;
-                    scaled.height = dh;
-                    scaled.pixels = reinterpret_cast<uint8_t *>(work);
-                    img_blit(frame, x, y, -1, -1, &scaled, 0, 0);
-                }
-                keepers.add({tile, dw, dh, small});
-            }
+            draw_run(g, work, j, i0, count, pulses);
         }
-    work_restore(work, keepers, s);
+    work_restore(g, work, 2 * amp);
 }
