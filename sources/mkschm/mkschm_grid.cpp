@@ -97,16 +97,30 @@ void draw_small_tile(uint32_t *frame, int32_t fw, int32_t fh, const uint32_t *ti
             std::fill(out + u0, out + u1, colour);
         return;
     }
-    const int32_t *columns = s.across.pixel + dw * (dw - 1) / 2;
-    const uint8_t *column_parts = s.across.sixteenth + dw * (dw - 1) / 2;
     const int32_t *rows = s.along.pixel + dh * (dh - 1) / 2;
     const uint8_t *row_parts = s.along.sixteenth + dh * (dh - 1) / 2;
-    for (int32_t v = v0; v < v1; ++v, out += fw) {
+    if (s.tw == 1) {
+        // A tile one pixel wide scales to rows of one colour each.
+        for (int32_t v = v0; v < v1; ++v, out += fw) {
+            const uint32_t colour = bilinear_pixel(tile + static_cast<ptrdiff_t>(rows[v]) * s.stride, 0, s.down,
+                                                   bilinear_weights + row_parts[v] * 64);
+            std::fill(out + u0, out + u1, colour);
+        }
+        return;
+    }
+    const int32_t *columns = s.across.pixel + dw * (dw - 1) / 2;
+    const uint8_t *column_parts = s.across.sixteenth + dw * (dw - 1) / 2;
+    // A tile one pixel high scales to rows all alike: the first is copied.
+    const int32_t sampled_rows = s.th == 1 ? v0 + 1 : v1;
+    uint32_t *first = out;
+    for (int32_t v = v0; v < sampled_rows; ++v, out += fw) {
         const uint32_t *row = tile + static_cast<ptrdiff_t>(rows[v]) * s.stride;
         const uint8_t *weights = bilinear_weights + row_parts[v] * 64;
         for (int32_t u = u0; u < u1; ++u)
             out[u] = bilinear_pixel(row + columns[u], s.right, s.down, weights + column_parts[u] * 4);
     }
+    for (int32_t v = sampled_rows; v < v1; ++v, out += fw)
+        std::copy(first + u0, first + u1, out + u0);
 }
 
 // A tile's shape on screen for one pulse: its size, and its corner from the cell's corner
