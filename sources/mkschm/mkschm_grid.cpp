@@ -266,11 +266,9 @@ void mkscheme_tile_grid(const mkscheme_state &st, uint32_t *frame, uint32_t *wor
         for (int32_t i0 = 0; i0 < g.columns; i0 += run) {
             const int32_t count = std::min(run, g.columns - i0);
             if (pulsing) {
-                for (int32_t n = 0; n < count; ++n) {
-                    const int64_t k = static_cast<int64_t>(i0 + n) * j * st.v7;
-                    phases[n] = static_cast<double>(static_cast<float>(phase + k)) * 6.283185306 / period +
-                                static_cast<double>(k);
-                }
+                // Tile (i, j) advances the phase by k = i j v7.
+                const int64_t step = static_cast<int64_t>(j) * st.v7;
+                mkscheme_tile_phases(phase, period, i0 * step, step, count, phases);
                 mkscheme_tile_pulses(phases, count, amp, pulses);
             }
             draw_run(g, work, j, i0, count, pulses);

@@ -24,3 +24,8 @@ int32_t mkscheme_tile_pulse(double a, int32_t amp);
 // The same for count tiles of phases a[0] .. a[count - 1], into m[0] .. m[count - 1]; the
 // quick sines of a run are independent of each other, so the processor overlaps them.
 void mkscheme_tile_pulses(const double *a, int32_t count, int32_t amp, int32_t *m);
+
+// The phases of a run of count tiles, into a: tile n's is
+// float(phase + k) x 6.283185306 / period + k with k = k0 + n step (the sum rounded to
+// single precision, the rest in double), to the last bit as that formula gives it.
+void mkscheme_tile_phases(int64_t phase, int32_t period, int64_t k0, int64_t step, int32_t count, double *a);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -22,11 +23,15 @@ int32_t libm_pulse(double a, int32_t amp)
     return std::max(0, source_trunc(amp + std::sin(a) * amp));
 }
 
-// A tile's phase as the grid makes it.
+// A tile's phase as the grid makes it, from the clock's phase in the period.
+double formula_phase(int64_t phase, int32_t period, int64_t k)
+{
+    return static_cast<double>(static_cast<float>(phase + k)) * 6.283185306 / period + static_cast<double>(k);
+}
+
 double tile_phase(int32_t now, int32_t period, int64_t k)
 {
-    const int64_t phase = now % period;
-    return static_cast<double>(static_cast<float>(phase + k)) * 6.283185306 / period + static_cast<double>(k);
+    return formula_phase(now % period, period, k);
 }
 
 // Phases of every size the grid gives, and some it does not.
@@ -44,6 +49,42 @@ std::vector<double> phases()
         for (int k = 0; k < 40; ++k)
             a.push_back(std::ldexp(std::uniform_real_distribution<double>(-2.0, 2.0)(random), e));
     return a;
+}
+
+TEST(MkschmPulse, PhasesOfARunAreTheFormulasToTheLastBit)
+{
+    // Runs from every start of the four lanes, steps of either sign, sums rounded to single
+    // precision both ways, and runs at and past the ends of the exact conversion.
+    struct {
+        int64_t phase, k0, step;
+        int32_t period;
+    } runs[] = {
+        {0, 0, 0, 1},
+        {999, 0, 2000, 1000},
+        {37, 1279 * int64_t{2000}, 719 * int64_t{100000}, 1300},
+        {-250, 5, -3, 7},
+        {12, 1279 * int64_t{2147483647}, 719 * int64_t{2147483647}, 100000},
+        {1, (int64_t{1} << 49) - 300, 1, 3},   // the vector body's last k
+        {1, (int64_t{1} << 49) - 100, 1, 3},   // past it: the formula itself
+        {3, 0, int64_t{1} << 31, 1000},        // a step that no 32-bit multiplier holds
+        {16777217, 0, 1, 1000},                // sums past 2^24 round to even
+    };
+    for (auto width : {vector_lanes::lanes::sse2, vector_lanes::lanes::avx2}) {
+        vector_lanes::set_widest_lanes(width);
+        for (const auto &r : runs)
+            for (int32_t start = 0; start < 4; ++start) {
+                constexpr int32_t count = 203;
+                std::vector<double> a(count, -1.0);
+                const int64_t k0 = r.k0 + start * r.step;
+                mkscheme_tile_phases(r.phase, r.period, k0, r.step, count, a.data());
+                for (int32_t n = 0; n < count; ++n) {
+                    const double expected = formula_phase(r.phase, r.period, k0 + n * r.step);
+                    ASSERT_EQ(std::bit_cast<uint64_t>(a[static_cast<size_t>(n)]), std::bit_cast<uint64_t>(expected))
+                        << "run from k " << r.k0 << " step " << r.step << ", tile " << n;
+                }
+            }
+    }
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
 TEST(MkschmPulse, QuickSineStaysWithinItsBoundOfLibm)
