@@ -1,5 +1,6 @@
 // The picslicer render (message 4): vertical and horizontal strips, levels, the mesh.
 #include "sources/picslicer/picslicer.h"
+#include "sources/picslicer/picslicer_edges.h"
 #include "sources/picslicer/picslicer_settle.h"
 
 #include "core/frames.h"
@@ -112,6 +113,8 @@ void vertical_edges(const picslicer_state &st, const render_ctx &c, std::span<co
     std::vector<uint8_t> after(static_cast<size_t>(n)), before(static_cast<size_t>(n));
     for (int32_t j = 0; j < n; ++j)
         after[static_cast<size_t>(j)] = before[static_cast<size_t>(n - 1 - j)] = picslicer_edge_alpha(st, j);
+    if (c.table.built_in && picslicer_draw_edge_columns(c.frame, c.width, c.height, c.photo, strips, after))
+        return;
     for (const picslicer_column &s : strips) {
         const int32_t rows = std::min(c.height, c.photo.height - s.sy);
         const int32_t first = std::max(0, s.x - (n - 1));

@@ -1,0 +1,247 @@
+// The vertical strips' edge columns, 16 columns and a few rows at a time (picslicer_edges.h).
+#include "sources/picslicer/picslicer_edges.h"
+
+#include "gfx/picture.h"
+#include "gfx/vector_lanes.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int32_t block_columns = 16;
+// Rows whose pixels stay in registers while a strip's weights are loaded once for all of them.
+constexpr int32_t group_rows = 4;
+
+// Unpacking a block's 16 pixels with zeros into 16-bit lanes gives two halves: the low one
+// holds pixels 0, 1, 4, 5, 8, 9, 12, 13 and the high one 2, 3, 6, 7, 10, 11, 14, 15, each
+// pixel's B, G, R, A in four lanes. The pixel of lane l of a half:
+constexpr int32_t pixel_of_lane(int32_t half, int32_t lane)
+{
+    return 4 * (lane / 8) + 2 * half + (lane % 8) / 4;
+}
+
+// The blend row of a pixel of alpha A at the edge alpha a: (A x a) >> 9, with a of 255 taken
+// as 256; the factor is that a.
+uint32_t factor_of(uint8_t alpha)
+{
+    return alpha == 255 ? 256u : alpha;
+}
+
+// For a weight w of 1 .. 126 and every byte v, floor(w v / 127) is the high half of v m with
+// m = ceil(w 65536 / 127): m over-counts w / 127 by less than 1 / 65536, so v m / 65536 lies
+// less than 255 / 65536 above w v / 127, too little to reach the next whole number, which is
+// at least 1 / 127 away.
+uint16_t weight_multiplier(uint32_t w)
+{
+    return static_cast<uint16_t>((w * 65536 + 126) / 127);
+}
+
+// What one strip's edges do to one block of columns.
+struct alignas(64) edge_entry {
+    // Over opaque photo pixels each pixel's blend row h is fixed by its alpha: the
+    // multipliers of h (source) and 127 - h (frame) per lane of each half, for the lanes
+    // in mixed (colour lanes of rows 1 .. 126); the colour lanes in copied (row 127) take
+    // the source's byte, the rest (row 0, the A lanes) stay.
+    uint16_t source_weight[2][32];
+    uint16_t frame_weight[2][32];
+    uint32_t mixed[2];
+    uint32_t copied[2];
+    // Per pixel of the block, its factor (0 where the strip's edges do not reach it).
+    uint16_t factor[block_columns];
+    int32_t sy;   // the strip's photo row at frame row 0
+    int32_t rows; // the frame rows it reaches
+};
+
+// Per block of columns, the strips that reach it, in the strips' order.
+thread_local std::vector<std::vector<edge_entry>> blocks_entries;
+
+void plan_entries(int32_t width, int32_t height, const picture &photo, std::span<const picslicer_column> strips,
+                  std::span<const uint8_t> alphas)
+{
+    const int32_t blocks = (width + block_columns - 1) / block_columns;
+    blocks_entries.resize(static_cast<size_t>(blocks));
+    for (std::vector<edge_entry> &entries : blocks_entries)
+        entries.clear();
+    std::vector<size_t> last_strip(static_cast<size_t>(blocks), strips.size());
+    const auto n = static_cast<int32_t>(alphas.size());
+    for (size_t i = 0; i < strips.size(); ++i) {
+        const picslicer_column &s = strips[i];
+        auto reach = [&](int32_t x, uint8_t alpha) {
+            const auto b = static_cast<size_t>(x / block_columns);
+            std::vector<edge_entry> &entries = blocks_entries[b];
+            if (last_strip[b] != i) {
+                last_strip[b] = i;
+                entries.push_back(edge_entry{});
+                entries.back().sy = s.sy;
+                entries.back().rows = std::min(height, photo.height - s.sy);
+            }
+            entries.back().factor[x % block_columns] = static_cast<uint16_t>(factor_of(alpha));
+        };
+        for (int32_t j = 0; j < n && s.x - j >= 0; ++j)
+            reach(s.x - j, alphas[static_cast<size_t>(j)]);
+        const int64_t end = int64_t{s.x} + s.size;
+        for (int32_t j = 0; j < n && end + j < width; ++j)
+            reach(static_cast<int32_t>(end + j), alphas[static_cast<size_t>(j)]);
+    }
+    for (std::vector<edge_entry> &entries : blocks_entries)
+        for (edge_entry &e : entries)
+            for (int32_t half = 0; half < 2; ++half)
+                for (int32_t lane = 0; lane < 32; ++lane) {
+                    const uint32_t h = (255u * e.factor[pixel_of_lane(half, lane)]) >> 9;
+                    if (lane % 4 == 3 || h == 0)
+                        continue;
+                    if (h == 127) {
+                        e.copied[half] |= 1u << lane;
+                        continue;
+                    }
+                    e.mixed[half] |= 1u << lane;
+                    e.source_weight[half][lane] = weight_multiplier(h);
+                    e.frame_weight[half][lane] = weight_multiplier(127 - h);
+                }
+}
+
+#define WIDE __attribute__((target("avx512f,avx512bw")))
+
+// floor(v / 127) in 16-bit lanes for v = 0 .. 127 x 255.
+WIDE inline __m512i div127(__m512i v)
+{
+    return _mm512_srli_epi16(_mm512_mulhi_epu16(v, _mm512_set1_epi16(static_cast<int16_t>(33027))), 6);
+}
+
+// One half of a block mixed with its source half by the entry, whatever the sources' alphas:
+// row h = (A x factor) >> 9, each colour lane floor(h s / 127) + floor((127 - h) d / 127).
+WIDE inline __m512i mix_any(__m512i d, __m512i s, __m512i factors)
+{
+    // Each pixel's A (its lane 3) in all four of its lanes.
+    const __m512i spread = _mm512_set4_epi32(0x0F0E0F0E, 0x0F0E0F0E, 0x07060706, 0x07060706);
+    const __m512i h = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_shuffle_epi8(s, spread), factors), 9);
+    const __m512i mixed = _mm512_add_epi16(div127(_mm512_mullo_epi16(s, h)),
+                                           div127(_mm512_mullo_epi16(d, _mm512_sub_epi16(_mm512_set1_epi16(127), h))));
+    return _mm512_mask_mov_epi16(d, 0x77777777u, mixed);
+}
+
+// What a block's row needs to take an entry's blends: the photo's pixels, the picks of the
+// factors and the weights of opaque sources.
+struct block_row_source {
+    const uint32_t *pixels;
+    int32_t pw, sx0;
+    bool one_run;
+    __mmask16 valid;
+    __m512i column_index;
+};
+
+struct entry_weights {
+    __m512i source_low, source_high, frame_low, frame_high;
+};
+
+// One row of a block (its two halves) takes the entry's blends from the photo's row sy.
+WIDE [[gnu::always_inline]] inline void blend_row(__m512i &low, __m512i &high, const edge_entry &e,
+                                                  const entry_weights &w, const block_row_source &src, int64_t sy,
+                                                  __m512i pick_low, __m512i pick_high)
+{
+    const __m512i zero = _mm512_setzero_si512(), opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const uint32_t *row = src.pixels + sy * src.pw;
+    const __m512i px = src.one_run ? _mm512_maskz_loadu_epi32(src.valid, row + src.sx0)
+                                   : _mm512_mask_i32gather_epi32(zero, src.valid, src.column_index, row, 4);
+    const __m512i s_low = _mm512_unpacklo_epi8(px, zero), s_high = _mm512_unpackhi_epi8(px, zero);
+    const auto all_opaque = static_cast<__mmask16>(_mm512_cmpeq_epi32_mask(_mm512_and_si512(px, opaque), opaque) |
+                                                   static_cast<__mmask16>(~src.valid));
+    if (all_opaque == 0xFFFF) {
+        low = _mm512_mask_add_epi16(low, e.mixed[0], _mm512_mulhi_epu16(s_low, w.source_low),
+                                    _mm512_mulhi_epu16(low, w.frame_low));
+        high = _mm512_mask_add_epi16(high, e.mixed[1], _mm512_mulhi_epu16(s_high, w.source_high),
+                                     _mm512_mulhi_epu16(high, w.frame_high));
+        if ((e.copied[0] | e.copied[1]) != 0) {
+            low = _mm512_mask_mov_epi16(low, e.copied[0], s_low);
+            high = _mm512_mask_mov_epi16(high, e.copied[1], s_high);
+        }
+        return;
+    }
+    const __m512i factors = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(e.factor)));
+    low = mix_any(low, s_low, _mm512_permutexvar_epi16(pick_low, factors));
+    high = mix_any(high, s_high, _mm512_permutexvar_epi16(pick_high, factors));
+}
+
+WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, const picture &photo)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    // The factor of each lane's pixel, picked from an entry's 16 factors.
+    alignas(64) uint16_t pick[2][32];
+    for (int32_t half = 0; half < 2; ++half)
+        for (int32_t lane = 0; lane < 32; ++lane)
+            pick[half][lane] = static_cast<uint16_t>(pixel_of_lane(half, lane));
+    const __m512i pick_low = _mm512_load_si512(pick[0]), pick_high = _mm512_load_si512(pick[1]);
+    static_assert(group_rows == 4, "the rows of a group are held in four named pairs of registers");
+    for (size_t b = 0; b < blocks_entries.size(); ++b) {
+        const std::vector<edge_entry> &entries = blocks_entries[b];
+        if (entries.empty())
+            continue;
+        const int32_t x0 = static_cast<int32_t>(b) * block_columns;
+        const int32_t count = std::min(block_columns, width - x0);
+        block_row_source src{};
+        src.pixels = reinterpret_cast<const uint32_t *>(photo.pixels);
+        src.pw = photo.width;
+        src.valid = static_cast<__mmask16>(count == block_columns ? 0xFFFFu : (1u << count) - 1);
+        // The photo's columns of the block, each its frame column wrapped into the photo's
+        // width: one run unless the block crosses a multiple of the width.
+        src.sx0 = x0 % photo.width;
+        src.one_run = src.sx0 + count <= photo.width;
+        alignas(64) int32_t columns[block_columns];
+        for (int32_t i = 0; i < block_columns; ++i)
+            columns[i] = (x0 + i) % photo.width;
+        src.column_index = _mm512_load_si512(columns);
+        for (int32_t y = 0; y < height; y += group_rows) {
+            const int32_t rows = std::min(group_rows, height - y);
+            uint32_t *at = frame + int64_t{y} * width + x0;
+            auto load = [&](int32_t r, __m512i &low, __m512i &high) __attribute__((target("avx512f,avx512bw"))) {
+                const __m512i px = r < rows ? _mm512_maskz_loadu_epi32(src.valid, at + int64_t{r} * width) : zero;
+                low = _mm512_unpacklo_epi8(px, zero);
+                high = _mm512_unpackhi_epi8(px, zero);
+            };
+            __m512i low0, high0, low1, high1, low2, high2, low3, high3;
+            load(0, low0, high0);
+            load(1, low1, high1);
+            load(2, low2, high2);
+            load(3, low3, high3);
+            for (const edge_entry &e : entries) {
+                const int32_t live = std::min(rows, e.rows - y); // rows of the group the strip reaches
+                const entry_weights w{_mm512_load_si512(e.source_weight[0]), _mm512_load_si512(e.source_weight[1]),
+                                      _mm512_load_si512(e.frame_weight[0]), _mm512_load_si512(e.frame_weight[1])};
+                const int64_t sy = int64_t{e.sy} + y;
+                if (live > 0)
+                    blend_row(low0, high0, e, w, src, sy, pick_low, pick_high);
+                if (live > 1)
+                    blend_row(low1, high1, e, w, src, sy + 1, pick_low, pick_high);
+                if (live > 2)
+                    blend_row(low2, high2, e, w, src, sy + 2, pick_low, pick_high);
+                if (live > 3)
+                    blend_row(low3, high3, e, w, src, sy + 3, pick_low, pick_high);
+            }
+            auto store = [&](int32_t r, __m512i low, __m512i high) __attribute__((target("avx512f,avx512bw"))) {
+                if (r < rows)
+                    _mm512_mask_storeu_epi32(at + int64_t{r} * width, src.valid, _mm512_packus_epi16(low, high));
+            };
+            store(0, low0, high0);
+            store(1, low1, high1);
+            store(2, low2, high2);
+            store(3, low3, high3);
+        }
+    }
+}
+
+} // namespace
+
+bool picslicer_draw_edge_columns(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
+                                 std::span<const picslicer_column> strips, std::span<const uint8_t> alphas)
+{
+    if (!vector_lanes::avx512_lanes())
+        return false;
+    if (width <= 0 || height <= 0 || alphas.empty() || strips.empty())
+        return true;
+    plan_entries(width, height, photo, strips, alphas);
+    draw_blocks(frame, width, height, photo);
+    return true;
+}
