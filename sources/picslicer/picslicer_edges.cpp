@@ -3,6 +3,7 @@
 
 #include "gfx/picture.h"
 #include "gfx/vector_lanes.h"
+#include "sources/picslicer/picslicer_lanes.h"
 
 #include <immintrin.h>
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace {
+
+using namespace picslicer_lanes;
 
 constexpr int32_t block_columns = 16;
 // Rows whose pixels stay in registers while a strip's weights are loaded once for all of them.
@@ -21,22 +24,6 @@ constexpr int32_t group_rows = 4;
 constexpr int32_t pixel_of_lane(int32_t half, int32_t lane)
 {
     return 4 * (lane / 8) + 2 * half + (lane % 8) / 4;
-}
-
-// The blend row of a pixel of alpha A at the edge alpha a: (A x a) >> 9, with a of 255 taken
-// as 256; the factor is that a.
-uint32_t factor_of(uint8_t alpha)
-{
-    return alpha == 255 ? 256u : alpha;
-}
-
-// For a weight w of 1 .. 126 and every byte v, floor(w v / 127) is the high half of v m with
-// m = ceil(w 65536 / 127): m over-counts w / 127 by less than 1 / 65536, so v m / 65536 lies
-// less than 255 / 65536 above w v / 127, too little to reach the next whole number, which is
-// at least 1 / 127 away.
-uint16_t weight_multiplier(uint32_t w)
-{
-    return static_cast<uint16_t>((w * 65536 + 126) / 127);
 }
 
 // What one strip's edges do to one block of columns.
@@ -90,7 +77,7 @@ void plan_entries(int32_t width, int32_t height, const picture &photo, std::span
         for (edge_entry &e : entries)
             for (int32_t half = 0; half < 2; ++half)
                 for (int32_t lane = 0; lane < 32; ++lane) {
-                    const uint32_t h = (255u * e.factor[pixel_of_lane(half, lane)]) >> 9;
+                    const uint32_t h = opaque_row(e.factor[pixel_of_lane(half, lane)]);
                     if (lane % 4 == 3 || h == 0)
                         continue;
                     if (h == 127) {
@@ -101,26 +88,6 @@ void plan_entries(int32_t width, int32_t height, const picture &photo, std::span
                     e.source_weight[half][lane] = weight_multiplier(h);
                     e.frame_weight[half][lane] = weight_multiplier(127 - h);
                 }
-}
-
-#define WIDE __attribute__((target("avx512f,avx512bw")))
-
-// floor(v / 127) in 16-bit lanes for v = 0 .. 127 x 255.
-WIDE inline __m512i div127(__m512i v)
-{
-    return _mm512_srli_epi16(_mm512_mulhi_epu16(v, _mm512_set1_epi16(static_cast<int16_t>(33027))), 6);
-}
-
-// One half of a block mixed with its source half by the entry, whatever the sources' alphas:
-// row h = (A x factor) >> 9, each colour lane floor(h s / 127) + floor((127 - h) d / 127).
-WIDE inline __m512i mix_any(__m512i d, __m512i s, __m512i factors)
-{
-    // Each pixel's A (its lane 3) in all four of its lanes.
-    const __m512i spread = _mm512_set4_epi32(0x0F0E0F0E, 0x0F0E0F0E, 0x07060706, 0x07060706);
-    const __m512i h = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_shuffle_epi8(s, spread), factors), 9);
-    const __m512i mixed = _mm512_add_epi16(div127(_mm512_mullo_epi16(s, h)),
-                                           div127(_mm512_mullo_epi16(d, _mm512_sub_epi16(_mm512_set1_epi16(127), h))));
-    return _mm512_mask_mov_epi16(d, 0x77777777u, mixed);
 }
 
 // What a block's row needs to take an entry's blends: the photo's pixels, the picks of the
@@ -138,7 +105,7 @@ struct entry_weights {
 };
 
 // One row of a block (its two halves) takes the entry's blends from the photo's row sy.
-WIDE [[gnu::always_inline]] inline void blend_row(__m512i &low, __m512i &high, const edge_entry &e,
+PICSLICER_WIDE [[gnu::always_inline]] inline void blend_row(__m512i &low, __m512i &high, const edge_entry &e,
                                                   const entry_weights &w, const block_row_source &src, int64_t sy,
                                                   __m512i pick_low, __m512i pick_high)
 {
@@ -150,10 +117,8 @@ WIDE [[gnu::always_inline]] inline void blend_row(__m512i &low, __m512i &high, c
     const auto all_opaque = static_cast<__mmask16>(_mm512_cmpeq_epi32_mask(_mm512_and_si512(px, opaque), opaque) |
                                                    static_cast<__mmask16>(~src.valid));
     if (all_opaque == 0xFFFF) {
-        low = _mm512_mask_add_epi16(low, e.mixed[0], _mm512_mulhi_epu16(s_low, w.source_low),
-                                    _mm512_mulhi_epu16(low, w.frame_low));
-        high = _mm512_mask_add_epi16(high, e.mixed[1], _mm512_mulhi_epu16(s_high, w.source_high),
-                                     _mm512_mulhi_epu16(high, w.frame_high));
+        low = mix_opaque(low, s_low, w.source_low, w.frame_low, e.mixed[0]);
+        high = mix_opaque(high, s_high, w.source_high, w.frame_high, e.mixed[1]);
         if ((e.copied[0] | e.copied[1]) != 0) {
             low = _mm512_mask_mov_epi16(low, e.copied[0], s_low);
             high = _mm512_mask_mov_epi16(high, e.copied[1], s_high);
@@ -161,11 +126,11 @@ WIDE [[gnu::always_inline]] inline void blend_row(__m512i &low, __m512i &high, c
         return;
     }
     const __m512i factors = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(e.factor)));
-    low = mix_any(low, s_low, _mm512_permutexvar_epi16(pick_low, factors));
-    high = mix_any(high, s_high, _mm512_permutexvar_epi16(pick_high, factors));
+    low = mix_any(low, s_low, _mm512_permutexvar_epi16(pick_low, factors), colour_lanes);
+    high = mix_any(high, s_high, _mm512_permutexvar_epi16(pick_high, factors), colour_lanes);
 }
 
-WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, const picture &photo)
+PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, const picture &photo)
 {
     const __m512i zero = _mm512_setzero_si512();
     // The factor of each lane's pixel, picked from an entry's 16 factors.
@@ -196,7 +161,7 @@ WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, const pict
         for (int32_t y = 0; y < height; y += group_rows) {
             const int32_t rows = std::min(group_rows, height - y);
             uint32_t *at = frame + int64_t{y} * width + x0;
-            auto load = [&](int32_t r, __m512i &low, __m512i &high) __attribute__((target("avx512f,avx512bw"))) {
+            auto load = [&](int32_t r, __m512i &low, __m512i &high) PICSLICER_WIDE {
                 const __m512i px = r < rows ? _mm512_maskz_loadu_epi32(src.valid, at + int64_t{r} * width) : zero;
                 low = _mm512_unpacklo_epi8(px, zero);
                 high = _mm512_unpackhi_epi8(px, zero);
@@ -220,7 +185,7 @@ WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, const pict
                 if (live > 3)
                     blend_row(low3, high3, e, w, src, sy + 3, pick_low, pick_high);
             }
-            auto store = [&](int32_t r, __m512i low, __m512i high) __attribute__((target("avx512f,avx512bw"))) {
+            auto store = [&](int32_t r, __m512i low, __m512i high) PICSLICER_WIDE {
                 if (r < rows)
                     _mm512_mask_storeu_epi32(at + int64_t{r} * width, src.valid, _mm512_packus_epi16(low, high));
             };
