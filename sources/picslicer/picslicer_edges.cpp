@@ -114,7 +114,7 @@ PICSLICER_WIDE [[gnu::always_inline]] inline void blend_row(__m512i &low, __m512
     const __m512i px = src.one_run ? _mm512_maskz_loadu_epi32(src.valid, row + src.sx0)
                                    : _mm512_mask_i32gather_epi32(zero, src.valid, src.column_index, row, 4);
     const __m512i s_low = _mm512_unpacklo_epi8(px, zero), s_high = _mm512_unpackhi_epi8(px, zero);
-    const auto all_opaque = static_cast<__mmask16>(_mm512_cmpeq_epi32_mask(_mm512_and_si512(px, opaque), opaque) |
+    const auto all_opaque = static_cast<__mmask16>(_mm512_cmp_epu32_mask(px, opaque, _MM_CMPINT_NLT) | // A is 255
                                                    static_cast<__mmask16>(~src.valid));
     if (all_opaque == 0xFFFF) {
         low = mix_opaque(low, s_low, w.source_low, w.frame_low, e.mixed[0]);

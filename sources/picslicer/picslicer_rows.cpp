@@ -107,11 +107,40 @@ PICSLICER_WIDE void draw_rows(uint32_t *frame, int32_t width, int32_t height)
                 low[k] = _mm512_unpacklo_epi8(px, zero);
                 high[k] = _mm512_unpackhi_epi8(px, zero);
             }
+            // Whether the held blocks lie wholly in the frame, so that a drawing reaching past
+            // them takes every pixel of each.
+            const bool whole = x0 + held_blocks * block_columns <= width;
             for (const row_entry *e = first; e != last; ++e) {
                 if (e->columns <= x0)
                     continue;
                 const __m512i ws = _mm512_set1_epi16(static_cast<int16_t>(e->source_weight));
                 const __m512i wd = _mm512_set1_epi16(static_cast<int16_t>(e->frame_weight));
+                if (whole && e->columns >= x0 + held_blocks * block_columns) {
+                    __m512i px[held_blocks];
+                    __mmask16 opaque_pixels = 0xFFFF;
+#pragma GCC unroll 4
+                    for (int32_t k = 0; k < held_blocks; ++k) {
+                        px[k] = _mm512_loadu_si512(e->source + x0 + k * block_columns);
+                        opaque_pixels &= _mm512_cmp_epu32_mask(px[k], opaque, _MM_CMPINT_NLT); // A is 255
+                    }
+#pragma GCC unroll 4
+                    for (int32_t k = 0; k < held_blocks; ++k) {
+                        const __m512i s_low = _mm512_unpacklo_epi8(px[k], zero);
+                        const __m512i s_high = _mm512_unpackhi_epi8(px[k], zero);
+                        if (opaque_pixels != 0xFFFF) {
+                            const __m512i factors = _mm512_set1_epi16(static_cast<int16_t>(e->factor));
+                            low[k] = mix_any(low[k], s_low, factors, colour_lanes);
+                            high[k] = mix_any(high[k], s_high, factors, colour_lanes);
+                        } else if (e->copies) {
+                            low[k] = _mm512_mask_mov_epi16(low[k], colour_lanes, s_low);
+                            high[k] = _mm512_mask_mov_epi16(high[k], colour_lanes, s_high);
+                        } else {
+                            low[k] = mix_opaque(low[k], s_low, ws, wd, colour_lanes);
+                            high[k] = mix_opaque(high[k], s_high, ws, wd, colour_lanes);
+                        }
+                    }
+                    continue;
+                }
 #pragma GCC unroll 4
                 for (int32_t k = 0; k < held_blocks; ++k) {
                     const int32_t count = std::clamp(std::min(e->columns, width) - (x0 + k * block_columns), 0,
