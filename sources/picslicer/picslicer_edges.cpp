@@ -54,40 +54,59 @@ void plan_entries(int32_t width, int32_t height, const picture &photo, std::span
         entries.clear();
     std::vector<size_t> last_strip(static_cast<size_t>(blocks), strips.size());
     const auto n = static_cast<int32_t>(alphas.size());
+    std::vector<uint16_t> factors(alphas.size());
+    for (size_t j = 0; j < alphas.size(); ++j)
+        factors[j] = static_cast<uint16_t>(factor_of(alphas[j]));
     for (size_t i = 0; i < strips.size(); ++i) {
         const picslicer_column &s = strips[i];
-        auto reach = [&](int32_t x, uint8_t alpha) {
+        // The strip's entry of the block last reached: its columns come in runs of a block.
+        edge_entry *entry = nullptr;
+        size_t entry_block = last_strip.size();
+        auto reach = [&](int32_t x, uint16_t factor) {
             const auto b = static_cast<size_t>(x / block_columns);
-            std::vector<edge_entry> &entries = blocks_entries[b];
-            if (last_strip[b] != i) {
-                last_strip[b] = i;
-                entries.push_back(edge_entry{});
-                entries.back().sy = s.sy;
-                entries.back().rows = std::min(height, photo.height - s.sy);
+            if (b != entry_block) {
+                std::vector<edge_entry> &entries = blocks_entries[b];
+                if (last_strip[b] != i) {
+                    last_strip[b] = i;
+                    entries.push_back(edge_entry{});
+                    entries.back().sy = s.sy;
+                    entries.back().rows = std::min(height, photo.height - s.sy);
+                }
+                entry_block = b;
+                entry = &entries.back();
             }
-            entries.back().factor[x % block_columns] = static_cast<uint16_t>(factor_of(alpha));
+            entry->factor[x % block_columns] = factor;
         };
         for (int32_t j = 0; j < n && s.x - j >= 0; ++j)
-            reach(s.x - j, alphas[static_cast<size_t>(j)]);
+            reach(s.x - j, factors[static_cast<size_t>(j)]);
         const int64_t end = int64_t{s.x} + s.size;
         for (int32_t j = 0; j < n && end + j < width; ++j)
-            reach(static_cast<int32_t>(end + j), alphas[static_cast<size_t>(j)]);
+            reach(static_cast<int32_t>(end + j), factors[static_cast<size_t>(j)]);
+    }
+    // The weights of each row h of opaque pixels.
+    uint16_t source_weights[128], frame_weights[128];
+    for (uint32_t h = 1; h < 127; ++h) {
+        source_weights[h] = weight_multiplier(h);
+        frame_weights[h] = weight_multiplier(127 - h);
     }
     for (std::vector<edge_entry> &entries : blocks_entries)
         for (edge_entry &e : entries)
-            for (int32_t half = 0; half < 2; ++half)
-                for (int32_t lane = 0; lane < 32; ++lane) {
-                    const uint32_t h = opaque_row(e.factor[pixel_of_lane(half, lane)]);
-                    if (lane % 4 == 3 || h == 0)
-                        continue;
-                    if (h == 127) {
-                        e.copied[half] |= 1u << lane;
-                        continue;
-                    }
-                    e.mixed[half] |= 1u << lane;
-                    e.source_weight[half][lane] = weight_multiplier(h);
-                    e.frame_weight[half][lane] = weight_multiplier(127 - h);
+            for (int32_t p = 0; p < block_columns; ++p) {
+                const uint32_t h = opaque_row(e.factor[p]);
+                if (h == 0)
+                    continue;
+                // The pixel's B, G and R lanes in its half.
+                const int32_t half = (p / 2) % 2, lane = 8 * (p / 4) + 4 * (p % 2);
+                if (h == 127) {
+                    e.copied[half] |= 7u << lane;
+                    continue;
                 }
+                e.mixed[half] |= 7u << lane;
+                for (int32_t c = 0; c < 3; ++c) {
+                    e.source_weight[half][lane + c] = source_weights[h];
+                    e.frame_weight[half][lane + c] = frame_weights[h];
+                }
+            }
 }
 
 // What a block's row needs to take an entry's blends: the photo's pixels, the picks of the
