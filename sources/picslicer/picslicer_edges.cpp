@@ -42,71 +42,75 @@ struct alignas(64) edge_entry {
     int32_t rows; // the frame rows it reaches
 };
 
-// Per block of columns, the strips that reach it, in the strips' order.
-thread_local std::vector<std::vector<edge_entry>> blocks_entries;
+// The weights of opaque pixels for each row h of 1 .. 126.
+struct row_weights {
+    uint16_t source[127], frame[127];
+    row_weights()
+    {
+        for (uint32_t h = 1; h < 127; ++h) {
+            source[h] = weight_multiplier(h);
+            frame[h] = weight_multiplier(127 - h);
+        }
+    }
+};
 
-void plan_entries(int32_t width, int32_t height, const picture &photo, std::span<const picslicer_column> strips,
-                  std::span<const uint8_t> alphas)
+// Sets an entry's lanes for opaque pixels from its factors.
+void set_opaque_lanes(edge_entry &e, const row_weights &weights)
 {
-    const int32_t blocks = (width + block_columns - 1) / block_columns;
-    blocks_entries.resize(static_cast<size_t>(blocks));
-    for (std::vector<edge_entry> &entries : blocks_entries)
-        entries.clear();
-    std::vector<size_t> last_strip(static_cast<size_t>(blocks), strips.size());
-    const auto n = static_cast<int32_t>(alphas.size());
-    std::vector<uint16_t> factors(alphas.size());
-    for (size_t j = 0; j < alphas.size(); ++j)
-        factors[j] = static_cast<uint16_t>(factor_of(alphas[j]));
-    for (size_t i = 0; i < strips.size(); ++i) {
+    for (int32_t p = 0; p < block_columns; ++p) {
+        const uint32_t h = opaque_row(e.factor[p]);
+        if (h == 0)
+            continue;
+        // The pixel's B, G and R lanes in its half.
+        const int32_t half = (p / 2) % 2, lane = 8 * (p / 4) + 4 * (p % 2);
+        if (h == 127) {
+            e.copied[half] |= 7u << lane;
+            continue;
+        }
+        e.mixed[half] |= 7u << lane;
+        for (int32_t c = 0; c < 3; ++c) {
+            e.source_weight[half][lane + c] = weights.source[h];
+            e.frame_weight[half][lane + c] = weights.frame[h];
+        }
+    }
+}
+
+// The strips that reach one block of columns, in the strips' order.
+thread_local std::vector<edge_entry> block_entries;
+
+// Fills block_entries for the block of columns from x0 (factors: of the edges' alphas, edge j
+// at factors[j]). The strips lie left to right and so do their edges: first, the first strip
+// whose edges may reach this block or a later one, moves on past those that end left of it.
+void plan_block(int32_t x0, int32_t width, int32_t height, const picture &photo,
+                std::span<const picslicer_column> strips, std::span<const uint16_t> factors, size_t &first,
+                const row_weights &weights)
+{
+    block_entries.clear();
+    const int64_t last = std::min(width, x0 + block_columns) - 1; // the block's last column
+    const auto n = static_cast<int64_t>(factors.size());
+    auto end_of = [](const picslicer_column &s) { return int64_t{s.x} + s.size; }; // past the strip
+    while (first < strips.size() && end_of(strips[first]) + n - 1 < x0)
+        ++first;
+    for (size_t i = first; i < strips.size() && int64_t{strips[i].x} - (n - 1) <= last; ++i) {
         const picslicer_column &s = strips[i];
-        // The strip's entry of the block last reached: its columns come in runs of a block.
-        edge_entry *entry = nullptr;
-        size_t entry_block = last_strip.size();
-        auto reach = [&](int32_t x, uint16_t factor) {
-            const auto b = static_cast<size_t>(x / block_columns);
-            if (b != entry_block) {
-                std::vector<edge_entry> &entries = blocks_entries[b];
-                if (last_strip[b] != i) {
-                    last_strip[b] = i;
-                    entries.push_back(edge_entry{});
-                    entries.back().sy = s.sy;
-                    entries.back().rows = std::min(height, photo.height - s.sy);
-                }
-                entry_block = b;
-                entry = &entries.back();
-            }
-            entry->factor[x % block_columns] = factor;
-        };
-        for (int32_t j = 0; j < n && s.x - j >= 0; ++j)
-            reach(s.x - j, factors[static_cast<size_t>(j)]);
-        const int64_t end = int64_t{s.x} + s.size;
-        for (int32_t j = 0; j < n && end + j < width; ++j)
-            reach(static_cast<int32_t>(end + j), factors[static_cast<size_t>(j)]);
+        edge_entry e{};
+        bool reaches = false;
+        for (int64_t x = std::max<int64_t>(x0, int64_t{s.x} - (n - 1)); x <= std::min<int64_t>(last, s.x); ++x) {
+            e.factor[x - x0] = factors[static_cast<size_t>(s.x - x)];
+            reaches = true;
+        }
+        const int64_t end = end_of(s);
+        for (int64_t x = std::max<int64_t>(x0, end); x <= std::min(last, end + n - 1); ++x) {
+            e.factor[x - x0] = factors[static_cast<size_t>(x - end)];
+            reaches = true;
+        }
+        if (!reaches)
+            continue;
+        e.sy = s.sy;
+        e.rows = std::min(height, photo.height - s.sy);
+        set_opaque_lanes(e, weights);
+        block_entries.push_back(e);
     }
-    // The weights of each row h of opaque pixels.
-    uint16_t source_weights[128], frame_weights[128];
-    for (uint32_t h = 1; h < 127; ++h) {
-        source_weights[h] = weight_multiplier(h);
-        frame_weights[h] = weight_multiplier(127 - h);
-    }
-    for (std::vector<edge_entry> &entries : blocks_entries)
-        for (edge_entry &e : entries)
-            for (int32_t p = 0; p < block_columns; ++p) {
-                const uint32_t h = opaque_row(e.factor[p]);
-                if (h == 0)
-                    continue;
-                // The pixel's B, G and R lanes in its half.
-                const int32_t half = (p / 2) % 2, lane = 8 * (p / 4) + 4 * (p % 2);
-                if (h == 127) {
-                    e.copied[half] |= 7u << lane;
-                    continue;
-                }
-                e.mixed[half] |= 7u << lane;
-                for (int32_t c = 0; c < 3; ++c) {
-                    e.source_weight[half][lane + c] = source_weights[h];
-                    e.frame_weight[half][lane + c] = frame_weights[h];
-                }
-            }
 }
 
 // What a block's row needs to take an entry's blends: the photo's pixels, the picks of the
@@ -149,8 +153,14 @@ PICSLICER_WIDE [[gnu::always_inline]] inline void blend_row(__m512i &low, __m512
     high = mix_any(high, s_high, _mm512_permutexvar_epi16(pick_high, factors), colour_lanes);
 }
 
-PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, const picture &photo)
+PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
+                                std::span<const picslicer_column> strips, std::span<const uint8_t> alphas)
 {
+    std::vector<uint16_t> factors(alphas.size());
+    for (size_t j = 0; j < alphas.size(); ++j)
+        factors[j] = static_cast<uint16_t>(factor_of(alphas[j]));
+    static const row_weights weights;
+    size_t first_strip = 0;
     const __m512i zero = _mm512_setzero_si512();
     // The factor of each lane's pixel, picked from an entry's 16 factors.
     alignas(64) uint16_t pick[2][32];
@@ -159,11 +169,11 @@ PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, 
             pick[half][lane] = static_cast<uint16_t>(pixel_of_lane(half, lane));
     const __m512i pick_low = _mm512_load_si512(pick[0]), pick_high = _mm512_load_si512(pick[1]);
     static_assert(group_rows == 4, "the rows of a group are held in four named pairs of registers");
-    for (size_t b = 0; b < blocks_entries.size(); ++b) {
-        const std::vector<edge_entry> &entries = blocks_entries[b];
+    for (int32_t x0 = 0; x0 < width; x0 += block_columns) {
+        plan_block(x0, width, height, photo, strips, factors, first_strip, weights);
+        const std::vector<edge_entry> &entries = block_entries;
         if (entries.empty())
             continue;
-        const int32_t x0 = static_cast<int32_t>(b) * block_columns;
         const int32_t count = std::min(block_columns, width - x0);
         block_row_source src{};
         src.pixels = reinterpret_cast<const uint32_t *>(photo.pixels);
@@ -225,7 +235,6 @@ bool picslicer_draw_edge_columns(uint32_t *frame, int32_t width, int32_t height,
         return false;
     if (width <= 0 || height <= 0 || alphas.empty() || strips.empty())
         return true;
-    plan_entries(width, height, photo, strips, alphas);
-    draw_blocks(frame, width, height, photo);
+    draw_blocks(frame, width, height, photo, strips, alphas);
     return true;
 }

@@ -22,6 +22,8 @@ struct picture;
 // not negative) and x + size + j (when below width), j = 0 .. alphas.size() - 1, at
 // alphas[j] through the photo's own alpha, each from the photo's column at its own position
 // wrapped into the photo's width and the rows sy .. down to the photo's bottom or the
-// frame's. Returns false, drawing nothing, where the processor lacks the AVX-512 lanes.
+// frame's. The strips lie left to right as the render lays them out, each starting at or past
+// the end of the one before. Returns false, drawing nothing, where the processor lacks the
+// AVX-512 lanes.
 bool picslicer_draw_edge_columns(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
                                  std::span<const picslicer_column> strips, std::span<const uint8_t> alphas);

@@ -79,7 +79,9 @@ TEST(PicslicerEdges, GiveTheBytesOfEachColumnDrawnInTurn)
         {"a photo shorter than the frame: edges end above its bottom", 48, 20, 60, 9, true, strips_across(48, 5, 9),
          fading(140, 6)},
         {"strips at the frame's first and last column only, faint alphas", 40, 9, 40, 9, true,
-         {{0, 1, 3}, {39, 1, 0}, {0, 40, 8}}, {3, 2, 1, 0, 2, 255, 254}},
+         {{0, 1, 3}, {39, 1, 0}}, {3, 2, 1, 0, 2, 255, 254}},
+        {"a strip as wide as the frame and one past its end", 40, 9, 40, 9, false, {{0, 40, 8}, {40, 5, 2}},
+         {200, 100, 50}},
         {"wide strips whose edges meet", 50, 6, 70, 10, false, strips_across(50, 12, 10), fading(250, 20)},
     };
     for (const edge_case &c : cases) {
