@@ -292,7 +292,14 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
         const __m256i k1 = _mm256_add_epi32(f, _mm256_srli_epi32(_mm256_mullo_epi32(av, g), 8));
         const __m256i k2 = _mm256_add_epi32(g, _mm256_srli_epi32(_mm256_mullo_epi32(av, f), 8));
         alignas(32) int32_t at[8];
-        if (wk.x_major) {
+        if (wk.x_major && (wk.m0 + p * wk.step) >> 16 == (wk.m0 + (p + 7) * wk.step) >> 16) {
+            // The eight positions lie on one row (the minor coordinate is monotone): their
+            // upper pixels follow one another, and so do the ones below.
+            uint32_t *upper = dst + ((wk.m0 + p * wk.step) >> 16) * w + wk.major0 + p;
+            auto *row = reinterpret_cast<__m256i *>(upper), *below = reinterpret_cast<__m256i *>(upper + w);
+            _mm256_storeu_si256(row, blend_eight(_mm256_loadu_si256(row), k1, colour16));
+            _mm256_storeu_si256(below, blend_eight(_mm256_loadu_si256(below), k2, colour16));
+        } else if (wk.x_major) {
             // The pair is a pixel and the one below it.
             const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(minor, width), major);
             _mm256_store_si256(reinterpret_cast<__m256i *>(at), index);

@@ -1,5 +1,7 @@
 // The picslicer render (message 4): vertical and horizontal strips, levels, the mesh.
 #include "sources/picslicer/picslicer.h"
+#include "sources/picslicer/picslicer_edges.h"
+#include "sources/picslicer/picslicer_rows.h"
 #include "sources/picslicer/picslicer_settle.h"
 
 #include "core/frames.h"
@@ -112,6 +114,8 @@ void vertical_edges(const picslicer_state &st, const render_ctx &c, std::span<co
     std::vector<uint8_t> after(static_cast<size_t>(n)), before(static_cast<size_t>(n));
     for (int32_t j = 0; j < n; ++j)
         after[static_cast<size_t>(j)] = before[static_cast<size_t>(n - 1 - j)] = picslicer_edge_alpha(st, j);
+    if (c.table.built_in && picslicer_draw_edge_columns(c.frame, c.width, c.height, c.photo, strips, after))
+        return;
     for (const picslicer_column &s : strips) {
         const int32_t rows = std::min(c.height, c.photo.height - s.sy);
         const int32_t first = std::max(0, s.x - (n - 1));
@@ -184,6 +188,40 @@ std::vector<uint8_t> copied_rows(const picslicer_state &st, const render_ctx &c,
     return copied;
 }
 
+// The blended horizontal strips (photo_alfa not 255) and their fading edge rows as row
+// drawings in order, for picslicer_draw_row_blends; false where it does not draw them.
+bool horizontal_rows(const picslicer_state &st, const render_ctx &c, std::span<const picslicer_row> strips,
+                     int32_t edges)
+{
+    if (st.photo_alfa == 255 || !c.table.built_in)
+        return false;
+    const picture &p = c.photo;
+    const auto strip_alpha = static_cast<uint8_t>(st.photo_alfa);
+    const bool strips_show = !blend_keeps_frame(c, strip_alpha);
+    thread_local std::vector<picslicer_row_blend> blends;
+    blends.clear();
+    for (const picslicer_row &s : strips) {
+        if (!s.drawn)
+            continue;
+        const int32_t y = s.y, sy = wrap(y, p.height);
+        // The strip's rows, cut at the frame's and the photo's bottom.
+        const int32_t rows = strips_show ? std::min({s.size, c.height - y, p.height - sy}) : 0;
+        for (int32_t r = 0; r < rows; ++r)
+            blends.push_back({y + r, sy + r, s.sx, strip_alpha});
+        const int64_t after = int64_t{y} + s.size;
+        for (int32_t j = 0; j < edges && (y - j >= 0 || after + j < c.height); ++j) {
+            const uint8_t a = picslicer_edge_alpha(st, j);
+            if (blend_keeps_frame(c, a))
+                continue;
+            if (y - j >= 0)
+                blends.push_back({y - j, y - j, s.sx, a});
+            if (after + j < c.height)
+                blends.push_back({static_cast<int32_t>(after + j), static_cast<int32_t>(after + j), s.sx, a});
+        }
+    }
+    return picslicer_draw_row_blends(c.frame, c.width, c.height, p, blends);
+}
+
 // The horizontal strips in order, with their fading edge rows. An edge row below a strip
 // that a later copy replaces whole is left out: nothing drawn there before the copy shows.
 void horizontal_strips(const picslicer_state &st, const render_ctx &c, std::span<const picslicer_row> strips,
@@ -192,6 +230,8 @@ void horizontal_strips(const picslicer_state &st, const render_ctx &c, std::span
     const picture &p = c.photo;
     // Edges beyond the frame's height never land.
     const int32_t edges = st.shade ? edges_that_show(st, c, std::min(st.v9, c.height)) : 0;
+    if (horizontal_rows(st, c, strips, edges))
+        return;
     for (const picslicer_row &s : strips) {
         if (!s.drawn)
             continue;

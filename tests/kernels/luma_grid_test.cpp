@@ -1,10 +1,13 @@
 #include "kernels/luma_grid.h"
+
+#include "gfx/line.h"
 #include "tests/support/kernel_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 const uint8_t white[3] = {255, 255, 255};
@@ -122,4 +125,76 @@ TEST(LumaGrid, EachPointSamplesItsOwnPixelAndJoinsItsOwnCorners)
                 ASSERT_EQ(cell[y * 640 + x], flat[y * 640 + x]) << x << "," << y;
             }
         }
+}
+
+namespace {
+
+// The mesh as the rule draws it: the points from their samples, then the four lines of every
+// inner corner column's cells, one line_aa after another.
+void mesh_line_by_line(kernel_fixture &f, int cx, int cy, int csx, int csy, int px, int py, int psx, int psy,
+                       uint8_t alpha)
+{
+    const int w = f.w, h = f.h;
+    auto v = [&](int x, int y) {
+        const uint32_t p = f.at(f.frame, x, y);
+        return (pixel_byte(p, 0) + pixel_byte(p, 1) + pixel_byte(p, 2)) / 20 - 19;
+    };
+    struct point {
+        int x, y;
+    };
+    std::vector<point> corners, cells;
+    for (int r = 0; r <= 48; ++r)
+        for (int c = 0; c <= 64; ++c) {
+            const int l = v(c * (w - 1) / 64, r * (h - 1) / 48);
+            corners.push_back({cx + (c * w - 1) / 64 + csx * l / 256, cy + (r * h - 1) / 48 + csy * l / 256});
+        }
+    for (int r = 0; r < 48; ++r)
+        for (int c = 0; c < 64; ++c) {
+            const int l = v(c * (w - 1) / 64 + w / 128, r * (h - 1) / 48 + h / 96);
+            cells.push_back({px + (c * w - 1) / 64 + psx * l / 256, py + (r * h - 1) / 48 + psy * l / 256});
+        }
+    auto line = [&](point a, point b) { line_aa(f.frame, a.x, a.y, b.x, b.y, white, alpha, 0); };
+    for (int r = 0; r < 48; ++r)
+        for (int c = 1; c < 64; ++c) {
+            const point k = corners[r * 65 + c], k2 = corners[(r + 1) * 65 + c];
+            const point left = cells[r * 64 + c - 1], right = cells[r * 64 + c];
+            line(k, left);
+            line(left, k2);
+            line(k, right);
+            line(right, k2);
+        }
+}
+
+} // namespace
+
+TEST(LumaGrid, GivesTheBytesOfItsLinesDrawnOneAfterAnother)
+{
+    // The resting mesh's short lines, and points at the ends of the offsets and scales, which
+    // send lines across the whole frame over one another (many are cut at its edges, some lie
+    // wholly off it), at alpha 255 and below, over a picture whose brightness moves the points.
+    const struct {
+        int cx, cy, csx, csy, px, py, psx, psy;
+        uint8_t alpha;
+    } cases[] = {
+        {0, 0, 0, 0, 1, 1, 0, 0, 120},
+        {0, 0, 64, 64, 1, 1, 64, 64, 255},
+        {0, 0, 128, 128, 5, 5, 128, 128, 200},
+        {0, -20000, 128, 128, 5, 20000, 128, 128, 255},
+        {0, -20000, 128, 128, 5, 20000, 128, 128, 90},
+        {20000, 0, 128, 128, -20000, 5, 128, 128, 255},
+        {0, 0, 128, -20000, 5, 5, 20000, 128, 140},
+        {-20000, 20000, 20000, -20000, 20000, -20000, -20000, 20000, 255},
+        {20000, 20000, 128, 128, 20000, 20000, 128, 128, 255},
+    };
+    kernel_fixture f(320, 200);
+    for (const auto &k : cases) {
+        f.fill_random(f.frame, 77);
+        mesh_line_by_line(f, k.cx, k.cy, k.csx, k.csy, k.px, k.py, k.psx, k.psy, k.alpha);
+        const auto expected = f.snapshot(f.frame);
+        f.fill_random(f.frame, 77);
+        luma_height_grid(f.frame, 0, k.cx, k.cy, k.csx, k.csy, k.px, k.py, k.psx, k.psy, white, k.alpha);
+        ASSERT_EQ(f.snapshot(f.frame), expected) << k.cx << " " << k.cy << " " << k.csx << " " << k.csy << " " << k.px
+                                                 << " " << k.py << " " << k.psx << " " << k.psy << " alpha "
+                                                 << int{k.alpha};
+    }
 }

@@ -5,6 +5,7 @@
 #include "gfx/alpha.h"
 #include "gfx/blit.h"
 #include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
 #include "sources/module_procs.h"
 #include "sources/picslicer/picslicer.h"
 #include "tests/sources/picslicer/picslicer_fixture.h"
@@ -180,6 +181,21 @@ TEST_F(PicslicerEachStripWide, RenderEqualsTheStripsDrawnOneByOne)
 TEST_F(PicslicerEachStripTall, RenderEqualsTheStripsDrawnOneByOne)
 {
     expect_each_strip_drawn("");
+}
+
+// Without the AVX-512 lanes the edges and rows are drawn strip by strip: the same bytes.
+TEST_F(PicslicerEachStripWide, RenderEqualsTheStripsDrawnOneByOneInNarrowerLanes)
+{
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx2);
+    expect_each_strip_drawn(" (AVX2 lanes)");
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+}
+
+TEST_F(PicslicerEachStripTall, RenderEqualsTheStripsDrawnOneByOneInNarrowerLanes)
+{
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx2);
+    expect_each_strip_drawn(" (AVX2 lanes)");
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
 // With a table whose row 0 adds part of the source's bytes, the faintest blends change the
