@@ -212,6 +212,8 @@ inline std::vector<source_row> source_rows()
         {"picliner/columns5120", "picliner", "5120 opaque columns on one column of the frame", {"v1,5120"}},
         {"picliner/blend5120", "picliner", "5120 columns blending at alpha 100-228 on one column of the frame",
          {"v1,5120", "v10,100"}},
+        {"picliner/spread100000", "picliner", "100000 drifting lines in both sets spread over the frame, blending part of the time",
+         {"v1,100000", "v7,3", "v9_m,2", "ver,1", "v9,8", "v12,200", "v10,180"}},
         {"picblock/defaults", "picblock", "a block a frame, piling up"},
         {"picblock/busy", "picblock", "round blocks, a new one every 400 ms, faded in and out every frame",
          {"photo,1", "round,1", "fade_pic,1", "v9,400", "v5,320", "v6,320", "v7,80", "v8,80"}},

@@ -12,11 +12,43 @@
 
 namespace {
 
-// Whether strips a and b blend the same photo pixels at the same alpha into frame row y,
-// which both cover.
+// Whether strips a and b blend the same photo pixels at the same alpha into any frame row
+// both cover.
 bool same_in_row(const blit_rect &a, uint8_t a_alpha, const blit_rect &b, uint8_t b_alpha)
 {
     return a.x == b.x && a.w == b.w && a.sx == b.sx && a.sy - a.y == b.sy - b.y && a_alpha == b_alpha;
+}
+
+// The entries of group g, whose strips are work.strips[first .. last): each row the group's
+// strips cover, with how many of them cover it. Where the strips lie close together the
+// counts come from steps over the rows they span; where they lie far apart, strip by strip.
+void list_group(picliner_strip_work &work, int32_t g, size_t first, size_t last)
+{
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    int64_t strip_rows = 0;
+    for (size_t i = first; i < last; ++i) {
+        const blit_rect &r = work.strips[i];
+        lo = std::min(lo, r.y), hi = std::max(hi, r.y + r.h);
+        strip_rows += r.h;
+    }
+    if (hi - lo > strip_rows) {
+        for (size_t i = first; i < last; ++i)
+            for (int32_t y = work.strips[i].y; y < work.strips[i].y + work.strips[i].h; ++y)
+                work.entries.push_back({y, g, 1});
+        return;
+    }
+    std::fill(work.cover.begin(), work.cover.begin() + (hi - lo + 1), 0);
+    for (size_t i = first; i < last; ++i) {
+        const blit_rect &r = work.strips[i];
+        ++work.cover[static_cast<size_t>(r.y - lo)];
+        --work.cover[static_cast<size_t>(r.y + r.h - lo)];
+    }
+    int32_t count = 0;
+    for (int32_t y = lo; y < hi; ++y) {
+        count += work.cover[static_cast<size_t>(y - lo)];
+        if (count > 0)
+            work.entries.push_back({y, g, count});
+    }
 }
 
 } // namespace
@@ -26,36 +58,38 @@ void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const pic
 {
     const int32_t fw = render_size.width, fh = render_size.height;
     const bool built_in = coltab_rows_built_in(128);
-    // Equal strips one after the other make one entry with their count.
+    // The strips drawn, clipped; a strip that blends as the one before it joins its group.
     work.strips.clear();
     work.alphas.clear();
-    work.counts.clear();
+    work.group_first.clear();
     for (size_t k = 0; k < draws.size(); ++k) {
         const picliner_draw &d = draws[k];
         blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
         if (hidden[k] || !blit_rect_clip(r, p.width, p.height, fw, fh))
             continue;
-        const blit_rect *last = work.strips.empty() ? nullptr : &work.strips.back();
-        if (last && last->y == r.y && last->h == r.h && same_in_row(*last, work.alphas.back(), r, d.alpha)) {
-            ++work.counts.back();
-            continue;
-        }
+        if (work.strips.empty() || !same_in_row(work.strips.back(), work.alphas.back(), r, d.alpha))
+            work.group_first.push_back(static_cast<int32_t>(work.strips.size()));
         work.strips.push_back(r);
         work.alphas.push_back(d.alpha);
-        work.counts.push_back(1);
     }
-    // The strips over each row in their order: counted, then placed.
+    const auto groups = static_cast<int32_t>(work.group_first.size());
+    work.group_first.push_back(static_cast<int32_t>(work.strips.size()));
+
+    // Each group's rows, then all of them by row, groups in their order within a row.
+    work.entries.clear();
+    work.cover.resize(static_cast<size_t>(fh) + 1);
+    for (int32_t g = 0; g < groups; ++g)
+        list_group(work, g, static_cast<size_t>(work.group_first[static_cast<size_t>(g)]),
+                   static_cast<size_t>(work.group_first[static_cast<size_t>(g) + 1]));
     work.row_start.assign(static_cast<size_t>(fh) + 1, 0);
-    for (const blit_rect &r : work.strips)
-        for (int32_t y = r.y; y < r.y + r.h; ++y)
-            ++work.row_start[static_cast<size_t>(y) + 1];
+    for (const picliner_strip_work::entry &e : work.entries)
+        ++work.row_start[static_cast<size_t>(e.row) + 1];
     for (int32_t y = 0; y < fh; ++y)
         work.row_start[static_cast<size_t>(y) + 1] += work.row_start[static_cast<size_t>(y)];
-    work.row_strips.resize(static_cast<size_t>(work.row_start.back()));
+    work.row_entries.resize(work.entries.size());
     work.row_fill.assign(work.row_start.begin(), work.row_start.end() - 1);
-    for (size_t i = 0; i < work.strips.size(); ++i)
-        for (int32_t y = work.strips[i].y; y < work.strips[i].y + work.strips[i].h; ++y)
-            work.row_strips[static_cast<size_t>(work.row_fill[static_cast<size_t>(y)]++)] = static_cast<int32_t>(i);
+    for (const picliner_strip_work::entry &e : work.entries)
+        work.row_entries[static_cast<size_t>(work.row_fill[static_cast<size_t>(e.row)]++)] = e;
 
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
     for (int32_t y = 0; y < fh; ++y) {
@@ -64,12 +98,13 @@ void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const pic
         uint8_t last_alpha = 0;
         bool settled = false;            // and it left the row as it was, blending as the one before it
         for (int32_t k = work.row_start[static_cast<size_t>(y)]; k < work.row_start[static_cast<size_t>(y) + 1]; ++k) {
-            const auto i = static_cast<size_t>(work.row_strips[static_cast<size_t>(k)]);
+            const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
+            const auto i = static_cast<size_t>(work.group_first[static_cast<size_t>(e.group)]);
             const blit_rect &r = work.strips[i];
             const uint8_t alpha = work.alphas[i];
             uint32_t *d = row + r.x;
             const uint32_t *s = photo + static_cast<int64_t>(r.sy + y - r.y) * p.width + r.sx;
-            for (int32_t n = 0; n < work.counts[i]; ++n) {
+            for (int32_t n = 0; n < e.count; ++n) {
                 const bool again = last && same_in_row(*last, last_alpha, r, alpha);
                 if (again && settled)
                     break;

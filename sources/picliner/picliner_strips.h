@@ -8,6 +8,12 @@
 // the same columns at the same alpha. Blending a pixel is a fixed function of the pixel, so
 // once one blend of such a run leaves the row as it was, the rest of the run would too and
 // is left out.
+//
+// Strips that follow one another in the set and blend the same photo row into each row they
+// share (same columns, source column, source row less frame row, alpha) form a group: over a
+// row, a group is one blend repeated as often as its strips cover that row. The rows are
+// listed by group and count rather than strip by strip, so that 100000 strips over a 720-row
+// frame (1.1 million strip rows, in a few groups) make a few thousand entries.
 #pragma once
 
 #include "gfx/blit.h"
@@ -21,10 +27,16 @@ struct picture;
 
 // What the strip set keeps between renders, so that nothing is allocated once it has grown.
 struct picliner_strip_work {
-    std::vector<blit_rect> strips; // the strips drawn, clipped; equal ones after another once
+    std::vector<blit_rect> strips;    // the strips drawn, clipped
     std::vector<uint8_t> alphas;
-    std::vector<int32_t> counts;   // how many equal strips each stands for
-    std::vector<int32_t> row_start, row_fill, row_strips; // the strips over each row, in order
+    std::vector<int32_t> group_first; // per group: its first strip; then one past the last
+    struct entry {
+        int32_t row, group, count; // the group blends row count times
+    };
+    std::vector<entry> entries;       // by group, then sorted by row into row_entries
+    std::vector<int32_t> row_start, row_fill; // per row: where its entries begin in row_entries
+    std::vector<entry> row_entries;
+    std::vector<int32_t> cover;       // a group's strips over each row, as steps
     std::vector<uint32_t> before;
 };
 
