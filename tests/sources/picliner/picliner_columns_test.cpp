@@ -68,6 +68,18 @@ std::vector<picliner_draw> staggered()
     return draws;
 }
 
+// Strips five rows apart (wrapping within the photo's 18 rows), each over the photo rows under
+// it, so that a row is blended by a few of them; the alpha changes every `every` strips.
+std::vector<picliner_draw> spread(int32_t every)
+{
+    std::vector<picliner_draw> draws;
+    for (int32_t j = 0; j < 120; ++j) {
+        const int32_t y = j * 5 % 17;
+        draws.push_back({0, y, PiclinerTest::W, 11, 2, y, static_cast<uint8_t>(j / every % 2 ? 140 : 60)});
+    }
+    return draws;
+}
+
 // A run long enough to settle, then another line.
 std::vector<picliner_draw> settled_then(picliner_draw d, picliner_draw next)
 {
@@ -154,6 +166,11 @@ TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
         {"a settled run, then a strip a row lower over the same photo rows",
          settled_then(strip(0, 3, 2, 0, 100), strip(0, 4, 2, 1, 100)), {}},
         {"strips a row apart over the same photo rows settle row by row", staggered(), {}},
+        {"strips spread over the rows, each over the photo rows under it", spread(1000), {}},
+        {"strips spread over the rows, the alpha changing every seventh strip", spread(7), {}},
+        {"strips over the same photo rows far apart, another between them",
+         {strip(0, 20, 2, 0, 60), strip(0, 33, 2, 13, 60), strip(0, 25, 1, 0, 60), strip(0, 20, 2, 0, 60),
+          strip(0, 33, 2, 13, 60)}, {}},
         {"strips partly outside the frame and the photo",
          {strip(0, H - 4, 0, 0, 100), strip(0, H - 4, 0, 0, 100), strip(-3, 2, 0, H - 35, 130),
           strip(-3, 2, 0, H - 35, 130), strip(0, H, 0, 0, 100), strip(0, H, 0, 0, 100)}, {}},
