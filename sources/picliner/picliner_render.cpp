@@ -19,13 +19,24 @@ namespace {
 
 int64_t half(int64_t a) { return a / 2; }
 
+// Whether a and n > 0 fit 32 bits, so that a % n may take the shorter 32-bit division (two
+// of them a line, for every one of up to 100000 lines of each set).
+bool short_division(int64_t a, int64_t n) { return a >= 0 && a <= INT32_MAX && n > 0 && n <= INT32_MAX; }
+
 // a rem n and a / n where a period or size of 0 (a state line's) counts as 1.
-int64_t rem(int64_t a, int64_t n) { return n == 0 ? 0 : a % n; }
+int64_t rem(int64_t a, int64_t n)
+{
+    if (short_division(a, n))
+        return static_cast<uint32_t>(a) % static_cast<uint32_t>(n);
+    return n == 0 ? 0 : a % n;
+}
 int64_t div(int64_t a, int64_t n) { return n == 0 ? a : a / n; }
 
 // a brought into 0 .. n - 1 (n > 0) by whole multiples of n.
 int32_t wrap(int64_t a, int32_t n)
 {
+    if (a >= 0 && a < n)
+        return static_cast<int32_t>(a);
     const int64_t r = a % n;
     return static_cast<int32_t>(r < 0 ? r + n : r);
 }
@@ -54,26 +65,30 @@ struct line_sines {
     explicit line_sines(const picliner_state &st) : wobble{st.v3}, lag{st.v9_s}, drift{st.v8}, alpha{st.v11} {}
 };
 
+// How far the sweep has carried the lines at time now in a frame dimension of size n: once
+// across per v2 ms.
+int64_t travel(const picliner_state &st, int32_t now, int32_t n) { return div(rem(now, st.v2) * n, st.v2); }
+
 // The sweep position of line i in a frame dimension of size n: offset, spacing, the sweep
-// once per v2 ms, and the wobble of 0 .. v4.
-int64_t sweep(const picliner_state &st, int32_t i, int32_t now, int32_t n, last_sine &wobble)
+// (travel(st, now, n)), and the wobble of 0 .. v4.
+int64_t sweep(const picliner_state &st, int32_t i, int32_t now, int64_t travelled, last_sine &wobble)
 {
-    const int64_t whole = st.v6 + int64_t{i} * st.v7 + div(rem(now, st.v2) * n, st.v2);
+    const int64_t whole = st.v6 + int64_t{i} * st.v7 + travelled;
     return source_trunc(static_cast<double>(whole) +
                         static_cast<double>(half(st.v4)) * (1.0 + wobble.at(now - int64_t{i} * st.v5)));
 }
 
-int32_t column_of(const picliner_state &st, int32_t i, int32_t now, last_sine &wobble)
+int32_t column_of(const picliner_state &st, int32_t i, int32_t now, int64_t travelled, last_sine &wobble)
 {
     const int32_t fw = render_size.width;
-    const auto c = static_cast<int32_t>(rem(sweep(st, i, now, fw, wobble), fw));
+    const auto c = static_cast<int32_t>(rem(sweep(st, i, now, travelled, wobble), fw));
     return st.dirh ? fw - 1 - c : c;
 }
 
-int32_t strip_row_of(const picliner_state &st, int32_t i, int32_t now, last_sine &wobble)
+int32_t strip_row_of(const picliner_state &st, int32_t i, int32_t now, int64_t travelled, last_sine &wobble)
 {
     const int32_t fh = render_size.height;
-    return static_cast<int32_t>(rem(sweep(st, i, now, fh, wobble), fh));
+    return static_cast<int32_t>(rem(sweep(st, i, now, travelled, wobble), fh));
 }
 
 picliner_drift drift_of(const picliner_state &st, int32_t i, int32_t now, int32_t pw, int32_t ph, line_sines &sines)
@@ -122,13 +137,13 @@ picliner_drift picliner_drift_of(const picliner_state &st, int32_t i, int32_t no
 int32_t picliner_column(const picliner_state &st, int32_t i, int32_t now)
 {
     last_sine wobble{st.v3};
-    return column_of(st, i, now, wobble);
+    return column_of(st, i, now, travel(st, now, render_size.width), wobble);
 }
 
 int32_t picliner_strip_row(const picliner_state &st, int32_t i, int32_t now)
 {
     last_sine wobble{st.v3};
-    return strip_row_of(st, i, now, wobble);
+    return strip_row_of(st, i, now, travel(st, now, render_size.height), wobble);
 }
 
 void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, int32_t now)
@@ -158,9 +173,10 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
         for (int32_t i = 0; (st.hor || st.ver) && i < st.v1; ++i)
             drifts.push_back(drift_of(st, i, now, pw, ph, sines));
         draws.clear();
+        const int64_t across = travel(st, now, fw), down = travel(st, now, fh);
         for (int32_t i = 0; st.hor && i < st.v1; ++i) {
             const picliner_drift &d = drifts[static_cast<size_t>(i)];
-            const int32_t c = column_of(st, i, now, sines.wobble);
+            const int32_t c = column_of(st, i, now, across, sines.wobble);
             draws.push_back(
                 {c, 0, 1, fh, wrap(int64_t{c} + d.xoff, pw), wrap(d.yoff, ph), static_cast<uint8_t>(d.alpha)});
         }
@@ -168,7 +184,7 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
         draws.clear();
         for (int32_t i = 0; st.ver && i < st.v1; ++i) {
             const picliner_drift &d = drifts[static_cast<size_t>(i)];
-            const int32_t y = strip_row_of(st, i, now, sines.wobble);
+            const int32_t y = strip_row_of(st, i, now, down, sines.wobble);
             const int32_t column = d.xoff >= 0 ? 0 : held(-int64_t{d.xoff});
             const int32_t source_column = d.xoff >= 0 ? d.xoff : 0;
             draws.push_back(
