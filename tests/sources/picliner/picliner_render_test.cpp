@@ -183,6 +183,16 @@ TEST_F(PiclinerRender, NarrowerPhotoDriftsLeftAndAColumnWrapsWithinIt)
     EXPECT_EQ(deck.pixel(W - 1, 14) & rgb, texel(W - 17, 14) & rgb);
 }
 
+TEST_F(PiclinerRender, WiderPhotoDriftsAColumnToItsWidthAndBackToItsFirstColumn)
+{
+    start_photo(W + 16, H);
+    inst().v9 = 2048; // C = half(2048 x 16 / 512) = 32: xoff = 32 + 32 sin
+    inst().v8 = 1000;
+    env.set_clock(250); // xoff 64; column 16, so 16 + 64 is the photo's width
+    deck.render();
+    EXPECT_EQ(deck.pixel(16, 40) & rgb, texel(0, 40) & rgb);
+}
+
 TEST_F(PiclinerRender, NoLinesButTheKeptFrameIsRestoredAndStored)
 {
     start_photo(W, H);
