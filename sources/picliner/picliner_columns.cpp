@@ -7,6 +7,7 @@
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 #include "gfx/vector_lanes.h"
+#include "sources/picliner/picliner_clip.h"
 #include "sources/picliner/picliner_composite.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
     for (size_t k = 0; k < draws.size(); ++k) {
         const picliner_draw &d = draws[k];
         blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
-        if (hidden[k] || !blit_rect_clip(r, p.width, p.height, fw, fh))
+        if (hidden[k] || !picliner_clip(r, p.width, p.height, fw, fh))
             continue;
         for (int32_t c = r.x; c < r.x + r.w; ++c) {
             lines.push_back({c, r.y, 1, r.h, r.sx + c - r.x, r.sy, d.alpha, 1});

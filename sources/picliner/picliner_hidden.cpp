@@ -6,6 +6,7 @@
 #include "gfx/blit.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"
+#include "sources/picliner/picliner_clip.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ lanes_of clip(const picliner_draw &d, const picture &p, bool columns)
 {
     lanes_of l{};
     l.r = blit_rect{d.x, d.y, d.w, d.h, d.sx, d.sy};
-    l.drawn = blit_rect_clip(l.r, p.width, p.height, render_size.width, render_size.height);
+    l.drawn = picliner_clip(l.r, p.width, p.height, render_size.width, render_size.height);
     if (columns) {
         l.lane0 = l.r.x, l.lane1 = l.r.x + l.r.w, l.lo = l.r.y, l.hi = l.r.y + l.r.h;
     } else {

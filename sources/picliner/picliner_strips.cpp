@@ -6,6 +6,7 @@
 #include "gfx/blit.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"
+#include "sources/picliner/picliner_clip.h"
 #include "sources/picliner/picliner_composite.h"
 
 #include <algorithm>
@@ -65,7 +66,7 @@ void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const pic
     for (size_t k = 0; k < draws.size(); ++k) {
         const picliner_draw &d = draws[k];
         blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
-        if (hidden[k] || !blit_rect_clip(r, p.width, p.height, fw, fh))
+        if (hidden[k] || !picliner_clip(r, p.width, p.height, fw, fh))
             continue;
         if (work.strips.empty() || !same_in_row(work.strips.back(), work.alphas.back(), r, d.alpha))
             work.group_first.push_back(static_cast<int32_t>(work.strips.size()));
