@@ -174,6 +174,9 @@ TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
         {"strips partly outside the frame and the photo",
          {strip(0, H - 4, 0, 0, 100), strip(0, H - 4, 0, 0, 100), strip(-3, 2, 0, H - 35, 130),
           strip(-3, 2, 0, H - 35, 130), strip(0, H, 0, 0, 100), strip(0, H, 0, 0, 100)}, {}},
+        {"strips one row past the frame's bottom and one column past the photo's right edge",
+         {strip(0, H - 10, 0, 0, 100), strip(0, H - 10, 0, 0, 100), strip(0, 3, 11, 0, 100), strip(0, 3, 11, 0, 100)},
+         {}},
         {"a hidden strip between equal ones", {strip(0, 3, 0, 0, 100), strip(0, 3, 0, 4, 100), strip(0, 3, 0, 0, 100)},
          {0, 1, 0}},
     };
