@@ -21,7 +21,7 @@ protected:
 
 TEST_F(PiclinerComposite, RowsBlendAsImgComposite)
 {
-    constexpr int32_t n = 45; // five steps of eight and a tail
+    constexpr int32_t n = 45; // two steps of sixteen, one of eight and a tail
     struct {
         const char *what;
         uint32_t (*alpha_of)(int32_t x); // the photo pixel's A
@@ -35,7 +35,7 @@ TEST_F(PiclinerComposite, RowsBlendAsImgComposite)
         coltab_fill_default();
         if (!built_in)
             other_table();
-        for (const auto widest : {vector_lanes::lanes::avx512, vector_lanes::lanes::sse2}) {
+        for (const auto widest : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
             vector_lanes::set_widest_lanes(widest);
             for (const auto &photo : photos) {
                 const picture *p = world.add(photo.what, "browser", n, 1, [&](int32_t x, int32_t) {
@@ -52,7 +52,9 @@ TEST_F(PiclinerComposite, RowsBlendAsImgComposite)
                     for (int32_t x = 0; x < n; ++x)
                         differ += row[x] != expected[x];
                     EXPECT_EQ(differ, 0) << photo.what << " at alpha " << alpha << (built_in ? "" : ", another table")
-                                         << (widest == vector_lanes::lanes::sse2 ? ", no vector lanes" : "");
+                                         << (widest == vector_lanes::lanes::sse2   ? ", no vector lanes"
+                                             : widest == vector_lanes::lanes::avx2 ? ", AVX2 lanes"
+                                                                                   : "");
                 }
             }
         }
