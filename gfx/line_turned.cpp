@@ -1,0 +1,136 @@
+// A band of frame rows turned on its side. Near-upright lines crossing the frame take one pixel
+// pair per row, each in a cache line of its own; in the turned band the positions of such a
+// line that stay in one column lie next to one another, and eight of them are blended with two
+// loads and two stores.
+#include "gfx/line_turned.h"
+
+#include "gfx/vector_lanes.h"
+
+#include <immintrin.h>
+
+namespace {
+
+// Tiles of 8 x 8 pixels, so that both the rows read and the rows written stay few at a time.
+constexpr int32_t tile = 8;
+
+template <bool back> void copy_turned(uint32_t *frame, int32_t w, int32_t lo, int32_t rows, uint32_t *turned)
+{
+    uint32_t *band = frame + int64_t{lo} * w;
+    for (int32_t r0 = 0; r0 < rows; r0 += tile) {
+        const int32_t r1 = r0 + tile < rows ? r0 + tile : rows;
+        for (int32_t x0 = 0; x0 < w; x0 += tile) {
+            const int32_t x1 = x0 + tile < w ? x0 + tile : w;
+            for (int32_t x = x0; x < x1; ++x)
+                for (int32_t r = r0; r < r1; ++r) {
+                    uint32_t &in_frame = band[int64_t{r} * w + x];
+                    uint32_t &in_turned = turned[int64_t{x} * rows + r];
+                    if constexpr (back)
+                        in_frame = in_turned;
+                    else
+                        in_turned = in_frame;
+                }
+        }
+    }
+}
+
+__attribute__((target("avx2"))) inline __m256i mix_sixteen(__m256i px16, __m256i keep, __m256i colour16)
+{
+    const __m256i colour_weight = _mm256_xor_si256(keep, _mm256_set1_epi16(-1));
+    return _mm256_add_epi16(_mm256_mulhi_epu16(colour16, colour_weight), _mm256_mulhi_epu16(px16, keep));
+}
+
+// Eight pixels mixed with the colour, each at its own keep weight (32-bit lanes in the pixels'
+// order): colour x (0xFFFF - keep) >> 16 plus byte x keep >> 16 in 16-bit lanes, A kept.
+__attribute__((target("avx2"))) inline __m256i mix_eight(__m256i px, __m256i keeps, __m256i colour16)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // Each keep weight spread over its pixel's four 16-bit lanes: pixels 0, 1 (4, 5) then 2, 3 (6, 7).
+    const __m256i spread_low = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1,
+                                                4, 5, 4, 5, 4, 5, 4, 5);
+    const __m256i spread_high = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8,
+                                                 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    const __m256i low = mix_sixteen(_mm256_unpacklo_epi8(px, zero), _mm256_shuffle_epi8(keeps, spread_low), colour16);
+    const __m256i high = mix_sixteen(_mm256_unpackhi_epi8(px, zero), _mm256_shuffle_epi8(keeps, spread_high), colour16);
+    return _mm256_blendv_epi8(px, _mm256_packus_epi16(low, high), _mm256_set1_epi32(0x00FFFFFF));
+}
+
+__attribute__((target("avx2"))) int32_t turned_run_avx2(uint32_t *px, int32_t count, int64_t pitch, __m128i colour_pair,
+                                                         uint32_t m, uint32_t step, uint32_t a)
+{
+    const __m256i colour16 = _mm256_broadcastsi128_si256(colour_pair);
+    const __m256i frac = _mm256_set1_epi32(0xFFFF), av = _mm256_set1_epi32(static_cast<int32_t>(a));
+    const __m256i eight_steps = _mm256_set1_epi32(static_cast<int32_t>(8 * step));
+    // The minor coordinate of each lane, kept to 32 bits: only its low 16 bits are used.
+    __m256i mv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(m)),
+                                  _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                     _mm256_set1_epi32(static_cast<int32_t>(step))));
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8, mv = _mm256_add_epi32(mv, eight_steps)) {
+        const __m256i f = _mm256_and_si256(mv, frac), g = _mm256_sub_epi32(frac, f);
+        const __m256i k1 = _mm256_add_epi32(f, _mm256_srli_epi32(_mm256_mullo_epi32(av, g), 8));
+        const __m256i k2 = _mm256_add_epi32(g, _mm256_srli_epi32(_mm256_mullo_epi32(av, f), 8));
+        auto *column = reinterpret_cast<__m256i *>(px + i);
+        auto *right = reinterpret_cast<__m256i *>(px + i + pitch);
+        _mm256_storeu_si256(column, mix_eight(_mm256_loadu_si256(column), k1, colour16));
+        _mm256_storeu_si256(right, mix_eight(_mm256_loadu_si256(right), k2, colour16));
+    }
+    return i;
+}
+
+// One pixel's B, G, R mixed with the colour (cb, cg, cr) at keep weight keep; A kept.
+uint32_t mix_one(uint32_t px, uint32_t cb, uint32_t cg, uint32_t cr, uint32_t keep)
+{
+    const uint32_t cw = 0xFFFFu - keep;
+    const uint32_t b = ((cb * cw) >> 16) + (((px & 0xFF) * keep) >> 16);
+    const uint32_t g = ((cg * cw) >> 16) + ((((px >> 8) & 0xFF) * keep) >> 16);
+    const uint32_t r = ((cr * cw) >> 16) + ((((px >> 16) & 0xFF) * keep) >> 16);
+    return (px & 0xFF000000u) | (r << 16) | (g << 8) | b;
+}
+
+} // namespace
+
+void turned_walk(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, int32_t major0, int32_t d, int64_t m0,
+                 int64_t step, __m128i colour16, uint32_t a)
+{
+    const int32_t first = lo - major0 > 0 ? lo - major0 : 0, last = hi - major0 < d ? hi - major0 : d;
+    const auto cb = static_cast<uint32_t>(_mm_extract_epi16(colour16, 0));
+    const auto cg = static_cast<uint32_t>(_mm_extract_epi16(colour16, 1));
+    const auto cr = static_cast<uint32_t>(_mm_extract_epi16(colour16, 2));
+    for (int32_t p = first; p <= last;) {
+        // Positions p..q stay in column x, a row of the turned band.
+        const int64_t m = m0 + p * step;
+        const int64_t x = m >> 16;
+        int64_t q = last;
+        if (step > 0)
+            q = p + ((x + 1) * 65536 - 1 - m) / step;
+        else if (step < 0)
+            q = p + (m - x * 65536) / -step;
+        if (q > last)
+            q = last;
+        const auto count = static_cast<int32_t>(q - p + 1);
+        uint32_t *px = turned + x * rows + (major0 + p - lo);
+        int32_t i = blend_turned_run(px, count, rows, colour16, static_cast<uint32_t>(m), static_cast<uint32_t>(step), a);
+        for (; i < count; ++i) {
+            const uint32_t f = static_cast<uint32_t>(m + i * step) & 0xFFFFu, g = 0xFFFFu - f;
+            px[i] = mix_one(px[i], cb, cg, cr, f + ((a * g) >> 8));
+            px[i + rows] = mix_one(px[i + rows], cb, cg, cr, g + ((a * f) >> 8));
+        }
+        p += count;
+    }
+}
+
+void band_turn(const uint32_t *frame, int32_t w, int32_t lo, int32_t rows, uint32_t *turned)
+{
+    copy_turned<false>(const_cast<uint32_t *>(frame), w, lo, rows, turned);
+}
+
+void band_turn_back(const uint32_t *turned, int32_t w, int32_t lo, int32_t rows, uint32_t *frame)
+{
+    copy_turned<true>(frame, w, lo, rows, const_cast<uint32_t *>(turned));
+}
+
+int32_t blend_turned_run(uint32_t *px, int32_t count, int64_t pitch, __m128i colour16, uint32_t m, uint32_t step,
+                         uint32_t a)
+{
+    return vector_lanes::avx2_lanes() ? turned_run_avx2(px, count, pitch, colour16, m, step, a) : 0;
+}
