@@ -1,12 +1,19 @@
 // A band of frame rows turned on its side. Near-upright lines crossing the frame take one pixel
 // pair per row, each in a cache line of its own; in the turned band the positions of such a
-// line that stay in one column lie next to one another, and eight of them are blended with two
-// loads and two stores.
+// line that stay in one column lie next to one another, and sixteen of them (AVX-512) or eight
+// (AVX2) are blended with two loads and two stores.
+//
+// GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics; the
+// header is taken here first, so that the warnings stay off wherever its functions are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
 #include "gfx/line_turned.h"
 
 #include "gfx/vector_lanes.h"
-
-#include <immintrin.h>
 
 namespace {
 
@@ -77,6 +84,74 @@ __attribute__((target("avx2"))) int32_t turned_run_avx2(uint32_t *px, int32_t co
     return i;
 }
 
+#define WL_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+
+// mix_eight on sixteen pixels (keeps: 32-bit lanes in the pixels' order).
+WL_AVX512 inline __m512i mix_sixteen_pixels(__m512i px, __m512i keeps, __m512i colour16)
+{
+    const __m512i zero = _mm512_setzero_si512(), ones = _mm512_set1_epi16(-1);
+    const __m512i spread_low = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m512i spread_high =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    const __m512i keep_low = _mm512_shuffle_epi8(keeps, spread_low), keep_high = _mm512_shuffle_epi8(keeps, spread_high);
+    const __m512i low = _mm512_add_epi16(_mm512_mulhi_epu16(colour16, _mm512_xor_si512(keep_low, ones)),
+                                         _mm512_mulhi_epu16(_mm512_unpacklo_epi8(px, zero), keep_low));
+    const __m512i high = _mm512_add_epi16(_mm512_mulhi_epu16(colour16, _mm512_xor_si512(keep_high, ones)),
+                                          _mm512_mulhi_epu16(_mm512_unpackhi_epi8(px, zero), keep_high));
+    return _mm512_mask_mov_epi8(px, 0x7777777777777777ull, _mm512_packus_epi16(low, high));
+}
+
+// Draws positions first..last of a walk whose column moves by less than a pixel over fifteen
+// positions, sixteen positions at a time: the sixteen then lie in one column or in two
+// neighbouring ones. The rows of the turned band for the lower column, the one after it and
+// (when some positions have moved on) the one after that are blended, each lane on a row only
+// where its position puts a pixel: the first pixel of a pair in its own column, the second in
+// the next.
+WL_AVX512 void turned_chunks_avx512(uint32_t *turned, int32_t rows, int32_t row0, int32_t first, int32_t last,
+                                    int64_t m0, int64_t step, __m128i colour_pair, uint32_t a)
+{
+    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
+    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i lane_steps = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int32_t>(step)));
+    for (int32_t p = first; p <= last; p += 16) {
+        const int32_t n = last - p + 1 < 16 ? last - p + 1 : 16;
+        const auto valid = static_cast<__mmask16>((1u << n) - 1);
+        const int64_t m = m0 + p * step;
+        const __m512i mr = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps);
+        const __m512i f = _mm512_and_si512(mr, frac), g = _mm512_sub_epi32(frac, f);
+        const __m512i k1 = _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
+        const __m512i k2 = _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
+        const int32_t low_shift = step < 0 ? static_cast<int32_t>(((m & 0xFFFF) + (n - 1) * step) >> 16) : 0;
+        const __mmask16 in_low = _mm512_mask_cmpeq_epi32_mask(valid, _mm512_srai_epi32(mr, 16), _mm512_set1_epi32(low_shift));
+        const auto in_high = static_cast<__mmask16>(valid & ~in_low);
+        uint32_t *px = turned + ((m >> 16) + low_shift) * rows + row0 + p;
+        if (valid == 0xFFFF && in_high == 0) {
+            _mm512_storeu_si512(px, mix_sixteen_pixels(_mm512_loadu_si512(px), k1, colour16));
+            _mm512_storeu_si512(px + rows, mix_sixteen_pixels(_mm512_loadu_si512(px + rows), k2, colour16));
+            continue;
+        }
+        _mm512_mask_storeu_epi32(px, in_low, mix_sixteen_pixels(_mm512_maskz_loadu_epi32(in_low, px), k1, colour16));
+        _mm512_mask_storeu_epi32(px + rows, valid,
+                                 mix_sixteen_pixels(_mm512_maskz_loadu_epi32(valid, px + rows),
+                                                    _mm512_mask_blend_epi32(in_low, k1, k2), colour16));
+        if (in_high)
+            _mm512_mask_storeu_epi32(px + 2 * rows, in_high,
+                                     mix_sixteen_pixels(_mm512_maskz_loadu_epi32(in_high, px + 2 * rows), k2, colour16));
+    }
+}
+
+// The pixel pairs of count positions of a walk that stay in one column, in a turned band:
+// position i blends px[i] at the first keep weight of its fraction, the low 16 bits of
+// m + i x step, and px[i + pitch] (its right-hand neighbour in the frame) at the second.
+// Eight positions at a time where the processor allows; returns how many it blended from the
+// start (a multiple of eight), the caller blends the rest.
+int32_t blend_turned_run(uint32_t *px, int32_t count, int64_t pitch, __m128i colour16, uint32_t m, uint32_t step,
+                         uint32_t a)
+{
+    return vector_lanes::avx2_lanes() ? turned_run_avx2(px, count, pitch, colour16, m, step, a) : 0;
+}
+
 // One pixel's B, G, R mixed with the colour (cb, cg, cr) at keep weight keep; A kept.
 uint32_t mix_one(uint32_t px, uint32_t cb, uint32_t cg, uint32_t cr, uint32_t keep)
 {
@@ -93,6 +168,10 @@ void turned_walk(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, int32_t
                  int64_t step, __m128i colour16, uint32_t a)
 {
     const int32_t first = lo - major0 > 0 ? lo - major0 : 0, last = hi - major0 < d ? hi - major0 : d;
+    if (15 * (step < 0 ? -step : step) < 65536 && vector_lanes::avx512_lanes()) {
+        turned_chunks_avx512(turned, rows, major0 - lo, first, last, m0, step, colour16, a);
+        return;
+    }
     const auto cb = static_cast<uint32_t>(_mm_extract_epi16(colour16, 0));
     const auto cg = static_cast<uint32_t>(_mm_extract_epi16(colour16, 1));
     const auto cr = static_cast<uint32_t>(_mm_extract_epi16(colour16, 2));
@@ -127,10 +206,4 @@ void band_turn(const uint32_t *frame, int32_t w, int32_t lo, int32_t rows, uint3
 void band_turn_back(const uint32_t *turned, int32_t w, int32_t lo, int32_t rows, uint32_t *frame)
 {
     copy_turned<true>(frame, w, lo, rows, const_cast<uint32_t *>(turned));
-}
-
-int32_t blend_turned_run(uint32_t *px, int32_t count, int64_t pitch, __m128i colour16, uint32_t m, uint32_t step,
-                         uint32_t a)
-{
-    return vector_lanes::avx2_lanes() ? turned_run_avx2(px, count, pitch, colour16, m, step, a) : 0;
 }
