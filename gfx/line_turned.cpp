@@ -20,22 +20,47 @@ namespace {
 // Tiles of 8 x 8 pixels, so that both the rows read and the rows written stay few at a time.
 constexpr int32_t tile = 8;
 
-template <bool back> void copy_turned(uint32_t *frame, int32_t w, int32_t lo, int32_t rows, uint32_t *turned)
+// Writes the 8 x 8 pixels from src (rows pitch_in apart) to dst (rows pitch_out apart) turned:
+// src's row i, pixel j goes to dst's row j, pixel i.
+__attribute__((target("avx2"))) void turn_tile_avx2(const uint32_t *src, int64_t pitch_in, uint32_t *dst, int64_t pitch_out)
 {
-    uint32_t *band = frame + int64_t{lo} * w;
+    __m256i r[8], t[8];
+    for (int i = 0; i < 8; ++i)
+        r[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i * pitch_in));
+    for (int i = 0; i < 8; i += 2) {
+        t[i] = _mm256_unpacklo_epi32(r[i], r[i + 1]);
+        t[i + 1] = _mm256_unpackhi_epi32(r[i], r[i + 1]);
+    }
+    for (int i = 0; i < 8; i += 4) {
+        r[i] = _mm256_unpacklo_epi64(t[i], t[i + 2]);
+        r[i + 1] = _mm256_unpackhi_epi64(t[i], t[i + 2]);
+        r[i + 2] = _mm256_unpacklo_epi64(t[i + 1], t[i + 3]);
+        r[i + 3] = _mm256_unpackhi_epi64(t[i + 1], t[i + 3]);
+    }
+    // r[0..3] hold columns 0..3 (low half) and 4..7 (high half) of rows 0..3, r[4..7] of rows 4..7.
+    for (int i = 0; i < 4; ++i) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i * pitch_out), _mm256_permute2x128_si256(r[i], r[i + 4], 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + (i + 4) * pitch_out),
+                            _mm256_permute2x128_si256(r[i], r[i + 4], 0x31));
+    }
+}
+
+// Turns the rows x rows pixels (width w, rows pitch_in apart) into dst (rows pitch_out apart):
+// pixel x of src's row r goes to pixel r of dst's row x.
+void turn_pixels(const uint32_t *src, int64_t pitch_in, int32_t w, int32_t rows, uint32_t *dst, int64_t pitch_out)
+{
+    const bool wide = vector_lanes::avx2_lanes();
     for (int32_t r0 = 0; r0 < rows; r0 += tile) {
         const int32_t r1 = r0 + tile < rows ? r0 + tile : rows;
         for (int32_t x0 = 0; x0 < w; x0 += tile) {
             const int32_t x1 = x0 + tile < w ? x0 + tile : w;
+            if (wide && r1 - r0 == tile && x1 - x0 == tile) {
+                turn_tile_avx2(src + r0 * pitch_in + x0, pitch_in, dst + x0 * pitch_out + r0, pitch_out);
+                continue;
+            }
             for (int32_t x = x0; x < x1; ++x)
-                for (int32_t r = r0; r < r1; ++r) {
-                    uint32_t &in_frame = band[int64_t{r} * w + x];
-                    uint32_t &in_turned = turned[int64_t{x} * rows + r];
-                    if constexpr (back)
-                        in_frame = in_turned;
-                    else
-                        in_turned = in_frame;
-                }
+                for (int32_t r = r0; r < r1; ++r)
+                    dst[x * pitch_out + r] = src[r * pitch_in + x];
         }
     }
 }
@@ -200,10 +225,12 @@ void turned_walk(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, int32_t
 
 void band_turn(const uint32_t *frame, int32_t w, int32_t lo, int32_t rows, uint32_t *turned)
 {
-    copy_turned<false>(const_cast<uint32_t *>(frame), w, lo, rows, turned);
+    turn_pixels(frame + int64_t{lo} * w, w, w, rows, turned, rows);
 }
 
 void band_turn_back(const uint32_t *turned, int32_t w, int32_t lo, int32_t rows, uint32_t *frame)
 {
-    copy_turned<true>(frame, w, lo, rows, const_cast<uint32_t *>(turned));
+    // The turned band's rows are the frame's columns: turning it again over its own size
+    // (rows pixels wide, w rows) gives the frame's rows back.
+    turn_pixels(turned, rows, rows, w, frame + int64_t{lo} * w, w);
 }
