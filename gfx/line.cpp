@@ -3,6 +3,7 @@
 #include "gfx/line_rows_wide.h"
 #include "gfx/line_seen_columns.h"
 #include "gfx/line_seen_rows.h"
+#include "gfx/line_turned.h"
 #include "gfx/line_weak.h"
 
 #include "gfx/picture.h"
@@ -700,6 +701,36 @@ void batch_draw_band(uint32_t *dst, int32_t b, const uint8_t *rgb, __m128i colou
                              colour16, a);
 }
 
+// Draws band b as batch_draw_band does, on a copy of the band turned on its side, when every
+// walk that reaches it runs along y and together they take at least as many positions in it as
+// it has pixels: their pairs then lie next to one another down the turned rows, and the two
+// copies cost less than the scattered rows spared. Returns false (nothing drawn) otherwise.
+bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t a)
+{
+    const int32_t w = render_size.width;
+    const int32_t lo = b * batch_band_rows, hi = std::min(render_size.height, lo + batch_band_rows) - 1;
+    const int32_t rows = hi - lo + 1;
+    const int32_t begin = batch.band_start[static_cast<size_t>(b)], end = batch.band_start[static_cast<size_t>(b) + 1];
+    int64_t positions = 0;
+    for (int32_t e = begin; e < end; ++e) {
+        const line_walk &wk = batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])];
+        if (wk.x_major)
+            return false;
+        positions += std::min(hi, wk.major0 + wk.d) - std::max(lo, wk.major0) + 1;
+    }
+    if (positions < int64_t{w} * rows)
+        return false;
+    thread_local std::vector<uint32_t> turned;
+    turned.resize(static_cast<size_t>(w) * static_cast<size_t>(rows));
+    band_turn(dst, w, lo, rows, turned.data());
+    for (int32_t e = begin; e < end; ++e) {
+        const line_walk &wk = batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])];
+        turned_walk(turned.data(), rows, lo, hi, wk.major0, wk.d, wk.m0, wk.step, colour16, a);
+    }
+    band_turn_back(turned.data(), w, lo, rows, dst);
+    return true;
+}
+
 // ---- A batch and the widening pass --------------------------------------------------------------
 //
 // The widening pass turns every pixel whose left neighbour is not 0 white, so the blends of
@@ -1193,7 +1224,8 @@ void line_aa_batch(uint32_t *dst, std::span<const line_segment> segments, const 
     const uint32_t a = 255u - alpha;
     const __m128i colour16 = colour_lanes(rgb);
     for (int32_t b = 0; b < bands; ++b)
-        batch_draw_band(dst, b, rgb, colour16, a);
+        if (!batch_draw_band_turned(dst, b, colour16, a))
+            batch_draw_band(dst, b, rgb, colour16, a);
 }
 
 void line_aa_batch_widened(uint32_t *dst, std::span<const line_segment> segments, const uint8_t *rgb, uint8_t alpha)

@@ -349,6 +349,56 @@ TEST(LineAaBatch, GivesTheBytesOfItsLinesDrawnOneByOne)
     });
 }
 
+TEST(LineAaBatch, UprightLinesCrossingEveryBandGiveTheBytesOfTheLinesDrawnOneByOne)
+{
+    // Enough lines along y that every band (the last one short) is drawn turned on its side:
+    // upright ones, slopes of under one column in fifteen rows either way (sixteen positions in
+    // at most two columns), steeper ones up to 45 degrees, lines crossing the frame from above
+    // to below, ones starting or ending inside a band, single points, lines in the first column
+    // and in the last (pulled in to keep the pair inside), and lines drawn over one another.
+    // They must give the bytes of line_aa with skip_first 0 called on each in turn, under each
+    // lane width.
+    constexpr int32_t w = 150, h = 90;
+    std::mt19937 rng(2077);
+    std::vector<line_segment> segments = {
+        {0, -20, 0, 120},   {149, -20, 149, 120}, {148, 0, 140, 89}, {0, 89, 12, 0},   {40, 40, 40, 40},
+        {70, 10, 70, 11},      {5, 5, 50, 50},    {100, 0, 12, 88}, {80, 31, 81, 64},
+    };
+    const test_frame sized_for_the_cut(w, h);
+    for (int i = 0; i < 400; ++i) {
+        const int32_t x0 = static_cast<int32_t>(rng() % w), length = i % 5 == 0 ? 1 + static_cast<int32_t>(rng() % 40) : 200;
+        const int32_t y0 = i % 5 == 0 ? static_cast<int32_t>(rng() % h) : -40 - static_cast<int32_t>(rng() % 20);
+        // Columns moved over the line's length: none, under one in fifteen rows, or up to one a row.
+        const int32_t slopes[] = {0, 3, -7, 11, -13, 20, -25, 35, -60, 100, -150, 199};
+        const int32_t shift = slopes[rng() % std::size(slopes)] * length / 200;
+        line_segment s{x0, y0, x0 + shift, y0 + length};
+        // Kept only when still along y once cut to the frame and pulled in from its last row
+        // and column, so that no line along x keeps a band from being turned.
+        line_segment cut = s;
+        if (line_clip(&cut.x0, &cut.y0, &cut.x1, &cut.y1) != 0)
+            continue;
+        const int32_t dx = std::min(cut.x1, w - 2) - std::min(cut.x0, w - 2), dy = std::min(cut.y1, h - 2) - std::min(cut.y0, h - 2);
+        if (std::abs(dx) > std::abs(dy))
+            continue;
+        segments.push_back(s);
+        if (i % 50 == 0)
+            segments.push_back(segments.back()); // the same line twice
+    }
+    for (auto most : {vector_lanes::lanes::sse2, vector_lanes::lanes::avx2, vector_lanes::lanes::avx512}) {
+        vector_lanes::set_widest_lanes(most);
+        for (uint8_t alpha : {uint8_t{255}, uint8_t{77}}) {
+            test_frame drawn(w, h), expected(w, h);
+            for (size_t i = 0; i < drawn.px.size(); ++i)
+                drawn.px[i] = expected.px[i] = static_cast<uint32_t>(i * 2654435761u);
+            line_aa_batch(drawn.data(), segments, some_colour, alpha);
+            for (const line_segment &s : segments)
+                line_aa(expected.data(), s.x0, s.y0, s.x1, s.y1, some_colour, alpha, 0);
+            ASSERT_EQ(drawn.px, expected.px) << "lanes " << static_cast<int>(most) << " alpha " << int{alpha};
+        }
+    }
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+}
+
 // The widened batch's reference: every line drawn opaque, then each row widened from the
 // right (a pixel whose left neighbour is not 0 turns white).
 void batch_then_widen(test_frame &frame, std::span<const line_segment> segments, const uint8_t *rgb)

@@ -1,0 +1,236 @@
+// A band of frame rows turned on its side. Near-upright lines crossing the frame take one pixel
+// pair per row, each in a cache line of its own; in the turned band the positions of such a
+// line that stay in one column lie next to one another, and sixteen of them (AVX-512) or eight
+// (AVX2) are blended with two loads and two stores.
+//
+// GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics; the
+// header is taken here first, so that the warnings stay off wherever its functions are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
+#include "gfx/line_turned.h"
+
+#include "gfx/vector_lanes.h"
+
+namespace {
+
+// Tiles of 8 x 8 pixels, so that both the rows read and the rows written stay few at a time.
+constexpr int32_t tile = 8;
+
+// Writes the 8 x 8 pixels from src (rows pitch_in apart) to dst (rows pitch_out apart) turned:
+// src's row i, pixel j goes to dst's row j, pixel i.
+__attribute__((target("avx2"))) void turn_tile_avx2(const uint32_t *src, int64_t pitch_in, uint32_t *dst, int64_t pitch_out)
+{
+    __m256i r[8], t[8];
+    for (int i = 0; i < 8; ++i)
+        r[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i * pitch_in));
+    for (int i = 0; i < 8; i += 2) {
+        t[i] = _mm256_unpacklo_epi32(r[i], r[i + 1]);
+        t[i + 1] = _mm256_unpackhi_epi32(r[i], r[i + 1]);
+    }
+    for (int i = 0; i < 8; i += 4) {
+        r[i] = _mm256_unpacklo_epi64(t[i], t[i + 2]);
+        r[i + 1] = _mm256_unpackhi_epi64(t[i], t[i + 2]);
+        r[i + 2] = _mm256_unpacklo_epi64(t[i + 1], t[i + 3]);
+        r[i + 3] = _mm256_unpackhi_epi64(t[i + 1], t[i + 3]);
+    }
+    // r[0..3] hold columns 0..3 (low half) and 4..7 (high half) of rows 0..3, r[4..7] of rows 4..7.
+    for (int i = 0; i < 4; ++i) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i * pitch_out), _mm256_permute2x128_si256(r[i], r[i + 4], 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + (i + 4) * pitch_out),
+                            _mm256_permute2x128_si256(r[i], r[i + 4], 0x31));
+    }
+}
+
+// Turns the rows x rows pixels (width w, rows pitch_in apart) into dst (rows pitch_out apart):
+// pixel x of src's row r goes to pixel r of dst's row x.
+void turn_pixels(const uint32_t *src, int64_t pitch_in, int32_t w, int32_t rows, uint32_t *dst, int64_t pitch_out)
+{
+    const bool wide = vector_lanes::avx2_lanes();
+    for (int32_t r0 = 0; r0 < rows; r0 += tile) {
+        const int32_t r1 = r0 + tile < rows ? r0 + tile : rows;
+        for (int32_t x0 = 0; x0 < w; x0 += tile) {
+            const int32_t x1 = x0 + tile < w ? x0 + tile : w;
+            if (wide && r1 - r0 == tile && x1 - x0 == tile) {
+                turn_tile_avx2(src + r0 * pitch_in + x0, pitch_in, dst + x0 * pitch_out + r0, pitch_out);
+                continue;
+            }
+            for (int32_t x = x0; x < x1; ++x)
+                for (int32_t r = r0; r < r1; ++r)
+                    dst[x * pitch_out + r] = src[r * pitch_in + x];
+        }
+    }
+}
+
+__attribute__((target("avx2"))) inline __m256i mix_sixteen(__m256i px16, __m256i keep, __m256i colour16)
+{
+    const __m256i colour_weight = _mm256_xor_si256(keep, _mm256_set1_epi16(-1));
+    return _mm256_add_epi16(_mm256_mulhi_epu16(colour16, colour_weight), _mm256_mulhi_epu16(px16, keep));
+}
+
+// Eight pixels mixed with the colour, each at its own keep weight (32-bit lanes in the pixels'
+// order): colour x (0xFFFF - keep) >> 16 plus byte x keep >> 16 in 16-bit lanes, A kept.
+__attribute__((target("avx2"))) inline __m256i mix_eight(__m256i px, __m256i keeps, __m256i colour16)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // Each keep weight spread over its pixel's four 16-bit lanes: pixels 0, 1 (4, 5) then 2, 3 (6, 7).
+    const __m256i spread_low = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1,
+                                                4, 5, 4, 5, 4, 5, 4, 5);
+    const __m256i spread_high = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8,
+                                                 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    const __m256i low = mix_sixteen(_mm256_unpacklo_epi8(px, zero), _mm256_shuffle_epi8(keeps, spread_low), colour16);
+    const __m256i high = mix_sixteen(_mm256_unpackhi_epi8(px, zero), _mm256_shuffle_epi8(keeps, spread_high), colour16);
+    return _mm256_blendv_epi8(px, _mm256_packus_epi16(low, high), _mm256_set1_epi32(0x00FFFFFF));
+}
+
+__attribute__((target("avx2"))) int32_t turned_run_avx2(uint32_t *px, int32_t count, int64_t pitch, __m128i colour_pair,
+                                                         uint32_t m, uint32_t step, uint32_t a)
+{
+    const __m256i colour16 = _mm256_broadcastsi128_si256(colour_pair);
+    const __m256i frac = _mm256_set1_epi32(0xFFFF), av = _mm256_set1_epi32(static_cast<int32_t>(a));
+    const __m256i eight_steps = _mm256_set1_epi32(static_cast<int32_t>(8 * step));
+    // The minor coordinate of each lane, kept to 32 bits: only its low 16 bits are used.
+    __m256i mv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(m)),
+                                  _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                     _mm256_set1_epi32(static_cast<int32_t>(step))));
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8, mv = _mm256_add_epi32(mv, eight_steps)) {
+        const __m256i f = _mm256_and_si256(mv, frac), g = _mm256_sub_epi32(frac, f);
+        const __m256i k1 = _mm256_add_epi32(f, _mm256_srli_epi32(_mm256_mullo_epi32(av, g), 8));
+        const __m256i k2 = _mm256_add_epi32(g, _mm256_srli_epi32(_mm256_mullo_epi32(av, f), 8));
+        auto *column = reinterpret_cast<__m256i *>(px + i);
+        auto *right = reinterpret_cast<__m256i *>(px + i + pitch);
+        _mm256_storeu_si256(column, mix_eight(_mm256_loadu_si256(column), k1, colour16));
+        _mm256_storeu_si256(right, mix_eight(_mm256_loadu_si256(right), k2, colour16));
+    }
+    return i;
+}
+
+#define WL_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+
+// mix_eight on sixteen pixels (keeps: 32-bit lanes in the pixels' order).
+WL_AVX512 inline __m512i mix_sixteen_pixels(__m512i px, __m512i keeps, __m512i colour16)
+{
+    const __m512i zero = _mm512_setzero_si512(), ones = _mm512_set1_epi16(-1);
+    const __m512i spread_low = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m512i spread_high =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    const __m512i keep_low = _mm512_shuffle_epi8(keeps, spread_low), keep_high = _mm512_shuffle_epi8(keeps, spread_high);
+    const __m512i low = _mm512_add_epi16(_mm512_mulhi_epu16(colour16, _mm512_xor_si512(keep_low, ones)),
+                                         _mm512_mulhi_epu16(_mm512_unpacklo_epi8(px, zero), keep_low));
+    const __m512i high = _mm512_add_epi16(_mm512_mulhi_epu16(colour16, _mm512_xor_si512(keep_high, ones)),
+                                          _mm512_mulhi_epu16(_mm512_unpackhi_epi8(px, zero), keep_high));
+    return _mm512_mask_mov_epi8(px, 0x7777777777777777ull, _mm512_packus_epi16(low, high));
+}
+
+// Draws positions first..last of a walk whose column moves by less than a pixel over fifteen
+// positions, sixteen positions at a time: the sixteen then lie in one column or in two
+// neighbouring ones. The rows of the turned band for the lower column, the one after it and
+// (when some positions have moved on) the one after that are blended, each lane on a row only
+// where its position puts a pixel: the first pixel of a pair in its own column, the second in
+// the next.
+WL_AVX512 void turned_chunks_avx512(uint32_t *turned, int32_t rows, int32_t row0, int32_t first, int32_t last,
+                                    int64_t m0, int64_t step, __m128i colour_pair, uint32_t a)
+{
+    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
+    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i lane_steps = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int32_t>(step)));
+    for (int32_t p = first; p <= last; p += 16) {
+        const int32_t n = last - p + 1 < 16 ? last - p + 1 : 16;
+        const auto valid = static_cast<__mmask16>((1u << n) - 1);
+        const int64_t m = m0 + p * step;
+        const __m512i mr = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps);
+        const __m512i f = _mm512_and_si512(mr, frac), g = _mm512_sub_epi32(frac, f);
+        const __m512i k1 = _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
+        const __m512i k2 = _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
+        const int32_t low_shift = step < 0 ? static_cast<int32_t>(((m & 0xFFFF) + (n - 1) * step) >> 16) : 0;
+        const __mmask16 in_low = _mm512_mask_cmpeq_epi32_mask(valid, _mm512_srai_epi32(mr, 16), _mm512_set1_epi32(low_shift));
+        const auto in_high = static_cast<__mmask16>(valid & ~in_low);
+        uint32_t *px = turned + ((m >> 16) + low_shift) * rows + row0 + p;
+        if (valid == 0xFFFF && in_high == 0) {
+            _mm512_storeu_si512(px, mix_sixteen_pixels(_mm512_loadu_si512(px), k1, colour16));
+            _mm512_storeu_si512(px + rows, mix_sixteen_pixels(_mm512_loadu_si512(px + rows), k2, colour16));
+            continue;
+        }
+        _mm512_mask_storeu_epi32(px, in_low, mix_sixteen_pixels(_mm512_maskz_loadu_epi32(in_low, px), k1, colour16));
+        _mm512_mask_storeu_epi32(px + rows, valid,
+                                 mix_sixteen_pixels(_mm512_maskz_loadu_epi32(valid, px + rows),
+                                                    _mm512_mask_blend_epi32(in_low, k1, k2), colour16));
+        if (in_high)
+            _mm512_mask_storeu_epi32(px + 2 * rows, in_high,
+                                     mix_sixteen_pixels(_mm512_maskz_loadu_epi32(in_high, px + 2 * rows), k2, colour16));
+    }
+}
+
+// The pixel pairs of count positions of a walk that stay in one column, in a turned band:
+// position i blends px[i] at the first keep weight of its fraction, the low 16 bits of
+// m + i x step, and px[i + pitch] (its right-hand neighbour in the frame) at the second.
+// Eight positions at a time where the processor allows; returns how many it blended from the
+// start (a multiple of eight), the caller blends the rest.
+int32_t blend_turned_run(uint32_t *px, int32_t count, int64_t pitch, __m128i colour16, uint32_t m, uint32_t step,
+                         uint32_t a)
+{
+    return vector_lanes::avx2_lanes() ? turned_run_avx2(px, count, pitch, colour16, m, step, a) : 0;
+}
+
+// One pixel's B, G, R mixed with the colour (cb, cg, cr) at keep weight keep; A kept.
+uint32_t mix_one(uint32_t px, uint32_t cb, uint32_t cg, uint32_t cr, uint32_t keep)
+{
+    const uint32_t cw = 0xFFFFu - keep;
+    const uint32_t b = ((cb * cw) >> 16) + (((px & 0xFF) * keep) >> 16);
+    const uint32_t g = ((cg * cw) >> 16) + ((((px >> 8) & 0xFF) * keep) >> 16);
+    const uint32_t r = ((cr * cw) >> 16) + ((((px >> 16) & 0xFF) * keep) >> 16);
+    return (px & 0xFF000000u) | (r << 16) | (g << 8) | b;
+}
+
+} // namespace
+
+void turned_walk(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, int32_t major0, int32_t d, int64_t m0,
+                 int64_t step, __m128i colour16, uint32_t a)
+{
+    const int32_t first = lo - major0 > 0 ? lo - major0 : 0, last = hi - major0 < d ? hi - major0 : d;
+    if (15 * (step < 0 ? -step : step) < 65536 && vector_lanes::avx512_lanes()) {
+        turned_chunks_avx512(turned, rows, major0 - lo, first, last, m0, step, colour16, a);
+        return;
+    }
+    const auto cb = static_cast<uint32_t>(_mm_extract_epi16(colour16, 0));
+    const auto cg = static_cast<uint32_t>(_mm_extract_epi16(colour16, 1));
+    const auto cr = static_cast<uint32_t>(_mm_extract_epi16(colour16, 2));
+    for (int32_t p = first; p <= last;) {
+        // Positions p..q stay in column x, a row of the turned band.
+        const int64_t m = m0 + p * step;
+        const int64_t x = m >> 16;
+        int64_t q = last;
+        if (step > 0)
+            q = p + ((x + 1) * 65536 - 1 - m) / step;
+        else if (step < 0)
+            q = p + (m - x * 65536) / -step;
+        if (q > last)
+            q = last;
+        const auto count = static_cast<int32_t>(q - p + 1);
+        uint32_t *px = turned + x * rows + (major0 + p - lo);
+        int32_t i = blend_turned_run(px, count, rows, colour16, static_cast<uint32_t>(m), static_cast<uint32_t>(step), a);
+        for (; i < count; ++i) {
+            const uint32_t f = static_cast<uint32_t>(m + i * step) & 0xFFFFu, g = 0xFFFFu - f;
+            px[i] = mix_one(px[i], cb, cg, cr, f + ((a * g) >> 8));
+            px[i + rows] = mix_one(px[i + rows], cb, cg, cr, g + ((a * f) >> 8));
+        }
+        p += count;
+    }
+}
+
+void band_turn(const uint32_t *frame, int32_t w, int32_t lo, int32_t rows, uint32_t *turned)
+{
+    turn_pixels(frame + int64_t{lo} * w, w, w, rows, turned, rows);
+}
+
+void band_turn_back(const uint32_t *turned, int32_t w, int32_t lo, int32_t rows, uint32_t *frame)
+{
+    // The turned band's rows are the frame's columns: turning it again over its own size
+    // (rows pixels wide, w rows) gives the frame's rows back.
+    turn_pixels(turned, rows, rows, w, frame + int64_t{lo} * w, w);
+}

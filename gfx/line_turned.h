@@ -1,0 +1,22 @@
+// line_turned.h: a band of frame rows turned on its side, so that the upright walks of a batch
+// run along its rows; internal to gfx/.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+// Copies rows lo .. lo + rows - 1 of a frame of width w into turned, column by column: the
+// frame's pixel (x, lo + r) goes to turned[x * rows + r].
+void band_turn(const uint32_t *frame, int32_t w, int32_t lo, int32_t rows, uint32_t *turned);
+
+// Copies turned back into the frame's rows: the inverse of band_turn.
+void band_turn_back(const uint32_t *turned, int32_t w, int32_t lo, int32_t rows, uint32_t *frame);
+
+// Draws the pixel pairs of an upright walk (the walk along y: position p, 0..d, on row major0 + p
+// and column (m0 + p x step) >> 16, with its right-hand neighbour) that lie in rows lo..hi,
+// in a band turned from rows lo .. lo + rows - 1, with a = 255 - alpha and colour16 the
+// colour's B, G, R, 0 in 16-bit lanes, twice: the blends that the walk's line gives those
+// pixels in the frame.
+void turned_walk(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, int32_t major0, int32_t d, int64_t m0,
+                 int64_t step, __m128i colour16, uint32_t a);
