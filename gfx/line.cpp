@@ -1,5 +1,6 @@
 // Line walks, the antialiased pixel pair and the segment clipper.
 #include "gfx/line.h"
+#include "gfx/line_blend_eight.h"
 #include "gfx/line_rows_wide.h"
 #include "gfx/line_seen_columns.h"
 #include "gfx/line_seen_rows.h"
@@ -240,29 +241,6 @@ inline __m128i colour_lanes(const uint8_t *rgb)
 
 // ---- Eight positions at a time (AVX2) ---------------------------------------------------------
 
-// The 16-bit lanes of blend_pair's mix: colour x (0xFFFF - keep) + pixel x keep, each >> 16.
-__attribute__((target("avx2"))) inline __m256i mix_sixteen(__m256i px16, __m256i keep, __m256i colour16)
-{
-    const __m256i colour_weight = _mm256_xor_si256(keep, _mm256_set1_epi16(-1));
-    return _mm256_add_epi16(_mm256_mulhi_epu16(colour16, colour_weight), _mm256_mulhi_epu16(px16, keep));
-}
-
-// blend_pair on eight pixels (B, G, R, A bytes) with their eight keep weights (32-bit lanes in
-// the pixels' order) and the colour's 16-bit lanes (B, G, R, 0, twice per 128 bits).
-__attribute__((target("avx2"))) inline __m256i blend_eight(__m256i px, __m256i keeps, __m256i colour16)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    // Each keep weight spread over its pixel's four 16-bit lanes: pixels 0, 1 (4, 5) then 2, 3 (6, 7).
-    const __m256i spread_low = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1,
-                                                4, 5, 4, 5, 4, 5, 4, 5);
-    const __m256i spread_high = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8,
-                                                 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
-    const __m256i low = mix_sixteen(_mm256_unpacklo_epi8(px, zero), _mm256_shuffle_epi8(keeps, spread_low), colour16);
-    const __m256i high = mix_sixteen(_mm256_unpackhi_epi8(px, zero), _mm256_shuffle_epi8(keeps, spread_high), colour16);
-    const __m256i rgb_bytes = _mm256_set1_epi32(0x00FFFFFF);
-    return _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(low, high), rgb_bytes), _mm256_andnot_si256(rgb_bytes, px));
-}
-
 // Draws positions first.. of a walk eight at a time while eight are left before last, with the
 // bytes of aa_positions: every pair must lie in the frame (and in the rows being drawn), and
 // the frame's pixel indices and the walk's minor coordinates must fit 32 bits. One walk never
@@ -298,8 +276,8 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
             // upper pixels follow one another, and so do the ones below.
             uint32_t *upper = dst + ((wk.m0 + p * wk.step) >> 16) * w + wk.major0 + p;
             auto *row = reinterpret_cast<__m256i *>(upper), *below = reinterpret_cast<__m256i *>(upper + w);
-            _mm256_storeu_si256(row, blend_eight(_mm256_loadu_si256(row), k1, colour16));
-            _mm256_storeu_si256(below, blend_eight(_mm256_loadu_si256(below), k2, colour16));
+            _mm256_storeu_si256(row, line_blend_eight(_mm256_loadu_si256(row), k1, colour16));
+            _mm256_storeu_si256(below, line_blend_eight(_mm256_loadu_si256(below), k2, colour16));
         } else if (wk.x_major) {
             // The pair is a pixel and the one below it.
             const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(minor, width), major);
@@ -310,8 +288,8 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
                                                     pixel(at[3] + w), pixel(at[4] + w), pixel(at[5] + w),
                                                     pixel(at[6] + w), pixel(at[7] + w));
             alignas(32) uint32_t out_upper[8], out_lower[8];
-            _mm256_store_si256(reinterpret_cast<__m256i *>(out_upper), blend_eight(upper, k1, colour16));
-            _mm256_store_si256(reinterpret_cast<__m256i *>(out_lower), blend_eight(lower, k2, colour16));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(out_upper), line_blend_eight(upper, k1, colour16));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(out_lower), line_blend_eight(lower, k2, colour16));
             for (int i = 0; i < 8; ++i) {
                 dst[at[i]] = out_upper[i];
                 dst[at[i] + w] = out_lower[i];
@@ -328,7 +306,7 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
                 const __m128i k2h = half ? _mm256_extracti128_si256(k2, 1) : _mm256_castsi256_si128(k2);
                 const __m256i keeps = _mm256_set_m128i(_mm_unpackhi_epi32(k1h, k2h), _mm_unpacklo_epi32(k1h, k2h));
                 alignas(32) uint64_t out[4];
-                _mm256_store_si256(reinterpret_cast<__m256i *>(out), blend_eight(pairs, keeps, colour16));
+                _mm256_store_si256(reinterpret_cast<__m256i *>(out), line_blend_eight(pairs, keeps, colour16));
                 for (int i = 0; i < 4; ++i)
                     std::memcpy(dst + at[4 * half + i], &out[i], 8);
             }
@@ -353,7 +331,7 @@ __attribute__((target("avx2"))) int32_t aa_fours_avx2(uint32_t *px, int64_t stri
     for (; i + 4 <= count; i += 4, px += 4 * stride) {
         const __m128i low = _mm_unpacklo_epi64(load(px), load(px + stride));
         const __m128i high = _mm_unpacklo_epi64(load(px + 2 * stride), load(px + 3 * stride));
-        const __m256i out = blend_eight(_mm256_set_m128i(high, low), keeps, colour16);
+        const __m256i out = line_blend_eight(_mm256_set_m128i(high, low), keeps, colour16);
         const __m128i out_low = _mm256_castsi256_si128(out), out_high = _mm256_extracti128_si256(out, 1);
         store(px, out_low);
         store(px + stride, _mm_unpackhi_epi64(out_low, out_low));

@@ -12,6 +12,7 @@
 #pragma GCC diagnostic pop
 
 #include "gfx/line_turned.h"
+#include "gfx/line_blend_eight.h"
 
 #include "gfx/vector_lanes.h"
 
@@ -65,27 +66,6 @@ void turn_pixels(const uint32_t *src, int64_t pitch_in, int32_t w, int32_t rows,
     }
 }
 
-__attribute__((target("avx2"))) inline __m256i mix_sixteen(__m256i px16, __m256i keep, __m256i colour16)
-{
-    const __m256i colour_weight = _mm256_xor_si256(keep, _mm256_set1_epi16(-1));
-    return _mm256_add_epi16(_mm256_mulhi_epu16(colour16, colour_weight), _mm256_mulhi_epu16(px16, keep));
-}
-
-// Eight pixels mixed with the colour, each at its own keep weight (32-bit lanes in the pixels'
-// order): colour x (0xFFFF - keep) >> 16 plus byte x keep >> 16 in 16-bit lanes, A kept.
-__attribute__((target("avx2"))) inline __m256i mix_eight(__m256i px, __m256i keeps, __m256i colour16)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    // Each keep weight spread over its pixel's four 16-bit lanes: pixels 0, 1 (4, 5) then 2, 3 (6, 7).
-    const __m256i spread_low = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1,
-                                                4, 5, 4, 5, 4, 5, 4, 5);
-    const __m256i spread_high = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8,
-                                                 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
-    const __m256i low = mix_sixteen(_mm256_unpacklo_epi8(px, zero), _mm256_shuffle_epi8(keeps, spread_low), colour16);
-    const __m256i high = mix_sixteen(_mm256_unpackhi_epi8(px, zero), _mm256_shuffle_epi8(keeps, spread_high), colour16);
-    return _mm256_blendv_epi8(px, _mm256_packus_epi16(low, high), _mm256_set1_epi32(0x00FFFFFF));
-}
-
 __attribute__((target("avx2"))) int32_t turned_run_avx2(uint32_t *px, int32_t count, int64_t pitch, __m128i colour_pair,
                                                          uint32_t m, uint32_t step, uint32_t a)
 {
@@ -103,15 +83,15 @@ __attribute__((target("avx2"))) int32_t turned_run_avx2(uint32_t *px, int32_t co
         const __m256i k2 = _mm256_add_epi32(g, _mm256_srli_epi32(_mm256_mullo_epi32(av, f), 8));
         auto *column = reinterpret_cast<__m256i *>(px + i);
         auto *right = reinterpret_cast<__m256i *>(px + i + pitch);
-        _mm256_storeu_si256(column, mix_eight(_mm256_loadu_si256(column), k1, colour16));
-        _mm256_storeu_si256(right, mix_eight(_mm256_loadu_si256(right), k2, colour16));
+        _mm256_storeu_si256(column, line_blend_eight(_mm256_loadu_si256(column), k1, colour16));
+        _mm256_storeu_si256(right, line_blend_eight(_mm256_loadu_si256(right), k2, colour16));
     }
     return i;
 }
 
 #define WL_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 
-// mix_eight on sixteen pixels (keeps: 32-bit lanes in the pixels' order).
+// line_blend_eight on sixteen pixels (keeps: 32-bit lanes in the pixels' order).
 WL_AVX512 inline __m512i mix_sixteen_pixels(__m512i px, __m512i keeps, __m512i colour16)
 {
     const __m512i zero = _mm512_setzero_si512(), ones = _mm512_set1_epi16(-1);
