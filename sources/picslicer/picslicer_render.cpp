@@ -188,6 +188,24 @@ std::vector<uint8_t> copied_rows(const picslicer_state &st, const render_ctx &c,
     return copied;
 }
 
+// The fading edge rows of a horizontal strip at row y, size rows high, in the order they are
+// drawn: for each edge j the row above (y - j) and the row below, each within the frame, with
+// its alpha; edges that leave the frame as it is are passed over. draw(row, alpha, below).
+template <class Draw>
+void each_edge_row(const picslicer_state &st, const render_ctx &c, int32_t y, int32_t size, int32_t edges, Draw draw)
+{
+    const int64_t after = int64_t{y} + size;
+    for (int32_t j = 0; j < edges && (y - j >= 0 || after + j < c.height); ++j) {
+        const uint8_t a = picslicer_edge_alpha(st, j);
+        if (blend_keeps_frame(c, a))
+            continue;
+        if (y - j >= 0)
+            draw(y - j, a, false);
+        if (after + j < c.height)
+            draw(static_cast<int32_t>(after + j), a, true);
+    }
+}
+
 // The blended horizontal strips (photo_alfa not 255) and their fading edge rows as row
 // drawings in order, for picslicer_draw_row_blends; false where it does not draw them.
 bool horizontal_rows(const picslicer_state &st, const render_ctx &c, std::span<const picslicer_row> strips,
@@ -208,16 +226,8 @@ bool horizontal_rows(const picslicer_state &st, const render_ctx &c, std::span<c
         const int32_t rows = strips_show ? std::min({s.size, c.height - y, p.height - sy}) : 0;
         for (int32_t r = 0; r < rows; ++r)
             blends.push_back({y + r, sy + r, s.sx, strip_alpha});
-        const int64_t after = int64_t{y} + s.size;
-        for (int32_t j = 0; j < edges && (y - j >= 0 || after + j < c.height); ++j) {
-            const uint8_t a = picslicer_edge_alpha(st, j);
-            if (blend_keeps_frame(c, a))
-                continue;
-            if (y - j >= 0)
-                blends.push_back({y - j, y - j, s.sx, a});
-            if (after + j < c.height)
-                blends.push_back({static_cast<int32_t>(after + j), static_cast<int32_t>(after + j), s.sx, a});
-        }
+        each_edge_row(st, c, y, s.size, edges,
+                      [&](int32_t edge, uint8_t a, bool) { blends.push_back({edge, edge, s.sx, a}); });
     }
     return picslicer_draw_row_blends(c.frame, c.width, c.height, p, blends);
 }
@@ -239,18 +249,10 @@ void horizontal_strips(const picslicer_state &st, const render_ctx &c, std::span
         draw_part(st, c, 0, y, c.width, s.size, s.sx, wrap(y, p.height));
         if (!st.shade)
             continue;
-        const int64_t after = int64_t{y} + s.size;
-        for (int32_t j = 0; j < edges && (y - j >= 0 || after + j < c.height); ++j) {
-            const uint8_t a = picslicer_edge_alpha(st, j);
-            if (blend_keeps_frame(c, a))
-                continue;
-            if (y - j >= 0)
-                img_draw_alpha_checked(c.table, c.frame, 0, y - j, c.width, 1, &p, s.sx, y - j, 1, a);
-            if (after + j < c.height && !copied[static_cast<size_t>(after + j)]) {
-                const auto edge = static_cast<int32_t>(after + j);
+        each_edge_row(st, c, y, s.size, edges, [&](int32_t edge, uint8_t a, bool below) {
+            if (!below || !copied[static_cast<size_t>(edge)])
                 img_draw_alpha_checked(c.table, c.frame, 0, edge, c.width, 1, &p, s.sx, edge, 1, a);
-            }
-        }
+        });
     }
 }
 
