@@ -109,24 +109,7 @@ __attribute__((target("avx512f,avx512bw"))) void tint_row_avx512(uint32_t *row, 
     }
 }
 
-// The same eight at a time, then one.
-__attribute__((target("avx2"))) void tint_row_avx2(uint32_t *row, int32_t first, int32_t last, __m128i k)
-{
-    const __m256i k16 = _mm256_broadcastsi128_si256(k);
-    const __m256i zero = _mm256_setzero_si256();
-    int32_t x = first;
-    for (; x + 7 <= last; x += 8) {
-        auto *at = reinterpret_cast<__m256i *>(row + x);
-        const __m256i px = _mm256_loadu_si256(at);
-        _mm256_storeu_si256(at, _mm256_packus_epi16(scaled_avx2(_mm256_unpacklo_epi8(px, zero), k16),
-                                                    scaled_avx2(_mm256_unpackhi_epi8(px, zero), k16)));
-    }
-    for (; x <= last; ++x) {
-        const __m128i px = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(row[x])), _mm_setzero_si128());
-        row[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(scaled_sse2(px, k), px)));
-    }
-}
-
+// Four at a time, then one.
 void tint_row_sse2(uint32_t *row, int32_t first, int32_t last, __m128i k)
 {
     const __m128i zero = _mm_setzero_si128();
@@ -141,6 +124,21 @@ void tint_row_sse2(uint32_t *row, int32_t first, int32_t last, __m128i k)
         const __m128i px = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(row[x])), zero);
         row[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(scaled_sse2(px, k), px)));
     }
+}
+
+// The same eight at a time, the rest as above.
+__attribute__((target("avx2"))) void tint_row_avx2(uint32_t *row, int32_t first, int32_t last, __m128i k)
+{
+    const __m256i k16 = _mm256_broadcastsi128_si256(k);
+    const __m256i zero = _mm256_setzero_si256();
+    int32_t x = first;
+    for (; x + 7 <= last; x += 8) {
+        auto *at = reinterpret_cast<__m256i *>(row + x);
+        const __m256i px = _mm256_loadu_si256(at);
+        _mm256_storeu_si256(at, _mm256_packus_epi16(scaled_avx2(_mm256_unpacklo_epi8(px, zero), k16),
+                                                    scaled_avx2(_mm256_unpackhi_epi8(px, zero), k16)));
+    }
+    tint_row_sse2(row, x, last, k);
 }
 
 // Pixels first..last of row through whatever coltab holds, a look-up per byte.

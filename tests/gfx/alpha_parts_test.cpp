@@ -87,11 +87,13 @@ TEST(DrawAlphaParts, EachPartAsItsOwnCheckedDrawingInOrder)
                 for (const alpha_part &p : parts)
                     img_draw_alpha_checked(table, want.data(), p.x, p.y, p.w, p.h, &pic, p.sx, p.sy, 0, alpha);
                 img_draw_alpha_parts(table, frame.data(), &pic, parts, alpha);
-                for (int i = 0; i < fw * fh; ++i)
+                for (int i = 0; i < fw * fh; ++i) {
                     ASSERT_EQ(frame[i], want[i]) << "pixel " << i % fw << "," << i / fw << ", alpha " << int(alpha)
                                                  << (loaded ? ", loaded table" : "") << ", lanes " << int(most);
-                if (alpha == 128)
+                }
+                if (alpha == 128) {
                     EXPECT_NE(frame, start); // the parts were drawn at all
+                }
             }
         }
     }

@@ -227,11 +227,30 @@ void reference_line_aa(test_frame &fr, int32_t x0, int32_t y0, int32_t x1, int32
 template <typename Body>
 void with_each_lane_width(Body body)
 {
-    for (auto most : {vector_lanes::lanes::sse2, vector_lanes::lanes::avx2}) {
+    // The widest last, so that it stays set for the tests after.
+    for (auto most : {vector_lanes::lanes::sse2, vector_lanes::lanes::avx2, vector_lanes::lanes::avx512}) {
         vector_lanes::set_widest_lanes(most);
         body();
     }
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+}
+
+// The segments drawn as a batch and each in turn by line_aa with skip_first 0, over the same
+// pixels, at each alpha and under each lane width: the bytes must agree.
+void expect_batch_draws_each_line(int32_t w, int32_t h, const std::vector<line_segment> &segments,
+                                  std::initializer_list<uint8_t> alphas)
+{
+    with_each_lane_width([&] {
+        for (uint8_t alpha : alphas) {
+            test_frame drawn(w, h), expected(w, h);
+            for (size_t i = 0; i < drawn.px.size(); ++i)
+                drawn.px[i] = expected.px[i] = static_cast<uint32_t>(i * 2654435761u);
+            line_aa_batch(drawn.data(), segments, some_colour, alpha);
+            for (const line_segment &s : segments)
+                line_aa(expected.data(), s.x0, s.y0, s.x1, s.y1, some_colour, alpha, 0);
+            ASSERT_EQ(drawn.px, expected.px) << "avx2 " << vector_lanes::avx2_lanes() << " avx512 "
+                                             << vector_lanes::avx512_lanes() << " alpha " << int{alpha};
+        }
+    });
 }
 
 TEST(LineAa, DrawsWhatTheRuleGivesForShortAndLongLines)
@@ -336,17 +355,7 @@ TEST(LineAaBatch, GivesTheBytesOfItsLinesDrawnOneByOne)
     };
     for (int i = 0; i < 400; ++i)
         segments.push_back({coordinate(w), coordinate(h), coordinate(w), coordinate(h)});
-    with_each_lane_width([&] {
-        for (uint8_t alpha : {uint8_t{255}, uint8_t{90}}) {
-            test_frame drawn(w, h), expected(w, h);
-            for (size_t i = 0; i < drawn.px.size(); ++i)
-                drawn.px[i] = expected.px[i] = static_cast<uint32_t>(i * 2654435761u);
-            line_aa_batch(drawn.data(), segments, some_colour, alpha);
-            for (const line_segment &s : segments)
-                line_aa(expected.data(), s.x0, s.y0, s.x1, s.y1, some_colour, alpha, 0);
-            ASSERT_EQ(drawn.px, expected.px) << "alpha " << int{alpha};
-        }
-    });
+    expect_batch_draws_each_line(w, h, segments, {255, 90});
 }
 
 TEST(LineAaBatch, UprightLinesCrossingEveryBandGiveTheBytesOfTheLinesDrawnOneByOne)
@@ -384,19 +393,7 @@ TEST(LineAaBatch, UprightLinesCrossingEveryBandGiveTheBytesOfTheLinesDrawnOneByO
         if (i % 50 == 0)
             segments.push_back(segments.back()); // the same line twice
     }
-    for (auto most : {vector_lanes::lanes::sse2, vector_lanes::lanes::avx2, vector_lanes::lanes::avx512}) {
-        vector_lanes::set_widest_lanes(most);
-        for (uint8_t alpha : {uint8_t{255}, uint8_t{77}}) {
-            test_frame drawn(w, h), expected(w, h);
-            for (size_t i = 0; i < drawn.px.size(); ++i)
-                drawn.px[i] = expected.px[i] = static_cast<uint32_t>(i * 2654435761u);
-            line_aa_batch(drawn.data(), segments, some_colour, alpha);
-            for (const line_segment &s : segments)
-                line_aa(expected.data(), s.x0, s.y0, s.x1, s.y1, some_colour, alpha, 0);
-            ASSERT_EQ(drawn.px, expected.px) << "lanes " << static_cast<int>(most) << " alpha " << int{alpha};
-        }
-    }
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+    expect_batch_draws_each_line(w, h, segments, {255, 77});
 }
 
 // The widened batch's reference: every line drawn opaque, then each row widened from the
