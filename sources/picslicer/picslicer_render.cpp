@@ -1,5 +1,6 @@
 // The picslicer render (message 4): vertical and horizontal strips, levels, the mesh.
 #include "sources/picslicer/picslicer.h"
+#include "sources/picslicer/picslicer_compose.h"
 #include "sources/picslicer/picslicer_edges.h"
 #include "sources/picslicer/picslicer_rows.h"
 #include "sources/picslicer/picslicer_settle.h"
@@ -279,8 +280,21 @@ void picslicer_render(const picslicer_state &st, uint32_t *frame, uint32_t row)
         const std::vector<picslicer_column> columns =
             st.dir_v && !(st.dir_h && all_copied) ? column_strips(st, c) : std::vector<picslicer_column>{};
         if (!picslicer_draw_settled(st, frame, width, height, *photo, c.table.built_in, columns, rows)) {
-            vertical_strips(st, c, columns);
-            horizontal_strips(st, c, rows, copied);
+            // Directions whose blends are many enough go through tables of them composed.
+            const int32_t column_edges = edges_that_show(st, c, std::min(st.v9, width)),
+                          row_edges = edges_that_show(st, c, std::min(st.v9, height));
+            const picslicer_compose_choice compose =
+                picslicer_compose_pays(columns, rows, width, height, column_edges, row_edges);
+            auto composed = [&](std::span<const picslicer_column> v, std::span<const picslicer_row> h) {
+                return picslicer_draw_composed(st, frame, width, height, *photo, c.table.built_in, v, h,
+                                               column_edges, row_edges);
+            };
+            if (!(compose.both && composed(columns, rows))) {
+                if (!(compose.columns && composed(columns, {})))
+                    vertical_strips(st, c, columns);
+                if (!(compose.rows && composed({}, rows)))
+                    horizontal_strips(st, c, rows, copied);
+            }
         }
     }
 

@@ -156,6 +156,35 @@ std::unique_ptr<settle_table> settle_table_of(uint32_t h)
 
 } // namespace
 
+picslicer_source picslicer_one_source(std::span<const picslicer_column> columns, std::span<const picslicer_row> rows,
+                                      const picture &photo, int32_t width, int32_t height)
+{
+    const int32_t pw = photo.width, ph = photo.height;
+    picslicer_source no{};
+    picslicer_source s{};
+    s.vertical = !columns.empty();
+    int32_t drawn_rows = 0;
+    for (const picslicer_row &r : rows)
+        if (r.drawn) {
+            if (drawn_rows++ > 0 && r.sx != s.sx)
+                return no;
+            s.sx = r.sx;
+        }
+    s.horizontal = drawn_rows > 0;
+    s.sy = s.vertical ? columns.front().sy : 0;
+    for (const picslicer_column &c : columns)
+        if (c.sy != s.sy)
+            return no;
+    if (s.vertical && ph - s.sy < height)
+        return no;
+    if (s.horizontal && (ph < height || pw - s.sx < width))
+        return no;
+    if (s.vertical && s.horizontal && (s.sx != 0 || s.sy != 0 || pw < width))
+        return no;
+    s.one = true;
+    return s;
+}
+
 bool picslicer_draw_settled(const picslicer_state &st, uint32_t *frame, int32_t width, int32_t height,
                             const picture &photo, bool built_in, std::span<const picslicer_column> columns,
                             std::span<const picslicer_row> rows)
@@ -164,29 +193,11 @@ bool picslicer_draw_settled(const picslicer_state &st, uint32_t *frame, int32_t 
     constexpr int32_t tried_rows = 8; // rows whose tables are made to find fewer blends enough
     if (!built_in || !st.shade || st.photo_alfa == 255 || st.v9 <= 0)
         return false;
-    const int32_t pw = photo.width, ph = photo.height;
-    // Every pixel must take its blends from the same photo pixel: the vertical strips all at
-    // one photo row, the horizontal ones all at one photo column and never cut by the photo's
-    // edges, and where both are drawn, the two at the same photo pixel.
-    const bool vertical = !columns.empty();
-    int32_t drawn_rows = 0, sx = 0;
-    for (const picslicer_row &s : rows)
-        if (s.drawn) {
-            if (drawn_rows++ > 0 && s.sx != sx)
-                return false;
-            sx = s.sx;
-        }
-    const bool horizontal = drawn_rows > 0;
-    const int32_t sy = vertical ? columns.front().sy : 0;
-    for (const picslicer_column &s : columns)
-        if (s.sy != sy)
-            return false;
-    if (vertical && ph - sy < height)
+    const picslicer_source source = picslicer_one_source(columns, rows, photo, width, height);
+    if (!source.one)
         return false;
-    if (horizontal && (ph < height || pw - sx < width))
-        return false;
-    if (vertical && horizontal && (sx != 0 || sy != 0 || pw < width))
-        return false;
+    const bool vertical = source.vertical, horizontal = source.horizontal;
+    const int32_t sx = source.sx, sy = source.sy;
 
     const int32_t column_edges = std::min(st.v9, width), row_edges = std::min(st.v9, height);
     const int32_t fewest = (vertical ? fewest_column_blends(columns, width, column_edges) : 0) +

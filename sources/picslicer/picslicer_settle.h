@@ -38,6 +38,20 @@ inline uint8_t picslicer_edge_alpha(const picslicer_state &st, int32_t j)
     return static_cast<uint8_t>(st.photo_alfa - static_cast<int32_t>(int64_t{j} * st.photo_alfa / st.v9));
 }
 
+// Where every blend that the strips make over a frame pixel reads one photo pixel: the
+// vertical strips (columns) all at one photo row, the horizontal ones (rows, those drawn) all
+// at one photo column, neither cut by the photo's edges, and where both are drawn, both at
+// the photo's pixel (0, 0). Frame pixel (x, y) then reads photo row sy + y and column sx + x,
+// wrapped into the photo's width (which only happens with sx 0).
+struct picslicer_source {
+    bool one;        // every pixel's blends read one photo pixel
+    bool vertical;   // vertical strips are drawn
+    bool horizontal; // horizontal strips are drawn
+    int32_t sx, sy;  // the photo pixel of frame pixel (0, 0)
+};
+picslicer_source picslicer_one_source(std::span<const picslicer_column> columns, std::span<const picslicer_row> rows,
+                                      const picture &photo, int32_t width, int32_t height);
+
 // With shade on and photo_alfa not 255: when the shaded vertical strips (columns) and the
 // horizontal strips (rows) settle every pixel of the frame as above under the built-in blend
 // table (built_in), draws them so and returns true; otherwise leaves the frame and returns

@@ -8,11 +8,13 @@
 #include "gfx/vector_lanes.h"
 #include "sources/module_procs.h"
 #include "sources/picslicer/picslicer.h"
+#include "sources/picslicer/picslicer_compose.h"
 #include "tests/sources/picslicer/picslicer_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,17 @@ const setting settings[] = {
     {"no edges (v9 0)", 3, 1, 0, 0, 1, 1, 1},
 };
 
+// Settings whose blends a 256 x 256 frame draws through tables of them composed, where the
+// tables pay: both directions in one pass, the vertical strips alone before the rows are
+// drawn, and the horizontal strips alone.
+const setting composed_settings[] = {
+    {"1-pixel strips both ways, edges of 8 at alpha 128", 128, 0, 8, 0, 1, 1, 1, 0, 0, true},
+    {"both ways, a photo taller: the vertical strips through tables, then the rows", 128, 0, 8, 0, 1, 1, 1, 0, 9,
+     true},
+    {"vertical only, every second strip, alpha 100000 (160)", 100000, 0, 12, 2, 0, 1, 1, 0, 0, true},
+    {"horizontal only, a photo wider, edges of 12 at alpha 90", 90, 0, 12, 0, 1, 0, 1, 9, 0, true},
+};
+
 template <int32_t W, int32_t H>
 class PicslicerEachStrip : public picslicer_deck_test<W, H> {
 protected:
@@ -133,9 +146,9 @@ protected:
     using picslicer_deck_test<W, H>::photos_made;
 
     // Each setting rendered from a mottled frame, against the strips drawn one by one.
-    void expect_each_strip_drawn(const char *note)
+    void expect_each_strip_drawn(const char *note, std::span<const setting> table = settings)
     {
-        for (const setting &s : settings) {
+        for (const setting &s : table) {
             picslicer_photos.count = 0;
             const std::string name = "mottled" + std::to_string(photos_made++) + ".tga";
             const auto pixel = [&](int32_t x, int32_t y) { return mottled(x, y) | (s.opaque ? 0xFF000000u : 0); };
@@ -195,6 +208,22 @@ TEST_F(PicslicerEachStripTall, RenderEqualsTheStripsDrawnOneByOneInNarrowerLanes
 {
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx2);
     expect_each_strip_drawn(" (AVX2 lanes)");
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+}
+
+// 256 x 256: the settings drawn through composed tables.
+using PicslicerEachStripComposed = PicslicerEachStrip<256, 256>;
+
+TEST_F(PicslicerEachStripComposed, RenderEqualsTheStripsDrawnOneByOne)
+{
+    expect_each_strip_drawn("", composed_settings);
+}
+
+TEST_F(PicslicerEachStripComposed, RenderEqualsTheStripsDrawnOneByOneInNarrowerLanes)
+{
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx2);
+    picslicer_compose_release(); // the tables made anew in these lanes
+    expect_each_strip_drawn(" (AVX2 lanes)", composed_settings);
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 

@@ -1,0 +1,154 @@
+// Shaded strips drawn through tables of their blends composed, against each edge column,
+// strip row and edge row drawn in turn with img_draw_alpha; and the settings turned away,
+// which must leave the frame as it is.
+#include "sources/picslicer/picslicer_compose.h"
+
+#include "gfx/alpha.h"
+#include "gfx/picture.h"
+#include "gfx/vector_lanes.h"
+#include "tests/support/kernel_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class photo_alpha { opaque, one, every }; // 255 everywhere, 200 everywhere, of every value
+
+struct compose_case {
+    const char *what;
+    int32_t w, h;   // the frame
+    int32_t pw, ph; // the photo
+    photo_alpha alpha;
+    int32_t photo_alfa, v9, column_edges, row_edges;
+    std::vector<picslicer_column> columns;
+    std::vector<picslicer_row> rows;
+    bool drawn; // whether the tables take it
+};
+
+uint32_t photo_pixel(int32_t x, int32_t y, photo_alpha alpha)
+{
+    const auto v = static_cast<uint32_t>(x * 97 + y * 61);
+    const uint32_t a = alpha == photo_alpha::opaque ? 255u : alpha == photo_alpha::one ? 200u : (v * 37 + 200) & 255;
+    return a << 24 | ((v * 13) & 255) << 16 | ((v * 29 + 7) & 255) << 8 | ((v * 71 + 3) & 255);
+}
+
+picslicer_state state_of(const compose_case &c)
+{
+    picslicer_state st{};
+    st.shade = 1;
+    st.photo_alfa = c.photo_alfa;
+    st.v9 = c.v9;
+    return st;
+}
+
+// The strips one by one as the render lays them out: the vertical strips' edge columns, then
+// each drawn horizontal strip's rows (photo row = frame row) and its edge rows.
+void draw_each(const compose_case &c, const picture &photo, uint32_t *frame)
+{
+    const picslicer_state st = state_of(c);
+    for (const picslicer_column &s : c.columns)
+        for (int32_t j = 0; j < c.column_edges; ++j) {
+            const uint8_t a = picslicer_edge_alpha(st, j);
+            for (const int32_t x : {s.x - j, s.x + s.size + j})
+                if (x >= 0 && x < c.w)
+                    img_draw_alpha(frame, x, 0, 1, c.h, &photo, x % c.pw, s.sy, 1, 0, a);
+        }
+    for (const picslicer_row &s : c.rows) {
+        if (!s.drawn)
+            continue;
+        img_draw_alpha(frame, 0, s.y, c.w, s.size, &photo, s.sx, s.y, 1, 0, static_cast<uint8_t>(c.photo_alfa));
+        for (int32_t j = 0; j < c.row_edges; ++j) {
+            const uint8_t a = picslicer_edge_alpha(st, j);
+            if (s.y - j >= 0)
+                img_draw_alpha(frame, 0, s.y - j, c.w, 1, &photo, s.sx, s.y - j, 1, 0, a);
+            if (s.y + s.size + j < c.h)
+                img_draw_alpha(frame, 0, s.y + s.size + j, c.w, 1, &photo, s.sx, s.y + s.size + j, 1, 0, a);
+        }
+    }
+}
+
+std::vector<picslicer_column> columns_across(int32_t w, int32_t size, int32_t sy)
+{
+    std::vector<picslicer_column> out;
+    for (int32_t x = 0; x < w; x += size)
+        out.push_back({x, size, sy});
+    return out;
+}
+
+// Rows of the given size down the frame, every skip-th drawn (0: all).
+std::vector<picslicer_row> rows_down(int32_t h, int32_t size, int32_t sx, int32_t skip = 0)
+{
+    std::vector<picslicer_row> out;
+    for (int32_t y = 0, k = 0; y < h; y += size, ++k)
+        out.push_back({y, size, sx, skip == 0 || k % skip == 0});
+    return out;
+}
+
+const compose_case cases[] = {
+    {"1-pixel strips both ways, edges of 4, alpha 128", 256, 128, 256, 128, photo_alpha::opaque, 128, 4, 4, 4,
+     columns_across(256, 1, 0), rows_down(128, 1, 0), true},
+    {"the same over a photo of alpha 200 everywhere", 256, 128, 256, 128, photo_alpha::one, 128, 4, 4, 4,
+     columns_across(256, 1, 0), rows_down(128, 1, 0), true},
+    {"vertical only, 2-pixel strips at photo row 9 of a narrower photo, alpha 100000 (160)", 256, 128, 100, 140,
+     photo_alpha::opaque, 100000, 7, 7, 0, columns_across(256, 2, 9), {}, true},
+    {"horizontal only, every second row drawn, from photo column 7 of a wider photo, alpha 60", 256, 128, 270, 128,
+     photo_alpha::opaque, 60, 5, 0, 5, {}, rows_down(128, 1, 7, 2), true},
+    {"alpha 511 (255): first edges and the strips copy the photo", 256, 128, 256, 128, photo_alpha::opaque, 511, 6, 6,
+     6, columns_across(256, 1, 0), rows_down(128, 2, 0), true},
+    {"alpha 2: no blend changes a byte", 256, 128, 256, 128, photo_alpha::opaque, 2, 3, 3, 3,
+     columns_across(256, 1, 0), rows_down(128, 1, 0), true},
+    {"a photo of every alpha is turned away", 256, 128, 256, 128, photo_alpha::every, 128, 4, 4, 4,
+     columns_across(256, 1, 0), rows_down(128, 1, 0), false},
+    {"strips at two photo rows are turned away", 256, 128, 256, 140, photo_alpha::opaque, 128, 4, 4, 0,
+     {{0, 100, 0}, {100, 156, 3}}, {}, false},
+    {"1-pixel strips on a small frame: the tables cost more than the blends", 40, 8, 40, 8, photo_alpha::opaque, 128,
+     16, 16, 8, columns_across(40, 1, 0), rows_down(8, 1, 0), false},
+};
+
+// Each case drawn through the tables from a mottled frame, twice (the second time through the
+// tables kept), against the strips drawn one by one.
+void expect_each_case_drawn(const char *note)
+{
+    for (const compose_case &c : cases) {
+        picslicer_compose_release();
+        kernel_fixture f(c.w, c.h);
+        picture photo{};
+        ASSERT_EQ(img_alloc_rgba(&photo, c.pw, c.ph), 1);
+        auto *px = reinterpret_cast<uint32_t *>(photo.pixels);
+        for (int32_t y = 0; y < c.ph; ++y)
+            for (int32_t x = 0; x < c.pw; ++x)
+                px[y * c.pw + x] = photo_pixel(x, y, c.alpha);
+        f.fill_random(f.frame, 3);
+        if (c.drawn)
+            draw_each(c, photo, f.frame);
+        const std::vector<uint32_t> expected = f.snapshot(f.frame);
+        const picslicer_state st = state_of(c);
+        for (const char *pass : {"", " (tables kept)"}) {
+            f.fill_random(f.frame, 3);
+            EXPECT_EQ(picslicer_draw_composed(st, f.frame, c.w, c.h, photo, true, c.columns, c.rows, c.column_edges,
+                                              c.row_edges),
+                      c.drawn)
+                << c.what << pass << note;
+            EXPECT_EQ(f.snapshot(f.frame), expected) << c.what << pass << note;
+        }
+        picture_free(&photo);
+    }
+}
+
+TEST(PicslicerCompose, GivesTheBytesOfEachStripDrawnInTurn)
+{
+    expect_each_case_drawn("");
+}
+
+TEST(PicslicerCompose, GivesTheBytesOfEachStripDrawnInTurnInNarrowerLanes)
+{
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx2);
+    expect_each_case_drawn(" (AVX2 lanes)");
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+}
+
+} // namespace
