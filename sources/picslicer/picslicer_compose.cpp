@@ -1,5 +1,6 @@
 // Shaded strips drawn through tables of their blends composed (picslicer_compose.h).
 #include "sources/picslicer/picslicer_compose.h"
+#include "sources/picslicer/picslicer_compose_draw.h"
 
 #include "gfx/picture.h"
 #include "gfx/vector_lanes.h"
@@ -19,12 +20,20 @@ namespace {
 // and is left out), one byte each, in the order the blends are made.
 using row_sequence = std::string;
 
-// A table of a sequence: entry s x 256 + d is where the byte d ends after the sequence's
-// blends of the source byte s.
-using composed_table = std::array<uint8_t, 256 * 256>;
-
-// Tables kept from render to render, by their sequence; at most this many, each 64 KB.
+// Tables kept from render to render, by their sequence, in one block of 64 KB a table
+// (entry s x 256 + d: where the byte d ends after the sequence's blends of the source byte s):
+// table 0 leaves every byte as it is, for columns and rows without blends, and at most
+// kept_tables others follow it.
 constexpr size_t kept_tables = 128;
+constexpr int32_t table_bytes = 256 * 256;
+
+struct table_store {
+    std::unique_ptr<uint8_t[]> block; // 4 bytes more, for the gathers' 4-byte reads
+    std::unordered_map<row_sequence, int32_t> offset_of;
+    int32_t used = 0; // tables in the block, table 0 included
+};
+thread_local table_store kept;
+
 // A table costs some 4096 vector steps a blend row of its sequence to make, about what
 // drawing 4096 pixel blends one by one costs; it is made where the render would otherwise
 // draw at least twice that many.
@@ -32,8 +41,6 @@ constexpr int64_t blends_a_table_row = 2048;
 // Sequences are gathered only while their blends over the frame's columns and rows stay below
 // this many, so that settings whose tables could never pay are turned away quickly.
 constexpr int64_t most_gathered = int64_t{1} << 20;
-
-thread_local std::unordered_map<row_sequence, std::unique_ptr<composed_table>> kept;
 
 // The blend row of a photo pixel of alpha A at the alpha byte a (img_draw_alpha through the
 // pixel's own alpha).
@@ -77,19 +84,6 @@ PICSLICER_WIDE void fill_table_wide(const row_sequence &seq, uint8_t *out)
 void fill_table_plain(const row_sequence &seq, uint8_t *out)
 {
     fill_table(seq, out);
-}
-
-// The table that leaves every byte as it is, for columns or rows without blends.
-const composed_table &unchanged_table()
-{
-    static const composed_table table = [] {
-        composed_table t{};
-        for (uint32_t s = 0; s < 256; ++s)
-            for (uint32_t d = 0; d < 256; ++d)
-                t[s * 256 + d] = static_cast<uint8_t>(d);
-        return t;
-    }();
-    return table;
 }
 
 // Whether the photo's pixels of the columns from sx and the rows from sy (w x h) all have the
@@ -160,36 +154,6 @@ bool row_sequences(std::span<const picslicer_row> rows, int32_t height, uint8_t 
     return true;
 }
 
-// Each frame pixel's bytes looked up in its column's table (Vertical) and then in its row's
-// (Horizontal), with the photo pixel of frame pixel (x, y) at row sy + y, column sx + x
-// wrapped into the photo's width.
-template <bool Vertical, bool Horizontal>
-void draw_pixels(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx, int32_t sy,
-                 std::span<const uint8_t *const> column_tables, std::span<const uint8_t *const> row_tables)
-{
-    const auto *pixels = reinterpret_cast<const uint32_t *>(photo.pixels);
-    for (int32_t y = 0; y < height; ++y) {
-        const uint32_t *src = pixels + static_cast<int64_t>(sy + y) * photo.width + sx;
-        uint32_t *dst = frame + static_cast<int64_t>(y) * width;
-        const uint8_t *across = Horizontal ? row_tables[static_cast<size_t>(y)] : nullptr;
-        for (int32_t x = 0, col = 0; x < width; ++x, col = col + 1 == photo.width ? 0 : col + 1) {
-            const uint32_t s = src[col], d = dst[x];
-            uint32_t out = d & 0xFF000000u;
-            const uint8_t *down = Vertical ? column_tables[static_cast<size_t>(x)] : nullptr;
-            for (int32_t shift = 0; shift < 24; shift += 8) {
-                const uint32_t row = (s >> shift & 255) << 8;
-                uint32_t b = d >> shift & 255;
-                if constexpr (Vertical)
-                    b = down[row | b];
-                if constexpr (Horizontal)
-                    b = across[row | b];
-                out |= b << shift;
-            }
-            dst[x] = out;
-        }
-    }
-}
-
 // The distinct sequences of both directions (empty ones left out), at most kept_tables;
 // false where there are more.
 bool distinct_sequences(const std::vector<row_sequence> &down, const std::vector<row_sequence> &across,
@@ -206,15 +170,28 @@ bool distinct_sequences(const std::vector<row_sequence> &down, const std::vector
     return true;
 }
 
-// The table of seq, made with the widest lanes there are.
-std::unique_ptr<composed_table> table_of(const row_sequence &seq)
+// A block of tables empty of all but table 0; its pages are touched only as tables are made.
+void start_block()
 {
-    auto table = std::make_unique<composed_table>();
+    if (!kept.block)
+        kept.block.reset(new uint8_t[(kept_tables + 1) * table_bytes + 4]);
+    kept.offset_of.clear();
+    uint8_t *unchanged = kept.block.get();
+    for (uint32_t s = 0; s < 256; ++s)
+        for (uint32_t d = 0; d < 256; ++d)
+            unchanged[s * 256 + d] = static_cast<uint8_t>(d);
+    kept.used = 1;
+}
+
+// Makes the table of seq in the block's next place.
+void keep_table(const row_sequence &seq)
+{
+    const int32_t offset = kept.used++ * table_bytes;
     if (vector_lanes::avx512_lanes())
-        fill_table_wide(seq, table->data());
+        fill_table_wide(seq, kept.block.get() + offset);
     else
-        fill_table_plain(seq, table->data());
-    return table;
+        fill_table_plain(seq, kept.block.get() + offset);
+    kept.offset_of.emplace(seq, offset);
 }
 
 // The blends a direction's sequences make over the frame: each column's over height rows, or
@@ -227,12 +204,12 @@ int64_t blends_of(const std::vector<row_sequence> &seq, int32_t across)
     return n * across;
 }
 
-// Each sequence's kept table, the unchanged one for an empty sequence.
-void tables_of(const std::vector<row_sequence> &seq, std::vector<const uint8_t *> &tables)
+// Each sequence's table, table 0 for an empty sequence.
+void tables_of(const std::vector<row_sequence> &seq, std::vector<int32_t> &offsets)
 {
-    tables.resize(seq.size());
+    offsets.resize(seq.size());
     for (size_t i = 0; i < seq.size(); ++i)
-        tables[i] = seq[i].empty() ? unchanged_table().data() : kept.find(seq[i])->second->data();
+        offsets[i] = seq[i].empty() ? 0 : kept.offset_of.find(seq[i])->second;
 }
 
 } // namespace
@@ -242,7 +219,7 @@ picslicer_compose_choice picslicer_compose_pays(std::span<const picslicer_column
                                                 int32_t column_edges, int32_t row_edges)
 {
     if (width <= 0 || height <= 0)
-        return {false, false};
+        return {false, false, false};
     const int64_t column_blends = static_cast<int64_t>(columns.size()) * 2 * std::max(column_edges, 0);
     int64_t row_blends = 0;
     for (const picslicer_row &s : rows)
@@ -298,34 +275,30 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
     size_t new_tables = 0;
     for (const row_sequence *seq : distinct) {
         all_steps += static_cast<int64_t>(seq->size());
-        if (!kept.count(*seq)) {
+        if (!kept.offset_of.count(*seq)) {
             steps += static_cast<int64_t>(seq->size());
             ++new_tables;
         }
     }
-    const bool start_afresh = kept.size() + new_tables > kept_tables;
+    const bool start_afresh = !kept.block || static_cast<size_t>(kept.used - 1) + new_tables > kept_tables;
     if ((start_afresh ? all_steps : steps) * blends_a_table_row >
         blends_of(column_seq, height) + blends_of(row_seq, width))
         return false;
     if (start_afresh)
-        kept.clear();
+        start_block();
     for (const row_sequence *seq : distinct)
-        if (!kept.count(*seq))
-            kept.emplace(*seq, table_of(*seq));
-    thread_local std::vector<const uint8_t *> down, across;
+        if (!kept.offset_of.count(*seq))
+            keep_table(*seq);
+    thread_local std::vector<int32_t> down, across;
     tables_of(column_seq, down);
     tables_of(row_seq, across);
-
-    if (source.vertical && source.horizontal)
-        draw_pixels<true, true>(frame, width, height, photo, source.sx, source.sy, down, across);
-    else if (source.vertical)
-        draw_pixels<true, false>(frame, width, height, photo, source.sx, source.sy, down, across);
-    else
-        draw_pixels<false, true>(frame, width, height, photo, source.sx, source.sy, down, across);
+    const picslicer_table_pass pass{kept.block.get(), source.vertical ? down.data() : nullptr,
+                                    source.horizontal ? across.data() : nullptr};
+    picslicer_draw_through_tables(frame, width, height, photo, source.sx, source.sy, pass);
     return true;
 }
 
 void picslicer_compose_release()
 {
-    kept.clear();
+    kept = table_store{};
 }
