@@ -1,14 +1,11 @@
 // Shaded strips drawn through tables of their blends composed (picslicer_compose.h).
 #include "sources/picslicer/picslicer_compose.h"
 #include "sources/picslicer/picslicer_compose_draw.h"
+#include "sources/picslicer/picslicer_compose_tables.h"
 
 #include "gfx/picture.h"
-#include "gfx/vector_lanes.h"
-#include "sources/picslicer/picslicer_lanes.h"
 
 #include <algorithm>
-#include <array>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,26 +15,18 @@ namespace {
 
 // A sequence of blend rows (1 .. 127; row 0 leaves a byte as it is under the built-in table
 // and is left out), one byte each, in the order the blends are made.
-using row_sequence = std::string;
-
-// Tables kept from render to render, by their sequence, in one block of 64 KB a table
-// (entry s x 256 + d: where the byte d ends after the sequence's blends of the source byte s):
-// table 0 leaves every byte as it is, for columns and rows without blends, and at most
-// kept_tables others follow it.
-constexpr size_t kept_tables = 128;
-constexpr int32_t table_bytes = 256 * 256;
-
-struct table_store {
-    std::unique_ptr<uint8_t[]> block; // 4 bytes more, for the gathers' 4-byte reads
-    std::unordered_map<row_sequence, int32_t> offset_of;
-    int32_t used = 0; // tables in the block, table 0 included
-};
-thread_local table_store kept;
+using row_sequence = picslicer_sequence;
 
 // A table costs some 4096 vector steps a blend row of its sequence to make, about what
 // drawing 4096 pixel blends one by one costs; it is made where the render would otherwise
 // draw at least twice that many.
 constexpr int64_t blends_a_table_row = 2048;
+// A combined table is made from two kept ones with a look-up an entry, some 16 blend rows
+// cost; pairs are combined for sequences that at least combined_least columns or rows share,
+// at most most_combined of them.
+constexpr int64_t combined_steps = 16;
+constexpr int32_t combined_least = 16;
+constexpr size_t most_combined = 64;
 // Sequences are gathered only while their blends over the frame's columns and rows stay below
 // this many, so that settings whose tables could never pay are turned away quickly.
 constexpr int64_t most_gathered = int64_t{1} << 20;
@@ -47,43 +36,6 @@ constexpr int64_t most_gathered = int64_t{1} << 20;
 uint8_t blend_row(uint32_t photo_alpha, uint8_t a)
 {
     return static_cast<uint8_t>(a == 255 ? photo_alpha >> 1 : (photo_alpha * a) >> 9);
-}
-
-// The table of seq, source byte by source byte, each byte's 256 frame values carried through
-// the blends together. Under the built-in table a blend at row h gives
-// floor(h s / 127) + floor((127 - h) d / 127); the second term is the high half of d times
-// weight_multiplier(127 - h) for rows 1 .. 126, and row 127 takes s.
-[[gnu::always_inline]] inline void fill_table(const row_sequence &seq, uint8_t *out)
-{
-    // Blends before the last one at row 127 are overwritten by it.
-    const size_t last_copy = seq.find_last_of(static_cast<char>(127));
-    const size_t from = last_copy == row_sequence::npos ? 0 : last_copy + 1;
-    std::array<uint16_t, 256> multiplier{};
-    for (size_t i = from; i < seq.size(); ++i)
-        multiplier[i - from] = picslicer_lanes::weight_multiplier(127u - static_cast<uint8_t>(seq[i]));
-    alignas(64) uint16_t v[256];
-    for (uint32_t s = 0; s < 256; ++s) {
-        for (uint32_t d = 0; d < 256; ++d)
-            v[d] = static_cast<uint16_t>(last_copy == row_sequence::npos ? d : s);
-        for (size_t i = from; i < seq.size(); ++i) {
-            const auto add = static_cast<uint16_t>(static_cast<uint8_t>(seq[i]) * s / 127);
-            const uint32_t m = multiplier[i - from];
-            for (uint32_t d = 0; d < 256; ++d)
-                v[d] = static_cast<uint16_t>(add + ((v[d] * m) >> 16));
-        }
-        for (uint32_t d = 0; d < 256; ++d)
-            out[s * 256 + d] = static_cast<uint8_t>(v[d]);
-    }
-}
-
-PICSLICER_WIDE void fill_table_wide(const row_sequence &seq, uint8_t *out)
-{
-    fill_table(seq, out);
-}
-
-void fill_table_plain(const row_sequence &seq, uint8_t *out)
-{
-    fill_table(seq, out);
 }
 
 // Whether the photo's pixels of the columns from sx and the rows from sy (w x h) all have the
@@ -154,8 +106,8 @@ bool row_sequences(std::span<const picslicer_row> rows, int32_t height, uint8_t 
     return true;
 }
 
-// The distinct sequences of both directions (empty ones left out), at most kept_tables;
-// false where there are more.
+// The distinct sequences of both directions (empty ones left out), at most
+// picslicer_most_tables; false where there are more.
 bool distinct_sequences(const std::vector<row_sequence> &down, const std::vector<row_sequence> &across,
                         std::vector<const row_sequence *> &distinct)
 {
@@ -163,35 +115,22 @@ bool distinct_sequences(const std::vector<row_sequence> &down, const std::vector
     for (const std::vector<row_sequence> *seq : {&down, &across})
         for (const row_sequence &s : *seq)
             if (!s.empty() && seen.try_emplace(s, true).second) {
-                if (distinct.size() == kept_tables)
+                if (distinct.size() == picslicer_most_tables)
                     return false;
                 distinct.push_back(&s);
             }
     return true;
 }
 
-// A block of tables empty of all but table 0; its pages are touched only as tables are made.
-void start_block()
+// The sequences that at least combined_least columns (or rows) of seq share, each once.
+std::vector<const row_sequence *> frequent_sequences(const std::vector<row_sequence> &seq)
 {
-    if (!kept.block)
-        kept.block.reset(new uint8_t[(kept_tables + 1) * table_bytes + 4]);
-    kept.offset_of.clear();
-    uint8_t *unchanged = kept.block.get();
-    for (uint32_t s = 0; s < 256; ++s)
-        for (uint32_t d = 0; d < 256; ++d)
-            unchanged[s * 256 + d] = static_cast<uint8_t>(d);
-    kept.used = 1;
-}
-
-// Makes the table of seq in the block's next place.
-void keep_table(const row_sequence &seq)
-{
-    const int32_t offset = kept.used++ * table_bytes;
-    if (vector_lanes::avx512_lanes())
-        fill_table_wide(seq, kept.block.get() + offset);
-    else
-        fill_table_plain(seq, kept.block.get() + offset);
-    kept.offset_of.emplace(seq, offset);
+    std::unordered_map<std::string_view, int32_t> count;
+    std::vector<const row_sequence *> out;
+    for (const row_sequence &s : seq)
+        if (!s.empty() && ++count[s] == combined_least)
+            out.push_back(&s);
+    return out;
 }
 
 // The blends a direction's sequences make over the frame: each column's over height rows, or
@@ -209,7 +148,44 @@ void tables_of(const std::vector<row_sequence> &seq, std::vector<int32_t> &offse
 {
     offsets.resize(seq.size());
     for (size_t i = 0; i < seq.size(); ++i)
-        offsets[i] = seq[i].empty() ? 0 : kept.offset_of.find(seq[i])->second;
+        offsets[i] = seq[i].empty() ? 0 : picslicer_table_offset(seq[i]);
+}
+
+// The combined tables of the frequent column and row sequences: for each frame row of a
+// frequent sequence, its combined table with each frame column's (where that column's
+// sequence is frequent; table 0 elsewhere), and for each block of 16 columns, whether all of
+// its columns have one.
+struct combined_plan {
+    std::vector<int32_t> offsets;            // a row of width offsets for each frequent row sequence
+    std::vector<const int32_t *> row_tables; // per frame row, into offsets or null
+    std::vector<uint8_t> whole_blocks;       // per block of 16 columns
+};
+
+void combined_tables_of(const std::vector<row_sequence> &column_seq, const std::vector<row_sequence> &row_seq,
+                        const std::vector<const row_sequence *> &columns, const std::vector<const row_sequence *> &rows,
+                        combined_plan &plan)
+{
+    const auto width = static_cast<int32_t>(column_seq.size());
+    plan.offsets.assign(rows.size() * column_seq.size(), 0);
+    plan.row_tables.assign(row_seq.size(), nullptr);
+    plan.whole_blocks.assign(static_cast<size_t>((width + 15) / 16), 1);
+    std::unordered_map<std::string_view, size_t> row_index;
+    for (size_t r = 0; r < rows.size(); ++r)
+        row_index.emplace(*rows[r], r);
+    std::unordered_map<std::string_view, bool> frequent_column;
+    for (const row_sequence *c : columns)
+        frequent_column.emplace(*c, true);
+    for (int32_t x = 0; x < width; ++x) {
+        const row_sequence &c = column_seq[static_cast<size_t>(x)];
+        const bool frequent = frequent_column.count(c) != 0;
+        if (!frequent)
+            plan.whole_blocks[static_cast<size_t>(x / 16)] = 0;
+        for (size_t r = 0; r < rows.size() && frequent; ++r)
+            plan.offsets[r * column_seq.size() + static_cast<size_t>(x)] = picslicer_table_offset(c + *rows[r]);
+    }
+    for (size_t y = 0; y < row_seq.size(); ++y)
+        if (const auto at = row_index.find(row_seq[y]); at != row_index.end())
+            plan.row_tables[y] = plan.offsets.data() + at->second * column_seq.size();
 }
 
 } // namespace
@@ -269,36 +245,62 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
     distinct.clear();
     if (!distinct_sequences(column_seq, row_seq, distinct))
         return false;
+    // Pairs of the column and row sequences that many pixels share get a table of their own,
+    // so that those pixels take one look-up a byte instead of two.
+    std::vector<const row_sequence *> frequent_columns, frequent_rows;
+    if (source.vertical && source.horizontal) {
+        frequent_columns = frequent_sequences(column_seq);
+        frequent_rows = frequent_sequences(row_seq);
+        if (frequent_columns.size() * frequent_rows.size() > most_combined ||
+            distinct.size() + frequent_columns.size() * frequent_rows.size() > picslicer_most_tables)
+            frequent_columns.clear();
+    }
     // The tables to make: those not kept, or all where the kept ones and the new would be too
-    // many to keep.
+    // many to keep; a combined table costs about as much as combined_steps blend rows.
     int64_t steps = 0, all_steps = 0;
     size_t new_tables = 0;
-    for (const row_sequence *seq : distinct) {
-        all_steps += static_cast<int64_t>(seq->size());
-        if (!kept.offset_of.count(*seq)) {
-            steps += static_cast<int64_t>(seq->size());
+    auto count = [&](const row_sequence &key, int64_t cost) {
+        all_steps += cost;
+        if (picslicer_table_offset(key) < 0) {
+            steps += cost;
             ++new_tables;
         }
-    }
-    const bool start_afresh = !kept.block || static_cast<size_t>(kept.used - 1) + new_tables > kept_tables;
+    };
+    for (const row_sequence *seq : distinct)
+        count(*seq, static_cast<int64_t>(seq->size()));
+    for (const row_sequence *c : frequent_columns)
+        for (const row_sequence *r : frequent_rows)
+            count(*c + *r, combined_steps);
+    const bool start_afresh = picslicer_tables_kept() + new_tables > picslicer_most_tables;
     if ((start_afresh ? all_steps : steps) * blends_a_table_row >
         blends_of(column_seq, height) + blends_of(row_seq, width))
         return false;
     if (start_afresh)
-        start_block();
+        picslicer_tables_restart();
     for (const row_sequence *seq : distinct)
-        if (!kept.offset_of.count(*seq))
-            keep_table(*seq);
+        if (picslicer_table_offset(*seq) < 0)
+            picslicer_table_make(*seq);
+    for (const row_sequence *c : frequent_columns)
+        for (const row_sequence *r : frequent_rows)
+            if (picslicer_table_offset(*c + *r) < 0)
+                picslicer_table_make_combined(*c, *r);
+
     thread_local std::vector<int32_t> down, across;
+    thread_local combined_plan combined;
     tables_of(column_seq, down);
     tables_of(row_seq, across);
-    const picslicer_table_pass pass{kept.block.get(), source.vertical ? down.data() : nullptr,
-                                    source.horizontal ? across.data() : nullptr};
+    picslicer_table_pass pass{picslicer_tables_block(), source.vertical ? down.data() : nullptr,
+                              source.horizontal ? across.data() : nullptr, nullptr, nullptr};
+    if (!frequent_columns.empty() && !frequent_rows.empty()) {
+        combined_tables_of(column_seq, row_seq, frequent_columns, frequent_rows, combined);
+        pass.row_combined = combined.row_tables.data();
+        pass.whole_blocks = combined.whole_blocks.data();
+    }
     picslicer_draw_through_tables(frame, width, height, photo, source.sx, source.sy, pass);
     return true;
 }
 
 void picslicer_compose_release()
 {
-    kept = table_store{};
+    picslicer_tables_release();
 }

@@ -1,12 +1,19 @@
 // The pixel pass of the composed tables (picslicer_compose_draw.h): 16 pixels at a time with
 // AVX-512 gathers where the photo's columns need no wrapping, else pixel by pixel.
+//
+// GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics; the
+// header is taken here first, so that the warnings stay off wherever its functions are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
 #include "sources/picslicer/picslicer_compose_draw.h"
 
 #include "gfx/picture.h"
 #include "gfx/vector_lanes.h"
 #include "sources/picslicer/picslicer_lanes.h"
-
-#include <immintrin.h>
 
 namespace {
 
@@ -51,10 +58,13 @@ PICSLICER_WIDE void draw_pixels_wide(uint32_t *frame, int32_t width, int32_t hei
         const uint32_t *src = pixels + static_cast<int64_t>(sy + y) * photo.width + sx;
         uint32_t *dst = frame + static_cast<int64_t>(y) * width;
         const __m512i across = _mm512_set1_epi32(Horizontal ? pass.row_tables[y] : 0);
+        const int32_t *combined = Vertical && Horizontal && pass.row_combined ? pass.row_combined[y] : nullptr;
         for (int32_t x = 0; x < width; x += 16) {
             const auto live = static_cast<__mmask16>(width - x >= 16 ? 0xFFFFu : (1u << (width - x)) - 1);
             const __m512i d = _mm512_maskz_loadu_epi32(live, dst + x), s = _mm512_maskz_loadu_epi32(live, src + x);
-            const __m512i down = Vertical ? _mm512_maskz_loadu_epi32(live, pass.column_tables + x) : across;
+            const bool one_table = combined && pass.whole_blocks[x / 16];
+            const __m512i down =
+                Vertical ? _mm512_maskz_loadu_epi32(live, (one_table ? combined : pass.column_tables) + x) : across;
             // Each colour byte of s moved to bits 8 .. 15: s x 256 of its entries.
             const __m512i rows[3] = {_mm512_and_si512(_mm512_slli_epi32(s, 8), high_byte),
                                      _mm512_and_si512(s, high_byte),
@@ -62,6 +72,15 @@ PICSLICER_WIDE void draw_pixels_wide(uint32_t *frame, int32_t width, int32_t hei
             __m512i out = _mm512_and_si512(d, alpha);
             for (int32_t c = 0; c < 3; ++c) {
                 __m512i b = _mm512_and_si512(_mm512_srli_epi32(d, 8 * c), byte);
+                if (one_table) {
+                    b = _mm512_and_si512(
+                        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live,
+                                                    _mm512_add_epi32(_mm512_add_epi32(down, rows[c]), b), pass.tables,
+                                                    1),
+                        byte);
+                    out = _mm512_or_si512(out, _mm512_slli_epi32(b, 8 * c));
+                    continue;
+                }
                 if constexpr (Vertical)
                     b = _mm512_and_si512(
                         _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live,

@@ -14,6 +14,11 @@ struct picslicer_table_pass {
     const uint8_t *tables;
     const int32_t *column_tables; // each frame column's table, or null where only rows are drawn
     const int32_t *row_tables;    // each frame row's, or null where only columns are drawn
+    // Where both are drawn, optionally: for each frame row, null or its tables combined with
+    // each frame column's (the column's table and then the row's as one), which hold for
+    // every column of the blocks of 16 columns that whole_blocks marks.
+    const int32_t *const *row_combined;
+    const uint8_t *whole_blocks;
 };
 
 // Frame pixel (x, y) takes photo pixel (sx + x wrapped into the photo's width, sy + y) as its
