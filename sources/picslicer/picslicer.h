@@ -24,7 +24,9 @@
 // Speed: blends that cannot change a byte (alpha bytes of 2 or less) are left out, and where
 // every blend over a pixel reads the same photo pixel at the same weight and there are enough
 // of them, the pixel is drawn as one table step (picslicer_settle.h), with the same bytes.
-// Otherwise the vertical strips' edge columns are drawn 16 columns and four rows at a time,
+// Where only the photo pixel is shared and the alphas differ, narrow strips give most columns
+// and rows the same sequence of blends, each tabled once and looked up a pixel
+// (picslicer_compose.h). Otherwise the vertical strips' edge columns are drawn 16 columns and four rows at a time,
 // each pixel taking all its blends in registers in the strips' order (picslicer_edges.h), and
 // blended horizontal strips and their edge rows row by row, 64 pixels at a time, each row's
 // drawings gathered in their order (picslicer_rows.h).

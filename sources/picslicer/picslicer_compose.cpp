@@ -169,19 +169,24 @@ void combined_tables_of(const std::vector<row_sequence> &column_seq, const std::
     plan.offsets.assign(rows.size() * column_seq.size(), 0);
     plan.row_tables.assign(row_seq.size(), nullptr);
     plan.whole_blocks.assign(static_cast<size_t>((width + 15) / 16), 1);
-    std::unordered_map<std::string_view, size_t> row_index;
+    std::unordered_map<std::string_view, size_t> row_index, column_index;
     for (size_t r = 0; r < rows.size(); ++r)
         row_index.emplace(*rows[r], r);
-    std::unordered_map<std::string_view, bool> frequent_column;
-    for (const row_sequence *c : columns)
-        frequent_column.emplace(*c, true);
+    // The combined table of each pair, column sequence by column sequence.
+    std::vector<int32_t> pair_tables;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        column_index.emplace(*columns[c], c);
+        for (const row_sequence *r : rows)
+            pair_tables.push_back(picslicer_table_offset(*columns[c] + *r));
+    }
     for (int32_t x = 0; x < width; ++x) {
-        const row_sequence &c = column_seq[static_cast<size_t>(x)];
-        const bool frequent = frequent_column.count(c) != 0;
-        if (!frequent)
+        const auto at = column_index.find(column_seq[static_cast<size_t>(x)]);
+        if (at == column_index.end()) {
             plan.whole_blocks[static_cast<size_t>(x / 16)] = 0;
-        for (size_t r = 0; r < rows.size() && frequent; ++r)
-            plan.offsets[r * column_seq.size() + static_cast<size_t>(x)] = picslicer_table_offset(c + *rows[r]);
+            continue;
+        }
+        for (size_t r = 0; r < rows.size(); ++r)
+            plan.offsets[r * column_seq.size() + static_cast<size_t>(x)] = pair_tables[at->second * rows.size() + r];
     }
     for (size_t y = 0; y < row_seq.size(); ++y)
         if (const auto at = row_index.find(row_seq[y]); at != row_index.end())
