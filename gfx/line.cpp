@@ -700,11 +700,14 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
         return false;
     thread_local std::vector<uint32_t> turned;
     turned.resize(static_cast<size_t>(w) * static_cast<size_t>(rows));
-    band_turn(dst, w, lo, rows, turned.data());
+    thread_local std::vector<turned_walk_of> walks;
+    walks.clear();
     for (int32_t e = begin; e < end; ++e) {
         const line_walk &wk = batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])];
-        turned_walk(turned.data(), rows, lo, hi, wk.major0, wk.d, wk.m0, wk.step, colour16, a);
+        walks.push_back({wk.major0, wk.d, wk.m0, wk.step});
     }
+    band_turn(dst, w, lo, rows, turned.data());
+    turned_walks(turned.data(), rows, lo, hi, walks.data(), walks.size(), colour16, a);
     band_turn_back(turned.data(), w, lo, rows, dst);
     return true;
 }

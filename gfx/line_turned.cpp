@@ -112,7 +112,7 @@ WL_AVX512 inline __m512i mix_sixteen_pixels(__m512i px, __m512i keeps, __m512i c
 // (when some positions have moved on) the one after that are blended, each lane on a row only
 // where its position puts a pixel: the first pixel of a pair in its own column, the second in
 // the next.
-WL_AVX512 void turned_chunks_avx512(uint32_t *turned, int32_t rows, int32_t row0, int32_t first, int32_t last,
+WL_AVX512 [[gnu::always_inline]] inline void turned_chunks(uint32_t *turned, int32_t rows, int32_t row0, int32_t first, int32_t last,
                                     int64_t m0, int64_t step, __m128i colour_pair, uint32_t a)
 {
     const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
@@ -143,6 +143,30 @@ WL_AVX512 void turned_chunks_avx512(uint32_t *turned, int32_t rows, int32_t row0
         if (in_high)
             _mm512_mask_storeu_epi32(px + 2 * rows, in_high,
                                      mix_sixteen_pixels(_mm512_maskz_loadu_epi32(in_high, px + 2 * rows), k2, colour16));
+    }
+}
+
+WL_AVX512 void turned_chunks_avx512(uint32_t *turned, int32_t rows, int32_t row0, int32_t first, int32_t last,
+                                    int64_t m0, int64_t step, __m128i colour_pair, uint32_t a)
+{
+    turned_chunks(turned, rows, row0, first, last, m0, step, colour_pair, a);
+}
+
+// The walks' positions in rows lo..hi of a turned band: those of walks that move less than a
+// column in fifteen positions sixteen at a time, each walk's chunks inlined here so that the
+// constants they share are set up once; the rest by turned_walk.
+WL_AVX512 void turned_walks_avx512(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, const turned_walk_of *walks,
+                                   size_t n, __m128i colour16, uint32_t a)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const turned_walk_of &wk = walks[i];
+        if (15 * (wk.step < 0 ? -wk.step : wk.step) >= 65536) {
+            turned_walk(turned, rows, lo, hi, wk.major0, wk.d, wk.m0, wk.step, colour16, a);
+            continue;
+        }
+        const int32_t first = lo - wk.major0 > 0 ? lo - wk.major0 : 0;
+        const int32_t last = hi - wk.major0 < wk.d ? hi - wk.major0 : wk.d;
+        turned_chunks(turned, rows, wk.major0 - lo, first, last, wk.m0, wk.step, colour16, a);
     }
 }
 
@@ -213,4 +237,15 @@ void band_turn_back(const uint32_t *turned, int32_t w, int32_t lo, int32_t rows,
     // The turned band's rows are the frame's columns: turning it again over its own size
     // (rows pixels wide, w rows) gives the frame's rows back.
     turn_pixels(turned, rows, rows, w, frame + int64_t{lo} * w, w);
+}
+
+void turned_walks(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, const turned_walk_of *walks, size_t n,
+                  __m128i colour16, uint32_t a)
+{
+    if (vector_lanes::avx512_lanes()) {
+        turned_walks_avx512(turned, rows, lo, hi, walks, n, colour16, a);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i)
+        turned_walk(turned, rows, lo, hi, walks[i].major0, walks[i].d, walks[i].m0, walks[i].step, colour16, a);
 }

@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 // Copies rows lo .. lo + rows - 1 of a frame of width w into turned, column by column: the
@@ -20,3 +21,14 @@ void band_turn_back(const uint32_t *turned, int32_t w, int32_t lo, int32_t rows,
 // pixels in the frame.
 void turned_walk(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, int32_t major0, int32_t d, int64_t m0,
                  int64_t step, __m128i colour16, uint32_t a);
+
+// An upright walk as turned_walk takes it.
+struct turned_walk_of {
+    int32_t major0, d;
+    int64_t m0, step;
+};
+
+// turned_walk for each of the n walks in order: the same blends, with what the walks share
+// set up once for all of them.
+void turned_walks(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, const turned_walk_of *walks, size_t n,
+                  __m128i colour16, uint32_t a);
