@@ -10,7 +10,9 @@
 // narrow strips of one size all columns but those near the frame's sides share a sequence,
 // and so do the rows. Each distinct sequence is made into a table of its result for every s
 // and d (64 KB), kept from render to render, and each pixel's bytes are looked up in its
-// column's table and then in its row's: one or two look-ups instead of some 2 x v9 blends.
+// column's table and then in its row's: two look-ups instead of some 4 x v9 blends. Where
+// both a column's and a row's sequence are shared by many, their pair also gets a table of
+// the two in turn, and the pixels of such columns and rows take one look-up.
 #pragma once
 
 #include "sources/picslicer/picslicer_settle.h"
