@@ -7,7 +7,7 @@
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 #include "sources/picliner/picliner_clip.h"
-#include "sources/picliner/picliner_composite.h"
+#include "sources/picliner/picliner_repeat.h"
 
 #include <algorithm>
 
@@ -97,28 +97,19 @@ void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const pic
         uint32_t *row = frame + static_cast<int64_t>(y) * fw;
         const blit_rect *last = nullptr; // the strip that blended the row last
         uint8_t last_alpha = 0;
-        bool settled = false;            // and it left the row as it was, blending as the one before it
+        bool settled = false;            // and every pixel it blended was seen to settle
         for (int32_t k = work.row_start[static_cast<size_t>(y)]; k < work.row_start[static_cast<size_t>(y) + 1]; ++k) {
             const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
             const auto i = static_cast<size_t>(work.group_first[static_cast<size_t>(e.group)]);
             const blit_rect &r = work.strips[i];
             const uint8_t alpha = work.alphas[i];
-            uint32_t *d = row + r.x;
+            // A blend as the last one goes on with its run: nothing to do once that settled.
+            const bool again = last && same_in_row(*last, last_alpha, r, alpha);
+            if (again && settled)
+                continue;
             const uint32_t *s = photo + static_cast<int64_t>(r.sy + y - r.y) * p.width + r.sx;
-            for (int32_t n = 0; n < e.count; ++n) {
-                const bool again = last && same_in_row(*last, last_alpha, r, alpha);
-                if (again && settled)
-                    break;
-                if (again) {
-                    work.before.assign(d, d + r.w);
-                    picliner_composite_row(d, s, r.w, alpha, built_in);
-                    settled = std::equal(d, d + r.w, work.before.begin());
-                } else {
-                    picliner_composite_row(d, s, r.w, alpha, built_in);
-                    settled = false;
-                }
-                last = &r, last_alpha = alpha;
-            }
+            settled = picliner_composite_repeat(row + r.x, s, r.w, alpha, e.count, again || e.count > 1, built_in);
+            last = &r, last_alpha = alpha;
         }
     }
 }

@@ -37,7 +37,6 @@ struct picliner_strip_work {
     std::vector<int32_t> row_start, row_fill; // per row: where its entries begin in row_entries
     std::vector<entry> row_entries;
     std::vector<int32_t> cover;       // a group's strips over each row, as steps
-    std::vector<uint32_t> before;
 };
 
 // img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha) for every draw
