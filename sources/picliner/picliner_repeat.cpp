@@ -26,7 +26,9 @@ inline uint32_t repeat_pixel(uint32_t v, uint32_t s, uint8_t alpha, int32_t coun
     return v;
 }
 
-// The pixels from 0 on taken sixteen at a time through picliner_wide_lanes; returns how far it got.
+// The pixels from 0 on taken sixteen at a time through picliner_wide_lanes; returns how far it
+// got. checked: look for photo pixels below A 255 (else the caller knows there are none).
+template <bool checked>
 PICLINER_WIDE int32_t wide_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alpha, int32_t count, bool watch,
                                bool &settled)
 {
@@ -35,7 +37,7 @@ PICLINER_WIDE int32_t wide_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_
     int32_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m512i sv = _mm512_loadu_si512(s + i);
-        if (_mm512_cmplt_epu32_mask(sv, opaque) != 0) { // some photo pixel below A 255
+        if (checked && _mm512_cmplt_epu32_mask(sv, opaque) != 0) { // some photo pixel below A 255
             for (int32_t k = i; k < i + 16; ++k)
                 d[k] = repeat_pixel(d[k], s[k], alpha, count, watch, settled);
             continue;
@@ -43,7 +45,10 @@ PICLINER_WIDE int32_t wide_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_
         const picliner_wide_lanes::photo_part s_part = lanes.of_photo(sv);
         __m512i dv = _mm512_loadu_si512(d + i);
         if (!watch) {
-            _mm512_storeu_si512(d + i, lanes.blend(dv, s_part));
+            dv = lanes.blend(dv, s_part);
+            for (int32_t c = 1; c < count; ++c)
+                dv = lanes.blend(dv, s_part);
+            _mm512_storeu_si512(d + i, dv);
             continue;
         }
         bool still = false;
@@ -128,13 +133,14 @@ __attribute__((target("avx2"))) int32_t multiply_column(uint32_t *d, int64_t d_p
 } // namespace
 
 bool picliner_composite_repeat(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alpha, int32_t count, bool watch,
-                               bool built_in)
+                               bool built_in, bool photo_opaque)
 {
     bool settled = watch;
     int32_t i = 0;
     if (built_in && vector_lanes::avx512_lanes())
-        i = wide_row(d, s, n, alpha, count, watch, settled);
-    if (built_in && vector_lanes::avx2_lanes())
+        i = photo_opaque ? wide_row<false>(d, s, n, alpha, count, watch, settled)
+                         : wide_row<true>(d, s, n, alpha, count, watch, settled);
+    if (i < n && built_in && vector_lanes::avx2_lanes())
         i += multiply_row(d + i, s + i, n - i, alpha, count, watch, settled);
     for (; i < n; ++i)
         d[i] = repeat_pixel(d[i], s[i], alpha, count, watch, settled);

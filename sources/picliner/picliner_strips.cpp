@@ -13,6 +13,9 @@
 
 namespace {
 
+// The most blends of a run that are not watched for settling.
+constexpr int32_t short_run = 4;
+
 // Whether strips a and b blend the same photo pixels at the same alpha into any frame row
 // both cover.
 bool same_in_row(const blit_rect &a, uint8_t a_alpha, const blit_rect &b, uint8_t b_alpha)
@@ -50,6 +53,16 @@ void list_group(picliner_strip_work &work, int32_t g, size_t first, size_t last)
         if (count > 0)
             work.entries.push_back({y, g, count});
     }
+}
+
+// Every pixel of a photo row has A 255: found once a frame for each photo row the strips
+// read, so that their blends need not look for translucent pixels vector by vector.
+int8_t row_opaque(const uint32_t *row, int32_t n)
+{
+    uint32_t all = 0xFF000000u;
+    for (int32_t x = 0; x < n; ++x)
+        all &= row[x];
+    return all == 0xFF000000u ? 1 : 0;
 }
 
 } // namespace
@@ -93,6 +106,7 @@ void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const pic
         work.row_entries[static_cast<size_t>(work.row_fill[static_cast<size_t>(e.row)]++)] = e;
 
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
+    work.photo_row_opaque.assign(static_cast<size_t>(p.height), -1);
     for (int32_t y = 0; y < fh; ++y) {
         uint32_t *row = frame + static_cast<int64_t>(y) * fw;
         const blit_rect *last = nullptr; // the strip that blended the row last
@@ -107,8 +121,14 @@ void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const pic
             const bool again = last && same_in_row(*last, last_alpha, r, alpha);
             if (again && settled)
                 continue;
-            const uint32_t *s = photo + static_cast<int64_t>(r.sy + y - r.y) * p.width + r.sx;
-            settled = picliner_composite_repeat(row + r.x, s, r.w, alpha, e.count, again || e.count > 1, built_in);
+            const int32_t photo_row = r.sy + y - r.y;
+            int8_t &opaque = work.photo_row_opaque[static_cast<size_t>(photo_row)];
+            if (opaque < 0)
+                opaque = row_opaque(photo + static_cast<int64_t>(photo_row) * p.width, p.width);
+            // Runs of a few blends seldom settle: watching them would cost more than it saves.
+            const bool watch = again || e.count > short_run;
+            settled = picliner_composite_repeat(row + r.x, photo + static_cast<int64_t>(photo_row) * p.width + r.sx, r.w,
+                                                alpha, e.count, watch, built_in, opaque != 0);
             last = &r, last_alpha = alpha;
         }
     }
