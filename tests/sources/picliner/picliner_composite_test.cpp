@@ -9,12 +9,24 @@
 #include "sources/picliner/picliner_repeat.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
 
 class PiclinerComposite : public PiclinerTest {
 protected:
+    // The frame pixels the repeats start from: ground's, or (nearly settled) ground's colours
+    // under A 255 but for the first pixel's A 16, so that at alpha 2, which only raises A, only
+    // the first pixel does not settle.
+    static uint32_t repeat_start(int32_t at, int32_t other, bool nearly_settled)
+    {
+        const uint32_t v = ground(at, other);
+        if (!nearly_settled)
+            return v;
+        return (v & 0x00FFFFFFu) | (at == 0 ? 0x10000000u : 0xFF000000u);
+    }
+
     void TearDown() override
     {
         vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
@@ -111,6 +123,29 @@ const char *lanes_name(vector_lanes::lanes widest)
     return widest == vector_lanes::lanes::sse2 ? ", no vector lanes" : widest == vector_lanes::lanes::avx2 ? ", AVX2 lanes" : "";
 }
 
+// Every alpha, run and start of the repeat tests.
+struct repeat_case {
+    int alpha;
+    repeat_run run;
+    bool nearly_settled;
+};
+std::vector<repeat_case> repeat_cases()
+{
+    std::vector<repeat_case> cases;
+    for (const int alpha : repeat_alphas)
+        for (const repeat_run &run : repeat_runs)
+            for (const bool nearly_settled : {false, true})
+                cases.push_back({alpha, run, nearly_settled});
+    return cases;
+}
+
+std::string repeat_name(const repeat_photo &photo, const repeat_case &c, bool built_in, vector_lanes::lanes widest)
+{
+    return std::string(photo.what) + " at alpha " + std::to_string(c.alpha) + ", " + std::to_string(c.run.count) +
+           (c.run.watch ? " watched" : "") + " blends" + (c.nearly_settled ? ", nearly settled" : "") +
+           (built_in ? "" : ", another table") + lanes_name(widest);
+}
+
 TEST_F(PiclinerComposite, RowRepeatsEndAsEveryBlendAndTellWhetherEveryPixelSettled)
 {
     constexpr int32_t n = 45; // two steps of sixteen, one of eight and a tail
@@ -124,25 +159,21 @@ TEST_F(PiclinerComposite, RowRepeatsEndAsEveryBlendAndTellWhetherEveryPixelSettl
                 const picture *p = world.add(photo.what, "browser", n, 1,
                                              [&](int32_t x, int32_t) { return repeat_pixel_of(photo, x); });
                 const auto *s = reinterpret_cast<const uint32_t *>(p->pixels);
-                for (const int alpha : repeat_alphas)
-                    for (const repeat_run &run : repeat_runs)
-                        for (const bool known_opaque : {false, photo.opaque}) {
-                            std::vector<uint32_t> expected(n), row(n);
-                            for (int32_t x = 0; x < n; ++x)
-                                expected[x] = row[x] = ground(x, 5);
-                            std::vector<uint8_t> pixel_settled;
-                            blend_repeatedly(expected, p, 0, 0, false, static_cast<uint8_t>(alpha), run.count,
-                                             pixel_settled);
-                            const bool settled = run.watch && std::count(pixel_settled.begin(), pixel_settled.end(), 0) == 0;
-                            EXPECT_EQ(picliner_composite_repeat(row.data(), s, n, static_cast<uint8_t>(alpha), run.count,
-                                                                run.watch, built_in, known_opaque),
-                                      settled)
-                                << photo.what << " at alpha " << alpha << ", " << run.count << " blends"
-                                << lanes_name(widest);
-                            EXPECT_EQ(row, expected) << photo.what << " at alpha " << alpha << ", " << run.count
-                                                     << (run.watch ? " watched" : "") << " blends"
-                                                     << (built_in ? "" : ", another table") << lanes_name(widest);
-                        }
+                for (const repeat_case &c : repeat_cases())
+                    for (const bool known_opaque : {false, photo.opaque}) {
+                        std::vector<uint32_t> expected(n), row(n);
+                        for (int32_t x = 0; x < n; ++x)
+                            expected[x] = row[x] = repeat_start(x, 5, c.nearly_settled);
+                        std::vector<uint8_t> pixel_settled;
+                        blend_repeatedly(expected, p, 0, 0, false, static_cast<uint8_t>(c.alpha), c.run.count,
+                                         pixel_settled);
+                        const bool settled = c.run.watch && std::count(pixel_settled.begin(), pixel_settled.end(), 0) == 0;
+                        EXPECT_EQ(picliner_composite_repeat(row.data(), s, n, static_cast<uint8_t>(c.alpha), c.run.count,
+                                                            c.run.watch, built_in, known_opaque),
+                                  settled)
+                            << repeat_name(photo, c, built_in, widest);
+                        EXPECT_EQ(row, expected) << repeat_name(photo, c, built_in, widest);
+                    }
             }
         }
     }
@@ -162,28 +193,25 @@ TEST_F(PiclinerComposite, ColumnRepeatsEndAsEveryBlendAndLeaveTheOtherColumns)
                 const picture *p = world.add(photo.what, "browser", 3, n,
                                              [&](int32_t, int32_t y) { return repeat_pixel_of(photo, y); });
                 const auto *s = reinterpret_cast<const uint32_t *>(p->pixels) + 1;
-                for (const int alpha : repeat_alphas)
-                    for (const repeat_run &run : repeat_runs) {
-                        std::vector<uint32_t> frame(W * n);
-                        for (int32_t y = 0; y < n; ++y)
-                            for (int32_t x = 0; x < W; ++x)
-                                frame[y * W + x] = ground(x, y);
-                        std::vector<uint32_t> expected = frame, column(n);
-                        for (int32_t y = 0; y < n; ++y)
-                            column[y] = frame[y * W + 7];
-                        std::vector<uint8_t> pixel_settled;
-                        blend_repeatedly(column, p, 1, 0, true, static_cast<uint8_t>(alpha), run.count, pixel_settled);
-                        for (int32_t y = 0; y < n; ++y)
-                            expected[y * W + 7] = column[y];
-                        const bool settled = run.watch && std::count(pixel_settled.begin(), pixel_settled.end(), 0) == 0;
-                        EXPECT_EQ(picliner_composite_repeat_column(frame.data() + 7, W, s, 3, n, static_cast<uint8_t>(alpha),
-                                                                   run.count, run.watch, built_in),
-                                  settled)
-                            << photo.what << " at alpha " << alpha << ", " << run.count << " blends" << lanes_name(widest);
-                        EXPECT_EQ(frame, expected) << photo.what << " at alpha " << alpha << ", " << run.count
-                                                   << (run.watch ? " watched" : "") << " blends"
-                                                   << (built_in ? "" : ", another table") << lanes_name(widest);
-                    }
+                for (const repeat_case &c : repeat_cases()) {
+                    std::vector<uint32_t> frame(W * n);
+                    for (int32_t y = 0; y < n; ++y)
+                        for (int32_t x = 0; x < W; ++x)
+                            frame[y * W + x] = repeat_start(y, x, c.nearly_settled);
+                    std::vector<uint32_t> expected = frame, column(n);
+                    for (int32_t y = 0; y < n; ++y)
+                        column[y] = frame[y * W + 7];
+                    std::vector<uint8_t> pixel_settled;
+                    blend_repeatedly(column, p, 1, 0, true, static_cast<uint8_t>(c.alpha), c.run.count, pixel_settled);
+                    for (int32_t y = 0; y < n; ++y)
+                        expected[y * W + 7] = column[y];
+                    const bool settled = c.run.watch && std::count(pixel_settled.begin(), pixel_settled.end(), 0) == 0;
+                    EXPECT_EQ(picliner_composite_repeat_column(frame.data() + 7, W, s, 3, n, static_cast<uint8_t>(c.alpha),
+                                                               c.run.count, c.run.watch, built_in),
+                              settled)
+                        << repeat_name(photo, c, built_in, widest);
+                    EXPECT_EQ(frame, expected) << repeat_name(photo, c, built_in, widest);
+                }
             }
         }
     }
