@@ -12,7 +12,11 @@
 
 // The multiply lanes of picliner_opaque8, sixteen pixels wide, the photo pixels' part worked
 // out once for all the repeats: B, R and G, A in 16-bit lanes, each sum at most 254, the A
-// byte raised by the coverage step (saturating) under a mask rather than blended in.
+// byte raised by the coverage step (saturating) under a mask rather than blended in. G and A
+// are multiplied where they stand, in the high byte: for a byte v there, the high half of
+// 256 v m is floor(v m / 256), whose own high byte is floor(v m / 65536), the product of v
+// alone; the low bytes left below it are dropped by adding bytewise and taking only the
+// high bytes.
 struct picliner_wide_lanes {
     uint32_t row;
     __m512i mix_s, mix_d, step;
@@ -33,8 +37,8 @@ struct picliner_wide_lanes {
     {
         if (row == 0 || row == 127)
             return {sv, sv};
-        const __m512i bytes = _mm512_set1_epi16(0xFF);
-        return {_mm512_mulhi_epu16(_mm512_and_si512(sv, bytes), mix_s), _mm512_mulhi_epu16(_mm512_srli_epi16(sv, 8), mix_s)};
+        const __m512i low = _mm512_set1_epi16(0x00FF), high = _mm512_set1_epi16(static_cast<int16_t>(0xFF00));
+        return {_mm512_mulhi_epu16(_mm512_and_si512(sv, low), mix_s), _mm512_mulhi_epu16(_mm512_and_si512(sv, high), mix_s)};
     }
 
     PICLINER_WIDE __m512i blend(__m512i dv, const photo_part &s) const
@@ -46,10 +50,10 @@ struct picliner_wide_lanes {
         } else if (row == 127) {
             colour = s.br;
         } else {
-            const __m512i bytes = _mm512_set1_epi16(0xFF);
-            const __m512i br = _mm512_add_epi16(s.br, _mm512_mulhi_epu16(_mm512_and_si512(dv, bytes), mix_d));
-            const __m512i ga = _mm512_add_epi16(s.ga, _mm512_mulhi_epu16(_mm512_srli_epi16(dv, 8), mix_d));
-            colour = _mm512_or_si512(br, _mm512_slli_epi16(ga, 8));
+            const __m512i low = _mm512_set1_epi16(0x00FF), high = _mm512_set1_epi16(static_cast<int16_t>(0xFF00));
+            const __m512i br = _mm512_add_epi16(s.br, _mm512_mulhi_epu16(_mm512_and_si512(dv, low), mix_d));
+            const __m512i ga = _mm512_add_epi8(s.ga, _mm512_mulhi_epu16(_mm512_and_si512(dv, high), mix_d));
+            colour = _mm512_mask_blend_epi8(0xAAAAAAAAAAAAAAAAull, br, ga);
         }
         return _mm512_mask_adds_epu8(colour, alpha_bytes, dv, step);
     }
