@@ -34,12 +34,13 @@ PICLINER_WIDE int32_t wide_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_
 {
     const picliner_wide_lanes lanes(alpha);
     const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    bool all = settled; // kept here rather than written through settled at every step
     int32_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m512i sv = _mm512_loadu_si512(s + i);
         if (checked && _mm512_cmplt_epu32_mask(sv, opaque) != 0) { // some photo pixel below A 255
             for (int32_t k = i; k < i + 16; ++k)
-                d[k] = repeat_pixel(d[k], s[k], alpha, count, watch, settled);
+                d[k] = repeat_pixel(d[k], s[k], alpha, count, watch, all);
             continue;
         }
         const picliner_wide_lanes::photo_part s_part = lanes.of_photo(sv);
@@ -59,38 +60,50 @@ PICLINER_WIDE int32_t wide_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_
                 break;
             dv = out;
         }
-        settled = settled && still;
+        all = all && still;
         _mm512_storeu_si512(d + i, dv);
     }
+    settled = all;
     return i;
 }
 
 // The pixels from 0 on taken eight at a time through the multiply lanes (the built-in table);
-// returns how far it got.
+// returns how far it got. checked: look for photo pixels below A 255 (else the caller knows
+// there are none).
+template <bool checked>
 __attribute__((target("avx2"))) int32_t multiply_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alpha,
                                                      int32_t count, bool watch, bool &settled)
 {
     const picliner_opaque_lanes lanes = picliner_opaque_lanes_of(alpha);
+    bool all = settled; // kept here rather than written through settled at every step
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i));
-        if (!picliner_all_opaque8(sv)) {
+        if (checked && !picliner_all_opaque8(sv)) {
             for (int32_t k = i; k < i + 8; ++k)
-                d[k] = repeat_pixel(d[k], s[k], alpha, count, watch, settled);
+                d[k] = repeat_pixel(d[k], s[k], alpha, count, watch, all);
             continue;
         }
         __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + i));
+        if (!watch) {
+            dv = picliner_opaque8(lanes, dv, sv);
+            for (int32_t c = 1; c < count; ++c)
+                dv = picliner_opaque8(lanes, dv, sv);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + i), dv);
+            continue;
+        }
         bool still = false;
         for (int32_t c = 0; c < count; ++c) {
             const __m256i out = picliner_opaque8(lanes, dv, sv);
-            still = watch && _mm256_movemask_epi8(_mm256_cmpeq_epi32(out, dv)) == -1;
+            still = _mm256_movemask_epi8(_mm256_cmpeq_epi32(out, dv)) == -1;
             if (still)
                 break;
             dv = out;
         }
-        settled = settled && still;
+        all = all && still;
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + i), dv);
     }
+    settled = all;
     return i;
 }
 
@@ -105,6 +118,7 @@ __attribute__((target("avx2"))) int32_t multiply_column(uint32_t *d, int64_t d_p
     const __m256i eight = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i d_at = _mm256_mullo_epi32(eight, _mm256_set1_epi32(static_cast<int32_t>(d_pitch)));
     const __m256i s_at = _mm256_mullo_epi32(eight, _mm256_set1_epi32(static_cast<int32_t>(s_pitch)));
+    bool all = settled; // kept here rather than written through settled at every step
     int32_t y = 0;
     for (; y + 8 <= n; y += 8) {
         uint32_t *dy = d + y * d_pitch;
@@ -121,12 +135,13 @@ __attribute__((target("avx2"))) int32_t multiply_column(uint32_t *d, int64_t d_p
                 break;
             dv = out;
         }
-        settled = settled && still;
+        all = all && still;
         alignas(32) uint32_t px[8];
         _mm256_store_si256(reinterpret_cast<__m256i *>(px), dv);
         for (int32_t k = 0; k < 8; ++k)
             dy[k * d_pitch] = px[k];
     }
+    settled = all;
     return y;
 }
 
@@ -141,7 +156,8 @@ bool picliner_composite_repeat(uint32_t *d, const uint32_t *s, int32_t n, uint8_
         i = photo_opaque ? wide_row<false>(d, s, n, alpha, count, watch, settled)
                          : wide_row<true>(d, s, n, alpha, count, watch, settled);
     if (i < n && built_in && vector_lanes::avx2_lanes())
-        i += multiply_row(d + i, s + i, n - i, alpha, count, watch, settled);
+        i += photo_opaque ? multiply_row<false>(d + i, s + i, n - i, alpha, count, watch, settled)
+                          : multiply_row<true>(d + i, s + i, n - i, alpha, count, watch, settled);
     for (; i < n; ++i)
         d[i] = repeat_pixel(d[i], s[i], alpha, count, watch, settled);
     return settled;
