@@ -8,7 +8,8 @@
 #include "gfx/tables.h"
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_clip.h"
-#include "sources/picliner/picliner_composite.h"
+#include "sources/picliner/picliner_column_block.h"
+#include "sources/picliner/picliner_repeat.h"
 
 #include <algorithm>
 
@@ -17,53 +18,6 @@ namespace {
 // Rows a band: the band's frame and photo cache lines stay in the first-level cache while
 // every line blends its part of it.
 constexpr int32_t band_rows = 16;
-
-// Eight rows of a one-pixel column at a time where the photo's eight pixels are opaque,
-// gathered and put back pixel by pixel; returns how many rows it took, changed gets the bits
-// that changed.
-__attribute__((target("avx2"))) int32_t column_lanes(uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch,
-                                                     int32_t rows, uint8_t alpha, uint32_t &changed)
-{
-    const picliner_opaque_lanes lanes = picliner_opaque_lanes_of(alpha);
-    const __m256i eight = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i d_at = _mm256_mullo_epi32(eight, _mm256_set1_epi32(static_cast<int32_t>(d_pitch)));
-    const __m256i s_at = _mm256_mullo_epi32(eight, _mm256_set1_epi32(static_cast<int32_t>(s_pitch)));
-    int32_t y = 0;
-    for (; y + 8 <= rows; y += 8) {
-        uint32_t *dy = d + y * d_pitch;
-        const uint32_t *sy = s + y * s_pitch;
-        const __m256i sv = _mm256_i32gather_epi32(reinterpret_cast<const int *>(sy), s_at, 4);
-        if (!picliner_all_opaque8(sv))
-            break;
-        const __m256i dv = _mm256_i32gather_epi32(reinterpret_cast<const int *>(dy), d_at, 4);
-        const __m256i out = picliner_opaque8(lanes, dv, sv);
-        changed |= static_cast<uint32_t>(~_mm256_movemask_epi8(_mm256_cmpeq_epi32(out, dv)));
-        alignas(32) uint32_t px[8];
-        _mm256_store_si256(reinterpret_cast<__m256i *>(px), out);
-        for (int32_t k = 0; k < 8; ++k)
-            dy[k * d_pitch] = px[k];
-    }
-    return y;
-}
-
-// rows x w pixels of a run, d and s at their first pixel; whether any pixel changed. lanes:
-// the built-in table and AVX2, so that one-pixel columns may take column_lanes.
-bool blend(uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch, int32_t w, int32_t rows,
-           uint8_t alpha, bool lanes)
-{
-    uint32_t changed = 0;
-    if (lanes && w == 1) {
-        const int32_t done = column_lanes(d, d_pitch, s, s_pitch, rows, alpha, changed);
-        d += done * d_pitch, s += done * s_pitch, rows -= done;
-    }
-    for (int32_t y = 0; y < rows; ++y, d += d_pitch, s += s_pitch)
-        for (int32_t x = 0; x < w; ++x) {
-            const uint32_t out = picliner_composite(d[x], s[x], alpha);
-            changed |= out ^ d[x];
-            d[x] = out;
-        }
-    return changed != 0;
-}
 
 bool same_line(const picliner_column_run &a, const picliner_column_run &b)
 {
@@ -105,18 +59,21 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
     }
     runs.resize(kept);
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
-    const bool lanes = vector_lanes::avx2_lanes() && coltab_rows_built_in(128);
+    const bool built_in = coltab_rows_built_in(128);
+    const bool wide = built_in && vector_lanes::avx512_lanes();
     for (int32_t y0 = 0; y0 < fh; y0 += band_rows) {
         const int32_t y1 = std::min(fh, y0 + band_rows);
+        if (wide) {
+            picliner_column_band_wide(frame, fw, photo, p.width, runs, y0, y1);
+            continue;
+        }
         for (const picliner_column_run &run : runs) {
             const int32_t lo = std::max(y0, run.y), hi = std::min(y1, run.y + run.h);
             if (lo >= hi)
                 continue;
             uint32_t *d = frame + static_cast<int64_t>(lo) * fw + run.x;
             const uint32_t *s = photo + static_cast<int64_t>(run.sy + lo - run.y) * p.width + run.sx;
-            for (int32_t n = 0; n < run.count; ++n)
-                if (!blend(d, fw, s, p.width, run.w, hi - lo, run.alpha, lanes))
-                    break;
+            picliner_composite_repeat_column(d, fw, s, p.width, hi - lo, run.alpha, run.count, run.count > 1, built_in);
         }
     }
 }

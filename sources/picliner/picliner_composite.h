@@ -26,11 +26,6 @@ inline uint32_t picliner_composite(uint32_t d, uint32_t s, uint32_t alpha)
     return a << 24 | r << 16 | g << 8 | b;
 }
 
-// n pixels of a row: d[i] = picliner_composite(d[i], s[i], alpha). built_in: coltab's rows
-// 0..127 are the built-in ones (coltab_rows_built_in(128)), so that runs of opaque photo
-// pixels may take the vector lanes, whose sums are those of the built-in rows.
-void picliner_composite_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alpha, bool built_in);
-
 // The vector blend of eight opaque photo pixels (A 255) at one alpha, for the built-in table:
 // they share the row (255 x alpha) >> 9 (127 at alpha 255, as A >> 1) and the coverage step
 // (255 x alpha) >> 8.

@@ -154,9 +154,12 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
     }
     const int32_t fw = render_size.width, fh = render_size.height;
     const size_t n = static_cast<size_t>(fw) * static_cast<size_t>(fh);
+    // With keep_bg the lines are drawn into the kept frame itself, which the frame then copies:
+    // the same bytes in both as restoring, drawing and storing, with one copy instead of two.
     uint32_t *kept = st.keep_bg ? source_bg_frame(row) : nullptr;
+    uint32_t *const output = frame;
     if (kept)
-        std::memcpy(frame, kept, n * sizeof(uint32_t));
+        frame = kept;
 
     const picture *p = source_choice_entry(picliner_photos, st.photo);
     if (p && p->type == 2 && p->pixels && p->width > 0 && p->height > 0) {
@@ -193,5 +196,5 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
         draw_set(frame, p, draws, false, hidden);
     }
     if (kept)
-        std::memcpy(kept, frame, n * sizeof(uint32_t));
+        std::memcpy(output, kept, n * sizeof(uint32_t));
 }

@@ -7,11 +7,14 @@
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 #include "sources/picliner/picliner_clip.h"
-#include "sources/picliner/picliner_composite.h"
+#include "sources/picliner/picliner_repeat.h"
 
 #include <algorithm>
 
 namespace {
+
+// The most blends of a run that are not watched for settling.
+constexpr int32_t short_run = 4;
 
 // Whether strips a and b blend the same photo pixels at the same alpha into any frame row
 // both cover.
@@ -50,6 +53,16 @@ void list_group(picliner_strip_work &work, int32_t g, size_t first, size_t last)
         if (count > 0)
             work.entries.push_back({y, g, count});
     }
+}
+
+// Every pixel of a photo row has A 255: found once a frame for each photo row the strips
+// read, so that their blends need not look for translucent pixels vector by vector.
+int8_t row_opaque(const uint32_t *row, int32_t n)
+{
+    uint32_t all = 0xFF000000u;
+    for (int32_t x = 0; x < n; ++x)
+        all &= row[x];
+    return all == 0xFF000000u ? 1 : 0;
 }
 
 } // namespace
@@ -93,32 +106,30 @@ void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const pic
         work.row_entries[static_cast<size_t>(work.row_fill[static_cast<size_t>(e.row)]++)] = e;
 
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
+    work.photo_row_opaque.assign(static_cast<size_t>(p.height), -1);
     for (int32_t y = 0; y < fh; ++y) {
         uint32_t *row = frame + static_cast<int64_t>(y) * fw;
         const blit_rect *last = nullptr; // the strip that blended the row last
         uint8_t last_alpha = 0;
-        bool settled = false;            // and it left the row as it was, blending as the one before it
+        bool settled = false;            // and every pixel it blended was seen to settle
         for (int32_t k = work.row_start[static_cast<size_t>(y)]; k < work.row_start[static_cast<size_t>(y) + 1]; ++k) {
             const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
             const auto i = static_cast<size_t>(work.group_first[static_cast<size_t>(e.group)]);
             const blit_rect &r = work.strips[i];
             const uint8_t alpha = work.alphas[i];
-            uint32_t *d = row + r.x;
-            const uint32_t *s = photo + static_cast<int64_t>(r.sy + y - r.y) * p.width + r.sx;
-            for (int32_t n = 0; n < e.count; ++n) {
-                const bool again = last && same_in_row(*last, last_alpha, r, alpha);
-                if (again && settled)
-                    break;
-                if (again) {
-                    work.before.assign(d, d + r.w);
-                    picliner_composite_row(d, s, r.w, alpha, built_in);
-                    settled = std::equal(d, d + r.w, work.before.begin());
-                } else {
-                    picliner_composite_row(d, s, r.w, alpha, built_in);
-                    settled = false;
-                }
-                last = &r, last_alpha = alpha;
-            }
+            // A blend as the last one goes on with its run: nothing to do once that settled.
+            const bool again = last && same_in_row(*last, last_alpha, r, alpha);
+            if (again && settled)
+                continue;
+            const int32_t photo_row = r.sy + y - r.y;
+            int8_t &opaque = work.photo_row_opaque[static_cast<size_t>(photo_row)];
+            if (opaque < 0)
+                opaque = row_opaque(photo + static_cast<int64_t>(photo_row) * p.width, p.width);
+            // Runs of a few blends seldom settle: watching them would cost more than it saves.
+            const bool watch = again || e.count > short_run;
+            settled = picliner_composite_repeat(row + r.x, photo + static_cast<int64_t>(photo_row) * p.width + r.sx, r.w,
+                                                alpha, e.count, watch, built_in, opaque != 0);
+            last = &r, last_alpha = alpha;
         }
     }
 }

@@ -37,7 +37,7 @@ struct picliner_strip_work {
     std::vector<int32_t> row_start, row_fill; // per row: where its entries begin in row_entries
     std::vector<entry> row_entries;
     std::vector<int32_t> cover;       // a group's strips over each row, as steps
-    std::vector<uint32_t> before;
+    std::vector<int8_t> photo_row_opaque; // per photo row: 1 all A 255, 0 not, -1 not looked at
 };
 
 // img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha) for every draw

@@ -15,11 +15,12 @@ namespace {
 
 class PiclinerColumns : public PiclinerTest {
 protected:
-    // 30 rows shorter than the frame, wider than it; translucent: every seventh pixel is.
-    const picture *photo(bool translucent = true)
+    // 30 rows shorter than the frame, wider than it; translucent: every seventh pixel is, from
+    // row from_row down.
+    const picture *photo(bool translucent = true, int32_t from_row = 0)
     {
-        return world.add("photo", "browser", W + 10, H - 30, [translucent](int32_t x, int32_t y) {
-            const uint32_t a = translucent && (x * 3 + y) % 7 == 0 ? 90u : 255u;
+        return world.add("photo", "browser", W + 10, H - 30, [translucent, from_row](int32_t x, int32_t y) {
+            const uint32_t a = translucent && y >= from_row && (x * 3 + y) % 7 == 0 ? 90u : 255u;
             return a << 24 | uint32_t(x * 13 + y) << 16 | uint32_t(y * 7) << 8 | uint32_t(x ^ (y * 3));
         });
     }
@@ -121,10 +122,10 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
         {"lines taking turns on three columns at alphas of every kind", taking_turns(true), {}},
     };
     picliner_column_work work;
-    // An opaque photo's columns take the vector lanes eight rows at a time where they may: with
-    // the built-in table only.
+    // An opaque photo's columns take the vector lanes where they may (sixteen rows at a time in
+    // blocks turned on their side, or eight gathered): with the built-in table only.
     for (const bool built_in : {true, false})
-        for (const auto widest : {vector_lanes::lanes::avx512, vector_lanes::lanes::sse2}) {
+        for (const auto widest : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
             coltab_fill_default();
             if (!built_in)
                 other_table();
@@ -134,14 +135,18 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
                     EXPECT_TRUE(draws_every_line(p, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
                         picliner_draw_columns(frame, *p, c.draws, hidden, work);
                     })) << c.what << (p == opaque ? ", opaque photo" : "") << (built_in ? "" : ", another table")
-                        << (widest == vector_lanes::lanes::sse2 ? ", no vector lanes" : "");
+                        << (widest == vector_lanes::lanes::sse2   ? ", no vector lanes"
+                            : widest == vector_lanes::lanes::avx2 ? ", AVX2 lanes"
+                                                                  : "");
         }
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
 TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
 {
-    const picture *p = photo(), *opaque = photo(false);
+    // The strips' photo rows are looked at once a frame for translucent pixels: a photo whose
+    // first 9 rows are opaque and the rest not shows a row taken for another.
+    const picture *p = photo(), *opaque = photo(false), *lower = photo(true, 9);
     const auto strip = [](int32_t x, int32_t y, int32_t sx, int32_t sy, uint8_t alpha) {
         return picliner_draw{x, y, W, 11, sx, sy, alpha};
     };
@@ -181,15 +186,23 @@ TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
          {0, 1, 0}},
     };
     picliner_strip_work work;
-    for (const bool built_in : {true, false}) {
-        if (!built_in)
-            other_table();
-        for (const picture *q : {p, opaque})
-            for (const auto &c : cases)
-                EXPECT_TRUE(draws_every_line(q, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
-                    picliner_draw_strips(frame, *q, c.draws, hidden, work);
-                })) << c.what << (q == opaque ? ", opaque photo" : "") << (built_in ? "" : ", another table");
-    }
+    for (const bool built_in : {true, false})
+        for (const auto widest : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
+            coltab_fill_default();
+            if (!built_in)
+                other_table();
+            vector_lanes::set_widest_lanes(widest);
+            for (const picture *q : {p, opaque, lower})
+                for (const auto &c : cases)
+                    EXPECT_TRUE(draws_every_line(q, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
+                        picliner_draw_strips(frame, *q, c.draws, hidden, work);
+                    })) << c.what << (q == opaque ? ", opaque photo" : q == lower ? ", photo opaque down to row 9" : "")
+                        << (built_in ? "" : ", another table")
+                        << (widest == vector_lanes::lanes::sse2   ? ", no vector lanes"
+                            : widest == vector_lanes::lanes::avx2 ? ", AVX2 lanes"
+                                                                  : "");
+        }
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
 } // namespace

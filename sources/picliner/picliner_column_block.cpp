@@ -1,0 +1,113 @@
+// The column set's runs over a band, sixteen columns turned on their side at a time.
+//
+// GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics; the
+// header is taken here first, so that the warnings stay off wherever its functions are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
+#include "sources/picliner/picliner_column_block.h"
+
+#include "sources/picliner/picliner_repeat.h"
+#include "sources/picliner/picliner_wide.h"
+
+namespace {
+
+// v[i] becomes column i of the 16 x 16 block whose rows v held (32-bit elements): pairs of
+// rows interleaved by elements, then by pairs of elements, then the 128-bit quarters moved.
+PICLINER_WIDE void transpose16(__m512i v[16])
+{
+    __m512i a[16], b[16];
+    for (int i = 0; i < 16; i += 2) {
+        a[i] = _mm512_unpacklo_epi32(v[i], v[i + 1]);
+        a[i + 1] = _mm512_unpackhi_epi32(v[i], v[i + 1]);
+    }
+    // b[4j + k]: rows 4j .. 4j + 3 of columns k, k + 4, k + 8, k + 12, one per quarter.
+    for (int j = 0; j < 16; j += 4) {
+        b[j] = _mm512_unpacklo_epi64(a[j], a[j + 2]);
+        b[j + 1] = _mm512_unpackhi_epi64(a[j], a[j + 2]);
+        b[j + 2] = _mm512_unpacklo_epi64(a[j + 1], a[j + 3]);
+        b[j + 3] = _mm512_unpackhi_epi64(a[j + 1], a[j + 3]);
+    }
+    for (int k = 0; k < 4; ++k) {
+        const __m512i e = _mm512_shuffle_i32x4(b[k], b[4 + k], 0x44), f = _mm512_shuffle_i32x4(b[k], b[4 + k], 0xEE);
+        const __m512i g = _mm512_shuffle_i32x4(b[8 + k], b[12 + k], 0x44),
+                      h = _mm512_shuffle_i32x4(b[8 + k], b[12 + k], 0xEE);
+        v[k] = _mm512_shuffle_i32x4(e, g, 0x88);
+        v[k + 4] = _mm512_shuffle_i32x4(e, g, 0xDD);
+        v[k + 8] = _mm512_shuffle_i32x4(f, h, 0x88);
+        v[k + 12] = _mm512_shuffle_i32x4(f, h, 0xDD);
+    }
+}
+
+// One run over band rows lo .. hi - 1 (band row 0 at y0) of the column held in column[16].
+PICLINER_WIDE void blend_run(uint32_t column[16], const picliner_column_run &run, int32_t y0, int32_t lo, int32_t hi,
+                             const uint32_t *photo, int32_t pw)
+{
+    const bool watch = run.count > 1;
+    const uint32_t *s = photo + static_cast<int64_t>(run.sy + lo - run.y) * pw + run.sx; // the photo at row lo
+    const auto rows = static_cast<__mmask16>(((1u << (hi - lo)) - 1) << (lo - y0));
+    const __m512i at = _mm512_mullo_epi32(
+        _mm512_sub_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), _mm512_set1_epi32(lo - y0)),
+        _mm512_set1_epi32(pw));
+    const __m512i sv = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), rows, at, s, 4);
+    if (_mm512_mask_cmplt_epu32_mask(rows, sv, _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u))) != 0) {
+        // Some photo pixel below A 255: the rows one by one through the table.
+        picliner_composite_repeat_column(column + (lo - y0), 1, s, pw, hi - lo, run.alpha, run.count, watch, false);
+        return;
+    }
+    const picliner_wide_lanes lanes(run.alpha);
+    const picliner_wide_lanes::photo_part s_part = lanes.of_photo(sv);
+    __m512i dv = _mm512_loadu_si512(column);
+    for (int32_t c = 0; c < run.count; ++c) {
+        const __m512i out = lanes.blend(dv, s_part);
+        if (watch && _mm512_mask_cmpneq_epu32_mask(rows, out, dv) == 0)
+            break;
+        dv = _mm512_mask_mov_epi32(dv, rows, out);
+    }
+    _mm512_storeu_si512(column, dv);
+}
+
+} // namespace
+
+PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw,
+                                             std::span<const picliner_column_run> runs, int32_t y0, int32_t y1)
+{
+    const auto band = static_cast<int32_t>(y1 - y0);
+    size_t k = 0;
+    while (k < runs.size()) {
+        // The runs on columns c0 .. c0 + 15, and whether any of them reaches into the band.
+        const int32_t c0 = runs[k].x - runs[k].x % 16;
+        size_t end = k;
+        bool any = false;
+        for (; end < runs.size() && runs[end].x < c0 + 16; ++end)
+            any = any || (runs[end].y < y1 && runs[end].y + runs[end].h > y0);
+        if (!any) {
+            k = end;
+            continue;
+        }
+        const int32_t width = fw - c0 < 16 ? fw - c0 : 16;
+        const auto columns = static_cast<__mmask16>((1u << width) - 1);
+        alignas(64) uint32_t block[16][16]; // block[column][band row]
+        __m512i v[16];
+        for (int32_t r = 0; r < 16; ++r)
+            v[r] = r < band ? _mm512_maskz_loadu_epi32(columns, frame + static_cast<int64_t>(y0 + r) * fw + c0)
+                            : _mm512_setzero_si512();
+        transpose16(v);
+        for (int32_t c = 0; c < 16; ++c)
+            _mm512_store_si512(block[c], v[c]);
+        for (; k < end; ++k) {
+            const picliner_column_run &run = runs[k];
+            const int32_t lo = run.y > y0 ? run.y : y0, hi = run.y + run.h < y1 ? run.y + run.h : y1;
+            if (lo < hi)
+                blend_run(block[run.x - c0], run, y0, lo, hi, photo, pw);
+        }
+        for (int32_t c = 0; c < 16; ++c)
+            v[c] = _mm512_load_si512(block[c]);
+        transpose16(v);
+        for (int32_t r = 0; r < band; ++r)
+            _mm512_mask_storeu_epi32(frame + static_cast<int64_t>(y0 + r) * fw + c0, columns, v[r]);
+    }
+}

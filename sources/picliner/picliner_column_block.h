@@ -1,0 +1,21 @@
+// picliner_column_block.h: the column set's runs over one band of rows, sixteen frame columns
+// at a time turned on their side.
+//
+// A one-pixel column's rows lie a frame row apart: blending them sixteen at a time took a
+// gather and sixteen single stores for every line. Here a block of sixteen columns by the
+// band's rows is turned over once (a 16 x 16 transpose), so that each column's band rows lie
+// side by side in one vector, every run on those columns blends its rows there, and the block
+// is turned back. Only the photo pixels are still gathered, once a run.
+#pragma once
+
+#include "sources/picliner/picliner_columns.h"
+
+#include <cstdint>
+#include <span>
+
+// The runs (sorted by column, each one column wide, clipped) over rows y0 .. y1 - 1 (at most
+// 16) of a frame fw pixels wide, in the runs' order within each column, as
+// picliner_composite_repeat_column gives them. Opaque photo pixels take AVX-512 lanes, so the
+// blend table must be the built-in one and vector_lanes::avx512_lanes() true.
+void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw,
+                               std::span<const picliner_column_run> runs, int32_t y0, int32_t y1);

@@ -1,0 +1,79 @@
+// picliner's column runs over a band in blocks of sixteen columns turned on their side: the
+// frame that blending each run's rows in turn gives, at frame edges that cut a block short.
+#include "tests/sources/picliner/picliner_fixture.h"
+
+#include "gfx/alpha.h"
+#include "gfx/vector_lanes.h"
+#include "sources/picliner/picliner_column_block.h"
+#include "sources/picliner/picliner_composite.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+class PiclinerColumnBlock : public PiclinerTest {
+protected:
+    // A frame 37 pixels wide (its last block five columns) and 20 rows high (a band of 16 and
+    // one of 4); a photo of 40 x 30.
+    static constexpr int32_t fw = 37, fh = 20, pw = 40, ph = 30;
+
+    void SetUp() override
+    {
+        PiclinerTest::SetUp();
+        if (!vector_lanes::avx512_lanes())
+            GTEST_SKIP() << "no AVX-512 lanes";
+    }
+
+    // The runs, in column order, each over rows y .. y + h - 1 from photo row sy on.
+    static std::vector<picliner_column_run> runs()
+    {
+        const auto run = [](int32_t x, int32_t y, int32_t h, int32_t sx, int32_t sy, uint8_t alpha, int32_t count) {
+            return picliner_column_run{x, y, 1, h, sx, sy, alpha, count};
+        };
+        return {
+            run(0, 0, fh, 0, 0, 200, 1),   run(0, 3, 9, 5, 10, 120, 3),  run(0, 0, fh, 1, 2, 100, 60),
+            run(3, 14, 4, 3, 20, 255, 1),  run(15, 0, fh, 15, 0, 2, 5),  run(16, 15, 2, 39, 28, 180, 1),
+            run(17, 16, 4, 17, 1, 90, 40), run(31, 5, 11, 31, 5, 150, 2), run(32, 0, 1, 0, 29, 140, 1),
+            run(36, 0, fh, 36, 3, 77, 1),  run(36, 2, 17, 36, 3, 77, 8),
+        };
+    }
+};
+
+TEST_F(PiclinerColumnBlock, BandsDrawWhatEachRunsRowsDrawInTurn)
+{
+    struct {
+        const char *what;
+        uint32_t (*alpha_of)(int32_t x, int32_t y);
+    } photos[] = {
+        {"opaque", [](int32_t, int32_t) { return 255u; }},
+        {"opaque but for a pixel under the first column's runs", [](int32_t x, int32_t y) { return x == 5 && y == 14 ? 9u : 255u; }},
+        {"translucent", [](int32_t x, int32_t y) { return uint32_t((x * 3 + y * 5) % 256); }},
+    };
+    for (const auto &photo : photos) {
+        const picture *p = world.add(photo.what, "browser", pw, ph, [&](int32_t x, int32_t y) {
+            return photo.alpha_of(x, y) << 24 | uint32_t(x * 13 + y) << 16 | uint32_t(y * 7) << 8 | uint32_t(x ^ (y * 3));
+        });
+        const auto *pixels = reinterpret_cast<const uint32_t *>(p->pixels);
+        std::vector<uint32_t> frame(fw * fh);
+        for (int32_t y = 0; y < fh; ++y)
+            for (int32_t x = 0; x < fw; ++x)
+                frame[y * fw + x] = ground(x, y);
+        std::vector<uint32_t> expected = frame;
+        const std::vector<picliner_column_run> list = runs();
+        for (const picliner_column_run &r : list)
+            for (int32_t y = r.y; y < r.y + r.h; ++y)
+                for (int32_t c = 0; c < r.count; ++c) {
+                    uint32_t &v = expected[y * fw + r.x];
+                    v = picliner_composite(v, pixels[(r.sy + y - r.y) * pw + r.sx], r.alpha);
+                }
+        for (int32_t y0 = 0; y0 < fh; y0 += 16)
+            picliner_column_band_wide(frame.data(), fw, pixels, pw, list, y0, std::min(fh, y0 + 16));
+        int differ = 0;
+        for (size_t k = 0; k < frame.size(); ++k)
+            differ += frame[k] != expected[k];
+        EXPECT_EQ(differ, 0) << photo.what;
+    }
+}
+
+} // namespace
