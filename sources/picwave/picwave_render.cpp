@@ -25,16 +25,16 @@ int32_t *wave_entry(picwave_state &st, int32_t y)
     return y >= 0 && y < picwave_wave_rows ? &st.wave[y] : nullptr;
 }
 
-// A gathered row of the scan (none while row is -1): its wave entry and its segments.
+// A gathered row of the scan (none while row is -1): its wave entry and its segments (sys:
+// their source rows, or empty where they are the row).
 void draw_row(picwave_state &st, picwave_row_segments &segments, int32_t row, int32_t alpha, int32_t first_prev,
-              int32_t wave, std::span<const int32_t> cols, std::vector<int32_t> &sys)
+              int32_t wave, std::span<const int32_t> cols, std::span<const int32_t> sys)
 {
     if (row < 0)
         return;
     if (int32_t *w = wave_entry(st, row))
         *w = wave;
     segments.draw_row(row, alpha, first_prev, cols, sys);
-    sys.clear();
 }
 
 // The scan through the frame: segments from both pictures, wave entries of every row. The
@@ -111,10 +111,10 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
                 y += x / w1;
                 x %= w1;
                 if (y >= height) {
-                    draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, sys);
+                    draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, {});
                     return;
                 }
-                draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, sys);
+                draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, {});
                 row_now = static_cast<int32_t>(y);
                 first_prev = prev;
                 alpha = picwave_alpha(st, t, row_now);
@@ -127,42 +127,65 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
             }
         }
     }
-    while (y < height) {
-        x += steps->at(step_phase.r, step_of);
-        if (x >= w1) {
-            y += x / w1;
-            x %= w1;
-        }
-        if (y < height) {
-            const auto row = static_cast<int32_t>(y), col = static_cast<int32_t>(x);
-            if (row != row_now) {
-                draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, sys);
-                row_now = row;
-                first_prev = prev;
-                alpha = picwave_alpha(st, t, row);
-                wave = 0;
-                n = 0;
-            }
-            wave = (prev + wave + a9) >> 1;
-            // Without room below the frame the source row is the frame row, whatever the
-            // sines (each at most 1 in size) would say.
-            if (q > 0) {
-                const double swing = swing1->at(swing1_phase.r, [v7](int64_t r) { return source_sine(r, v7); }) +
-                                     swing2->at(swing2_phase.r, [v8](int64_t r) { return source_sine(r, v8); });
-                sys.push_back(source_trunc(row + 2.0 * q + swing * q));
-            }
-            if (n == cols.size())
-                cols.resize(2 * n);
-            cols[n++] = col;
-            prev = std::max(0, col - 20);
-        }
-        step_phase.next();
-        if (q > 0) {
+    // Source rows that move: the same walk, each step's swing (times q) worked out in the same
+    // batch as the steps. The source row trunc(row + 2q + swing q) lies within row .. row + 4q
+    // (each sine at most 1 in size), so the plain conversion gives what source_trunc gives.
+    constexpr size_t batch = 512;
+    int32_t ahead[batch];
+    double swings[batch];
+    sys.resize(cols.size());
+    row_now = 0;
+    alpha = picwave_alpha(st, t, 0);
+    double base = 2.0 * q; // row + 2q
+    for (;;) {
+        for (size_t i = 0; i < batch; ++i) {
+            ahead[i] = steps->at(step_phase.r, step_of);
+            step_phase.next();
+            const double swing = swing1->at(swing1_phase.r, [v7](int64_t r) { return source_sine(r, v7); }) +
+                                 swing2->at(swing2_phase.r, [v8](int64_t r) { return source_sine(r, v8); });
+            swings[i] = swing * q;
             swing1_phase.next();
             swing2_phase.next();
         }
+        if (cols.size() - n < batch) {
+            cols.resize(2 * cols.size() + batch);
+            sys.resize(cols.size());
+        }
+        size_t i = 0;
+        while (i < batch) {
+            int32_t *c = cols.data(), *r = sys.data();
+            for (; i < batch; ++i) {
+                x += ahead[i];
+                if (x >= w1)
+                    break;
+                const auto col = static_cast<int32_t>(x);
+                wave = (prev + wave + a9) >> 1;
+                c[n] = col;
+                r[n++] = static_cast<int32_t>(base + swings[i]);
+                prev = std::max(0, col - 20);
+            }
+            if (i == batch)
+                break;
+            y += x / w1;
+            x %= w1;
+            if (y >= height) {
+                draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, {sys.data(), n});
+                return;
+            }
+            draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, {sys.data(), n});
+            row_now = static_cast<int32_t>(y);
+            first_prev = prev;
+            alpha = picwave_alpha(st, t, row_now);
+            base = row_now + 2.0 * q;
+            wave = (prev + a9) >> 1; // the wrapping step is the row's first
+            const auto col = static_cast<int32_t>(x);
+            cols[0] = col;
+            sys[0] = static_cast<int32_t>(base + swings[i]);
+            n = 1;
+            prev = std::max(0, col - 20);
+            ++i;
+        }
     }
-    draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, sys);
 }
 
 } // namespace
