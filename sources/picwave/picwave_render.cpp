@@ -5,7 +5,7 @@
 #include "core/frames.h"
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
-#include "sources/picwave/picwave_phase.h"
+#include "sources/picwave/picwave_phase_cycle.h"
 #include "sources/picwave/picwave_segments.h"
 #include "sources/kit/kit.h"
 
@@ -61,18 +61,25 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
     // The segments are short: the blend table is checked once for all of them.
     const alpha_table table = alpha_table_check();
     picwave_row_segments segments(table, frame, p1, p2, own1, own2, a9);
-    // The scan's phases t - o1 (step and first swing) and t - o2 (second swing).
-    picwave_remainders step_phase(t, v4, st.v2), swing1_phase(t, v7, st.v2), swing2_phase(t, v8, st.v3);
+    // The scan's phases t - o1 (step and first swing) and t - o2 (second swing), pass by pass
+    // from their cycles; what a pass works out is also kept per remainder, for cycles too long
+    // to keep.
+    picwave_phase_cycle<int32_t> step_phase(t, v4, st.v2);
+    picwave_phase_cycle<double> swing1_phase(t, v7, st.v2), swing2_phase(t, v8, st.v3);
     auto steps = std::make_unique<picwave_remainder_memo<int32_t>>();
-    auto step_of = [h5, v4, step_repeats](int64_t r) {
-        const int32_t step = source_trunc(h5 + h5 * source_sine(r, v4));
-        return step < 1 && step_repeats ? 1 : step;
+    auto step_of = [&steps, h5, v4, step_repeats](int64_t r) {
+        return steps->at(r, [h5, v4, step_repeats](int64_t rr) {
+            const int32_t step = source_trunc(h5 + h5 * source_sine(rr, v4));
+            return step < 1 && step_repeats ? 1 : step;
+        });
     };
     std::unique_ptr<picwave_remainder_memo<double>> swing1, swing2; // only with room below the frame
     if (q > 0) {
         swing1 = std::make_unique<picwave_remainder_memo<double>>();
         swing2 = std::make_unique<picwave_remainder_memo<double>>();
     }
+    auto sine1 = [&swing1, v7](int64_t r) { return swing1->at(r, [v7](int64_t rr) { return source_sine(rr, v7); }); };
+    auto sine2 = [&swing2, v8](int64_t r) { return swing2->at(r, [v8](int64_t rr) { return source_sine(rr, v8); }); };
     // The row being gathered: its steps' columns and source rows, the prev of its first step,
     // its cross-fade alpha (which depends on the row alone) and its wave entry.
     std::vector<int32_t> cols(static_cast<size_t>(std::min(w1, 4096)) + 64), sys;
@@ -88,10 +95,7 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
         row_now = 0;
         alpha = picwave_alpha(st, t, 0);
         for (;;) {
-            for (size_t i = 0; i < batch; ++i) {
-                ahead[i] = steps->at(step_phase.r, step_of);
-                step_phase.next();
-            }
+            step_phase.take(ahead, batch, step_of);
             if (cols.size() - n < batch)
                 cols.resize(2 * cols.size() + batch);
             size_t i = 0;
@@ -132,21 +136,17 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
     // (each sine at most 1 in size), so the plain conversion gives what source_trunc gives.
     constexpr size_t batch = 512;
     int32_t ahead[batch];
-    double swings[batch];
+    double swings[batch], second[batch];
     sys.resize(cols.size());
     row_now = 0;
     alpha = picwave_alpha(st, t, 0);
     double base = 2.0 * q; // row + 2q
     for (;;) {
-        for (size_t i = 0; i < batch; ++i) {
-            ahead[i] = steps->at(step_phase.r, step_of);
-            step_phase.next();
-            const double swing = swing1->at(swing1_phase.r, [v7](int64_t r) { return source_sine(r, v7); }) +
-                                 swing2->at(swing2_phase.r, [v8](int64_t r) { return source_sine(r, v8); });
-            swings[i] = swing * q;
-            swing1_phase.next();
-            swing2_phase.next();
-        }
+        step_phase.take(ahead, batch, step_of);
+        swing1_phase.take(swings, batch, sine1);
+        swing2_phase.take(second, batch, sine2);
+        for (size_t i = 0; i < batch; ++i)
+            swings[i] = (swings[i] + second[i]) * q;
         if (cols.size() - n < batch) {
             cols.resize(2 * cols.size() + batch);
             sys.resize(cols.size());
