@@ -123,12 +123,31 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
             const __m512i hi = _mm512_mask_mov_epi32(d, cut, _mm512_set1_epi32(-1));
             r = {_mm512_and_si512(lo, low_bytes), _mm512_srli_epi16(lo, 8), _mm512_and_si512(hi, low_bytes),
                  _mm512_srli_epi16(hi, 8)};
+            // The source rows of the segments the block's windows take: four registers of them
+            // where they are at most 64, so that each lane finds its own by two permutes
+            // rather than a gather.
+            const int32_t k_first = _mm512_mask_reduce_min_epi32(covered, _mm512_max_epi32(start, kf));
+            const int32_t k_last = _mm512_mask_reduce_max_epi32(covered, kl);
+            const bool in_registers = k_last - k_first < 64;
+            __m512i held[4];
+            if (in_registers)
+                for (int32_t h = 0; h < 4; ++h)
+                    held[h] = _mm512_maskz_loadu_epi32(
+                        static_cast<__mmask16>(lanes_between(0, k_last + 1 - k_first - 16 * h)), sy + k_first + 16 * h);
             for (int32_t i = 0; i < w; ++i) {
                 const __m512i k = _mm512_add_epi32(start, _mm512_set1_epi32(i));
                 const __mmask16 active = _mm512_mask_cmpge_epi32_mask(covered, k, kf);
                 if (!active)
                     continue;
-                const __m512i rows = _mm512_mask_i32gather_epi32(zero, active, k, sy, 4);
+                __m512i rows;
+                if (in_registers) {
+                    const __m512i at = _mm512_sub_epi32(k, _mm512_set1_epi32(k_first));
+                    rows = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(at, _mm512_set1_epi32(32)),
+                                                   _mm512_permutex2var_epi32(held[0], at, held[1]),
+                                                   _mm512_permutex2var_epi32(held[2], at, held[3]));
+                } else {
+                    rows = _mm512_mask_i32gather_epi32(zero, active, k, sy, 4);
+                }
                 for (size_t j = 0; j < np; ++j) {
                     const alpha_row_picture &p = pictures[j];
                     const __mmask16 on =

@@ -43,11 +43,12 @@ struct RowSuffixes : ::testing::Test {
     }
 };
 
-// Segments as picwave lays them: steps of 0 to 2 columns, each segment from 20 columns before
-// its step to the step (so that a pixel lies under some 20 to 40), their source rows moving up
-// and down, some above or below a picture; the frame's rows at alphas that take the table's rows
-// 0, 1, 63, 126 and 127, with and without the pixels' own alpha, both pictures' columns shifted
-// either way, and windows of one segment (grown until the pixels settle) and of all of them.
+// Segments as picwave lays them: steps of 0 to 4 columns, or mostly 0 (so that a block's lanes
+// reach over more than 64 segments), each segment from 20 columns before its step to the step
+// (so that a pixel lies under 20 or more), their source rows moving up and down, some above or
+// below a picture; the frame's rows at alphas that take the table's rows 0, 1, 63, 126 and 127,
+// with and without the pixels' own alpha, both pictures' columns shifted either way, and
+// windows of one segment (grown until the pixels settle) and of all of them.
 TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
 {
     struct segment {
@@ -59,9 +60,11 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
     struct {
         blend a, b;
         int window;
+        int sparse_steps = 0; // steps of 1 only every this many segments (else 0 to 4)
     } cases[] = {
         {{128, 1}, {128, 0}, 1},  {{200, 1}, {55, 1}, 3},  {{255, 1}, {1, 0}, 1},   {{3, 0}, {252, 1}, 1},
-        {{128, 0}, {128, 0}, 1000}, {{254, 1}, {130, 1}, 2}, {{90, 1}, {0, 0}, 1},
+        {{128, 0}, {128, 0}, 1000}, {{254, 1}, {130, 1}, 2}, {{90, 1}, {0, 0}, 1},  {{128, 1}, {128, 0}, 1, 5},
+        {{200, 0}, {90, 1}, 1000, 6},
     };
     for (const int shift : {-3, 0, 7})
         for (const auto &c : cases) {
@@ -72,7 +75,7 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
                 if (lo < hi)
                     segments.push_back({lo, hi, (k * 5 / 3) % 9 - 1});
                 prev = std::max(0, col - 20);
-                col += k % 3 == 2 ? 0 : k % 5;
+                col += c.sparse_steps ? k % c.sparse_steps == 0 : k % 3 == 2 ? 0 : k % 5;
             }
             std::vector<uint32_t> want(fw);
             for (int x = 0; x < fw; ++x)
