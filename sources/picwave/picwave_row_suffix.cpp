@@ -16,8 +16,8 @@ picwave_row_segments::suffixes picwave_row_segments::draw_suffixes(const row_ste
     // frame clips it. Its ends only rise from segment 1 on, and only segments at either end of
     // the row can be clipped away (nothing left of the first column either picture reaches,
     // or past the frame's right edge): those are left out, so that the rest follow one
-    // another and each pixel's segments do too. Segment 0 must also not reach right of
-    // segment 1 at either end.
+    // another and each pixel's segments do too. Segment 0 must also not start right of
+    // segment 1 (it cannot end right of it).
     const int32_t *cols = r.cols.data();
     const int64_t lowest = lowest_, frame_width = frame_width_, shift = shift_;
     const auto most = static_cast<int64_t>(r.cols.size());
