@@ -19,6 +19,7 @@
 #include "sources/mapping/mapping.h"
 #include "sources/module_procs.h"
 #include "sources/msdos/msdos.h"
+#include "sources/picwave/picwave.h"
 #include "sources/spectrum/spectrum.h"
 #include "sources/twister/twister.h"
 #include "sources/typer/typer.h"
@@ -140,6 +141,22 @@ inline void aviplay_paint_record(source_deck &deck)
     deck.key('V', source_deck::left_ctrl);
 }
 
+// picwave: picture 2 a 1280 x 1080 test picture, 360 rows taller than the frame, so that the
+// source rows swing over the room below it. It joins picwave's list as a picture registered
+// after message 13 would (picwave collects only at message 13), and the "pic2" line chooses
+// it by its place in the list.
+inline void picwave_tall_picture2(source_deck &deck)
+{
+    static picture tall = [] {
+        picture p{};
+        img_alloc_rgba(&p, 1280, 1080);
+        fill_test_picture(reinterpret_cast<uint32_t *>(p.pixels), p.width, p.height);
+        return p;
+    }();
+    source_picture_list_append(picwave_pictures, &tall);
+    deck.line("pic2," + std::to_string(source_picture_index(picwave_pictures, &tall)));
+}
+
 // Module-wide values that no message puts back, as the program starts with them.
 inline void twister_phase_zero()
 {
@@ -235,6 +252,8 @@ inline std::vector<source_row> source_rows()
          {"pic2,1", "v5,128", "overlay,1", "v11,64", "v12,128"}},
         {"picwave/step8", "picwave", "8-pixel largest steps: every pixel blended some 10 times a frame", {"v5,8"}},
         {"picwave/step2", "picwave", "2-pixel largest steps: every pixel blended some 21 times a frame", {"v5,2"}},
+        {"picwave/tall2", "picwave", "the step2 row with picture 2 360 rows taller than the frame",
+         {"v5,2"}, source_rows_detail::picwave_tall_picture2},
         {"picmaze/defaults", "picmaze", "80 walkers' strips"},
         {"picmaze/busy", "picmaze", "255 walkers, two pictures, discs between close walkers, fading",
          {"slides,255", "pic2,1", "overlay,1", "v13,200", "mid,1", "skew,1", "levels,250"}},

@@ -5,7 +5,7 @@
 #include "core/frames.h"
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
-#include "sources/picwave/picwave_phase.h"
+#include "sources/picwave/picwave_phase_cycle.h"
 #include "sources/picwave/picwave_segments.h"
 #include "sources/kit/kit.h"
 
@@ -25,16 +25,16 @@ int32_t *wave_entry(picwave_state &st, int32_t y)
     return y >= 0 && y < picwave_wave_rows ? &st.wave[y] : nullptr;
 }
 
-// A gathered row of the scan (none while row is -1): its wave entry and its segments.
+// A gathered row of the scan (none while row is -1): its wave entry and its segments (sys:
+// their source rows, or empty where they are the row).
 void draw_row(picwave_state &st, picwave_row_segments &segments, int32_t row, int32_t alpha, int32_t first_prev,
-              int32_t wave, std::span<const int32_t> cols, std::vector<int32_t> &sys)
+              int32_t wave, std::span<const int32_t> cols, std::span<const int32_t> sys)
 {
     if (row < 0)
         return;
     if (int32_t *w = wave_entry(st, row))
         *w = wave;
     segments.draw_row(row, alpha, first_prev, cols, sys);
-    sys.clear();
 }
 
 // The scan through the frame: segments from both pictures, wave entries of every row. The
@@ -61,18 +61,25 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
     // The segments are short: the blend table is checked once for all of them.
     const alpha_table table = alpha_table_check();
     picwave_row_segments segments(table, frame, p1, p2, own1, own2, a9);
-    // The scan's phases t - o1 (step and first swing) and t - o2 (second swing).
-    picwave_remainders step_phase(t, v4, st.v2), swing1_phase(t, v7, st.v2), swing2_phase(t, v8, st.v3);
+    // The scan's phases t - o1 (step and first swing) and t - o2 (second swing), pass by pass
+    // from their cycles; what a pass works out is also kept per remainder, for cycles too long
+    // to keep.
+    picwave_phase_cycle<int32_t> step_phase(t, v4, st.v2);
+    picwave_phase_cycle<double> swing1_phase(t, v7, st.v2), swing2_phase(t, v8, st.v3);
     auto steps = std::make_unique<picwave_remainder_memo<int32_t>>();
-    auto step_of = [h5, v4, step_repeats](int64_t r) {
-        const int32_t step = source_trunc(h5 + h5 * source_sine(r, v4));
-        return step < 1 && step_repeats ? 1 : step;
+    auto step_of = [&steps, h5, v4, step_repeats](int64_t r) {
+        return steps->at(r, [h5, v4, step_repeats](int64_t rr) {
+            const int32_t step = source_trunc(h5 + h5 * source_sine(rr, v4));
+            return step < 1 && step_repeats ? 1 : step;
+        });
     };
     std::unique_ptr<picwave_remainder_memo<double>> swing1, swing2; // only with room below the frame
     if (q > 0) {
         swing1 = std::make_unique<picwave_remainder_memo<double>>();
         swing2 = std::make_unique<picwave_remainder_memo<double>>();
     }
+    auto sine1 = [&swing1, v7](int64_t r) { return swing1->at(r, [v7](int64_t rr) { return source_sine(rr, v7); }); };
+    auto sine2 = [&swing2, v8](int64_t r) { return swing2->at(r, [v8](int64_t rr) { return source_sine(rr, v8); }); };
     // The row being gathered: its steps' columns and source rows, the prev of its first step,
     // its cross-fade alpha (which depends on the row alone) and its wave entry.
     std::vector<int32_t> cols(static_cast<size_t>(std::min(w1, 4096)) + 64), sys;
@@ -88,10 +95,7 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
         row_now = 0;
         alpha = picwave_alpha(st, t, 0);
         for (;;) {
-            for (size_t i = 0; i < batch; ++i) {
-                ahead[i] = steps->at(step_phase.r, step_of);
-                step_phase.next();
-            }
+            step_phase.take(ahead, batch, step_of);
             if (cols.size() - n < batch)
                 cols.resize(2 * cols.size() + batch);
             size_t i = 0;
@@ -111,10 +115,10 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
                 y += x / w1;
                 x %= w1;
                 if (y >= height) {
-                    draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, sys);
+                    draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, {});
                     return;
                 }
-                draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, sys);
+                draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, {});
                 row_now = static_cast<int32_t>(y);
                 first_prev = prev;
                 alpha = picwave_alpha(st, t, row_now);
@@ -127,42 +131,61 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
             }
         }
     }
-    while (y < height) {
-        x += steps->at(step_phase.r, step_of);
-        if (x >= w1) {
+    // Source rows that move: the same walk, each step's swing (times q) worked out in the same
+    // batch as the steps. The source row trunc(row + 2q + swing q) lies within row .. row + 4q
+    // (each sine at most 1 in size), so the plain conversion gives what source_trunc gives.
+    constexpr size_t batch = 512;
+    int32_t ahead[batch];
+    double swings[batch], second[batch];
+    sys.resize(cols.size());
+    row_now = 0;
+    alpha = picwave_alpha(st, t, 0);
+    double base = 2.0 * q; // row + 2q
+    for (;;) {
+        step_phase.take(ahead, batch, step_of);
+        swing1_phase.take(swings, batch, sine1);
+        swing2_phase.take(second, batch, sine2);
+        for (size_t i = 0; i < batch; ++i)
+            swings[i] = (swings[i] + second[i]) * q;
+        if (cols.size() - n < batch) {
+            cols.resize(2 * cols.size() + batch);
+            sys.resize(cols.size());
+        }
+        size_t i = 0;
+        while (i < batch) {
+            int32_t *c = cols.data(), *r = sys.data();
+            for (; i < batch; ++i) {
+                x += ahead[i];
+                if (x >= w1)
+                    break;
+                const auto col = static_cast<int32_t>(x);
+                wave = (prev + wave + a9) >> 1;
+                c[n] = col;
+                r[n++] = static_cast<int32_t>(base + swings[i]);
+                prev = std::max(0, col - 20);
+            }
+            if (i == batch)
+                break;
             y += x / w1;
             x %= w1;
-        }
-        if (y < height) {
-            const auto row = static_cast<int32_t>(y), col = static_cast<int32_t>(x);
-            if (row != row_now) {
-                draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, sys);
-                row_now = row;
-                first_prev = prev;
-                alpha = picwave_alpha(st, t, row);
-                wave = 0;
-                n = 0;
+            if (y >= height) {
+                draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, {sys.data(), n});
+                return;
             }
-            wave = (prev + wave + a9) >> 1;
-            // Without room below the frame the source row is the frame row, whatever the
-            // sines (each at most 1 in size) would say.
-            if (q > 0) {
-                const double swing = swing1->at(swing1_phase.r, [v7](int64_t r) { return source_sine(r, v7); }) +
-                                     swing2->at(swing2_phase.r, [v8](int64_t r) { return source_sine(r, v8); });
-                sys.push_back(source_trunc(row + 2.0 * q + swing * q));
-            }
-            if (n == cols.size())
-                cols.resize(2 * n);
-            cols[n++] = col;
+            draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, {sys.data(), n});
+            row_now = static_cast<int32_t>(y);
+            first_prev = prev;
+            alpha = picwave_alpha(st, t, row_now);
+            base = row_now + 2.0 * q;
+            wave = (prev + a9) >> 1; // the wrapping step is the row's first
+            const auto col = static_cast<int32_t>(x);
+            cols[0] = col;
+            sys[0] = static_cast<int32_t>(base + swings[i]);
+            n = 1;
             prev = std::max(0, col - 20);
-        }
-        step_phase.next();
-        if (q > 0) {
-            swing1_phase.next();
-            swing2_phase.next();
+            ++i;
         }
     }
-    draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, sys);
 }
 
 } // namespace

@@ -67,6 +67,20 @@ void picwave_row_segments::draw_row(int32_t row, int32_t alpha, int32_t first_pr
         draw_one_by_one(r, alpha);
         return;
     }
+    alpha2_ = alpha_row_blend_of(nullptr, 0, 0, static_cast<uint8_t>(alpha), 0);
+    alpha1_ = alpha_row_blend_of(nullptr, 0, 0, static_cast<uint8_t>(255 - alpha), 0);
+    if (!sys.empty() && !std::equal(sys.begin() + 1, sys.end(), sys.begin())) {
+        // Source rows that move: each pixel from its last segments, where the lanes allow.
+        switch (draw_suffixes(r)) {
+        case suffixes::drawn:
+            return;
+        case suffixes::sparse:
+            draw_one_by_one(r, alpha);
+            return;
+        case suffixes::cannot:
+            break;
+        }
+    }
     // How many segments cover each frame column: +1 where one starts, -1 after it. Small
     // steps start and end many segments at the same column one after another: they are
     // counted first and added to the column once, rather than each going through memory.
@@ -102,7 +116,6 @@ void picwave_row_segments::draw_row(int32_t row, int32_t alpha, int32_t first_pr
     // Each frame pixel is blended about covered / (to - from) times from each picture. Rows of
     // long segments (a few blends a pixel) are drawn segment by segment, as the blocks' set-up
     // would cost more than it saves.
-    constexpr int64_t dense = 3;
     if (from >= to || covered < dense * (to - from)) {
         // Only the columns where segments start and end took counts: cleared one by one,
         // which costs less than clearing the row for these few segments.
@@ -115,8 +128,6 @@ void picwave_row_segments::draw_row(int32_t row, int32_t alpha, int32_t first_pr
         draw_one_by_one(r, alpha);
         return;
     }
-    alpha2_ = alpha_row_blend_of(nullptr, 0, 0, static_cast<uint8_t>(alpha), 0);
-    alpha1_ = alpha_row_blend_of(nullptr, 0, 0, static_cast<uint8_t>(255 - alpha), 0);
     if (one_source_row)
         draw_repeats(r, from, to);
     else

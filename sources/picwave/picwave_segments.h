@@ -7,12 +7,14 @@
 // short segments is walked once in blocks instead: a segment of a few pixels costs more to
 // set up, read and write than its blend, and at small steps every pixel is blended some 20
 // times from each picture. When all the row's segments take the same source row each pixel
-// takes the same two blends as often as segments cover it (alpha_row_repeats); otherwise the
-// blends go one by one into the blocks (alpha_row_blends).
+// takes the same two blends as often as segments cover it (alpha_row_repeats); otherwise each
+// pixel is worked out from the last segments over it where the 16-pixel lanes allow
+// (alpha_row_suffixes), else the blends go one by one into the blocks (alpha_row_blends).
 #pragma once
 
 #include "gfx/alpha.h"
 #include "gfx/alpha_row_blocks.h"
+#include "gfx/alpha_row_suffix.h"
 #include "gfx/picture.h"
 
 #include <cstdint>
@@ -61,7 +63,16 @@ private:
     void draw_one_by_one(const row_steps &r, int32_t alpha) const;
     void add_blend(const picture_blends &p, int64_t x, int32_t n, int32_t sy, const alpha_row_blend &at_alpha);
     void draw_blends(const row_steps &r);
+    // A row of moving source rows through alpha_row_suffixes: drawn, too sparse for the blocks
+    // (drawn by nobody: each segment in turn costs less), or not to be drawn so (no 16-pixel
+    // lanes, segments out of order, a picture too large to gather from).
+    enum class suffixes { drawn, sparse, cannot };
+    suffixes draw_suffixes(const row_steps &r);
     void draw_repeats(const row_steps &r, int64_t from, int64_t to);
+
+    // Rows whose pixels take fewer blends than this from each picture, on average over the
+    // columns the segments reach, are drawn segment by segment.
+    static constexpr int64_t dense = 3;
 
     const alpha_table &table_;
     uint32_t *frame_;
@@ -74,4 +85,7 @@ private:
     alpha_row_blend alpha2_{}, alpha1_{};  // the row's blends but for their columns
     std::vector<alpha_row_blend> blends_;
     std::vector<int32_t> counts_; // per frame column, all 0 between rows
+    // draw_suffixes: the drawn segments' frame columns and source rows, and per frame column
+    // the first and the last segment over it.
+    std::vector<int32_t> seg_lo_, seg_hi_, seg_sy_, first_, last_;
 };

@@ -75,8 +75,9 @@ uint32_t mixed(int32_t x, int32_t y, uint32_t seed)
 // picture at alpha 0, with the built-in table and another. Rows of small steps are walked in
 // blocks of 16 or 8 pixels where the processor has the lanes (each width in turn, and none):
 // one source row for the whole row (picture 3, opaque on its left, as picture 1; decks) or
-// one a segment (picture 2 or 3 as picture 2, with room below the frame), and a column that
-// some 50000 steps of 0 cover.
+// one a segment (picture 2 or 3 as picture 2, with room below the frame, also at large steps,
+// where a row's first segment reaches back over the row's start), and a column that some
+// 50000 steps of 0 cover.
 TEST_F(PicwaveSteps, TheScanDrawsWhatItsStepsDrawInTurn)
 {
     world.add("one.tga", "browser", 60, 3, [](int32_t x, int32_t y) { return mixed(x, y, 0x5A5A5Au); });
@@ -106,7 +107,8 @@ TEST_F(PicwaveSteps, TheScanDrawsWhatItsStepsDrawInTurn)
         {2, 0, 1, 3000, 128, 1, false},   {8, 0, 1, 1000, 128, 0, false},  {8, 0, 1, 3000, 128, 0, false},
         {8, -3, -4, 1000, 128, 0, false}, {8, 0, -3, 3000, 128, 1, false}, {8, -4, 1, 1000, 128, 1, false},
         {21, 0, 1, 1000, 128, 0, false},  {22, 0, 1, 3000, 128, 0, false}, {22, -3, -4, 3000, 128, 1, false},
-        {44, 1, 0, 1000, 128, 0, false},  {8, 0, 1, 1000, 255, 0, false},  {8, 0, -3, 1000, 255, 0, true},
+        {44, 1, 0, 1000, 128, 0, false},  {44, 0, 1, 1000, 128, 0, false}, {30, -3, 1, 3000, 128, 1, false},
+        {8, 0, 1, 1000, 255, 0, false},  {8, 0, -3, 1000, 255, 0, true},
         {8, 0, 1, 3000, 255, 0, true},    {8, -4, 1, 75, 0, 0, false},     {8, 0, 1, 75, 0, 0, true},
         {8, 0, 1, 1000, 0, 0, false, 2},  {8, 0, 1, 1000, 0, 0, false, 3}, {8, -3, -4, 1000, 0, 0, false, 3},
         {8, 0, 1, 1000, 0, 0, false, 252}, {8, 0, 1, 1000, 0, 0, false, 253}, {8, -3, -4, 1000, 0, 0, false, 252},

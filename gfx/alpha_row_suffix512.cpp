@@ -1,0 +1,199 @@
+// A row's segments worked out from each pixel's last segments: the AVX-512 body, sixteen
+// pixels a block, each lane gathering the source pixels of its own segments.
+#include "gfx/alpha_row_suffix.h"
+
+#include "gfx/alpha_row_blocks.h"
+#include "gfx/vector_lanes.h"
+
+// GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+#define WIDE512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq,bmi,bmi2")))
+
+WIDE512 inline __m512i div127(__m512i v)
+{
+    return _mm512_srli_epi16(_mm512_mulhi_epu16(v, _mm512_set1_epi16(static_cast<int16_t>(33027))), 6);
+}
+
+// Lanes lo .. hi - 1 of a block of 16 (bzhi reads only the low byte of its count, so the
+// counts are held to 0 .. 16 first).
+WIDE512 inline uint32_t lanes_between(int32_t lo, int32_t hi)
+{
+    return _bzhi_u32(0xFFFFu, static_cast<uint32_t>(std::clamp(hi, 0, 16))) &
+           ~_bzhi_u32(0xFFFFu, static_cast<uint32_t>(std::clamp(lo, 0, 16)));
+}
+
+// The two runs of a block, from the lowest and from the highest start: B, R and G, A in
+// 16-bit lanes. The A lanes are worked out too (always 0 .. 255) but never compared, and the
+// frame's A bytes are put back when the block is written.
+struct two_runs {
+    __m512i lo_br, lo_ga, hi_br, hi_ga;
+};
+
+// A picture's blend with what does not change from pixel to pixel: the table row of a constant
+// alpha (and of opaque pixels at that alpha) and the multipliers of its two terms.
+struct picture_blend {
+    alpha_row_picture p;
+    uint8_t row;
+    int16_t of_source, of_frame;
+};
+
+// The source pixels s blended into both runs on the pixels on.
+WIDE512 inline void blend(two_runs &r, __m512i s, __mmask16 on, const picture_blend &b)
+{
+    const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
+    const auto m = static_cast<__mmask32>(_pdep_u32(on, 0x55555555u) * 3); // both lanes of a pixel
+    const __m512i sbr = _mm512_and_si512(s, low_bytes), sga = _mm512_srli_epi16(s, 8);
+    if (!b.p.own || _mm512_mask_cmplt_epu32_mask(on, s, _mm512_set1_epi32(static_cast<int>(0xFF000000u))) == 0) {
+        // One row of the table for every lane: the constant alpha's, or the own alpha's for
+        // opaque pixels.
+        if (b.row == 0)
+            return; // the frame as it is
+        if (b.row == 127) {
+            r.lo_br = _mm512_mask_mov_epi16(r.lo_br, m, sbr);
+            r.lo_ga = _mm512_mask_mov_epi16(r.lo_ga, m, sga);
+            r.hi_br = _mm512_mask_mov_epi16(r.hi_br, m, sbr);
+            r.hi_ga = _mm512_mask_mov_epi16(r.hi_ga, m, sga);
+            return;
+        }
+        const __m512i ms = _mm512_set1_epi16(b.of_source), md = _mm512_set1_epi16(b.of_frame);
+        const __m512i tbr = _mm512_mulhi_epu16(sbr, ms), tga = _mm512_mulhi_epu16(sga, ms);
+        r.lo_br = _mm512_mask_add_epi16(r.lo_br, m, tbr, _mm512_mulhi_epu16(r.lo_br, md));
+        r.lo_ga = _mm512_mask_add_epi16(r.lo_ga, m, tga, _mm512_mulhi_epu16(r.lo_ga, md));
+        r.hi_br = _mm512_mask_add_epi16(r.hi_br, m, tbr, _mm512_mulhi_epu16(r.hi_br, md));
+        r.hi_ga = _mm512_mask_add_epi16(r.hi_ga, m, tga, _mm512_mulhi_epu16(r.hi_ga, md));
+        return;
+    }
+    // Each pixel's row: A >> 1 at alpha 255, else (A x alpha) >> 9, in both its lanes.
+    const __m512i a = _mm512_srli_epi32(s, 24);
+    const __m512i a2 = _mm512_or_si512(a, _mm512_slli_epi32(a, 16));
+    const __m512i h = b.p.alpha == 255 ? _mm512_srli_epi16(a2, 1)
+                                       : _mm512_srli_epi16(_mm512_mullo_epi16(a2, _mm512_set1_epi16(b.p.alpha)), 9);
+    const __m512i hd = _mm512_sub_epi16(_mm512_set1_epi16(127), h);
+    const __m512i tbr = div127(_mm512_mullo_epi16(sbr, h)), tga = div127(_mm512_mullo_epi16(sga, h));
+    r.lo_br = _mm512_mask_add_epi16(r.lo_br, m, tbr, div127(_mm512_mullo_epi16(r.lo_br, hd)));
+    r.lo_ga = _mm512_mask_add_epi16(r.lo_ga, m, tga, div127(_mm512_mullo_epi16(r.lo_ga, hd)));
+    r.hi_br = _mm512_mask_add_epi16(r.hi_br, m, tbr, div127(_mm512_mullo_epi16(r.hi_br, hd)));
+    r.hi_ga = _mm512_mask_add_epi16(r.hi_ga, m, tga, div127(_mm512_mullo_epi16(r.hi_ga, hd)));
+}
+
+WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
+                        const int32_t *last, const int32_t *sy, std::span<const alpha_row_picture> pictures,
+                        int32_t window)
+{
+    constexpr int32_t lanes = 16;
+    const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF), zero = _mm512_setzero_si512();
+    const size_t np = std::min<size_t>(pictures.size(), 2);
+    picture_blend blends[2];
+    for (size_t j = 0; j < np; ++j) {
+        const alpha_row_blend b = alpha_row_blend_of(nullptr, 0, 0, pictures[j].alpha, pictures[j].own);
+        blends[j] = {pictures[j], b.row, b.of_source, b.of_frame};
+    }
+    for (int32_t bx = from / lanes * lanes; bx < to; bx += lanes) {
+        const auto in_range = static_cast<__mmask16>(lanes_between(from - bx, to - bx));
+        const __m512i kl = _mm512_maskz_loadu_epi32(in_range, last + bx);
+        const __m512i kf = _mm512_maskz_loadu_epi32(in_range, first + bx);
+        const __mmask16 covered = _mm512_mask_cmpge_epi32_mask(in_range, kl, kf);
+        if (!covered)
+            continue;
+        const __m512i d = _mm512_maskz_loadu_epi32(covered, row + bx);
+        const __m512i column = _mm512_add_epi32(_mm512_set1_epi32(bx - shift), iota); // the source column
+        __mmask16 inside[2];
+        for (size_t j = 0; j < np; ++j)
+            inside[j] = static_cast<__mmask16>(lanes_between(pictures[j].lo - bx, pictures[j].hi - bx) & covered);
+        // The most segments over one pixel of the block: a window as long starts every pixel
+        // from its first segment and the frame's value.
+        const int32_t longest =
+            _mm512_mask_reduce_max_epi32(covered, _mm512_add_epi32(_mm512_sub_epi32(kl, kf), _mm512_set1_epi32(1)));
+        two_runs r;
+        for (int32_t w = std::min(window, longest);; w = std::min(2 * w, longest)) {
+            const __m512i start = _mm512_sub_epi32(kl, _mm512_set1_epi32(w - 1));
+            // Pixels whose window begins after their first segment start from 0 and from 255.
+            const __mmask16 cut = _mm512_mask_cmpgt_epi32_mask(covered, start, kf);
+            const __m512i lo = _mm512_mask_mov_epi32(d, cut, zero);
+            const __m512i hi = _mm512_mask_mov_epi32(d, cut, _mm512_set1_epi32(-1));
+            r = {_mm512_and_si512(lo, low_bytes), _mm512_srli_epi16(lo, 8), _mm512_and_si512(hi, low_bytes),
+                 _mm512_srli_epi16(hi, 8)};
+            // The source rows of the segments the block's windows take: four registers of them
+            // where they are at most 64, so that each lane finds its own by two permutes
+            // rather than a gather.
+            const int32_t k_first = _mm512_mask_reduce_min_epi32(covered, _mm512_max_epi32(start, kf));
+            const int32_t k_last = _mm512_mask_reduce_max_epi32(covered, kl);
+            const bool in_registers = k_last - k_first < 64;
+            __m512i held[4];
+            if (in_registers)
+                for (int32_t h = 0; h < 4; ++h)
+                    held[h] = _mm512_maskz_loadu_epi32(
+                        static_cast<__mmask16>(lanes_between(0, k_last + 1 - k_first - 16 * h)), sy + k_first + 16 * h);
+            for (int32_t i = 0; i < w; ++i) {
+                const __m512i k = _mm512_add_epi32(start, _mm512_set1_epi32(i));
+                const __mmask16 active = _mm512_mask_cmpge_epi32_mask(covered, k, kf);
+                if (!active)
+                    continue;
+                __m512i rows;
+                if (in_registers) {
+                    const __m512i at = _mm512_sub_epi32(k, _mm512_set1_epi32(k_first));
+                    rows = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(at, _mm512_set1_epi32(32)),
+                                                   _mm512_permutex2var_epi32(held[0], at, held[1]),
+                                                   _mm512_permutex2var_epi32(held[2], at, held[3]));
+                } else {
+                    rows = _mm512_mask_i32gather_epi32(zero, active, k, sy, 4);
+                }
+                for (size_t j = 0; j < np; ++j) {
+                    const alpha_row_picture &p = pictures[j];
+                    const __mmask16 on =
+                        _mm512_mask_cmplt_epi32_mask(_mm512_mask_cmpge_epi32_mask(active & inside[j], rows, zero),
+                                                     rows, _mm512_set1_epi32(p.height));
+                    if (!on)
+                        continue;
+                    const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(rows, _mm512_set1_epi32(p.width)), column);
+                    const __m512i s = _mm512_mask_i32gather_epi32(zero, on, at, p.pixels, 4);
+                    blend(r, s, on, blends[j]);
+                }
+            }
+            // Settled where both runs end equal in every colour byte; a window as long as the
+            // longest ran every pixel from the frame's value.
+            const __mmask32 differ = _mm512_cmpneq_epi16_mask(r.lo_br, r.hi_br) |
+                                     (_mm512_cmpneq_epi16_mask(r.lo_ga, r.hi_ga) & 0x55555555u);
+            if (!differ || w >= longest)
+                break;
+        }
+        const __m512i out = _mm512_or_si512(r.lo_br, _mm512_slli_epi16(r.lo_ga, 8));
+        _mm512_mask_storeu_epi32(row + bx, covered, _mm512_mask_mov_epi8(out, 0x8888888888888888ull, d));
+    }
+}
+
+#undef WIDE512
+
+} // namespace
+
+bool alpha_row_suffixes(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
+                        const int32_t *last, const int32_t *sy, std::span<const alpha_row_picture> pictures,
+                        int32_t window)
+{
+    if (!vector_lanes::avx512_lanes())
+        return false;
+    suffixes16(row, from, to, shift, first, last, sy, pictures, std::max(window, 1));
+    return true;
+}
+
+int32_t alpha_row_suffix_window(int32_t weight1, int32_t weight2)
+{
+    // The runs' difference shrinks by about this share a segment; some 15 halvings bring most
+    // pixels' 255 to 0 (the rounding down keeps a difference of 1 alive a while).
+    const double share = weight1 * weight2 / (127.0 * 127.0);
+    if (share <= 0)
+        return 1;
+    if (share >= 1)
+        return 1 << 30;
+    return static_cast<int32_t>(std::ceil(15.0 / -std::log2(share))) + 1;
+}

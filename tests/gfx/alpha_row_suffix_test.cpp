@@ -1,0 +1,126 @@
+// A row of overlapping segments with source rows of their own (alpha_row_suffixes) against
+// img_draw_alpha drawing each segment from both pictures in turn.
+#include "gfx/alpha.h"
+#include "gfx/alpha_row_suffix.h"
+#include "gfx/picture.h"
+#include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
+#include "tests/support/render_size_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct RowSuffixes : ::testing::Test {
+    static constexpr int fw = 200;
+    render_size_scope size{fw, 1};
+    picture one{}, two{};
+
+    void SetUp() override
+    {
+        // Picture one: opaque on its left, clear and every other alpha on its right; picture
+        // two opaque, narrower than the frame by less.
+        img_alloc_rgba(&one, 150, 6);
+        img_alloc_rgba(&two, 180, 3);
+        for (picture *p : {&one, &two}) {
+            auto *px = reinterpret_cast<uint32_t *>(p->pixels);
+            for (int y = 0; y < p->height; ++y)
+                for (int x = 0; x < p->width; ++x) {
+                    const uint32_t v = uint32_t(x * 31 + y * 977 + p->width) * 2654435761u;
+                    px[y * p->width + x] =
+                        p == &two || x < 60 ? v | 0xFF000000u : x % 7 == 0 ? v & 0x00FFFFFFu : v;
+                }
+        }
+    }
+    void TearDown() override
+    {
+        picture_free(&one);
+        picture_free(&two);
+        vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+    }
+};
+
+// Segments as picwave lays them: steps of 0 to 4 columns, or mostly 0 (so that a block's lanes
+// reach over more than 64 segments), each segment from 20 columns before its step to the step
+// (so that a pixel lies under 20 or more), their source rows moving up and down, some above or
+// below a picture; the frame's rows at alphas that take the table's rows 0, 1, 63, 126 and 127,
+// with and without the pixels' own alpha, both pictures' columns shifted either way, and
+// windows of one segment (grown until the pixels settle) and of all of them.
+TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
+{
+    struct segment {
+        int lo, hi, sy;
+    };
+    struct blend {
+        int alpha, own;
+    };
+    struct {
+        blend a, b;
+        int window;
+        int sparse_steps = 0; // steps of 1 only every this many segments (else 0 to 4)
+    } cases[] = {
+        {{128, 1}, {128, 0}, 1},  {{200, 1}, {55, 1}, 3},  {{255, 1}, {1, 0}, 1},   {{3, 0}, {252, 1}, 1},
+        {{128, 0}, {128, 0}, 1000}, {{254, 1}, {130, 1}, 2}, {{90, 1}, {0, 0}, 1},  {{128, 1}, {128, 0}, 1, 5},
+        {{200, 0}, {90, 1}, 1000, 6},
+    };
+    for (const int shift : {-3, 0, 7})
+        for (const auto &c : cases) {
+            std::vector<segment> segments;
+            int col = 4, prev = 0;
+            for (int k = 0; col < fw + 10; ++k) {
+                const int lo = std::max({prev + shift, 0}), hi = std::min(col + 1 + shift, fw);
+                if (lo < hi)
+                    segments.push_back({lo, hi, (k * 5 / 3) % 9 - 1});
+                prev = std::max(0, col - 20);
+                col += c.sparse_steps ? k % c.sparse_steps == 0 : k % 3 == 2 ? 0 : k % 5;
+            }
+            std::vector<uint32_t> want(fw);
+            for (int x = 0; x < fw; ++x)
+                want[x] = uint32_t(x) * 40503u * 40503u + 12345u;
+            const std::vector<uint32_t> start = want;
+            const picture *pics[] = {&one, &two};
+            const blend blends[] = {c.a, c.b};
+            alpha_row_picture pictures[2];
+            for (int j = 0; j < 2; ++j)
+                pictures[j] = {reinterpret_cast<const uint32_t *>(pics[j]->pixels), pics[j]->width, pics[j]->height,
+                               std::max(shift, 0), std::min(fw, pics[j]->width + shift), uint8_t(blends[j].alpha),
+                               uint8_t(blends[j].own)};
+            std::vector<int32_t> sys, first(fw, 1), last(fw, 0); // none over a column: first > last
+            for (const segment &s : segments) {
+                for (int j = 0; j < 2; ++j) {
+                    const alpha_row_picture &p = pictures[j];
+                    const int lo = std::max(s.lo, p.lo), hi = std::min(s.hi, p.hi);
+                    if (lo < hi && s.sy >= 0 && s.sy < p.height)
+                        img_draw_alpha(want.data(), lo, 0, hi - lo, 1, pics[j], lo - shift, s.sy, p.own, 0, p.alpha);
+                }
+                const auto k = static_cast<int32_t>(sys.size());
+                for (int x = s.lo; x < s.hi; ++x) {
+                    if (first[x] > last[x])
+                        first[x] = k;
+                    last[x] = k;
+                }
+                sys.push_back(s.sy);
+            }
+            const int from = segments.front().lo, to = segments.back().hi;
+            for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
+                vector_lanes::set_widest_lanes(lanes);
+                std::vector<uint32_t> row = start;
+                const bool drawn = alpha_row_suffixes(row.data(), from, to, shift, first.data(), last.data(),
+                                                      sys.data(), pictures, c.window);
+                if (!vector_lanes::avx512_lanes()) { // the AVX2 lanes, or a processor without AVX-512
+                    ASSERT_FALSE(drawn);
+                    ASSERT_EQ(row, start);
+                    continue;
+                }
+                ASSERT_TRUE(drawn);
+                for (int x = 0; x < fw; ++x)
+                    ASSERT_EQ(row[x], want[x]) << "shift " << shift << ", alphas " << c.a.alpha << " and " << c.b.alpha
+                                               << ", window " << c.window << ", pixel " << x;
+            }
+        }
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+// One row of picwave's segments (picwave_row_segments) against each segment drawn in turn
+// through img_draw_alpha, picture 2 at the row's alpha and then picture 1 at its complement.
+#include "sources/picwave/picwave_segments.h"
+
+#include "gfx/alpha.h"
+#include "gfx/picture.h"
+#include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
+#include "tests/support/render_size_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct PicwaveRowSegments : ::testing::Test {
+    static constexpr int fw = 64, fh = 3;
+    render_size_scope size{fw, fh};
+    picture one{}, two{};
+
+    void SetUp() override
+    {
+        coltab_fill_default();
+        // Picture 1 as wide as the frame, picture 2 narrower and taller; mixed alphas.
+        img_alloc_rgba(&one, fw, 4);
+        img_alloc_rgba(&two, 50, 9);
+        for (picture *p : {&one, &two}) {
+            auto *px = reinterpret_cast<uint32_t *>(p->pixels);
+            for (int i = 0; i < p->width * p->height; ++i) {
+                const uint32_t v = uint32_t(i * 7 + p->width) * 2654435761u;
+                px[i] = i % 5 == 0 ? v : v | 0xFF000000u;
+            }
+        }
+    }
+    void TearDown() override
+    {
+        picture_free(&one);
+        picture_free(&two);
+        vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+    }
+};
+
+// Rows of many short segments whose source rows move: the row's first segment starting right
+// of its second (reaching back from where the row before ended) and in line with it, segments
+// clipped away at either end by the shift, source rows past either picture's height.
+TEST_F(PicwaveRowSegments, MovingSourceRowsAsDrawnInTurn)
+{
+    struct {
+        int first_prev, first_col, shift;
+    } cases[] = {{25, 30, 0}, {0, 4, 0}, {25, 30, 9}, {0, 4, -12}, {12, 30, 30}};
+    for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2})
+        for (const auto &c : cases) {
+            std::vector<int32_t> cols{c.first_col}, sys{7};
+            for (int k = 1; cols.back() < fw - 1; ++k) {
+                cols.push_back(std::min(fw - 1, cols.back() + k % 3 / 2));
+                sys.push_back(k * 5 % 11);
+            }
+            std::vector<uint32_t> want(fw * fh);
+            for (int i = 0; i < fw * fh; ++i)
+                want[i] = uint32_t(i) * 40503u + 0x00406080u;
+            std::vector<uint32_t> frame = want;
+            const int row = 1, alpha = 150;
+            int prev = c.first_prev;
+            for (size_t k = 0; k < cols.size(); ++k) {
+                const int n = cols[k] - prev + 1;
+                if (n > 0)
+                    for (const auto &[p, a] : {std::pair{&two, alpha}, std::pair{&one, 255 - alpha}}) {
+                        // The blit's clip, source rows and columns inside the picture.
+                        const int lo = std::max({prev + c.shift, 0, c.shift});
+                        const int hi = std::min({prev + c.shift + n, fw, p->width + c.shift});
+                        if (lo < hi && sys[k] < p->height)
+                            img_draw_alpha(want.data(), lo, row, hi - lo, 1, p, lo - c.shift, sys[k], 1, 0, uint8_t(a));
+                    }
+                prev = std::max(0, cols[k] - 20);
+            }
+            vector_lanes::set_widest_lanes(lanes);
+            const alpha_table table = alpha_table_check(); // held by reference
+            picwave_row_segments segments(table, frame.data(), one, two, 1, 1, c.shift);
+            segments.draw_row(row, alpha, c.first_prev, cols, sys);
+            for (int i = 0; i < fw * fh; ++i)
+                ASSERT_EQ(frame[i], want[i]) << "lanes " << int(lanes) << ", first segment from " << c.first_prev
+                                             << ", shift " << c.shift << ", pixel " << i % fw << "," << i / fw;
+        }
+}
+
+} // namespace
