@@ -99,27 +99,35 @@ __attribute__((target("avx2"))) inline void plan_eight(const line_point *points,
 }
 
 // Blends the pairs of positions 1..d (d > 1) of a walk whose position 0 is at pixel from,
-// as walk_pairs does, with the major and minor steps as numbers.
-[[gnu::always_inline]] inline void walk_planned(uint8_t *from, int32_t d, int32_t step, int64_t major_step,
-                                                int64_t minor_step, const strip_lanes &lanes)
+// with the weights of walk_pairs and the major and minor steps as numbers. The weights of
+// eight positions at a time come from 32-bit lanes: the fraction of position p is the low 16
+// bits of p * step (|p * step| < 2^24), and the weights are 16-bit products in the low halves
+// of the lanes, whose high halves stay 0, as the keep weights are at most f + g = 0xFFFF.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void walk_planned(uint8_t *from, int32_t d,
+                                                                                int32_t step, int64_t major_step,
+                                                                                int64_t minor_step,
+                                                                                const strip_lanes &lanes)
 {
-    const auto step16 = static_cast<int16_t>(step);
-    __m128i f = _mm_mullo_epi16(_mm_setr_epi16(1, 2, 3, 4, 5, 6, 7, 8), _mm_set1_epi16(step16));
-    const __m128i f_step = _mm_set1_epi16(static_cast<int16_t>(step16 * 8));
-    const __m128i ones = _mm_set1_epi16(-1);
+    __m256i travel = _mm256_mullo_epi32(_mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8), _mm256_set1_epi32(step));
+    const __m256i travel_step = _mm256_set1_epi32(8 * step);
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    const __m256i a8 = _mm256_cvtepu16_epi32(lanes.a8), colour = _mm256_cvtepu16_epi32(lanes.colour);
     eight_weights wt;
     int32_t m = 0;
     uint8_t *major = from;
     for (int32_t p = 1; p <= d; p += 8) {
-        const __m128i g = _mm_xor_si128(f, ones);
-        const __m128i k1 = _mm_add_epi16(f, _mm_mulhi_epu16(lanes.a8, g));
-        const __m128i k2 = _mm_add_epi16(g, _mm_mulhi_epu16(lanes.a8, f));
-        store_widened(wt.k1, k1);
-        store_widened(wt.k2, k2);
-        store_widened(wt.c1, _mm_mulhi_epu16(lanes.colour, _mm_xor_si128(k1, ones)));
-        store_widened(wt.c2, _mm_mulhi_epu16(lanes.colour, _mm_xor_si128(k2, ones)));
+        const __m256i f = _mm256_and_si256(travel, low);
+        const __m256i g = _mm256_xor_si256(f, low);
+        const __m256i k1 = _mm256_add_epi32(f, _mm256_mulhi_epu16(a8, g));
+        const __m256i k2 = _mm256_add_epi32(g, _mm256_mulhi_epu16(a8, f));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(wt.k1), k1);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(wt.k2), k2);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(wt.c1), _mm256_mulhi_epu16(colour, _mm256_xor_si256(k1, low)));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(wt.c2), _mm256_mulhi_epu16(colour, _mm256_xor_si256(k2, low)));
+        // The blends take the weights from memory, where a multiply or an add reads its
+        // operand in the same instruction.
         asm("" : "+m"(wt));
-        f = _mm_add_epi16(f, f_step);
+        travel = _mm256_add_epi32(travel, travel_step);
         const int32_t n = std::min(8, d - p + 1);
         for (int32_t j = 0; j < n; ++j) {
             m += step;
