@@ -26,7 +26,8 @@ constexpr int32_t longest_laned = 255;
 // A block of pieces as the ordered loop reads them.
 struct piece_plan {
     // Positions after the first, 1..longest_laned; 0 for a piece that draws nothing (a single
-    // point in the frame); -1 for one drawn on its own (an end outside the frame, or longer).
+    // point in the frame, or a piece wholly beyond one frame edge); -1 for one drawn on its
+    // own (one that crosses a frame edge, or a longer one).
     alignas(32) int32_t d[block];
     // The pixel of position 0 (the end with the smaller major coordinate); for a piece of one
     // position, the pixel of that position.
@@ -90,7 +91,15 @@ __attribute__((target("avx2"))) inline void plan_eight(const line_point *points,
     // A one-step piece draws its far end, on a whole pixel: its minor move is the whole step.
     const __m256i far_end = _mm256_add_epi32(_mm256_add_epi32(start, major), _mm256_mullo_epi32(minor_move, minor));
     const __m256i laned = _mm256_and_si256(in_frame, _mm256_cmpgt_epi32(_mm256_set1_epi32(longest_laned + 1), d));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(plan.d + k), _mm256_blendv_epi8(_mm256_set1_epi32(-1), d, laned));
+    // Most pieces with an end outside the frame lie wholly beyond one edge, where the clipper
+    // would reject them: they draw nothing.
+    const __m256i one_more = _mm256_set1_epi32(1);
+    const __m256i beyond = _mm256_or_si256(
+        _mm256_srai_epi32(_mm256_or_si256(_mm256_and_si256(x0, x1), _mm256_and_si256(y0, y1)), 31),
+        _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_min_epi32(x0, x1), _mm256_add_epi32(last_x, one_more)),
+                        _mm256_cmpgt_epi32(_mm256_min_epi32(y0, y1), _mm256_add_epi32(last_y, one_more))));
+    const __m256i alone = _mm256_andnot_si256(beyond, _mm256_set1_epi32(-1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(plan.d + k), _mm256_blendv_epi8(alone, d, laned));
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(plan.at + k),
                         _mm256_blendv_epi8(start, far_end, _mm256_cmpeq_epi32(d, one)));
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(plan.step + k), step);
