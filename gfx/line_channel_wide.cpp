@@ -110,22 +110,22 @@ __attribute__((target("avx2"))) inline void plan_eight(const line_point *points,
 // Blends the pairs of positions 1..d (d > 1) of a walk whose position 0 is at pixel from,
 // with the weights of walk_pairs and the major and minor steps as numbers. The weights of
 // eight positions at a time come from 32-bit lanes: the fraction of position p is the low 16
-// bits of p * step (|p * step| < 2^24), and the weights are 16-bit products in the low halves
-// of the lanes, whose high halves stay 0, as the keep weights are at most f + g = 0xFFFF.
+// bits of p * step, and the weights are 16-bit products in the low halves of the lanes, whose
+// high halves stay 0, as the keep weights are at most f + g = 0xFFFF.
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline void walk_planned(uint8_t *from, int32_t d,
                                                                                 int32_t step, int64_t major_step,
                                                                                 int64_t minor_step,
                                                                                 const strip_lanes &lanes)
 {
-    __m256i travel = _mm256_mullo_epi32(_mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8), _mm256_set1_epi32(step));
-    const __m256i travel_step = _mm256_set1_epi32(8 * step);
+    // The fractions as 16-bit products in the low halves: p times the step's low 16 bits.
+    __m256i f = _mm256_mullo_epi16(_mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8), _mm256_set1_epi32(step & 0xFFFF));
+    const __m256i f_step = _mm256_set1_epi32((8 * step) & 0xFFFF);
     const __m256i low = _mm256_set1_epi32(0xFFFF);
     const __m256i a8 = _mm256_cvtepu16_epi32(lanes.a8), colour = _mm256_cvtepu16_epi32(lanes.colour);
     eight_weights wt;
     int32_t m = 0;
     uint8_t *major = from;
     for (int32_t p = 1; p <= d; p += 8) {
-        const __m256i f = _mm256_and_si256(travel, low);
         const __m256i g = _mm256_xor_si256(f, low);
         const __m256i k1 = _mm256_add_epi32(f, _mm256_mulhi_epu16(a8, g));
         const __m256i k2 = _mm256_add_epi32(g, _mm256_mulhi_epu16(a8, f));
@@ -136,7 +136,7 @@ __attribute__((target("avx2"))) inline void plan_eight(const line_point *points,
         // The blends take the weights from memory, where a multiply or an add reads its
         // operand in the same instruction.
         asm("" : "+m"(wt));
-        travel = _mm256_add_epi32(travel, travel_step);
+        f = _mm256_add_epi16(f, f_step);
         const int32_t n = std::min(8, d - p + 1);
         for (int32_t j = 0; j < n; ++j) {
             m += step;
