@@ -148,6 +148,20 @@ __attribute__((target("avx2"))) inline void plan_eight(const line_point *points,
     }
 }
 
+// The weights of a pixel pair at fraction f, as walk_pairs forms them.
+struct pair_weights {
+    uint32_t k1, c1, k2, c2;
+};
+
+pair_weights weights_at(uint32_t f, const strip_lanes &lanes)
+{
+    const auto a = static_cast<uint32_t>(_mm_extract_epi16(lanes.a8, 0)) >> 8;
+    const auto colour = static_cast<uint32_t>(_mm_extract_epi16(lanes.colour, 0));
+    const uint32_t g = 0xFFFFu - f;
+    const uint32_t k1 = f + ((a * g) >> 8), k2 = g + ((a * f) >> 8);
+    return {k1, (colour * (0xFFFFu - k1)) >> 16, k2, (colour * (0xFFFFu - k2)) >> 16};
+}
+
 } // namespace
 
 namespace line_channel_wide {
@@ -160,6 +174,7 @@ __attribute__((target("avx2"))) void draw_pieces(uint8_t *plane, std::span<const
     const __m256i w_lanes = _mm256_set1_epi32(width);
     const __m256i last_x = _mm256_set1_epi32(width - 2), last_y = _mm256_set1_epi32(height - 2);
     piece_plan plan;
+    const pair_weights whole = weights_at(0, lanes), half = weights_at(0x8000, lanes);
     for (size_t first = 1; first < points.size(); first += block) {
         const auto count = static_cast<int32_t>(std::min<size_t>(block, points.size() - first));
         for (int32_t k = 0; k < count; k += 8)
@@ -171,6 +186,18 @@ __attribute__((target("avx2"))) void draw_pieces(uint8_t *plane, std::span<const
                 uint8_t *px = plane + plan.at[k];
                 px[0] = static_cast<uint8_t>(whole_c1 + ((px[0] * whole_k1) >> 16));
                 px[plan.minor[k]] = static_cast<uint8_t>((px[plan.minor[k]] * 0xFFFFu) >> 16);
+            } else if (d == 2) {
+                // Two positions: the second lies on a whole pixel, the first on a whole pixel
+                // or half way between two.
+                const int64_t major = plan.major[k], minor = plan.minor[k];
+                const int32_t step = plan.step[k];
+                const pair_weights &one = (step & 0xFFFF) != 0 ? half : whole;
+                uint8_t *px = plane + plan.at[k] + major + (step >> 16) * minor;
+                px[0] = static_cast<uint8_t>(one.c1 + ((px[0] * one.k1) >> 16));
+                px[minor] = static_cast<uint8_t>(one.c2 + ((px[minor] * one.k2) >> 16));
+                px = plane + plan.at[k] + 2 * major + ((2 * step) >> 16) * minor;
+                px[0] = static_cast<uint8_t>(whole.c1 + ((px[0] * whole.k1) >> 16));
+                px[minor] = static_cast<uint8_t>((px[minor] * 0xFFFFu) >> 16);
             } else if (d > 1) {
                 walk_planned(plane + plan.at[k], d, plan.step[k], plan.major[k], plan.minor[k], lanes);
             } else if (d < 0) {

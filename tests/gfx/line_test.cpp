@@ -723,6 +723,25 @@ TEST(LineAaStripChannel, LongPiecesAndPiecesBeyondEachEdge)
     }
 }
 
+TEST(LineAaStripChannel, TwoPositionPiecesOfEveryShapeAtEveryAlpha)
+{
+    // Every piece of two positions, there and back, the first position on a whole pixel or
+    // half way between two, over random bytes at each alpha.
+    std::vector<line_point> points{{7, 5}};
+    for (int32_t dx = -2; dx <= 2; ++dx)
+        for (int32_t dy = -2; dy <= 2; ++dy)
+            if (std::max(std::abs(dx), std::abs(dy)) == 2) {
+                points.push_back({7 + dx, 5 + dy});
+                points.push_back({7, 5});
+            }
+    std::mt19937 rng(1045);
+    for (int alpha = 0; alpha < 256; ++alpha) {
+        const uint8_t rgb[3] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())};
+        expect_channels_match_strip(16, 12, points, rgb, static_cast<uint8_t>(alpha), rng,
+                                    "alpha " + std::to_string(alpha));
+    }
+}
+
 TEST(LineColtab, MixesThroughTheBlendTable)
 {
     coltab_fill_default();
