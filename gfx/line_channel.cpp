@@ -2,7 +2,8 @@
 // pieces of one step and short walks in no order, so the common pieces are drawn without a
 // branch that depends on their shape: a piece of at most one step blends one pixel pair (a
 // single point blends its pair with weights that keep every byte), and the walks take the
-// weights of eight positions at a time from 16-bit lanes.
+// weights of eight positions at a time from 16-bit lanes. Where AVX2 may run, the pieces are
+// set up eight at a time in its lanes instead (line_channel_wide.cpp).
 #include "gfx/line_channel.h"
 
 #include "core/frames.h"
@@ -79,7 +80,7 @@ void line_aa_strip_channel(uint8_t *plane, std::span<const line_point> points, u
     if (points.empty())
         return;
     if (vector_lanes::avx2_lanes()) {
-        line_channel_wide::draw_pieces(plane, points, lanes, k1_whole, c1_whole);
+        line_channel_wide::draw_pieces(plane, points, lanes);
         return;
     }
     // Each point's place in the frame is worked out once, for the pieces on both its sides.

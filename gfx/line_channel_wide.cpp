@@ -167,7 +167,7 @@ pair_weights weights_at(uint32_t f, const strip_lanes &lanes)
 namespace line_channel_wide {
 
 __attribute__((target("avx2"))) void draw_pieces(uint8_t *plane, std::span<const line_point> points,
-                                                 const strip_lanes &lanes, uint32_t whole_k1, uint32_t whole_c1)
+                                                 const strip_lanes &lanes)
 {
     const int32_t width = render_size.width, height = render_size.height;
     const int64_t w = width;
@@ -184,11 +184,11 @@ __attribute__((target("avx2"))) void draw_pieces(uint8_t *plane, std::span<const
             const int32_t d = plan.d[k];
             if (d == 1) {
                 uint8_t *px = plane + plan.at[k];
-                px[0] = static_cast<uint8_t>(whole_c1 + ((px[0] * whole_k1) >> 16));
+                px[0] = static_cast<uint8_t>(whole.c1 + ((px[0] * whole.k1) >> 16));
                 px[plan.minor[k]] = static_cast<uint8_t>((px[plan.minor[k]] * 0xFFFFu) >> 16);
             } else if (d == 2) {
-                // Two positions: the second lies on a whole pixel, the first on a whole pixel
-                // or half way between two.
+                // Two positions: the step is a multiple of 32768, so the second lies on a
+                // whole pixel and the first on a whole pixel or half way between two.
                 const int64_t major = plan.major[k], minor = plan.minor[k];
                 const int32_t step = plan.step[k];
                 const pair_weights &one = (step & 0xFFFF) != 0 ? half : whole;
@@ -201,7 +201,8 @@ __attribute__((target("avx2"))) void draw_pieces(uint8_t *plane, std::span<const
             } else if (d > 1) {
                 walk_planned(plane + plan.at[k], d, plan.step[k], plan.major[k], plan.minor[k], lanes);
             } else if (d < 0) {
-                const line_point p0 = points[first + static_cast<size_t>(k) - 1], p1 = points[first + static_cast<size_t>(k)];
+                const size_t i = first + static_cast<size_t>(k);
+                const line_point p0 = points[i - 1], p1 = points[i];
                 draw_piece_on_its_own(plane, w, p0.x, p0.y, p1.x, p1.y, lanes);
             }
         }

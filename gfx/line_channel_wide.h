@@ -11,9 +11,7 @@
 namespace line_channel_wide {
 
 // Draws the pieces between consecutive points as line_aa_strip_channel does, each in turn.
-// whole_k1 and whole_c1 are the first pixel's keep weight and colour share at fraction 0.
 // Needs AVX2.
-void draw_pieces(uint8_t *plane, std::span<const line_point> points, const line_channel_walk::strip_lanes &lanes,
-                 uint32_t whole_k1, uint32_t whole_c1);
+void draw_pieces(uint8_t *plane, std::span<const line_point> points, const line_channel_walk::strip_lanes &lanes);
 
 } // namespace line_channel_wide
