@@ -123,7 +123,7 @@ __attribute__((target("avx2"))) inline void plan_eight(const line_point *points,
     const __m256i low = _mm256_set1_epi32(0xFFFF);
     const __m256i a8 = _mm256_cvtepu16_epi32(lanes.a8), colour = _mm256_cvtepu16_epi32(lanes.colour);
     eight_weights wt;
-    int32_t m = 0;
+    int64_t m = 0;
     uint8_t *major = from;
     for (int32_t p = 1; p <= d; p += 8) {
         const __m256i g = _mm256_xor_si256(f, low);
