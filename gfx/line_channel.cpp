@@ -2,107 +2,22 @@
 // pieces of one step and short walks in no order, so the common pieces are drawn without a
 // branch that depends on their shape: a piece of at most one step blends one pixel pair (a
 // single point blends its pair with weights that keep every byte), and the walks take the
-// weights of eight positions at a time from 16-bit lanes.
+// weights of eight positions at a time from 16-bit lanes. Where AVX2 may run, the pieces are
+// set up eight at a time in its lanes instead (line_channel_wide.cpp).
 #include "gfx/line_channel.h"
 
 #include "core/frames.h"
+#include "gfx/line_channel_walk.h"
+#include "gfx/line_channel_wide.h"
+#include "gfx/vector_lanes.h"
 
 #include <emmintrin.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
+namespace line_channel_walk {
 
-// The alpha and colour of a strip in the 16-bit lanes of the weights.
-struct strip_lanes {
-    __m128i a8;     // (255 - alpha) << 8: a high product with it is (255 - alpha) * v >> 8
-    __m128i colour; // the colour byte
-};
-
-// The weights of the pixel pairs of eight positions: the keep weights k1, k2 of the first and
-// second pixel, and the colour's share c = colour * (0xFFFF - k) >> 16 of each.
-struct eight_weights {
-    alignas(16) uint32_t k1[8], c1[8], k2[8], c2[8];
-};
-
-// Stores the eight 16-bit lanes of v as 32-bit values.
-inline void store_widened(uint32_t *to, __m128i v)
-{
-    const __m128i zero = _mm_setzero_si128();
-    _mm_store_si128(reinterpret_cast<__m128i *>(to), _mm_unpacklo_epi16(v, zero));
-    _mm_store_si128(reinterpret_cast<__m128i *>(to + 4), _mm_unpackhi_epi16(v, zero));
-}
-
-// Blends the pairs of positions 1..d (d > 0) of a walk along the major axis from major
-// coordinate a0 at minor coordinate b0, the minor coordinate moving by step (16.16) per
-// position: each pixel becomes c + (old * k >> 16), the pair's second pixel one step further
-// along the minor axis. Inlined into the strip's loop: most walks are a few positions long,
-// and a call for each costs a good part of what its blends cost.
-template <bool x_major>
-[[gnu::always_inline]] inline void walk_pairs(uint8_t *plane, int64_t w, int32_t a0, int32_t d, int32_t b0,
-                                              int64_t step, const strip_lanes &lanes)
-{
-    const int64_t major_step = x_major ? 1 : w, minor_step = x_major ? w : 1;
-    // The fraction of position p is the low 16 bits of b0 * 65536 + p * step, that is of
-    // p * step: 16-bit lanes carry it exactly.
-    const auto step16 = static_cast<int16_t>(step);
-    __m128i f = _mm_mullo_epi16(_mm_setr_epi16(1, 2, 3, 4, 5, 6, 7, 8), _mm_set1_epi16(step16));
-    const __m128i f_step = _mm_set1_epi16(static_cast<int16_t>(step16 * 8));
-    const __m128i ones = _mm_set1_epi16(-1);
-    eight_weights wt;
-    int64_t m = int64_t{b0} * 65536;
-    uint8_t *major = plane + a0 * major_step;
-    for (int32_t p = 1; p <= d; p += 8) {
-        const __m128i g = _mm_xor_si128(f, ones);
-        const __m128i k1 = _mm_add_epi16(f, _mm_mulhi_epu16(lanes.a8, g));
-        const __m128i k2 = _mm_add_epi16(g, _mm_mulhi_epu16(lanes.a8, f));
-        store_widened(wt.k1, k1);
-        store_widened(wt.k2, k2);
-        store_widened(wt.c1, _mm_mulhi_epu16(lanes.colour, _mm_xor_si128(k1, ones)));
-        store_widened(wt.c2, _mm_mulhi_epu16(lanes.colour, _mm_xor_si128(k2, ones)));
-        // The blends below take the weights from memory, where a multiply or an add reads its
-        // operand in the same instruction, rather than from the lanes one extraction at a time.
-        asm("" : "+m"(wt));
-        f = _mm_add_epi16(f, f_step);
-        const int32_t n = std::min(8, d - p + 1);
-        for (int32_t j = 0; j < n; ++j) {
-            m += step;
-            major += major_step;
-            uint8_t *px = major + (m >> 16) * minor_step;
-            px[0] = static_cast<uint8_t>(wt.c1[j] + ((px[0] * wt.k1[j]) >> 16));
-            px[minor_step] = static_cast<uint8_t>(wt.c2[j] + ((px[minor_step] * wt.k2[j]) >> 16));
-        }
-    }
-}
-
-// The walk of the piece (x0, y0)-(x1, y1), both ends in columns 0..W-2 and rows 0..H-2, from
-// the end with the smaller major coordinate (x when |dx| > |dy|, else y), that position left
-// out. A single point draws nothing.
-inline void walk_piece(uint8_t *plane, int64_t w, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                       const strip_lanes &lanes)
-{
-    const int32_t dx = x1 - x0, dy = y1 - y0;
-    const bool x_major = std::abs(dx) > std::abs(dy);
-    const int32_t d = std::abs(x_major ? dx : dy);
-    if (d == 0)
-        return;
-    const bool swap = (x_major ? dx : dy) < 0;
-    const int32_t a0 = x_major ? (swap ? x1 : x0) : (swap ? y1 : y0);
-    const int32_t b0 = x_major ? (swap ? y1 : y0) : (swap ? x1 : x0);
-    const int32_t minor_delta = x_major ? (swap ? -dy : dy) : (swap ? -dx : dx);
-    // The 32-bit division where the difference allows it: a fraction of the 64-bit one's time.
-    const int64_t step = minor_delta > -32768 && minor_delta < 32768 ? minor_delta * 65536 / d
-                                                                     : int64_t{minor_delta} * 65536 / d;
-    if (x_major)
-        walk_pairs<true>(plane, w, a0, d, b0, step, lanes);
-    else
-        walk_pairs<false>(plane, w, a0, d, b0, step, lanes);
-}
-
-// A piece with an end outside columns 0..W-2 or rows 0..H-2: cut to the frame, its ends
-// pulled in from the last column and row, then walked. Kept out of line so that the strip's
-// loop keeps its points in registers.
 [[gnu::noinline]] void cut_piece(uint8_t *plane, int64_t w, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                                  const strip_lanes &lanes)
 {
@@ -115,10 +30,27 @@ inline void walk_piece(uint8_t *plane, int64_t w, int32_t x0, int32_t y0, int32_
                lanes);
 }
 
-} // namespace
+void draw_piece_on_its_own(uint8_t *plane, int64_t w, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                           const strip_lanes &lanes)
+{
+    const int32_t width = render_size.width, height = render_size.height;
+    const auto last_x = static_cast<uint32_t>(width - 2), last_y = static_cast<uint32_t>(height - 2);
+    if (static_cast<uint32_t>(x0) <= last_x && static_cast<uint32_t>(y0) <= last_y &&
+        static_cast<uint32_t>(x1) <= last_x && static_cast<uint32_t>(y1) <= last_y) {
+        walk_piece(plane, w, x0, y0, x1, y1, lanes);
+        return;
+    }
+    const bool beyond = ((x0 < 0) & (x1 < 0)) | ((x0 >= width) & (x1 >= width)) | ((y0 < 0) & (y1 < 0)) |
+                        ((y0 >= height) & (y1 >= height));
+    if (!beyond)
+        cut_piece(plane, w, x0, y0, x1, y1, lanes);
+}
+
+} // namespace line_channel_walk
 
 void line_aa_strip_channel(uint8_t *plane, std::span<const line_point> points, uint8_t colour, uint8_t alpha)
 {
+    using namespace line_channel_walk;
     const int32_t width = render_size.width, height = render_size.height;
     if (width < 2 || height < 2)
         return; // no pair fits
@@ -147,6 +79,10 @@ void line_aa_strip_channel(uint8_t *plane, std::span<const line_point> points, u
     }
     if (points.empty())
         return;
+    if (vector_lanes::avx2_lanes()) {
+        line_channel_wide::draw_pieces(plane, points, lanes);
+        return;
+    }
     // Each point's place in the frame is worked out once, for the pieces on both its sides.
     auto in_frame = [&](int32_t x, int32_t y) {
         return (static_cast<uint32_t>(x) <= last_x) & (static_cast<uint32_t>(y) <= last_y);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -655,13 +656,37 @@ TEST(LineAaStripGreys, DrawsNoPieceWithoutAGrey)
     EXPECT_EQ(drawn.px, expected.px);
 }
 
+// Draws the strip with line_aa_strip over a frame of random bytes and with
+// line_aa_strip_channel over each channel's plane of the same bytes, under each lane width:
+// every plane must end with the bytes its channel got (the spare row, copied along, stays as
+// it was).
+void expect_channels_match_strip(int32_t w, int32_t h, const std::vector<line_point> &points, const uint8_t rgb[3],
+                                 uint8_t alpha, std::mt19937 &rng, const std::string &what)
+{
+    test_frame frame(w, h);
+    for (uint32_t &p : frame.px)
+        p = static_cast<uint32_t>(rng());
+    const std::vector<uint32_t> before = frame.px;
+    line_aa_strip(frame.data(), points, rgb, alpha);
+    with_each_lane_width([&] {
+        for (int byte = 0; byte < 3; ++byte) {
+            std::vector<uint8_t> plane(frame.px.size()), expected(plane.size());
+            for (size_t i = 0; i < plane.size(); ++i) {
+                plane[i] = static_cast<uint8_t>(before[i] >> (8 * byte));
+                expected[i] = static_cast<uint8_t>(frame.px[i] >> (8 * byte));
+            }
+            line_aa_strip_channel(plane.data(), points, rgb[2 - byte], alpha);
+            ASSERT_EQ(plane, expected) << what << " byte " << byte << " avx2 " << vector_lanes::avx2_lanes();
+        }
+    });
+}
+
 TEST(LineAaStripChannel, GivesEachChannelTheBytesLineAaStripGivesIt)
 {
     // Curves with steps of 0 to 12 pixels (single points, one-step pieces in every direction,
     // walks shorter and longer than eight positions) that now and then jump past a frame
-    // edge, so that pieces are cut and pulled in from the last row and column, over a frame of
-    // random bytes. Each channel's plane must end with the bytes line_aa_strip leaves in that
-    // channel; the spare row, copied along, stays as it was.
+    // edge, so that pieces are cut and pulled in from the last row and column, or lie wholly
+    // beyond an edge. Every tenth curve is longer than the pieces set up at a time.
     std::mt19937 rng(1043);
     constexpr int32_t w = 64, h = 48;
     for (int curve = 0; curve < 100; ++curve) {
@@ -676,20 +701,44 @@ TEST(LineAaStripChannel, GivesEachChannelTheBytesLineAaStripGivesIt)
         }
         const uint8_t rgb[3] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())};
         const auto alpha = static_cast<uint8_t>(rng());
-        test_frame frame(w, h);
-        for (uint32_t &p : frame.px)
-            p = static_cast<uint32_t>(rng());
-        const std::vector<uint32_t> before = frame.px;
-        line_aa_strip(frame.data(), points, rgb, alpha);
-        for (int byte = 0; byte < 3; ++byte) {
-            std::vector<uint8_t> plane(frame.px.size()), expected(plane.size());
-            for (size_t i = 0; i < plane.size(); ++i) {
-                plane[i] = static_cast<uint8_t>(before[i] >> (8 * byte));
-                expected[i] = static_cast<uint8_t>(frame.px[i] >> (8 * byte));
+        expect_channels_match_strip(w, h, points, rgb, alpha, rng, "curve " + std::to_string(curve));
+    }
+}
+
+TEST(LineAaStripChannel, LongPiecesAndPiecesBeyondEachEdge)
+{
+    // Pieces of 255 and 256 positions, and one of 513 along x that moves 509 rows, whose
+    // step a single-precision division gets one too large; between them pieces that lie
+    // wholly beyond each edge, that cross an edge or a corner, and that end on the last
+    // column and row.
+    constexpr int32_t w = 600, h = 520;
+    const std::vector<line_point> points{
+        {10, 5},   {523, 514}, {523, 259}, {267, 3},   {-40, 3},   {-5, 300}, {-20, 100}, {30, 100},
+        {30, -9},  {200, -1},  {210, 40},  {w + 3, 40}, {w + 9, 60}, {w + 1, 2}, {w - 1, h - 1}, {100, h},
+        {90, h + 7}, {95, h - 2}, {-3, -3}, {5, 5},    {5, 6},     {6, 6}};
+    std::mt19937 rng(1044);
+    for (const uint8_t alpha : {uint8_t{255}, uint8_t{90}}) {
+        const uint8_t rgb[3] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())};
+        expect_channels_match_strip(w, h, points, rgb, alpha, rng, "alpha " + std::to_string(alpha));
+    }
+}
+
+TEST(LineAaStripChannel, TwoPositionPiecesOfEveryShapeAtEveryAlpha)
+{
+    // Every piece of two positions, there and back, the first position on a whole pixel or
+    // half way between two, over random bytes at each alpha.
+    std::vector<line_point> points{{7, 5}};
+    for (int32_t dx = -2; dx <= 2; ++dx)
+        for (int32_t dy = -2; dy <= 2; ++dy)
+            if (std::max(std::abs(dx), std::abs(dy)) == 2) {
+                points.push_back({7 + dx, 5 + dy});
+                points.push_back({7, 5});
             }
-            line_aa_strip_channel(plane.data(), points, rgb[2 - byte], alpha);
-            ASSERT_EQ(plane, expected) << "curve " << curve << " byte " << byte;
-        }
+    std::mt19937 rng(1045);
+    for (int alpha = 0; alpha < 256; ++alpha) {
+        const uint8_t rgb[3] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())};
+        expect_channels_match_strip(16, 12, points, rgb, static_cast<uint8_t>(alpha), rng,
+                                    "alpha " + std::to_string(alpha));
     }
 }
 

@@ -1,0 +1,212 @@
+// The strip's pieces set up eight at a time in AVX2 lanes, then drawn one after another in
+// their order: the differences, the major axis, the direction, the first pixel and the minor
+// step of every piece come out of the lanes together, so the ordered loop only blends.
+#include "gfx/line_channel_wide.h"
+
+#include "core/frames.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace line_channel_walk;
+
+// The pieces set up before they are drawn.
+constexpr int32_t block = 64;
+
+// The longest piece set up in the lanes. Its step, trunc(minor * 65536 / d) with |minor| <= d,
+// comes from a single-precision division, exact up to this length: the numerator and d are
+// exact in a float, and the quotient q has |q| <= 65536, so the rounded quotient lies within
+// 65536 * 2^-24 = 1/256 of q; a q that is not whole lies at least 1/d > 1/256 from every whole
+// number, so the rounded one truncates to the same whole number, and a whole q is exact.
+constexpr int32_t longest_laned = 255;
+
+// A block of pieces as the ordered loop reads them.
+struct piece_plan {
+    // Positions after the first, 1..longest_laned; 0 for a piece that draws nothing (a single
+    // point in the frame, or a piece wholly beyond one frame edge); -1 for one drawn on its
+    // own (one that crosses a frame edge, or a longer one).
+    alignas(32) int32_t d[block];
+    // The pixel of position 0 (the end with the smaller major coordinate); for a piece of one
+    // position, the pixel of that position.
+    alignas(32) int32_t at[block];
+    alignas(32) int32_t step[block];  // minor coordinate per position, 16.16
+    alignas(32) int32_t major[block]; // from a position's pixel to the next position's: 1 or w
+    alignas(32) int32_t minor[block]; // from a pair's first pixel to its second: w or 1
+};
+
+// x and y of points 0..count - 1 (count 1..8) in lanes 0..count - 1.
+__attribute__((target("avx2"))) inline void load_points(const line_point *points, int32_t count, __m256i &x,
+                                                        __m256i &y)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const auto *ints = reinterpret_cast<const int *>(points);
+    const __m256i low = _mm256_maskload_epi32(ints, _mm256_cmpgt_epi32(_mm256_set1_epi32(2 * count), lane));
+    const __m256i high =
+        _mm256_maskload_epi32(ints + 8, _mm256_cmpgt_epi32(_mm256_set1_epi32(2 * count - 8), lane));
+    const __m256i apart = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i low_apart = _mm256_permutevar8x32_epi32(low, apart);
+    const __m256i high_apart = _mm256_permutevar8x32_epi32(high, apart);
+    x = _mm256_permute2x128_si256(low_apart, high_apart, 0x20);
+    y = _mm256_permute2x128_si256(low_apart, high_apart, 0x31);
+}
+
+// All ones in the lanes where v is 0..last.
+__attribute__((target("avx2"))) inline __m256i within(__m256i v, __m256i last)
+{
+    return _mm256_cmpeq_epi32(v, _mm256_min_epu32(v, last));
+}
+
+// Sets up pieces first..first + count - 1 (count 1..8; piece i runs from point i - 1 to point
+// i) into the plan's entries from k on.
+__attribute__((target("avx2"))) inline void plan_eight(const line_point *points, size_t first, int32_t count,
+                                                       __m256i w, __m256i last_x, __m256i last_y, piece_plan &plan,
+                                                       int32_t k)
+{
+    __m256i x0, y0, x1, y1;
+    load_points(points + first - 1, count, x0, y0);
+    load_points(points + first, count, x1, y1);
+    const __m256i in_frame = _mm256_and_si256(_mm256_and_si256(within(x0, last_x), within(y0, last_y)),
+                                              _mm256_and_si256(within(x1, last_x), within(y1, last_y)));
+    const __m256i dx = _mm256_sub_epi32(x1, x0), dy = _mm256_sub_epi32(y1, y0);
+    const __m256i x_major = _mm256_cmpgt_epi32(_mm256_abs_epi32(dx), _mm256_abs_epi32(dy));
+    const __m256i major_delta = _mm256_blendv_epi8(dy, dx, x_major);
+    const __m256i minor_delta = _mm256_blendv_epi8(dx, dy, x_major);
+    // Walked from the end with the smaller major coordinate: the deltas turned when the
+    // points are exchanged.
+    const __m256i swap = _mm256_srai_epi32(major_delta, 31);
+    const __m256i d = _mm256_abs_epi32(major_delta);
+    const __m256i minor_move = _mm256_sub_epi32(_mm256_xor_si256(minor_delta, swap), swap);
+    const __m256i at0 = _mm256_add_epi32(_mm256_mullo_epi32(y0, w), x0);
+    const __m256i at1 = _mm256_add_epi32(_mm256_mullo_epi32(y1, w), x1);
+    const __m256i start = _mm256_blendv_epi8(at0, at1, swap);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i divisor = _mm256_max_epi32(d, one);
+    const __m256i step = _mm256_cvttps_epi32(
+        _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_slli_epi32(minor_move, 16)), _mm256_cvtepi32_ps(divisor)));
+    const __m256i major = _mm256_blendv_epi8(w, one, x_major);
+    const __m256i minor = _mm256_blendv_epi8(one, w, x_major);
+    // A one-step piece draws its far end, on a whole pixel: its minor move is the whole step.
+    const __m256i far_end = _mm256_add_epi32(_mm256_add_epi32(start, major), _mm256_mullo_epi32(minor_move, minor));
+    const __m256i laned = _mm256_and_si256(in_frame, _mm256_cmpgt_epi32(_mm256_set1_epi32(longest_laned + 1), d));
+    // Most pieces with an end outside the frame lie wholly beyond one edge, where the clipper
+    // would reject them: they draw nothing.
+    const __m256i one_more = _mm256_set1_epi32(1);
+    const __m256i beyond = _mm256_or_si256(
+        _mm256_srai_epi32(_mm256_or_si256(_mm256_and_si256(x0, x1), _mm256_and_si256(y0, y1)), 31),
+        _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_min_epi32(x0, x1), _mm256_add_epi32(last_x, one_more)),
+                        _mm256_cmpgt_epi32(_mm256_min_epi32(y0, y1), _mm256_add_epi32(last_y, one_more))));
+    const __m256i alone = _mm256_andnot_si256(beyond, _mm256_set1_epi32(-1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(plan.d + k), _mm256_blendv_epi8(alone, d, laned));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(plan.at + k),
+                        _mm256_blendv_epi8(start, far_end, _mm256_cmpeq_epi32(d, one)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(plan.step + k), step);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(plan.major + k), major);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(plan.minor + k), minor);
+}
+
+// Blends the pairs of positions 1..d (d > 1) of a walk whose position 0 is at pixel from,
+// with the weights of walk_pairs and the major and minor steps as numbers. The weights of
+// eight positions at a time come from 32-bit lanes: the fraction of position p is the low 16
+// bits of p * step, and the weights are 16-bit products in the low halves of the lanes, whose
+// high halves stay 0, as the keep weights are at most f + g = 0xFFFF.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void walk_planned(uint8_t *from, int32_t d,
+                                                                                int32_t step, int64_t major_step,
+                                                                                int64_t minor_step,
+                                                                                const strip_lanes &lanes)
+{
+    // The fractions as 16-bit products in the low halves: p times the step's low 16 bits.
+    __m256i f = _mm256_mullo_epi16(_mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8), _mm256_set1_epi32(step & 0xFFFF));
+    const __m256i f_step = _mm256_set1_epi32((8 * step) & 0xFFFF);
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    const __m256i a8 = _mm256_cvtepu16_epi32(lanes.a8), colour = _mm256_cvtepu16_epi32(lanes.colour);
+    eight_weights wt;
+    int64_t m = 0;
+    uint8_t *major = from;
+    for (int32_t p = 1; p <= d; p += 8) {
+        const __m256i g = _mm256_xor_si256(f, low);
+        const __m256i k1 = _mm256_add_epi32(f, _mm256_mulhi_epu16(a8, g));
+        const __m256i k2 = _mm256_add_epi32(g, _mm256_mulhi_epu16(a8, f));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(wt.k1), k1);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(wt.k2), k2);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(wt.c1), _mm256_mulhi_epu16(colour, _mm256_xor_si256(k1, low)));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(wt.c2), _mm256_mulhi_epu16(colour, _mm256_xor_si256(k2, low)));
+        // The blends take the weights from memory, where a multiply or an add reads its
+        // operand in the same instruction.
+        asm("" : "+m"(wt));
+        f = _mm256_add_epi16(f, f_step);
+        const int32_t n = std::min(8, d - p + 1);
+        for (int32_t j = 0; j < n; ++j) {
+            m += step;
+            major += major_step;
+            uint8_t *px = major + (m >> 16) * minor_step;
+            px[0] = static_cast<uint8_t>(wt.c1[j] + ((px[0] * wt.k1[j]) >> 16));
+            px[minor_step] = static_cast<uint8_t>(wt.c2[j] + ((px[minor_step] * wt.k2[j]) >> 16));
+        }
+    }
+}
+
+// The weights of a pixel pair at fraction f, as walk_pairs forms them.
+struct pair_weights {
+    uint32_t k1, c1, k2, c2;
+};
+
+pair_weights weights_at(uint32_t f, const strip_lanes &lanes)
+{
+    const auto a = static_cast<uint32_t>(_mm_extract_epi16(lanes.a8, 0)) >> 8;
+    const auto colour = static_cast<uint32_t>(_mm_extract_epi16(lanes.colour, 0));
+    const uint32_t g = 0xFFFFu - f;
+    const uint32_t k1 = f + ((a * g) >> 8), k2 = g + ((a * f) >> 8);
+    return {k1, (colour * (0xFFFFu - k1)) >> 16, k2, (colour * (0xFFFFu - k2)) >> 16};
+}
+
+} // namespace
+
+namespace line_channel_wide {
+
+__attribute__((target("avx2"))) void draw_pieces(uint8_t *plane, std::span<const line_point> points,
+                                                 const strip_lanes &lanes)
+{
+    const int32_t width = render_size.width, height = render_size.height;
+    const int64_t w = width;
+    const __m256i w_lanes = _mm256_set1_epi32(width);
+    const __m256i last_x = _mm256_set1_epi32(width - 2), last_y = _mm256_set1_epi32(height - 2);
+    piece_plan plan;
+    const pair_weights whole = weights_at(0, lanes), half = weights_at(0x8000, lanes);
+    for (size_t first = 1; first < points.size(); first += block) {
+        const auto count = static_cast<int32_t>(std::min<size_t>(block, points.size() - first));
+        for (int32_t k = 0; k < count; k += 8)
+            plan_eight(points.data(), first + static_cast<size_t>(k), std::min(8, count - k), w_lanes, last_x,
+                       last_y, plan, k);
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t d = plan.d[k];
+            if (d == 1) {
+                uint8_t *px = plane + plan.at[k];
+                px[0] = static_cast<uint8_t>(whole.c1 + ((px[0] * whole.k1) >> 16));
+                px[plan.minor[k]] = static_cast<uint8_t>((px[plan.minor[k]] * 0xFFFFu) >> 16);
+            } else if (d == 2) {
+                // Two positions: the step is a multiple of 32768, so the second lies on a
+                // whole pixel and the first on a whole pixel or half way between two.
+                const int64_t major = plan.major[k], minor = plan.minor[k];
+                const int32_t step = plan.step[k];
+                const pair_weights &one = (step & 0xFFFF) != 0 ? half : whole;
+                uint8_t *px = plane + plan.at[k] + major + (step >> 16) * minor;
+                px[0] = static_cast<uint8_t>(one.c1 + ((px[0] * one.k1) >> 16));
+                px[minor] = static_cast<uint8_t>(one.c2 + ((px[minor] * one.k2) >> 16));
+                px = plane + plan.at[k] + 2 * major + ((2 * step) >> 16) * minor;
+                px[0] = static_cast<uint8_t>(whole.c1 + ((px[0] * whole.k1) >> 16));
+                px[minor] = static_cast<uint8_t>((px[minor] * 0xFFFFu) >> 16);
+            } else if (d > 1) {
+                walk_planned(plane + plan.at[k], d, plan.step[k], plan.major[k], plan.minor[k], lanes);
+            } else if (d < 0) {
+                const size_t i = first + static_cast<size_t>(k);
+                const line_point p0 = points[i - 1], p1 = points[i];
+                draw_piece_on_its_own(plane, w, p0.x, p0.y, p1.x, p1.y, lanes);
+            }
+        }
+    }
+}
+
+} // namespace line_channel_wide
