@@ -32,6 +32,21 @@ inline void store_widened(uint32_t *to, __m128i v)
     _mm_store_si128(reinterpret_cast<__m128i *>(to + 4), _mm_unpackhi_epi16(v, zero));
 }
 
+// Blends the next n (at most 8) positions of a walk with the weights wt holds for them: at
+// each the major pointer moves by major_step and the minor coordinate m (16.16) by step, and
+// the pair's pixels become c + (old * k >> 16).
+[[gnu::always_inline]] inline void blend_eight(const eight_weights &wt, int32_t n, int64_t &m, int64_t step,
+                                               uint8_t *&major, int64_t major_step, int64_t minor_step)
+{
+    for (int32_t j = 0; j < n; ++j) {
+        m += step;
+        major += major_step;
+        uint8_t *px = major + (m >> 16) * minor_step;
+        px[0] = static_cast<uint8_t>(wt.c1[j] + ((px[0] * wt.k1[j]) >> 16));
+        px[minor_step] = static_cast<uint8_t>(wt.c2[j] + ((px[minor_step] * wt.k2[j]) >> 16));
+    }
+}
+
 // Blends the pairs of positions 1..d (d > 0) of a walk along the major axis from major
 // coordinate a0 at minor coordinate b0, the minor coordinate moving by step (16.16) per
 // position: each pixel becomes c + (old * k >> 16), the pair's second pixel one step further
@@ -63,14 +78,7 @@ template <bool x_major>
         // operand in the same instruction, rather than from the lanes one extraction at a time.
         asm("" : "+m"(wt));
         f = _mm_add_epi16(f, f_step);
-        const int32_t n = std::min(8, d - p + 1);
-        for (int32_t j = 0; j < n; ++j) {
-            m += step;
-            major += major_step;
-            uint8_t *px = major + (m >> 16) * minor_step;
-            px[0] = static_cast<uint8_t>(wt.c1[j] + ((px[0] * wt.k1[j]) >> 16));
-            px[minor_step] = static_cast<uint8_t>(wt.c2[j] + ((px[minor_step] * wt.k2[j]) >> 16));
-        }
+        blend_eight(wt, std::min(8, d - p + 1), m, step, major, major_step, minor_step);
     }
 }
 

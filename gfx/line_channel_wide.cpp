@@ -137,14 +137,7 @@ __attribute__((target("avx2"))) inline void plan_eight(const line_point *points,
         // operand in the same instruction.
         asm("" : "+m"(wt));
         f = _mm256_add_epi16(f, f_step);
-        const int32_t n = std::min(8, d - p + 1);
-        for (int32_t j = 0; j < n; ++j) {
-            m += step;
-            major += major_step;
-            uint8_t *px = major + (m >> 16) * minor_step;
-            px[0] = static_cast<uint8_t>(wt.c1[j] + ((px[0] * wt.k1[j]) >> 16));
-            px[minor_step] = static_cast<uint8_t>(wt.c2[j] + ((px[minor_step] * wt.k2[j]) >> 16));
-        }
+        blend_eight(wt, std::min(8, d - p + 1), m, step, major, major_step, minor_step);
     }
 }
 
