@@ -152,7 +152,7 @@ __attribute__((target("avx2"))) int32_t count_back(const blend_replay &r, const 
 {
     const __m256i k8 = _mm256_set1_epi8(static_cast<char>(keep));
     int32_t open_left = 0;
-    uint32_t open_rows = 0; // the rows with open pixels: a second try has few
+    uint32_t open_rows = 0; // the rows with open pixels: a later try has few
     for (int32_t i = 0; i < tile * tile; ++i) {
         w.count[i] = w.open[i] ? 0 : static_cast<uint8_t>(keep);
         w.from[i] = w.open[i] ? 0 : 0x7FFF;
@@ -326,7 +326,12 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
             std::memcpy(frame_bytes.data(), w->start, sizeof w->start);
             // Entry numbers must stay below 2^15 for the runs' starts.
             if (n < 0x7FFF) {
-                for (int keep : {20, 64}) {
+                // Most pixels' runs meet within their last 20 drawings, but over half of the
+                // tiles of long chains keep one or two open pixels. Each try counts back from
+                // the tile's last entry, through entries that mostly miss those pixels, so a
+                // second try of 28 (which nearly all of them meet within) costs far less than
+                // one of 64, which stays for the very few left.
+                for (int keep : {20, 28, 64}) {
                     const int32_t first = count_back(r, m, entries, n, bx, by, keep, *w);
                     if (sixteen)
                         replay_run_forward16(r, m.copy, of_old, shares, entries, first, n, bx, by, keep, *w);
