@@ -1,9 +1,11 @@
 // Shaded strips drawn through tables of their blends composed (picslicer_compose.h).
 #include "sources/picslicer/picslicer_compose.h"
+#include "sources/picslicer/picslicer_compose_borders.h"
 #include "sources/picslicer/picslicer_compose_draw.h"
 #include "sources/picslicer/picslicer_compose_tables.h"
 
 #include "gfx/picture.h"
+#include "gfx/vector_lanes.h"
 
 #include <algorithm>
 #include <string>
@@ -248,8 +250,18 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
 
     thread_local std::vector<const row_sequence *> distinct;
     distinct.clear();
-    if (!distinct_sequences(column_seq, row_seq, distinct))
-        return false;
+    // Too many sequences: those that few columns or rows share (near the frame's sides) are
+    // drawn strip by strip around the pass, the rest through tables.
+    thread_local picslicer_borders borders;
+    borders.any_columns = borders.any_rows = false;
+    if (!distinct_sequences(column_seq, row_seq, distinct)) {
+        if (!vector_lanes::avx512_lanes())
+            return false;
+        picslicer_borders_split(column_seq, row_seq, combined_least, borders);
+        distinct.clear();
+        if (!distinct_sequences(column_seq, row_seq, distinct))
+            return false;
+    }
     // Pairs of the column and row sequences that many pixels share get a table of their own,
     // so that those pixels take one look-up a byte instead of two.
     std::vector<const row_sequence *> frequent_columns, frequent_rows;
@@ -301,7 +313,11 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
         pass.row_combined = combined.row_tables.data();
         pass.whole_blocks = combined.whole_blocks.data();
     }
+    if (borders.any_columns)
+        picslicer_draw_border_columns(st, frame, width, height, photo, columns, column_edges, borders);
     picslicer_draw_through_tables(frame, width, height, photo, source.sx, source.sy, pass);
+    if (borders.any_rows)
+        picslicer_draw_border_rows(st, frame, width, height, photo, rows, row_edges, borders);
     return true;
 }
 

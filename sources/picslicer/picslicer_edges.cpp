@@ -154,7 +154,8 @@ PICSLICER_WIDE [[gnu::always_inline]] inline void blend_row(__m512i &low, __m512
 }
 
 PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
-                                std::span<const picslicer_column> strips, std::span<const uint8_t> alphas)
+                                std::span<const picslicer_column> strips, std::span<const uint8_t> alphas,
+                                std::span<const uint8_t> blocks)
 {
     std::vector<uint16_t> factors(alphas.size());
     for (size_t j = 0; j < alphas.size(); ++j)
@@ -170,6 +171,8 @@ PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, 
     const __m512i pick_low = _mm512_load_si512(pick[0]), pick_high = _mm512_load_si512(pick[1]);
     static_assert(group_rows == 4, "the rows of a group are held in four named pairs of registers");
     for (int32_t x0 = 0; x0 < width; x0 += block_columns) {
+        if (!blocks.empty() && blocks[static_cast<size_t>(x0 / block_columns)] == 0)
+            continue;
         plan_block(x0, width, height, photo, strips, factors, first_strip, weights);
         const std::vector<edge_entry> &entries = block_entries;
         if (entries.empty())
@@ -229,12 +232,13 @@ PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, 
 } // namespace
 
 bool picslicer_draw_edge_columns(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
-                                 std::span<const picslicer_column> strips, std::span<const uint8_t> alphas)
+                                 std::span<const picslicer_column> strips, std::span<const uint8_t> alphas,
+                                 std::span<const uint8_t> blocks)
 {
     if (!vector_lanes::avx512_lanes())
         return false;
     if (width <= 0 || height <= 0 || alphas.empty() || strips.empty())
         return true;
-    draw_blocks(frame, width, height, photo, strips, alphas);
+    draw_blocks(frame, width, height, photo, strips, alphas, blocks);
     return true;
 }

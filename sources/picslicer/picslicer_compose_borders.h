@@ -1,0 +1,48 @@
+// picslicer_compose_borders.h: the columns and rows near the frame's sides, whose sequences of
+// blends are each their own, drawn strip by strip around the pass through composed tables
+// (picslicer_compose.h).
+//
+// With edges v9 wide, the columns within v9 of the frame's left and right sides see fewer
+// strips' edges than the interior ones, so each has a sequence of its own (and so do the rows
+// near the top and bottom): some 4 x v9 sequences in all, too many tables to make or keep.
+// Only the sequences that many columns or rows share get tables; the others are left out of
+// the pass (table 0) and drawn as the strips draw them. A pixel takes its column blends
+// before its row blends, so the left-out columns are drawn before the pass and the left-out
+// rows after it.
+#pragma once
+
+#include "sources/picslicer/picslicer_compose_tables.h"
+#include "sources/picslicer/picslicer_settle.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+struct picture;
+
+// The frame's columns by blocks of 16 from column 0, and its rows, left out of the tables.
+struct picslicer_borders {
+    std::vector<uint8_t> column_blocks; // per block: its columns are drawn strip by strip
+    std::vector<uint8_t> rows;          // per row: drawn strip by strip
+    bool any_columns = false, any_rows = false;
+};
+
+// Keeps in column_seq and row_seq only the sequences that at least `least` columns (or rows)
+// share, and empties the others, marking them in borders; a block of 16 columns holding one
+// left-out column is left out whole, as the edge columns are drawn by blocks.
+void picslicer_borders_split(std::vector<picslicer_sequence> &column_seq, std::vector<picslicer_sequence> &row_seq,
+                             int32_t least, picslicer_borders &borders);
+
+// The vertical strips' edges (column_edges a side) over the blocks of columns left out, as
+// picslicer_draw_edge_columns draws them; false, drawing nothing, without AVX-512 lanes.
+bool picslicer_draw_border_columns(const picslicer_state &st, uint32_t *frame, int32_t width, int32_t height,
+                                   const picture &photo, std::span<const picslicer_column> columns,
+                                   int32_t column_edges, const picslicer_borders &borders);
+
+// The drawn horizontal strips' rows (at photo_alfa) and their edge rows (row_edges a side)
+// over the rows left out, in the order the strips draw them, as picslicer_draw_row_blends
+// draws them; frame row y reads the photo's row y. False, drawing nothing, without AVX-512
+// lanes.
+bool picslicer_draw_border_rows(const picslicer_state &st, uint32_t *frame, int32_t width, int32_t height,
+                                const picture &photo, std::span<const picslicer_row> rows, int32_t row_edges,
+                                const picslicer_borders &borders);
