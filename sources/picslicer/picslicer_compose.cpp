@@ -59,22 +59,26 @@ bool one_alpha(const picture &photo, int32_t sx, int32_t sy, int32_t w, int32_t 
 
 // The blend rows of each frame column from the vertical strips' edges, in the strips' order:
 // n columns before each strip (its own first included) and n after it, edge j at the row
-// rows_of_edges[j].
+// rows_of_edges[j]. left[x]: how many of column x's come from the edges after the strips that
+// end at or left of it (all before those from the strips at or right of it).
 bool column_sequences(std::span<const picslicer_column> columns, int32_t width, std::span<const uint8_t> rows_of_edges,
-                      std::vector<row_sequence> &seq)
+                      std::vector<row_sequence> &seq, std::vector<int32_t> &left)
 {
     const auto n = static_cast<int64_t>(rows_of_edges.size());
     if (static_cast<int64_t>(columns.size()) * 2 * n > most_gathered)
         return false;
     seq.assign(static_cast<size_t>(width), row_sequence{});
+    left.assign(static_cast<size_t>(width), 0);
     for (const picslicer_column &s : columns) {
         for (int64_t x = std::max<int64_t>(0, s.x - (n - 1)); x <= s.x; ++x)
             if (const uint8_t h = rows_of_edges[static_cast<size_t>(s.x - x)])
                 seq[static_cast<size_t>(x)].push_back(static_cast<char>(h));
         const int64_t end = int64_t{s.x} + s.size;
         for (int64_t x = end; x < std::min<int64_t>(width, end + n); ++x)
-            if (const uint8_t h = rows_of_edges[static_cast<size_t>(x - end)])
+            if (const uint8_t h = rows_of_edges[static_cast<size_t>(x - end)]) {
                 seq[static_cast<size_t>(x)].push_back(static_cast<char>(h));
+                left[static_cast<size_t>(x)] = static_cast<int32_t>(seq[static_cast<size_t>(x)].size());
+            }
     }
     return true;
 }
@@ -249,10 +253,10 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
         return out;
     };
     thread_local std::vector<row_sequence> column_seq, row_seq;
-    thread_local std::vector<int32_t> row_above;
+    thread_local std::vector<int32_t> row_above, column_left;
     column_seq.clear();
     row_seq.clear();
-    if (source.vertical && !column_sequences(columns, width, rows_of_edges(column_edges), column_seq))
+    if (source.vertical && !column_sequences(columns, width, rows_of_edges(column_edges), column_seq, column_left))
         return false;
     if (source.horizontal &&
         !row_sequences(rows, height, blend_row(photo_alpha, static_cast<uint8_t>(st.photo_alfa)),
@@ -269,7 +273,7 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
     if (!distinct_sequences(column_seq, row_seq, borders.after_rows, distinct)) {
         if (!vector_lanes::avx512_lanes())
             return false;
-        picslicer_borders_split(column_seq, row_seq, row_above, combined_least, borders);
+        picslicer_borders_split(column_seq, column_left, row_seq, row_above, combined_least, borders);
         distinct.clear();
         if (!distinct_sequences(column_seq, row_seq, borders.after_rows, distinct))
             return false;

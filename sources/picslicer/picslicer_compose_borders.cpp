@@ -66,11 +66,18 @@ void split_rows(std::vector<picslicer_sequence> &seq, std::span<const int32_t> a
 
 } // namespace
 
-void picslicer_borders_split(std::vector<picslicer_sequence> &column_seq, std::vector<picslicer_sequence> &row_seq,
-                             std::span<const int32_t> above, int32_t least, picslicer_borders &borders)
+void picslicer_borders_split(std::vector<picslicer_sequence> &column_seq, std::span<const int32_t> left,
+                             std::vector<picslicer_sequence> &row_seq, std::span<const int32_t> above, int32_t least,
+                             picslicer_borders &borders)
 {
-    std::vector<uint8_t> columns;
+    std::vector<uint8_t> columns, rare_rest;
     mark_rare(column_seq, least, columns);
+    // Each column's blends from the strips at or right of it, which near the left side are
+    // shared with the interior.
+    std::vector<picslicer_sequence> rest(column_seq.size());
+    for (size_t x = 0; x < column_seq.size(); ++x)
+        rest[x] = column_seq[x].substr(static_cast<size_t>(left[x]));
+    mark_rare(rest, least, rare_rest);
     borders.column_blocks.assign((column_seq.size() + block_columns - 1) / block_columns, 0);
     for (size_t x = 0; x < columns.size(); ++x)
         if (columns[x] != 0)
@@ -80,8 +87,14 @@ void picslicer_borders_split(std::vector<picslicer_sequence> &column_seq, std::v
         if (borders.column_blocks[b] == 0)
             continue;
         borders.any_columns = true;
-        for (size_t x = b * block_columns; x < std::min(column_seq.size(), (b + 1) * block_columns); ++x)
-            column_seq[x].clear();
+        const size_t from = b * block_columns, to = std::min(column_seq.size(), (b + 1) * block_columns);
+        const bool rest_shared =
+            std::all_of(rare_rest.begin() + static_cast<std::ptrdiff_t>(from),
+                        rare_rest.begin() + static_cast<std::ptrdiff_t>(to), [](uint8_t r) { return r == 0; });
+        if (rest_shared)
+            borders.column_blocks[b] = 2;
+        for (size_t x = from; x < to; ++x)
+            column_seq[x] = rest_shared ? rest[x] : picslicer_sequence{};
     }
     split_rows(row_seq, above, least, borders);
 }

@@ -36,7 +36,9 @@ enum class picslicer_border_row : uint8_t {
 
 // The frame's columns by blocks of 16 from column 0, and its rows, left out of the tables.
 struct picslicer_borders {
-    std::vector<uint8_t> column_blocks; // per block: its columns are drawn strip by strip
+    // Per block: 0 through the tables, 1 drawn strip by strip, 2 the edges after the strips
+    // left of each column drawn strip by strip, the rest through its table in the pass.
+    std::vector<uint8_t> column_blocks;
     std::vector<picslicer_border_row> rows;
     // Per row, the sequence of the blends it takes after its drawn ones (the rows above_drawn)
     // or empty; the rows from after_from to before after_to hold them all.
@@ -48,9 +50,11 @@ struct picslicer_borders {
 // Keeps in column_seq and row_seq only the sequences (or for rows, their parts) that at least
 // `least` columns (or rows) share, empties or cuts the others, and marks them in borders; a
 // block of 16 columns holding one left-out column is left out whole, as the edge columns are
-// drawn by blocks. above[y]: how many of row y's blends come from strips at or above it.
-void picslicer_borders_split(std::vector<picslicer_sequence> &column_seq, std::vector<picslicer_sequence> &row_seq,
-                             std::span<const int32_t> above, int32_t least, picslicer_borders &borders);
+// drawn by blocks. left[x]: how many of column x's blends come from the edges after the strips
+// left of it; above[y]: how many of row y's come from strips at or above it.
+void picslicer_borders_split(std::vector<picslicer_sequence> &column_seq, std::span<const int32_t> left,
+                             std::vector<picslicer_sequence> &row_seq, std::span<const int32_t> above, int32_t least,
+                             picslicer_borders &borders);
 
 // The vertical strips' edges (column_edges a side) over the blocks of columns left out, as
 // picslicer_draw_edge_columns draws them; false, drawing nothing, without AVX-512 lanes.
