@@ -1,9 +1,11 @@
 // Shaded strips drawn through tables of their blends composed (picslicer_compose.h).
 #include "sources/picslicer/picslicer_compose.h"
+#include "sources/picslicer/picslicer_compose_borders.h"
 #include "sources/picslicer/picslicer_compose_draw.h"
 #include "sources/picslicer/picslicer_compose_tables.h"
 
 #include "gfx/picture.h"
+#include "gfx/vector_lanes.h"
 
 #include <algorithm>
 #include <string>
@@ -57,62 +59,76 @@ bool one_alpha(const picture &photo, int32_t sx, int32_t sy, int32_t w, int32_t 
 
 // The blend rows of each frame column from the vertical strips' edges, in the strips' order:
 // n columns before each strip (its own first included) and n after it, edge j at the row
-// rows_of_edges[j].
+// rows_of_edges[j]. left[x]: how many of column x's come from the edges after the strips that
+// end at or left of it (all before those from the strips at or right of it).
 bool column_sequences(std::span<const picslicer_column> columns, int32_t width, std::span<const uint8_t> rows_of_edges,
-                      std::vector<row_sequence> &seq)
+                      std::vector<row_sequence> &seq, std::vector<int32_t> &left)
 {
     const auto n = static_cast<int64_t>(rows_of_edges.size());
     if (static_cast<int64_t>(columns.size()) * 2 * n > most_gathered)
         return false;
     seq.assign(static_cast<size_t>(width), row_sequence{});
+    left.assign(static_cast<size_t>(width), 0);
     for (const picslicer_column &s : columns) {
         for (int64_t x = std::max<int64_t>(0, s.x - (n - 1)); x <= s.x; ++x)
             if (const uint8_t h = rows_of_edges[static_cast<size_t>(s.x - x)])
                 seq[static_cast<size_t>(x)].push_back(static_cast<char>(h));
         const int64_t end = int64_t{s.x} + s.size;
         for (int64_t x = end; x < std::min<int64_t>(width, end + n); ++x)
-            if (const uint8_t h = rows_of_edges[static_cast<size_t>(x - end)])
+            if (const uint8_t h = rows_of_edges[static_cast<size_t>(x - end)]) {
                 seq[static_cast<size_t>(x)].push_back(static_cast<char>(h));
+                left[static_cast<size_t>(x)] = static_cast<int32_t>(seq[static_cast<size_t>(x)].size());
+            }
     }
     return true;
 }
 
 // The blend rows of each frame row from the drawn horizontal strips and their edge rows, in
 // the order they are drawn: a strip's own rows at strip_row, then for each edge j the row
-// above (y - j) and the one below (y + size + j), each within the frame.
+// above (y - j) and the one below (y + size + j), each within the frame. above[y]: how many
+// of row y's come from strips that start at or above it (all before those from the strips
+// below it, as the strips lie top to bottom).
 bool row_sequences(std::span<const picslicer_row> rows, int32_t height, uint8_t strip_row,
-                   std::span<const uint8_t> rows_of_edges, std::vector<row_sequence> &seq)
+                   std::span<const uint8_t> rows_of_edges, std::vector<row_sequence> &seq,
+                   std::vector<int32_t> &above)
 {
     const auto n = static_cast<int64_t>(rows_of_edges.size());
     if (static_cast<int64_t>(rows.size()) * 2 * n > most_gathered)
         return false;
     seq.assign(static_cast<size_t>(height), row_sequence{});
+    above.assign(static_cast<size_t>(height), 0);
+    auto push = [&](int64_t y, uint8_t h, bool from_above) {
+        row_sequence &at = seq[static_cast<size_t>(y)];
+        at.push_back(static_cast<char>(h));
+        if (from_above)
+            above[static_cast<size_t>(y)] = static_cast<int32_t>(at.size());
+    };
     for (const picslicer_row &s : rows) {
         if (!s.drawn)
             continue;
         const int64_t after = int64_t{s.y} + s.size;
         for (int64_t y = s.y; y < std::min<int64_t>(height, after) && strip_row != 0; ++y)
-            seq[static_cast<size_t>(y)].push_back(static_cast<char>(strip_row));
+            push(y, strip_row, true);
         for (int64_t j = 0; j < n; ++j) {
             const uint8_t h = rows_of_edges[static_cast<size_t>(j)];
             if (h == 0)
                 continue;
             if (s.y - j >= 0)
-                seq[static_cast<size_t>(s.y - j)].push_back(static_cast<char>(h));
+                push(s.y - j, h, j == 0);
             if (after + j < height)
-                seq[static_cast<size_t>(after + j)].push_back(static_cast<char>(h));
+                push(after + j, h, true);
         }
     }
     return true;
 }
 
-// The distinct sequences of both directions (empty ones left out), at most
-// picslicer_most_tables; false where there are more.
+// The distinct sequences of both directions and of the rows' second pass (empty ones left
+// out), at most picslicer_most_tables; false where there are more.
 bool distinct_sequences(const std::vector<row_sequence> &down, const std::vector<row_sequence> &across,
-                        std::vector<const row_sequence *> &distinct)
+                        const std::vector<row_sequence> &across_after, std::vector<const row_sequence *> &distinct)
 {
     std::unordered_map<std::string_view, bool> seen;
-    for (const std::vector<row_sequence> *seq : {&down, &across})
+    for (const std::vector<row_sequence> *seq : {&down, &across, &across_after})
         for (const row_sequence &s : *seq)
             if (!s.empty() && seen.try_emplace(s, true).second) {
                 if (distinct.size() == picslicer_most_tables)
@@ -237,19 +253,31 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
         return out;
     };
     thread_local std::vector<row_sequence> column_seq, row_seq;
+    thread_local std::vector<int32_t> row_above, column_left;
     column_seq.clear();
     row_seq.clear();
-    if (source.vertical && !column_sequences(columns, width, rows_of_edges(column_edges), column_seq))
+    if (source.vertical && !column_sequences(columns, width, rows_of_edges(column_edges), column_seq, column_left))
         return false;
     if (source.horizontal &&
         !row_sequences(rows, height, blend_row(photo_alpha, static_cast<uint8_t>(st.photo_alfa)),
-                       rows_of_edges(row_edges), row_seq))
+                       rows_of_edges(row_edges), row_seq, row_above))
         return false;
 
     thread_local std::vector<const row_sequence *> distinct;
     distinct.clear();
-    if (!distinct_sequences(column_seq, row_seq, distinct))
-        return false;
+    // Too many sequences: those that few columns or rows share (near the frame's sides) are
+    // drawn strip by strip around the pass, the rest through tables.
+    thread_local picslicer_borders borders;
+    borders.any_columns = borders.any_rows = false;
+    borders.after_rows.clear();
+    if (!distinct_sequences(column_seq, row_seq, borders.after_rows, distinct)) {
+        if (!vector_lanes::avx512_lanes())
+            return false;
+        picslicer_borders_split(column_seq, column_left, row_seq, row_above, combined_least, borders);
+        distinct.clear();
+        if (!distinct_sequences(column_seq, row_seq, borders.after_rows, distinct))
+            return false;
+    }
     // Pairs of the column and row sequences that many pixels share get a table of their own,
     // so that those pixels take one look-up a byte instead of two.
     std::vector<const row_sequence *> frequent_columns, frequent_rows;
@@ -278,7 +306,7 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
             count(*c + *r, combined_steps);
     const bool start_afresh = picslicer_tables_kept() + new_tables > picslicer_most_tables;
     if ((start_afresh ? all_steps : steps) * blends_a_table_row >
-        blends_of(column_seq, height) + blends_of(row_seq, width))
+        blends_of(column_seq, height) + blends_of(row_seq, width) + blends_of(borders.after_rows, width))
         return false;
     if (start_afresh)
         picslicer_tables_restart();
@@ -301,7 +329,23 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
         pass.row_combined = combined.row_tables.data();
         pass.whole_blocks = combined.whole_blocks.data();
     }
+    if (borders.any_columns)
+        picslicer_draw_border_columns(st, frame, width, height, photo, columns, column_edges, borders);
     picslicer_draw_through_tables(frame, width, height, photo, source.sx, source.sy, pass);
+    if (borders.any_rows) {
+        picslicer_draw_border_rows(st, frame, width, height, photo, rows, row_edges, borders);
+        // The rows whose blends from the strips below them are shared with many take those
+        // through their tables last.
+        if (borders.after_to > borders.after_from) {
+            thread_local std::vector<int32_t> after;
+            tables_of(borders.after_rows, after);
+            const picslicer_table_pass rest{picslicer_tables_block(), nullptr, after.data() + borders.after_from,
+                                            nullptr, nullptr};
+            picslicer_draw_through_tables(frame + int64_t{borders.after_from} * width, width,
+                                          borders.after_to - borders.after_from, photo, source.sx,
+                                          source.sy + borders.after_from, rest);
+        }
+    }
     return true;
 }
 

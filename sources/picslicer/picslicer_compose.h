@@ -12,7 +12,9 @@
 // and d (64 KB), kept from render to render, and each pixel's bytes are looked up in its
 // column's table and then in its row's: two look-ups instead of some 4 x v9 blends. Where
 // both a column's and a row's sequence are shared by many, their pair also gets a table of
-// the two in turn, and the pixels of such columns and rows take one look-up.
+// the two in turn, and the pixels of such columns and rows take one look-up. Where the columns
+// and rows near the sides give too many sequences, they are drawn in part strip by strip
+// (picslicer_compose_borders.h).
 #pragma once
 
 #include "sources/picslicer/picslicer_settle.h"

@@ -79,11 +79,11 @@ void set_opaque_lanes(edge_entry &e, const row_weights &weights)
 thread_local std::vector<edge_entry> block_entries;
 
 // Fills block_entries for the block of columns from x0 (factors: of the edges' alphas, edge j
-// at factors[j]). The strips lie left to right and so do their edges: first, the first strip
+// at factors[j]); with after_only, of the strips' edges after them only. The strips lie left to right and so do their edges: first, the first strip
 // whose edges may reach this block or a later one, moves on past those that end left of it.
 void plan_block(int32_t x0, int32_t width, int32_t height, const picture &photo,
                 std::span<const picslicer_column> strips, std::span<const uint16_t> factors, size_t &first,
-                const row_weights &weights)
+                const row_weights &weights, bool after_only)
 {
     block_entries.clear();
     const int64_t last = std::min(width, x0 + block_columns) - 1; // the block's last column
@@ -95,7 +95,8 @@ void plan_block(int32_t x0, int32_t width, int32_t height, const picture &photo,
         const picslicer_column &s = strips[i];
         edge_entry e{};
         bool reaches = false;
-        for (int64_t x = std::max<int64_t>(x0, int64_t{s.x} - (n - 1)); x <= std::min<int64_t>(last, s.x); ++x) {
+        for (int64_t x = std::max<int64_t>(x0, int64_t{s.x} - (n - 1)); x <= std::min<int64_t>(last, s.x) && !after_only;
+             ++x) {
             e.factor[x - x0] = factors[static_cast<size_t>(s.x - x)];
             reaches = true;
         }
@@ -154,7 +155,8 @@ PICSLICER_WIDE [[gnu::always_inline]] inline void blend_row(__m512i &low, __m512
 }
 
 PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
-                                std::span<const picslicer_column> strips, std::span<const uint8_t> alphas)
+                                std::span<const picslicer_column> strips, std::span<const uint8_t> alphas,
+                                std::span<const uint8_t> blocks)
 {
     std::vector<uint16_t> factors(alphas.size());
     for (size_t j = 0; j < alphas.size(); ++j)
@@ -170,7 +172,10 @@ PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, 
     const __m512i pick_low = _mm512_load_si512(pick[0]), pick_high = _mm512_load_si512(pick[1]);
     static_assert(group_rows == 4, "the rows of a group are held in four named pairs of registers");
     for (int32_t x0 = 0; x0 < width; x0 += block_columns) {
-        plan_block(x0, width, height, photo, strips, factors, first_strip, weights);
+        const uint8_t drawn = blocks.empty() ? 1 : blocks[static_cast<size_t>(x0 / block_columns)];
+        if (drawn == 0)
+            continue;
+        plan_block(x0, width, height, photo, strips, factors, first_strip, weights, drawn == 2);
         const std::vector<edge_entry> &entries = block_entries;
         if (entries.empty())
             continue;
@@ -229,12 +234,13 @@ PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, 
 } // namespace
 
 bool picslicer_draw_edge_columns(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
-                                 std::span<const picslicer_column> strips, std::span<const uint8_t> alphas)
+                                 std::span<const picslicer_column> strips, std::span<const uint8_t> alphas,
+                                 std::span<const uint8_t> blocks)
 {
     if (!vector_lanes::avx512_lanes())
         return false;
     if (width <= 0 || height <= 0 || alphas.empty() || strips.empty())
         return true;
-    draw_blocks(frame, width, height, photo, strips, alphas);
+    draw_blocks(frame, width, height, photo, strips, alphas, blocks);
     return true;
 }

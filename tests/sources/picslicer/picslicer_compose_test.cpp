@@ -27,6 +27,9 @@ struct compose_case {
     std::vector<picslicer_column> columns;
     std::vector<picslicer_row> rows;
     bool drawn; // whether the tables take it
+    // Whether the columns and rows near the frame's sides give too many sequences, so that
+    // they are drawn strip by strip around the tables (only with the AVX-512 lanes).
+    bool borders = false;
 };
 
 uint32_t photo_pixel(int32_t x, int32_t y, photo_alpha alpha)
@@ -107,13 +110,22 @@ const compose_case cases[] = {
      {{0, 100, 0}, {100, 156, 3}}, {}, false},
     {"1-pixel strips on a small frame: the tables cost more than the blends", 40, 8, 40, 8, photo_alpha::opaque, 128,
      16, 16, 8, columns_across(40, 1, 0), rows_down(8, 1, 0), false},
+    {"1-pixel strips both ways, edges of 48: 97 sequences each way", 320, 160, 320, 160, photo_alpha::opaque, 128,
+     48, 48, 48, columns_across(320, 1, 0), rows_down(160, 1, 0), true, true},
+    {"2-pixel strips, every third row drawn, edges of 40 over a photo of alpha 200", 320, 160, 320, 160,
+     photo_alpha::one, 100, 40, 40, 40, columns_across(320, 2, 0), rows_down(160, 2, 0, 3), true, true},
+    {"vertical only, edges of 100 at photo row 5 of a taller photo", 512, 64, 512, 70, photo_alpha::opaque, 90, 100,
+     100, 0, columns_across(512, 1, 5), {}, true, true},
+    {"horizontal only, edges of 100 from photo column 3 of a wider photo", 64, 320, 70, 320, photo_alpha::opaque, 90,
+     100, 0, 100, {}, rows_down(320, 1, 3), true, true},
 };
 
 // Each case drawn through the tables from a mottled frame, twice (the second time through the
 // tables kept), against the strips drawn one by one.
-void expect_each_case_drawn(const char *note)
+void expect_each_case_drawn(const char *note, bool wide_lanes)
 {
     for (const compose_case &c : cases) {
+        const bool drawn = c.drawn && (wide_lanes || !c.borders);
         picslicer_compose_release();
         kernel_fixture f(c.w, c.h);
         picture photo{};
@@ -123,7 +135,7 @@ void expect_each_case_drawn(const char *note)
             for (int32_t x = 0; x < c.pw; ++x)
                 px[y * c.pw + x] = photo_pixel(x, y, c.alpha);
         f.fill_random(f.frame, 3);
-        if (c.drawn)
+        if (drawn)
             draw_each(c, photo, f.frame);
         const std::vector<uint32_t> expected = f.snapshot(f.frame);
         const picslicer_state st = state_of(c);
@@ -131,7 +143,7 @@ void expect_each_case_drawn(const char *note)
             f.fill_random(f.frame, 3);
             EXPECT_EQ(picslicer_draw_composed(st, f.frame, c.w, c.h, photo, true, c.columns, c.rows, c.column_edges,
                                               c.row_edges),
-                      c.drawn)
+                      drawn)
                 << c.what << pass << note;
             EXPECT_EQ(f.snapshot(f.frame), expected) << c.what << pass << note;
         }
@@ -141,13 +153,13 @@ void expect_each_case_drawn(const char *note)
 
 TEST(PicslicerCompose, GivesTheBytesOfEachStripDrawnInTurn)
 {
-    expect_each_case_drawn("");
+    expect_each_case_drawn("", true);
 }
 
 TEST(PicslicerCompose, GivesTheBytesOfEachStripDrawnInTurnInNarrowerLanes)
 {
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx2);
-    expect_each_case_drawn(" (AVX2 lanes)");
+    expect_each_case_drawn(" (AVX2 lanes)", false);
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 

@@ -136,6 +136,12 @@ const setting composed_settings[] = {
      true},
     {"vertical only, every second strip, alpha 100000 (160)", 100000, 0, 12, 2, 0, 1, 1, 0, 0, true},
     {"horizontal only, a photo wider, edges of 12 at alpha 90", 90, 0, 12, 0, 1, 0, 1, 9, 0, true},
+    // Edges of 80: the columns and rows within 80 of the sides each have a sequence of their
+    // own, too many for tables, and are drawn strip by strip around the interior's tables.
+    {"1-pixel strips both ways, edges of 80 at alpha 128", 128, 0, 80, 0, 1, 1, 1, 0, 0, true},
+    {"3-pixel strips both ways, edges of 70 at alpha 100, a photo taller", 100, 3, 70, 0, 1, 1, 1, 0, 9, true},
+    {"vertical only, every second strip, edges of 90", 128, 0, 90, 2, 0, 1, 1, 0, 0, true},
+    {"horizontal only, a photo wider, edges of 80 at alpha 90", 90, 0, 80, 0, 1, 0, 1, 9, 0, true},
 };
 
 template <int32_t W, int32_t H>
