@@ -46,7 +46,9 @@ struct picture_blend {
     int16_t of_source, of_frame;
 };
 
-// The source pixels s blended into both runs on the pixels on.
+// The source pixels s blended into both runs on the pixels on (into the low run alone
+// without both).
+template <bool both = true>
 WIDE512 inline void blend(two_runs &r, __m512i s, __mmask16 on, const picture_blend &b)
 {
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
@@ -60,6 +62,8 @@ WIDE512 inline void blend(two_runs &r, __m512i s, __mmask16 on, const picture_bl
         if (b.row == 127) {
             r.lo_br = _mm512_mask_mov_epi16(r.lo_br, m, sbr);
             r.lo_ga = _mm512_mask_mov_epi16(r.lo_ga, m, sga);
+            if constexpr (!both)
+                return;
             r.hi_br = _mm512_mask_mov_epi16(r.hi_br, m, sbr);
             r.hi_ga = _mm512_mask_mov_epi16(r.hi_ga, m, sga);
             return;
@@ -68,6 +72,8 @@ WIDE512 inline void blend(two_runs &r, __m512i s, __mmask16 on, const picture_bl
         const __m512i tbr = _mm512_mulhi_epu16(sbr, ms), tga = _mm512_mulhi_epu16(sga, ms);
         r.lo_br = _mm512_mask_add_epi16(r.lo_br, m, tbr, _mm512_mulhi_epu16(r.lo_br, md));
         r.lo_ga = _mm512_mask_add_epi16(r.lo_ga, m, tga, _mm512_mulhi_epu16(r.lo_ga, md));
+        if constexpr (!both)
+            return;
         r.hi_br = _mm512_mask_add_epi16(r.hi_br, m, tbr, _mm512_mulhi_epu16(r.hi_br, md));
         r.hi_ga = _mm512_mask_add_epi16(r.hi_ga, m, tga, _mm512_mulhi_epu16(r.hi_ga, md));
         return;
@@ -81,8 +87,25 @@ WIDE512 inline void blend(two_runs &r, __m512i s, __mmask16 on, const picture_bl
     const __m512i tbr = div127(_mm512_mullo_epi16(sbr, h)), tga = div127(_mm512_mullo_epi16(sga, h));
     r.lo_br = _mm512_mask_add_epi16(r.lo_br, m, tbr, div127(_mm512_mullo_epi16(r.lo_br, hd)));
     r.lo_ga = _mm512_mask_add_epi16(r.lo_ga, m, tga, div127(_mm512_mullo_epi16(r.lo_ga, hd)));
+    if constexpr (!both)
+        return;
     r.hi_br = _mm512_mask_add_epi16(r.hi_br, m, tbr, div127(_mm512_mullo_epi16(r.hi_br, hd)));
     r.hi_ga = _mm512_mask_add_epi16(r.hi_ga, m, tga, div127(_mm512_mullo_epi16(r.hi_ga, hd)));
+}
+
+// The pixels a step of a block's window takes from each picture, on the lanes on; kept for
+// the window's last steps, which a longer window, run when the first does not settle the block,
+// takes again.
+struct step_pixels {
+    __m512i s[2];
+    __mmask16 on[2];
+};
+
+// Both runs end equal in every colour byte of every pixel (the A bytes are not compared).
+WIDE512 inline bool runs_agree(const two_runs &r)
+{
+    return (_mm512_cmpneq_epi16_mask(r.lo_br, r.hi_br) | (_mm512_cmpneq_epi16_mask(r.lo_ga, r.hi_ga) & 0x55555555u)) ==
+           0;
 }
 
 WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
@@ -98,6 +121,9 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
         const alpha_row_blend b = alpha_row_blend_of(nullptr, 0, 0, pictures[j].alpha, pictures[j].own);
         blends[j] = {pictures[j], b.row, b.of_source, b.of_frame};
     }
+    // One more entry than kept, written by the steps further back and never read.
+    constexpr int32_t kept_steps = 64;
+    step_pixels steps[kept_steps + 1];
     for (int32_t bx = from / lanes * lanes; bx < to; bx += lanes) {
         const auto in_range = static_cast<__mmask16>(lanes_between(from - bx, to - bx));
         const __m512i kl = _mm512_maskz_loadu_epi32(in_range, last + bx);
@@ -115,6 +141,7 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
         const int32_t longest =
             _mm512_mask_reduce_max_epi32(covered, _mm512_add_epi32(_mm512_sub_epi32(kl, kf), _mm512_set1_epi32(1)));
         two_runs r;
+        int32_t known = 0; // the last steps whose pixels are in steps
         for (int32_t w = std::min(window, longest);; w = std::min(2 * w, longest)) {
             const __m512i start = _mm512_sub_epi32(kl, _mm512_set1_epi32(w - 1));
             // Pixels whose window begins after their first segment start from 0 and from 255.
@@ -134,9 +161,14 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
                 for (int32_t h = 0; h < 4; ++h)
                     held[h] = _mm512_maskz_loadu_epi32(
                         static_cast<__mmask16>(lanes_between(0, k_last + 1 - k_first - 16 * h)), sy + k_first + 16 * h);
-            for (int32_t i = 0; i < w; ++i) {
+            // The steps a shorter window did not take, gathered; those it took, from steps.
+            for (int32_t i = 0; i < w - known; ++i) {
+                // Every lane's segment of this step is its last but back.
+                const int32_t back = w - 1 - i;
+                step_pixels &g = steps[std::min(back, kept_steps)];
                 const __m512i k = _mm512_add_epi32(start, _mm512_set1_epi32(i));
                 const __mmask16 active = _mm512_mask_cmpge_epi32_mask(covered, k, kf);
+                g.on[0] = g.on[1] = 0;
                 if (!active)
                     continue;
                 __m512i rows;
@@ -153,18 +185,34 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
                     const __mmask16 on =
                         _mm512_mask_cmplt_epi32_mask(_mm512_mask_cmpge_epi32_mask(active & inside[j], rows, zero),
                                                      rows, _mm512_set1_epi32(p.height));
+                    g.on[j] = on;
                     if (!on)
                         continue;
                     const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(rows, _mm512_set1_epi32(p.width)), column);
-                    const __m512i s = _mm512_mask_i32gather_epi32(zero, on, at, p.pixels, 4);
-                    blend(r, s, on, blends[j]);
+                    g.s[j] = _mm512_mask_i32gather_epi32(zero, on, at, p.pixels, 4);
+                    blend(r, g.s[j], on, blends[j]);
                 }
             }
+            // Where the runs already agree, the low one alone carries the value on.
+            const bool one_run = known > 0 && runs_agree(r);
+            for (int32_t back = known - 1; back >= 0; --back) {
+                const step_pixels &g = steps[back];
+                for (size_t j = 0; j < np; ++j)
+                    if (g.on[j]) {
+                        if (one_run)
+                            blend<false>(r, g.s[j], g.on[j], blends[j]);
+                        else
+                            blend(r, g.s[j], g.on[j], blends[j]);
+                    }
+            }
+            if (one_run) {
+                r.hi_br = r.lo_br;
+                r.hi_ga = r.lo_ga;
+            }
+            known = std::min(w, kept_steps);
             // Settled where both runs end equal in every colour byte; a window as long as the
             // longest ran every pixel from the frame's value.
-            const __mmask32 differ = _mm512_cmpneq_epi16_mask(r.lo_br, r.hi_br) |
-                                     (_mm512_cmpneq_epi16_mask(r.lo_ga, r.hi_ga) & 0x55555555u);
-            if (!differ || w >= longest)
+            if (runs_agree(r) || w >= longest)
                 break;
         }
         const __m512i out = _mm512_or_si512(r.lo_br, _mm512_slli_epi16(r.lo_ga, 8));

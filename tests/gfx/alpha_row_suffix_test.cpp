@@ -48,7 +48,8 @@ struct RowSuffixes : ::testing::Test {
 // (so that a pixel lies under 20 or more), their source rows moving up and down, some above or
 // below a picture; the frame's rows at alphas that take the table's rows 0, 1, 63, 126 and 127,
 // with and without the pixels' own alpha, both pictures' columns shifted either way, and
-// windows of one segment (grown until the pixels settle) and of all of them.
+// windows of one segment (grown until the pixels settle, past the steps whose pixels a longer
+// window takes again) and of all of them.
 TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
 {
     struct segment {
@@ -65,6 +66,7 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
         {{128, 1}, {128, 0}, 1},  {{200, 1}, {55, 1}, 3},  {{255, 1}, {1, 0}, 1},   {{3, 0}, {252, 1}, 1},
         {{128, 0}, {128, 0}, 1000}, {{254, 1}, {130, 1}, 2}, {{90, 1}, {0, 0}, 1},  {{128, 1}, {128, 0}, 1, 5},
         {{200, 0}, {90, 1}, 1000, 6},
+        {{3, 0}, {3, 1}, 1, 8}, // some 170 segments a pixel that hardly pull the runs together
     };
     for (const int shift : {-3, 0, 7})
         for (const auto &c : cases) {
