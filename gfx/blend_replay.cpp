@@ -2,6 +2,7 @@
 // can still change it (see blend_replay.h for why that gives the same bytes).
 #include "gfx/blend_replay.h"
 
+#include "gfx/blend_replay_buried.h"
 #include "gfx/blend_replay_lists.h"
 #include "gfx/blend_replay_shares.h"
 #include "gfx/blend_replay_tile.h"
@@ -300,7 +301,18 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
     thread_local replay_tile_lists lists;
     thread_local std::unique_ptr<replay_tile_work> w = std::make_unique<replay_tile_work>();
     thread_local std::vector<uint32_t> frame_bytes(tile * tile);
-    replay_lists_of(r, spans, fills, row != 0, lists);
+    // With stamps in the lists, those buried under more drawings than any try counts back
+    // through are left out (blend_replay_buried.h); at row 0 only the fills are listed.
+    thread_local std::vector<uint8_t> cover;
+    thread_local std::vector<int32_t> kept;
+    if (row != 0)
+        replay_unburied(r, cover, kept);
+    const bool cut = row != 0 && kept.size() < r.ops.size();
+    if (row != 0)
+        replay_lists_of(r, spans, kept, false, lists);
+    else
+        replay_lists_of(r, spans, fills, false, lists);
+    thread_local std::vector<int32_t> whole;
     const bool sixteen = vector_lanes::avx512_lanes();
     // Each source pixel is read by the runs of many stamps: its part of their bytes is worked
     // out once. At row 0 no stamp is in the lists, and without a picture none was recorded.
@@ -341,8 +353,20 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
                         break;
                 }
             }
-            if (std::any_of(std::begin(w->open), std::end(w->open), [](uint8_t o) { return o != 0; }))
-                run_all(r, m, shares, entries, n, bx, by, *w, frame_bytes.data());
+            if (std::any_of(std::begin(w->open), std::end(w->open), [](uint8_t o) { return o != 0; })) {
+                if (cut) { // every drawing of the tile again, the buried ones among them
+                    whole.clear();
+                    for (size_t i = 0; i < r.ops.size(); ++i) {
+                        const uint64_t span = spans[i];
+                        const auto tx0 = static_cast<int32_t>(span & 0xFFFF), tx1 = static_cast<int32_t>(span >> 16 & 0xFFFF);
+                        const auto ty0 = static_cast<int32_t>(span >> 32 & 0xFFFF), ty1 = static_cast<int32_t>(span >> 48);
+                        if (tx0 <= tx && tx <= tx1 && ty0 <= ty && ty <= ty1)
+                            whole.push_back(static_cast<int32_t>(i));
+                    }
+                    run_all(r, m, shares, whole.data(), static_cast<int32_t>(whole.size()), bx, by, *w, frame_bytes.data());
+                } else
+                    run_all(r, m, shares, entries, n, bx, by, *w, frame_bytes.data());
+            }
             for (int32_t y = 0; y < bh; ++y)
                 std::memcpy(frame + static_cast<int64_t>(by + y) * r.width + bx, w->start + y * tile, bw * 4u);
         }
