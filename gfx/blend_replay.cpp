@@ -360,7 +360,7 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
                 // the tile's last entry, through entries that mostly miss those pixels, so a
                 // second try of 28 (which nearly all of them meet within) costs far less than
                 // one of 64, which stays for the very few left.
-                for (int keep : {20, 28, 64}) {
+                for (int keep : {20, 28, replay_buried_depth}) {
                     const int32_t first = count_back(r, m, entries, n, bx, by, keep, *w);
                     if (sixteen)
                         replay_run_forward16(r, m.copy, of_old, shares, entries, first, n, bx, by, keep, *w);

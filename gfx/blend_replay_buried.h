@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-// The most drawings over one pixel that a try counts back through.
+// The most drawings over one pixel that a try counts back through: the widest try's.
 constexpr int32_t replay_buried_depth = 64;
 
 // The numbers of r's drawings, in order, less those buried: those whose every pixel lies
