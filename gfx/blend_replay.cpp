@@ -2,6 +2,7 @@
 // can still change it (see blend_replay.h for why that gives the same bytes).
 #include "gfx/blend_replay.h"
 
+#include "gfx/blend_replay_buried.h"
 #include "gfx/blend_replay_lists.h"
 #include "gfx/blend_replay_shares.h"
 #include "gfx/blend_replay_tile.h"
@@ -25,6 +26,7 @@ void blend_replay_stamp(blend_replay &r, int32_t x, int32_t y, int32_t w, int32_
     if (!blit_rect_clip(c, r.pic->width, r.pic->height, r.width, r.height))
         return;
     r.ops.push_back({c.x, c.y, c.x + c.w, c.y + c.h, c.sx, c.sy, 0, false});
+    r.pixels += int64_t{c.w} * c.h;
     r.spans.push_back(replay_span_of(r.ops.back()));
 }
 
@@ -41,6 +43,7 @@ void blend_replay_fill(blend_replay &r, int32_t x1, int32_t y1, int32_t x2, int3
     const uint32_t colour = (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
     r.fills.push_back(static_cast<int32_t>(r.ops.size()));
     r.ops.push_back({x1, y1, x2 + 1, y2 + 1, 0, 0, colour, true});
+    r.pixels += int64_t{x2 + 1 - x1} * (y2 + 1 - y1);
     r.spans.push_back(replay_span_of(r.ops.back()));
 }
 
@@ -49,6 +52,7 @@ void blend_replay_clear(blend_replay &r)
     r.ops.clear();
     r.spans.clear();
     r.fills.clear();
+    r.pixels = 0;
 }
 
 bool blend_replay_skips(const alpha_table &table)
@@ -137,6 +141,11 @@ WIDE void apply_row(const mixer &m, const blend_replay_op &op, const replay_sour
         }
     }
 }
+
+// The drawings' pixels, in frames, from which buried drawings are looked for: long chains
+// with some 400 drawings over a pixel bury three quarters of them, boxes and chains with
+// some 90 only a fifth, which does not repay the pass.
+constexpr int32_t buried_layers = 3 * replay_buried_depth;
 
 // How many entries ahead count_back asks for a drawing's record.
 constexpr int32_t count_ahead = 8;
@@ -277,11 +286,14 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
     thread_local std::vector<uint64_t> spans_here;
     thread_local std::vector<int32_t> fills_here;
     const bool recorded = r.spans.size() == r.ops.size();
+    int64_t pixels = r.pixels;
     if (!recorded) {
         spans_here.resize(r.ops.size());
         fills_here.clear();
+        pixels = 0;
         for (size_t i = 0; i < r.ops.size(); ++i) {
             spans_here[i] = replay_span_of(r.ops[i]);
+            pixels += int64_t{r.ops[i].x1 - r.ops[i].x0} * (r.ops[i].y1 - r.ops[i].y0);
             if (r.ops[i].fill)
                 fills_here.push_back(static_cast<int32_t>(i));
         }
@@ -300,7 +312,24 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
     thread_local replay_tile_lists lists;
     thread_local std::unique_ptr<replay_tile_work> w = std::make_unique<replay_tile_work>();
     thread_local std::vector<uint32_t> frame_bytes(tile * tile);
-    replay_lists_of(r, spans, fills, row != 0, lists);
+    // With stamps in the lists, those buried under more drawings than any try counts back
+    // through are left out (blend_replay_buried.h), where the drawings lie some layers deeper
+    // than that over the frame: with fewer, few are buried and finding them costs more than
+    // their sorting. At row 0 only the fills are listed.
+    thread_local std::vector<uint8_t> cover;
+    thread_local std::vector<int32_t> kept;
+    const bool deep = pixels >= int64_t{buried_layers} * r.width * r.height;
+    if (row != 0 && deep)
+        replay_unburied(r, cover, kept);
+    const bool cut = row != 0 && deep && kept.size() < r.ops.size();
+    if (row == 0)
+        replay_lists_of(r, spans, fills, false, lists);
+    else if (deep)
+        replay_lists_of(r, spans, kept, false, lists);
+    else
+        replay_lists_of(r, spans, fills, true, lists);
+    thread_local replay_tile_lists whole;
+    int32_t whole_row = -1;
     const bool sixteen = vector_lanes::avx512_lanes();
     // Each source pixel is read by the runs of many stamps: its part of their bytes is worked
     // out once. At row 0 no stamp is in the lists, and without a picture none was recorded.
@@ -331,7 +360,7 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
                 // the tile's last entry, through entries that mostly miss those pixels, so a
                 // second try of 28 (which nearly all of them meet within) costs far less than
                 // one of 64, which stays for the very few left.
-                for (int keep : {20, 28, 64}) {
+                for (int keep : {20, 28, replay_buried_depth}) {
                     const int32_t first = count_back(r, m, entries, n, bx, by, keep, *w);
                     if (sixteen)
                         replay_run_forward16(r, m.copy, of_old, shares, entries, first, n, bx, by, keep, *w);
@@ -341,8 +370,20 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
                         break;
                 }
             }
-            if (std::any_of(std::begin(w->open), std::end(w->open), [](uint8_t o) { return o != 0; }))
-                run_all(r, m, shares, entries, n, bx, by, *w, frame_bytes.data());
+            if (std::any_of(std::begin(w->open), std::end(w->open), [](uint8_t o) { return o != 0; })) {
+                if (cut) { // every drawing of the tile again, the buried ones among them
+                    // The lists of every drawing, sorted at the first tile that needs them
+                    // and laid out once for each tile row.
+                    if (whole_row < 0)
+                        replay_lists_of(r, spans, fills, true, whole);
+                    if (whole_row != ty)
+                        replay_lists_row(whole, whole_row = ty);
+                    const size_t at = static_cast<size_t>(tx);
+                    run_all(r, m, shares, whole.entries.data() + whole.first[at], whole.first[at + 1] - whole.first[at],
+                            bx, by, *w, frame_bytes.data());
+                } else
+                    run_all(r, m, shares, entries, n, bx, by, *w, frame_bytes.data());
+            }
             for (int32_t y = 0; y < bh; ++y)
                 std::memcpy(frame + static_cast<int64_t>(by + y) * r.width + bx, w->start + y * tile, bw * 4u);
         }

@@ -46,6 +46,7 @@ struct blend_replay {
     // (ops changed another way) the draw works them out from ops.
     std::vector<uint64_t> spans;
     std::vector<int32_t> fills;
+    int64_t pixels = 0; // the recorded drawings' pixels, added up
 };
 
 // Empties the list of drawings, to record a new one.

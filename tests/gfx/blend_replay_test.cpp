@@ -221,6 +221,42 @@ TEST_F(BlendReplay, StampsFromThePictureLastPixelsGiveTheBytesOfDrawingEachInTur
     }
 }
 
+// A drawing under 64 or more later ones over every pixel is reached by no try and is left out
+// of the tile lists where the drawings lie deep enough over the frame (the lower half here);
+// a tile whose pixels stay open is drawn whole, and then through it too. Under stamps of
+// source 127 at alpha 128 the runs from 0 and 255 never meet (two fixed points), so every
+// tile here is drawn whole, and a fill of 0 first ends a pixel one below where the frame's
+// 255 would. A frame of no whole number of 8x8 cells or tiles, the fill over its upper half
+// under exactly 63 stamps, under 70, under 70 that leave its first four columns open, and
+// under 70 over the frame's last five columns only.
+TEST_F(BlendReplay, DrawingsBuriedUnderLaterOnesGiveTheBytesOfDrawingEachInTurn)
+{
+    constexpr int32_t W = 45, half = 40, H = 2 * half;
+    const std::vector<uint32_t> start(static_cast<size_t>(W) * H, 0xFFFFFFFFu);
+    const replay_picture pic(W, H, [](int32_t, int32_t) { return 0x7F7F7Fu; });
+    struct burial {
+        const char *what;
+        int stamps;
+        int32_t x0; // the stamps' and the fill's first column
+        int32_t fill_x0;
+    };
+    const burial cases[] = {{"one stamp short of buried", 63, 0, 0},
+                            {"buried, its tiles drawn whole", 70, 0, 0},
+                            {"first columns under the fill alone", 70, 4, 0},
+                            {"buried along the right edge", 70, 40, 40}};
+    for (const vector_lanes::lanes lanes : replay_lanes)
+    for (const burial &b : cases) {
+        vector_lanes::set_widest_lanes(lanes);
+        replay_case c(W, H, &pic.pic, 128, start);
+        c.fill(b.fill_x0, 0, W - 1, half - 1, 0);
+        for (int i = 0; i < b.stamps; ++i)
+            c.stamp(b.x0, 0, W - b.x0, half, 0, 0);
+        for (int i = 0; i < 400; ++i) // the pile that makes the frame's drawings deep
+            c.stamp(0, half, W, half, 0, 0);
+        c.check(b.what);
+    }
+}
+
 // Without the built-in table's rows (a loaded table) and without the vector lanes, every
 // drawing is drawn in turn, with the bytes img_draw_alpha gives.
 TEST_F(BlendReplay, ALoadedTableOrNarrowLanesDrawEveryDrawing)
