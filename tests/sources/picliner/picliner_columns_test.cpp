@@ -9,6 +9,7 @@
 #include "sources/picliner/picliner_columns.h"
 #include "sources/picliner/picliner_strips.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,6 +44,27 @@ protected:
         }
         draw(frame.data(), hidden);
         return frame == expected;
+    }
+
+    // Runs check(built_in, widest, note) under the built-in blend table and another, each with
+    // every lane width (note names the setting), and leaves the widest lanes on.
+    template <typename Check>
+    void under_each_table_and_lanes(Check check)
+    {
+        using vector_lanes::lanes;
+        for (const bool built_in : {true, false})
+            for (const auto widest : {lanes::avx512, lanes::avx2, lanes::sse2}) {
+                coltab_fill_default();
+                if (!built_in)
+                    other_table();
+                vector_lanes::set_widest_lanes(widest);
+                const std::string note = std::string(built_in ? "" : ", another table") +
+                                         (widest == lanes::sse2   ? ", no vector lanes"
+                                          : widest == lanes::avx2 ? ", AVX2 lanes"
+                                                                  : "");
+                check(note);
+            }
+        vector_lanes::set_widest_lanes(lanes::avx512);
     }
 };
 
@@ -124,22 +146,13 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
     picliner_column_work work;
     // An opaque photo's columns take the vector lanes where they may (sixteen rows at a time in
     // blocks turned on their side, or eight gathered): with the built-in table only.
-    for (const bool built_in : {true, false})
-        for (const auto widest : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
-            coltab_fill_default();
-            if (!built_in)
-                other_table();
-            vector_lanes::set_widest_lanes(widest);
-            for (const picture *p : {translucent, opaque})
-                for (const auto &c : cases)
-                    EXPECT_TRUE(draws_every_line(p, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
-                        picliner_draw_columns(frame, *p, c.draws, hidden, work);
-                    })) << c.what << (p == opaque ? ", opaque photo" : "") << (built_in ? "" : ", another table")
-                        << (widest == vector_lanes::lanes::sse2   ? ", no vector lanes"
-                            : widest == vector_lanes::lanes::avx2 ? ", AVX2 lanes"
-                                                                  : "");
-        }
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+    under_each_table_and_lanes([&](const std::string &note) {
+        for (const picture *p : {translucent, opaque})
+            for (const auto &c : cases)
+                EXPECT_TRUE(draws_every_line(p, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
+                    picliner_draw_columns(frame, *p, c.draws, hidden, work);
+                })) << c.what << (p == opaque ? ", opaque photo" : "") << note;
+    });
 }
 
 TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
@@ -186,23 +199,14 @@ TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
          {0, 1, 0}},
     };
     picliner_strip_work work;
-    for (const bool built_in : {true, false})
-        for (const auto widest : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
-            coltab_fill_default();
-            if (!built_in)
-                other_table();
-            vector_lanes::set_widest_lanes(widest);
-            for (const picture *q : {p, opaque, lower})
-                for (const auto &c : cases)
-                    EXPECT_TRUE(draws_every_line(q, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
-                        picliner_draw_strips(frame, *q, c.draws, hidden, work);
-                    })) << c.what << (q == opaque ? ", opaque photo" : q == lower ? ", photo opaque down to row 9" : "")
-                        << (built_in ? "" : ", another table")
-                        << (widest == vector_lanes::lanes::sse2   ? ", no vector lanes"
-                            : widest == vector_lanes::lanes::avx2 ? ", AVX2 lanes"
-                                                                  : "");
-        }
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+    under_each_table_and_lanes([&](const std::string &note) {
+        for (const picture *q : {p, opaque, lower})
+            for (const auto &c : cases)
+                EXPECT_TRUE(draws_every_line(q, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
+                    picliner_draw_strips(frame, *q, c.draws, hidden, work);
+                })) << c.what << (q == opaque ? ", opaque photo" : q == lower ? ", photo opaque down to row 9" : "")
+                    << note;
+    });
 }
 
 } // namespace
