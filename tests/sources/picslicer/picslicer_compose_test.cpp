@@ -6,6 +6,7 @@
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
 #include "gfx/vector_lanes.h"
+#include "tests/sources/picslicer/picslicer_photo.h"
 #include "tests/support/kernel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -129,11 +130,7 @@ void expect_each_case_drawn(const char *note, bool wide_lanes)
         picslicer_compose_release();
         kernel_fixture f(c.w, c.h);
         picture photo{};
-        ASSERT_EQ(img_alloc_rgba(&photo, c.pw, c.ph), 1);
-        auto *px = reinterpret_cast<uint32_t *>(photo.pixels);
-        for (int32_t y = 0; y < c.ph; ++y)
-            for (int32_t x = 0; x < c.pw; ++x)
-                px[y * c.pw + x] = photo_pixel(x, y, c.alpha);
+        ASSERT_TRUE(photo_from(photo, c.pw, c.ph, [&c](int32_t x, int32_t y) { return photo_pixel(x, y, c.alpha); }));
         f.fill_random(f.frame, 3);
         if (drawn)
             draw_each(c, photo, f.frame);

@@ -4,6 +4,7 @@
 
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
+#include "tests/sources/picslicer/picslicer_photo.h"
 #include "tests/support/kernel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -87,11 +88,7 @@ TEST(PicslicerEdges, GiveTheBytesOfEachColumnDrawnInTurn)
     for (const edge_case &c : cases) {
         kernel_fixture f(c.w, c.h);
         picture photo{};
-        ASSERT_EQ(img_alloc_rgba(&photo, c.pw, c.ph), 1);
-        auto *px = reinterpret_cast<uint32_t *>(photo.pixels);
-        for (int32_t y = 0; y < c.ph; ++y)
-            for (int32_t x = 0; x < c.pw; ++x)
-                px[y * c.pw + x] = photo_pixel(x, y, c.opaque);
+        ASSERT_TRUE(photo_from(photo, c.pw, c.ph, [&c](int32_t x, int32_t y) { return photo_pixel(x, y, c.opaque); }));
         f.fill_random(f.frame, 5);
         draw_each_column(c, photo, f.frame);
         const std::vector<uint32_t> expected = f.snapshot(f.frame);

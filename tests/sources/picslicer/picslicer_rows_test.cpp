@@ -4,6 +4,7 @@
 
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
+#include "tests/sources/picslicer/picslicer_photo.h"
 #include "tests/support/kernel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -64,11 +65,8 @@ TEST(PicslicerRows, GiveTheBytesOfEachRowDrawnInTurn)
     for (const rows_case &c : cases) {
         kernel_fixture f(c.w, c.h);
         picture photo{};
-        ASSERT_EQ(img_alloc_rgba(&photo, c.pw, c.ph), 1);
-        auto *px = reinterpret_cast<uint32_t *>(photo.pixels);
-        for (int32_t y = 0; y < c.ph; ++y)
-            for (int32_t x = 0; x < c.pw; ++x)
-                px[y * c.pw + x] = row_photo_pixel(x, y, c.opaque);
+        const auto pixel = [&c](int32_t x, int32_t y) { return row_photo_pixel(x, y, c.opaque); };
+        ASSERT_TRUE(photo_from(photo, c.pw, c.ph, pixel));
         const alpha_table table = alpha_table_check();
         f.fill_random(f.frame, 9);
         for (const picslicer_row_blend &b : c.blends)
