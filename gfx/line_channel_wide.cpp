@@ -37,20 +37,31 @@ struct piece_plan {
     alignas(32) int32_t minor[block]; // from a pair's first pixel to its second: w or 1
 };
 
-// x and y of points 0..count - 1 (count 1..8) in lanes 0..count - 1.
+// x and y of points 0..count - 1 (count 1..8) in lanes 0..count - 1 (the lanes past them 0).
 __attribute__((target("avx2"))) inline void load_points(const line_point *points, int32_t count, __m256i &x,
                                                         __m256i &y)
 {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const auto *ints = reinterpret_cast<const int *>(points);
-    const __m256i low = _mm256_maskload_epi32(ints, _mm256_cmpgt_epi32(_mm256_set1_epi32(2 * count), lane));
-    const __m256i high =
-        _mm256_maskload_epi32(ints + 8, _mm256_cmpgt_epi32(_mm256_set1_epi32(2 * count - 8), lane));
+    __m256i low, high;
+    if (count == 8) {
+        low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(ints));
+        high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(ints + 8));
+    } else {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        low = _mm256_maskload_epi32(ints, _mm256_cmpgt_epi32(_mm256_set1_epi32(2 * count), lane));
+        high = _mm256_maskload_epi32(ints + 8, _mm256_cmpgt_epi32(_mm256_set1_epi32(2 * count - 8), lane));
+    }
     const __m256i apart = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
     const __m256i low_apart = _mm256_permutevar8x32_epi32(low, apart);
     const __m256i high_apart = _mm256_permutevar8x32_epi32(high, apart);
     x = _mm256_permute2x128_si256(low_apart, high_apart, 0x20);
     y = _mm256_permute2x128_si256(low_apart, high_apart, 0x31);
+}
+
+// The lanes of v moved up by one, lane 0 taking lane 7 of before: each point's predecessor.
+__attribute__((target("avx2"))) inline __m256i after(__m256i before, __m256i v)
+{
+    return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(before, v, 0x21), 12);
 }
 
 // All ones in the lanes where v is 0..last.
@@ -59,15 +70,24 @@ __attribute__((target("avx2"))) inline __m256i within(__m256i v, __m256i last)
     return _mm256_cmpeq_epi32(v, _mm256_min_epu32(v, last));
 }
 
+// A block's points as the set-up reads them, eight at a time: x, y and pixel of the last
+// eight points loaded (lane 7 the point before the next eight).
+struct laned_points {
+    __m256i x, y, at;
+};
+
 // Sets up pieces first..first + count - 1 (count 1..8; piece i runs from point i - 1 to point
-// i) into the plan's entries from k on.
+// i) into the plan's entries from k on; last holds the points up to first - 1 in its lane 7 and
+// takes points first..first + count - 1 (with count 8; else it is not read again).
 __attribute__((target("avx2"))) inline void plan_eight(const line_point *points, size_t first, int32_t count,
                                                        __m256i w, __m256i last_x, __m256i last_y, piece_plan &plan,
-                                                       int32_t k)
+                                                       int32_t k, laned_points &last)
 {
-    __m256i x0, y0, x1, y1;
-    load_points(points + first - 1, count, x0, y0);
+    __m256i x1, y1;
     load_points(points + first, count, x1, y1);
+    const __m256i at1 = _mm256_add_epi32(_mm256_mullo_epi32(y1, w), x1);
+    const __m256i x0 = after(last.x, x1), y0 = after(last.y, y1), at0 = after(last.at, at1);
+    last = {x1, y1, at1};
     const __m256i in_frame = _mm256_and_si256(_mm256_and_si256(within(x0, last_x), within(y0, last_y)),
                                               _mm256_and_si256(within(x1, last_x), within(y1, last_y)));
     const __m256i dx = _mm256_sub_epi32(x1, x0), dy = _mm256_sub_epi32(y1, y0);
@@ -79,8 +99,6 @@ __attribute__((target("avx2"))) inline void plan_eight(const line_point *points,
     const __m256i swap = _mm256_srai_epi32(major_delta, 31);
     const __m256i d = _mm256_abs_epi32(major_delta);
     const __m256i minor_move = _mm256_sub_epi32(_mm256_xor_si256(minor_delta, swap), swap);
-    const __m256i at0 = _mm256_add_epi32(_mm256_mullo_epi32(y0, w), x0);
-    const __m256i at1 = _mm256_add_epi32(_mm256_mullo_epi32(y1, w), x1);
     const __m256i start = _mm256_blendv_epi8(at0, at1, swap);
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i divisor = _mm256_max_epi32(d, one);
@@ -88,16 +106,15 @@ __attribute__((target("avx2"))) inline void plan_eight(const line_point *points,
         _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_slli_epi32(minor_move, 16)), _mm256_cvtepi32_ps(divisor)));
     const __m256i major = _mm256_blendv_epi8(w, one, x_major);
     const __m256i minor = _mm256_blendv_epi8(one, w, x_major);
-    // A one-step piece draws its far end, on a whole pixel: its minor move is the whole step.
-    const __m256i far_end = _mm256_add_epi32(_mm256_add_epi32(start, major), _mm256_mullo_epi32(minor_move, minor));
+    // A one-step piece draws its far end, on a whole pixel: the point it is not walked from.
+    const __m256i far_end = _mm256_blendv_epi8(at1, at0, swap);
     const __m256i laned = _mm256_and_si256(in_frame, _mm256_cmpgt_epi32(_mm256_set1_epi32(longest_laned + 1), d));
     // Most pieces with an end outside the frame lie wholly beyond one edge, where the clipper
     // would reject them: they draw nothing.
-    const __m256i one_more = _mm256_set1_epi32(1);
     const __m256i beyond = _mm256_or_si256(
         _mm256_srai_epi32(_mm256_or_si256(_mm256_and_si256(x0, x1), _mm256_and_si256(y0, y1)), 31),
-        _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_min_epi32(x0, x1), _mm256_add_epi32(last_x, one_more)),
-                        _mm256_cmpgt_epi32(_mm256_min_epi32(y0, y1), _mm256_add_epi32(last_y, one_more))));
+        _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_min_epi32(x0, x1), _mm256_add_epi32(last_x, one)),
+                        _mm256_cmpgt_epi32(_mm256_min_epi32(y0, y1), _mm256_add_epi32(last_y, one))));
     const __m256i alone = _mm256_andnot_si256(beyond, _mm256_set1_epi32(-1));
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(plan.d + k), _mm256_blendv_epi8(alone, d, laned));
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(plan.at + k),
@@ -167,12 +184,15 @@ __attribute__((target("avx2"))) void draw_pieces(uint8_t *plane, std::span<const
     const __m256i w_lanes = _mm256_set1_epi32(width);
     const __m256i last_x = _mm256_set1_epi32(width - 2), last_y = _mm256_set1_epi32(height - 2);
     piece_plan plan;
+    // Point 0 in every lane, as the point before piece 1.
+    const __m256i x_first = _mm256_set1_epi32(points[0].x), y_first = _mm256_set1_epi32(points[0].y);
+    laned_points last{x_first, y_first, _mm256_add_epi32(_mm256_mullo_epi32(y_first, w_lanes), x_first)};
     const pair_weights whole = weights_at(0, lanes), half = weights_at(0x8000, lanes);
     for (size_t first = 1; first < points.size(); first += block) {
         const auto count = static_cast<int32_t>(std::min<size_t>(block, points.size() - first));
         for (int32_t k = 0; k < count; k += 8)
             plan_eight(points.data(), first + static_cast<size_t>(k), std::min(8, count - k), w_lanes, last_x,
-                       last_y, plan, k);
+                       last_y, plan, k, last);
         for (int32_t k = 0; k < count; ++k) {
             const int32_t d = plan.d[k];
             if (d == 1) {
