@@ -11,6 +11,7 @@
 #include "gfx/vector_lanes.h"
 #include "r3d/triangle.h"
 #include "sources/extra3d/extra3d.h"
+#include "sources/extra3d/extra3d_band_box.h"
 #include "sources/extra3d/extra3d_halves.h"
 #include "sources/extra3d/extra3d_leaf_mixes.h"
 
@@ -157,8 +158,12 @@ void paint_plane(uint8_t *at, int32_t w, uint32_t coverage, uint8_t level, bool 
 // order: small(row, column, coverage, level) for a leaf that the small-box table covers, its
 // box's top-left pixel in the frame, else large(face, level) with its corners in the face.
 // False, with nothing handed over, when the face is not served.
+// With a plane for in_registers, a face whose box has at most 16 columns and rows and whose
+// leaves all have small boxes is painted through registers (paint_box_avx512) where AVX-512
+// may run.
 template <typename Small, typename Large>
-bool band_leaves(const int32_t x[3], const int32_t y[3], const int32_t v[3], uint8_t grey, Small small, Large large)
+bool band_leaves(const int32_t x[3], const int32_t y[3], const int32_t v[3], uint8_t grey, Small small, Large large,
+                 uint8_t *in_registers = nullptr)
 {
     const int32_t w = render_size.width, h = render_size.height;
     const int32_t l = std::min({x[0], x[1], x[2]}), r = std::max({x[0], x[1], x[2]});
@@ -179,6 +184,20 @@ bool band_leaves(const int32_t x[3], const int32_t y[3], const int32_t v[3], uin
     leaf_boxes boxes;
     vector_lanes::run_vectorised<extra3d_leaves::boxes_of>(&table, corners, &boxes);
     const uint16_t *coverage_table = tri_small_coverage_table();
+    if (in_registers && r - l < extra3d_leaves::register_box && b - t < extra3d_leaves::register_box &&
+        vector_lanes::avx512_lanes()) {
+        alignas(32) uint8_t level[leaves];
+        int32_t large_leaves = 0;
+        for (int32_t i = 0; i < leaves; ++i) {
+            level[i] = static_cast<uint8_t>((grey * value[table.first[i]]) >> 8);
+            large_leaves += boxes.entry[i] < 0;
+        }
+        if (large_leaves == 0) {
+            extra3d_leaves::paint_box_avx512(in_registers + int64_t{t} * w + l, w, b - t + 1, boxes, coverage_table,
+                                             level);
+            return true;
+        }
+    }
     extra3d_leaf_face leaf; // a leaf too large for the coverage table is filled through it
     for (int32_t i = 0; i < leaves; ++i) {
         const auto level = static_cast<uint8_t>((grey * value[table.first[i]]) >> 8);
@@ -240,5 +259,5 @@ bool extra3d_band_leaves_fill_grey(uint8_t *plane, int c, const int32_t x[3], co
         [&](int32_t row, int32_t column, uint32_t coverage, uint8_t level) {
             paint_plane(plane + int64_t{row} * w + column, w, coverage, level, column + 4 <= w);
         },
-        [&](const obj3d_face *face, uint8_t level) { extra3d_grey_fill(plane, c, face, level); });
+        [&](const obj3d_face *face, uint8_t level) { extra3d_grey_fill(plane, c, face, level); }, plane);
 }
