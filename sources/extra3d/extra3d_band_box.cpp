@@ -41,11 +41,12 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void paint_box_avx512(
                                                                                  int32_t rows,
                                                                                  const leaf_boxes &boxes,
                                                                                  const uint16_t *coverage_table,
-                                                                                 const uint8_t *level)
+                                                                                 const uint8_t *level, int32_t first,
+                                                                                 int32_t end)
 {
     __m512i box[4] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()};
     uint64_t set[4] = {};
-    for (int32_t i = 0; i < most_leaves; ++i) {
+    for (int32_t i = first; i < end; ++i) {
         // Bit 16 r + k of the box for the pixel k columns right of and r rows below its top-left:
         // the coverage's four rows spread to 16 bits each, moved to the leaf's place.
         const uint64_t spread = _pdep_u64(coverage_table[boxes.entry[i]], 0x000F000F000F000Full);

@@ -11,12 +11,12 @@ namespace extra3d_leaves {
 // The most columns and rows of a face's box that paint_box_avx512 holds.
 constexpr int32_t register_box = 16;
 
-// Paints leaves 0..most_leaves - 1, each with the small-box coverage of its entry at its top
-// and left set to its level, in order, into the box whose top-left pixel is at (rows w bytes
-// apart), as painting them one after another would. Every leaf must have an entry (none too
-// large for the small box), and every covered pixel must lie within the box's first
-// register_box columns and rows. Needs AVX-512 (F, BW, VL) and BMI2.
+// Paints leaves first..end - 1, each with the small-box coverage of its entry at its top and
+// left set to its level, in order, into the box of rows rows whose top-left pixel is at (rows
+// w bytes apart), as painting them one after another would. Each of these leaves must have an
+// entry (none too large for the small box), and every covered pixel must lie within the box's
+// first register_box columns and rows. Needs AVX-512 (F, BW, VL) and BMI2.
 void paint_box_avx512(uint8_t *at, int32_t w, int32_t rows, const leaf_boxes &boxes, const uint16_t *coverage_table,
-                      const uint8_t *level);
+                      const uint8_t *level, int32_t first, int32_t end);
 
 } // namespace extra3d_leaves

@@ -158,9 +158,9 @@ void paint_plane(uint8_t *at, int32_t w, uint32_t coverage, uint8_t level, bool 
 // order: small(row, column, coverage, level) for a leaf that the small-box table covers, its
 // box's top-left pixel in the frame, else large(face, level) with its corners in the face.
 // False, with nothing handed over, when the face is not served.
-// With a plane for in_registers, a face whose box has at most 16 columns and rows and whose
-// leaves all have small boxes is painted through registers (paint_box_avx512) where AVX-512
-// may run.
+// With a plane for in_registers, a face whose box has at most 16 columns and rows is painted
+// through registers (paint_box_avx512) where AVX-512 may run: its small-box leaves between two
+// large ones at a time, each large one filled after the leaves before it are on the plane.
 template <typename Small, typename Large>
 bool band_leaves(const int32_t x[3], const int32_t y[3], const int32_t v[3], uint8_t grey, Small small, Large large,
                  uint8_t *in_registers = nullptr)
@@ -184,27 +184,8 @@ bool band_leaves(const int32_t x[3], const int32_t y[3], const int32_t v[3], uin
     leaf_boxes boxes;
     vector_lanes::run_vectorised<extra3d_leaves::boxes_of>(&table, corners, &boxes);
     const uint16_t *coverage_table = tri_small_coverage_table();
-    if (in_registers && r - l < extra3d_leaves::register_box && b - t < extra3d_leaves::register_box &&
-        vector_lanes::avx512_lanes()) {
-        alignas(32) uint8_t level[leaves];
-        int32_t large_leaves = 0;
-        for (int32_t i = 0; i < leaves; ++i) {
-            level[i] = static_cast<uint8_t>((grey * value[table.first[i]]) >> 8);
-            large_leaves += boxes.entry[i] < 0;
-        }
-        if (large_leaves == 0) {
-            extra3d_leaves::paint_box_avx512(in_registers + int64_t{t} * w + l, w, b - t + 1, boxes, coverage_table,
-                                             level);
-            return true;
-        }
-    }
     extra3d_leaf_face leaf; // a leaf too large for the coverage table is filled through it
-    for (int32_t i = 0; i < leaves; ++i) {
-        const auto level = static_cast<uint8_t>((grey * value[table.first[i]]) >> 8);
-        if (boxes.entry[i] >= 0) {
-            small(t + boxes.top[i], l + boxes.left[i], uint32_t{coverage_table[boxes.entry[i]]}, level);
-            continue;
-        }
+    auto fill_large = [&](int32_t i, uint8_t level) {
         for (int k = 0; k < 3; ++k) {
             leaf.corners[k].screen_x =
                 l + ((table.a[k][i] * corners.x0 + table.b[k][i] * corners.x1 + table.c[k][i] * corners.x2) >> 8);
@@ -212,10 +193,34 @@ bool band_leaves(const int32_t x[3], const int32_t y[3], const int32_t v[3], uin
                 t + ((table.a[k][i] * corners.y0 + table.b[k][i] * corners.y1 + table.c[k][i] * corners.y2) >> 8);
         }
         large(&leaf.face, level);
+    };
+    if (in_registers && r - l < extra3d_leaves::register_box && b - t < extra3d_leaves::register_box &&
+        vector_lanes::avx512_lanes()) {
+        alignas(32) uint8_t level[leaves];
+        for (int32_t i = 0; i < leaves; ++i)
+            level[i] = static_cast<uint8_t>((grey * value[table.first[i]]) >> 8);
+        uint8_t *box = in_registers + int64_t{t} * w + l;
+        for (int32_t first = 0; first < leaves;) {
+            int32_t end = first;
+            while (end < leaves && boxes.entry[end] >= 0)
+                ++end;
+            if (end > first)
+                extra3d_leaves::paint_box_avx512(box, w, b - t + 1, boxes, coverage_table, level, first, end);
+            if (end < leaves)
+                fill_large(end, level[end]);
+            first = end + 1;
+        }
+        return true;
+    }
+    for (int32_t i = 0; i < leaves; ++i) {
+        const auto level = static_cast<uint8_t>((grey * value[table.first[i]]) >> 8);
+        if (boxes.entry[i] >= 0)
+            small(t + boxes.top[i], l + boxes.left[i], uint32_t{coverage_table[boxes.entry[i]]}, level);
+        else
+            fill_large(i, level);
     }
     return true;
 }
-
 } // namespace
 
 bool extra3d_band_leaves_fill(uint32_t *frame, int c, const int32_t x[3], const int32_t y[3], const int32_t v[3],

@@ -64,6 +64,17 @@ TEST(Extra3dBandFill, FrameAndGreyPlaneHoldWhatTheLeavesFilledOneByOneSet)
         {"a face of one point", {77, 77, 77}, {9, 9, 9}, {0.0f, 0.0f, 0.0f}},
         // Drawn over the first: the later face's leaves cover it.
         {"a face over the small face", {95, 140, 110}, {95, 120, 150}, {33.3f, 3.3f, 11.1f}},
+        // Boxes of up to 16 columns and rows, which fit the registers, and of 17.
+        {"16 columns and rows", {600, 615, 604}, {300, 306, 315}, {9.7f, 14.2f, 25.3f}},
+        {"a small face over it", {603, 612, 598}, {298, 310, 309}, {2.4f, 40.8f, 17.6f}},
+        {"17 columns, the last one filled", {640, 656, 656}, {300, 300, 312}, {31.1f, 8.2f, 0.7f}},
+        {"17 rows, the last one filled", {680, 692, 680}, {300, 316, 316}, {18.8f, 22.6f, 44.4f}},
+        {"a face of three pixels", {700, 702, 701}, {400, 401, 403}, {1.0f, 50.0f, 26.0f}},
+        {"a small face on the last column and row",
+         {band_w - 1, band_w - 12, band_w - 6},
+         {band_h - 1, band_h - 9, band_h - 14},
+         {12.0f, 35.5f, 6.25f}},
+        {"a small face on the first column and row", {0, 9, 3}, {0, 4, 11}, {27.0f, 4.4f, 19.9f}},
     };
     object_fixture f({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
     obj3d_face *face = &f.faces[0];
