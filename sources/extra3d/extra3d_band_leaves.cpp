@@ -40,6 +40,7 @@ constexpr int32_t points = 3 + 1 + 2 * 63;
 struct band_table : leaf_mixes {
     int32_t first[leaves] = {};
     int32_t from[points] = {}, to[points] = {};
+    extra3d_leaves::leaf_mixes16 mixes16;
 };
 
 struct mixed_corner {
@@ -96,6 +97,7 @@ const band_table &the_table()
     static const band_table table = [] {
         band_table t;
         table_builder(t).build();
+        t.mixes16 = extra3d_leaves::narrowed(t);
         return t;
     }();
     return table;
@@ -182,7 +184,7 @@ bool band_leaves(const int32_t x[3], const int32_t y[3], const int32_t v[3], uin
         value[k] = (value[table.from[k]] + value[table.to[k]]) / 2;
     const box_corners corners{x[0] - l, x[1] - l, x[2] - l, y[0] - t, y[1] - t, y[2] - t};
     leaf_boxes boxes;
-    vector_lanes::run_vectorised<extra3d_leaves::boxes_of>(&table, corners, &boxes);
+    vector_lanes::run_vectorised<extra3d_leaves::boxes_of16>(&table.mixes16, corners, &boxes);
     const uint16_t *coverage_table = tri_small_coverage_table();
     extra3d_leaf_face leaf; // a leaf too large for the coverage table is filled through it
     auto fill_large = [&](int32_t i, uint8_t level) {

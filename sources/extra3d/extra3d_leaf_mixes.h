@@ -55,4 +55,46 @@ struct leaf_boxes {
     }
 }
 
+// The mixes again in 16 bits, for boxes_of16.
+struct leaf_mixes16 {
+    alignas(32) uint16_t a[3][most_leaves] = {}, b[3][most_leaves] = {}, c[3][most_leaves] = {};
+};
+
+inline leaf_mixes16 narrowed(const leaf_mixes &t)
+{
+    leaf_mixes16 n;
+    for (int k = 0; k < 3; ++k)
+        for (int32_t i = 0; i < most_leaves; ++i) {
+            n.a[k][i] = static_cast<uint16_t>(t.a[k][i]);
+            n.b[k][i] = static_cast<uint16_t>(t.b[k][i]);
+            n.c[k][i] = static_cast<uint16_t>(t.c[k][i]);
+        }
+    return n;
+}
+
+// boxes_of in 16-bit lanes, twice the leaves a vector: for a box of at most 64 columns and
+// rows the mixes' weights (0..256, at most 256 together) and coordinates (0..63) give sums
+// below 2^16. The entry's fields are worked out in 16 bits as well: a small leaf's fit in its
+// 12 bits.
+[[gnu::always_inline]] inline void boxes_of16(const leaf_mixes16 *t, box_corners f, leaf_boxes *out)
+{
+    const auto x0 = static_cast<uint16_t>(f.x0), x1 = static_cast<uint16_t>(f.x1), x2 = static_cast<uint16_t>(f.x2);
+    const auto y0 = static_cast<uint16_t>(f.y0), y1 = static_cast<uint16_t>(f.y1), y2 = static_cast<uint16_t>(f.y2);
+    for (int32_t i = 0; i < most_leaves; ++i) {
+        uint16_t x[3], y[3];
+        for (int k = 0; k < 3; ++k) {
+            x[k] = static_cast<uint16_t>(static_cast<uint16_t>(t->a[k][i] * x0 + t->b[k][i] * x1 + t->c[k][i] * x2) >> 8);
+            y[k] = static_cast<uint16_t>(static_cast<uint16_t>(t->a[k][i] * y0 + t->b[k][i] * y1 + t->c[k][i] * y2) >> 8);
+        }
+        const uint16_t left = std::min(std::min(x[0], x[1]), x[2]), right = std::max(std::max(x[0], x[1]), x[2]);
+        const uint16_t top = std::min(std::min(y[0], y[1]), y[2]), bottom = std::max(std::max(y[0], y[1]), y[2]);
+        const auto entry = static_cast<uint16_t>((x[0] - left) | (y[0] - top) << 2 | (x[1] - left) << 4 |
+                                                 (y[1] - top) << 6 | (x[2] - left) << 8 | (y[2] - top) << 10);
+        const bool small = right - left < tri_small_box && bottom - top < tri_small_box;
+        out->left[i] = left;
+        out->top[i] = top;
+        out->entry[i] = small ? int32_t{entry} : -1;
+    }
+}
+
 } // namespace extra3d_leaves
