@@ -159,9 +159,10 @@ void paint_plane(uint8_t *at, int32_t w, uint32_t coverage, uint8_t level, bool 
 // The leaves of the face with screen corners (x[i], y[i]) and values v[i] in the subdivision's
 // order: small(row, column, coverage, level) for a leaf that the small-box table covers, its
 // box's top-left pixel in the frame, else large(face, level) with its corners in the face.
-// False, with nothing handed over, when the face is not served. With a plane for in_registers, a face whose box has at most 16 columns and rows is painted
-// through registers (paint_box_avx512) where AVX-512 may run: its small-box leaves between two
-// large ones at a time, each large one filled after the leaves before it are on the plane.
+// False, with nothing handed over, when the face is not served. With a plane for in_registers,
+// a face whose box has at most 16 columns and rows is painted through registers
+// (paint_box_avx512) where AVX-512 may run: its small-box leaves between two large ones at a
+// time, each large one filled after the leaves before it are on the plane.
 template <typename Small, typename Large>
 bool band_leaves(const int32_t x[3], const int32_t y[3], const int32_t v[3], uint8_t grey, Small small, Large large,
                  uint8_t *in_registers = nullptr)

@@ -83,8 +83,10 @@ inline leaf_mixes16 narrowed(const leaf_mixes &t)
     for (int32_t i = 0; i < most_leaves; ++i) {
         uint16_t x[3], y[3];
         for (int k = 0; k < 3; ++k) {
-            x[k] = static_cast<uint16_t>(static_cast<uint16_t>(t->a[k][i] * x0 + t->b[k][i] * x1 + t->c[k][i] * x2) >> 8);
-            y[k] = static_cast<uint16_t>(static_cast<uint16_t>(t->a[k][i] * y0 + t->b[k][i] * y1 + t->c[k][i] * y2) >> 8);
+            const auto sum_x = static_cast<uint16_t>(t->a[k][i] * x0 + t->b[k][i] * x1 + t->c[k][i] * x2);
+            const auto sum_y = static_cast<uint16_t>(t->a[k][i] * y0 + t->b[k][i] * y1 + t->c[k][i] * y2);
+            x[k] = static_cast<uint16_t>(sum_x >> 8);
+            y[k] = static_cast<uint16_t>(sum_y >> 8);
         }
         const uint16_t left = std::min(std::min(x[0], x[1]), x[2]), right = std::max(std::max(x[0], x[1]), x[2]);
         const uint16_t top = std::min(std::min(y[0], y[1]), y[2]), bottom = std::max(std::max(y[0], y[1]), y[2]);
