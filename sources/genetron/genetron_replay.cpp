@@ -4,6 +4,7 @@
 #include "sources/genetron/genetron.h"
 
 #include "gfx/blend_replay.h"
+#include "gfx/blend_replay_record.h"
 #include "sources/genetron/genetron_chain.h"
 
 #include <cstdint>
@@ -55,7 +56,7 @@ void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, st
             blend_replay_fill(r, c.box.x0, c.box.y0, c.box.x0 + c.box.w, c.box.y0 + c.box.h, rgb);
         }
         genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2, [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) {
-            blend_replay_stamp(r, u, v, s, s, su, sv);
+            blend_replay_stamp_sized(r, u, v, s, s, su, sv);
         });
     }
     blend_replay_draw(f.blend, r, f.frame);

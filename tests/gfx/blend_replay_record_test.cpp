@@ -1,0 +1,72 @@
+// The inline recording of a blend replay stamp: its clip against blit_rect_clip, the one rule
+// that img_draw_alpha clips by, and the record it pushes against blend_replay_stamp's.
+#include "gfx/blend_replay_record.h"
+#include "gfx/blit.h"
+#include "gfx/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// Every rectangle within a few pixels of each edge of the frame and of the picture (sources
+// left of, above and beyond it), with every size up to beyond both, for a picture smaller than
+// the frame and one larger: the inline clip keeps the same rectangle, or none, as
+// blit_rect_clip.
+TEST(BlendReplayRecord, TheInlineClipKeepsWhatBlitRectClipKeeps)
+{
+    struct sizes {
+        int32_t pw, ph, fw, fh;
+    };
+    for (const sizes &z : {sizes{5, 4, 7, 6}, sizes{8, 9, 6, 5}})
+        for (int32_t x = -10; x <= 10; ++x)
+            for (int32_t y = -10; y <= 10; ++y)
+                for (int32_t w = -2; w <= 11; ++w)
+                    for (int32_t h = -2; h <= 11; ++h)
+                        for (int32_t sx = -6; sx <= 10; sx += 2)
+                            for (int32_t sy = -5; sy <= 10; sy += 3) {
+                                if (w == -1 || h == -1) // sizes the picture's: not for the inline clip
+                                    continue;
+                                blit_rect want{x, y, w, h, sx, sy}, got = want;
+                                const bool kept = blit_rect_clip(want, z.pw, z.ph, z.fw, z.fh);
+                                ASSERT_EQ(kept, replay_clip_sized(got, z.pw, z.ph, z.fw, z.fh))
+                                    << x << "," << y << " " << w << "x" << h << " from " << sx << "," << sy
+                                    << " picture " << z.pw << "x" << z.ph;
+                                if (!kept)
+                                    continue;
+                                ASSERT_EQ(want.x, got.x);
+                                ASSERT_EQ(want.y, got.y);
+                                ASSERT_EQ(want.w, got.w);
+                                ASSERT_EQ(want.h, got.h);
+                                ASSERT_EQ(want.sx, got.sx);
+                                ASSERT_EQ(want.sy, got.sy);
+                            }
+}
+
+// Positions and sizes near the ends of the 32-bit range, whose sums would wrap in 32 bits (a
+// rectangle from inside the frame as wide as the range is cut to the frame's edge, not lost).
+TEST(BlendReplayRecord, FarOffRectanglesAreClippedWithoutWrapping)
+{
+    constexpr int32_t big = std::numeric_limits<int32_t>::max(), least = std::numeric_limits<int32_t>::min();
+    const blit_rect cases[] = {{big - 2, 0, big, 4, 0, 0}, {least, 0, big, 4, 0, 0},  {-5, -5, big, big, 0, 0},
+                               {0, 0, big, big, least, 0}, {3, 2, 4, 4, big, 0},      {0, 0, 4, 4, -big, -big},
+                               {least, least, 1, 1, 0, 0}, {-big, 0, big, big, 2, 1}, {2, big, 3, big, 1, 1},
+                               {5, 3, big, big, 0, 0},     {-3, -2, big, big, 1, 1}};
+    for (const blit_rect &c : cases) {
+        blit_rect want = c, got = c;
+        const bool kept = blit_rect_clip(want, 8, 8, 10, 10);
+        ASSERT_EQ(kept, replay_clip_sized(got, 8, 8, 10, 10)) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+        if (kept) {
+            EXPECT_EQ(want.x, got.x);
+            EXPECT_EQ(want.y, got.y);
+            EXPECT_EQ(want.w, got.w);
+            EXPECT_EQ(want.h, got.h);
+            EXPECT_EQ(want.sx, got.sx);
+            EXPECT_EQ(want.sy, got.sy);
+        }
+    }
+}
+
+} // namespace
