@@ -13,48 +13,27 @@
 #include "gfx/picture.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
-// blit_rect_clip for a rectangle whose sizes are given (no -1 sizes), in the same steps, so
-// with the same result: for a pw x ph picture and a fw x fh frame, the
-// left and top cut moves the source start, a source start left of or above the picture is
-// cut like an edge, then the rectangle is cut to the picture and last to the frame.
+// blit_rect_clip for a rectangle whose sizes are given (no -1 sizes), with the same result:
+// for a pw x ph picture and a fw x fh frame, the rectangle keeps the columns that lie inside
+// the frame and whose source columns lie inside the picture, and the same for the rows. Its
+// steps one by one (the left cut, the source's left cut, the picture's and the frame's right
+// cuts) come to the largest of three first columns and the smallest of three ends, which is
+// worked out without a branch for each.
 inline bool replay_clip_sized(blit_rect &c, int32_t pw, int32_t ph, int32_t fw, int32_t fh)
 {
     // 64-bit arithmetic: sums of far-off positions and sizes must not wrap.
-    int64_t x = c.x, y = c.y, w = c.w, h = c.h, sx = c.sx, sy = c.sy;
-    if (x + w < 0 || x >= fw || y + h < 0 || y >= fh || w <= 0 || h <= 0)
+    const int64_t x = c.x, y = c.y, sx = c.sx, sy = c.sy;
+    // The frame's left edge, and the column that the picture's left edge lands on.
+    const int64_t x0 = std::max({x, int64_t{0}, x - sx}), y0 = std::max({y, int64_t{0}, y - sy});
+    // The rectangle's own end, the frame's right edge and where the picture's right edge lands.
+    const int64_t x1 = std::min({x + c.w, int64_t{fw}, x - sx + pw}), y1 = std::min({y + c.h, int64_t{fh}, y - sy + ph});
+    if (x0 >= x1 || y0 >= y1)
         return false;
-    if (x < 0) {
-        sx -= x;
-        w += x;
-        x = 0;
-    }
-    if (y < 0) {
-        sy -= y;
-        h += y;
-        y = 0;
-    }
-    if (sx < 0) {
-        x -= sx;
-        w += sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        y -= sy;
-        h += sy;
-        sy = 0;
-    }
-    if (sx > pw || sy > ph)
-        return false;
-    w = std::min(w, pw - sx);
-    h = std::min(h, ph - sy);
-    w = std::min(w, fw - x);
-    h = std::min(h, fh - y);
-    if (w <= 0 || h <= 0)
-        return false;
-    c = blit_rect{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w),
-                  static_cast<int32_t>(h), static_cast<int32_t>(sx), static_cast<int32_t>(sy)};
+    c = blit_rect{static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
+                  static_cast<int32_t>(y1 - y0), static_cast<int32_t>(sx + (x0 - x)), static_cast<int32_t>(sy + (y0 - y))};
     return true;
 }
 
@@ -80,4 +59,19 @@ inline void blend_replay_stamp_sized(blend_replay &r, int32_t x, int32_t y, int3
     op.sy = c.sy;
     r.spans.push_back(replay_span_of(op));
     r.pixels += int64_t{c.w} * c.h;
+}
+
+// Room for `drawings` more records (and their spans) without moving the lists, asked for once
+// before a loop of blend_replay_stamp_sized with a bound of what it records: a list that grows
+// as it goes copies itself at every step and touches the memory of each smaller list it
+// outgrows, which makes a frame's first recording of some hundred thousand stamps slow. A
+// quarter more is asked for than needed, so that a somewhat longer list later does not ask
+// for new memory again.
+inline void blend_replay_reserve(blend_replay &r, size_t drawings)
+{
+    const size_t ops = r.ops.size() + drawings, spans = r.spans.size() + drawings;
+    if (r.ops.capacity() < ops)
+        r.ops.reserve(ops + ops / 4);
+    if (r.spans.capacity() < spans)
+        r.spans.reserve(spans + spans / 4);
 }

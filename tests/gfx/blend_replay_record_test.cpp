@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -67,6 +68,32 @@ TEST(BlendReplayRecord, FarOffRectanglesAreClippedWithoutWrapping)
             EXPECT_EQ(want.sy, got.sy);
         }
     }
+}
+
+// Room asked for ahead takes that many more records and spans without moving either list,
+// asked for on an empty list and again on one that already holds records.
+TEST(BlendReplayRecord, ReservedRoomTakesTheStampsWithoutMovingTheLists)
+{
+    picture pic{};
+    ASSERT_EQ(1, img_alloc_rgba(&pic, 16, 16));
+    blend_replay r;
+    r.width = 16;
+    r.height = 16;
+    r.pic = &pic;
+    r.alpha = 128;
+    for (const size_t more : {size_t{100}, size_t{50}}) {
+        blend_replay_reserve(r, more);
+        const blend_replay_op *ops = r.ops.data();
+        const uint64_t *spans = r.spans.data();
+        const size_t before = r.ops.size();
+        for (size_t i = 0; i < more; ++i)
+            blend_replay_stamp_sized(r, static_cast<int32_t>(i % 13), static_cast<int32_t>(i % 11), 3, 3, 0, 0);
+        ASSERT_EQ(before + more, r.ops.size());
+        ASSERT_EQ(r.ops.size(), r.spans.size());
+        EXPECT_EQ(ops, r.ops.data()) << "after " << before << " records";
+        EXPECT_EQ(spans, r.spans.data()) << "after " << before << " records";
+    }
+    picture_free(&pic);
 }
 
 } // namespace
