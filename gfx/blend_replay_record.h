@@ -37,32 +37,46 @@ inline bool replay_clip_sized(blit_rect &c, int32_t pw, int32_t ph, int32_t fw, 
     return true;
 }
 
-// blend_replay_stamp for a stamp whose sizes are given (no -1 sizes): the same record, its
-// tile span and its pixels.
-inline void blend_replay_stamp_sized(blend_replay &r, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
-                                     int32_t sy)
+// Records the stamps that each(stamp) gives, in their order: each call stamp(x, y, w, h, sx,
+// sy), its sizes given (no -1 sizes), records what blend_replay_stamp records for it, the
+// same record, its tile span and its pixels. The picture's and the frame's sizes are read once
+// and the pixels added up once, for a run of stamps such as a chain.
+template <typename Each>
+inline void blend_replay_stamps(blend_replay &r, Each &&each)
 {
     const picture *pic = r.pic;
     if (!pic || !pic->pixels)
         return;
-    blit_rect c{x, y, w, h, sx, sy};
-    if (!replay_clip_sized(c, pic->width, pic->height, r.width, r.height))
-        return;
-    // The record's fields are stored one by one into its place: a record put together on the
-    // stack and copied would be read back in wider pieces than it was written in.
-    blend_replay_op &op = r.ops.emplace_back();
-    op.x0 = c.x;
-    op.y0 = c.y;
-    op.x1 = c.x + c.w;
-    op.y1 = c.y + c.h;
-    op.sx = c.sx;
-    op.sy = c.sy;
-    r.spans.push_back(replay_span_of(op));
-    r.pixels += int64_t{c.w} * c.h;
+    const int32_t pw = pic->width, ph = pic->height, fw = r.width, fh = r.height;
+    int64_t pixels = 0;
+    each([&](int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) {
+        blit_rect c{x, y, w, h, sx, sy};
+        if (!replay_clip_sized(c, pw, ph, fw, fh))
+            return;
+        // The record's fields are stored one by one into its place: a record put together on
+        // the stack and copied would be read back in wider pieces than it was written in.
+        blend_replay_op &op = r.ops.emplace_back();
+        op.x0 = c.x;
+        op.y0 = c.y;
+        op.x1 = c.x + c.w;
+        op.y1 = c.y + c.h;
+        op.sx = c.sx;
+        op.sy = c.sy;
+        r.spans.push_back(replay_span_of(op));
+        pixels += int64_t{c.w} * c.h;
+    });
+    r.pixels += pixels;
+}
+
+// blend_replay_stamp for one stamp whose sizes are given (no -1 sizes).
+inline void blend_replay_stamp_sized(blend_replay &r, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
+                                     int32_t sy)
+{
+    blend_replay_stamps(r, [&](auto &&stamp) { stamp(x, y, w, h, sx, sy); });
 }
 
 // Room for `drawings` more records (and their spans) without moving the lists, asked for once
-// before a loop of blend_replay_stamp_sized with a bound of what it records: a list that grows
+// before a loop of blend_replay_stamps with a bound of what it records: a list that grows
 // as it goes copies itself at every step and touches the memory of each smaller list it
 // outgrows, which makes a frame's first recording of some hundred thousand stamps slow. A
 // quarter more is asked for than needed, so that a somewhat longer list later does not ask

@@ -63,8 +63,9 @@ void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, st
             const uint8_t rgb[3] = {c.r, c.g, c.b};
             blend_replay_fill(r, c.box.x0, c.box.y0, c.box.x0 + c.box.w, c.box.y0 + c.box.h, rgb);
         }
-        genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2, [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) {
-            blend_replay_stamp_sized(r, u, v, s, s, su, sv);
+        blend_replay_stamps(r, [&](auto &&stamp) {
+            genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2,
+                                [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) { stamp(u, v, s, s, su, sv); });
         });
     }
     blend_replay_draw(f.blend, r, f.frame);

@@ -70,6 +70,49 @@ TEST(BlendReplayRecord, FarOffRectanglesAreClippedWithoutWrapping)
     }
 }
 
+// A run of stamps recorded at once, over the frame's edges and off it, gives for each stamp
+// that blit_rect_clip keeps the record of its clipped rectangle, its tile span, and their
+// pixels added up; nothing for the others.
+TEST(BlendReplayRecord, ARunOfStampsRecordsEachClippedRectangleItsSpanAndPixels)
+{
+    picture pic{};
+    ASSERT_EQ(1, img_alloc_rgba(&pic, 50, 40));
+    blend_replay r;
+    r.width = 70;
+    r.height = 45;
+    r.pic = &pic;
+    std::vector<blit_rect> stamps;
+    for (int32_t i = 0; i < 200; ++i)
+        stamps.push_back({i * 37 % 110 - 20, i * 23 % 80 - 15, 1 + i % 40, 1 + i * 7 % 33, i * 11 % 60 - 5, i * 13 % 50 - 4});
+    blend_replay_stamps(r, [&](auto &&stamp) {
+        for (const blit_rect &c : stamps)
+            stamp(c.x, c.y, c.w, c.h, c.sx, c.sy);
+    });
+    size_t at = 0;
+    int64_t pixels = 0;
+    for (const blit_rect &stamp : stamps) {
+        blit_rect c = stamp;
+        if (!blit_rect_clip(c, pic.width, pic.height, r.width, r.height))
+            continue;
+        ASSERT_LT(at, r.ops.size());
+        const blend_replay_op &op = r.ops[at];
+        EXPECT_EQ(c.x, op.x0);
+        EXPECT_EQ(c.y, op.y0);
+        EXPECT_EQ(c.x + c.w, op.x1);
+        EXPECT_EQ(c.y + c.h, op.y1);
+        EXPECT_EQ(c.sx, op.sx);
+        EXPECT_EQ(c.sy, op.sy);
+        EXPECT_FALSE(op.fill);
+        EXPECT_EQ(replay_span_of(op), r.spans[at]);
+        pixels += int64_t{c.w} * c.h;
+        ++at;
+    }
+    EXPECT_EQ(at, r.ops.size());
+    EXPECT_EQ(at, r.spans.size());
+    EXPECT_EQ(pixels, r.pixels);
+    picture_free(&pic);
+}
+
 // Room asked for ahead takes that many more records and spans without moving either list,
 // asked for on an empty list and again on one that already holds records.
 TEST(BlendReplayRecord, ReservedRoomTakesTheStampsWithoutMovingTheLists)
