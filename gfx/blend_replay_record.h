@@ -1,10 +1,10 @@
-// blend_replay_record.h: the recording of one stamp, inline for callers that record hundreds of
+// blend_replay_record.h: the recording of stamps, inline for callers that record hundreds of
 // thousands of them a frame in a loop of their own.
 //
 // A call per stamp that clips through blit_rect_clip costs more than the record it pushes: the
 // clipped rectangle goes through memory, its columns and rows stored one by one and read back
 // as wider values, which the processor cannot forward from the stores. Here the clip and the
-// record stay in registers.
+// record stay in registers, and a run of stamps reads the sizes and adds up its pixels once.
 #pragma once
 
 #include "gfx/blend_replay.h"
