@@ -4,6 +4,7 @@
 
 #include "gfx/blend_replay_buried.h"
 #include "gfx/blend_replay_lists.h"
+#include "gfx/blend_replay_record.h"
 #include "gfx/blend_replay_shares.h"
 #include "gfx/blend_replay_tile.h"
 #include "gfx/blit.h"
@@ -22,12 +23,8 @@ void blend_replay_stamp(blend_replay &r, int32_t x, int32_t y, int32_t w, int32_
 {
     if (!r.pic || !r.pic->pixels)
         return;
-    blit_rect c{x, y, w, h, sx, sy};
-    if (!blit_rect_clip(c, r.pic->width, r.pic->height, r.width, r.height))
-        return;
-    r.ops.push_back({c.x, c.y, c.x + c.w, c.y + c.h, c.sx, c.sy, 0, false});
-    r.pixels += int64_t{c.w} * c.h;
-    r.spans.push_back(replay_span_of(r.ops.back()));
+    // -1 sizes take the picture's, as blit_rect_clip takes them.
+    blend_replay_stamp_sized(r, x, y, w == -1 ? r.pic->width : w, h == -1 ? r.pic->height : h, sx, sy);
 }
 
 void blend_replay_fill(blend_replay &r, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t *rgb)

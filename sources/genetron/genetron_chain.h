@@ -44,6 +44,8 @@ void genetron_chain_each(const genetron_state &st, const genetron_frame &f, int3
     if (n <= 0)
         return;
     const int32_t dx = (st.cross3_x * s) >> 9, dy = (st.cross3_y * s) >> 9;
+    // The rest levels kept here: what stamp stores could otherwise be read back from st.
+    const int32_t rest_x = st.cross2_x, rest_y = st.cross2_y;
     int32_t u = x1, v = y0;
     int64_t su = x1, sv = y0;
     int64_t p = o2 + 4;
@@ -62,8 +64,8 @@ void genetron_chain_each(const genetron_state &st, const genetron_frame &f, int3
         // inside the picture: a chain that starts further left than one frame width would
         // otherwise ask for a negative source column.
         const int32_t c = p2[p];
-        su = genetron_wrap_after_step(su + ((c - st.cross2_x) >> 2), w);
-        sv = genetron_wrap_after_step(sv + ((c - st.cross2_y) >> 2), h);
+        su = genetron_wrap_after_step(su + ((c - rest_x) >> 2), w);
+        sv = genetron_wrap_after_step(sv + ((c - rest_y) >> 2), h);
         stamp(u, v, s, static_cast<int32_t>(su), static_cast<int32_t>(sv));
         p = genetron_wrap_after_step(p + 4, span);
     }

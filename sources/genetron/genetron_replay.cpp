@@ -4,8 +4,11 @@
 #include "sources/genetron/genetron.h"
 
 #include "gfx/blend_replay.h"
+#include "gfx/blend_replay_record.h"
 #include "sources/genetron/genetron_chain.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -49,13 +52,20 @@ void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, st
     r.pic = f.q;
     // The picture's alpha counts as 255: the stamps blend by alfa alone.
     r.alpha = static_cast<uint8_t>(st.alfa);
+    // At most a record for each box and each stamp of the chains.
+    const int64_t span = static_cast<int64_t>(f.width) * f.height * 4 - 12;
+    size_t drawings = cells.size();
+    for (const genetron_cell &c : cells)
+        drawings += static_cast<size_t>(std::max(genetron_chain_size_at(st, f.q->pixels, c.o2 % span).n, 0));
+    blend_replay_reserve(r, drawings);
     for (const genetron_cell &c : cells) {
         if (c.box.w > 0 && c.box.h > 0) {
             const uint8_t rgb[3] = {c.r, c.g, c.b};
             blend_replay_fill(r, c.box.x0, c.box.y0, c.box.x0 + c.box.w, c.box.y0 + c.box.h, rgb);
         }
-        genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2, [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) {
-            blend_replay_stamp(r, u, v, s, s, su, sv);
+        blend_replay_stamps(r, [&](auto &&stamp) {
+            genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2,
+                                [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) { stamp(u, v, s, s, su, sv); });
         });
     }
     blend_replay_draw(f.blend, r, f.frame);

@@ -27,6 +27,10 @@ void genetron_render_type1(genetron_state &st, const genetron_frame &f)
         int64_t o = 0;
         for (int32_t x = 0; x < w; x += step_x) {
             o = (static_cast<int64_t>(y) * w + x) * 4;
+            // The same cell of the next row, asked for ahead: the cells lie a cache line or
+            // more apart, and the row's sums wait on every one of them.
+            if (y + 1 < h)
+                __builtin_prefetch(f.p1 + o + static_cast<int64_t>(w) * 4);
             const uint8_t b = f.p1[o], g = f.p1[o + 1], r = f.p1[o + 2];
             int32_t sx = 0, sy = 0;
             genetron_scatter(st, w, h, x, y, b, g, r, sx, sy);

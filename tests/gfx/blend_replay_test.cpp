@@ -257,6 +257,29 @@ TEST_F(BlendReplay, DrawingsBuriedUnderLaterOnesGiveTheBytesOfDrawingEachInTurn)
     }
 }
 
+// A size of -1 takes the picture's width or height, as img_draw_alpha takes it: stamps of
+// pictures smaller than the frame, wider than high and higher than wide (a size taken from the
+// wrong side shows where it is the smaller one), whole and with one size given, also over the
+// frame's edges.
+TEST_F(BlendReplay, StampsOfThePicturesSizeGiveTheBytesOfDrawingEachInTurn)
+{
+    constexpr int32_t W = 30, H = 24;
+    std::vector<uint32_t> start(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = mix_bits(static_cast<uint32_t>(i) + 11);
+    for (const bool wide : {true, false}) {
+        const int32_t pw = wide ? 17 : 9, ph = wide ? 9 : 17;
+        const replay_picture pic(pw, ph, [&](int32_t x, int32_t y) { return mix_bits(uint32_t(x + y * pw + 3)) & 0xFFFFFF; });
+        replay_case c(W, H, &pic.pic, 128, start);
+        for (int i = 0; i < 30; ++i) {
+            c.stamp(i * 7 % W - 8, i * 5 % H - 4, -1, -1, i % 3, i % 2);
+            c.stamp(i * 3 % W - 2, i * 11 % H - 6, -1, 4 + i % 5, i % 4, 0);
+            c.stamp(i * 13 % W - 5, i * 2 % H, 3 + i % 6, -1, 0, i % 3);
+        }
+        c.check(wide ? "stamps of a wide picture's size" : "stamps of a high picture's size");
+    }
+}
+
 // Without the built-in table's rows (a loaded table) and without the vector lanes, every
 // drawing is drawn in turn, with the bytes img_draw_alpha gives.
 TEST_F(BlendReplay, ALoadedTableOrNarrowLanesDrawEveryDrawing)
