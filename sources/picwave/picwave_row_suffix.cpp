@@ -1,8 +1,54 @@
 // A row whose segments take source rows of their own, each pixel worked out from the last
 // segments over it (alpha_row_suffixes).
+//
+// GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics; the
+// header is taken here first, so that the warnings stay off wherever its functions are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
 #include "sources/picwave/picwave_segments.h"
 
 #include <algorithm>
+
+// Only called where the 16-pixel lanes are (alpha_row_block_lanes() is 16).
+#define PICWAVE_AVX512 __attribute__((target("avx512f,bmi")))
+
+namespace {
+
+// The first index from j on (before end) whose column differs from cols[j - 1], or end: the
+// end of a run of steps of 0, some hundreds long where the step sine is below 0.
+PICWAVE_AVX512 int64_t same_column_until(const int32_t *cols, int64_t j, int64_t end)
+{
+    const __m512i column = _mm512_set1_epi32(cols[j - 1]);
+    for (; j < end; j += 16) {
+        const auto in = static_cast<__mmask16>(end - j >= 16 ? 0xFFFFu : (1u << (end - j)) - 1);
+        const __mmask16 other = _mm512_mask_cmpneq_epi32_mask(in, _mm512_maskz_loadu_epi32(in, cols + j), column);
+        if (other)
+            return j + _tzcnt_u32(other);
+    }
+    return end;
+}
+
+// The lowest and the highest of n > 0 values.
+PICWAVE_AVX512 void lowest_and_highest(const int32_t *v, size_t n, int32_t &low, int32_t &high)
+{
+    __m512i lo = _mm512_set1_epi32(v[0]), hi = lo;
+    for (size_t i = 0; i < n; i += 16) {
+        const auto in = static_cast<__mmask16>(n - i >= 16 ? 0xFFFFu : (1u << (n - i)) - 1);
+        const __m512i x = _mm512_mask_loadu_epi32(lo, in, v + i);
+        lo = _mm512_min_epi32(lo, x);
+        hi = _mm512_max_epi32(hi, _mm512_mask_mov_epi32(hi, in, x));
+    }
+    low = _mm512_reduce_min_epi32(lo);
+    high = _mm512_reduce_max_epi32(hi);
+}
+
+} // namespace
+
+#undef PICWAVE_AVX512
 
 picwave_row_segments::suffixes picwave_row_segments::draw_suffixes(const row_steps &r)
 {
@@ -37,25 +83,42 @@ picwave_row_segments::suffixes picwave_row_segments::draw_suffixes(const row_ste
         return suffixes::sparse;
     if (begin == 0 && end > 1 && ends_of(1, lo, hi) && from > lo)
         return suffixes::cannot;
-    // The last segment that starts at each column and the last that ends there (a later one
-    // overwrites an earlier one); and how many pixels the segments cover.
+    // Per frame column the segments over it: from the first that ends after it to the last
+    // that starts at or before it. Both ends only rise from segment to segment, so a segment's
+    // start holds for the columns up to the next one's start, and its end (one past it) for
+    // those up to the next one's end. Steps of 0 repeat one segment (the same column before and
+    // after): such a run is taken at once. And how many pixels the segments cover.
     int32_t *first = first_.data(), *last = last_.data();
-    std::fill(first + lowest, first + frame_width + 1, -1);
-    std::fill(last + lowest, last + frame_width + 1, -1);
-    int64_t covered = 0;
-    for (int64_t k = begin; k < end; ++k) {
+    int64_t covered = 0, x_last = from, x_first = from;
+    int32_t started = 0, ended = 0; // the last segment started, the segments ended, left of those
+    auto take = [&](int64_t lo, int64_t hi, int64_t k_last, int64_t count) {
+        for (; x_last < lo; ++x_last)
+            last[x_last] = started;
+        for (; x_first < hi; ++x_first)
+            first[x_first] = ended;
+        started = static_cast<int32_t>(k_last - begin);
+        ended = started + 1;
+        covered += count * (hi - lo);
+    };
+    for (int64_t k = begin; k < end;) {
         ends_of(k, lo, hi);
-        last[lo] = static_cast<int32_t>(k - begin);
-        first[hi] = static_cast<int32_t>(k - begin);
-        covered += hi - lo;
+        take(lo, hi, k, 1);
+        int64_t next = k + 1;
+        if (next < end && cols[next] == cols[k]) {
+            next = same_column_until(cols, next + 1, end);
+            ends_of(k + 1, lo, hi);
+            take(lo, hi, next - 1, next - 1 - k);
+        }
+        k = next;
     }
+    for (; x_last < to; ++x_last)
+        last[x_last] = started;
+    for (; x_first < to; ++x_first)
+        first[x_first] = ended;
     const int32_t *sys = r.sys.data() + begin;
     const auto n = static_cast<size_t>(end - begin);
-    int32_t sy_low = sys[0], sy_high = sys[0];
-    for (size_t k = 1; k < n; ++k) {
-        sy_low = std::min(sy_low, sys[k]);
-        sy_high = std::max(sy_high, sys[k]);
-    }
+    int32_t sy_low = 0, sy_high = 0;
+    lowest_and_highest(sys, n, sy_low, sy_high);
     if (covered < dense * (to - from))
         return suffixes::sparse;
     alpha_row_picture pictures[2];
@@ -73,15 +136,6 @@ picwave_row_segments::suffixes picwave_row_segments::draw_suffixes(const row_ste
     }
     if (np == 0)
         return suffixes::drawn;
-    // Per frame column the segments over it: from the first that ends after it (one past the
-    // last that ends at or before it) to the last that starts at or before it.
-    int32_t started = -1, ended = -1;
-    for (int64_t x = from; x < to; ++x) {
-        started = std::max(started, last[x]);
-        ended = std::max(ended, first[x]);
-        last[x] = started;
-        first[x] = ended + 1;
-    }
     const int32_t window = alpha_row_suffix_window(127 - alpha_row_blend_of(nullptr, 0, 0, pictures[0].alpha, 0).row,
                                                    second_everywhere
                                                        ? 127 - alpha_row_blend_of(nullptr, 0, 0, pictures[1].alpha, 0).row
