@@ -61,7 +61,9 @@ WIDE512 inline void blend(two_runs &r, __m512i s, __mmask16 on, const picture_bl
 {
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
     const __m512i g_twice = g_into_both_lanes();
-    const auto m = static_cast<__mmask32>(_pdep_u32(on, 0x55555555u) * 3); // both lanes of a pixel
+    // The masked moves and adds take each pixel's two 16-bit lanes as one 32-bit lane: their
+    // values and sums stay below 2^16 (a blend's two terms add up to at most 255), so nothing
+    // carries from one to the other.
     const __m512i sbr = _mm512_and_si512(s, low_bytes), sg = _mm512_shuffle_epi8(s, g_twice);
     if (!b.p.own || _mm512_mask_cmplt_epu32_mask(on, s, _mm512_set1_epi32(static_cast<int>(0xFF000000u))) == 0) {
         // One row of the table for every lane: the constant alpha's, or the own alpha's for
@@ -69,18 +71,18 @@ WIDE512 inline void blend(two_runs &r, __m512i s, __mmask16 on, const picture_bl
         if (b.row == 0)
             return; // the frame as it is
         if (b.row == 127) {
-            r.lo_br = _mm512_mask_mov_epi16(r.lo_br, m, sbr);
-            r.g = _mm512_mask_mov_epi16(r.g, m, sg);
+            r.lo_br = _mm512_mask_mov_epi32(r.lo_br, on, sbr);
+            r.g = _mm512_mask_mov_epi32(r.g, on, sg);
             if constexpr (both)
-                r.hi_br = _mm512_mask_mov_epi16(r.hi_br, m, sbr);
+                r.hi_br = _mm512_mask_mov_epi32(r.hi_br, on, sbr);
             return;
         }
         const __m512i ms = _mm512_set1_epi16(b.of_source), md = _mm512_set1_epi16(b.of_frame);
         const __m512i tbr = _mm512_mulhi_epu16(sbr, ms);
-        r.lo_br = _mm512_mask_add_epi16(r.lo_br, m, tbr, _mm512_mulhi_epu16(r.lo_br, md));
-        r.g = _mm512_mask_add_epi16(r.g, m, _mm512_mulhi_epu16(sg, ms), _mm512_mulhi_epu16(r.g, md));
+        r.lo_br = _mm512_mask_add_epi32(r.lo_br, on, tbr, _mm512_mulhi_epu16(r.lo_br, md));
+        r.g = _mm512_mask_add_epi32(r.g, on, _mm512_mulhi_epu16(sg, ms), _mm512_mulhi_epu16(r.g, md));
         if constexpr (both)
-            r.hi_br = _mm512_mask_add_epi16(r.hi_br, m, tbr, _mm512_mulhi_epu16(r.hi_br, md));
+            r.hi_br = _mm512_mask_add_epi32(r.hi_br, on, tbr, _mm512_mulhi_epu16(r.hi_br, md));
         return;
     }
     // Each pixel's row: A >> 1 at alpha 255, else (A x alpha) >> 9, in both its lanes.
@@ -90,10 +92,10 @@ WIDE512 inline void blend(two_runs &r, __m512i s, __mmask16 on, const picture_bl
                                        : _mm512_srli_epi16(_mm512_mullo_epi16(a2, _mm512_set1_epi16(b.p.alpha)), 9);
     const __m512i hd = _mm512_sub_epi16(_mm512_set1_epi16(127), h);
     const __m512i tbr = div127(_mm512_mullo_epi16(sbr, h));
-    r.lo_br = _mm512_mask_add_epi16(r.lo_br, m, tbr, div127(_mm512_mullo_epi16(r.lo_br, hd)));
-    r.g = _mm512_mask_add_epi16(r.g, m, div127(_mm512_mullo_epi16(sg, h)), div127(_mm512_mullo_epi16(r.g, hd)));
+    r.lo_br = _mm512_mask_add_epi32(r.lo_br, on, tbr, div127(_mm512_mullo_epi16(r.lo_br, hd)));
+    r.g = _mm512_mask_add_epi32(r.g, on, div127(_mm512_mullo_epi16(sg, h)), div127(_mm512_mullo_epi16(r.g, hd)));
     if constexpr (both)
-        r.hi_br = _mm512_mask_add_epi16(r.hi_br, m, tbr, div127(_mm512_mullo_epi16(r.hi_br, hd)));
+        r.hi_br = _mm512_mask_add_epi32(r.hi_br, on, tbr, div127(_mm512_mullo_epi16(r.hi_br, hd)));
 }
 
 // The pixels a step of a block's window takes from each picture, on the lanes on; kept for
@@ -124,6 +126,7 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
         const alpha_row_blend b = alpha_row_blend_of(nullptr, 0, 0, pictures[j].alpha, pictures[j].own);
         blends[j] = {pictures[j], b.row, b.of_source, b.of_frame};
     }
+    const bool same_width = np == 2 && pictures[0].width == pictures[1].width;
     // One more entry than kept, written by the steps further back and never read.
     constexpr int32_t kept_steps = 64;
     step_pixels steps[kept_steps + 1];
@@ -183,15 +186,19 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
                 } else {
                     rows = _mm512_mask_i32gather_epi32(zero, active, k, sy, 4);
                 }
+                __m512i at = zero; // the pixels' offsets, taken again by a second picture as wide
+                bool have_at = false;
                 for (size_t j = 0; j < np; ++j) {
                     const alpha_row_picture &p = pictures[j];
+                    // 0 <= row < height in one unsigned compare (a row below 0 is past 2^31).
                     const __mmask16 on =
-                        _mm512_mask_cmplt_epi32_mask(_mm512_mask_cmpge_epi32_mask(active & inside[j], rows, zero),
-                                                     rows, _mm512_set1_epi32(p.height));
+                        _mm512_mask_cmplt_epu32_mask(active & inside[j], rows, _mm512_set1_epi32(p.height));
                     g.on[j] = on;
                     if (!on)
                         continue;
-                    const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(rows, _mm512_set1_epi32(p.width)), column);
+                    if (!have_at || !same_width)
+                        at = _mm512_add_epi32(_mm512_mullo_epi32(rows, _mm512_set1_epi32(p.width)), column);
+                    have_at = true;
                     g.s[j] = _mm512_mask_i32gather_epi32(zero, on, at, p.pixels, 4);
                     blend(r, g.s[j], on, blends[j]);
                 }
