@@ -87,10 +87,11 @@ PICWAVE_AVX512 int64_t segments_over_columns(const segment_ends &e, int64_t begi
     for (int64_t k = begin; k < end;) {
         if (k > begin && end - k >= 16 && cols[k] == cols[k - 1] + 1) {
             // Segments k .. k + 15 from columns c - 20 + j to c + 1 + j (c = cols[k - 1]), when
-            // the columns rise by one a step and neither end is clipped.
+            // the columns rise by one a step and neither end is clipped (lo at least lowest,
+            // itself at least shift, also takes c - 20 as at least 0).
             const int64_t c = cols[k - 1], lo = c - 20 + e.shift, hi = c + 2 + e.shift;
             const __m512i next = _mm512_loadu_si512(cols + k), before = _mm512_loadu_si512(cols + k - 1);
-            if (c >= 20 && lo >= e.lowest && hi + 15 <= e.frame_width &&
+            if (lo >= e.lowest && hi + 15 <= e.frame_width &&
                 _mm512_cmpneq_epi32_mask(next, _mm512_add_epi32(before, _mm512_set1_epi32(1))) == 0) {
                 take(lo, hi, k, 1);
                 const auto number = static_cast<int32_t>(k - begin);
