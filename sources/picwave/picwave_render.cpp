@@ -5,8 +5,10 @@
 #include "core/frames.h"
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
+#include "gfx/vector_lanes.h"
 #include "sources/picwave/picwave_phase_cycle.h"
 #include "sources/picwave/picwave_segments.h"
+#include "sources/picwave/picwave_walk.h"
 #include "sources/kit/kit.h"
 
 #include <algorithm>
@@ -141,6 +143,9 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
     row_now = 0;
     alpha = picwave_alpha(st, t, 0);
     double base = 2.0 * q; // row + 2q
+    // Sixteen steps at a time with the AVX-512 lanes, where their columns stay below 2^31.
+    const bool sixteen_at_once =
+        vector_lanes::avx512_lanes() && int64_t{w1} + 16 * std::max<int64_t>(2 * int64_t{h5}, 1) < (int64_t{1} << 31);
     for (;;) {
         step_phase.take(ahead, batch, step_of);
         swing1_phase.take(swings, batch, sine1);
@@ -153,6 +158,14 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
         }
         size_t i = 0;
         while (i < batch) {
+            if (sixteen_at_once) {
+                picwave_walk_at at{x, wave, prev, n};
+                i = picwave_walk16(at, ahead, swings, i, batch, w1, a9, base, cols.data(), sys.data());
+                x = at.x;
+                wave = at.wave;
+                prev = at.prev;
+                n = at.n;
+            }
             int32_t *c = cols.data(), *r = sys.data();
             for (; i < batch; ++i) {
                 x += ahead[i];
