@@ -32,10 +32,12 @@ __attribute__((target("avx512f,avx512dq"))) size_t picwave_walk16(picwave_walk_a
         if (_mm512_cmpge_epi32_mask(xs, _mm512_set1_epi32(w1)))
             break; // a step wraps: taken one by one
         _mm512_storeu_si512(cols + at.n, xs);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(rows + at.n),
-                            _mm512_cvttpd_epi32(_mm512_add_pd(at_base, _mm512_loadu_pd(swings + i))));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(rows + at.n + 8),
-                            _mm512_cvttpd_epi32(_mm512_add_pd(at_base, _mm512_loadu_pd(swings + i + 8))));
+        if (rows) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(rows + at.n),
+                                _mm512_cvttpd_epi32(_mm512_add_pd(at_base, _mm512_loadu_pd(swings + i))));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(rows + at.n + 8),
+                                _mm512_cvttpd_epi32(_mm512_add_pd(at_base, _mm512_loadu_pd(swings + i + 8))));
+        }
         // Step j halves prev_j + a9 + wave, prev_j being the step before's: after sixteen
         // steps the entry is (wave + sum of 2^j (prev_j + a9)) >> 16, exactly, since
         // (a + floor(b / 2^m)) >> 1 = (2^m a + b) >> (m + 1) for whole numbers.

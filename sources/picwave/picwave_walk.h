@@ -15,7 +15,8 @@ struct picwave_walk_at {
 
 // From step i of the batch on, sixteen steps at a time while none of them reaches w1 (wraps
 // to the next row) and sixteen are left: each step adds ahead[k] to x, takes x as its column
-// (cols[n]) and trunc(base + swings[k]) as its source row (rows[n]), and moves the wave entry
+// (cols[n]) and trunc(base + swings[k]) as its source row (rows[n]; none without rows and
+// swings, for source rows that do not move), and moves the wave entry
 // to (prev + wave + a9) >> 1 before its prev becomes max(0, x - 20). Returns the step after
 // the last one taken. Only with the AVX-512 lanes, where x + 16 steps stays below 2^31.
 size_t picwave_walk16(picwave_walk_at &at, const int32_t *ahead, const double *swings, size_t i, size_t batch,
