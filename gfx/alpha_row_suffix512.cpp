@@ -31,12 +31,20 @@ WIDE512 inline uint32_t lanes_between(int32_t lo, int32_t hi)
            ~_bzhi_u32(0xFFFFu, static_cast<uint32_t>(std::clamp(lo, 0, 16)));
 }
 
-// The two runs of a block, from the lowest and from the highest start: B, R and G, A in
-// 16-bit lanes. The A lanes are worked out too (always 0 .. 255) but never compared, and the
-// frame's A bytes are put back when the block is written.
+// The two runs of a block, from the lowest and from the highest start, in 16-bit lanes: B and
+// R of each, and G of both side by side (the low run's below), so that three registers hold
+// what both runs need. The A bytes are not worked out: the frame's are put back when the block
+// is written.
 struct two_runs {
-    __m512i lo_br, lo_ga, hi_br, hi_ga;
+    __m512i lo_br, hi_br, g;
 };
+
+// The byte shuffle that puts each pixel's G into both its 16-bit lanes (the high bytes 0).
+WIDE512 inline __m512i g_into_both_lanes()
+{
+    return _mm512_set4_epi32(static_cast<int>(0x800D800Du), static_cast<int>(0x80098009u),
+                             static_cast<int>(0x80058005u), static_cast<int>(0x80018001u));
+}
 
 // A picture's blend with what does not change from pixel to pixel: the table row of a constant
 // alpha (and of opaque pixels at that alpha) and the multipliers of its two terms.
@@ -47,35 +55,34 @@ struct picture_blend {
 };
 
 // The source pixels s blended into both runs on the pixels on (into the low run alone
-// without both).
+// without both; the high run's G lanes then hold nothing of use).
 template <bool both = true>
 WIDE512 inline void blend(two_runs &r, __m512i s, __mmask16 on, const picture_blend &b)
 {
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
-    const auto m = static_cast<__mmask32>(_pdep_u32(on, 0x55555555u) * 3); // both lanes of a pixel
-    const __m512i sbr = _mm512_and_si512(s, low_bytes), sga = _mm512_srli_epi16(s, 8);
+    const __m512i g_twice = g_into_both_lanes();
+    // The masked moves and adds take each pixel's two 16-bit lanes as one 32-bit lane: their
+    // values and sums stay below 2^16 (a blend's two terms add up to at most 255), so nothing
+    // carries from one to the other.
+    const __m512i sbr = _mm512_and_si512(s, low_bytes), sg = _mm512_shuffle_epi8(s, g_twice);
     if (!b.p.own || _mm512_mask_cmplt_epu32_mask(on, s, _mm512_set1_epi32(static_cast<int>(0xFF000000u))) == 0) {
         // One row of the table for every lane: the constant alpha's, or the own alpha's for
         // opaque pixels.
         if (b.row == 0)
             return; // the frame as it is
         if (b.row == 127) {
-            r.lo_br = _mm512_mask_mov_epi16(r.lo_br, m, sbr);
-            r.lo_ga = _mm512_mask_mov_epi16(r.lo_ga, m, sga);
-            if constexpr (!both)
-                return;
-            r.hi_br = _mm512_mask_mov_epi16(r.hi_br, m, sbr);
-            r.hi_ga = _mm512_mask_mov_epi16(r.hi_ga, m, sga);
+            r.lo_br = _mm512_mask_mov_epi32(r.lo_br, on, sbr);
+            r.g = _mm512_mask_mov_epi32(r.g, on, sg);
+            if constexpr (both)
+                r.hi_br = _mm512_mask_mov_epi32(r.hi_br, on, sbr);
             return;
         }
         const __m512i ms = _mm512_set1_epi16(b.of_source), md = _mm512_set1_epi16(b.of_frame);
-        const __m512i tbr = _mm512_mulhi_epu16(sbr, ms), tga = _mm512_mulhi_epu16(sga, ms);
-        r.lo_br = _mm512_mask_add_epi16(r.lo_br, m, tbr, _mm512_mulhi_epu16(r.lo_br, md));
-        r.lo_ga = _mm512_mask_add_epi16(r.lo_ga, m, tga, _mm512_mulhi_epu16(r.lo_ga, md));
-        if constexpr (!both)
-            return;
-        r.hi_br = _mm512_mask_add_epi16(r.hi_br, m, tbr, _mm512_mulhi_epu16(r.hi_br, md));
-        r.hi_ga = _mm512_mask_add_epi16(r.hi_ga, m, tga, _mm512_mulhi_epu16(r.hi_ga, md));
+        const __m512i tbr = _mm512_mulhi_epu16(sbr, ms);
+        r.lo_br = _mm512_mask_add_epi32(r.lo_br, on, tbr, _mm512_mulhi_epu16(r.lo_br, md));
+        r.g = _mm512_mask_add_epi32(r.g, on, _mm512_mulhi_epu16(sg, ms), _mm512_mulhi_epu16(r.g, md));
+        if constexpr (both)
+            r.hi_br = _mm512_mask_add_epi32(r.hi_br, on, tbr, _mm512_mulhi_epu16(r.hi_br, md));
         return;
     }
     // Each pixel's row: A >> 1 at alpha 255, else (A x alpha) >> 9, in both its lanes.
@@ -84,13 +91,11 @@ WIDE512 inline void blend(two_runs &r, __m512i s, __mmask16 on, const picture_bl
     const __m512i h = b.p.alpha == 255 ? _mm512_srli_epi16(a2, 1)
                                        : _mm512_srli_epi16(_mm512_mullo_epi16(a2, _mm512_set1_epi16(b.p.alpha)), 9);
     const __m512i hd = _mm512_sub_epi16(_mm512_set1_epi16(127), h);
-    const __m512i tbr = div127(_mm512_mullo_epi16(sbr, h)), tga = div127(_mm512_mullo_epi16(sga, h));
-    r.lo_br = _mm512_mask_add_epi16(r.lo_br, m, tbr, div127(_mm512_mullo_epi16(r.lo_br, hd)));
-    r.lo_ga = _mm512_mask_add_epi16(r.lo_ga, m, tga, div127(_mm512_mullo_epi16(r.lo_ga, hd)));
-    if constexpr (!both)
-        return;
-    r.hi_br = _mm512_mask_add_epi16(r.hi_br, m, tbr, div127(_mm512_mullo_epi16(r.hi_br, hd)));
-    r.hi_ga = _mm512_mask_add_epi16(r.hi_ga, m, tga, div127(_mm512_mullo_epi16(r.hi_ga, hd)));
+    const __m512i tbr = div127(_mm512_mullo_epi16(sbr, h));
+    r.lo_br = _mm512_mask_add_epi32(r.lo_br, on, tbr, div127(_mm512_mullo_epi16(r.lo_br, hd)));
+    r.g = _mm512_mask_add_epi32(r.g, on, div127(_mm512_mullo_epi16(sg, h)), div127(_mm512_mullo_epi16(r.g, hd)));
+    if constexpr (both)
+        r.hi_br = _mm512_mask_add_epi32(r.hi_br, on, tbr, div127(_mm512_mullo_epi16(r.hi_br, hd)));
 }
 
 // The pixels a step of a block's window takes from each picture, on the lanes on; kept for
@@ -101,11 +106,10 @@ struct step_pixels {
     __mmask16 on[2];
 };
 
-// Both runs end equal in every colour byte of every pixel (the A bytes are not compared).
+// Both runs end equal in every colour byte of every pixel.
 WIDE512 inline bool runs_agree(const two_runs &r)
 {
-    return (_mm512_cmpneq_epi16_mask(r.lo_br, r.hi_br) | (_mm512_cmpneq_epi16_mask(r.lo_ga, r.hi_ga) & 0x55555555u)) ==
-           0;
+    return (_mm512_cmpneq_epi16_mask(r.lo_br, r.hi_br) | _mm512_cmpneq_epi16_mask(r.g, _mm512_rol_epi32(r.g, 16))) == 0;
 }
 
 WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
@@ -115,12 +119,14 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
     constexpr int32_t lanes = 16;
     const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF), zero = _mm512_setzero_si512();
+    const __m512i g_twice = g_into_both_lanes();
     const size_t np = std::min<size_t>(pictures.size(), 2);
     picture_blend blends[2];
     for (size_t j = 0; j < np; ++j) {
         const alpha_row_blend b = alpha_row_blend_of(nullptr, 0, 0, pictures[j].alpha, pictures[j].own);
         blends[j] = {pictures[j], b.row, b.of_source, b.of_frame};
     }
+    const bool same_width = np == 2 && pictures[0].width == pictures[1].width;
     // One more entry than kept, written by the steps further back and never read.
     constexpr int32_t kept_steps = 64;
     step_pixels steps[kept_steps + 1];
@@ -148,8 +154,8 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
             const __mmask16 cut = _mm512_mask_cmpgt_epi32_mask(covered, start, kf);
             const __m512i lo = _mm512_mask_mov_epi32(d, cut, zero);
             const __m512i hi = _mm512_mask_mov_epi32(d, cut, _mm512_set1_epi32(-1));
-            r = {_mm512_and_si512(lo, low_bytes), _mm512_srli_epi16(lo, 8), _mm512_and_si512(hi, low_bytes),
-                 _mm512_srli_epi16(hi, 8)};
+            r = {_mm512_and_si512(lo, low_bytes), _mm512_and_si512(hi, low_bytes),
+                 _mm512_mask_mov_epi16(_mm512_shuffle_epi8(lo, g_twice), 0xAAAAAAAAu, _mm512_shuffle_epi8(hi, g_twice))};
             // The source rows of the segments the block's windows take: four registers of them
             // where they are at most 64, so that each lane finds its own by two permutes
             // rather than a gather.
@@ -180,15 +186,19 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
                 } else {
                     rows = _mm512_mask_i32gather_epi32(zero, active, k, sy, 4);
                 }
+                __m512i at = zero; // the pixels' offsets, taken again by a second picture as wide
+                bool have_at = false;
                 for (size_t j = 0; j < np; ++j) {
                     const alpha_row_picture &p = pictures[j];
+                    // 0 <= row < height in one unsigned compare (a row below 0 is past 2^31).
                     const __mmask16 on =
-                        _mm512_mask_cmplt_epi32_mask(_mm512_mask_cmpge_epi32_mask(active & inside[j], rows, zero),
-                                                     rows, _mm512_set1_epi32(p.height));
+                        _mm512_mask_cmplt_epu32_mask(active & inside[j], rows, _mm512_set1_epi32(p.height));
                     g.on[j] = on;
                     if (!on)
                         continue;
-                    const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(rows, _mm512_set1_epi32(p.width)), column);
+                    if (!have_at || !same_width)
+                        at = _mm512_add_epi32(_mm512_mullo_epi32(rows, _mm512_set1_epi32(p.width)), column);
+                    have_at = true;
                     g.s[j] = _mm512_mask_i32gather_epi32(zero, on, at, p.pixels, 4);
                     blend(r, g.s[j], on, blends[j]);
                 }
@@ -207,7 +217,7 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
             }
             if (one_run) {
                 r.hi_br = r.lo_br;
-                r.hi_ga = r.lo_ga;
+                r.g = _mm512_mask_mov_epi16(r.g, 0xAAAAAAAAu, _mm512_slli_epi32(r.g, 16));
             }
             known = std::min(w, kept_steps);
             // Settled where both runs end equal in every colour byte; a window as long as the
@@ -215,7 +225,7 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
             if (runs_agree(r) || w >= longest)
                 break;
         }
-        const __m512i out = _mm512_or_si512(r.lo_br, _mm512_slli_epi16(r.lo_ga, 8));
+        const __m512i out = _mm512_or_si512(r.lo_br, _mm512_slli_epi32(r.g, 8));
         _mm512_mask_storeu_epi32(row + bx, covered, _mm512_mask_mov_epi8(out, 0x8888888888888888ull, d));
     }
 }

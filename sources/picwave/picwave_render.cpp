@@ -5,8 +5,10 @@
 #include "core/frames.h"
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
+#include "gfx/vector_lanes.h"
 #include "sources/picwave/picwave_phase_cycle.h"
 #include "sources/picwave/picwave_segments.h"
+#include "sources/picwave/picwave_walk.h"
 #include "sources/kit/kit.h"
 
 #include <algorithm>
@@ -85,6 +87,9 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
     std::vector<int32_t> cols(static_cast<size_t>(std::min(w1, 4096)) + 64), sys;
     size_t n = 0;
     int32_t row_now = -1, first_prev = 0, alpha = 0, wave = 0;
+    // The steps sixteen at a time with the AVX-512 lanes, where their columns stay below 2^31.
+    const bool sixteen_at_once =
+        vector_lanes::avx512_lanes() && int64_t{w1} + 16 * std::max<int64_t>(2 * int64_t{h5}, 1) < (int64_t{1} << 31);
     if (q == 0) {
         // Source rows that do not move: the same scan with only the steps' columns to gather.
         // The steps are worked out a batch ahead (the phase alone decides them), and the
@@ -100,6 +105,14 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
                 cols.resize(2 * cols.size() + batch);
             size_t i = 0;
             while (i < batch) {
+                if (sixteen_at_once) {
+                    picwave_walk_at at{x, wave, prev, n};
+                    i = picwave_walk16(at, ahead, nullptr, i, batch, w1, a9, 0, cols.data(), nullptr);
+                    x = at.x;
+                    wave = at.wave;
+                    prev = at.prev;
+                    n = at.n;
+                }
                 int32_t *c = cols.data();
                 for (; i < batch; ++i) {
                     x += ahead[i];
@@ -153,6 +166,14 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
         }
         size_t i = 0;
         while (i < batch) {
+            if (sixteen_at_once) {
+                picwave_walk_at at{x, wave, prev, n};
+                i = picwave_walk16(at, ahead, swings, i, batch, w1, a9, base, cols.data(), sys.data());
+                x = at.x;
+                wave = at.wave;
+                prev = at.prev;
+                n = at.n;
+            }
             int32_t *c = cols.data(), *r = sys.data();
             for (; i < batch; ++i) {
                 x += ahead[i];

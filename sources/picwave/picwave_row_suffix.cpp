@@ -1,8 +1,129 @@
 // A row whose segments take source rows of their own, each pixel worked out from the last
 // segments over it (alpha_row_suffixes).
+//
+// GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics; the
+// header is taken here first, so that the warnings stay off wherever its functions are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
 #include "sources/picwave/picwave_segments.h"
 
 #include <algorithm>
+
+// Only called where the 16-pixel lanes are (alpha_row_block_lanes() is 16).
+#define PICWAVE_AVX512 __attribute__((target("avx512f,bmi")))
+
+namespace {
+
+// The first index from j on (before end) whose column differs from cols[j - 1], or end: the
+// end of a run of steps of 0, some hundreds long where the step sine is below 0.
+PICWAVE_AVX512 int64_t same_column_until(const int32_t *cols, int64_t j, int64_t end)
+{
+    const __m512i column = _mm512_set1_epi32(cols[j - 1]);
+    for (; j < end; j += 16) {
+        const auto in = static_cast<__mmask16>(end - j >= 16 ? 0xFFFFu : (1u << (end - j)) - 1);
+        const __mmask16 other = _mm512_mask_cmpneq_epi32_mask(in, _mm512_maskz_loadu_epi32(in, cols + j), column);
+        if (other)
+            return j + _tzcnt_u32(other);
+    }
+    return end;
+}
+
+// The lowest and the highest of n > 0 values.
+PICWAVE_AVX512 void lowest_and_highest(const int32_t *v, size_t n, int32_t &low, int32_t &high)
+{
+    __m512i lo = _mm512_set1_epi32(v[0]), hi = lo;
+    for (size_t i = 0; i < n; i += 16) {
+        const auto in = static_cast<__mmask16>(n - i >= 16 ? 0xFFFFu : (1u << (n - i)) - 1);
+        const __m512i x = _mm512_mask_loadu_epi32(lo, in, v + i);
+        lo = _mm512_min_epi32(lo, x);
+        hi = _mm512_max_epi32(hi, _mm512_mask_mov_epi32(hi, in, x));
+    }
+    low = _mm512_reduce_min_epi32(lo);
+    high = _mm512_reduce_max_epi32(hi);
+}
+
+// A row's segments begin .. end - 1: segment k runs from max(prev + shift, lowest), where prev
+// is max(0, cols[k - 1] - 20) (first_prev for k = 0), to before min(cols[k] + 1 + shift,
+// frame_width). Both ends only rise from segment to segment.
+struct segment_ends {
+    const int32_t *cols;
+    int64_t first_prev, shift, lowest, frame_width;
+
+    int64_t lo(int64_t k) const
+    {
+        const int64_t prev = k > 0 ? std::max(0, cols[k - 1] - 20) : first_prev;
+        return std::max(prev + shift, lowest);
+    }
+    int64_t hi(int64_t k) const { return std::min(int64_t{cols[k]} + 1 + shift, frame_width); }
+};
+
+// Per frame column x (from <= x < to) the segments over it, numbered from begin: from first[x],
+// the first that ends after it, to last[x], the last that starts at or before it. A segment's
+// start holds for the columns up to the next one's start, and its end (one past it) for those
+// up to the next one's end. Steps of 0 repeat one segment (the same column before and after):
+// such a run is taken at once; and steps of 1 in a row of 16, clear of the row's ends, move
+// both ends by one column a segment: their columns take 15 rising numbers at once. Returns how
+// many pixels the segments cover.
+PICWAVE_AVX512 int64_t segments_over_columns(const segment_ends &e, int64_t begin, int64_t end, int64_t from,
+                                             int64_t to, int32_t *first, int32_t *last)
+{
+    const int32_t *cols = e.cols;
+    const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    int64_t covered = 0, x_last = from, x_first = from;
+    int32_t started = 0, ended = 0; // the last segment started, the segments ended, left of those
+    auto take = [&](int64_t lo, int64_t hi, int64_t k_last, int64_t count) {
+        for (; x_last < lo; ++x_last)
+            last[x_last] = started;
+        for (; x_first < hi; ++x_first)
+            first[x_first] = ended;
+        started = static_cast<int32_t>(k_last - begin);
+        ended = started + 1;
+        covered += count * (hi - lo);
+    };
+    for (int64_t k = begin; k < end;) {
+        if (k > begin && end - k >= 16 && cols[k] == cols[k - 1] + 1) {
+            // Segments k .. k + 15 from columns c - 20 + j to c + 1 + j (c = cols[k - 1]), when
+            // the columns rise by one a step and neither end is clipped (lo at least lowest,
+            // itself at least shift, also takes c - 20 as at least 0).
+            const int64_t c = cols[k - 1], lo = c - 20 + e.shift, hi = c + 2 + e.shift;
+            const __m512i next = _mm512_loadu_si512(cols + k), before = _mm512_loadu_si512(cols + k - 1);
+            if (lo >= e.lowest && hi + 15 <= e.frame_width &&
+                _mm512_cmpneq_epi32_mask(next, _mm512_add_epi32(before, _mm512_set1_epi32(1))) == 0) {
+                take(lo, hi, k, 1);
+                const auto number = static_cast<int32_t>(k - begin);
+                _mm512_mask_storeu_epi32(last + lo, 0x7FFF, _mm512_add_epi32(iota, _mm512_set1_epi32(number)));
+                _mm512_mask_storeu_epi32(first + hi, 0x7FFF, _mm512_add_epi32(iota, _mm512_set1_epi32(number + 1)));
+                x_last = lo + 15;
+                x_first = hi + 15;
+                started = number + 15;
+                ended = number + 16;
+                covered += 15 * (hi - lo);
+                k += 16;
+                continue;
+            }
+        }
+        take(e.lo(k), e.hi(k), k, 1);
+        int64_t next = k + 1;
+        if (next < end && cols[next] == cols[k]) {
+            next = same_column_until(cols, next + 1, end);
+            take(e.lo(k + 1), e.hi(k + 1), next - 1, next - 1 - k);
+        }
+        k = next;
+    }
+    for (; x_last < to; ++x_last)
+        last[x_last] = started;
+    for (; x_first < to; ++x_first)
+        first[x_first] = ended;
+    return covered;
+}
+
+} // namespace
+
+#undef PICWAVE_AVX512
 
 picwave_row_segments::suffixes picwave_row_segments::draw_suffixes(const row_steps &r)
 {
@@ -37,25 +158,13 @@ picwave_row_segments::suffixes picwave_row_segments::draw_suffixes(const row_ste
         return suffixes::sparse;
     if (begin == 0 && end > 1 && ends_of(1, lo, hi) && from > lo)
         return suffixes::cannot;
-    // The last segment that starts at each column and the last that ends there (a later one
-    // overwrites an earlier one); and how many pixels the segments cover.
     int32_t *first = first_.data(), *last = last_.data();
-    std::fill(first + lowest, first + frame_width + 1, -1);
-    std::fill(last + lowest, last + frame_width + 1, -1);
-    int64_t covered = 0;
-    for (int64_t k = begin; k < end; ++k) {
-        ends_of(k, lo, hi);
-        last[lo] = static_cast<int32_t>(k - begin);
-        first[hi] = static_cast<int32_t>(k - begin);
-        covered += hi - lo;
-    }
+    const int64_t covered = segments_over_columns({cols, r.first_prev, shift, lowest, frame_width}, begin, end,
+                                                  from, to, first, last);
     const int32_t *sys = r.sys.data() + begin;
     const auto n = static_cast<size_t>(end - begin);
-    int32_t sy_low = sys[0], sy_high = sys[0];
-    for (size_t k = 1; k < n; ++k) {
-        sy_low = std::min(sy_low, sys[k]);
-        sy_high = std::max(sy_high, sys[k]);
-    }
+    int32_t sy_low = 0, sy_high = 0;
+    lowest_and_highest(sys, n, sy_low, sy_high);
     if (covered < dense * (to - from))
         return suffixes::sparse;
     alpha_row_picture pictures[2];
@@ -73,15 +182,6 @@ picwave_row_segments::suffixes picwave_row_segments::draw_suffixes(const row_ste
     }
     if (np == 0)
         return suffixes::drawn;
-    // Per frame column the segments over it: from the first that ends after it (one past the
-    // last that ends at or before it) to the last that starts at or before it.
-    int32_t started = -1, ended = -1;
-    for (int64_t x = from; x < to; ++x) {
-        started = std::max(started, last[x]);
-        ended = std::max(ended, first[x]);
-        last[x] = started;
-        first[x] = ended + 1;
-    }
     const int32_t window = alpha_row_suffix_window(127 - alpha_row_blend_of(nullptr, 0, 0, pictures[0].alpha, 0).row,
                                                    second_everywhere
                                                        ? 127 - alpha_row_blend_of(nullptr, 0, 0, pictures[1].alpha, 0).row

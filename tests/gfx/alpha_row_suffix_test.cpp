@@ -17,21 +17,23 @@ namespace {
 struct RowSuffixes : ::testing::Test {
     static constexpr int fw = 200;
     render_size_scope size{fw, 1};
-    picture one{}, two{};
+    picture one{}, two{}, three{};
 
     void SetUp() override
     {
         // Picture one: opaque on its left, clear and every other alpha on its right; picture
-        // two opaque, narrower than the frame by less.
+        // two opaque, narrower than the frame by less; picture three opaque, as wide as one
+        // and less tall.
         img_alloc_rgba(&one, 150, 6);
         img_alloc_rgba(&two, 180, 3);
-        for (picture *p : {&one, &two}) {
+        img_alloc_rgba(&three, 150, 4);
+        for (picture *p : {&one, &two, &three}) {
             auto *px = reinterpret_cast<uint32_t *>(p->pixels);
             for (int y = 0; y < p->height; ++y)
                 for (int x = 0; x < p->width; ++x) {
                     const uint32_t v = uint32_t(x * 31 + y * 977 + p->width) * 2654435761u;
                     px[y * p->width + x] =
-                        p == &two || x < 60 ? v | 0xFF000000u : x % 7 == 0 ? v & 0x00FFFFFFu : v;
+                        p != &one || x < 60 ? v | 0xFF000000u : x % 7 == 0 ? v & 0x00FFFFFFu : v;
                 }
         }
     }
@@ -39,6 +41,7 @@ struct RowSuffixes : ::testing::Test {
     {
         picture_free(&one);
         picture_free(&two);
+        picture_free(&three);
         vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
     }
 };
@@ -49,7 +52,9 @@ struct RowSuffixes : ::testing::Test {
 // below a picture; the frame's rows at alphas that take the table's rows 0, 1, 63, 126 and 127,
 // with and without the pixels' own alpha, both pictures' columns shifted either way, and
 // windows of one segment (grown until the pixels settle, past the steps whose pixels a longer
-// window takes again) and of all of them.
+// window takes again) and of all of them. And pictures as wide (three, then one: the pixels'
+// offsets taken again) whose source rows stay for some 40 segments at a time where only the
+// second has them, or where both do.
 TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
 {
     struct segment {
@@ -62,11 +67,13 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
         blend a, b;
         int window;
         int sparse_steps = 0; // steps of 1 only every this many segments (else 0 to 4)
+        bool as_wide = false; // pictures three and one, source rows 5 and 1 by turns
     } cases[] = {
         {{128, 1}, {128, 0}, 1},  {{200, 1}, {55, 1}, 3},  {{255, 1}, {1, 0}, 1},   {{3, 0}, {252, 1}, 1},
         {{128, 0}, {128, 0}, 1000}, {{254, 1}, {130, 1}, 2}, {{90, 1}, {0, 0}, 1},  {{128, 1}, {128, 0}, 1, 5},
         {{200, 0}, {90, 1}, 1000, 6},
         {{3, 0}, {3, 1}, 1, 8}, // some 170 segments a pixel that hardly pull the runs together
+        {{128, 1}, {100, 1}, 1, 0, true}, {{200, 1}, {60, 0}, 1000, 0, true},
     };
     for (const int shift : {-3, 0, 7})
         for (const auto &c : cases) {
@@ -75,7 +82,7 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
             for (int k = 0; col < fw + 10; ++k) {
                 const int lo = std::max({prev + shift, 0}), hi = std::min(col + 1 + shift, fw);
                 if (lo < hi)
-                    segments.push_back({lo, hi, (k * 5 / 3) % 9 - 1});
+                    segments.push_back({lo, hi, c.as_wide ? k / 40 % 2 * 4 + 1 : (k * 5 / 3) % 9 - 1});
                 prev = std::max(0, col - 20);
                 col += c.sparse_steps ? k % c.sparse_steps == 0 : k % 3 == 2 ? 0 : k % 5;
             }
@@ -83,7 +90,7 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
             for (int x = 0; x < fw; ++x)
                 want[x] = uint32_t(x) * 40503u * 40503u + 12345u;
             const std::vector<uint32_t> start = want;
-            const picture *pics[] = {&one, &two};
+            const picture *pics[] = {c.as_wide ? &three : &one, c.as_wide ? &one : &two};
             const blend blends[] = {c.a, c.b};
             alpha_row_picture pictures[2];
             for (int j = 0; j < 2; ++j)

@@ -23,14 +23,17 @@ struct PicwaveRowSegments : ::testing::Test {
     void SetUp() override
     {
         coltab_fill_default();
-        // Picture 1 as wide as the frame, picture 2 narrower and taller; mixed alphas.
+        // Picture 1 as wide as the frame, picture 2 narrower and taller; mixed alphas, and
+        // columns 28 .. 49 nearly clear, so that a frame pixel there takes something of every
+        // segment over it.
         img_alloc_rgba(&one, fw, 4);
         img_alloc_rgba(&two, 50, 9);
         for (picture *p : {&one, &two}) {
             auto *px = reinterpret_cast<uint32_t *>(p->pixels);
             for (int i = 0; i < p->width * p->height; ++i) {
                 const uint32_t v = uint32_t(i * 7 + p->width) * 2654435761u;
-                px[i] = i % 5 == 0 ? v : v | 0xFF000000u;
+                const int x = i % p->width;
+                px[i] = x >= 28 && x < 50 ? (v & 0x00FFFFFFu) | 0x10000000u : i % 5 == 0 ? v : v | 0xFF000000u;
             }
         }
     }
@@ -44,17 +47,26 @@ struct PicwaveRowSegments : ::testing::Test {
 
 // Rows of many short segments whose source rows move: the row's first segment starting right
 // of its second (reaching back from where the row before ended) and in line with it, segments
-// clipped away at either end by the shift, source rows past either picture's height.
+// clipped away at either end by the shift, source rows past either picture's height. Steps of
+// 0 and 1 mixed, or in runs: 24 steps of 1 (their segments clipped or not at the row's ends)
+// and 37 of 0 by turns, and 30 of 0 at the row's end.
 TEST_F(PicwaveRowSegments, MovingSourceRowsAsDrawnInTurn)
 {
     struct {
         int first_prev, first_col, shift;
-    } cases[] = {{25, 30, 0}, {0, 4, 0}, {25, 30, 9}, {0, 4, -12}, {12, 30, 30}};
+        bool runs = false;
+    } cases[] = {{25, 30, 0},       {0, 4, 0},        {25, 30, 9},        {0, 4, -12},       {12, 30, 30},
+                 {25, 30, 0, true}, {0, 4, 0, true},  {12, 30, 9, true},  {0, 4, -12, true}, {0, 4, 20, true}};
     for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2})
         for (const auto &c : cases) {
             std::vector<int32_t> cols{c.first_col}, sys{7};
-            for (int k = 1; cols.back() < fw - 1; ++k) {
-                cols.push_back(std::min(fw - 1, cols.back() + k % 3 / 2));
+            int k = 1;
+            for (; cols.back() < fw - 1; ++k) {
+                cols.push_back(std::min(fw - 1, cols.back() + (c.runs ? (k - 1) % 61 < 24 : k % 3 / 2)));
+                sys.push_back(k * 5 % 11);
+            }
+            for (const int end = k + 30; c.runs && k < end; ++k) {
+                cols.push_back(fw - 1);
                 sys.push_back(k * 5 % 11);
             }
             std::vector<uint32_t> want(fw * fh);
