@@ -333,10 +333,18 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
     const bool sixteen = vector_lanes::avx512_lanes();
     // Each source pixel is read by the runs of many stamps: its part of their bytes is worked
     // out once. At row 0 no stamp is in the lists, and without a picture none was recorded.
-    const uint32_t *shares =
-        row != 0 && r.pic && r.pic->pixels ? blend_replay_shares(reinterpret_cast<const uint32_t *>(r.pic->pixels),
-                                       static_cast<size_t>(r.pic->width) * static_cast<size_t>(r.pic->height), row)
-                 : nullptr;
+    // The sixteen-pixel runs read it packed; a tile drawn whole (eight pixels a step) asks
+    // for it unpacked at the first such tile.
+    const bool any_stamp = row != 0 && r.pic && r.pic->pixels;
+    const auto *pixels_of_pic = any_stamp ? reinterpret_cast<const uint32_t *>(r.pic->pixels) : nullptr;
+    const size_t pic_pixels = any_stamp ? static_cast<size_t>(r.pic->width) * static_cast<size_t>(r.pic->height) : 0;
+    const uint8_t *shares3 = any_stamp && sixteen ? blend_replay_shares3(pixels_of_pic, pic_pixels, row) : nullptr;
+    const uint32_t *shares = any_stamp && !sixteen ? blend_replay_shares(pixels_of_pic, pic_pixels, row) : nullptr;
+    auto unpacked = [&] {
+        if (any_stamp && !shares)
+            shares = blend_replay_shares(pixels_of_pic, pic_pixels, row);
+        return shares;
+    };
     for (int32_t ty = 0; ty < lists.tiles_y; ++ty) {
         replay_lists_row(lists, ty);
         for (int32_t tx = 0; tx < lists.tiles_x; ++tx) {
@@ -363,7 +371,7 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
                 for (int keep : {20, 28, replay_buried_depth}) {
                     const int32_t first = count_back(r, m, entries, n, bx, by, keep, *w);
                     if (sixteen)
-                        replay_run_forward16(r, m.copy, of_old, shares, entries, first, n, bx, by, keep, *w);
+                        replay_run_forward16(r, m.copy, of_old, shares3, entries, first, n, bx, by, keep, *w);
                     else
                         run_forward(r, m, shares, entries, first, n, bx, by, keep, *w);
                     if (std::none_of(std::begin(w->open), std::end(w->open), [](uint8_t o) { return o != 0; }))
@@ -379,10 +387,10 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
                     if (whole_row != ty)
                         replay_lists_row(whole, whole_row = ty);
                     const size_t at = static_cast<size_t>(tx);
-                    run_all(r, m, shares, whole.entries.data() + whole.first[at], whole.first[at + 1] - whole.first[at],
+                    run_all(r, m, unpacked(), whole.entries.data() + whole.first[at], whole.first[at + 1] - whole.first[at],
                             bx, by, *w, frame_bytes.data());
                 } else
-                    run_all(r, m, shares, entries, n, bx, by, *w, frame_bytes.data());
+                    run_all(r, m, unpacked(), entries, n, bx, by, *w, frame_bytes.data());
             }
             for (int32_t y = 0; y < bh; ++y)
                 std::memcpy(frame + static_cast<int64_t>(by + y) * r.width + bx, w->start + y * tile, bw * 4u);

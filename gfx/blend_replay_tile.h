@@ -70,7 +70,8 @@ inline replay_source replay_source_of(const blend_replay &r, const uint32_t *sha
 
 // The open pixels of w run through the tile's entries from `first` on, sixteen pixels a step
 // (AVX-512), as run_forward in blend_replay.cpp does eight at a time: copy when the stamps'
-// row copies its source, else of_old the old byte's multiplier (blend_replay_multiplier).
-void replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const uint32_t *shares,
+// row copies its source, else of_old the old byte's multiplier (blend_replay_multiplier). The
+// stamps read their source from shares3 (blend_replay_shares3).
+void replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const uint8_t *shares3,
                           const int32_t *entries, int32_t first, int32_t n, int32_t bx, int32_t by, int keep,
                           replay_tile_work &w);
