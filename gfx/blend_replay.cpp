@@ -369,7 +369,8 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
                 // second try of 28 (which nearly all of them meet within) costs far less than
                 // one of 64, which stays for the very few left.
                 for (int keep : {20, 28, replay_buried_depth}) {
-                    const int32_t first = count_back(r, m, entries, n, bx, by, keep, *w);
+                    const int32_t first = sixteen ? replay_count_back16(r, m.copy, entries, n, bx, by, keep, *w)
+                                                  : count_back(r, m, entries, n, bx, by, keep, *w);
                     if (sixteen)
                         replay_run_forward16(r, m.copy, of_old, shares3, entries, first, n, bx, by, keep, *w);
                     else

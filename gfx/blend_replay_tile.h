@@ -28,8 +28,8 @@ struct replay_tile_work {
     alignas(32) uint32_t lo[replay_tile * replay_tile];    // the run from 0 in every colour byte
     alignas(32) uint32_t hi[replay_tile * replay_tile];    // the run from 255
     alignas(32) uint32_t start[replay_tile * replay_tile]; // the frame's bytes, then each known end value
-    alignas(32) uint16_t from[replay_tile * replay_tile];  // the first entry of a pixel's run
-    alignas(32) uint8_t count[replay_tile * replay_tile];  // the entries counted back from the last
+    alignas(64) uint16_t from[replay_tile * replay_tile];  // the first entry of a pixel's run
+    alignas(64) uint8_t count[replay_tile * replay_tile];  // the entries counted back from the last
     alignas(32) uint8_t open[replay_tile * replay_tile];   // 0xFF while the pixel's end value is not known
     std::vector<uint32_t> rows;              // per entry, the rows where it meets a pixel's run
 };
@@ -75,3 +75,9 @@ inline replay_source replay_source_of(const blend_replay &r, const uint32_t *sha
 void replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const uint8_t *shares3,
                           const int32_t *entries, int32_t first, int32_t n, int32_t bx, int32_t by, int keep,
                           replay_tile_work &w);
+
+// Counts back from the tile's last entry for the open pixels, as count_back in
+// blend_replay.cpp does a row at a time, two rows a step (AVX-512): copy when the stamps' row
+// copies its source. Returns the first entry that meets a run.
+int32_t replay_count_back16(const blend_replay &r, bool copy, const int32_t *entries, int32_t n, int32_t bx, int32_t by,
+                            int keep, replay_tile_work &w);
