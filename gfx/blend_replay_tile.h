@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 constexpr int32_t replay_tile_shift = 5;
@@ -33,6 +34,34 @@ struct replay_tile_work {
     alignas(32) uint8_t open[replay_tile * replay_tile];   // 0xFF while the pixel's end value is not known
     std::vector<uint32_t> rows;              // per entry, the rows where it meets a pixel's run
 };
+
+// The tile's pixels from the frame into `to`, row after row; those past the frame's right or
+// bottom edge 0.
+inline void replay_load_tile(const uint32_t *frame, int32_t width, int32_t height, int32_t bx, int32_t by, uint32_t *to)
+{
+    const int32_t bw = std::min(replay_tile, width - bx), bh = std::min(replay_tile, height - by);
+    const uint32_t *from = frame + static_cast<int64_t>(by) * width + bx;
+    if (bw == replay_tile && bh == replay_tile) { // rows of a fixed length, copied without a call
+        for (int32_t y = 0; y < replay_tile; ++y)
+            std::memcpy(to + y * replay_tile, from + static_cast<int64_t>(y) * width, replay_tile * 4u);
+        return;
+    }
+    std::fill_n(to, replay_tile * replay_tile, 0u);
+    for (int32_t y = 0; y < bh; ++y)
+        std::memcpy(to + y * replay_tile, from + static_cast<int64_t>(y) * width, bw * 4u);
+}
+
+// Whether any pixel of the tile is open, looked at eight at a time.
+inline bool replay_any_open(const replay_tile_work &w)
+{
+    uint64_t any = 0;
+    for (size_t i = 0; i < sizeof w.open; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, w.open + i, 8);
+        any |= eight;
+    }
+    return any != 0;
+}
 
 // An entry's part of the tile, in tile coordinates.
 struct replay_rect {
