@@ -250,12 +250,13 @@ __attribute__((target("avx2"))) void run_forward(const blend_replay &r, const mi
         }
 }
 
-// Every entry of the tile from the frame's bytes, for the pixels still open.
+// Every entry of the tile from the frame's bytes (frame, not yet written for this tile), for
+// the pixels still open.
 __attribute__((target("avx2"))) void run_all(const blend_replay &r, const mixer &m, const uint32_t *shares, const int32_t *entries,
                                                        int32_t n, int32_t bx, int32_t by, replay_tile_work &w,
-                                                       const uint32_t *frame_bytes)
+                                                       const uint32_t *frame)
 {
-    std::memcpy(w.lo, frame_bytes, sizeof w.lo);
+    replay_load_tile(frame, r.width, r.height, bx, by, w.lo);
     uint32_t *planes[1] = {w.lo};
     const __m256i all = _mm256_set1_epi32(-1);
     for (int32_t i = 0; i < n; ++i) {
@@ -308,7 +309,6 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
     // Kept from frame to frame: a frame's lists run to megabytes.
     thread_local replay_tile_lists lists;
     thread_local std::unique_ptr<replay_tile_work> w = std::make_unique<replay_tile_work>();
-    thread_local std::vector<uint32_t> frame_bytes(tile * tile);
     // With stamps in the lists, those buried under more drawings than any try counts back
     // through are left out (blend_replay_buried.h), where the drawings lie some layers deeper
     // than that over the frame: with fewer, few are buried and finding them costs more than
@@ -330,10 +330,18 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
     const bool sixteen = vector_lanes::avx512_lanes();
     // Each source pixel is read by the runs of many stamps: its part of their bytes is worked
     // out once. At row 0 no stamp is in the lists, and without a picture none was recorded.
-    const uint32_t *shares =
-        row != 0 && r.pic && r.pic->pixels ? blend_replay_shares(reinterpret_cast<const uint32_t *>(r.pic->pixels),
-                                       static_cast<size_t>(r.pic->width) * static_cast<size_t>(r.pic->height), row)
-                 : nullptr;
+    // The sixteen-pixel runs read it packed; a tile drawn whole (eight pixels a step) asks
+    // for it unpacked at the first such tile.
+    const bool any_stamp = row != 0 && r.pic && r.pic->pixels;
+    const auto *pixels_of_pic = any_stamp ? reinterpret_cast<const uint32_t *>(r.pic->pixels) : nullptr;
+    const size_t pic_pixels = any_stamp ? static_cast<size_t>(r.pic->width) * static_cast<size_t>(r.pic->height) : 0;
+    const uint8_t *shares3 = any_stamp && sixteen ? blend_replay_shares3(pixels_of_pic, pic_pixels, row) : nullptr;
+    const uint32_t *shares = any_stamp && !sixteen ? blend_replay_shares(pixels_of_pic, pic_pixels, row) : nullptr;
+    auto unpacked = [&] {
+        if (any_stamp && !shares)
+            shares = blend_replay_shares(pixels_of_pic, pic_pixels, row);
+        return shares;
+    };
     for (int32_t ty = 0; ty < lists.tiles_y; ++ty) {
         replay_lists_row(lists, ty);
         for (int32_t tx = 0; tx < lists.tiles_x; ++tx) {
@@ -343,13 +351,14 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
                 continue;
             const int32_t bx = tx * tile, by = ty * tile;
             const int32_t bw = std::min(tile, r.width - bx), bh = std::min(tile, r.height - by);
-            std::fill(std::begin(w->start), std::end(w->start), 0u);
-            std::fill(std::begin(w->open), std::end(w->open), uint8_t{0});
-            for (int32_t y = 0; y < bh; ++y) {
-                std::memcpy(w->start + y * tile, frame + static_cast<int64_t>(by + y) * r.width + bx, bw * 4u);
-                std::fill_n(w->open + y * tile, bw, uint8_t{0xFF});
+            replay_load_tile(frame, r.width, r.height, bx, by, w->start);
+            if (bw == tile && bh == tile)
+                std::fill(std::begin(w->open), std::end(w->open), uint8_t{0xFF});
+            else {
+                std::fill(std::begin(w->open), std::end(w->open), uint8_t{0});
+                for (int32_t y = 0; y < bh; ++y)
+                    std::fill_n(w->open + y * tile, bw, uint8_t{0xFF});
             }
-            std::memcpy(frame_bytes.data(), w->start, sizeof w->start);
             // Entry numbers must stay below 2^15 for the runs' starts.
             if (n < 0x7FFF) {
                 // Most pixels' runs meet within their last 20 drawings, but over half of the
@@ -358,16 +367,17 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
                 // second try of 28 (which nearly all of them meet within) costs far less than
                 // one of 64, which stays for the very few left.
                 for (int keep : {20, 28, replay_buried_depth}) {
-                    const int32_t first = count_back(r, m, entries, n, bx, by, keep, *w);
+                    const int32_t first = sixteen ? replay_count_back16(r, m.copy, entries, n, bx, by, keep, *w)
+                                                  : count_back(r, m, entries, n, bx, by, keep, *w);
                     if (sixteen)
-                        replay_run_forward16(r, m.copy, of_old, shares, entries, first, n, bx, by, keep, *w);
+                        replay_run_forward16(r, m.copy, of_old, shares3, entries, first, n, bx, by, keep, *w);
                     else
                         run_forward(r, m, shares, entries, first, n, bx, by, keep, *w);
-                    if (std::none_of(std::begin(w->open), std::end(w->open), [](uint8_t o) { return o != 0; }))
+                    if (!replay_any_open(*w))
                         break;
                 }
             }
-            if (std::any_of(std::begin(w->open), std::end(w->open), [](uint8_t o) { return o != 0; })) {
+            if (replay_any_open(*w)) {
                 if (cut) { // every drawing of the tile again, the buried ones among them
                     // The lists of every drawing, sorted at the first tile that needs them
                     // and laid out once for each tile row.
@@ -376,13 +386,18 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
                     if (whole_row != ty)
                         replay_lists_row(whole, whole_row = ty);
                     const size_t at = static_cast<size_t>(tx);
-                    run_all(r, m, shares, whole.entries.data() + whole.first[at], whole.first[at + 1] - whole.first[at],
-                            bx, by, *w, frame_bytes.data());
+                    run_all(r, m, unpacked(), whole.entries.data() + whole.first[at], whole.first[at + 1] - whole.first[at],
+                            bx, by, *w, frame);
                 } else
-                    run_all(r, m, shares, entries, n, bx, by, *w, frame_bytes.data());
+                    run_all(r, m, unpacked(), entries, n, bx, by, *w, frame);
             }
-            for (int32_t y = 0; y < bh; ++y)
-                std::memcpy(frame + static_cast<int64_t>(by + y) * r.width + bx, w->start + y * tile, bw * 4u);
+            uint32_t *back = frame + static_cast<int64_t>(by) * r.width + bx;
+            if (bw == tile)
+                for (int32_t y = 0; y < bh; ++y)
+                    std::memcpy(back + static_cast<int64_t>(y) * r.width, w->start + y * tile, tile * 4u);
+            else
+                for (int32_t y = 0; y < bh; ++y)
+                    std::memcpy(back + static_cast<int64_t>(y) * r.width, w->start + y * tile, bw * 4u);
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 constexpr int32_t replay_tile_shift = 5;
@@ -28,11 +29,39 @@ struct replay_tile_work {
     alignas(32) uint32_t lo[replay_tile * replay_tile];    // the run from 0 in every colour byte
     alignas(32) uint32_t hi[replay_tile * replay_tile];    // the run from 255
     alignas(32) uint32_t start[replay_tile * replay_tile]; // the frame's bytes, then each known end value
-    alignas(32) uint16_t from[replay_tile * replay_tile];  // the first entry of a pixel's run
-    alignas(32) uint8_t count[replay_tile * replay_tile];  // the entries counted back from the last
+    alignas(64) uint16_t from[replay_tile * replay_tile];  // the first entry of a pixel's run
+    alignas(64) uint8_t count[replay_tile * replay_tile];  // the entries counted back from the last
     alignas(32) uint8_t open[replay_tile * replay_tile];   // 0xFF while the pixel's end value is not known
     std::vector<uint32_t> rows;              // per entry, the rows where it meets a pixel's run
 };
+
+// The tile's pixels from the frame into `to`, row after row; those past the frame's right or
+// bottom edge 0.
+inline void replay_load_tile(const uint32_t *frame, int32_t width, int32_t height, int32_t bx, int32_t by, uint32_t *to)
+{
+    const int32_t bw = std::min(replay_tile, width - bx), bh = std::min(replay_tile, height - by);
+    const uint32_t *from = frame + static_cast<int64_t>(by) * width + bx;
+    if (bw == replay_tile && bh == replay_tile) { // rows of a fixed length, copied without a call
+        for (int32_t y = 0; y < replay_tile; ++y)
+            std::memcpy(to + y * replay_tile, from + static_cast<int64_t>(y) * width, replay_tile * 4u);
+        return;
+    }
+    std::fill_n(to, replay_tile * replay_tile, 0u);
+    for (int32_t y = 0; y < bh; ++y)
+        std::memcpy(to + y * replay_tile, from + static_cast<int64_t>(y) * width, bw * 4u);
+}
+
+// Whether any pixel of the tile is open, looked at eight at a time.
+inline bool replay_any_open(const replay_tile_work &w)
+{
+    uint64_t any = 0;
+    for (size_t i = 0; i < sizeof w.open; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, w.open + i, 8);
+        any |= eight;
+    }
+    return any != 0;
+}
 
 // An entry's part of the tile, in tile coordinates.
 struct replay_rect {
@@ -70,7 +99,14 @@ inline replay_source replay_source_of(const blend_replay &r, const uint32_t *sha
 
 // The open pixels of w run through the tile's entries from `first` on, sixteen pixels a step
 // (AVX-512), as run_forward in blend_replay.cpp does eight at a time: copy when the stamps'
-// row copies its source, else of_old the old byte's multiplier (blend_replay_multiplier).
-void replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const uint32_t *shares,
+// row copies its source, else of_old the old byte's multiplier (blend_replay_multiplier). The
+// stamps read their source from shares3 (blend_replay_shares3).
+void replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const uint8_t *shares3,
                           const int32_t *entries, int32_t first, int32_t n, int32_t bx, int32_t by, int keep,
                           replay_tile_work &w);
+
+// Counts back from the tile's last entry for the open pixels, as count_back in
+// blend_replay.cpp does a row at a time, two rows a step (AVX-512): copy when the stamps' row
+// copies its source. Returns the first entry that meets a run.
+int32_t replay_count_back16(const blend_replay &r, bool copy, const int32_t *entries, int32_t n, int32_t bx, int32_t by,
+                            int keep, replay_tile_work &w);

@@ -5,12 +5,16 @@
 
 #include <bit>
 
+// GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics,
+// wherever they are inlined.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 constexpr int32_t tile = replay_tile;
 
-// Lanes outside a step's selection are neither loaded nor stored, so a stamp's edge needs no
-// care about the picture's end.
+// A step loads 64 bytes of packed shares whatever its selection (the shares' margins keep a
+// stamp's edge inside memory) and stores only the selected lanes.
 __attribute__((target("avx512f,avx512bw,avx512vl"))) void
-replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const uint32_t *shares, const int32_t *entries,
+replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const uint8_t *shares3, const int32_t *entries,
                      int32_t first, int32_t n, int32_t bx, int32_t by, int keep, replay_tile_work &w)
 {
     for (int32_t i = 0; i < tile * tile; ++i) {
@@ -29,25 +33,37 @@ replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const ui
         }
         return _mm512_ternarylogic_epi32(colour, s, d, 0xCA); // colour ? s : d, bit by bit
     };
+    // Sixteen packed pixels to one each 32-bit lane: each 128-bit lane takes its twelve bytes,
+    // then spreads them over its four pixels (the A bytes 0).
+    const __m512i spread = _mm512_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0);
+    const __m512i unpack = _mm512_set4_epi32(static_cast<int32_t>(0x800B0A09), static_cast<int32_t>(0x80080706),
+                                             static_cast<int32_t>(0x80050403), static_cast<int32_t>(0x80020100));
+    const int64_t pw = r.pic ? r.pic->width : 0;
     for (int32_t i = first; i < n; ++i) {
         uint32_t rows = w.rows[static_cast<size_t>(i)];
         if (!rows)
             continue;
         const blend_replay_op &op = r.ops[static_cast<size_t>(entries[i])];
         const replay_rect lr = replay_local(op, bx, by);
-        const replay_source sw = replay_source_of(r, shares, op, lr, bx, by);
+        // The packed source under the tile's column 0 in the entry's first row of the tile.
+        const uintptr_t s_row0 =
+            op.fill ? 0
+                    : reinterpret_cast<uintptr_t>(shares3) +
+                          static_cast<uintptr_t>(3 * ((int64_t{op.sy} + (by + lr.y0 - op.y0)) * pw + op.sx + (bx - op.x0)));
         const __m256i next = _mm256_set1_epi16(static_cast<int16_t>(i + 1));
         const auto columns = static_cast<uint32_t>((uint64_t{1} << lr.x1) - (uint64_t{1} << lr.x0));
         for (; rows; rows &= rows - 1) {
             const int32_t y = std::countr_zero(rows);
-            const uintptr_t s_row = sw.row0 + static_cast<uintptr_t>((y - lr.y0) * sw.pitch);
+            const uintptr_t s_row = s_row0 + static_cast<uintptr_t>(3 * (y - lr.y0) * pw);
             for (int32_t j = lr.x0 / 16; j <= (lr.x1 - 1) / 16; ++j) {
                 const __m256i f = _mm256_load_si256(reinterpret_cast<const __m256i *>(w.from + y * tile + 16 * j));
                 const auto sel = static_cast<__mmask16>(_mm256_cmpgt_epi16_mask(next, f) & (columns >> (16 * j)));
                 if (!sel)
                     continue;
                 const __m512i s = op.fill ? _mm512_set1_epi32(static_cast<int32_t>(op.colour))
-                                          : _mm512_maskz_loadu_epi32(sel, reinterpret_cast<const void *>(s_row + 64u * static_cast<uint32_t>(j)));
+                                          : _mm512_shuffle_epi8(_mm512_permutexvar_epi32(spread, _mm512_loadu_si512(
+                                                                    reinterpret_cast<const void *>(s_row + 48u * static_cast<uint32_t>(j)))),
+                                                                unpack);
                 uint32_t *lo = w.lo + y * tile + 16 * j, *hi = w.hi + y * tile + 16 * j;
                 const __m512i dl = _mm512_loadu_si512(lo), dh = _mm512_loadu_si512(hi);
                 _mm512_mask_storeu_epi32(lo, sel, op.fill ? s : mix(dl, s));

@@ -1,0 +1,86 @@
+// The blend replay's counting back two tile rows a step, where the processor has the AVX-512
+// lanes: a row's 32 counts are half a vector, and the mask registers take the place of the
+// byte masks of the row-at-a-time count.
+#include "gfx/blend_replay_tile.h"
+
+#include <immintrin.h>
+
+#include <bit>
+
+// GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics,
+// wherever they are inlined.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+namespace {
+
+constexpr int32_t tile = replay_tile;
+static_assert(tile == 32, "two rows of counts make one 64-byte vector");
+
+// How many entries ahead the count asks for a drawing's record.
+constexpr int32_t count_ahead = 8;
+
+// The 64 lanes of a row pair whose row is among the two bits of `two` (bit 0 the upper row).
+constexpr uint64_t pair_lanes(uint32_t two)
+{
+    return uint64_t{two & 1u} * 0xFFFFFFFFull | uint64_t{two >> 1} * 0xFFFFFFFF00000000ull;
+}
+
+} // namespace
+
+__attribute__((target("avx512f,avx512bw,avx512vl,bmi"))) int32_t
+replay_count_back16(const blend_replay &r, bool copy, const int32_t *entries, int32_t n, int32_t bx, int32_t by, int keep,
+                    replay_tile_work &w)
+{
+    int32_t open_left = 0;
+    uint32_t open_rows = 0; // the rows with open pixels: a later try has few
+    for (int32_t i = 0; i < tile * tile; ++i) {
+        w.count[i] = w.open[i] ? 0 : static_cast<uint8_t>(keep);
+        w.from[i] = w.open[i] ? 0 : 0x7FFF;
+        open_left += w.open[i] != 0;
+        open_rows |= w.open[i] ? 1u << (i / tile) : 0u;
+    }
+    // Every entry from the one returned on gets its rows below; those before it are not read.
+    w.rows.resize(static_cast<size_t>(n));
+    const __m512i k8 = _mm512_set1_epi8(static_cast<char>(keep)), one = _mm512_set1_epi8(1);
+    int32_t e = n - 1;
+    for (; e >= 0 && open_left > 0; --e) {
+        if (e >= count_ahead)
+            __builtin_prefetch(&r.ops[static_cast<size_t>(entries[e - count_ahead])]);
+        const blend_replay_op &op = r.ops[static_cast<size_t>(entries[e])];
+        const replay_rect lr = replay_local(op, bx, by);
+        const auto columns = static_cast<uint32_t>((uint64_t{1} << lr.x1) - (uint64_t{1} << lr.x0));
+        const uint64_t both_columns = uint64_t{columns} | uint64_t{columns} << 32;
+        const bool fixes = op.fill || copy;
+        const __m512i e16 = _mm512_set1_epi16(static_cast<int16_t>(e));
+        uint32_t rows = 0;
+        const uint32_t rect_rows = static_cast<uint32_t>((uint64_t{1} << lr.y1) - (uint64_t{1} << lr.y0));
+        const uint32_t live = rect_rows & open_rows;
+        // Each pair of rows (y even) with either row live.
+        for (uint32_t pairs = (live | live >> 1) & 0x55555555u; pairs; pairs &= pairs - 1) {
+            const int32_t y = std::countr_zero(pairs);
+            uint8_t *c = w.count + y * tile;
+            const __m512i before = _mm512_load_si512(c);
+            const __mmask64 counted = _mm512_mask_cmplt_epu8_mask(both_columns & pair_lanes(live >> y & 3u), before, k8);
+            if (!counted)
+                continue;
+            rows |= (static_cast<uint32_t>(counted) != 0 ? 1u : 0u) << y | (counted >> 32 != 0 ? 2u : 0u) << y;
+            const __m512i after = fixes ? _mm512_mask_mov_epi8(before, counted, k8) : _mm512_mask_add_epi8(before, counted, before, one);
+            _mm512_store_si512(c, after);
+            const __mmask64 at_keep = _mm512_cmpeq_epi8_mask(after, k8);
+            const __mmask64 full = counted & at_keep;
+            if (!full)
+                continue;
+            open_left -= std::popcount(full);
+            // A row whose pixels have all counted up to keep needs no look from earlier entries.
+            if (static_cast<uint32_t>(at_keep) == 0xFFFFFFFFu)
+                open_rows &= ~(1u << y);
+            if (at_keep >> 32 == 0xFFFFFFFFu)
+                open_rows &= ~(2u << y);
+            uint16_t *f = w.from + y * tile;
+            _mm512_mask_storeu_epi16(f, static_cast<__mmask32>(full), e16);
+            _mm512_mask_storeu_epi16(f + tile, static_cast<__mmask32>(full >> 32), e16);
+        }
+        w.rows[static_cast<size_t>(e)] = rows;
+    }
+    return e + 1;
+}
