@@ -8,8 +8,10 @@
 #include "gfx/tables.h"
 #include "sources/picliner/picliner_clip.h"
 #include "sources/picliner/picliner_repeat.h"
+#include "sources/picliner/picliner_strip_suffix.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -65,6 +67,83 @@ int8_t row_opaque(const uint32_t *row, int32_t n)
     return all == 0xFF000000u ? 1 : 0;
 }
 
+
+// The fewest strip entries over a row for which it is worked out from each pixel's last
+// strips rather than strip by strip.
+constexpr int32_t suffix_blends = 24;
+
+// The strips over one frame row, drawn in turn or from each pixel's last ones.
+struct row_drawing {
+    picliner_strip_work &work;
+    const uint32_t *photo;
+    int32_t photo_width;
+    bool built_in;
+
+    const blit_rect &strip_of(const picliner_strip_work::entry &e) const
+    {
+        return work.strips[static_cast<size_t>(work.group_first[static_cast<size_t>(e.group)])];
+    }
+    uint8_t alpha_of(const picliner_strip_work::entry &e) const
+    {
+        return work.alphas[static_cast<size_t>(work.group_first[static_cast<size_t>(e.group)])];
+    }
+    // Whether every photo pixel of photo row y has A 255, looked at once a frame.
+    bool opaque(int32_t y) const
+    {
+        int8_t &known = work.photo_row_opaque[static_cast<size_t>(y)];
+        if (known < 0)
+            known = row_opaque(photo + static_cast<int64_t>(y) * photo_width, photo_width);
+        return known != 0;
+    }
+
+    // Row entries k0 .. k1 - 1 of frame row y blended in turn over columns lo .. hi - 1.
+    void in_turn(uint32_t *row, int32_t y, int32_t k0, int32_t k1, int32_t lo, int32_t hi) const
+    {
+        const blit_rect *last = nullptr; // the strip that blended the row last
+        uint8_t last_alpha = 0;
+        bool settled = false;            // and every pixel it blended was seen to settle
+        for (int32_t k = k0; k < k1; ++k) {
+            const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
+            const blit_rect &r = strip_of(e);
+            const uint8_t alpha = alpha_of(e);
+            const int32_t x0 = std::max(r.x, lo), x1 = std::min(r.x + r.w, hi);
+            if (x0 >= x1)
+                continue;
+            // A blend as the last one goes on with its run: nothing to do once that settled.
+            const bool again = last && same_in_row(*last, last_alpha, r, alpha);
+            if (again && settled)
+                continue;
+            const int32_t photo_row = r.sy + y - r.y;
+            // Runs of a few blends seldom settle: watching them would cost more than it saves.
+            const bool watch = again || e.count > short_run;
+            settled = picliner_composite_repeat(row + x0, photo + static_cast<int64_t>(photo_row) * photo_width + r.sx + (x0 - r.x),
+                                                x1 - x0, alpha, e.count, watch, built_in, opaque(photo_row));
+            last = &r, last_alpha = alpha;
+        }
+    }
+
+    // Row entries k0 .. k1 - 1 of frame row y over the columns lo .. hi - 1 that each of them
+    // covers, from each pixel's last strips; lo >= hi where it does not pay or cannot run.
+    void suffix(uint32_t *row, int32_t y, int32_t k0, int32_t k1, int32_t &lo, int32_t &hi) const
+    {
+        lo = INT32_MIN, hi = INT32_MAX;
+        work.row_blends.clear();
+        for (int32_t k = k0; k < k1; ++k) {
+            const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
+            const blit_rect &r = strip_of(e);
+            lo = std::max(lo, r.x), hi = std::min(hi, r.x + r.w);
+            const int32_t photo_row = r.sy + y - r.y;
+            work.row_blends.push_back({static_cast<int64_t>(photo_row) * photo_width + r.sx - r.x, e.count, alpha_of(e),
+                                       static_cast<uint8_t>(opaque(photo_row))});
+        }
+        if (lo >= hi)
+            return;
+        const int32_t window = picliner_row_suffix_window(work.row_blends);
+        if (window == 0 || !picliner_row_suffix(row, photo, {work.row_blends, lo, hi}, window))
+            lo = hi = 0;
+    }
+};
+
 } // namespace
 
 void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
@@ -107,29 +186,20 @@ void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const pic
 
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
     work.photo_row_opaque.assign(static_cast<size_t>(p.height), -1);
+    const row_drawing drawing{work, photo, p.width, built_in};
     for (int32_t y = 0; y < fh; ++y) {
         uint32_t *row = frame + static_cast<int64_t>(y) * fw;
-        const blit_rect *last = nullptr; // the strip that blended the row last
-        uint8_t last_alpha = 0;
-        bool settled = false;            // and every pixel it blended was seen to settle
-        for (int32_t k = work.row_start[static_cast<size_t>(y)]; k < work.row_start[static_cast<size_t>(y) + 1]; ++k) {
-            const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
-            const auto i = static_cast<size_t>(work.group_first[static_cast<size_t>(e.group)]);
-            const blit_rect &r = work.strips[i];
-            const uint8_t alpha = work.alphas[i];
-            // A blend as the last one goes on with its run: nothing to do once that settled.
-            const bool again = last && same_in_row(*last, last_alpha, r, alpha);
-            if (again && settled)
-                continue;
-            const int32_t photo_row = r.sy + y - r.y;
-            int8_t &opaque = work.photo_row_opaque[static_cast<size_t>(photo_row)];
-            if (opaque < 0)
-                opaque = row_opaque(photo + static_cast<int64_t>(photo_row) * p.width, p.width);
-            // Runs of a few blends seldom settle: watching them would cost more than it saves.
-            const bool watch = again || e.count > short_run;
-            settled = picliner_composite_repeat(row + r.x, photo + static_cast<int64_t>(photo_row) * p.width + r.sx, r.w,
-                                                alpha, e.count, watch, built_in, opaque != 0);
-            last = &r, last_alpha = alpha;
+        const int32_t k0 = work.row_start[static_cast<size_t>(y)], k1 = work.row_start[static_cast<size_t>(y) + 1];
+        // Under many strips, the columns that every strip over the row covers are worked out
+        // from each pixel's last strips; the rest blend strip by strip.
+        int32_t lo = 0, hi = 0;
+        if (built_in && k1 - k0 >= suffix_blends)
+            drawing.suffix(row, y, k0, k1, lo, hi);
+        if (lo >= hi) {
+            drawing.in_turn(row, y, k0, k1, 0, fw);
+        } else {
+            drawing.in_turn(row, y, k0, k1, 0, lo);
+            drawing.in_turn(row, y, k0, k1, hi, fw);
         }
     }
 }

@@ -18,6 +18,7 @@
 
 #include "gfx/blit.h"
 #include "sources/picliner/picliner_hidden.h"
+#include "sources/picliner/picliner_strip_suffix.h"
 
 #include <cstdint>
 #include <span>
@@ -38,6 +39,7 @@ struct picliner_strip_work {
     std::vector<entry> row_entries;
     std::vector<int32_t> cover;       // a group's strips over each row, as steps
     std::vector<int8_t> photo_row_opaque; // per photo row: 1 all A 255, 0 not, -1 not looked at
+    std::vector<picliner_row_blend> row_blends; // the blends of the row worked out from its pixels' last strips
 };
 
 // img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha) for every draw

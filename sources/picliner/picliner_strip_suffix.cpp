@@ -1,0 +1,214 @@
+// A frame row under many strips worked out from each pixel's last strips: sixteen pixels at a
+// time, two runs of their last blends (from 0 and from 255) in 16-bit lanes, B and R in one
+// register and G and A in another. The A lanes of the runs are carried along but never read:
+// the A byte is the capped sum of the rises.
+#include "sources/picliner/picliner_strip_suffix.h"
+
+// GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include "gfx/vector_lanes.h"
+#include "sources/picliner/picliner_wide.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// What a blend of opaque photo pixels at one alpha does: the table row (255 x alpha) >> 9,
+// the multipliers of the photo's and the frame's term (picliner_opaque_lanes_of), the A rise
+// (255 x alpha) >> 8, and log2 of the share of the runs' difference a blend leaves.
+struct opaque_blend {
+    uint8_t row, rise;
+    int16_t of_photo, of_frame;
+    float shrink;
+};
+
+std::array<opaque_blend, 256> make_opaque_blends()
+{
+    std::array<opaque_blend, 256> out{};
+    const auto multiplier = [](uint32_t h) { return static_cast<int16_t>((h * 65536 + 126) / 127); };
+    for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+        const uint32_t row = (255 * alpha) >> 9;
+        out[alpha] = {static_cast<uint8_t>(row), static_cast<uint8_t>((255 * alpha) >> 8), multiplier(row),
+                      multiplier(127 - row),
+                      row == 127 ? -1000.0f : static_cast<float>(std::log2((127.0 - row) / 127.0))};
+    }
+    return out;
+}
+
+const std::array<opaque_blend, 256> opaque_blends = make_opaque_blends();
+
+// The two runs of sixteen pixels: B, R and G, A in 16-bit lanes.
+struct two_runs {
+    __m512i lo_br, lo_ga, hi_br, hi_ga;
+};
+
+PICLINER_WIDE inline __m512i div127(__m512i v)
+{
+    // floor(v / 127) for v up to 127 x 255.
+    return _mm512_srli_epi16(_mm512_mulhi_epu16(v, _mm512_set1_epi16(static_cast<int16_t>(33027))), 6);
+}
+
+// One blend, count times, into the low run and (both) the high run.
+template <bool both>
+PICLINER_WIDE inline void blend(two_runs &r, __m512i sv, const picliner_row_blend &b)
+{
+    const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i sbr = _mm512_and_si512(sv, low_bytes), sga = _mm512_srli_epi16(sv, 8);
+    if (b.opaque) {
+        const opaque_blend &o = opaque_blends[b.alpha];
+        if (o.row == 0)
+            return; // the colour bytes as they are
+        if (o.row == 127) {
+            r.lo_br = r.hi_br = sbr;
+            r.lo_ga = r.hi_ga = sga;
+            return;
+        }
+        const __m512i ms = _mm512_set1_epi16(o.of_photo), md = _mm512_set1_epi16(o.of_frame);
+        const __m512i tbr = _mm512_mulhi_epu16(sbr, ms), tga = _mm512_mulhi_epu16(sga, ms);
+        for (int32_t c = 0; c < b.count; ++c) {
+            const __m512i br = _mm512_add_epi16(tbr, _mm512_mulhi_epu16(r.lo_br, md));
+            const __m512i ga = _mm512_add_epi16(tga, _mm512_mulhi_epu16(r.lo_ga, md));
+            if constexpr (both) {
+                const __m512i hbr = _mm512_add_epi16(tbr, _mm512_mulhi_epu16(r.hi_br, md));
+                const __m512i hga = _mm512_add_epi16(tga, _mm512_mulhi_epu16(r.hi_ga, md));
+                // A blend that leaves both runs as they are would leave them so again.
+                const bool still = b.count > 1 && _mm512_cmpneq_epi16_mask(br, r.lo_br) == 0 &&
+                                   _mm512_cmpneq_epi16_mask(ga, r.lo_ga) == 0 &&
+                                   _mm512_cmpneq_epi16_mask(hbr, r.hi_br) == 0 &&
+                                   _mm512_cmpneq_epi16_mask(hga, r.hi_ga) == 0;
+                r.hi_br = hbr, r.hi_ga = hga;
+                r.lo_br = br, r.lo_ga = ga;
+                if (still)
+                    return;
+            } else {
+                const bool still = b.count > 1 && _mm512_cmpneq_epi16_mask(br, r.lo_br) == 0 &&
+                                   _mm512_cmpneq_epi16_mask(ga, r.lo_ga) == 0;
+                r.lo_br = br, r.lo_ga = ga;
+                if (still)
+                    return;
+            }
+        }
+        return;
+    }
+    // Each pixel's own row: A >> 1 at alpha 255, else (A x alpha) >> 9, in both its lanes.
+    const __m512i a = _mm512_srli_epi32(sv, 24);
+    const __m512i a2 = _mm512_or_si512(a, _mm512_slli_epi32(a, 16));
+    const __m512i h = b.alpha == 255 ? _mm512_srli_epi16(a2, 1)
+                                     : _mm512_srli_epi16(_mm512_mullo_epi16(a2, _mm512_set1_epi16(b.alpha)), 9);
+    const __m512i hd = _mm512_sub_epi16(_mm512_set1_epi16(127), h);
+    const __m512i tbr = div127(_mm512_mullo_epi16(sbr, h)), tga = div127(_mm512_mullo_epi16(sga, h));
+    for (int32_t c = 0; c < b.count; ++c) {
+        const __m512i br = _mm512_add_epi16(tbr, div127(_mm512_mullo_epi16(r.lo_br, hd)));
+        const __m512i ga = _mm512_add_epi16(tga, div127(_mm512_mullo_epi16(r.lo_ga, hd)));
+        bool still = b.count > 1 && _mm512_cmpneq_epi16_mask(br, r.lo_br) == 0 && _mm512_cmpneq_epi16_mask(ga, r.lo_ga) == 0;
+        r.lo_br = br, r.lo_ga = ga;
+        if constexpr (both) {
+            const __m512i hbr = _mm512_add_epi16(tbr, div127(_mm512_mullo_epi16(r.hi_br, hd)));
+            const __m512i hga = _mm512_add_epi16(tga, div127(_mm512_mullo_epi16(r.hi_ga, hd)));
+            still = still && _mm512_cmpneq_epi16_mask(hbr, r.hi_br) == 0 && _mm512_cmpneq_epi16_mask(hga, r.hi_ga) == 0;
+            r.hi_br = hbr, r.hi_ga = hga;
+        }
+        if (still)
+            return;
+    }
+}
+
+// Both runs end equal in every colour byte (the A lanes are not compared).
+PICLINER_WIDE inline bool runs_agree(const two_runs &r)
+{
+    return (_mm512_cmpneq_epi16_mask(r.lo_br, r.hi_br) | (_mm512_cmpneq_epi16_mask(r.lo_ga, r.hi_ga) & 0x55555555u)) ==
+           0;
+}
+
+PICLINER_WIDE void suffix16(uint32_t *row, const uint32_t *photo, const picliner_row_blends &rb, int32_t window,
+                            uint32_t opaque_rise, std::span<const int32_t> translucent)
+{
+    const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
+    const auto m = static_cast<int32_t>(rb.blends.size());
+    const picliner_row_blend *blends = rb.blends.data();
+    for (int32_t bx = rb.lo; bx < rb.hi; bx += 16) {
+        const auto on = static_cast<__mmask16>(rb.hi - bx >= 16 ? 0xFFFFu : (1u << (rb.hi - bx)) - 1);
+        const __m512i d = _mm512_maskz_loadu_epi32(on, row + bx);
+        two_runs r;
+        for (int32_t k = std::min(window, m);; k = std::min(2 * k, m)) {
+            const int32_t first = m - k;
+            if (first == 0) {
+                // Every blend from the frame's own pixels: one run is the result.
+                r.lo_br = _mm512_and_si512(d, low_bytes), r.lo_ga = _mm512_srli_epi16(d, 8);
+                for (int32_t i = 0; i < m; ++i)
+                    blend<false>(r, _mm512_maskz_loadu_epi32(on, photo + blends[i].at + bx), blends[i]);
+                break;
+            }
+            // From 0 and from 255 in every colour byte.
+            r.lo_br = r.lo_ga = _mm512_setzero_si512();
+            r.hi_br = low_bytes, r.hi_ga = _mm512_set1_epi32(0x000000FF); // G 255 and A 0 in ga
+            for (int32_t i = first; i < m; ++i)
+                blend<true>(r, _mm512_maskz_loadu_epi32(on, photo + blends[i].at + bx), blends[i]);
+            if (runs_agree(r))
+                break;
+        }
+        __m512i a;
+        if (opaque_rise >= 255) {
+            a = _mm512_set1_epi32(255);
+        } else {
+            __m512i rise = _mm512_set1_epi32(static_cast<int32_t>(opaque_rise));
+            for (const int32_t i : translucent) {
+                const picliner_row_blend &b = blends[i];
+                const __m512i sa = _mm512_srli_epi32(_mm512_maskz_loadu_epi32(on, photo + b.at + bx), 24);
+                const __m512i step = _mm512_srli_epi32(_mm512_mullo_epi32(sa, _mm512_set1_epi32(b.alpha)), 8);
+                rise = _mm512_min_epu32(_mm512_set1_epi32(255),
+                                        _mm512_add_epi32(rise, _mm512_mullo_epi32(step, _mm512_set1_epi32(b.count))));
+            }
+            a = _mm512_min_epu32(_mm512_set1_epi32(255), _mm512_add_epi32(_mm512_srli_epi32(d, 24), rise));
+        }
+        const __m512i colour = _mm512_or_si512(r.lo_br, _mm512_slli_epi16(r.lo_ga, 8));
+        const __m512i out = _mm512_or_si512(_mm512_and_si512(colour, _mm512_set1_epi32(0x00FFFFFF)),
+                                            _mm512_slli_epi32(a, 24));
+        _mm512_mask_storeu_epi32(row + bx, on, out);
+    }
+}
+
+} // namespace
+
+int32_t picliner_row_suffix_window(std::span<const picliner_row_blend> blends)
+{
+    // Some twelve halvings of the runs' difference of 255 leave most pixels settled (the
+    // rounding down keeps a difference of 1 alive a while; a longer window takes the rest).
+    constexpr float settled = -12.0f;
+    const auto m = static_cast<int32_t>(blends.size());
+    float shrunk = 0;
+    for (int32_t k = 1; 2 * k <= m; ++k) {
+        const picliner_row_blend &b = blends[static_cast<size_t>(m - k)];
+        if (b.opaque)
+            shrunk += opaque_blends[b.alpha].shrink * static_cast<float>(b.count);
+        if (shrunk <= settled)
+            return k;
+    }
+    return 0;
+}
+
+bool picliner_row_suffix(uint32_t *row, const uint32_t *photo, const picliner_row_blends &row_blends, int32_t window)
+{
+    if (!vector_lanes::avx512_lanes())
+        return false;
+    // The A rise of the blends of opaque photo rows, the same for every pixel, and the blends
+    // whose rise goes pixel by pixel.
+    thread_local std::vector<int32_t> translucent;
+    translucent.clear();
+    uint32_t opaque_rise = 0;
+    for (size_t i = 0; i < row_blends.blends.size(); ++i) {
+        const picliner_row_blend &b = row_blends.blends[i];
+        if (!b.opaque)
+            translucent.push_back(static_cast<int32_t>(i));
+        else if (opaque_rise < 255)
+            opaque_rise = std::min<uint32_t>(255, opaque_rise + opaque_blends[b.alpha].rise * static_cast<uint32_t>(b.count));
+    }
+    suffix16(row, photo, row_blends, std::max(window, 1), opaque_rise, translucent);
+    return true;
+}
