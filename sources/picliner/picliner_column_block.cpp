@@ -73,8 +73,10 @@ PICLINER_WIDE void blend_run(uint32_t column[16], const picliner_column_run &run
 } // namespace
 
 PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw,
-                                             std::span<const picliner_column_run> runs, int32_t y0, int32_t y1)
+                                             std::span<const picliner_column_run> runs, int32_t y0, int32_t y1,
+                                             const uint8_t *settled)
 {
+    const int32_t blocks = (fw + 15) / 16;
     const auto band = static_cast<int32_t>(y1 - y0);
     size_t k = 0;
     while (k < runs.size()) {
@@ -84,7 +86,11 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
         bool any = false;
         for (; end < runs.size() && runs[end].x < c0 + 16; ++end)
             any = any || (runs[end].y < y1 && runs[end].y + runs[end].h > y0);
-        if (!any) {
+        // The band rows whose pixels of these columns are final already.
+        uint32_t final_rows = 0;
+        for (int32_t r = 0; settled && r < band; ++r)
+            final_rows |= settled[static_cast<int64_t>(y0 + r) * blocks + c0 / 16] != 0 ? 1u << r : 0u;
+        if (!any || final_rows == (1u << band) - 1) {
             k = end;
             continue;
         }
@@ -108,6 +114,7 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
             v[c] = _mm512_load_si512(block[c]);
         transpose16(v);
         for (int32_t r = 0; r < band; ++r)
-            _mm512_mask_storeu_epi32(frame + static_cast<int64_t>(y0 + r) * fw + c0, columns, v[r]);
+            if ((final_rows >> r & 1) == 0)
+                _mm512_mask_storeu_epi32(frame + static_cast<int64_t>(y0 + r) * fw + c0, columns, v[r]);
     }
 }

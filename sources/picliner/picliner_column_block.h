@@ -17,5 +17,8 @@
 // 16) of a frame fw pixels wide, in the runs' order within each column, as
 // picliner_composite_repeat_column gives them. Opaque photo pixels take AVX-512 lanes, so the
 // blend table must be the built-in one and vector_lanes::avx512_lanes() true.
+// settled: one flag per frame row and block of sixteen columns (blocks from column 0 on),
+// set where those pixels are final and left as they are (nullptr: none).
 void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw,
-                               std::span<const picliner_column_run> runs, int32_t y0, int32_t y1);
+                               std::span<const picliner_column_run> runs, int32_t y0, int32_t y1,
+                               const uint8_t *settled = nullptr);

@@ -37,6 +37,9 @@ struct picliner_column_work {
 };
 
 // img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha) for every draw
-// whose hidden flag is 0, in order, into a frame of render size; p is of type 2.
+// whose hidden flag is 0, in order, into a frame of render size; p is of type 2. settled
+// (picliner_settle_strips' flags, one per row and block of sixteen columns; none where empty):
+// the blocks of rows already final, which are left as they are.
 void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                           std::span<const uint8_t> hidden, picliner_column_work &work);
+                           std::span<const uint8_t> hidden, picliner_column_work &work,
+                           std::span<const uint8_t> settled = {});

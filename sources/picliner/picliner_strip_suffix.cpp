@@ -126,38 +126,31 @@ PICLINER_WIDE inline bool runs_agree(const two_runs &r)
            0;
 }
 
-PICLINER_WIDE void suffix16(uint32_t *row, const uint32_t *photo, const picliner_row_blends &rb, int32_t window,
-                            uint32_t opaque_rise, std::span<const int32_t> translucent)
+// The blocks of sixteen pixels of row_blends' columns, from the one holding column lo on (a
+// block's pixels outside lo .. hi - 1 left as they are). Settling (done[b] is block b's flag,
+// for the block holding frame columns 16 b .. 16 b + 15): each block is run from ever more of
+// its last blends, but never from the first, and stored where that settles every pixel of it,
+// A byte included, flagged where those are all of its columns in the frame (fw wide). Else
+// each block not flagged is run from the frame's pixels through every blend.
+PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &rb,
+                            int32_t window, bool settling, uint8_t *done, uint32_t opaque_rise,
+                            std::span<const int32_t> translucent)
 {
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
     const auto m = static_cast<int32_t>(rb.blends.size());
     const picliner_row_blend *blends = rb.blends.data();
-    for (int32_t bx = rb.lo; bx < rb.hi; bx += 16) {
-        const auto on = static_cast<__mmask16>(rb.hi - bx >= 16 ? 0xFFFFu : (1u << (rb.hi - bx)) - 1);
+    for (int32_t bx = rb.lo - rb.lo % 16; bx < rb.hi; bx += 16) {
+        uint8_t &flag = done[bx / 16];
+        // Settling takes only blocks whose frame columns all lie in lo .. hi - 1, so that every
+        // block it stores is flagged.
+        if (settling ? bx < rb.lo || std::min(bx + 16, fw) > rb.hi : flag != 0)
+            continue;
+        const int32_t from = std::max(rb.lo - bx, 0), to = std::min(rb.hi - bx, 16);
+        const auto on = static_cast<__mmask16>(((1u << to) - 1) & ~((1u << from) - 1));
         const __m512i d = _mm512_maskz_loadu_epi32(on, row + bx);
-        two_runs r;
-        for (int32_t k = std::min(window, m);; k = std::min(2 * k, m)) {
-            const int32_t first = m - k;
-            if (first == 0) {
-                // Every blend from the frame's own pixels: one run is the result.
-                r.lo_br = _mm512_and_si512(d, low_bytes), r.lo_ga = _mm512_srli_epi16(d, 8);
-                for (int32_t i = 0; i < m; ++i)
-                    blend<false>(r, _mm512_maskz_loadu_epi32(on, photo + blends[i].at + bx), blends[i]);
-                break;
-            }
-            // From 0 and from 255 in every colour byte.
-            r.lo_br = r.lo_ga = _mm512_setzero_si512();
-            r.hi_br = low_bytes, r.hi_ga = _mm512_set1_epi32(0x000000FF); // G 255 and A 0 in ga
-            for (int32_t i = first; i < m; ++i)
-                blend<true>(r, _mm512_maskz_loadu_epi32(on, photo + blends[i].at + bx), blends[i]);
-            if (runs_agree(r))
-                break;
-        }
-        __m512i a;
-        if (opaque_rise >= 255) {
-            a = _mm512_set1_epi32(255);
-        } else {
-            __m512i rise = _mm512_set1_epi32(static_cast<int32_t>(opaque_rise));
+        // The A byte: the frame's plus every blend's rise, at most 255.
+        __m512i rise = _mm512_set1_epi32(static_cast<int32_t>(opaque_rise));
+        if (opaque_rise < 255)
             for (const int32_t i : translucent) {
                 const picliner_row_blend &b = blends[i];
                 const __m512i sa = _mm512_srli_epi32(_mm512_maskz_loadu_epi32(on, photo + b.at + bx), 24);
@@ -165,7 +158,31 @@ PICLINER_WIDE void suffix16(uint32_t *row, const uint32_t *photo, const picliner
                 rise = _mm512_min_epu32(_mm512_set1_epi32(255),
                                         _mm512_add_epi32(rise, _mm512_mullo_epi32(step, _mm512_set1_epi32(b.count))));
             }
-            a = _mm512_min_epu32(_mm512_set1_epi32(255), _mm512_add_epi32(_mm512_srli_epi32(d, 24), rise));
+        const __m512i a = _mm512_min_epu32(_mm512_set1_epi32(255), _mm512_add_epi32(_mm512_srli_epi32(d, 24), rise));
+        two_runs r;
+        if (settling) {
+            // The frame's A byte still counts where the blends raise it by less than 255.
+            if (_mm512_mask_cmplt_epu32_mask(on, rise, _mm512_set1_epi32(255)) != 0)
+                continue;
+            bool agree = false;
+            for (int32_t k = std::min(window, m - 1); k > 0; k = 2 * k < m ? 2 * k : m - 1) {
+                // From 0 and from 255 in every colour byte.
+                r.lo_br = r.lo_ga = _mm512_setzero_si512();
+                r.hi_br = low_bytes, r.hi_ga = _mm512_set1_epi32(0x000000FF); // G 255 and A 0 in ga
+                for (int32_t i = m - k; i < m; ++i)
+                    blend<true>(r, _mm512_maskz_loadu_epi32(on, photo + blends[i].at + bx), blends[i]);
+                agree = runs_agree(r);
+                if (agree || k == m - 1)
+                    break;
+            }
+            if (!agree)
+                continue;
+            flag = 1;
+        } else {
+            // Every blend from the frame's own pixels: one run is the result.
+            r.lo_br = _mm512_and_si512(d, low_bytes), r.lo_ga = _mm512_srli_epi16(d, 8);
+            for (int32_t i = 0; i < m; ++i)
+                blend<false>(r, _mm512_maskz_loadu_epi32(on, photo + blends[i].at + bx), blends[i]);
         }
         const __m512i colour = _mm512_or_si512(r.lo_br, _mm512_slli_epi16(r.lo_ga, 8));
         const __m512i out = _mm512_or_si512(_mm512_and_si512(colour, _mm512_set1_epi32(0x00FFFFFF)),
@@ -193,7 +210,8 @@ int32_t picliner_row_suffix_window(std::span<const picliner_row_blend> blends)
     return 0;
 }
 
-bool picliner_row_suffix(uint32_t *row, const uint32_t *photo, const picliner_row_blends &row_blends, int32_t window)
+bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &row_blends,
+                         int32_t window, bool settling, uint8_t *done)
 {
     if (!vector_lanes::avx512_lanes())
         return false;
@@ -209,6 +227,6 @@ bool picliner_row_suffix(uint32_t *row, const uint32_t *photo, const picliner_ro
         else if (opaque_rise < 255)
             opaque_rise = std::min<uint32_t>(255, opaque_rise + opaque_blends[b.alpha].rise * static_cast<uint32_t>(b.count));
     }
-    suffix16(row, photo, row_blends, std::max(window, 1), opaque_rise, translucent);
+    suffix16(row, fw, photo, row_blends, std::max(window, 1), settling, done, opaque_rise, translucent);
     return true;
 }

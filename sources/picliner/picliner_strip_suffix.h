@@ -44,7 +44,14 @@ struct picliner_row_blends {
 int32_t picliner_row_suffix_window(std::span<const picliner_row_blend> blends);
 
 // Row pixels lo .. hi - 1 as blending every blend in turn into them gives (through
-// picliner_composite, the built-in blend table), from each pixel's last blends; the first
-// window from picliner_row_suffix_window. False, with nothing drawn, without the sixteen-lane
-// (AVX-512) body.
-bool picliner_row_suffix(uint32_t *row, const uint32_t *photo, const picliner_row_blends &row_blends, int32_t window);
+// picliner_composite, the built-in blend table), from each pixel's last blends, in blocks of
+// sixteen pixels (block b holds columns 16 b .. 16 b + 15 of a frame fw wide).
+// settling: each block is run from its last blends, at first window of them (from
+// picliner_row_suffix_window), then twice as many, but never from the first blend; a block is
+// stored only where that settles every pixel of it, A byte included, and done[b] set where
+// those pixels are all of the block's frame columns. Such pixels are final whatever the frame
+// held, so that the frame under them need not be drawn at all.
+// Else every block whose done flag is clear is run from the frame's own pixels through every
+// blend. False, with nothing drawn, without the sixteen-lane (AVX-512) body.
+bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &row_blends,
+                         int32_t window, bool settling, uint8_t *done);

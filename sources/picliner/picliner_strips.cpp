@@ -6,6 +6,7 @@
 #include "gfx/blit.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_clip.h"
 #include "sources/picliner/picliner_repeat.h"
 #include "sources/picliner/picliner_strip_suffix.h"
@@ -122,9 +123,9 @@ struct row_drawing {
         }
     }
 
-    // Row entries k0 .. k1 - 1 of frame row y over the columns lo .. hi - 1 that each of them
-    // covers, from each pixel's last strips; lo >= hi where it does not pay or cannot run.
-    void suffix(uint32_t *row, int32_t y, int32_t k0, int32_t k1, int32_t &lo, int32_t &hi) const
+    // The blends of row entries k0 .. k1 - 1 of frame row y into work.row_blends, and the
+    // columns lo .. hi - 1 that each of them covers (none: lo >= hi).
+    void list_blends(int32_t y, int32_t k0, int32_t k1, int32_t &lo, int32_t &hi) const
     {
         lo = INT32_MIN, hi = INT32_MAX;
         work.row_blends.clear();
@@ -136,21 +137,49 @@ struct row_drawing {
             work.row_blends.push_back({static_cast<int64_t>(photo_row) * photo_width + r.sx - r.x, e.count, alpha_of(e),
                                        static_cast<uint8_t>(opaque(photo_row))});
         }
+    }
+
+    // The pixels of frame row y that its last strips settle whatever the row holds, stored and
+    // flagged; the row's columns worked out from its pixels' last strips noted in row_lo and
+    // row_hi where that pays.
+    void settle(uint32_t *row, int32_t y, int32_t k0, int32_t k1) const
+    {
+        int32_t lo = 0, hi = 0;
+        list_blends(y, k0, k1, lo, hi);
         if (lo >= hi)
             return;
         const int32_t window = picliner_row_suffix_window(work.row_blends);
-        if (window == 0 || !picliner_row_suffix(row, photo, {work.row_blends, lo, hi}, window))
-            lo = hi = 0;
+        if (window == 0)
+            return;
+        uint8_t *done = work.settled.data() + static_cast<size_t>(y) * static_cast<size_t>(work.blocks);
+        picliner_row_suffix(row, render_size.width, photo, {work.row_blends, lo, hi}, window, true, done);
+        work.row_lo[static_cast<size_t>(y)] = lo, work.row_hi[static_cast<size_t>(y)] = hi;
+    }
+
+    // The pixels of row_lo .. row_hi - 1 of frame row y that settle left unflagged, through
+    // every strip from the row's own pixels.
+    void finish(uint32_t *row, int32_t y, int32_t k0, int32_t k1) const
+    {
+        const int32_t lo = work.row_lo[static_cast<size_t>(y)], hi = work.row_hi[static_cast<size_t>(y)];
+        uint8_t *done = work.settled.data() + static_cast<size_t>(y) * static_cast<size_t>(work.blocks);
+        bool all = true;
+        for (int32_t b = lo / 16; all && b * 16 < hi; ++b)
+            all = done[b] != 0;
+        if (all)
+            return;
+        int32_t list_lo = 0, list_hi = 0;
+        list_blends(y, k0, k1, list_lo, list_hi);
+        picliner_row_suffix(row, render_size.width, photo, {work.row_blends, lo, hi}, 0, false, done);
     }
 };
 
 } // namespace
 
-void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                          std::span<const uint8_t> hidden, picliner_strip_work &work)
+void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws, std::span<const uint8_t> hidden,
+                          picliner_strip_work &work)
 {
     const int32_t fw = render_size.width, fh = render_size.height;
-    const bool built_in = coltab_rows_built_in(128);
+    work.built_in = coltab_rows_built_in(128);
     // The strips drawn, clipped; a strip that blends as the one before it joins its group.
     work.strips.clear();
     work.alphas.clear();
@@ -183,23 +212,48 @@ void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const pic
     work.row_fill.assign(work.row_start.begin(), work.row_start.end() - 1);
     for (const picliner_strip_work::entry &e : work.entries)
         work.row_entries[static_cast<size_t>(work.row_fill[static_cast<size_t>(e.row)]++)] = e;
-
-    const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
     work.photo_row_opaque.assign(static_cast<size_t>(p.height), -1);
-    const row_drawing drawing{work, photo, p.width, built_in};
+    work.row_lo.assign(static_cast<size_t>(fh), 0);
+    work.row_hi.assign(static_cast<size_t>(fh), 0);
+    work.blocks = (fw + 15) / 16;
+    work.settled.assign(static_cast<size_t>(fh) * static_cast<size_t>(work.blocks), 0);
+}
+
+void picliner_settle_strips(uint32_t *frame, const picture &p, picliner_strip_work &work)
+{
+    if (!work.built_in || !vector_lanes::avx512_lanes())
+        return;
+    const int32_t fw = render_size.width, fh = render_size.height;
+    const row_drawing drawing{work, reinterpret_cast<const uint32_t *>(p.pixels), p.width, true};
+    for (int32_t y = 0; y < fh; ++y) {
+        const int32_t k0 = work.row_start[static_cast<size_t>(y)], k1 = work.row_start[static_cast<size_t>(y) + 1];
+        if (k1 - k0 >= suffix_blends)
+            drawing.settle(frame + static_cast<int64_t>(y) * fw, y, k0, k1);
+    }
+}
+
+void picliner_finish_strips(uint32_t *frame, const picture &p, picliner_strip_work &work)
+{
+    const int32_t fw = render_size.width, fh = render_size.height;
+    const row_drawing drawing{work, reinterpret_cast<const uint32_t *>(p.pixels), p.width, work.built_in};
     for (int32_t y = 0; y < fh; ++y) {
         uint32_t *row = frame + static_cast<int64_t>(y) * fw;
         const int32_t k0 = work.row_start[static_cast<size_t>(y)], k1 = work.row_start[static_cast<size_t>(y) + 1];
-        // Under many strips, the columns that every strip over the row covers are worked out
-        // from each pixel's last strips; the rest blend strip by strip.
-        int32_t lo = 0, hi = 0;
-        if (built_in && k1 - k0 >= suffix_blends)
-            drawing.suffix(row, y, k0, k1, lo, hi);
+        const int32_t lo = work.row_lo[static_cast<size_t>(y)], hi = work.row_hi[static_cast<size_t>(y)];
         if (lo >= hi) {
             drawing.in_turn(row, y, k0, k1, 0, fw);
-        } else {
-            drawing.in_turn(row, y, k0, k1, 0, lo);
-            drawing.in_turn(row, y, k0, k1, hi, fw);
+            continue;
         }
+        drawing.finish(row, y, k0, k1);
+        drawing.in_turn(row, y, k0, k1, 0, lo);
+        drawing.in_turn(row, y, k0, k1, hi, fw);
     }
+}
+
+void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
+                          std::span<const uint8_t> hidden, picliner_strip_work &work)
+{
+    picliner_list_strips(p, draws, hidden, work);
+    picliner_settle_strips(frame, p, work);
+    picliner_finish_strips(frame, p, work);
 }
