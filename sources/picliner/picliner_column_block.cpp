@@ -13,6 +13,8 @@
 #include "sources/picliner/picliner_repeat.h"
 #include "sources/picliner/picliner_wide.h"
 
+#include <algorithm>
+
 namespace {
 
 // v[i] becomes column i of the 16 x 16 block whose rows v held (32-bit elements): pairs of
@@ -82,15 +84,22 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
     while (k < runs.size()) {
         // The runs on columns c0 .. c0 + 15, and whether any of them reaches into the band.
         const int32_t c0 = runs[k].x - runs[k].x % 16;
+        // The band rows whose pixels of these columns are final already: none of the runs
+        // need be looked at where that is all of them.
+        uint32_t final_rows = 0;
+        for (int32_t r = 0; settled && r < band; ++r)
+            final_rows |= settled[static_cast<int64_t>(y0 + r) * blocks + c0 / 16] != 0 ? 1u << r : 0u;
+        if (final_rows == (1u << band) - 1) {
+            k = static_cast<size_t>(std::partition_point(runs.begin() + static_cast<std::ptrdiff_t>(k), runs.end(),
+                                                         [&](const picliner_column_run &run) { return run.x < c0 + 16; }) -
+                                    runs.begin());
+            continue;
+        }
         size_t end = k;
         bool any = false;
         for (; end < runs.size() && runs[end].x < c0 + 16; ++end)
             any = any || (runs[end].y < y1 && runs[end].y + runs[end].h > y0);
-        // The band rows whose pixels of these columns are final already.
-        uint32_t final_rows = 0;
-        for (int32_t r = 0; settled && r < band; ++r)
-            final_rows |= settled[static_cast<int64_t>(y0 + r) * blocks + c0 / 16] != 0 ? 1u << r : 0u;
-        if (!any || final_rows == (1u << band) - 1) {
+        if (!any) {
             k = end;
             continue;
         }

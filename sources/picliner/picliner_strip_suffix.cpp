@@ -164,15 +164,18 @@ PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, co
             // The frame's A byte still counts where the blends raise it by less than 255.
             if (_mm512_mask_cmplt_epu32_mask(on, rise, _mm512_set1_epi32(255)) != 0)
                 continue;
+            // A block that the window's first doublings leave unsettled seldom settles at all:
+            // some photo values hold both runs at fixed points of their own a step apart.
             bool agree = false;
-            for (int32_t k = std::min(window, m - 1); k > 0; k = 2 * k < m ? 2 * k : m - 1) {
+            const int32_t longest = std::min(m - 1, 4 * window);
+            for (int32_t k = std::min(window, longest); k > 0; k = std::min(2 * k, longest)) {
                 // From 0 and from 255 in every colour byte.
                 r.lo_br = r.lo_ga = _mm512_setzero_si512();
                 r.hi_br = low_bytes, r.hi_ga = _mm512_set1_epi32(0x000000FF); // G 255 and A 0 in ga
                 for (int32_t i = m - k; i < m; ++i)
                     blend<true>(r, _mm512_maskz_loadu_epi32(on, photo + blends[i].at + bx), blends[i]);
                 agree = runs_agree(r);
-                if (agree || k == m - 1)
+                if (agree || k == longest)
                     break;
             }
             if (!agree)

@@ -100,6 +100,8 @@ struct row_drawing {
     // Row entries k0 .. k1 - 1 of frame row y blended in turn over columns lo .. hi - 1.
     void in_turn(uint32_t *row, int32_t y, int32_t k0, int32_t k1, int32_t lo, int32_t hi) const
     {
+        if (lo >= hi)
+            return;
         const blit_rect *last = nullptr; // the strip that blended the row last
         uint8_t last_alpha = 0;
         bool settled = false;            // and every pixel it blended was seen to settle
