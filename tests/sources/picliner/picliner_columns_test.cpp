@@ -103,6 +103,18 @@ std::vector<picliner_draw> spread(int32_t every)
     return draws;
 }
 
+// Strips whose drift and alpha lag from strip to strip: some 80 over each row, no two alike, so
+// that the row's pixels are worked out from their last strips. shifted: the strips start at
+// columns 0 to 3.
+std::vector<picliner_draw> lagging(bool shifted)
+{
+    std::vector<picliner_draw> draws;
+    for (int32_t j = 0; j < 300; ++j)
+        draws.push_back({shifted ? j % 4 : 0, j * 5 % 40, PiclinerTest::W, 11, j * 7 % 10, j % 7,
+                         static_cast<uint8_t>(100 + j * 37 % 100)});
+    return draws;
+}
+
 // A run long enough to settle, then another line.
 std::vector<picliner_draw> settled_then(picliner_draw d, picliner_draw next)
 {
@@ -197,6 +209,8 @@ TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
          {}},
         {"a hidden strip between equal ones", {strip(0, 3, 0, 0, 100), strip(0, 3, 0, 4, 100), strip(0, 3, 0, 0, 100)},
          {0, 1, 0}},
+        {"many strips over each row, each of its own photo rows, source column and alpha", lagging(false), {}},
+        {"the same starting at columns 0 to 3, so that columns 0 to 2 lie under fewer of them", lagging(true), {}},
     };
     picliner_strip_work work;
     under_each_table_and_lanes([&](const std::string &note) {
