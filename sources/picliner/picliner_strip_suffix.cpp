@@ -165,9 +165,11 @@ PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, co
             if (_mm512_mask_cmplt_epu32_mask(on, rise, _mm512_set1_epi32(255)) != 0)
                 continue;
             // A block that the window's first doublings leave unsettled seldom settles at all:
-            // some photo values hold both runs at fixed points of their own a step apart.
+            // some photo values hold both runs at fixed points of their own a step apart. Runs
+            // that agree settle the pixels whatever came before them, even where they took
+            // every blend given.
             bool agree = false;
-            const int32_t longest = std::min(m - 1, 4 * window);
+            const int32_t longest = std::min(m, 4 * window);
             for (int32_t k = std::min(window, longest); k > 0; k = std::min(2 * k, longest)) {
                 // From 0 and from 255 in every colour byte.
                 r.lo_br = r.lo_ga = _mm512_setzero_si512();

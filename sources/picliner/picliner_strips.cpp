@@ -72,6 +72,9 @@ int8_t row_opaque(const uint32_t *row, int32_t n)
 // The fewest strip entries over a row for which it is worked out from each pixel's last
 // strips rather than strip by strip.
 constexpr int32_t suffix_blends = 24;
+// The most of a row's last strips that settling looks at: enough for four times the window of
+// strips of alpha 100 and more.
+constexpr int32_t tail_blends = 96;
 
 // The strips over one frame row, drawn in turn or from each pixel's last ones.
 struct row_drawing {
@@ -142,36 +145,59 @@ struct row_drawing {
     }
 
     // The pixels of frame row y that its last strips settle whatever the row holds, stored and
-    // flagged; the row's columns worked out from its pixels' last strips noted in row_lo and
-    // row_hi where that pays.
+    // flagged: only the last tail_blends strips over the row are looked at, and only the
+    // columns they all cover.
     void settle(uint32_t *row, int32_t y, int32_t k0, int32_t k1) const
     {
         int32_t lo = 0, hi = 0;
-        list_blends(y, k0, k1, lo, hi);
+        list_blends(y, std::max(k0, k1 - tail_blends), k1, lo, hi);
         if (lo >= hi)
             return;
         const int32_t window = picliner_row_suffix_window(work.row_blends);
         if (window == 0)
             return;
-        uint8_t *done = work.settled.data() + static_cast<size_t>(y) * static_cast<size_t>(work.blocks);
-        picliner_row_suffix(row, render_size.width, photo, {work.row_blends, lo, hi}, window, true, done);
-        work.row_lo[static_cast<size_t>(y)] = lo, work.row_hi[static_cast<size_t>(y)] = hi;
+        picliner_row_suffix(row, render_size.width, photo, {work.row_blends, lo, hi}, window, true, done_of(y));
     }
 
-    // The pixels of row_lo .. row_hi - 1 of frame row y that settle left unflagged, through
-    // every strip from the row's own pixels.
+    // The pixels of frame row y not flagged, through every strip over them from the frame's
+    // own pixels: from each pixel's last strips where the row lies under many.
     void finish(uint32_t *row, int32_t y, int32_t k0, int32_t k1) const
     {
-        const int32_t lo = work.row_lo[static_cast<size_t>(y)], hi = work.row_hi[static_cast<size_t>(y)];
-        uint8_t *done = work.settled.data() + static_cast<size_t>(y) * static_cast<size_t>(work.blocks);
-        bool all = true;
-        for (int32_t b = lo / 16; all && b * 16 < hi; ++b)
-            all = done[b] != 0;
-        if (all)
+        const int32_t fw = render_size.width;
+        uint8_t *done = done_of(y);
+        if (std::all_of(done, done + work.blocks, [](uint8_t d) { return d != 0; }))
             return;
-        int32_t list_lo = 0, list_hi = 0;
-        list_blends(y, k0, k1, list_lo, list_hi);
-        picliner_row_suffix(row, render_size.width, photo, {work.row_blends, lo, hi}, 0, false, done);
+        int32_t lo = 0, hi = 0;
+        if (built_in && k1 - k0 >= suffix_blends) {
+            list_blends(y, k0, k1, lo, hi);
+            if (lo >= hi || !picliner_row_suffix(row, fw, photo, {work.row_blends, lo, hi}, 0, false, done))
+                lo = hi = 0;
+        }
+        if (lo >= hi) {
+            unflagged_in_turn(row, y, k0, k1, 0, fw);
+        } else {
+            unflagged_in_turn(row, y, k0, k1, 0, lo);
+            unflagged_in_turn(row, y, k0, k1, hi, fw);
+        }
+    }
+
+    uint8_t *done_of(int32_t y) const { return work.settled.data() + static_cast<size_t>(y) * static_cast<size_t>(work.blocks); }
+
+    // in_turn over the columns lo .. hi - 1 outside flagged blocks.
+    void unflagged_in_turn(uint32_t *row, int32_t y, int32_t k0, int32_t k1, int32_t lo, int32_t hi) const
+    {
+        const uint8_t *done = done_of(y);
+        for (int32_t x = lo; x < hi;) {
+            if (done[x / 16]) {
+                x = (x / 16 + 1) * 16;
+                continue;
+            }
+            int32_t end = x;
+            while (end < hi && !done[end / 16])
+                end = std::min(hi, (end / 16 + 1) * 16);
+            in_turn(row, y, k0, k1, x, end);
+            x = end;
+        }
     }
 };
 
@@ -215,8 +241,6 @@ void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws
     for (const picliner_strip_work::entry &e : work.entries)
         work.row_entries[static_cast<size_t>(work.row_fill[static_cast<size_t>(e.row)]++)] = e;
     work.photo_row_opaque.assign(static_cast<size_t>(p.height), -1);
-    work.row_lo.assign(static_cast<size_t>(fh), 0);
-    work.row_hi.assign(static_cast<size_t>(fh), 0);
     work.blocks = (fw + 15) / 16;
     work.settled.assign(static_cast<size_t>(fh) * static_cast<size_t>(work.blocks), 0);
 }
@@ -239,16 +263,8 @@ void picliner_finish_strips(uint32_t *frame, const picture &p, picliner_strip_wo
     const int32_t fw = render_size.width, fh = render_size.height;
     const row_drawing drawing{work, reinterpret_cast<const uint32_t *>(p.pixels), p.width, work.built_in};
     for (int32_t y = 0; y < fh; ++y) {
-        uint32_t *row = frame + static_cast<int64_t>(y) * fw;
         const int32_t k0 = work.row_start[static_cast<size_t>(y)], k1 = work.row_start[static_cast<size_t>(y) + 1];
-        const int32_t lo = work.row_lo[static_cast<size_t>(y)], hi = work.row_hi[static_cast<size_t>(y)];
-        if (lo >= hi) {
-            drawing.in_turn(row, y, k0, k1, 0, fw);
-            continue;
-        }
-        drawing.finish(row, y, k0, k1);
-        drawing.in_turn(row, y, k0, k1, 0, lo);
-        drawing.in_turn(row, y, k0, k1, hi, fw);
+        drawing.finish(frame + static_cast<int64_t>(y) * fw, y, k0, k1);
     }
 }
 

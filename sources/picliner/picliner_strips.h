@@ -40,7 +40,6 @@ struct picliner_strip_work {
     std::vector<int32_t> cover;       // a group's strips over each row, as steps
     std::vector<int8_t> photo_row_opaque; // per photo row: 1 all A 255, 0 not, -1 not looked at
     std::vector<picliner_row_blend> row_blends; // the blends of the row worked out from its pixels' last strips
-    std::vector<int32_t> row_lo, row_hi; // per row: the columns worked out so (none: lo >= hi)
     std::vector<uint8_t> settled;        // per row and block of sixteen columns: stored, final
     int32_t blocks = 0;                  // blocks of sixteen columns a row
     bool built_in = false;               // coltab_rows_built_in(128) when listed

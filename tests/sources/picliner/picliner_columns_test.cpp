@@ -103,15 +103,29 @@ std::vector<picliner_draw> spread(int32_t every)
     return draws;
 }
 
-// Strips whose drift and alpha lag from strip to strip: some 80 over each row, no two alike, so
-// that the row's pixels are worked out from their last strips. shifted: the strips start at
-// columns 0 to 3.
-std::vector<picliner_draw> lagging(bool shifted)
+// n strips whose drift and alpha lag from strip to strip: some n / 4 over each row, no two
+// alike, so that the row's pixels are worked out from their last strips. shifted: the strips
+// start at columns 0 to 3.
+std::vector<picliner_draw> lagging(bool shifted, int32_t n = 300)
 {
     std::vector<picliner_draw> draws;
-    for (int32_t j = 0; j < 300; ++j)
+    for (int32_t j = 0; j < n; ++j)
         draws.push_back({shifted ? j % 4 : 0, j * 5 % 40, PiclinerTest::W, 11, j * 7 % 10, j % 7,
                          static_cast<uint8_t>(100 + j * 37 % 100)});
+    return draws;
+}
+
+// Strips from column 20 on, then lagging(false, 800) over them; or (narrow_last) the other
+// way round, with the strips of column 20 on 30 columns wide.
+std::vector<picliner_draw> narrow_and_lagging(bool narrow_last)
+{
+    std::vector<picliner_draw> draws, narrow;
+    for (int32_t j = 0; j < 400; ++j)
+        narrow.push_back({20, j * 3 % 40, narrow_last ? 30 : PiclinerTest::W, 11, j % 9, j % 7,
+                          static_cast<uint8_t>(90 + j * 13 % 160)});
+    const std::vector<picliner_draw> lagged = lagging(false, 800);
+    for (const auto *part : {narrow_last ? &lagged : &narrow, narrow_last ? &narrow : &lagged})
+        draws.insert(draws.end(), part->begin(), part->end());
     return draws;
 }
 
@@ -211,6 +225,12 @@ TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
          {0, 1, 0}},
         {"many strips over each row, each of its own photo rows, source column and alpha", lagging(false), {}},
         {"the same starting at columns 0 to 3, so that columns 0 to 2 lie under fewer of them", lagging(true), {}},
+        {"some 200 strips over each row, settled from the last of them", lagging(false, 800), {}},
+        {"the same starting at columns 0 to 3", lagging(true, 800), {}},
+        {"strips from column 20 on under them, so that the last strips settle columns the first do not reach",
+         narrow_and_lagging(false), {}},
+        {"strips of columns 20 to 49 over them, so that the last strips settle some columns of a row but not all",
+         narrow_and_lagging(true), {}},
     };
     picliner_strip_work work;
     under_each_table_and_lanes([&](const std::string &note) {
