@@ -10,6 +10,7 @@
 
 #include "sources/picliner/picliner_column_block.h"
 
+#include "sources/picliner/picliner_column_suffix.h"
 #include "sources/picliner/picliner_repeat.h"
 #include "sources/picliner/picliner_wide.h"
 
@@ -113,11 +114,21 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
         transpose16(v);
         for (int32_t c = 0; c < 16; ++c)
             _mm512_store_si512(block[c], v[c]);
-        for (; k < end; ++k) {
-            const picliner_column_run &run = runs[k];
-            const int32_t lo = run.y > y0 ? run.y : y0, hi = run.y + run.h < y1 ? run.y + run.h : y1;
-            if (lo < hi)
-                blend_run(block[run.x - c0], run, y0, lo, hi, photo, pw);
+        while (k < end) {
+            // The runs of one column: from its last runs where it lies under many.
+            size_t column_end = k;
+            while (column_end < end && runs[column_end].x == runs[k].x)
+                ++column_end;
+            if (picliner_column_suffix(block[runs[k].x - c0], runs.subspan(k, column_end - k), y0, band, photo, pw)) {
+                k = column_end;
+                continue;
+            }
+            for (; k < column_end; ++k) {
+                const picliner_column_run &run = runs[k];
+                const int32_t lo = run.y > y0 ? run.y : y0, hi = run.y + run.h < y1 ? run.y + run.h : y1;
+                if (lo < hi)
+                    blend_run(block[run.x - c0], run, y0, lo, hi, photo, pw);
+            }
         }
         for (int32_t c = 0; c < 16; ++c)
             v[c] = _mm512_load_si512(block[c]);

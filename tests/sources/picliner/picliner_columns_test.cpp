@@ -18,10 +18,12 @@ class PiclinerColumns : public PiclinerTest {
 protected:
     // 30 rows shorter than the frame, wider than it; translucent: every seventh pixel is, from
     // row from_row down.
-    const picture *photo(bool translucent = true, int32_t from_row = 0)
+    // translucent_a: the A of those pixels; faint: every pixel's A 6, so that lines blend them
+    // too weakly to settle a column from its last lines.
+    const picture *photo(bool translucent = true, int32_t from_row = 0, uint32_t translucent_a = 90, bool faint = false)
     {
-        return world.add("photo", "browser", W + 10, H - 30, [translucent, from_row](int32_t x, int32_t y) {
-            const uint32_t a = translucent && y >= from_row && (x * 3 + y) % 7 == 0 ? 90u : 255u;
+        return world.add("photo", "browser", W + 10, H - 30, [=](int32_t x, int32_t y) {
+            const uint32_t a = faint ? 6u : translucent && y >= from_row && (x * 3 + y) % 7 == 0 ? translucent_a : 255u;
             return a << 24 | uint32_t(x * 13 + y) << 16 | uint32_t(y * 7) << 8 | uint32_t(x ^ (y * 3));
         });
     }
@@ -78,6 +80,17 @@ std::vector<picliner_draw> taking_turns(bool alphas)
     std::vector<picliner_draw> draws;
     for (int32_t j = 0; j < 240; ++j)
         draws.push_back({5 + j % 3, 0, 1, 9, 3, 0, static_cast<uint8_t>(alphas ? 40 + j * 37 % 200 : 100)});
+    return draws;
+}
+
+// n lines on columns 5, 6 and 7 in turn whose drift and alpha lag from line to line, rows y
+// to y + h - 1 (or to the photo's last row, 16 rows or more below its first): some n / 3 on
+// each column, no two alike, so that the columns are worked out from their last lines.
+std::vector<picliner_draw> lagging_columns(int32_t n, int32_t y, int32_t h)
+{
+    std::vector<picliner_draw> draws;
+    for (int32_t j = 0; j < n; ++j)
+        draws.push_back({5 + j % 3, y, 1, h, j * 7 % 10, j % 3, static_cast<uint8_t>(100 + j * 37 % 100)});
     return draws;
 }
 
@@ -139,7 +152,8 @@ std::vector<picliner_draw> settled_then(picliner_draw d, picliner_draw next)
 
 TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
 {
-    const picture *translucent = photo(), *opaque = photo(false);
+    const picture *translucent = photo(), *opaque = photo(false), *clear = photo(true, 0, 0),
+                  *faint = photo(true, 0, 0, true);
     const auto line = [](int32_t x, int32_t y, int32_t h, int32_t sx, int32_t sy, uint8_t alpha) {
         return picliner_draw{x, y, 1, h, sx, sy, alpha};
     };
@@ -168,16 +182,23 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
          {0, 1, 0}},
         {"lines taking turns on three columns, equal ones settling", taking_turns(false), {}},
         {"lines taking turns on three columns at alphas of every kind", taking_turns(true), {}},
+        {"many lines on each of three columns, no two alike", lagging_columns(300, 0, H), {}},
+        {"the same from row 5 down, so that they cover only part of the first band", lagging_columns(300, 5, H), {}},
+        {"the same over a band's rows 3 to 12 alone", lagging_columns(300, 19, 10), {}},
     };
     picliner_column_work work;
     // An opaque photo's columns take the vector lanes where they may (sixteen rows at a time in
     // blocks turned on their side, or eight gathered): with the built-in table only.
     under_each_table_and_lanes([&](const std::string &note) {
-        for (const picture *p : {translucent, opaque})
+        for (const picture *p : {translucent, opaque, clear, faint})
             for (const auto &c : cases)
                 EXPECT_TRUE(draws_every_line(p, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
                     picliner_draw_columns(frame, *p, c.draws, hidden, work);
-                })) << c.what << (p == opaque ? ", opaque photo" : "") << note;
+                })) << c.what << (p == opaque  ? ", opaque photo"
+                             : p == clear ? ", photo with pixels of A 0"
+                             : p == faint ? ", faint photo"
+                                          : "")
+                    << note;
     });
 }
 
