@@ -16,7 +16,7 @@ namespace {
 using namespace picliner_suffix;
 
 // The fewest runs over a column for which it is worked out from its last ones.
-constexpr int32_t suffix_runs = 24;
+constexpr int32_t suffix_runs = 12;
 
 // The photo pixels of a run over the band rows (rows, from frame row y0 on), 0 past them.
 PICLINER_WIDE inline __m512i gather_rows(const uint32_t *photo, int32_t pw, const picliner_column_run &run, int32_t y0,
@@ -33,28 +33,27 @@ PICLINER_WIDE inline bool all_opaque(__m512i sv, __mmask16 rows)
 
 } // namespace
 
-PICLINER_WIDE bool picliner_column_suffix(uint32_t column[16], std::span<const picliner_column_run> runs, int32_t y0,
-                                          int32_t band, const uint32_t *photo, int32_t pw)
+int32_t picliner_column_suffix_window(std::span<const picliner_column_run> runs)
 {
     const auto m = static_cast<int32_t>(runs.size());
     if (m < suffix_runs)
-        return false;
-    // The first window: some twelve halvings of the runs' difference, as opaque photo pixels
-    // at the runs' alphas give (see picliner_row_suffix_window).
-    int32_t window = 0;
+        return 0;
+    // Some twelve halvings of the runs' difference, as opaque photo pixels at the runs' alphas
+    // give (see picliner_row_suffix_window).
     float shrunk = 0;
-    for (int32_t k = 1; 2 * k <= m && window == 0; ++k) {
+    for (int32_t k = 1; 2 * k <= m; ++k) {
         const picliner_column_run &run = runs[static_cast<size_t>(m - k)];
         shrunk += opaque_blends[run.alpha].shrink * static_cast<float>(run.count);
         if (shrunk <= -12.0f)
-            window = k;
+            return k;
     }
-    if (window == 0)
-        return false;
-    for (const picliner_column_run &run : runs)
-        if (run.y > y0 || run.y + run.h < y0 + band)
-            return false;
+    return 0;
+}
 
+PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const picliner_column_run> runs, int32_t y0,
+                                          int32_t band, const uint32_t *photo, int32_t pw, int32_t window)
+{
+    const auto m = static_cast<int32_t>(runs.size());
     const auto rows = static_cast<__mmask16>((1u << band) - 1);
     const __m512i down = _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
                                             _mm512_set1_epi32(pw));
@@ -74,7 +73,7 @@ PICLINER_WIDE bool picliner_column_suffix(uint32_t column[16], std::span<const p
     const __m512i a = _mm512_min_epu32(full, _mm512_add_epi32(_mm512_srli_epi32(d, 24), rise));
 
     two_runs r;
-    for (int32_t k = std::min(window, m);; k = std::min(2 * k, m)) {
+    for (int32_t k = std::clamp(window, 1, m);; k = std::min(2 * k, m)) {
         if (k == m) {
             // Every run from the frame's own pixels: one run is the result.
             r.lo_br = _mm512_and_si512(d, low_bytes), r.lo_ga = _mm512_srli_epi16(d, 8);
@@ -100,5 +99,4 @@ PICLINER_WIDE bool picliner_column_suffix(uint32_t column[16], std::span<const p
     const __m512i out =
         _mm512_or_si512(_mm512_and_si512(colour, _mm512_set1_epi32(0x00FFFFFF)), _mm512_slli_epi32(a, 24));
     _mm512_storeu_si512(column, _mm512_mask_mov_epi32(d, rows, out));
-    return true;
 }

@@ -13,10 +13,14 @@
 #include <cstdint>
 #include <span>
 
+// The first window of a column's last runs to work it out from: 0 where that does not pay (a
+// few runs, or alphas too low to settle its pixels within half of them on opaque photo
+// pixels).
+int32_t picliner_column_suffix_window(std::span<const picliner_column_run> runs);
+
 // column[0 .. band - 1] (band rows from frame row y0 on; band at most 16) after every run in
-// turn (in order, each on that column and covering all band rows), through the built-in blend
-// table, from the runs' last ones. False, with nothing drawn, where that does not pay (a few
-// runs, or alphas too low to settle the pixels within half of them) or some run does not
-// cover every band row. Sixteen-lane (AVX-512) code: the caller checks for it.
-bool picliner_column_suffix(uint32_t column[16], std::span<const picliner_column_run> runs, int32_t y0, int32_t band,
-                            const uint32_t *photo, int32_t pw);
+// turn (in order, each on that column and covering every band row), through the built-in
+// blend table, from the runs' last ones, window of them at first (from
+// picliner_column_suffix_window). Sixteen-lane (AVX-512) code: the caller checks for it.
+void picliner_column_suffix(uint32_t column[16], std::span<const picliner_column_run> runs, int32_t y0, int32_t band,
+                            const uint32_t *photo, int32_t pw, int32_t window);

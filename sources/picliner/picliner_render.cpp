@@ -124,7 +124,8 @@ void draw_sets(uint32_t *frame, const picture &p, std::span<const picliner_draw>
     picliner_list_strips(p, strips, strip_hidden.hidden, strip_work);
     picliner_settle_strips(frame, p, strip_work);
     picliner_find_hidden(columns, p, true, column_hidden);
-    picliner_draw_columns(frame, p, columns, column_hidden.hidden, column_work, strip_work.settled);
+    picliner_draw_columns(frame, p, columns, column_hidden.hidden, column_work,
+                          strip_work.any_settled ? std::span<const uint8_t>(strip_work.settled) : std::span<const uint8_t>());
     picliner_hidden_fix(frame, true, column_hidden);
     picliner_finish_strips(frame, p, strip_work);
     picliner_hidden_fix(frame, false, strip_hidden);

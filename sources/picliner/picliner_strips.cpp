@@ -156,7 +156,9 @@ struct row_drawing {
         const int32_t window = picliner_row_suffix_window(work.row_blends);
         if (window == 0)
             return;
-        picliner_row_suffix(row, render_size.width, photo, {work.row_blends, lo, hi}, window, true, done_of(y));
+        uint8_t *done = done_of(y);
+        picliner_row_suffix(row, render_size.width, photo, {work.row_blends, lo, hi}, window, true, done);
+        work.any_settled = work.any_settled || std::any_of(done, done + work.blocks, [](uint8_t d) { return d != 0; });
     }
 
     // The pixels of frame row y not flagged, through every strip over them from the frame's
@@ -164,8 +166,11 @@ struct row_drawing {
     void finish(uint32_t *row, int32_t y, int32_t k0, int32_t k1) const
     {
         const int32_t fw = render_size.width;
-        uint8_t *done = done_of(y);
-        if (std::all_of(done, done + work.blocks, [](uint8_t d) { return d != 0; }))
+        if (k0 == k1)
+            return;
+        // Rows under fewer strips were neither settled nor have flags.
+        uint8_t *done = k1 - k0 >= suffix_blends ? done_of(y) : nullptr;
+        if (done && std::all_of(done, done + work.blocks, [](uint8_t d) { return d != 0; }))
             return;
         int32_t lo = 0, hi = 0;
         if (built_in && k1 - k0 >= suffix_blends) {
@@ -186,6 +191,10 @@ struct row_drawing {
     // in_turn over the columns lo .. hi - 1 outside flagged blocks.
     void unflagged_in_turn(uint32_t *row, int32_t y, int32_t k0, int32_t k1, int32_t lo, int32_t hi) const
     {
+        if (k1 - k0 < suffix_blends) { // settling passed the row by: nothing flagged
+            in_turn(row, y, k0, k1, lo, hi);
+            return;
+        }
         const uint8_t *done = done_of(y);
         for (int32_t x = lo; x < hi;) {
             if (done[x / 16]) {
@@ -242,12 +251,21 @@ void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws
         work.row_entries[static_cast<size_t>(work.row_fill[static_cast<size_t>(e.row)]++)] = e;
     work.photo_row_opaque.assign(static_cast<size_t>(p.height), -1);
     work.blocks = (fw + 15) / 16;
-    work.settled.assign(static_cast<size_t>(fh) * static_cast<size_t>(work.blocks), 0);
+    work.any_settled = false;
+    // Flags only where some row lies under enough strips to be settled: else none, and the
+    // columns look at none.
+    bool many = false;
+    for (int32_t y = 0; y < fh && !many; ++y)
+        many = work.row_start[static_cast<size_t>(y) + 1] - work.row_start[static_cast<size_t>(y)] >= suffix_blends;
+    if (many)
+        work.settled.assign(static_cast<size_t>(fh) * static_cast<size_t>(work.blocks), 0);
+    else
+        work.settled.clear();
 }
 
 void picliner_settle_strips(uint32_t *frame, const picture &p, picliner_strip_work &work)
 {
-    if (!work.built_in || !vector_lanes::avx512_lanes())
+    if (!work.built_in || !vector_lanes::avx512_lanes() || work.settled.empty())
         return;
     const int32_t fw = render_size.width, fh = render_size.height;
     const row_drawing drawing{work, reinterpret_cast<const uint32_t *>(p.pixels), p.width, true};
@@ -260,6 +278,8 @@ void picliner_settle_strips(uint32_t *frame, const picture &p, picliner_strip_wo
 
 void picliner_finish_strips(uint32_t *frame, const picture &p, picliner_strip_work &work)
 {
+    if (work.strips.empty())
+        return;
     const int32_t fw = render_size.width, fh = render_size.height;
     const row_drawing drawing{work, reinterpret_cast<const uint32_t *>(p.pixels), p.width, work.built_in};
     for (int32_t y = 0; y < fh; ++y) {

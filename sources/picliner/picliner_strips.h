@@ -43,6 +43,7 @@ struct picliner_strip_work {
     std::vector<uint8_t> settled;        // per row and block of sixteen columns: stored, final
     int32_t blocks = 0;                  // blocks of sixteen columns a row
     bool built_in = false;               // coltab_rows_built_in(128) when listed
+    bool any_settled = false;            // some block flagged in settled
 };
 
 // img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha) for every draw
