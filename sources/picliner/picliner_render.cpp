@@ -113,7 +113,9 @@ picliner_drift drift_of(const picliner_state &st, int32_t i, int32_t now, int32_
 
 // The column set's draws, then the strip set's, in order, but those a later opaque line of
 // its set hides. The pixels that the strips settle whatever lies under them are worked out
-// first: they are final, and the columns are not drawn into them.
+// first: they are final (colours that no start value changes, A raised to 255 by the strips
+// alone), so the columns are not drawn into them, and the columns' hidden-line fix, which
+// sets A bytes to 255, leaves them as they are.
 void draw_sets(uint32_t *frame, const picture &p, std::span<const picliner_draw> columns,
                std::span<const picliner_draw> strips)
 {
