@@ -46,6 +46,17 @@ struct picliner_strip_work {
     bool any_settled = false;            // some block flagged in settled
 };
 
+// Whether strips a and b blend the same photo pixels at the same alpha into any frame row
+// both cover.
+inline bool picliner_same_in_row(const blit_rect &a, uint8_t a_alpha, const blit_rect &b, uint8_t b_alpha)
+{
+    return a.x == b.x && a.w == b.w && a.sx == b.sx && a.sy - a.y == b.sy - b.y && a_alpha == b_alpha;
+}
+
+// The fewest strip entries over a row for which it is worked out from each pixel's last
+// strips rather than strip by strip.
+constexpr int32_t picliner_suffix_strips = 24;
+
 // img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha) for every draw
 // whose hidden flag is 0, in order, into a frame of render size: the three steps below.
 void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
