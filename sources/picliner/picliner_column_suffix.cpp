@@ -38,16 +38,24 @@ int32_t picliner_column_suffix_window(std::span<const picliner_column_run> runs)
     const auto m = static_cast<int32_t>(runs.size());
     if (m < suffix_runs)
         return 0;
-    // Some twelve halvings of the runs' difference, as opaque photo pixels at the runs' alphas
-    // give (see picliner_row_suffix_window).
+    // Worth it where some twelve halvings of the runs' difference, as opaque photo pixels at
+    // the runs' alphas give, take at most half of the runs (see picliner_row_suffix_window);
+    // the first window is longer, some sixteen halvings, since a window that fails is
+    // gathered again at twice the length.
     float shrunk = 0;
-    for (int32_t k = 1; 2 * k <= m; ++k) {
+    int32_t worth = 0;
+    for (int32_t k = 1; k <= m; ++k) {
         const picliner_column_run &run = runs[static_cast<size_t>(m - k)];
         shrunk += opaque_blends[run.alpha].shrink * static_cast<float>(run.count);
-        if (shrunk <= -12.0f)
+        if (worth == 0 && shrunk <= -12.0f) {
+            if (2 * k > m)
+                return 0;
+            worth = k;
+        }
+        if (shrunk <= -16.0f)
             return k;
     }
-    return 0;
+    return worth;
 }
 
 PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const picliner_column_run> runs, int32_t y0,
