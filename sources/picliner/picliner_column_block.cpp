@@ -10,8 +10,13 @@
 
 #include "sources/picliner/picliner_column_block.h"
 
+#include "sources/picliner/picliner_column_suffix.h"
 #include "sources/picliner/picliner_repeat.h"
 #include "sources/picliner/picliner_wide.h"
+
+#include <algorithm>
+#include <climits>
+
 
 namespace {
 
@@ -73,41 +78,81 @@ PICLINER_WIDE void blend_run(uint32_t column[16], const picliner_column_run &run
 } // namespace
 
 PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw,
-                                             std::span<const picliner_column_run> runs, int32_t y0, int32_t y1)
+                                             std::span<const picliner_column_run> runs,
+                                             std::span<const picliner_column_lines> columns, int32_t y0, int32_t y1,
+                                             const uint8_t *settled)
 {
+    const int32_t blocks = (fw + 15) / 16;
     const auto band = static_cast<int32_t>(y1 - y0);
-    size_t k = 0;
-    while (k < runs.size()) {
-        // The runs on columns c0 .. c0 + 15, and whether any of them reaches into the band.
+    // The blocks of sixteen columns that hold runs, from the runs (sorted by column) on.
+    for (size_t k = 0; k < runs.size();) {
         const int32_t c0 = runs[k].x - runs[k].x % 16;
-        size_t end = k;
-        bool any = false;
-        for (; end < runs.size() && runs[end].x < c0 + 16; ++end)
-            any = any || (runs[end].y < y1 && runs[end].y + runs[end].h > y0);
-        if (!any) {
-            k = end;
-            continue;
-        }
         const int32_t width = fw - c0 < 16 ? fw - c0 : 16;
-        const auto columns = static_cast<__mmask16>((1u << width) - 1);
+        // Whether any run of columns c0 .. c0 + 15 reaches into the band.
+        bool any = false;
+        for (int32_t c = c0; c < c0 + width; ++c) {
+            const picliner_column_lines &l = columns[static_cast<size_t>(c)];
+            any = any || (l.first < l.end && l.reach_top < y1 && l.reach_bottom > y0);
+            k = std::max(k, static_cast<size_t>(l.end));
+        }
+        if (!any)
+            continue;
+        // The band rows whose pixels of these columns are final already: nothing to draw where
+        // that is all of them.
+        uint32_t final_rows = 0;
+        for (int32_t r = 0; settled && r < band; ++r)
+            final_rows |= settled[static_cast<int64_t>(y0 + r) * blocks + c0 / 16] != 0 ? 1u << r : 0u;
+        if (final_rows == (1u << band) - 1)
+            continue;
+        const auto lanes = static_cast<__mmask16>((1u << width) - 1);
         alignas(64) uint32_t block[16][16]; // block[column][band row]
         __m512i v[16];
         for (int32_t r = 0; r < 16; ++r)
-            v[r] = r < band ? _mm512_maskz_loadu_epi32(columns, frame + static_cast<int64_t>(y0 + r) * fw + c0)
+            v[r] = r < band ? _mm512_maskz_loadu_epi32(lanes, frame + static_cast<int64_t>(y0 + r) * fw + c0)
                             : _mm512_setzero_si512();
         transpose16(v);
         for (int32_t c = 0; c < 16; ++c)
             _mm512_store_si512(block[c], v[c]);
-        for (; k < end; ++k) {
-            const picliner_column_run &run = runs[k];
-            const int32_t lo = run.y > y0 ? run.y : y0, hi = run.y + run.h < y1 ? run.y + run.h : y1;
-            if (lo < hi)
-                blend_run(block[run.x - c0], run, y0, lo, hi, photo, pw);
+        for (int32_t c = c0; c < c0 + width; ++c) {
+            const picliner_column_lines &l = columns[static_cast<size_t>(c)];
+            if (l.first >= l.end || l.reach_top >= y1 || l.reach_bottom <= y0)
+                continue;
+            // From the column's last runs where it lies under many that all cover the band.
+            const std::span<const picliner_column_run> own = runs.subspan(static_cast<size_t>(l.first),
+                                                                          static_cast<size_t>(l.end - l.first));
+            if (l.window > 0 && l.top <= y0 && l.bottom >= y1) {
+                picliner_column_suffix(block[c - c0], own, y0, band, photo, pw, l.window);
+                continue;
+            }
+            for (const picliner_column_run &run : own) {
+                const int32_t lo = run.y > y0 ? run.y : y0, hi = run.y + run.h < y1 ? run.y + run.h : y1;
+                if (lo < hi)
+                    blend_run(block[c - c0], run, y0, lo, hi, photo, pw);
+            }
         }
         for (int32_t c = 0; c < 16; ++c)
             v[c] = _mm512_load_si512(block[c]);
         transpose16(v);
         for (int32_t r = 0; r < band; ++r)
-            _mm512_mask_storeu_epi32(frame + static_cast<int64_t>(y0 + r) * fw + c0, columns, v[r]);
+            if ((final_rows >> r & 1) == 0)
+                _mm512_mask_storeu_epi32(frame + static_cast<int64_t>(y0 + r) * fw + c0, lanes, v[r]);
+    }
+}
+
+void picliner_list_column_lines(std::span<const picliner_column_run> runs, int32_t fw,
+                                std::vector<picliner_column_lines> &out)
+{
+    out.assign(static_cast<size_t>(fw), {0, 0, 0, 0, 0, 0, 0});
+    for (size_t k = 0; k < runs.size();) {
+        const int32_t c = runs[k].x;
+        picliner_column_lines l{static_cast<int32_t>(k), 0, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, 0};
+        for (; k < runs.size() && runs[k].x == c; ++k) {
+            l.top = std::max(l.top, runs[k].y), l.bottom = std::min(l.bottom, runs[k].y + runs[k].h);
+            l.reach_top = std::min(l.reach_top, runs[k].y);
+            l.reach_bottom = std::max(l.reach_bottom, runs[k].y + runs[k].h);
+        }
+        l.end = static_cast<int32_t>(k);
+        l.window = picliner_column_suffix_window(runs.subspan(static_cast<size_t>(l.first), k - static_cast<size_t>(l.first)));
+        out[static_cast<size_t>(c)] = l;
     }
 }

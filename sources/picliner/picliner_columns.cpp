@@ -27,7 +27,7 @@ bool same_line(const picliner_column_run &a, const picliner_column_run &b)
 } // namespace
 
 void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                           std::span<const uint8_t> hidden, picliner_column_work &work)
+                           std::span<const uint8_t> hidden, picliner_column_work &work, std::span<const uint8_t> settled)
 {
     const int32_t fw = render_size.width, fh = render_size.height;
     // Every frame column's lines in their order (a line wider than one column gives a line to
@@ -58,15 +58,18 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
             runs[kept++] = line;
     }
     runs.resize(kept);
+    picliner_list_column_lines(runs, fw, work.columns);
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
     const bool built_in = coltab_rows_built_in(128);
     const bool wide = built_in && vector_lanes::avx512_lanes();
     for (int32_t y0 = 0; y0 < fh; y0 += band_rows) {
         const int32_t y1 = std::min(fh, y0 + band_rows);
         if (wide) {
-            picliner_column_band_wide(frame, fw, photo, p.width, runs, y0, y1);
+            picliner_column_band_wide(frame, fw, photo, p.width, runs, work.columns, y0, y1,
+                                      settled.empty() ? nullptr : settled.data());
             continue;
         }
+        // Blocks are flagged settled only where the sixteen-lane body runs, as it does here.
         for (const picliner_column_run &run : runs) {
             const int32_t lo = std::max(y0, run.y), hi = std::min(y1, run.y + run.h);
             if (lo >= hi)

@@ -30,13 +30,24 @@ struct picliner_column_run {
     int32_t count;
 };
 
+// The runs of one frame column: runs[first .. end); the rows every one of them covers (top ..
+// bottom - 1) and those any of them covers (reach_top .. reach_bottom - 1); the first window
+// of its last runs to work it out from (0: blended run by run).
+struct picliner_column_lines {
+    int32_t first, end, top, bottom, reach_top, reach_bottom, window;
+};
+
 // What the column set keeps between renders, so that nothing is allocated once it has grown.
 struct picliner_column_work {
     std::vector<picliner_column_run> lines, runs; // in the draws' order; column by column
     std::vector<int32_t> column_start;
+    std::vector<picliner_column_lines> columns;   // per frame column
 };
 
 // img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha) for every draw
-// whose hidden flag is 0, in order, into a frame of render size; p is of type 2.
+// whose hidden flag is 0, in order, into a frame of render size; p is of type 2. settled
+// (picliner_settle_strips' flags, one per row and block of sixteen columns; none where empty):
+// the blocks of rows already final, which are left as they are.
 void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                           std::span<const uint8_t> hidden, picliner_column_work &work);
+                           std::span<const uint8_t> hidden, picliner_column_work &work,
+                           std::span<const uint8_t> settled = {});

@@ -111,19 +111,26 @@ picliner_drift drift_of(const picliner_state &st, int32_t i, int32_t now, int32_
     return d;
 }
 
-// The draws of one set in order, but those a later opaque line hides.
-void draw_set(uint32_t *frame, const picture *p, std::span<const picliner_draw> draws, bool columns,
-              picliner_hidden &hidden)
+// The column set's draws, then the strip set's, in order, but those a later opaque line of
+// its set hides. The pixels that the strips settle whatever lies under them are worked out
+// first: they are final (colours that no start value changes, A raised to 255 by the strips
+// alone), so the columns are not drawn into them, and the columns' hidden-line fix, which
+// sets A bytes to 255, leaves them as they are.
+void draw_sets(uint32_t *frame, const picture &p, std::span<const picliner_draw> columns,
+               std::span<const picliner_draw> strips)
 {
-    picliner_find_hidden(draws, *p, columns, hidden);
-    if (columns) {
-        thread_local picliner_column_work work;
-        picliner_draw_columns(frame, *p, draws, hidden.hidden, work);
-    } else {
-        thread_local picliner_strip_work work;
-        picliner_draw_strips(frame, *p, draws, hidden.hidden, work);
-    }
-    picliner_hidden_fix(frame, columns, hidden);
+    thread_local picliner_hidden column_hidden, strip_hidden;
+    thread_local picliner_column_work column_work;
+    thread_local picliner_strip_work strip_work;
+    picliner_find_hidden(strips, p, false, strip_hidden);
+    picliner_list_strips(p, strips, strip_hidden.hidden, strip_work);
+    picliner_settle_strips(frame, p, strip_work);
+    picliner_find_hidden(columns, p, true, column_hidden);
+    picliner_draw_columns(frame, p, columns, column_hidden.hidden, column_work,
+                          strip_work.any_settled ? std::span<const uint8_t>(strip_work.settled) : std::span<const uint8_t>());
+    picliner_hidden_fix(frame, true, column_hidden);
+    picliner_finish_strips(frame, p, strip_work);
+    picliner_hidden_fix(frame, false, strip_hidden);
 }
 
 } // namespace
@@ -168,9 +175,8 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
         // whatever part of a line's source lies outside the photo (a drift past its edges).
         // Lines that a later opaque line of their set overwrites whole are left out.
         // Both sets take line i's drift and alpha: they are worked out once.
-        thread_local std::vector<picliner_draw> draws;
+        thread_local std::vector<picliner_draw> draws, strip_draws;
         thread_local std::vector<picliner_drift> drifts;
-        thread_local picliner_hidden hidden;
         line_sines sines(st);
         drifts.clear();
         for (int32_t i = 0; (st.hor || st.ver) && i < st.v1; ++i)
@@ -183,17 +189,16 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
             draws.push_back(
                 {c, 0, 1, fh, wrap(int64_t{c} + d.xoff, pw), wrap(d.yoff, ph), static_cast<uint8_t>(d.alpha)});
         }
-        draw_set(frame, p, draws, true, hidden);
-        draws.clear();
+        strip_draws.clear();
         for (int32_t i = 0; st.ver && i < st.v1; ++i) {
             const picliner_drift &d = drifts[static_cast<size_t>(i)];
             const int32_t y = strip_row_of(st, i, now, down, sines.wobble);
             const int32_t column = d.xoff >= 0 ? 0 : held(-int64_t{d.xoff});
             const int32_t source_column = d.xoff >= 0 ? d.xoff : 0;
-            draws.push_back(
+            strip_draws.push_back(
                 {column, y, fw, 11, source_column, held(int64_t{d.yoff} + y), static_cast<uint8_t>(d.alpha)});
         }
-        draw_set(frame, p, draws, false, hidden);
+        draw_sets(frame, *p, draws, strip_draws);
     }
     if (kept)
         std::memcpy(output, kept, n * sizeof(uint32_t));

@@ -1,5 +1,4 @@
-// The strip set of picliner: every strip blended in turn, a run of equal strips only until it
-// no longer changes the frame.
+// The strip set of picliner: its strips listed by frame row, then drawn (picliner_strip_rows.cpp).
 #include "sources/picliner/picliner_strips.h"
 
 #include "core/frames.h"
@@ -7,21 +6,11 @@
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 #include "sources/picliner/picliner_clip.h"
-#include "sources/picliner/picliner_repeat.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
-
-// The most blends of a run that are not watched for settling.
-constexpr int32_t short_run = 4;
-
-// Whether strips a and b blend the same photo pixels at the same alpha into any frame row
-// both cover.
-bool same_in_row(const blit_rect &a, uint8_t a_alpha, const blit_rect &b, uint8_t b_alpha)
-{
-    return a.x == b.x && a.w == b.w && a.sx == b.sx && a.sy - a.y == b.sy - b.y && a_alpha == b_alpha;
-}
 
 // The entries of group g, whose strips are work.strips[first .. last): each row the group's
 // strips cover, with how many of them cover it. Where the strips lie close together the
@@ -55,23 +44,13 @@ void list_group(picliner_strip_work &work, int32_t g, size_t first, size_t last)
     }
 }
 
-// Every pixel of a photo row has A 255: found once a frame for each photo row the strips
-// read, so that their blends need not look for translucent pixels vector by vector.
-int8_t row_opaque(const uint32_t *row, int32_t n)
-{
-    uint32_t all = 0xFF000000u;
-    for (int32_t x = 0; x < n; ++x)
-        all &= row[x];
-    return all == 0xFF000000u ? 1 : 0;
-}
-
 } // namespace
 
-void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                          std::span<const uint8_t> hidden, picliner_strip_work &work)
+void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws, std::span<const uint8_t> hidden,
+                          picliner_strip_work &work)
 {
     const int32_t fw = render_size.width, fh = render_size.height;
-    const bool built_in = coltab_rows_built_in(128);
+    work.built_in = coltab_rows_built_in(128);
     // The strips drawn, clipped; a strip that blends as the one before it joins its group.
     work.strips.clear();
     work.alphas.clear();
@@ -81,7 +60,7 @@ void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const pic
         blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
         if (hidden[k] || !picliner_clip(r, p.width, p.height, fw, fh))
             continue;
-        if (work.strips.empty() || !same_in_row(work.strips.back(), work.alphas.back(), r, d.alpha))
+        if (work.strips.empty() || !picliner_same_in_row(work.strips.back(), work.alphas.back(), r, d.alpha))
             work.group_first.push_back(static_cast<int32_t>(work.strips.size()));
         work.strips.push_back(r);
         work.alphas.push_back(d.alpha);
@@ -104,32 +83,24 @@ void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const pic
     work.row_fill.assign(work.row_start.begin(), work.row_start.end() - 1);
     for (const picliner_strip_work::entry &e : work.entries)
         work.row_entries[static_cast<size_t>(work.row_fill[static_cast<size_t>(e.row)]++)] = e;
-
-    const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
     work.photo_row_opaque.assign(static_cast<size_t>(p.height), -1);
-    for (int32_t y = 0; y < fh; ++y) {
-        uint32_t *row = frame + static_cast<int64_t>(y) * fw;
-        const blit_rect *last = nullptr; // the strip that blended the row last
-        uint8_t last_alpha = 0;
-        bool settled = false;            // and every pixel it blended was seen to settle
-        for (int32_t k = work.row_start[static_cast<size_t>(y)]; k < work.row_start[static_cast<size_t>(y) + 1]; ++k) {
-            const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
-            const auto i = static_cast<size_t>(work.group_first[static_cast<size_t>(e.group)]);
-            const blit_rect &r = work.strips[i];
-            const uint8_t alpha = work.alphas[i];
-            // A blend as the last one goes on with its run: nothing to do once that settled.
-            const bool again = last && same_in_row(*last, last_alpha, r, alpha);
-            if (again && settled)
-                continue;
-            const int32_t photo_row = r.sy + y - r.y;
-            int8_t &opaque = work.photo_row_opaque[static_cast<size_t>(photo_row)];
-            if (opaque < 0)
-                opaque = row_opaque(photo + static_cast<int64_t>(photo_row) * p.width, p.width);
-            // Runs of a few blends seldom settle: watching them would cost more than it saves.
-            const bool watch = again || e.count > short_run;
-            settled = picliner_composite_repeat(row + r.x, photo + static_cast<int64_t>(photo_row) * p.width + r.sx, r.w,
-                                                alpha, e.count, watch, built_in, opaque != 0);
-            last = &r, last_alpha = alpha;
-        }
-    }
+    work.blocks = (fw + 15) / 16;
+    work.any_settled = false;
+    // Flags only where some row lies under enough strips to be settled: else none, and the
+    // columns look at none.
+    bool many = false;
+    for (int32_t y = 0; y < fh && !many; ++y)
+        many = work.row_start[static_cast<size_t>(y) + 1] - work.row_start[static_cast<size_t>(y)] >= picliner_suffix_strips;
+    if (many)
+        work.settled.assign(static_cast<size_t>(fh) * static_cast<size_t>(work.blocks), 0);
+    else
+        work.settled.clear();
+}
+
+void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
+                          std::span<const uint8_t> hidden, picliner_strip_work &work)
+{
+    picliner_list_strips(p, draws, hidden, work);
+    picliner_settle_strips(frame, p, work);
+    picliner_finish_strips(frame, p, work);
 }

@@ -18,6 +18,7 @@
 
 #include "gfx/blit.h"
 #include "sources/picliner/picliner_hidden.h"
+#include "sources/picliner/picliner_strip_suffix.h"
 
 #include <cstdint>
 #include <span>
@@ -38,9 +39,36 @@ struct picliner_strip_work {
     std::vector<entry> row_entries;
     std::vector<int32_t> cover;       // a group's strips over each row, as steps
     std::vector<int8_t> photo_row_opaque; // per photo row: 1 all A 255, 0 not, -1 not looked at
+    std::vector<picliner_row_blend> row_blends; // the blends of the row worked out from its pixels' last strips
+    std::vector<uint8_t> settled;        // per row and block of sixteen columns: stored, final
+    int32_t blocks = 0;                  // blocks of sixteen columns a row
+    bool built_in = false;               // coltab_rows_built_in(128) when listed
+    bool any_settled = false;            // some block flagged in settled
 };
 
+// Whether strips a and b blend the same photo pixels at the same alpha into any frame row
+// both cover.
+inline bool picliner_same_in_row(const blit_rect &a, uint8_t a_alpha, const blit_rect &b, uint8_t b_alpha)
+{
+    return a.x == b.x && a.w == b.w && a.sx == b.sx && a.sy - a.y == b.sy - b.y && a_alpha == b_alpha;
+}
+
+// The fewest strip entries over a row for which it is worked out from each pixel's last
+// strips rather than strip by strip.
+constexpr int32_t picliner_suffix_strips = 24;
+
 // img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha) for every draw
-// whose hidden flag is 0, in order, into a frame of render size.
+// whose hidden flag is 0, in order, into a frame of render size: the three steps below.
 void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
                           std::span<const uint8_t> hidden, picliner_strip_work &work);
+
+// The strips of the draws not hidden, listed by frame row into work.
+void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws, std::span<const uint8_t> hidden,
+                          picliner_strip_work &work);
+// Stores the frame pixels that the listed strips settle whatever the frame holds under them
+// (where a row lies under many strips), and flags their blocks in work.settled: those pixels
+// are final, and whatever is drawn under the strips need not reach them. Nothing without the
+// built-in blend table and the sixteen-lane (AVX-512) body.
+void picliner_settle_strips(uint32_t *frame, const picture &p, picliner_strip_work &work);
+// Blends the listed strips into every pixel not flagged.
+void picliner_finish_strips(uint32_t *frame, const picture &p, picliner_strip_work &work);

@@ -18,10 +18,12 @@ class PiclinerColumns : public PiclinerTest {
 protected:
     // 30 rows shorter than the frame, wider than it; translucent: every seventh pixel is, from
     // row from_row down.
-    const picture *photo(bool translucent = true, int32_t from_row = 0)
+    // translucent_a: the A of those pixels; faint: every pixel's A 6, so that lines blend them
+    // too weakly to settle a column from its last lines.
+    const picture *photo(bool translucent = true, int32_t from_row = 0, uint32_t translucent_a = 90, bool faint = false)
     {
-        return world.add("photo", "browser", W + 10, H - 30, [translucent, from_row](int32_t x, int32_t y) {
-            const uint32_t a = translucent && y >= from_row && (x * 3 + y) % 7 == 0 ? 90u : 255u;
+        return world.add("photo", "browser", W + 10, H - 30, [=](int32_t x, int32_t y) {
+            const uint32_t a = faint ? 6u : translucent && y >= from_row && (x * 3 + y) % 7 == 0 ? translucent_a : 255u;
             return a << 24 | uint32_t(x * 13 + y) << 16 | uint32_t(y * 7) << 8 | uint32_t(x ^ (y * 3));
         });
     }
@@ -81,6 +83,17 @@ std::vector<picliner_draw> taking_turns(bool alphas)
     return draws;
 }
 
+// n lines on columns 5, 6 and 7 in turn whose drift and alpha lag from line to line, rows y
+// to y + h - 1 (or to the photo's last row, 16 rows or more below its first): some n / 3 on
+// each column, no two alike, so that the columns are worked out from their last lines.
+std::vector<picliner_draw> lagging_columns(int32_t n, int32_t y, int32_t h)
+{
+    std::vector<picliner_draw> draws;
+    for (int32_t j = 0; j < n; ++j)
+        draws.push_back({5 + j % 3, y, 1, h, j * 7 % 10, j % 3, static_cast<uint8_t>(100 + j * 37 % 100)});
+    return draws;
+}
+
 // Strips one row apart, each over the photo rows under it, then one over other photo rows.
 std::vector<picliner_draw> staggered()
 {
@@ -103,6 +116,32 @@ std::vector<picliner_draw> spread(int32_t every)
     return draws;
 }
 
+// n strips whose drift and alpha lag from strip to strip: some n / 4 over each row, no two
+// alike, so that the row's pixels are worked out from their last strips. shifted: the strips
+// start at columns 0 to 3.
+std::vector<picliner_draw> lagging(bool shifted, int32_t n = 300)
+{
+    std::vector<picliner_draw> draws;
+    for (int32_t j = 0; j < n; ++j)
+        draws.push_back({shifted ? j % 4 : 0, j * 5 % 40, PiclinerTest::W, 11, j * 7 % 10, j % 7,
+                         static_cast<uint8_t>(100 + j * 37 % 100)});
+    return draws;
+}
+
+// Strips from column 20 on, then lagging(false, 800) over them; or (narrow_last) the other
+// way round, with the strips of column 20 on 30 columns wide.
+std::vector<picliner_draw> narrow_and_lagging(bool narrow_last)
+{
+    std::vector<picliner_draw> draws, narrow;
+    for (int32_t j = 0; j < 400; ++j)
+        narrow.push_back({20, j * 3 % 40, narrow_last ? 30 : PiclinerTest::W, 11, j % 9, j % 7,
+                          static_cast<uint8_t>(90 + j * 13 % 160)});
+    const std::vector<picliner_draw> lagged = lagging(false, 800);
+    for (const auto *part : {narrow_last ? &lagged : &narrow, narrow_last ? &narrow : &lagged})
+        draws.insert(draws.end(), part->begin(), part->end());
+    return draws;
+}
+
 // A run long enough to settle, then another line.
 std::vector<picliner_draw> settled_then(picliner_draw d, picliner_draw next)
 {
@@ -113,7 +152,8 @@ std::vector<picliner_draw> settled_then(picliner_draw d, picliner_draw next)
 
 TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
 {
-    const picture *translucent = photo(), *opaque = photo(false);
+    const picture *translucent = photo(), *opaque = photo(false), *clear = photo(true, 0, 0),
+                  *faint = photo(true, 0, 0, true);
     const auto line = [](int32_t x, int32_t y, int32_t h, int32_t sx, int32_t sy, uint8_t alpha) {
         return picliner_draw{x, y, 1, h, sx, sy, alpha};
     };
@@ -142,16 +182,23 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
          {0, 1, 0}},
         {"lines taking turns on three columns, equal ones settling", taking_turns(false), {}},
         {"lines taking turns on three columns at alphas of every kind", taking_turns(true), {}},
+        {"many lines on each of three columns, no two alike", lagging_columns(300, 0, H), {}},
+        {"the same from row 5 down, so that they cover only part of the first band", lagging_columns(300, 5, H), {}},
+        {"the same over a band's rows 3 to 12 alone", lagging_columns(300, 19, 10), {}},
     };
     picliner_column_work work;
     // An opaque photo's columns take the vector lanes where they may (sixteen rows at a time in
     // blocks turned on their side, or eight gathered): with the built-in table only.
     under_each_table_and_lanes([&](const std::string &note) {
-        for (const picture *p : {translucent, opaque})
+        for (const picture *p : {translucent, opaque, clear, faint})
             for (const auto &c : cases)
                 EXPECT_TRUE(draws_every_line(p, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
                     picliner_draw_columns(frame, *p, c.draws, hidden, work);
-                })) << c.what << (p == opaque ? ", opaque photo" : "") << note;
+                })) << c.what << (p == opaque  ? ", opaque photo"
+                             : p == clear ? ", photo with pixels of A 0"
+                             : p == faint ? ", faint photo"
+                                          : "")
+                    << note;
     });
 }
 
@@ -197,6 +244,14 @@ TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
          {}},
         {"a hidden strip between equal ones", {strip(0, 3, 0, 0, 100), strip(0, 3, 0, 4, 100), strip(0, 3, 0, 0, 100)},
          {0, 1, 0}},
+        {"many strips over each row, each of its own photo rows, source column and alpha", lagging(false), {}},
+        {"the same starting at columns 0 to 3, so that columns 0 to 2 lie under fewer of them", lagging(true), {}},
+        {"some 200 strips over each row, settled from the last of them", lagging(false, 800), {}},
+        {"the same starting at columns 0 to 3", lagging(true, 800), {}},
+        {"strips from column 20 on under them, so that the last strips settle columns the first do not reach",
+         narrow_and_lagging(false), {}},
+        {"strips of columns 20 to 49 over them, so that the last strips settle some columns of a row but not all",
+         narrow_and_lagging(true), {}},
     };
     picliner_strip_work work;
     under_each_table_and_lanes([&](const std::string &note) {

@@ -1,0 +1,110 @@
+// A band of one frame column worked out from its last column lines: two runs of sixteen rows,
+// each line's photo pixels gathered down its source column.
+#include "sources/picliner/picliner_column_suffix.h"
+
+// GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include "sources/picliner/picliner_suffix_lanes.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace picliner_suffix;
+
+// The fewest runs over a column for which it is worked out from its last ones.
+constexpr int32_t suffix_runs = 12;
+
+// The photo pixels of a run over the band rows (rows, from frame row y0 on), 0 past them.
+PICLINER_WIDE inline __m512i gather_rows(const uint32_t *photo, int32_t pw, const picliner_column_run &run, int32_t y0,
+                                         __mmask16 rows, __m512i down)
+{
+    const uint32_t *s = photo + static_cast<int64_t>(run.sy + y0 - run.y) * pw + run.sx;
+    return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), rows, down, s, 4);
+}
+
+PICLINER_WIDE inline bool all_opaque(__m512i sv, __mmask16 rows)
+{
+    return _mm512_mask_cmplt_epu32_mask(rows, sv, _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u))) == 0;
+}
+
+} // namespace
+
+int32_t picliner_column_suffix_window(std::span<const picliner_column_run> runs)
+{
+    const auto m = static_cast<int32_t>(runs.size());
+    if (m < suffix_runs)
+        return 0;
+    // Worth it where some twelve halvings of the runs' difference, as opaque photo pixels at
+    // the runs' alphas give, take at most half of the runs (see picliner_row_suffix_window);
+    // the first window is longer, some sixteen halvings, since a window that fails is
+    // gathered again at twice the length.
+    float shrunk = 0;
+    int32_t worth = 0;
+    for (int32_t k = 1; k <= m; ++k) {
+        const picliner_column_run &run = runs[static_cast<size_t>(m - k)];
+        shrunk += opaque_blends[run.alpha].shrink * static_cast<float>(run.count);
+        if (worth == 0 && shrunk <= -12.0f) {
+            if (2 * k > m)
+                return 0;
+            worth = k;
+        }
+        if (shrunk <= -16.0f)
+            return k;
+    }
+    return worth;
+}
+
+PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const picliner_column_run> runs, int32_t y0,
+                                          int32_t band, const uint32_t *photo, int32_t pw, int32_t window)
+{
+    const auto m = static_cast<int32_t>(runs.size());
+    const auto rows = static_cast<__mmask16>((1u << band) - 1);
+    const __m512i down = _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                            _mm512_set1_epi32(pw));
+    const __m512i zero = _mm512_setzero_si512(), low_bytes = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i d = _mm512_loadu_si512(column);
+
+    // The A byte: the frame's plus every run's rise, capped; the rises taken from the last run
+    // back until every row has 255 of them.
+    __m512i rise = zero;
+    const __m512i full = _mm512_set1_epi32(255);
+    for (int32_t i = m - 1; i >= 0 && _mm512_mask_cmplt_epu32_mask(rows, rise, full) != 0; --i) {
+        const picliner_column_run &run = runs[static_cast<size_t>(i)];
+        const __m512i step = _mm512_srli_epi32(
+            _mm512_mullo_epi32(_mm512_srli_epi32(gather_rows(photo, pw, run, y0, rows, down), 24), _mm512_set1_epi32(run.alpha)), 8);
+        rise = _mm512_min_epu32(full, _mm512_add_epi32(rise, _mm512_mullo_epi32(step, _mm512_set1_epi32(run.count))));
+    }
+    const __m512i a = _mm512_min_epu32(full, _mm512_add_epi32(_mm512_srli_epi32(d, 24), rise));
+
+    two_runs r;
+    for (int32_t k = std::clamp(window, 1, m);; k = std::min(2 * k, m)) {
+        if (k == m) {
+            // Every run from the frame's own pixels: one run is the result.
+            r.lo_br = _mm512_and_si512(d, low_bytes), r.lo_ga = _mm512_srli_epi16(d, 8);
+            for (const picliner_column_run &run : runs) {
+                const __m512i sv = gather_rows(photo, pw, run, y0, rows, down);
+                blend<false>(r, sv, all_opaque(sv, rows), run.alpha, run.count);
+            }
+            break;
+        }
+        // From 0 and from 255 in every colour byte of the band's rows (the lanes past them
+        // start equal, so that they agree).
+        r.lo_br = r.lo_ga = zero;
+        r.hi_br = _mm512_maskz_mov_epi32(rows, low_bytes), r.hi_ga = _mm512_maskz_mov_epi32(rows, _mm512_set1_epi32(0xFF));
+        for (int32_t i = m - k; i < m; ++i) {
+            const picliner_column_run &run = runs[static_cast<size_t>(i)];
+            const __m512i sv = gather_rows(photo, pw, run, y0, rows, down);
+            blend<true>(r, sv, all_opaque(sv, rows), run.alpha, run.count);
+        }
+        if (runs_agree(r))
+            break;
+    }
+    const __m512i colour = _mm512_or_si512(r.lo_br, _mm512_slli_epi16(r.lo_ga, 8));
+    const __m512i out =
+        _mm512_or_si512(_mm512_and_si512(colour, _mm512_set1_epi32(0x00FFFFFF)), _mm512_slli_epi32(a, 24));
+    _mm512_storeu_si512(column, _mm512_mask_mov_epi32(d, rows, out));
+}

@@ -1,0 +1,26 @@
+// picliner_column_suffix.h: a column of one band under many column lines, worked out from its
+// pixels' last lines rather than by blending every line in turn.
+//
+// The column set's lines blend a frame pixel as the strips do (picliner_strip_suffix.h says
+// why two runs of the last blends, from 0 and from 255 in every colour byte, give the pixel's
+// colour where they end equal, and why the A byte is the frame's plus every rise, capped at
+// 255). Here the sixteen lanes are the rows of one band of one frame column, the photo pixels
+// of each line gathered down its source column.
+#pragma once
+
+#include "sources/picliner/picliner_columns.h"
+
+#include <cstdint>
+#include <span>
+
+// The first window of a column's last runs to work it out from: 0 where that does not pay (a
+// few runs, or alphas too low to settle its pixels within half of them on opaque photo
+// pixels).
+int32_t picliner_column_suffix_window(std::span<const picliner_column_run> runs);
+
+// column[0 .. band - 1] (band rows from frame row y0 on; band at most 16) after every run in
+// turn (in order, each on that column and covering every band row), through the built-in
+// blend table, from the runs' last ones, window of them at first (from
+// picliner_column_suffix_window). Sixteen-lane (AVX-512) code: the caller checks for it.
+void picliner_column_suffix(uint32_t column[16], std::span<const picliner_column_run> runs, int32_t y0, int32_t band,
+                            const uint32_t *photo, int32_t pw, int32_t window);

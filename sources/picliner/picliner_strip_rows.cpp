@@ -1,0 +1,193 @@
+// The strip set's frame rows: the strips over a row blended in turn, a run of equal strips
+// only until it no longer changes the frame, or the row worked out from each pixel's last
+// strips where it lies under many.
+#include "sources/picliner/picliner_strips.h"
+
+#include "core/frames.h"
+#include "gfx/picture.h"
+#include "gfx/vector_lanes.h"
+#include "sources/picliner/picliner_repeat.h"
+#include "sources/picliner/picliner_strip_suffix.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// The most blends of a run that are not watched for settling.
+constexpr int32_t short_run = 4;
+
+// Every pixel of a photo row has A 255: found once a frame for each photo row the strips
+// read, so that their blends need not look for translucent pixels vector by vector.
+int8_t row_opaque(const uint32_t *row, int32_t n)
+{
+    uint32_t all = 0xFF000000u;
+    for (int32_t x = 0; x < n; ++x)
+        all &= row[x];
+    return all == 0xFF000000u ? 1 : 0;
+}
+
+// The most of a row's last strips that settling looks at: enough for four times the window of
+// strips of alpha 100 and more.
+constexpr int32_t tail_blends = 96;
+
+// The strips over one frame row, drawn in turn or from each pixel's last ones.
+struct row_drawing {
+    picliner_strip_work &work;
+    const uint32_t *photo;
+    int32_t photo_width;
+    bool built_in;
+
+    const blit_rect &strip_of(const picliner_strip_work::entry &e) const
+    {
+        return work.strips[static_cast<size_t>(work.group_first[static_cast<size_t>(e.group)])];
+    }
+    uint8_t alpha_of(const picliner_strip_work::entry &e) const
+    {
+        return work.alphas[static_cast<size_t>(work.group_first[static_cast<size_t>(e.group)])];
+    }
+    // Whether every photo pixel of photo row y has A 255, looked at once a frame.
+    bool opaque(int32_t y) const
+    {
+        int8_t &known = work.photo_row_opaque[static_cast<size_t>(y)];
+        if (known < 0)
+            known = row_opaque(photo + static_cast<int64_t>(y) * photo_width, photo_width);
+        return known != 0;
+    }
+
+    // Row entries k0 .. k1 - 1 of frame row y blended in turn over columns lo .. hi - 1.
+    void in_turn(uint32_t *row, int32_t y, int32_t k0, int32_t k1, int32_t lo, int32_t hi) const
+    {
+        if (lo >= hi)
+            return;
+        const blit_rect *last = nullptr; // the strip that blended the row last
+        uint8_t last_alpha = 0;
+        bool settled = false;            // and every pixel it blended was seen to settle
+        for (int32_t k = k0; k < k1; ++k) {
+            const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
+            const blit_rect &r = strip_of(e);
+            const uint8_t alpha = alpha_of(e);
+            const int32_t x0 = std::max(r.x, lo), x1 = std::min(r.x + r.w, hi);
+            if (x0 >= x1)
+                continue;
+            // A blend as the last one goes on with its run: nothing to do once that settled.
+            const bool again = last && picliner_same_in_row(*last, last_alpha, r, alpha);
+            if (again && settled)
+                continue;
+            const int32_t photo_row = r.sy + y - r.y;
+            // Runs of a few blends seldom settle: watching them would cost more than it saves.
+            const bool watch = again || e.count > short_run;
+            settled = picliner_composite_repeat(row + x0, photo + static_cast<int64_t>(photo_row) * photo_width + r.sx + (x0 - r.x),
+                                                x1 - x0, alpha, e.count, watch, built_in, opaque(photo_row));
+            last = &r, last_alpha = alpha;
+        }
+    }
+
+    // The blends of row entries k0 .. k1 - 1 of frame row y into work.row_blends, and the
+    // columns lo .. hi - 1 that each of them covers (none: lo >= hi).
+    void list_blends(int32_t y, int32_t k0, int32_t k1, int32_t &lo, int32_t &hi) const
+    {
+        lo = INT32_MIN, hi = INT32_MAX;
+        work.row_blends.clear();
+        for (int32_t k = k0; k < k1; ++k) {
+            const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
+            const blit_rect &r = strip_of(e);
+            lo = std::max(lo, r.x), hi = std::min(hi, r.x + r.w);
+            const int32_t photo_row = r.sy + y - r.y;
+            work.row_blends.push_back({static_cast<int64_t>(photo_row) * photo_width + r.sx - r.x, e.count, alpha_of(e),
+                                       static_cast<uint8_t>(opaque(photo_row))});
+        }
+    }
+
+    // The pixels of frame row y that its last strips settle whatever the row holds, stored and
+    // flagged: only the last tail_blends strips over the row are looked at, and only the
+    // columns they all cover.
+    void settle(uint32_t *row, int32_t y, int32_t k0, int32_t k1) const
+    {
+        int32_t lo = 0, hi = 0;
+        list_blends(y, std::max(k0, k1 - tail_blends), k1, lo, hi);
+        if (lo >= hi)
+            return;
+        const int32_t window = picliner_row_suffix_window(work.row_blends);
+        if (window == 0)
+            return;
+        uint8_t *done = done_of(y);
+        picliner_row_suffix(row, render_size.width, photo, {work.row_blends, lo, hi}, window, true, done);
+        work.any_settled = work.any_settled || std::any_of(done, done + work.blocks, [](uint8_t d) { return d != 0; });
+    }
+
+    // The pixels of frame row y not flagged, through every strip over them from the frame's
+    // own pixels: from each pixel's last strips where the row lies under many.
+    void finish(uint32_t *row, int32_t y, int32_t k0, int32_t k1) const
+    {
+        const int32_t fw = render_size.width;
+        if (k0 == k1)
+            return;
+        // Rows under fewer strips were neither settled nor have flags.
+        uint8_t *done = k1 - k0 >= picliner_suffix_strips ? done_of(y) : nullptr;
+        if (done && std::all_of(done, done + work.blocks, [](uint8_t d) { return d != 0; }))
+            return;
+        int32_t lo = 0, hi = 0;
+        if (built_in && k1 - k0 >= picliner_suffix_strips) {
+            list_blends(y, k0, k1, lo, hi);
+            if (lo >= hi || !picliner_row_suffix(row, fw, photo, {work.row_blends, lo, hi}, 0, false, done))
+                lo = hi = 0;
+        }
+        if (lo >= hi) {
+            unflagged_in_turn(row, y, k0, k1, 0, fw);
+        } else {
+            unflagged_in_turn(row, y, k0, k1, 0, lo);
+            unflagged_in_turn(row, y, k0, k1, hi, fw);
+        }
+    }
+
+    uint8_t *done_of(int32_t y) const { return work.settled.data() + static_cast<size_t>(y) * static_cast<size_t>(work.blocks); }
+
+    // in_turn over the columns lo .. hi - 1 outside flagged blocks.
+    void unflagged_in_turn(uint32_t *row, int32_t y, int32_t k0, int32_t k1, int32_t lo, int32_t hi) const
+    {
+        if (k1 - k0 < picliner_suffix_strips) { // settling passed the row by: nothing flagged
+            in_turn(row, y, k0, k1, lo, hi);
+            return;
+        }
+        const uint8_t *done = done_of(y);
+        for (int32_t x = lo; x < hi;) {
+            if (done[x / 16]) {
+                x = (x / 16 + 1) * 16;
+                continue;
+            }
+            int32_t end = x;
+            while (end < hi && !done[end / 16])
+                end = std::min(hi, (end / 16 + 1) * 16);
+            in_turn(row, y, k0, k1, x, end);
+            x = end;
+        }
+    }
+};
+
+} // namespace
+
+void picliner_settle_strips(uint32_t *frame, const picture &p, picliner_strip_work &work)
+{
+    if (!work.built_in || !vector_lanes::avx512_lanes() || work.settled.empty())
+        return;
+    const int32_t fw = render_size.width, fh = render_size.height;
+    const row_drawing drawing{work, reinterpret_cast<const uint32_t *>(p.pixels), p.width, true};
+    for (int32_t y = 0; y < fh; ++y) {
+        const int32_t k0 = work.row_start[static_cast<size_t>(y)], k1 = work.row_start[static_cast<size_t>(y) + 1];
+        if (k1 - k0 >= picliner_suffix_strips)
+            drawing.settle(frame + static_cast<int64_t>(y) * fw, y, k0, k1);
+    }
+}
+
+void picliner_finish_strips(uint32_t *frame, const picture &p, picliner_strip_work &work)
+{
+    if (work.strips.empty())
+        return;
+    const int32_t fw = render_size.width, fh = render_size.height;
+    const row_drawing drawing{work, reinterpret_cast<const uint32_t *>(p.pixels), p.width, work.built_in};
+    for (int32_t y = 0; y < fh; ++y) {
+        const int32_t k0 = work.row_start[static_cast<size_t>(y)], k1 = work.row_start[static_cast<size_t>(y) + 1];
+        drawing.finish(frame + static_cast<int64_t>(y) * fw, y, k0, k1);
+    }
+}

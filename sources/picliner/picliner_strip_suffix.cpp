@@ -1,0 +1,132 @@
+// A frame row under many strips worked out from each pixel's last strips: sixteen pixels at a
+// time, two runs of their last blends (from 0 and from 255) in 16-bit lanes, B and R in one
+// register and G and A in another. The A lanes of the runs are carried along but never read:
+// the A byte is the capped sum of the rises.
+#include "sources/picliner/picliner_strip_suffix.h"
+
+// GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include "gfx/vector_lanes.h"
+#include "sources/picliner/picliner_suffix_lanes.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace picliner_suffix;
+
+// The blocks of sixteen pixels of row_blends' columns, from the one holding column lo on (a
+// block's pixels outside lo .. hi - 1 left as they are). Settling (done[b] is block b's flag,
+// for the block holding frame columns 16 b .. 16 b + 15): each block is run from ever more of
+// its last blends, but never from the first, and stored where that settles every pixel of it,
+// A byte included, flagged where those are all of its columns in the frame (fw wide). Else
+// each block not flagged is run from the frame's pixels through every blend.
+PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &rb,
+                            int32_t window, bool settling, uint8_t *done, uint32_t opaque_rise,
+                            std::span<const int32_t> translucent)
+{
+    const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
+    const auto m = static_cast<int32_t>(rb.blends.size());
+    const picliner_row_blend *blends = rb.blends.data();
+    for (int32_t bx = rb.lo - rb.lo % 16; bx < rb.hi; bx += 16) {
+        uint8_t &flag = done[bx / 16];
+        // Settling takes only blocks whose frame columns all lie in lo .. hi - 1, so that every
+        // block it stores is flagged.
+        if (settling ? bx < rb.lo || std::min(bx + 16, fw) > rb.hi : flag != 0)
+            continue;
+        const int32_t from = std::max(rb.lo - bx, 0), to = std::min(rb.hi - bx, 16);
+        const auto on = static_cast<__mmask16>(((1u << to) - 1) & ~((1u << from) - 1));
+        const __m512i d = _mm512_maskz_loadu_epi32(on, row + bx);
+        // The A byte: the frame's plus every blend's rise, at most 255.
+        __m512i rise = _mm512_set1_epi32(static_cast<int32_t>(opaque_rise));
+        if (opaque_rise < 255)
+            for (const int32_t i : translucent) {
+                const picliner_row_blend &b = blends[i];
+                const __m512i sa = _mm512_srli_epi32(_mm512_maskz_loadu_epi32(on, photo + b.at + bx), 24);
+                const __m512i step = _mm512_srli_epi32(_mm512_mullo_epi32(sa, _mm512_set1_epi32(b.alpha)), 8);
+                rise = _mm512_min_epu32(_mm512_set1_epi32(255),
+                                        _mm512_add_epi32(rise, _mm512_mullo_epi32(step, _mm512_set1_epi32(b.count))));
+            }
+        const __m512i a = _mm512_min_epu32(_mm512_set1_epi32(255), _mm512_add_epi32(_mm512_srli_epi32(d, 24), rise));
+        two_runs r;
+        if (settling) {
+            // The frame's A byte still counts where the blends raise it by less than 255.
+            if (_mm512_mask_cmplt_epu32_mask(on, rise, _mm512_set1_epi32(255)) != 0)
+                continue;
+            // A block that the window's first doublings leave unsettled seldom settles at all:
+            // some photo values hold both runs at fixed points of their own a step apart. Runs
+            // that agree settle the pixels whatever came before them, even where they took
+            // every blend given.
+            bool agree = false;
+            const int32_t longest = std::min(m, 4 * window);
+            for (int32_t k = std::min(window, longest); k > 0; k = std::min(2 * k, longest)) {
+                // From 0 and from 255 in every colour byte.
+                r.lo_br = r.lo_ga = _mm512_setzero_si512();
+                r.hi_br = low_bytes, r.hi_ga = _mm512_set1_epi32(0x000000FF); // G 255 and A 0 in ga
+                for (int32_t i = m - k; i < m; ++i)
+                    blend<true>(r, _mm512_maskz_loadu_epi32(on, photo + blends[i].at + bx), blends[i].opaque, blends[i].alpha, blends[i].count);
+                agree = runs_agree(r);
+                if (agree || k == longest)
+                    break;
+            }
+            if (!agree)
+                continue;
+            flag = 1;
+        } else {
+            // Every blend from the frame's own pixels: one run is the result.
+            r.lo_br = _mm512_and_si512(d, low_bytes), r.lo_ga = _mm512_srli_epi16(d, 8);
+            for (int32_t i = 0; i < m; ++i)
+                blend<false>(r, _mm512_maskz_loadu_epi32(on, photo + blends[i].at + bx), blends[i].opaque, blends[i].alpha, blends[i].count);
+        }
+        const __m512i colour = _mm512_or_si512(r.lo_br, _mm512_slli_epi16(r.lo_ga, 8));
+        const __m512i out = _mm512_or_si512(_mm512_and_si512(colour, _mm512_set1_epi32(0x00FFFFFF)),
+                                            _mm512_slli_epi32(a, 24));
+        _mm512_mask_storeu_epi32(row + bx, on, out);
+    }
+}
+
+} // namespace
+
+int32_t picliner_row_suffix_window(std::span<const picliner_row_blend> blends)
+{
+    // Some twelve halvings of the runs' difference of 255 leave most pixels settled (the
+    // rounding down keeps a difference of 1 alive a while; a longer window takes the rest).
+    constexpr float settled = -12.0f;
+    const auto m = static_cast<int32_t>(blends.size());
+    float shrunk = 0;
+    for (int32_t k = 1; 2 * k <= m; ++k) {
+        const picliner_row_blend &b = blends[static_cast<size_t>(m - k)];
+        if (b.opaque)
+            shrunk += opaque_blends[b.alpha].shrink * static_cast<float>(b.count);
+        if (shrunk <= settled)
+            return k;
+    }
+    return 0;
+}
+
+bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &row_blends,
+                         int32_t window, bool settling, uint8_t *done)
+{
+    if (!vector_lanes::avx512_lanes())
+        return false;
+    // The A rise of the blends of opaque photo rows, the same for every pixel, and the blends
+    // whose rise goes pixel by pixel.
+    thread_local std::vector<int32_t> translucent;
+    translucent.clear();
+    uint32_t opaque_rise = 0;
+    for (size_t i = 0; i < row_blends.blends.size(); ++i) {
+        const picliner_row_blend &b = row_blends.blends[i];
+        if (!b.opaque)
+            translucent.push_back(static_cast<int32_t>(i));
+        else if (opaque_rise < 255)
+            opaque_rise = std::min<uint32_t>(255, opaque_rise + opaque_blends[b.alpha].rise * static_cast<uint32_t>(b.count));
+    }
+    suffix16(row, fw, photo, row_blends, std::max(window, 1), settling, done, opaque_rise, translucent);
+    return true;
+}

@@ -1,0 +1,194 @@
+// A frame row under many strips worked out from each pixel's last strips: what settles is final
+// whatever lies under it, A byte included, and everything else ends as blending every strip in
+// turn over whatever was drawn under it meanwhile.
+#include "tests/sources/picliner/picliner_fixture.h"
+
+#include "gfx/alpha.h"
+#include "gfx/vector_lanes.h"
+#include "sources/picliner/picliner_strip_suffix.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t photo_width = 90;
+
+// One strip's part of the row: photo row, source shift (frame column x reads photo column
+// x + shift), alpha and count.
+struct strip_part {
+    int32_t photo_row, shift;
+    uint8_t alpha;
+    int32_t count = 1;
+};
+
+// Photo rows 0-3 opaque with bytes of every value; row 4 opaque white (at alpha 100 both runs
+// stop a step apart, at 253 and 254: floor(255 h / 127) + floor(254 w / 127) is 254 and
+// the same of 253 is 253 for h 49, w 78); rows 5-7 translucent, A 0 in columns 20 to 25 and
+// 64 or more elsewhere.
+uint32_t photo_pixel(int32_t x, int32_t y)
+{
+    if (y == 4)
+        return 0xFFFFFFFFu;
+    const auto v = static_cast<uint32_t>(x * 53 + y * 97);
+    const uint32_t a = y < 4 ? 255u : (x >= 20 && x < 26 ? 0u : 64 + v * 7 % 192);
+    return a << 24 | (v * 0x00030507u & 0x00FFFFFFu);
+}
+
+std::vector<strip_part> lagging_parts(int32_t n, int32_t first_row, int32_t rows, int alpha_lo, int alpha_span)
+{
+    std::vector<strip_part> parts;
+    for (int32_t j = 0; j < n; ++j)
+        parts.push_back({first_row + j % rows, j * 7 % 25, static_cast<uint8_t>(alpha_lo + j * 37 % alpha_span)});
+    return parts;
+}
+
+std::vector<strip_part> followed_by(std::vector<strip_part> parts, const std::vector<strip_part> &more)
+{
+    parts.insert(parts.end(), more.begin(), more.end());
+    return parts;
+}
+
+class PiclinerStripSuffix : public PiclinerTest {
+protected:
+    void TearDown() override
+    {
+        vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+        PiclinerTest::TearDown();
+    }
+
+    const picture *photo = nullptr;
+    void SetUp() override
+    {
+        PiclinerTest::SetUp();
+        photo = world.add("photo", "browser", photo_width, 8, photo_pixel);
+    }
+
+    std::vector<picliner_row_blend> blends_of(const std::vector<strip_part> &parts) const
+    {
+        std::vector<picliner_row_blend> out;
+        for (const strip_part &s : parts) {
+            uint32_t all = 0xFF000000u;
+            for (int32_t x = 0; x < photo_width; ++x)
+                all &= photo_pixel(x, s.photo_row);
+            out.push_back({int64_t{s.photo_row} * photo_width + s.shift, s.count, s.alpha,
+                           static_cast<uint8_t>(all == 0xFF000000u)});
+        }
+        return out;
+    }
+
+    // What lies under the strips at first, and what was drawn under them before they are
+    // finished.
+    static uint32_t first_under(int32_t x) { return ground(x, 3); }
+    static uint32_t drawn_under(int32_t x) { return ~ground(x, 11) ^ 0x40000000u; }
+
+    // Pixel x after every part in turn from start, through img_composite.
+    uint32_t every_blend(uint32_t start, int32_t x, const std::vector<strip_part> &parts) const
+    {
+        for (const strip_part &s : parts)
+            for (int32_t c = 0; c < s.count; ++c)
+                img_composite(&start, 0, 0, 1, 1, photo, x + s.shift, s.photo_row, 1, 0, s.alpha);
+        return start;
+    }
+};
+
+TEST_F(PiclinerStripSuffix, SettledBlocksAreFinalAndTheRestEndsAsEveryBlend)
+{
+    struct {
+        const char *what;
+        std::vector<strip_part> parts;
+        int32_t lo, hi, window;
+        bool some_settle;
+    } cases[] = {
+        {"opaque strips at alphas 100 to 199, the window doubling", lagging_parts(70, 0, 4, 100, 100), 0, W, 4, true},
+        {"the same from the estimated window", lagging_parts(70, 0, 4, 100, 100), 0, W, 0, true},
+        {"columns 3 to 44: the blocks at both ends partly outside", lagging_parts(70, 0, 4, 100, 100), 3, 45, 4, true},
+        {"repeated blends", {{0, 1, 120, 3}, {1, 4, 180, 40}, {2, 0, 60, 2}, {3, 9, 130, 5}, {0, 2, 150, 2}}, 0, W, 1,
+         true},
+        {"translucent photo pixels among opaque ones", lagging_parts(90, 2, 6, 100, 156), 0, W, 8, true},
+        {"translucent photo pixels, repeated", {{5, 0, 120, 3}, {6, 2, 200, 4}, {7, 1, 90, 2}, {5, 4, 255, 2}}, 0, W, 1,
+         false},
+        {"translucent photo pixels at low alphas, repeated: A raised by less than 255",
+         {{5, 0, 20, 3}, {6, 1, 30, 2}, {0, 2, 9, 2}}, 0, W, 1, false},
+        {"translucent photo pixels alone, up to alpha 255", lagging_parts(90, 5, 3, 200, 56), 0, W, 8, true},
+        {"white photo pixels that hold the runs a step apart", followed_by(lagging_parts(30, 0, 4, 100, 100),
+                                                                     std::vector<strip_part>(40, {4, 0, 100})),
+         0, W, 1, false},
+        {"alphas 1 and 2: the colours kept, A raised by up to 1 a blend", lagging_parts(60, 0, 4, 1, 2), 0, W, 1, false},
+        // Colours set by the last strip at once, but its A rise of 254 leaves the frame's A
+        // byte its part.
+        {"a last strip at alpha 255 over strips that raise A by nothing",
+         followed_by(lagging_parts(40, 0, 4, 0, 2), {{1, 3, 255}}), 0, W, 1, false},
+        {"a last strip at alpha 255 over strips that raise A", followed_by(lagging_parts(40, 0, 4, 100, 50), {{1, 3, 255}}), 0, W, 1,
+         true},
+    };
+    constexpr int32_t blocks = W / 16;
+    for (const auto &c : cases) {
+        const std::vector<picliner_row_blend> blends = blends_of(c.parts);
+        const picliner_row_blends rb{blends, c.lo, c.hi};
+        const int32_t window = c.window > 0 ? c.window : picliner_row_suffix_window(blends);
+        std::vector<uint32_t> row(W);
+        for (int32_t x = 0; x < W; ++x)
+            row[x] = first_under(x);
+        uint8_t done[blocks] = {};
+        ASSERT_TRUE(picliner_row_suffix(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), rb, window,
+                                        true, done))
+            << c.what;
+        // Flagged blocks lie wholly in lo .. hi - 1 and hold their final pixels whatever lies
+        // under them; the rest is left for what is drawn under the strips.
+        int32_t flagged = 0;
+        for (int32_t x = 0; x < W; ++x) {
+            const bool settled = done[x / 16] != 0;
+            flagged += settled && x % 16 == 0;
+            if (settled) {
+                EXPECT_TRUE(x / 16 * 16 >= c.lo && x / 16 * 16 + 16 <= c.hi) << c.what << ", block " << x / 16;
+                EXPECT_EQ(row[x], every_blend(drawn_under(x), x, c.parts)) << c.what << ", column " << x;
+            } else {
+                EXPECT_EQ(row[x], first_under(x)) << c.what << ", column " << x;
+                row[x] = drawn_under(x);
+            }
+        }
+        EXPECT_EQ(flagged > 0, c.some_settle) << c.what;
+        ASSERT_TRUE(picliner_row_suffix(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), rb, window,
+                                        false, done))
+            << c.what;
+        for (int32_t x = 0; x < W; ++x) {
+            const bool inside = x >= c.lo && x < c.hi;
+            EXPECT_EQ(row[x], inside ? every_blend(drawn_under(x), x, c.parts) : drawn_under(x))
+                << c.what << ", column " << x;
+        }
+    }
+}
+
+TEST_F(PiclinerStripSuffix, WindowIsShortWhereStripsPullHardAndNoneWhereHalfOfThemWouldNot)
+{
+    struct {
+        const char *what;
+        std::vector<strip_part> parts;
+        int32_t least, most; // 0, 0: none
+    } cases[] = {
+        {"alpha 255 at the end", followed_by(lagging_parts(40, 0, 4, 100, 50), {{1, 3, 255}}), 1, 1},
+        {"alphas 100 to 199", lagging_parts(70, 0, 4, 100, 100), 5, 20},
+        {"alphas 100 to 199, but too few of them", lagging_parts(12, 0, 4, 100, 100), 0, 0},
+        {"alpha 2 (the colours kept)", lagging_parts(70, 0, 4, 2, 1), 0, 0},
+        {"translucent photo rows", lagging_parts(70, 5, 3, 200, 56), 0, 0},
+    };
+    for (const auto &c : cases) {
+        const int32_t window = picliner_row_suffix_window(blends_of(c.parts));
+        EXPECT_GE(window, c.least) << c.what;
+        EXPECT_LE(window, c.most) << c.what;
+    }
+}
+
+TEST_F(PiclinerStripSuffix, WithoutSixteenLanesNothingIsDrawn)
+{
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx2);
+    const std::vector<picliner_row_blend> blends = blends_of(lagging_parts(70, 0, 4, 100, 100));
+    std::vector<uint32_t> row(W, 0x12345678u);
+    uint8_t done[W / 16] = {};
+    EXPECT_FALSE(picliner_row_suffix(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), {blends, 0, W}, 1,
+                                     true, done));
+    EXPECT_EQ(row, std::vector<uint32_t>(W, 0x12345678u));
+}
+
+} // namespace
