@@ -6,7 +6,7 @@
 
 picwave_row_segments::suffixes picwave_row_segments::draw_suffixes(const row_steps &r)
 {
-    if (alpha_row_block_lanes() != 16)
+    if (alpha_row_block_lanes() == 0)
         return suffixes::cannot;
     if (first_.size() <= static_cast<size_t>(frame_width_)) {
         first_.resize(static_cast<size_t>(frame_width_) + 1);
