@@ -93,11 +93,8 @@ WIDE inline void blend(two_runs &r, __m256i s, __m256i on, int bits, const pictu
                                              1, -128, 1, -128, 5, -128, 5, -128, 9, -128, 9, -128, 13, -128, 13, -128);
     const __m256i sbr = _mm256_and_si256(s, low_bytes), sg = _mm256_shuffle_epi8(s, g_twice);
     const bool all = bits == 0xFF;
-    const __m256i see_through =
-        _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_or_si256(s, _mm256_set1_epi32(0x00FFFFFF)),
-                                               _mm256_set1_epi32(-1)),
-                            on);
-    if (!b.p.own || _mm256_testz_si256(see_through, see_through)) {
+    // Opaque where every lane on has all the bits of A.
+    if (!b.p.own || _mm256_testc_si256(s, _mm256_and_si256(on, _mm256_set1_epi32(static_cast<int>(0xFF000000u))))) {
         // One row of the table for every lane: the constant alpha's, or the own alpha's for
         // opaque pixels.
         if (b.row == 0)
@@ -151,6 +148,7 @@ WIDE void suffixes8_body(uint32_t *row, int32_t from, int32_t to, int32_t shift,
         const alpha_row_blend b = alpha_row_blend_of(nullptr, 0, 0, pictures[j].alpha, pictures[j].own);
         blends[j] = {pictures[j], b.row, b.of_source, b.of_frame};
     }
+    const bool one_width = np == 2 && pictures[0].width == pictures[1].width;
     // One more entry than kept, written by the steps further back and never read.
     constexpr int32_t kept_steps = 64;
     step_pixels steps[kept_steps + 1];
@@ -191,6 +189,9 @@ WIDE void suffixes8_body(uint32_t *row, int32_t from, int32_t to, int32_t shift,
                 if (_mm256_testz_si256(active, active))
                     continue;
                 const __m256i rows = _mm256_mask_i32gather_epi32(zero, sy, k, active, 4);
+                // Each lane's source row's first pixel, once for both pictures where they are
+                // as wide.
+                const __m256i row_at0 = _mm256_mullo_epi32(rows, _mm256_set1_epi32(pictures[0].width));
                 for (size_t j = 0; j < np; ++j) {
                     const alpha_row_picture &p = pictures[j];
                     const __m256i in_picture = _mm256_andnot_si256(
@@ -201,7 +202,9 @@ WIDE void suffixes8_body(uint32_t *row, int32_t from, int32_t to, int32_t shift,
                     if (!bits)
                         continue;
                     g.on[j] = on;
-                    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(rows, _mm256_set1_epi32(p.width)), column);
+                    const __m256i row_at = j == 0 || one_width ? row_at0
+                                                               : _mm256_mullo_epi32(rows, _mm256_set1_epi32(p.width));
+                    const __m256i at = _mm256_add_epi32(row_at, column);
                     g.s[j] = _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int *>(p.pixels), at, on, 4);
                     blend(r, g.s[j], on, bits, blends[j]);
                 }
