@@ -135,6 +135,8 @@ WIDE inline bool runs_agree(const two_runs &r)
     return _mm256_testz_si256(differ, differ);
 }
 
+// The body for np pictures (1 or 2), so that the loops over them unroll.
+template <size_t np>
 WIDE void suffixes8_body(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
                          const int32_t *last, const int32_t *sy, std::span<const alpha_row_picture> pictures,
                          int32_t window)
@@ -142,7 +144,6 @@ WIDE void suffixes8_body(uint32_t *row, int32_t from, int32_t to, int32_t shift,
     constexpr int32_t lanes = 8;
     const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i low_bytes = _mm256_set1_epi32(0x00FF00FF), zero = _mm256_setzero_si256();
-    const size_t np = std::min<size_t>(pictures.size(), 2);
     picture_blend blends[2];
     for (size_t j = 0; j < np; ++j) {
         const alpha_row_blend b = alpha_row_blend_of(nullptr, 0, 0, pictures[j].alpha, pictures[j].own);
@@ -245,7 +246,10 @@ bool suffixes8(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int
 {
     if (!vector_lanes::avx2_lanes())
         return false;
-    suffixes8_body(row, from, to, shift, first, last, sy, pictures, window);
+    if (pictures.size() >= 2)
+        suffixes8_body<2>(row, from, to, shift, first, last, sy, pictures, window);
+    else if (pictures.size() == 1)
+        suffixes8_body<1>(row, from, to, shift, first, last, sy, pictures, window);
     return true;
 }
 

@@ -49,7 +49,8 @@ struct RowSuffixes : ::testing::Test {
 // below a picture; the frame's rows at alphas that take the table's rows 0, 1, 63, 126 and 127,
 // with and without the pixels' own alpha, both pictures' columns shifted either way, and
 // windows of one segment (grown until the pixels settle, past the steps whose pixels a longer
-// window takes again) and of all of them.
+// window takes again) and of all of them. A second picture at alpha 0, which leaves the frame
+// as it is, is left out of the call (a row of one picture).
 TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
 {
     struct segment {
@@ -114,7 +115,8 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
                 vector_lanes::set_widest_lanes(lanes);
                 std::vector<uint32_t> row = start;
                 const bool drawn = alpha_row_suffixes(row.data(), from, to, shift, first.data(), last.data(),
-                                                      sys.data(), pictures, c.window);
+                                                      sys.data(), std::span(pictures, c.b.alpha == 0 ? 1 : 2),
+                                                      c.window);
                 if (!vector_lanes::avx2_lanes()) {
                     ASSERT_FALSE(drawn);
                     ASSERT_EQ(row, start);
