@@ -65,7 +65,7 @@ private:
     // A row of moving source rows through alpha_row_suffixes: drawn, too sparse for the blocks
     // (drawn by nobody: each segment in turn costs less), or not to be drawn so (no vector
     // lanes, segments out of order, a picture too large to gather from: the blends then go
-    // one by one into the blocks, alpha_row_blends).
+    // one by one into the blocks, alpha_row_blends, where the lanes allow).
     enum class suffixes { drawn, sparse, cannot };
     suffixes draw_suffixes(const row_steps &r);
     void draw_repeats(const row_steps &r, int64_t from, int64_t to);
