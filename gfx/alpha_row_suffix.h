@@ -29,7 +29,8 @@ struct alpha_row_picture {
 // picture 0's blend and then picture 1's. window is the number of last segments each pixel
 // starts from (it grows where they do not settle the pixel). The built-in blend table's
 // arithmetic; row and the pictures must not overlap, and each picture's width x height must be
-// below 2^31. False (nothing drawn) without the 16-lane (AVX-512) body.
+// below 2^31. Blocks of 16 pixels with AVX-512, of 8 with AVX2 alone; false (nothing drawn)
+// without either.
 bool alpha_row_suffixes(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
                         const int32_t *last, const int32_t *sy, std::span<const alpha_row_picture> pictures,
                         int32_t window);

@@ -3,6 +3,7 @@
 #include "gfx/alpha_row_suffix.h"
 
 #include "gfx/alpha_row_blocks.h"
+#include "gfx/alpha_row_suffix8.h"
 #include "gfx/vector_lanes.h"
 
 // GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
@@ -238,8 +239,8 @@ bool alpha_row_suffixes(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
                         const int32_t *last, const int32_t *sy, std::span<const alpha_row_picture> pictures,
                         int32_t window)
 {
-    if (!vector_lanes::avx512_lanes())
-        return false;
+    if (!vector_lanes::avx512_lanes()) // the 8-pixel body where AVX2 is the widest allowed
+        return alpha_row_detail::suffixes8(row, from, to, shift, first, last, sy, pictures, std::max(window, 1));
     suffixes16(row, from, to, shift, first, last, sy, pictures, std::max(window, 1));
     return true;
 }

@@ -13,14 +13,23 @@
 
 #include <algorithm>
 
-// Only called where the 16-pixel lanes are (alpha_row_block_lanes() is 16).
+// The functions marked so run only where the 16-pixel lanes are (alpha_row_block_lanes() is
+// 16); with 8-pixel lanes the row is set up by the plain loops beside them.
 #define PICWAVE_AVX512 __attribute__((target("avx512f,bmi")))
 
 namespace {
 
 // The first index from j on (before end) whose column differs from cols[j - 1], or end: the
 // end of a run of steps of 0, some hundreds long where the step sine is below 0.
-PICWAVE_AVX512 int64_t same_column_until(const int32_t *cols, int64_t j, int64_t end)
+int64_t same_column_until(const int32_t *cols, int64_t j, int64_t end)
+{
+    const int32_t column = cols[j - 1];
+    while (j < end && cols[j] == column)
+        ++j;
+    return j;
+}
+
+PICWAVE_AVX512 int64_t same_column_until16(const int32_t *cols, int64_t j, int64_t end)
 {
     const __m512i column = _mm512_set1_epi32(cols[j - 1]);
     for (; j < end; j += 16) {
@@ -33,7 +42,14 @@ PICWAVE_AVX512 int64_t same_column_until(const int32_t *cols, int64_t j, int64_t
 }
 
 // The lowest and the highest of n > 0 values.
-PICWAVE_AVX512 void lowest_and_highest(const int32_t *v, size_t n, int32_t &low, int32_t &high)
+void lowest_and_highest(const int32_t *v, size_t n, int32_t &low, int32_t &high)
+{
+    const auto [lo, hi] = std::minmax_element(v, v + n);
+    low = *lo;
+    high = *hi;
+}
+
+PICWAVE_AVX512 void lowest_and_highest16(const int32_t *v, size_t n, int32_t &low, int32_t &high)
 {
     __m512i lo = _mm512_set1_epi32(v[0]), hi = lo;
     for (size_t i = 0; i < n; i += 16) {
@@ -61,18 +77,32 @@ struct segment_ends {
     int64_t hi(int64_t k) const { return std::min(int64_t{cols[k]} + 1 + shift, frame_width); }
 };
 
+// Where the 16 columns from cols[0] on each lie one right of the one before (cols[-1]), the
+// last segment starting at each of the 15 columns from last[0] on and the first ending after
+// each of those from first[0] on, numbered from number: true when they were stored.
+PICWAVE_AVX512 bool rising_sixteen(const int32_t *cols, int32_t number, int32_t *last, int32_t *first)
+{
+    const __m512i next = _mm512_loadu_si512(cols), before = _mm512_loadu_si512(cols - 1);
+    if (_mm512_cmpneq_epi32_mask(next, _mm512_add_epi32(before, _mm512_set1_epi32(1))) != 0)
+        return false;
+    const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    _mm512_mask_storeu_epi32(last, 0x7FFF, _mm512_add_epi32(iota, _mm512_set1_epi32(number)));
+    _mm512_mask_storeu_epi32(first, 0x7FFF, _mm512_add_epi32(iota, _mm512_set1_epi32(number + 1)));
+    return true;
+}
+
 // Per frame column x (from <= x < to) the segments over it, numbered from begin: from first[x],
 // the first that ends after it, to last[x], the last that starts at or before it. A segment's
 // start holds for the columns up to the next one's start, and its end (one past it) for those
 // up to the next one's end. Steps of 0 repeat one segment (the same column before and after):
 // such a run is taken at once; and steps of 1 in a row of 16, clear of the row's ends, move
 // both ends by one column a segment: their columns take 15 rising numbers at once. Returns how
-// many pixels the segments cover.
-PICWAVE_AVX512 int64_t segments_over_columns(const segment_ends &e, int64_t begin, int64_t end, int64_t from,
-                                             int64_t to, int32_t *first, int32_t *last)
+// many pixels the segments cover. The runs of 16 and the long runs of 0 are looked for with
+// the 16-pixel lanes only (wide).
+int64_t segments_over_columns(const segment_ends &e, int64_t begin, int64_t end, int64_t from, int64_t to,
+                              int32_t *first, int32_t *last, bool wide)
 {
     const int32_t *cols = e.cols;
-    const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     int64_t covered = 0, x_last = from, x_first = from;
     int32_t started = 0, ended = 0; // the last segment started, the segments ended, left of those
     auto take = [&](int64_t lo, int64_t hi, int64_t k_last, int64_t count) {
@@ -85,18 +115,15 @@ PICWAVE_AVX512 int64_t segments_over_columns(const segment_ends &e, int64_t begi
         covered += count * (hi - lo);
     };
     for (int64_t k = begin; k < end;) {
-        if (k > begin && end - k >= 16 && cols[k] == cols[k - 1] + 1) {
+        if (wide && k > begin && end - k >= 16 && cols[k] == cols[k - 1] + 1) {
             // Segments k .. k + 15 from columns c - 20 + j to c + 1 + j (c = cols[k - 1]), when
             // the columns rise by one a step and neither end is clipped (lo at least lowest,
             // itself at least shift, also takes c - 20 as at least 0).
+            // The 16 stores lie right of the columns take fills, so they may come first.
             const int64_t c = cols[k - 1], lo = c - 20 + e.shift, hi = c + 2 + e.shift;
-            const __m512i next = _mm512_loadu_si512(cols + k), before = _mm512_loadu_si512(cols + k - 1);
-            if (lo >= e.lowest && hi + 15 <= e.frame_width &&
-                _mm512_cmpneq_epi32_mask(next, _mm512_add_epi32(before, _mm512_set1_epi32(1))) == 0) {
+            const auto number = static_cast<int32_t>(k - begin);
+            if (lo >= e.lowest && hi + 15 <= e.frame_width && rising_sixteen(cols + k, number, last + lo, first + hi)) {
                 take(lo, hi, k, 1);
-                const auto number = static_cast<int32_t>(k - begin);
-                _mm512_mask_storeu_epi32(last + lo, 0x7FFF, _mm512_add_epi32(iota, _mm512_set1_epi32(number)));
-                _mm512_mask_storeu_epi32(first + hi, 0x7FFF, _mm512_add_epi32(iota, _mm512_set1_epi32(number + 1)));
                 x_last = lo + 15;
                 x_first = hi + 15;
                 started = number + 15;
@@ -109,7 +136,7 @@ PICWAVE_AVX512 int64_t segments_over_columns(const segment_ends &e, int64_t begi
         take(e.lo(k), e.hi(k), k, 1);
         int64_t next = k + 1;
         if (next < end && cols[next] == cols[k]) {
-            next = same_column_until(cols, next + 1, end);
+            next = wide ? same_column_until16(cols, next + 1, end) : same_column_until(cols, next + 1, end);
             take(e.lo(k + 1), e.hi(k + 1), next - 1, next - 1 - k);
         }
         k = next;
@@ -127,7 +154,8 @@ PICWAVE_AVX512 int64_t segments_over_columns(const segment_ends &e, int64_t begi
 
 picwave_row_segments::suffixes picwave_row_segments::draw_suffixes(const row_steps &r)
 {
-    if (alpha_row_block_lanes() != 16)
+    const int32_t lanes = alpha_row_block_lanes();
+    if (lanes == 0)
         return suffixes::cannot;
     if (first_.size() <= static_cast<size_t>(frame_width_)) {
         first_.resize(static_cast<size_t>(frame_width_) + 1);
@@ -160,11 +188,14 @@ picwave_row_segments::suffixes picwave_row_segments::draw_suffixes(const row_ste
         return suffixes::cannot;
     int32_t *first = first_.data(), *last = last_.data();
     const int64_t covered = segments_over_columns({cols, r.first_prev, shift, lowest, frame_width}, begin, end,
-                                                  from, to, first, last);
+                                                  from, to, first, last, lanes == 16);
     const int32_t *sys = r.sys.data() + begin;
     const auto n = static_cast<size_t>(end - begin);
     int32_t sy_low = 0, sy_high = 0;
-    lowest_and_highest(sys, n, sy_low, sy_high);
+    if (lanes == 16)
+        lowest_and_highest16(sys, n, sy_low, sy_high);
+    else
+        lowest_and_highest(sys, n, sy_low, sy_high);
     if (covered < dense * (to - from))
         return suffixes::sparse;
     alpha_row_picture pictures[2];

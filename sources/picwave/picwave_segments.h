@@ -8,8 +8,7 @@
 // set up, read and write than its blend, and at small steps every pixel is blended some 20
 // times from each picture. When all the row's segments take the same source row each pixel
 // takes the same two blends as often as segments cover it (alpha_row_repeats); otherwise each
-// pixel is worked out from the last segments over it where the 16-pixel lanes allow
-// (alpha_row_suffixes), else the blends go one by one into the blocks (alpha_row_blends).
+// pixel is worked out from the last segments over it (alpha_row_suffixes).
 #pragma once
 
 #include "gfx/alpha.h"
@@ -64,8 +63,9 @@ private:
     void add_blend(const picture_blends &p, int64_t x, int32_t n, int32_t sy, const alpha_row_blend &at_alpha);
     void draw_blends(const row_steps &r);
     // A row of moving source rows through alpha_row_suffixes: drawn, too sparse for the blocks
-    // (drawn by nobody: each segment in turn costs less), or not to be drawn so (no 16-pixel
-    // lanes, segments out of order, a picture too large to gather from).
+    // (drawn by nobody: each segment in turn costs less), or not to be drawn so (no vector
+    // lanes, segments out of order, a picture too large to gather from: the blends then go
+    // one by one into the blocks, alpha_row_blends, where the lanes allow).
     enum class suffixes { drawn, sparse, cannot };
     suffixes draw_suffixes(const row_steps &r);
     void draw_repeats(const row_steps &r, int64_t from, int64_t to);

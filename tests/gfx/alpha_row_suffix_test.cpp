@@ -52,9 +52,10 @@ struct RowSuffixes : ::testing::Test {
 // below a picture; the frame's rows at alphas that take the table's rows 0, 1, 63, 126 and 127,
 // with and without the pixels' own alpha, both pictures' columns shifted either way, and
 // windows of one segment (grown until the pixels settle, past the steps whose pixels a longer
-// window takes again) and of all of them. And pictures as wide (three, then one: the pixels'
-// offsets taken again) whose source rows stay for some 40 segments at a time where only the
-// second has them, or where both do.
+// window takes again) and of all of them. A second picture at alpha 0, which leaves the frame
+// as it is, is left out of the call (a row of one picture). And pictures as wide (three, then
+// one: the pixels' offsets taken again) whose source rows stay for some 40 segments at a time
+// where only the second has them, or where both do.
 TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
 {
     struct segment {
@@ -114,19 +115,24 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
                 sys.push_back(s.sy);
             }
             const int from = segments.front().lo, to = segments.back().hi;
-            for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
+            // The 16-pixel body, the 8-pixel one, and none without vector lanes (nor on a
+            // processor without AVX2).
+            for (const auto lanes :
+                 {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
                 vector_lanes::set_widest_lanes(lanes);
                 std::vector<uint32_t> row = start;
                 const bool drawn = alpha_row_suffixes(row.data(), from, to, shift, first.data(), last.data(),
-                                                      sys.data(), pictures, c.window);
-                if (!vector_lanes::avx512_lanes()) { // the AVX2 lanes, or a processor without AVX-512
+                                                      sys.data(), std::span(pictures, c.b.alpha == 0 ? 1 : 2),
+                                                      c.window);
+                if (!vector_lanes::avx2_lanes()) {
                     ASSERT_FALSE(drawn);
                     ASSERT_EQ(row, start);
                     continue;
                 }
                 ASSERT_TRUE(drawn);
                 for (int x = 0; x < fw; ++x)
-                    ASSERT_EQ(row[x], want[x]) << "shift " << shift << ", alphas " << c.a.alpha << " and " << c.b.alpha
+                    ASSERT_EQ(row[x], want[x]) << (vector_lanes::avx512_lanes() ? "16" : "8") << " lanes, shift "
+                                               << shift << ", alphas " << c.a.alpha << " and " << c.b.alpha
                                                << ", window " << c.window << ", pixel " << x;
             }
         }

@@ -1,0 +1,256 @@
+// A row's segments worked out from each pixel's last segments: the AVX2 body, eight pixels a
+// block, each lane gathering the source pixels of its own segments.
+//
+// It gives what drawing the segments in turn gives for the reason told in alpha_row_suffix.h:
+// each blend it applies is the built-in table's map of the old byte, T[s] + floor(w d / 127)
+// (worked out exactly by the multipliers of alpha_row_multiplier, or by div127 where the
+// pixels' own alpha picks w per pixel), which never lowers as d rises; so a byte that ends
+// equal from 0 and from 255 ends so from any start. A pixel's runs start from the frame's own
+// value where its window reaches its first segment, and a block is settled only when every
+// covered pixel's runs agree in B, G and R (or every window reached the first segment).
+#include "gfx/alpha_row_suffix8.h"
+
+#include "gfx/alpha_row_blocks.h"
+#include "gfx/vector_lanes.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+
+namespace alpha_row_detail {
+
+namespace {
+
+#define WIDE __attribute__((target("avx2")))
+
+WIDE inline __m256i div127(__m256i v)
+{
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(v, _mm256_set1_epi16(static_cast<int16_t>(33027))), 6);
+}
+
+// All ones in the lanes lo .. hi - 1 of a block of 8 (iota: 0 .. 7).
+WIDE inline __m256i lanes_between(__m256i iota, int32_t lo, int32_t hi)
+{
+    return _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(lo), iota),
+                               _mm256_cmpgt_epi32(_mm256_set1_epi32(hi), iota));
+}
+
+// The largest of the eight lanes.
+WIDE inline int32_t lanes_max(__m256i v)
+{
+    __m128i m = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    m = _mm_max_epi32(m, _mm_shuffle_epi32(m, 0x4E));
+    m = _mm_max_epi32(m, _mm_shuffle_epi32(m, 0xB1));
+    return _mm_cvtsi128_si32(m);
+}
+
+// One bit per lane of a mask of whole lanes.
+WIDE inline int lane_bits(__m256i mask)
+{
+    return _mm256_movemask_ps(_mm256_castsi256_ps(mask));
+}
+
+// The two runs of a block, from the lowest and from the highest start: the B and R bytes of
+// each in 16-bit lanes, and the G bytes of both in one register, the low run's in the low half
+// of each pixel and the high run's in the high half, so that a blend takes three registers
+// rather than four. The A bytes are not worked out: the frame's are put back when the block
+// is written.
+struct two_runs {
+    __m256i lo_br, hi_br, g;
+};
+
+// A picture's blend with what does not change from pixel to pixel: the table row of a constant
+// alpha (and of opaque pixels at that alpha) and the multipliers of its two terms.
+struct picture_blend {
+    alpha_row_picture p;
+    uint8_t row;
+    int16_t of_source, of_frame;
+};
+
+// The pixels a step of a block's window takes from each picture, on the lanes on (bits: one
+// bit a lane, 0 where the picture takes none); kept for the window's last steps, which a
+// longer window, run when the first does not settle the block, takes again.
+struct step_pixels {
+    __m256i s[2], on[2];
+    int bits[2];
+};
+
+// v on the lanes on, run elsewhere (all: every lane on).
+WIDE inline __m256i take(__m256i run, __m256i v, __m256i on, bool all)
+{
+    return all ? v : _mm256_blendv_epi8(run, v, on);
+}
+
+// The source pixels s blended into both runs on the lanes on (into the low run's B and R
+// without both; the G register takes it in both halves, which stay equal where the runs
+// agree).
+template <bool both = true>
+WIDE inline void blend(two_runs &r, __m256i s, __m256i on, int bits, const picture_blend &b)
+{
+    const __m256i low_bytes = _mm256_set1_epi32(0x00FF00FF);
+    // Each pixel's G byte into both its 16-bit halves.
+    const __m256i g_twice = _mm256_setr_epi8(1, -128, 1, -128, 5, -128, 5, -128, 9, -128, 9, -128, 13, -128, 13, -128,
+                                             1, -128, 1, -128, 5, -128, 5, -128, 9, -128, 9, -128, 13, -128, 13, -128);
+    const __m256i sbr = _mm256_and_si256(s, low_bytes), sg = _mm256_shuffle_epi8(s, g_twice);
+    const bool all = bits == 0xFF;
+    // Opaque where every lane on has all the bits of A.
+    if (!b.p.own || _mm256_testc_si256(s, _mm256_and_si256(on, _mm256_set1_epi32(static_cast<int>(0xFF000000u))))) {
+        // One row of the table for every lane: the constant alpha's, or the own alpha's for
+        // opaque pixels.
+        if (b.row == 0)
+            return; // the frame as it is
+        if (b.row == 127) {
+            r.lo_br = take(r.lo_br, sbr, on, all);
+            r.g = take(r.g, sg, on, all);
+            if constexpr (both)
+                r.hi_br = take(r.hi_br, sbr, on, all);
+            return;
+        }
+        const __m256i ms = _mm256_set1_epi16(b.of_source), md = _mm256_set1_epi16(b.of_frame);
+        const __m256i tbr = _mm256_mulhi_epu16(sbr, ms), tg = _mm256_mulhi_epu16(sg, ms);
+        r.lo_br = take(r.lo_br, _mm256_add_epi16(tbr, _mm256_mulhi_epu16(r.lo_br, md)), on, all);
+        r.g = take(r.g, _mm256_add_epi16(tg, _mm256_mulhi_epu16(r.g, md)), on, all);
+        if constexpr (both)
+            r.hi_br = take(r.hi_br, _mm256_add_epi16(tbr, _mm256_mulhi_epu16(r.hi_br, md)), on, all);
+        return;
+    }
+    // Each pixel's row: A >> 1 at alpha 255, else (A x alpha) >> 9, in both its halves.
+    const __m256i a = _mm256_srli_epi32(s, 24);
+    const __m256i a2 = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    const __m256i h = b.p.alpha == 255 ? _mm256_srli_epi16(a2, 1)
+                                       : _mm256_srli_epi16(_mm256_mullo_epi16(a2, _mm256_set1_epi16(b.p.alpha)), 9);
+    const __m256i hd = _mm256_sub_epi16(_mm256_set1_epi16(127), h);
+    const __m256i tbr = div127(_mm256_mullo_epi16(sbr, h)), tg = div127(_mm256_mullo_epi16(sg, h));
+    r.lo_br = take(r.lo_br, _mm256_add_epi16(tbr, div127(_mm256_mullo_epi16(r.lo_br, hd))), on, all);
+    r.g = take(r.g, _mm256_add_epi16(tg, div127(_mm256_mullo_epi16(r.g, hd))), on, all);
+    if constexpr (both)
+        r.hi_br = take(r.hi_br, _mm256_add_epi16(tbr, div127(_mm256_mullo_epi16(r.hi_br, hd))), on, all);
+}
+
+// Both runs end equal in B, G and R of every pixel.
+WIDE inline bool runs_agree(const two_runs &r)
+{
+    const __m256i g_differ = _mm256_slli_epi32(_mm256_xor_si256(r.g, _mm256_srli_epi32(r.g, 16)), 16);
+    const __m256i differ = _mm256_or_si256(_mm256_xor_si256(r.lo_br, r.hi_br), g_differ);
+    return _mm256_testz_si256(differ, differ);
+}
+
+// The body for np pictures (1 or 2), so that the loops over them unroll.
+template <size_t np>
+WIDE void suffixes8_body(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
+                         const int32_t *last, const int32_t *sy, std::span<const alpha_row_picture> pictures,
+                         int32_t window)
+{
+    constexpr int32_t lanes = 8;
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i low_bytes = _mm256_set1_epi32(0x00FF00FF), zero = _mm256_setzero_si256();
+    picture_blend blends[2];
+    for (size_t j = 0; j < np; ++j) {
+        const alpha_row_blend b = alpha_row_blend_of(nullptr, 0, 0, pictures[j].alpha, pictures[j].own);
+        blends[j] = {pictures[j], b.row, b.of_source, b.of_frame};
+    }
+    const bool one_width = np == 2 && pictures[0].width == pictures[1].width;
+    // One more entry than kept, written by the steps further back and never read.
+    constexpr int32_t kept_steps = 64;
+    step_pixels steps[kept_steps + 1];
+    for (int32_t bx = from / lanes * lanes; bx < to; bx += lanes) {
+        const __m256i in_range = lanes_between(iota, from - bx, to - bx);
+        const __m256i kl = _mm256_maskload_epi32(last + bx, in_range);
+        const __m256i kf = _mm256_maskload_epi32(first + bx, in_range);
+        const __m256i covered = _mm256_andnot_si256(_mm256_cmpgt_epi32(kf, kl), in_range);
+        if (_mm256_testz_si256(covered, covered))
+            continue;
+        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int *>(row + bx), covered);
+        const __m256i column = _mm256_add_epi32(_mm256_set1_epi32(bx - shift), iota); // the source column
+        __m256i inside[2];
+        for (size_t j = 0; j < np; ++j)
+            inside[j] = _mm256_and_si256(lanes_between(iota, pictures[j].lo - bx, pictures[j].hi - bx), covered);
+        // The most segments over one pixel of the block: a window as long starts every pixel
+        // from its first segment and the frame's value.
+        const int32_t longest =
+            lanes_max(_mm256_and_si256(_mm256_sub_epi32(kl, _mm256_sub_epi32(kf, _mm256_set1_epi32(1))), covered));
+        two_runs r;
+        int32_t known = 0; // the last steps whose pixels are in steps
+        for (int32_t w = std::min(window, longest);; w = std::min(2 * w, longest)) {
+            const __m256i start = _mm256_sub_epi32(kl, _mm256_set1_epi32(w - 1));
+            // Pixels whose window begins after their first segment start from 0 and from 255.
+            const __m256i cut = _mm256_and_si256(_mm256_cmpgt_epi32(start, kf), covered);
+            const __m256i lo = _mm256_andnot_si256(cut, d), hi = _mm256_or_si256(d, cut);
+            r = {_mm256_and_si256(lo, low_bytes), _mm256_and_si256(hi, low_bytes),
+                 _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(lo, 8), _mm256_set1_epi32(0xFF)),
+                                 _mm256_and_si256(_mm256_slli_epi32(hi, 8), _mm256_set1_epi32(0x00FF0000)))};
+            // The steps a shorter window did not take, gathered; those it took, from steps.
+            for (int32_t i = 0; i < w - known; ++i) {
+                // Every lane's segment of this step is its last but back.
+                const int32_t back = w - 1 - i;
+                step_pixels &g = steps[std::min(back, kept_steps)];
+                const __m256i k = _mm256_add_epi32(start, _mm256_set1_epi32(i));
+                const __m256i active = _mm256_andnot_si256(_mm256_cmpgt_epi32(kf, k), covered);
+                g.bits[0] = g.bits[1] = 0;
+                if (_mm256_testz_si256(active, active))
+                    continue;
+                const __m256i rows = _mm256_mask_i32gather_epi32(zero, sy, k, active, 4);
+                // Each lane's source row's first pixel, once for both pictures where they are
+                // as wide.
+                const __m256i row_at0 = _mm256_mullo_epi32(rows, _mm256_set1_epi32(pictures[0].width));
+                for (size_t j = 0; j < np; ++j) {
+                    const alpha_row_picture &p = pictures[j];
+                    const __m256i in_picture = _mm256_andnot_si256(
+                        _mm256_cmpgt_epi32(zero, rows), _mm256_cmpgt_epi32(_mm256_set1_epi32(p.height), rows));
+                    const __m256i on = _mm256_and_si256(_mm256_and_si256(active, inside[j]), in_picture);
+                    const int bits = lane_bits(on);
+                    g.bits[j] = bits;
+                    if (!bits)
+                        continue;
+                    g.on[j] = on;
+                    const __m256i row_at = j == 0 || one_width ? row_at0
+                                                               : _mm256_mullo_epi32(rows, _mm256_set1_epi32(p.width));
+                    const __m256i at = _mm256_add_epi32(row_at, column);
+                    g.s[j] = _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int *>(p.pixels), at, on, 4);
+                    blend(r, g.s[j], on, bits, blends[j]);
+                }
+            }
+            // Where the runs already agree, the low one alone carries the value on.
+            const bool one_run = known > 0 && runs_agree(r);
+            for (int32_t back = known - 1; back >= 0; --back) {
+                const step_pixels &g = steps[back];
+                for (size_t j = 0; j < np; ++j)
+                    if (g.bits[j]) {
+                        if (one_run)
+                            blend<false>(r, g.s[j], g.on[j], g.bits[j], blends[j]);
+                        else
+                            blend(r, g.s[j], g.on[j], g.bits[j], blends[j]);
+                    }
+            }
+            if (one_run)
+                r.hi_br = r.lo_br;
+            known = std::min(w, kept_steps);
+            // Settled where both runs end equal in every colour byte; a window as long as the
+            // longest ran every pixel from the frame's value.
+            if (runs_agree(r) || w >= longest)
+                break;
+        }
+        const __m256i g = _mm256_slli_epi32(_mm256_and_si256(r.g, _mm256_set1_epi32(0xFF)), 8);
+        const __m256i out = _mm256_or_si256(_mm256_or_si256(r.lo_br, g),
+                                            _mm256_and_si256(d, _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
+        _mm256_maskstore_epi32(reinterpret_cast<int *>(row + bx), covered, out);
+    }
+}
+
+#undef WIDE
+
+} // namespace
+
+bool suffixes8(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first, const int32_t *last,
+               const int32_t *sy, std::span<const alpha_row_picture> pictures, int32_t window)
+{
+    if (!vector_lanes::avx2_lanes())
+        return false;
+    if (pictures.size() >= 2)
+        suffixes8_body<2>(row, from, to, shift, first, last, sy, pictures, window);
+    else if (pictures.size() == 1)
+        suffixes8_body<1>(row, from, to, shift, first, last, sy, pictures, window);
+    return true;
+}
+
+} // namespace alpha_row_detail
