@@ -18,7 +18,7 @@ constexpr size_t first_tried = 16;
 // steps, about what 2 ms of drawing costs. Sequences whose bands need longer runs (edges as
 // wide as the frame, whose rows each run several hundred blends) are left to the other
 // drawings before the search costs more than it can save.
-constexpr int64_t most_steps = int64_t{1} << 16;
+constexpr int64_t most_steps = int64_t{1} << 18;
 
 // The rows seq[0 .. n) run over the frame bytes 0 and 255 for every source byte s at once, in
 // 16-bit lanes: out[s] and out[256 + s] their ends. Under the built-in table a blend at row h
