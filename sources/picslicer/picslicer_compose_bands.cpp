@@ -2,7 +2,6 @@
 // (picslicer_compose_bands.h).
 #include "sources/picslicer/picslicer_compose_bands.h"
 
-#include "gfx/picture.h"
 #include "gfx/vector_lanes.h"
 #include "sources/picslicer/picslicer_lanes.h"
 
@@ -14,8 +13,8 @@
 namespace {
 
 constexpr size_t first_tried = 16;
-// The blend rows run in lanes for one direction's tables, at most: some 7 million vector
-// steps, about what 2 ms of drawing costs. Sequences whose bands need longer runs (edges as
+// The blend rows run in lanes for one direction's tables, at most: some 4 million steps of
+// 16 lanes each, about what 4 ms of drawing costs. Sequences whose bands need longer runs (edges as
 // wide as the frame, whose rows each run several hundred blends) are left to the other
 // drawings before the search costs more than it can save.
 constexpr int64_t most_steps = int64_t{1} << 18;
@@ -162,25 +161,4 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
             return false;
     }
     return true;
-}
-
-void picslicer_draw_banded(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx,
-                           int32_t sy, std::span<const uint8_t> tables, bool by_rows)
-{
-    const auto *pixels = reinterpret_cast<const uint32_t *>(photo.pixels);
-    for (int32_t y = 0; y < height; ++y) {
-        const uint32_t *src = pixels + static_cast<int64_t>(sy + y) * photo.width;
-        uint32_t *dst = frame + static_cast<int64_t>(y) * width;
-        const uint8_t *row = by_rows ? tables.data() + static_cast<size_t>(y) * 512 : nullptr;
-        for (int32_t x = 0, col = sx; x < width; ++x, col = col + 1 == photo.width ? 0 : col + 1) {
-            const uint8_t *lo = by_rows ? row : tables.data() + static_cast<size_t>(x) * 512, *hi = lo + 256;
-            const uint32_t s = src[col], d = dst[x];
-            uint32_t out = d & 0xFF000000u;
-            for (int32_t shift = 0; shift < 24; shift += 8) {
-                const uint32_t c = s >> shift & 255;
-                out |= std::clamp<uint32_t>(d >> shift & 255, lo[c], hi[c]) << shift;
-            }
-            dst[x] = out;
-        }
-    }
 }
