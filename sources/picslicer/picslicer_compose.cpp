@@ -313,4 +313,5 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
 void picslicer_compose_release()
 {
     picslicer_tables_release();
+    picslicer_band_tables_release();
 }

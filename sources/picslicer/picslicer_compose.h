@@ -49,6 +49,6 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
                              const picture &photo, bool built_in, std::span<const picslicer_column> columns,
                              std::span<const picslicer_row> rows, int32_t column_edges, int32_t row_edges);
 
-// Lets go of the tables kept on the calling thread (up to 8 MB); the next render makes the
-// ones it needs anew.
+// Lets go of the tables kept on the calling thread (up to 8 MB, and the bands of the last
+// few searches); the next render makes the ones it needs anew.
 void picslicer_compose_release();

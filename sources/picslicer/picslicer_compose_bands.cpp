@@ -143,8 +143,11 @@ bool picslicer_band_table(const picslicer_sequence &seq, std::span<const uint8_t
     return band_table(seq, kept, first_tried, steps_left, out, took);
 }
 
-bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span<const uint8_t> all_rows,
-                           std::vector<uint8_t> &tables)
+namespace {
+
+// The tables of every sequence, searched afresh.
+bool search_tables(const std::vector<picslicer_sequence> &seq, std::span<const uint8_t> all_rows,
+                   std::vector<uint8_t> &tables)
 {
     constexpr size_t table = 512;
     tables.resize(seq.size() * table);
@@ -161,4 +164,42 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
             return false;
     }
     return true;
+}
+
+// The last searches' sequences, rows and outcomes, kept from render to render on the thread:
+// strips that keep their sizes and offsets give the same sequences every render, and a render
+// may search for both directions, then for each alone.
+struct kept_search {
+    std::vector<picslicer_sequence> seq;
+    std::vector<uint8_t> all_rows, tables;
+    bool banded = false;
+};
+constexpr size_t searches_kept = 3;
+thread_local std::array<kept_search, searches_kept> searches;
+thread_local size_t next_search = 0;
+
+} // namespace
+
+bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span<const uint8_t> all_rows,
+                           std::vector<uint8_t> &tables)
+{
+    for (const kept_search &k : searches)
+        if (!k.seq.empty() && k.seq == seq &&
+            std::equal(k.all_rows.begin(), k.all_rows.end(), all_rows.begin(), all_rows.end())) {
+            tables = k.tables;
+            return k.banded;
+        }
+    kept_search &k = searches[next_search];
+    next_search = (next_search + 1) % searches_kept;
+    k.banded = search_tables(seq, all_rows, tables);
+    k.seq = seq;
+    k.all_rows.assign(all_rows.begin(), all_rows.end());
+    k.tables = k.banded ? tables : std::vector<uint8_t>{};
+    return k.banded;
+}
+
+void picslicer_band_tables_release()
+{
+    searches = {};
+    next_search = 0;
 }

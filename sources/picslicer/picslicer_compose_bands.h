@@ -39,9 +39,13 @@
 bool picslicer_band_table(const picslicer_sequence &seq, std::span<const uint8_t> all_rows, uint8_t *out);
 
 // The tables of every sequence of seq (512 bytes each, in order), those of equal sequences
-// found once; false at the first whose bands are not so.
+// found once; false at the first whose bands are not so. The outcome of the last few searches
+// is kept on the thread and taken again for the same sequences and rows.
 bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span<const uint8_t> all_rows,
                            std::vector<uint8_t> &tables);
+
+// Lets go of the searches kept on the calling thread.
+void picslicer_band_tables_release();
 
 struct picture;
 

@@ -86,6 +86,30 @@ TEST(PicslicerComposeBands, BandsMovedByOtherBlendsOverThePixelAreNotTaken)
     EXPECT_FALSE(picslicer_band_table(seq, rows, bands));
 }
 
+TEST(PicslicerComposeBands, KeptSearchesAnswerOnlyTheSameSequencesAndRows)
+{
+    picslicer_band_tables_release();
+    picslicer_sequence fading;
+    for (int h = 63; h >= 1; h -= 2)
+        fading.push_back(static_cast<char>(h));
+    const std::vector<picslicer_sequence> seq = {fading + fading, fading + fading + fading};
+    std::vector<uint8_t> rows = rows_of(fading), tables;
+    ASSERT_TRUE(picslicer_band_tables(seq, rows, tables));
+    const std::vector<uint8_t> first = tables;
+    ASSERT_EQ(first.size(), 2u * 512);
+    for (const uint32_t s : {0u, 127u, 200u, 254u})
+        EXPECT_EQ(std::clamp<uint32_t>(100, first[512 + s], first[512 + 256 + s]), run(seq[1], s, 100)) << s;
+    // A blend of row 100 elsewhere moves the band of s = 127; other sequences band otherwise.
+    rows.push_back(100);
+    EXPECT_FALSE(picslicer_band_tables(seq, rows, tables));
+    rows.pop_back();
+    EXPECT_FALSE(picslicer_band_tables({repeated({{1, 60}})}, rows, tables));
+    tables.clear();
+    EXPECT_TRUE(picslicer_band_tables(seq, rows, tables));
+    EXPECT_EQ(tables, first);
+    picslicer_band_tables_release();
+}
+
 TEST(PicslicerComposeTables, TableOfASequenceLongerThan256Blends)
 {
     picslicer_tables_release();
