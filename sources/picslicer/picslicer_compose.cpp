@@ -2,6 +2,8 @@
 #include "sources/picslicer/picslicer_compose.h"
 #include "sources/picslicer/picslicer_compose_borders.h"
 #include "sources/picslicer/picslicer_compose_draw.h"
+#include "sources/picslicer/picslicer_compose_bands.h"
+#include "sources/picslicer/picslicer_compose_sequences.h"
 #include "sources/picslicer/picslicer_compose_tables.h"
 
 #include "gfx/picture.h"
@@ -32,6 +34,11 @@ constexpr size_t most_combined = 64;
 // Sequences are gathered only while their blends over the frame's columns and rows stay below
 // this many, so that settings whose tables could never pay are turned away quickly.
 constexpr int64_t most_gathered = int64_t{1} << 20;
+// The sequences of the blends that may end each byte within a band are gathered while they are
+// fewer than this many (a 1280 x 720 frame's 1-pixel strips with edges as wide as it make
+// some 3.3 million down its columns, whose bands would take too long to find, and a million
+// across its rows).
+constexpr int64_t most_forgetting = int64_t{1} << 21;
 
 // The blend row of a photo pixel of alpha A at the alpha byte a (img_draw_alpha through the
 // pixel's own alpha).
@@ -53,71 +60,6 @@ bool one_alpha(const picture &photo, int32_t sx, int32_t sy, int32_t w, int32_t 
             differ |= src[x] ^ want;
         if ((differ & 0xFF000000u) != 0)
             return false;
-    }
-    return true;
-}
-
-// The blend rows of each frame column from the vertical strips' edges, in the strips' order:
-// n columns before each strip (its own first included) and n after it, edge j at the row
-// rows_of_edges[j]. left[x]: how many of column x's come from the edges after the strips that
-// end at or left of it (all before those from the strips at or right of it).
-bool column_sequences(std::span<const picslicer_column> columns, int32_t width, std::span<const uint8_t> rows_of_edges,
-                      std::vector<row_sequence> &seq, std::vector<int32_t> &left)
-{
-    const auto n = static_cast<int64_t>(rows_of_edges.size());
-    if (static_cast<int64_t>(columns.size()) * 2 * n > most_gathered)
-        return false;
-    seq.assign(static_cast<size_t>(width), row_sequence{});
-    left.assign(static_cast<size_t>(width), 0);
-    for (const picslicer_column &s : columns) {
-        for (int64_t x = std::max<int64_t>(0, s.x - (n - 1)); x <= s.x; ++x)
-            if (const uint8_t h = rows_of_edges[static_cast<size_t>(s.x - x)])
-                seq[static_cast<size_t>(x)].push_back(static_cast<char>(h));
-        const int64_t end = int64_t{s.x} + s.size;
-        for (int64_t x = end; x < std::min<int64_t>(width, end + n); ++x)
-            if (const uint8_t h = rows_of_edges[static_cast<size_t>(x - end)]) {
-                seq[static_cast<size_t>(x)].push_back(static_cast<char>(h));
-                left[static_cast<size_t>(x)] = static_cast<int32_t>(seq[static_cast<size_t>(x)].size());
-            }
-    }
-    return true;
-}
-
-// The blend rows of each frame row from the drawn horizontal strips and their edge rows, in
-// the order they are drawn: a strip's own rows at strip_row, then for each edge j the row
-// above (y - j) and the one below (y + size + j), each within the frame. above[y]: how many
-// of row y's come from strips that start at or above it (all before those from the strips
-// below it, as the strips lie top to bottom).
-bool row_sequences(std::span<const picslicer_row> rows, int32_t height, uint8_t strip_row,
-                   std::span<const uint8_t> rows_of_edges, std::vector<row_sequence> &seq,
-                   std::vector<int32_t> &above)
-{
-    const auto n = static_cast<int64_t>(rows_of_edges.size());
-    if (static_cast<int64_t>(rows.size()) * 2 * n > most_gathered)
-        return false;
-    seq.assign(static_cast<size_t>(height), row_sequence{});
-    above.assign(static_cast<size_t>(height), 0);
-    auto push = [&](int64_t y, uint8_t h, bool from_above) {
-        row_sequence &at = seq[static_cast<size_t>(y)];
-        at.push_back(static_cast<char>(h));
-        if (from_above)
-            above[static_cast<size_t>(y)] = static_cast<int32_t>(at.size());
-    };
-    for (const picslicer_row &s : rows) {
-        if (!s.drawn)
-            continue;
-        const int64_t after = int64_t{s.y} + s.size;
-        for (int64_t y = s.y; y < std::min<int64_t>(height, after) && strip_row != 0; ++y)
-            push(y, strip_row, true);
-        for (int64_t j = 0; j < n; ++j) {
-            const uint8_t h = rows_of_edges[static_cast<size_t>(j)];
-            if (h == 0)
-                continue;
-            if (s.y - j >= 0)
-                push(s.y - j, h, j == 0);
-            if (after + j < height)
-                push(after + j, h, true);
-        }
     }
     return true;
 }
@@ -256,11 +198,30 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
     thread_local std::vector<int32_t> row_above, column_left;
     column_seq.clear();
     row_seq.clear();
-    if (source.vertical && !column_sequences(columns, width, rows_of_edges(column_edges), column_seq, column_left))
+    const uint8_t strip_row = blend_row(photo_alpha, static_cast<uint8_t>(st.photo_alfa));
+    // The blends over each frame row come last (or with vertical strips alone, those down each
+    // column): where every row's end each byte alike, or within a band that no blend moves,
+    // their tables alone draw the pixels.
+    thread_local std::vector<uint8_t> bands;
+    std::vector<uint8_t> all_rows = rows_of_edges(std::max(source.vertical ? column_edges : 0,
+                                                           source.horizontal ? row_edges : 0));
+    if (source.horizontal)
+        all_rows.push_back(strip_row);
+    if (source.horizontal
+            ? picslicer_row_sequences(rows, height, strip_row, rows_of_edges(row_edges), most_forgetting, row_seq,
+                                      row_above) &&
+                  picslicer_band_tables(row_seq, all_rows, bands)
+            : picslicer_column_sequences(columns, width, rows_of_edges(column_edges), most_forgetting, column_seq,
+                                         column_left) &&
+                  picslicer_band_tables(column_seq, all_rows, bands)) {
+        picslicer_draw_banded(frame, width, height, photo, source.sx, source.sy, bands, source.horizontal);
+        return true;
+    }
+    if (source.vertical &&
+        !picslicer_column_sequences(columns, width, rows_of_edges(column_edges), most_gathered, column_seq, column_left))
         return false;
     if (source.horizontal &&
-        !row_sequences(rows, height, blend_row(photo_alpha, static_cast<uint8_t>(st.photo_alfa)),
-                       rows_of_edges(row_edges), row_seq, row_above))
+        !picslicer_row_sequences(rows, height, strip_row, rows_of_edges(row_edges), most_gathered, row_seq, row_above))
         return false;
 
     thread_local std::vector<const row_sequence *> distinct;
@@ -352,4 +313,5 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
 void picslicer_compose_release()
 {
     picslicer_tables_release();
+    picslicer_band_tables_release();
 }

@@ -14,7 +14,10 @@
 // both a column's and a row's sequence are shared by many, their pair also gets a table of
 // the two in turn, and the pixels of such columns and rows take one look-up. Where the columns
 // and rows near the sides give too many sequences, they are drawn in part strip by strip
-// (picslicer_compose_borders.h).
+// (picslicer_compose_borders.h). Before any of this, where the last blends over every row (or,
+// with vertical strips alone, every column) end each byte within a band that no blend moves,
+// the pixels are drawn as the frame's bytes clamped to their row's bands, without tables of
+// whole sequences or the columns' blends (picslicer_compose_bands.h).
 #pragma once
 
 #include "sources/picslicer/picslicer_settle.h"
@@ -46,6 +49,6 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
                              const picture &photo, bool built_in, std::span<const picslicer_column> columns,
                              std::span<const picslicer_row> rows, int32_t column_edges, int32_t row_edges);
 
-// Lets go of the tables kept on the calling thread (up to 8 MB); the next render makes the
-// ones it needs anew.
+// Lets go of the tables kept on the calling thread (up to 8 MB, and the bands of the last
+// few searches); the next render makes the ones it needs anew.
 void picslicer_compose_release();

@@ -4,7 +4,7 @@
 #include "gfx/vector_lanes.h"
 #include "sources/picslicer/picslicer_lanes.h"
 
-#include <array>
+#include <vector>
 #include <memory>
 #include <unordered_map>
 
@@ -29,7 +29,9 @@ thread_local table_store kept;
     // Blends before the last one at row 127 are overwritten by it.
     const size_t last_copy = seq.find_last_of(static_cast<char>(127));
     const size_t from = last_copy == row_sequence::npos ? 0 : last_copy + 1;
-    std::array<uint16_t, 256> multiplier{};
+    // One multiplier a blend: sequences run past 256 blends where edges are wider than 128.
+    thread_local std::vector<uint16_t> multiplier;
+    multiplier.assign(seq.size() - from, 0);
     for (size_t i = from; i < seq.size(); ++i)
         multiplier[i - from] = picslicer_lanes::weight_multiplier(127u - static_cast<uint8_t>(seq[i]));
     alignas(64) uint16_t v[256];

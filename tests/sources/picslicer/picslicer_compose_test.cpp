@@ -31,6 +31,10 @@ struct compose_case {
     // Whether the columns and rows near the frame's sides give too many sequences, so that
     // they are drawn strip by strip around the tables (only with the AVX-512 lanes).
     bool borders = false;
+    // Whether the last blends over each row (or, vertical only, column) end its bytes within
+    // bands that no blend moves, so that it is drawn as the frame's bytes clamped to them in
+    // any lanes.
+    bool banded = false;
 };
 
 uint32_t photo_pixel(int32_t x, int32_t y, photo_alpha alpha)
@@ -119,6 +123,19 @@ const compose_case cases[] = {
      100, 0, columns_across(512, 1, 5), {}, true, true},
     {"horizontal only, edges of 100 from photo column 3 of a wider photo", 64, 320, 70, 320, photo_alpha::opaque, 90,
      100, 0, 100, {}, rows_down(320, 1, 3), true, true},
+    {"1-pixel strips both ways, edges of 128 at alpha 128", 320, 160, 320, 160, photo_alpha::opaque, 128, 128, 128,
+     128, columns_across(320, 1, 0), rows_down(160, 1, 0), true, true, true},
+    {"the same over a photo of alpha 200 everywhere", 320, 160, 320, 160, photo_alpha::one, 128, 128, 128, 128,
+     columns_across(320, 1, 0), rows_down(160, 1, 0), true, true, true},
+    {"vertical only, edges of 128 at photo row 5 of a taller photo", 320, 64, 320, 70, photo_alpha::opaque, 128, 128,
+     128, 0, columns_across(320, 1, 5), {}, true, true, true},
+    {"horizontal only, edges of 128 from photo column 3 of a wider photo", 64, 320, 70, 320, photo_alpha::opaque, 128,
+     128, 0, 128, {}, rows_down(320, 1, 3), true, true, true},
+    {"horizontal only, 3-pixel strips, edges of 300: each row's whole sequence", 64, 300, 64, 300,
+     photo_alpha::opaque, 160, 300, 0, 300, {}, rows_down(300, 3, 0), true, true, true},
+    // At alpha 8 every blend is of row 3 or less, and leaves bytes far apart as they are.
+    {"1-pixel strips both ways, edges of 128 at alpha 8", 320, 160, 320, 160, photo_alpha::opaque, 8, 128, 128, 128,
+     columns_across(320, 1, 0), rows_down(160, 1, 0), true, true, false},
 };
 
 // Each case drawn through the tables from a mottled frame, twice (the second time through the
@@ -126,7 +143,7 @@ const compose_case cases[] = {
 void expect_each_case_drawn(const char *note, bool wide_lanes)
 {
     for (const compose_case &c : cases) {
-        const bool drawn = c.drawn && (wide_lanes || !c.borders);
+        const bool drawn = c.drawn && (wide_lanes || !c.borders || c.banded);
         picslicer_compose_release();
         kernel_fixture f(c.w, c.h);
         picture photo{};

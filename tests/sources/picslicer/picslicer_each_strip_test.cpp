@@ -142,6 +142,12 @@ const setting composed_settings[] = {
     {"3-pixel strips both ways, edges of 70 at alpha 100, a photo taller", 100, 3, 70, 0, 1, 1, 1, 0, 9, true},
     {"vertical only, every second strip, edges of 90", 128, 0, 90, 2, 0, 1, 1, 0, 0, true},
     {"horizontal only, a photo wider, edges of 80 at alpha 90", 90, 0, 80, 0, 1, 0, 1, 9, 0, true},
+    // Edges as wide as the frame: no two columns or rows share a sequence, and the last blends
+    // over each row (or column) end its bytes within bands that no blend moves.
+    {"1-pixel strips both ways, edges of 256 at alpha 128", 128, 0, 256, 0, 1, 1, 1, 0, 0, true},
+    {"vertical only, edges of 200 at alpha 128", 128, 0, 200, 0, 0, 1, 1, 0, 0, true},
+    {"horizontal only, a photo wider, edges of 256 at alpha 90", 90, 0, 256, 0, 1, 0, 1, 9, 0, true},
+    {"2-pixel strips both ways, edges of 100000 at alpha 200", 200, 2, 100000, 0, 1, 1, 1, 0, 0, true},
 };
 
 template <int32_t W, int32_t H>

@@ -1,0 +1,64 @@
+// The sequences of blend rows down the frame's columns and across its rows
+// (picslicer_compose_sequences.h).
+#include "sources/picslicer/picslicer_compose_sequences.h"
+
+#include <algorithm>
+
+using row_sequence = picslicer_sequence;
+
+bool picslicer_column_sequences(std::span<const picslicer_column> columns, int32_t width,
+                                std::span<const uint8_t> rows_of_edges, int64_t most, std::vector<row_sequence> &seq,
+                                std::vector<int32_t> &left)
+{
+    const auto n = static_cast<int64_t>(rows_of_edges.size());
+    if (static_cast<int64_t>(columns.size()) * 2 * n > most)
+        return false;
+    seq.assign(static_cast<size_t>(width), row_sequence{});
+    left.assign(static_cast<size_t>(width), 0);
+    for (const picslicer_column &s : columns) {
+        for (int64_t x = std::max<int64_t>(0, s.x - (n - 1)); x <= s.x; ++x)
+            if (const uint8_t h = rows_of_edges[static_cast<size_t>(s.x - x)])
+                seq[static_cast<size_t>(x)].push_back(static_cast<char>(h));
+        const int64_t end = int64_t{s.x} + s.size;
+        for (int64_t x = end; x < std::min<int64_t>(width, end + n); ++x)
+            if (const uint8_t h = rows_of_edges[static_cast<size_t>(x - end)]) {
+                seq[static_cast<size_t>(x)].push_back(static_cast<char>(h));
+                left[static_cast<size_t>(x)] = static_cast<int32_t>(seq[static_cast<size_t>(x)].size());
+            }
+    }
+    return true;
+}
+
+bool picslicer_row_sequences(std::span<const picslicer_row> rows, int32_t height, uint8_t strip_row,
+                             std::span<const uint8_t> rows_of_edges, int64_t most, std::vector<row_sequence> &seq,
+                             std::vector<int32_t> &above)
+{
+    const auto n = static_cast<int64_t>(rows_of_edges.size());
+    if (static_cast<int64_t>(rows.size()) * 2 * n > most)
+        return false;
+    seq.assign(static_cast<size_t>(height), row_sequence{});
+    above.assign(static_cast<size_t>(height), 0);
+    auto push = [&](int64_t y, uint8_t h, bool from_above) {
+        row_sequence &at = seq[static_cast<size_t>(y)];
+        at.push_back(static_cast<char>(h));
+        if (from_above)
+            above[static_cast<size_t>(y)] = static_cast<int32_t>(at.size());
+    };
+    for (const picslicer_row &s : rows) {
+        if (!s.drawn)
+            continue;
+        const int64_t after = int64_t{s.y} + s.size;
+        for (int64_t y = s.y; y < std::min<int64_t>(height, after) && strip_row != 0; ++y)
+            push(y, strip_row, true);
+        for (int64_t j = 0; j < n; ++j) {
+            const uint8_t h = rows_of_edges[static_cast<size_t>(j)];
+            if (h == 0)
+                continue;
+            if (s.y - j >= 0)
+                push(s.y - j, h, j == 0);
+            if (after + j < height)
+                push(after + j, h, true);
+        }
+    }
+    return true;
+}
