@@ -87,9 +87,13 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
     std::vector<int32_t> cols(static_cast<size_t>(std::min(w1, 4096)) + 64), sys;
     size_t n = 0;
     int32_t row_now = -1, first_prev = 0, alpha = 0, wave = 0;
-    // The steps sixteen at a time with the AVX-512 lanes, where their columns stay below 2^31.
-    const bool sixteen_at_once =
-        vector_lanes::avx512_lanes() && int64_t{w1} + 16 * std::max<int64_t>(2 * int64_t{h5}, 1) < (int64_t{1} << 31);
+    // The steps sixteen at a time with the AVX-512 lanes, eight with the AVX2 lanes, where
+    // their columns stay below 2^31.
+    const bool columns_fit = int64_t{w1} + 16 * std::max<int64_t>(2 * int64_t{h5}, 1) < (int64_t{1} << 31);
+    const auto walk = !columns_fit                  ? nullptr
+                      : vector_lanes::avx512_lanes() ? picwave_walk16
+                      : vector_lanes::avx2_lanes()   ? picwave_walk8
+                                                     : nullptr;
     if (q == 0) {
         // Source rows that do not move: the same scan with only the steps' columns to gather.
         // The steps are worked out a batch ahead (the phase alone decides them), and the
@@ -105,9 +109,9 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
                 cols.resize(2 * cols.size() + batch);
             size_t i = 0;
             while (i < batch) {
-                if (sixteen_at_once) {
+                if (walk) {
                     picwave_walk_at at{x, wave, prev, n};
-                    i = picwave_walk16(at, ahead, nullptr, i, batch, w1, a9, 0, cols.data(), nullptr);
+                    i = walk(at, ahead, nullptr, i, batch, w1, a9, 0, cols.data(), nullptr);
                     x = at.x;
                     wave = at.wave;
                     prev = at.prev;
@@ -166,9 +170,9 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
         }
         size_t i = 0;
         while (i < batch) {
-            if (sixteen_at_once) {
+            if (walk) {
                 picwave_walk_at at{x, wave, prev, n};
-                i = picwave_walk16(at, ahead, swings, i, batch, w1, a9, base, cols.data(), sys.data());
+                i = walk(at, ahead, swings, i, batch, w1, a9, base, cols.data(), sys.data());
                 x = at.x;
                 wave = at.wave;
                 prev = at.prev;

@@ -9,26 +9,19 @@
 #include <immintrin.h>
 #pragma GCC diagnostic pop
 
+#include "sources/picwave/picwave_row_runs.h"
 #include "sources/picwave/picwave_segments.h"
 
 #include <algorithm>
 
 // The functions marked so run only where the 16-pixel lanes are (alpha_row_block_lanes() is
-// 16); with 8-pixel lanes the row is set up by the plain loops beside them.
+// 16); with 8-pixel lanes the row is set up by their AVX2 forms (picwave_row_runs8.cpp).
 #define PICWAVE_AVX512 __attribute__((target("avx512f,bmi")))
 
 namespace {
 
 // The first index from j on (before end) whose column differs from cols[j - 1], or end: the
 // end of a run of steps of 0, some hundreds long where the step sine is below 0.
-int64_t same_column_until(const int32_t *cols, int64_t j, int64_t end)
-{
-    const int32_t column = cols[j - 1];
-    while (j < end && cols[j] == column)
-        ++j;
-    return j;
-}
-
 PICWAVE_AVX512 int64_t same_column_until16(const int32_t *cols, int64_t j, int64_t end)
 {
     const __m512i column = _mm512_set1_epi32(cols[j - 1]);
@@ -42,13 +35,6 @@ PICWAVE_AVX512 int64_t same_column_until16(const int32_t *cols, int64_t j, int64
 }
 
 // The lowest and the highest of n > 0 values.
-void lowest_and_highest(const int32_t *v, size_t n, int32_t &low, int32_t &high)
-{
-    const auto [lo, hi] = std::minmax_element(v, v + n);
-    low = *lo;
-    high = *hi;
-}
-
 PICWAVE_AVX512 void lowest_and_highest16(const int32_t *v, size_t n, int32_t &low, int32_t &high)
 {
     __m512i lo = _mm512_set1_epi32(v[0]), hi = lo;
@@ -95,13 +81,15 @@ PICWAVE_AVX512 bool rising_sixteen(const int32_t *cols, int32_t number, int32_t 
 // the first that ends after it, to last[x], the last that starts at or before it. A segment's
 // start holds for the columns up to the next one's start, and its end (one past it) for those
 // up to the next one's end. Steps of 0 repeat one segment (the same column before and after):
-// such a run is taken at once; and steps of 1 in a row of 16, clear of the row's ends, move
-// both ends by one column a segment: their columns take 15 rising numbers at once. Returns how
-// many pixels the segments cover. The runs of 16 and the long runs of 0 are looked for with
-// the 16-pixel lanes only (wide).
+// such a run is taken at once; and steps of 1 in a row of 16 (8 with the 8-pixel lanes), clear
+// of the row's ends, move both ends by one column a segment: their columns take 15 (7) rising
+// numbers at once. Returns how many pixels the segments cover. lanes is 16 or 8: the runs are
+// looked for with the vector lanes of that width.
 int64_t segments_over_columns(const segment_ends &e, int64_t begin, int64_t end, int64_t from, int64_t to,
-                              int32_t *first, int32_t *last, bool wide)
+                              int32_t *first, int32_t *last, int32_t lanes)
 {
+    const bool wide = lanes == 16;
+    const int64_t run = lanes; // steps of 1 taken at once
     const int32_t *cols = e.cols;
     int64_t covered = 0, x_last = from, x_first = from;
     int32_t started = 0, ended = 0; // the last segment started, the segments ended, left of those
@@ -115,28 +103,30 @@ int64_t segments_over_columns(const segment_ends &e, int64_t begin, int64_t end,
         covered += count * (hi - lo);
     };
     for (int64_t k = begin; k < end;) {
-        if (wide && k > begin && end - k >= 16 && cols[k] == cols[k - 1] + 1) {
-            // Segments k .. k + 15 from columns c - 20 + j to c + 1 + j (c = cols[k - 1]), when
-            // the columns rise by one a step and neither end is clipped (lo at least lowest,
-            // itself at least shift, also takes c - 20 as at least 0).
-            // The 16 stores lie right of the columns take fills, so they may come first.
+        if (k > begin && end - k >= run && cols[k] == cols[k - 1] + 1) {
+            // Segments k .. k + run - 1 from columns c - 20 + j to c + 1 + j (c = cols[k - 1]),
+            // when the columns rise by one a step and neither end is clipped (lo at least
+            // lowest, itself at least shift, also takes c - 20 as at least 0).
+            // The run - 1 stores lie right of the columns take fills, so they may come first.
             const int64_t c = cols[k - 1], lo = c - 20 + e.shift, hi = c + 2 + e.shift;
             const auto number = static_cast<int32_t>(k - begin);
-            if (lo >= e.lowest && hi + 15 <= e.frame_width && rising_sixteen(cols + k, number, last + lo, first + hi)) {
+            if (lo >= e.lowest && hi + run - 1 <= e.frame_width &&
+                (wide ? rising_sixteen(cols + k, number, last + lo, first + hi)
+                      : picwave_rising_eight(cols + k, number, last + lo, first + hi))) {
                 take(lo, hi, k, 1);
-                x_last = lo + 15;
-                x_first = hi + 15;
-                started = number + 15;
-                ended = number + 16;
-                covered += 15 * (hi - lo);
-                k += 16;
+                x_last = lo + run - 1;
+                x_first = hi + run - 1;
+                started = number + static_cast<int32_t>(run) - 1;
+                ended = started + 1;
+                covered += (run - 1) * (hi - lo);
+                k += run;
                 continue;
             }
         }
         take(e.lo(k), e.hi(k), k, 1);
         int64_t next = k + 1;
         if (next < end && cols[next] == cols[k]) {
-            next = wide ? same_column_until16(cols, next + 1, end) : same_column_until(cols, next + 1, end);
+            next = wide ? same_column_until16(cols, next + 1, end) : picwave_same_column_until8(cols, next + 1, end);
             take(e.lo(k + 1), e.hi(k + 1), next - 1, next - 1 - k);
         }
         k = next;
@@ -188,14 +178,14 @@ picwave_row_segments::suffixes picwave_row_segments::draw_suffixes(const row_ste
         return suffixes::cannot;
     int32_t *first = first_.data(), *last = last_.data();
     const int64_t covered = segments_over_columns({cols, r.first_prev, shift, lowest, frame_width}, begin, end,
-                                                  from, to, first, last, lanes == 16);
+                                                  from, to, first, last, lanes);
     const int32_t *sys = r.sys.data() + begin;
     const auto n = static_cast<size_t>(end - begin);
     int32_t sy_low = 0, sy_high = 0;
     if (lanes == 16)
         lowest_and_highest16(sys, n, sy_low, sy_high);
     else
-        lowest_and_highest(sys, n, sy_low, sy_high);
+        picwave_lowest_and_highest8(sys, n, sy_low, sy_high);
     if (covered < dense * (to - from))
         return suffixes::sparse;
     alpha_row_picture pictures[2];

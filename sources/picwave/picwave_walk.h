@@ -1,5 +1,5 @@
 // picwave_walk.h (internal to sources/picwave): the scan's steps with moving source rows,
-// sixteen at a time with the AVX-512 lanes.
+// sixteen at a time with the AVX-512 lanes, eight at a time with the AVX2 lanes.
 #pragma once
 
 #include <cstddef>
@@ -21,3 +21,7 @@ struct picwave_walk_at {
 // the last one taken. Only with the AVX-512 lanes, where x + 16 steps stays below 2^31.
 size_t picwave_walk16(picwave_walk_at &at, const int32_t *ahead, const double *swings, size_t i, size_t batch,
                       int32_t w1, int32_t a9, double base, int32_t *cols, int32_t *rows);
+
+// The same eight steps at a time, with the AVX2 lanes (x + 8 steps below 2^31).
+size_t picwave_walk8(picwave_walk_at &at, const int32_t *ahead, const double *swings, size_t i, size_t batch,
+                     int32_t w1, int32_t a9, double base, int32_t *cols, int32_t *rows);
