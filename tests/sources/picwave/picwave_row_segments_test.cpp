@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 namespace {
@@ -49,14 +50,17 @@ struct PicwaveRowSegments : ::testing::Test {
 // of its second (reaching back from where the row before ended) and in line with it, segments
 // clipped away at either end by the shift, source rows past either picture's height. Steps of
 // 0 and 1 mixed, or in runs: 24 steps of 1 (their segments clipped or not at the row's ends)
-// and 37 of 0 by turns, and 30 of 0 at the row's end.
+// and 37 of 0 by turns, and 30 of 0 at the row's end. The scan hands a row's steps as the
+// front of a longer array: behind the row's last step of 0 there lie (not drawn) a step to the
+// same column and then one to another, so that a run looked for past the row's end is seen.
 TEST_F(PicwaveRowSegments, MovingSourceRowsAsDrawnInTurn)
 {
     struct {
         int first_prev, first_col, shift;
-        bool runs = false;
+        bool runs = false, behind = false;
     } cases[] = {{25, 30, 0},       {0, 4, 0},        {25, 30, 9},        {0, 4, -12},       {12, 30, 30},
-                 {25, 30, 0, true}, {0, 4, 0, true},  {12, 30, 9, true},  {0, 4, -12, true}, {0, 4, 20, true}};
+                 {25, 30, 0, true}, {0, 4, 0, true},  {12, 30, 9, true},  {0, 4, -12, true}, {0, 4, 20, true},
+                 {10, 30, 0, true, true}};
     for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2})
         for (const auto &c : cases) {
             std::vector<int32_t> cols{c.first_col}, sys{7};
@@ -69,13 +73,18 @@ TEST_F(PicwaveRowSegments, MovingSourceRowsAsDrawnInTurn)
                 cols.push_back(fw - 1);
                 sys.push_back(k * 5 % 11);
             }
+            // Seven steps behind the row (so that eight steps of the last run's last block reach
+            // two past the row): the first to the row's last column, the next back to 0.
+            const size_t drawn = c.behind ? cols.size() - 7 : cols.size();
+            if (c.behind)
+                cols[drawn + 1] = 0;
             std::vector<uint32_t> want(fw * fh);
             for (int i = 0; i < fw * fh; ++i)
                 want[i] = uint32_t(i) * 40503u + 0x00406080u;
             std::vector<uint32_t> frame = want;
             const int row = 1, alpha = 150;
             int prev = c.first_prev;
-            for (size_t k = 0; k < cols.size(); ++k) {
+            for (size_t k = 0; k < drawn; ++k) {
                 const int n = cols[k] - prev + 1;
                 if (n > 0)
                     for (const auto &[p, a] : {std::pair{&two, alpha}, std::pair{&one, 255 - alpha}}) {
@@ -90,7 +99,7 @@ TEST_F(PicwaveRowSegments, MovingSourceRowsAsDrawnInTurn)
             vector_lanes::set_widest_lanes(lanes);
             const alpha_table table = alpha_table_check(); // held by reference
             picwave_row_segments segments(table, frame.data(), one, two, 1, 1, c.shift);
-            segments.draw_row(row, alpha, c.first_prev, cols, sys);
+            segments.draw_row(row, alpha, c.first_prev, std::span(cols).first(drawn), std::span(sys).first(drawn));
             for (int i = 0; i < fw * fh; ++i)
                 ASSERT_EQ(frame[i], want[i]) << "lanes " << int(lanes) << ", first segment from " << c.first_prev
                                              << ", shift " << c.shift << ", pixel " << i % fw << "," << i / fw;
