@@ -10,6 +10,7 @@
 #include "gfx/vector_lanes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,6 +40,9 @@ constexpr int64_t most_gathered = int64_t{1} << 20;
 // some 3.3 million down its columns, whose bands would take too long to find, and a million
 // across its rows).
 constexpr int64_t most_forgetting = int64_t{1} << 21;
+
+// The exact ends of the bytes that the rows' bands leave unkept, for the banded drawing.
+thread_local picslicer_band_fixes fixes;
 
 // The blend row of a photo pixel of alpha A at the alpha byte a (img_draw_alpha through the
 // pixel's own alpha).
@@ -207,14 +211,32 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
                                                            source.horizontal ? row_edges : 0));
     if (source.horizontal)
         all_rows.push_back(strip_row);
+    // Rows whose whole run leaves a few source bytes unkept take those bytes' exact ends
+    // through their columns' runs walked back (picslicer_compose_fixes.h); the columns' layout
+    // (their strips and edge rows) keys the kept search.
+    thread_local std::vector<uint8_t> columns_key;
+    columns_key.clear();
+    if (source.vertical) {
+        const std::vector<uint8_t> edge_rows = rows_of_edges(column_edges);
+        const auto *strips = reinterpret_cast<const uint8_t *>(columns.data());
+        columns_key.assign(strips, strips + columns.size_bytes());
+        columns_key.insert(columns_key.end(), edge_rows.begin(), edge_rows.end());
+    }
+    auto column_sequences = [&](std::vector<row_sequence> &out) {
+        std::vector<int32_t> left;
+        if (!source.vertical || !picslicer_column_sequences(columns, width, rows_of_edges(column_edges),
+                                                            INT64_MAX, out, left))
+            out.clear();
+    };
     if (source.horizontal
             ? picslicer_row_sequences(rows, height, strip_row, rows_of_edges(row_edges), most_forgetting, row_seq,
                                       row_above) &&
-                  picslicer_band_tables(row_seq, all_rows, bands)
+                  picslicer_band_tables(row_seq, all_rows, bands, &fixes, width, columns_key, column_sequences)
             : picslicer_column_sequences(columns, width, rows_of_edges(column_edges), most_forgetting, column_seq,
                                          column_left) &&
                   picslicer_band_tables(column_seq, all_rows, bands)) {
-        picslicer_draw_banded(frame, width, height, photo, source.sx, source.sy, bands, source.horizontal);
+        picslicer_draw_banded(frame, width, height, photo, source.sx, source.sy, bands, source.horizontal,
+                              source.horizontal ? &fixes : nullptr);
         return true;
     }
     if (source.vertical &&
@@ -314,4 +336,5 @@ void picslicer_compose_release()
 {
     picslicer_tables_release();
     picslicer_band_tables_release();
+    fixes.clear();
 }

@@ -1,0 +1,117 @@
+// The exact ends of the bytes whose row band is not kept (picslicer_compose_fixes.h).
+#include "sources/picslicer/picslicer_compose_fixes.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace {
+
+constexpr size_t most_pairs = 256;
+constexpr uint32_t most_levels = 3;
+// The columns' walks, blend steps times pairs: some 200 ms at most, paid once while the
+// layout holds, as the bands' search is.
+constexpr int64_t most_steps = int64_t{1} << 28;
+
+// least[h][w]: the least d with floor((127 - h) d / 127) >= w, for w = 0 .. 256; 256 where no
+// byte reaches it.
+struct least_table {
+    std::array<uint16_t, 128 * 257> least{};
+    least_table()
+    {
+        for (uint32_t h = 0; h < 128; ++h)
+            for (uint32_t w = 0; w <= 256; ++w) {
+                const uint32_t m = 127 - h;
+                const uint32_t d = w == 0 ? 0 : m == 0 ? 256 : (127 * w + m - 1) / m;
+                least[h * 257 + w] = static_cast<uint16_t>(d > 255 ? 256 : d);
+            }
+    }
+};
+const least_table &least_of()
+{
+    static const least_table table;
+    return table;
+}
+
+// One blend back: the least d with f_h(d) >= u, for u = 0 .. 256.
+inline uint32_t step_back(const least_table &t, uint32_t h, uint32_t s, uint32_t u)
+{
+    const auto w = static_cast<int32_t>(u) - static_cast<int32_t>(h * s / 127);
+    return w <= 0 ? 0 : t.least[h * 257 + static_cast<uint32_t>(w)];
+}
+
+} // namespace
+
+uint32_t picslicer_least_reaching(const uint8_t *seq, size_t n, uint32_t s, uint32_t u)
+{
+    const least_table &t = least_of();
+    for (size_t i = n; i-- > 0;)
+        u = step_back(t, seq[i], s, u);
+    return u;
+}
+
+bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
+                               const std::vector<picslicer_sequence> &columns, int32_t width,
+                               const std::vector<picslicer_unkept> &unkept, picslicer_band_fixes &fixes)
+{
+    fixes.clear();
+    fixes.width = width;
+    fixes.row_slot.assign(seq.size(), -1);
+    std::vector<uint8_t> pair_s;
+    std::vector<uint16_t> pair_t;
+    std::unordered_map<uint32_t, uint16_t> pair_of; // s x 256 + t
+    for (const picslicer_unkept &u : unkept) {
+        if (u.hi - u.lo > static_cast<int32_t>(most_levels))
+            return false;
+        int32_t &slot = fixes.row_slot[static_cast<size_t>(u.row)];
+        if (slot < 0) {
+            slot = static_cast<int32_t>(fixes.slot_first.size());
+            fixes.slot_first.push_back(static_cast<int32_t>(fixes.fixes.size()));
+            fixes.which.resize(fixes.which.size() + 256, 0);
+        }
+        const size_t in_slot = fixes.fixes.size() - static_cast<size_t>(fixes.slot_first[static_cast<size_t>(slot)]);
+        if (in_slot >= 255)
+            return false;
+        fixes.which[static_cast<size_t>(slot) * 256 + u.s] = static_cast<uint8_t>(in_slot + 1);
+        picslicer_band_fix f;
+        f.lo = u.lo;
+        const picslicer_sequence &row = seq[static_cast<size_t>(u.row)];
+        for (uint32_t level = u.lo + 1u; level <= u.hi; ++level) {
+            const uint32_t t = picslicer_least_reaching(reinterpret_cast<const uint8_t *>(row.data()), row.size(), u.s,
+                                                        level);
+            const auto [at, fresh] = pair_of.try_emplace(u.s * 256 + t, static_cast<uint16_t>(pair_s.size()));
+            if (fresh) {
+                if (pair_s.size() == most_pairs)
+                    return false;
+                pair_s.push_back(u.s);
+                pair_t.push_back(static_cast<uint16_t>(t));
+            }
+            f.pair[f.levels++] = at->second;
+        }
+        fixes.fixes.push_back(f);
+    }
+    // Each column's least bytes for every pair at once, walked back blend by blend.
+    const size_t pairs = pair_s.size();
+    fixes.thresholds.assign(pairs * static_cast<size_t>(width), 0);
+    int64_t steps = 0;
+    for (int32_t x = 0; x < width; ++x)
+        steps += static_cast<int64_t>(columns.empty() ? 0 : columns[static_cast<size_t>(x)].size());
+    if (steps * static_cast<int64_t>(pairs) > most_steps)
+        return false;
+    const least_table &t = least_of();
+    std::vector<uint32_t> u(pairs);
+    for (int32_t x = 0; x < width; ++x) {
+        for (size_t p = 0; p < pairs; ++p)
+            u[p] = pair_t[p];
+        if (!columns.empty()) {
+            const picslicer_sequence &column = columns[static_cast<size_t>(x)];
+            for (size_t i = column.size(); i-- > 0;) {
+                const uint32_t h = static_cast<uint8_t>(column[i]);
+                for (size_t p = 0; p < pairs; ++p)
+                    u[p] = step_back(t, h, pair_s[p], u[p]);
+            }
+        }
+        for (size_t p = 0; p < pairs; ++p)
+            fixes.thresholds[p * static_cast<size_t>(width) + static_cast<size_t>(x)] = static_cast<uint16_t>(u[p]);
+    }
+    return true;
+}
