@@ -1,6 +1,19 @@
 // The exact ends of the bytes whose row band is not kept (picslicer_compose_fixes.h).
+//
+// GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics; the
+// header is taken here first, so that the warnings stay off wherever its functions are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
 #include "sources/picslicer/picslicer_compose_fixes.h"
 
+#include "gfx/vector_lanes.h"
+#include "sources/picslicer/picslicer_lanes.h"
+
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -13,9 +26,10 @@ constexpr uint32_t most_levels = 3;
 constexpr int64_t most_steps = int64_t{1} << 28;
 
 // least[h][w]: the least d with floor((127 - h) d / 127) >= w, for w = 0 .. 256; 256 where no
-// byte reaches it.
+// byte reaches it. One entry more, as the vector walk reads each entry as the low half of 32
+// bits.
 struct least_table {
-    std::array<uint16_t, 128 * 257> least{};
+    std::array<uint16_t, 128 * 257 + 1> least{};
     least_table()
     {
         for (uint32_t h = 0; h < 128; ++h)
@@ -32,11 +46,44 @@ const least_table &least_of()
     return table;
 }
 
-// One blend back: the least d with f_h(d) >= u, for u = 0 .. 256.
+// One blend back: the least d with f_h(d) >= u, for u = 0 .. 256 (least[h][0] is 0).
 inline uint32_t step_back(const least_table &t, uint32_t h, uint32_t s, uint32_t u)
 {
-    const auto w = static_cast<int32_t>(u) - static_cast<int32_t>(h * s / 127);
-    return w <= 0 ? 0 : t.least[h * 257 + static_cast<uint32_t>(w)];
+    const int32_t w = static_cast<int32_t>(u) - static_cast<int32_t>(h * s / 127);
+    return t.least[h * 257 + static_cast<uint32_t>(std::max(w, 0))];
+}
+
+// A column's blends walked back for every pair at once: u[p] from pair p's level to its least
+// byte.
+void walk_back_plain(const least_table &t, const picslicer_sequence &column, const uint32_t *s, uint32_t *u,
+                     size_t pairs)
+{
+    for (size_t i = column.size(); i-- > 0;) {
+        const uint32_t h = static_cast<uint8_t>(column[i]);
+        for (size_t p = 0; p < pairs; ++p)
+            u[p] = step_back(t, h, s[p], u[p]);
+    }
+}
+
+// The same 16 pairs at a time (pairs a multiple of 16), the least bytes gathered from the
+// table: floor(h s / 127) as (h s x 33027) >> 22, exact for h s up to 127 x 255.
+PICSLICER_WIDE void walk_back_wide(const least_table &t, const picslicer_sequence &column, const uint32_t *s,
+                                   uint32_t *u, size_t pairs)
+{
+    const __m512i low_half = _mm512_set1_epi32(0xFFFF), by_127 = _mm512_set1_epi32(33027);
+    for (size_t p = 0; p < pairs; p += 16) {
+        const __m512i sources = _mm512_loadu_si512(s + p);
+        __m512i v = _mm512_loadu_si512(u + p);
+        for (size_t i = column.size(); i-- > 0;) {
+            const auto h = static_cast<int32_t>(static_cast<uint8_t>(column[i]));
+            const __m512i a = _mm512_srli_epi32(
+                _mm512_mullo_epi32(_mm512_mullo_epi32(sources, _mm512_set1_epi32(h)), by_127), 22);
+            const __m512i w = _mm512_max_epi32(_mm512_sub_epi32(v, a), _mm512_setzero_si512());
+            const __m512i at = _mm512_add_epi32(w, _mm512_set1_epi32(h * 257));
+            v = _mm512_and_si512(_mm512_i32gather_epi32(at, t.least.data(), 2), low_half);
+        }
+        _mm512_storeu_si512(u + p, v);
+    }
 }
 
 } // namespace
@@ -98,17 +145,20 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
     if (steps * static_cast<int64_t>(pairs) > most_steps)
         return false;
     const least_table &t = least_of();
-    std::vector<uint32_t> u(pairs);
+    // Padded to 16 lanes with pairs of s 0 and level 0, which stay at 0.
+    std::vector<uint32_t> u((pairs + 15) / 16 * 16), s(u.size());
+    std::copy(pair_s.begin(), pair_s.end(), s.begin());
+    const bool wide = vector_lanes::avx512_lanes();
     for (int32_t x = 0; x < width; ++x) {
         for (size_t p = 0; p < pairs; ++p)
             u[p] = pair_t[p];
+        std::fill(u.begin() + static_cast<ptrdiff_t>(pairs), u.end(), 0u);
         if (!columns.empty()) {
             const picslicer_sequence &column = columns[static_cast<size_t>(x)];
-            for (size_t i = column.size(); i-- > 0;) {
-                const uint32_t h = static_cast<uint8_t>(column[i]);
-                for (size_t p = 0; p < pairs; ++p)
-                    u[p] = step_back(t, h, pair_s[p], u[p]);
-            }
+            if (wide)
+                walk_back_wide(t, column, s.data(), u.data(), u.size());
+            else
+                walk_back_plain(t, column, s.data(), u.data(), pairs);
         }
         for (size_t p = 0; p < pairs; ++p)
             fixes.thresholds[p * static_cast<size_t>(width) + static_cast<size_t>(x)] = static_cast<uint16_t>(u[p]);
