@@ -41,8 +41,11 @@ constexpr int64_t most_gathered = int64_t{1} << 20;
 // across its rows).
 constexpr int64_t most_forgetting = int64_t{1} << 21;
 
-// The exact ends of the bytes that the rows' bands leave unkept, for the banded drawing.
+// The exact ends of the bytes that the rows' bands leave unkept, for the banded drawing, and
+// the layout that the last bands and fixes were found for (empty: none): while the strips keep
+// it, they are drawn again without gathering the sequences.
 thread_local picslicer_band_fixes fixes;
+thread_local std::vector<uint8_t> banded_layout;
 
 // The blend row of a photo pixel of alpha A at the alpha byte a (img_draw_alpha through the
 // pixel's own alpha).
@@ -211,6 +214,20 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
                                                            source.horizontal ? row_edges : 0));
     if (source.horizontal)
         all_rows.push_back(strip_row);
+    // The key holds both directions' strips and edge rows whichever are drawn, so that it tells
+    // which of them the bands were found for.
+    thread_local std::vector<uint8_t> layout;
+    picslicer_layout_key(source.vertical ? columns : std::span<const picslicer_column>{},
+                         source.horizontal ? rows : std::span<const picslicer_row>{}, width, height, column_edges,
+                         row_edges, all_rows, layout);
+    layout.push_back(static_cast<uint8_t>(source.vertical));
+    layout.push_back(static_cast<uint8_t>(source.horizontal));
+    if (!banded_layout.empty() && layout == banded_layout) {
+        picslicer_draw_banded(frame, width, height, photo, source.sx, source.sy, bands, source.horizontal,
+                              source.horizontal ? &fixes : nullptr);
+        return true;
+    }
+    banded_layout.clear();
     // Rows whose whole run leaves a few source bytes unkept take those bytes' exact ends
     // through their columns' runs walked back (picslicer_compose_fixes.h); the columns' layout
     // (their strips and edge rows) keys the kept search.
@@ -237,6 +254,7 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
                   picslicer_band_tables(column_seq, all_rows, bands)) {
         picslicer_draw_banded(frame, width, height, photo, source.sx, source.sy, bands, source.horizontal,
                               source.horizontal ? &fixes : nullptr);
+        banded_layout = layout;
         return true;
     }
     if (source.vertical &&
@@ -337,4 +355,5 @@ void picslicer_compose_release()
     picslicer_tables_release();
     picslicer_band_tables_release();
     fixes.clear();
+    banded_layout.clear();
 }

@@ -171,6 +171,34 @@ void expect_each_case_drawn(const char *note, bool wide_lanes)
     }
 }
 
+// Layouts drawn in turn without letting go of what is kept: each as its own strips give it,
+// not with the bands or fixes found for the one before.
+TEST(PicslicerCompose, ALayoutThatChangedIsNotDrawnWithTheBandsOfTheLast)
+{
+    picslicer_compose_release();
+    const auto layout = [](int32_t skip, int32_t photo_alfa, int32_t row_size) {
+        return compose_case{"", 64, 200, 70, 200, photo_alpha::opaque, photo_alfa, 200, 0, 200, {},
+                            rows_down(200, row_size, 3, skip), true, true, true};
+    };
+    const compose_case layouts[] = {layout(0, 128, 1), layout(0, 120, 1), layout(2, 120, 1), layout(0, 120, 2),
+                                    layout(0, 128, 1)};
+    for (const compose_case &c : layouts) {
+        kernel_fixture f(c.w, c.h);
+        picture photo{};
+        ASSERT_TRUE(photo_from(photo, c.pw, c.ph, [&c](int32_t x, int32_t y) { return photo_pixel(x, y, c.alpha); }));
+        f.fill_random(f.frame, 3);
+        draw_each(c, photo, f.frame);
+        const std::vector<uint32_t> expected = f.snapshot(f.frame);
+        f.fill_random(f.frame, 3);
+        ASSERT_TRUE(picslicer_draw_composed(state_of(c), f.frame, c.w, c.h, photo, true, c.columns, c.rows,
+                                            c.column_edges, c.row_edges));
+        EXPECT_EQ(f.snapshot(f.frame), expected)
+            << "skip " << c.rows[1].drawn << ", alpha " << c.photo_alfa << ", rows of " << c.rows[0].size;
+        picture_free(&photo);
+    }
+    picslicer_compose_release();
+}
+
 TEST(PicslicerCompose, GivesTheBytesOfEachStripDrawnInTurn)
 {
     expect_each_case_drawn("", true);
