@@ -223,7 +223,8 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
     for (kept_search &k : searches)
         if (!k.seq.empty() && k.seq == seq && k.with_fixes == with_fixes &&
             std::equal(k.all_rows.begin(), k.all_rows.end(), all_rows.begin(), all_rows.end()) &&
-            (!with_fixes || std::equal(k.before_key.begin(), k.before_key.end(), before_key.begin(), before_key.end()))) {
+            (!with_fixes ||
+             std::equal(k.before_key.begin(), k.before_key.end(), before_key.begin(), before_key.end()))) {
             if (k.out_of_steps) {
                 again = &k;
                 break;

@@ -65,24 +65,34 @@ void walk_back_plain(const least_table &t, const picslicer_sequence &column, con
     }
 }
 
+// floor(v / 127) as (v x 33027) >> 22 for every v = h s up to 127 x 255.
+constexpr uint32_t by_127 = 33027;
+constexpr bool by_127_exact()
+{
+    for (uint32_t v = 0; v <= 127 * 255; ++v)
+        if ((v * by_127) >> 22 != v / 127)
+            return false;
+    return true;
+}
+static_assert(by_127_exact());
+
 // The same 16 pairs at a time (pairs a multiple of 16), the least bytes gathered from the
-// table: floor(h s / 127) as (h s x 33027) >> 22, exact for h s up to 127 x 255.
+// table: floor(h s / 127) as (h s x 33027) >> 22, exact for h s up to 127 x 255. Every group
+// of 16 takes each blend in turn, so that the groups' gathers overlap.
 PICSLICER_WIDE void walk_back_wide(const least_table &t, const picslicer_sequence &column, const uint32_t *s,
                                    uint32_t *u, size_t pairs)
 {
-    const __m512i low_half = _mm512_set1_epi32(0xFFFF), by_127 = _mm512_set1_epi32(33027);
-    for (size_t p = 0; p < pairs; p += 16) {
-        const __m512i sources = _mm512_loadu_si512(s + p);
-        __m512i v = _mm512_loadu_si512(u + p);
-        for (size_t i = column.size(); i-- > 0;) {
-            const auto h = static_cast<int32_t>(static_cast<uint8_t>(column[i]));
-            const __m512i a = _mm512_srli_epi32(
-                _mm512_mullo_epi32(_mm512_mullo_epi32(sources, _mm512_set1_epi32(h)), by_127), 22);
-            const __m512i w = _mm512_max_epi32(_mm512_sub_epi32(v, a), _mm512_setzero_si512());
-            const __m512i at = _mm512_add_epi32(w, _mm512_set1_epi32(h * 257));
-            v = _mm512_and_si512(_mm512_i32gather_epi32(at, t.least.data(), 2), low_half);
+    const __m512i low_half = _mm512_set1_epi32(0xFFFF), times_by_127 = _mm512_set1_epi32(by_127);
+    for (size_t i = column.size(); i-- > 0;) {
+        const auto h = static_cast<int32_t>(static_cast<uint8_t>(column[i]));
+        const __m512i times_h = _mm512_set1_epi32(h), row_at = _mm512_set1_epi32(h * 257);
+        for (size_t p = 0; p < pairs; p += 16) {
+            const __m512i hs = _mm512_mullo_epi32(_mm512_loadu_si512(s + p), times_h);
+            const __m512i a = _mm512_srli_epi32(_mm512_mullo_epi32(hs, times_by_127), 22);
+            const __m512i w = _mm512_max_epi32(_mm512_sub_epi32(_mm512_loadu_si512(u + p), a), _mm512_setzero_si512());
+            const __m512i least = _mm512_i32gather_epi32(_mm512_add_epi32(w, row_at), t.least.data(), 2);
+            _mm512_storeu_si512(u + p, _mm512_and_si512(least, low_half));
         }
-        _mm512_storeu_si512(u + p, v);
     }
 }
 

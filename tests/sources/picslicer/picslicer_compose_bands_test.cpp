@@ -188,10 +188,9 @@ TEST(PicslicerComposeBands, UnkeptBytesTakeTheExactEndsOfTheirColumnsAndRows)
                     for (uint32_t d = 0; d < 256; ++d) {
                         const uint32_t before = with_columns ? run(columns[static_cast<size_t>(x)], s, d) : d;
                         const uint8_t which = slot < 0 ? 0 : fixes.which[static_cast<size_t>(slot) * 256 + s];
-                        const uint32_t got =
-                            which == 0
-                                ? std::clamp<uint32_t>(d, band[s], band[256 + s])
-                                : picslicer_fixed_byte(fixes, fixes.fixes[static_cast<size_t>(fixes.slot_first[static_cast<size_t>(slot)]) + which - 1u], x, d);
+                        const size_t first = slot < 0 ? 0 : static_cast<size_t>(fixes.slot_first[static_cast<size_t>(slot)]);
+                        const uint32_t got = which == 0 ? std::clamp<uint32_t>(d, band[s], band[256 + s])
+                                                        : picslicer_fixed_byte(fixes, fixes.fixes[first + which - 1u], x, d);
                         ASSERT_EQ(got, row_map[(static_cast<size_t>(y) * 256 + s) * 256 + before])
                             << (with_columns ? "" : "no columns: ") << "row " << y << ", column " << x << ", s " << s
                             << ", d " << d;
