@@ -2,6 +2,7 @@
 #include "sources/picslicer/picslicer_compose.h"
 #include "sources/picslicer/picslicer_compose_borders.h"
 #include "sources/picslicer/picslicer_compose_draw.h"
+#include "sources/picslicer/picslicer_compose_banded.h"
 #include "sources/picslicer/picslicer_compose_bands.h"
 #include "sources/picslicer/picslicer_compose_sequences.h"
 #include "sources/picslicer/picslicer_compose_tables.h"
@@ -34,11 +35,6 @@ constexpr size_t most_combined = 64;
 // Sequences are gathered only while their blends over the frame's columns and rows stay below
 // this many, so that settings whose tables could never pay are turned away quickly.
 constexpr int64_t most_gathered = int64_t{1} << 20;
-// The sequences of the blends that may end each byte within a band are gathered while they are
-// fewer than this many (a 1280 x 720 frame's 1-pixel strips with edges as wide as it make
-// some 3.3 million down its columns, whose bands would take too long to find, and a million
-// across its rows).
-constexpr int64_t most_forgetting = int64_t{1} << 21;
 
 // The blend row of a photo pixel of alpha A at the alpha byte a (img_draw_alpha through the
 // pixel's own alpha).
@@ -202,21 +198,12 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
     // The blends over each frame row come last (or with vertical strips alone, those down each
     // column): where every row's end each byte alike, or within a band that no blend moves,
     // their tables alone draw the pixels.
-    thread_local std::vector<uint8_t> bands;
-    std::vector<uint8_t> all_rows = rows_of_edges(std::max(source.vertical ? column_edges : 0,
-                                                           source.horizontal ? row_edges : 0));
+    picslicer_blend_rows blend_rows{rows_of_edges(column_edges), rows_of_edges(row_edges), strip_row, {}};
+    blend_rows.all = rows_of_edges(std::max(source.vertical ? column_edges : 0, source.horizontal ? row_edges : 0));
     if (source.horizontal)
-        all_rows.push_back(strip_row);
-    if (source.horizontal
-            ? picslicer_row_sequences(rows, height, strip_row, rows_of_edges(row_edges), most_forgetting, row_seq,
-                                      row_above) &&
-                  picslicer_band_tables(row_seq, all_rows, bands)
-            : picslicer_column_sequences(columns, width, rows_of_edges(column_edges), most_forgetting, column_seq,
-                                         column_left) &&
-                  picslicer_band_tables(column_seq, all_rows, bands)) {
-        picslicer_draw_banded(frame, width, height, photo, source.sx, source.sy, bands, source.horizontal);
+        blend_rows.all.push_back(strip_row);
+    if (picslicer_draw_banded_strips(frame, width, height, photo, source, columns, rows, blend_rows))
         return true;
-    }
     if (source.vertical &&
         !picslicer_column_sequences(columns, width, rows_of_edges(column_edges), most_gathered, column_seq, column_left))
         return false;
@@ -314,4 +301,5 @@ void picslicer_compose_release()
 {
     picslicer_tables_release();
     picslicer_band_tables_release();
+    picslicer_banded_release();
 }

@@ -17,7 +17,9 @@
 // (picslicer_compose_borders.h). Before any of this, where the last blends over every row (or,
 // with vertical strips alone, every column) end each byte within a band that no blend moves,
 // the pixels are drawn as the frame's bytes clamped to their row's bands, without tables of
-// whole sequences or the columns' blends (picslicer_compose_bands.h).
+// whole sequences or the columns' blends (picslicer_compose_bands.h); where a row's whole run
+// still leaves a few source bytes in more than one end, those bytes take their exact ends
+// through their columns' runs walked back (picslicer_compose_fixes.h).
 #pragma once
 
 #include "sources/picslicer/picslicer_settle.h"
@@ -49,6 +51,6 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
                              const picture &photo, bool built_in, std::span<const picslicer_column> columns,
                              std::span<const picslicer_row> rows, int32_t column_edges, int32_t row_edges);
 
-// Lets go of the tables kept on the calling thread (up to 8 MB, and the bands of the last
+// Lets go of the tables kept on the calling thread (up to 8 MB, and the bands and fixes of the last
 // few searches); the next render makes the ones it needs anew.
 void picslicer_compose_release();

@@ -26,9 +26,11 @@
 // without the columns' blends at all.
 #pragma once
 
+#include "sources/picslicer/picslicer_compose_fixes.h"
 #include "sources/picslicer/picslicer_compose_tables.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -40,9 +42,18 @@ bool picslicer_band_table(const picslicer_sequence &seq, std::span<const uint8_t
 
 // The tables of every sequence of seq (512 bytes each, in order), those of equal sequences
 // found once; false at the first whose bands are not so. The outcome of the last few searches
-// is kept on the thread and taken again for the same sequences and rows.
+// is kept on the thread and taken again for the same sequences and rows; a search that ran out
+// of steps is run again, longer, when the same sequences come again.
+//
+// With fixes given (seq being the rows' sequences), a sequence whose whole run leaves some
+// source bytes unkept does not end the search: its table holds the whole run's ends, and the
+// exact ends of those bytes go to fixes (picslicer_compose_fixes.h), for width frame columns
+// whose sequences before_sequences gathers when asked (the vertical strips' edges; none where
+// it gathers none). before_key tells the layout those come from, for the kept searches.
 bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span<const uint8_t> all_rows,
-                           std::vector<uint8_t> &tables);
+                           std::vector<uint8_t> &tables, picslicer_band_fixes *fixes = nullptr, int32_t width = 0,
+                           std::span<const uint8_t> before_key = {},
+                           const std::function<void(std::vector<picslicer_sequence> &)> &before_sequences = {});
 
 // Lets go of the searches kept on the calling thread.
 void picslicer_band_tables_release();
@@ -51,6 +62,8 @@ struct picture;
 
 // Frame pixel (x, y) takes photo pixel (sx + x wrapped into the photo's width, sy + y) as its
 // source s; each of its colour bytes is clamped to the band of s in its row's tables (by_rows)
-// or its column's, its A byte stays. The photo holds every row and column so reached.
+// or its column's, or where its row has a fix for s (fixes, by rows only), ends as that gives;
+// its A byte stays. The photo holds every row and column so reached.
 void picslicer_draw_banded(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx,
-                           int32_t sy, std::span<const uint8_t> tables, bool by_rows);
+                           int32_t sy, std::span<const uint8_t> tables, bool by_rows,
+                           const picslicer_band_fixes *fixes = nullptr);

@@ -21,21 +21,37 @@ namespace {
 
 constexpr size_t tables_bytes = 512; // a row's or column's band ends: lo[256], hi[256]
 
+// Row y's fix table (256 bytes: 0, or 1 + the fix of s within the row) and its first fix, or
+// null where the row has none.
+const uint8_t *fixes_of(const picslicer_band_fixes *fixes, int32_t y, const picslicer_band_fix *&first)
+{
+    if (fixes == nullptr || !fixes->any() || fixes->row_slot[static_cast<size_t>(y)] < 0)
+        return nullptr;
+    const auto slot = static_cast<size_t>(fixes->row_slot[static_cast<size_t>(y)]);
+    first = fixes->fixes.data() + fixes->slot_first[slot];
+    return fixes->which.data() + slot * 256;
+}
+
 void draw_pixels(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx, int32_t sy,
-                 std::span<const uint8_t> tables, bool by_rows)
+                 std::span<const uint8_t> tables, bool by_rows, const picslicer_band_fixes *fixes)
 {
     const auto *pixels = reinterpret_cast<const uint32_t *>(photo.pixels);
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t *src = pixels + static_cast<int64_t>(sy + y) * photo.width;
         uint32_t *dst = frame + static_cast<int64_t>(y) * width;
         const uint8_t *row = by_rows ? tables.data() + static_cast<size_t>(y) * tables_bytes : nullptr;
+        const picslicer_band_fix *first = nullptr;
+        const uint8_t *which = by_rows ? fixes_of(fixes, y, first) : nullptr;
         for (int32_t x = 0, col = sx; x < width; ++x, col = col + 1 == photo.width ? 0 : col + 1) {
             const uint8_t *lo = by_rows ? row : tables.data() + static_cast<size_t>(x) * tables_bytes, *hi = lo + 256;
             const uint32_t s = src[col], d = dst[x];
             uint32_t out = d & 0xFF000000u;
             for (int32_t shift = 0; shift < 24; shift += 8) {
                 const uint32_t c = s >> shift & 255;
-                out |= std::clamp<uint32_t>(d >> shift & 255, lo[c], hi[c]) << shift;
+                if (which != nullptr && which[c] != 0)
+                    out |= picslicer_fixed_byte(*fixes, first[which[c] - 1], x, d >> shift & 255) << shift;
+                else
+                    out |= std::clamp<uint32_t>(d >> shift & 255, lo[c], hi[c]) << shift;
             }
             dst[x] = out;
         }
@@ -55,7 +71,8 @@ PICSLICER_BYTE_PERMUTES inline __m512i look_up(__m512i idx, const __m512i t[4])
 
 // Each row's tables: photo columns sx .. sx + width - 1 without wrapping.
 PICSLICER_BYTE_PERMUTES void draw_rows_wide(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
-                                            int32_t sx, int32_t sy, std::span<const uint8_t> tables)
+                                            int32_t sx, int32_t sy, std::span<const uint8_t> tables,
+                                            const picslicer_band_fixes *fixes)
 {
     const auto *pixels = reinterpret_cast<const uint32_t *>(photo.pixels);
     constexpr __mmask64 alpha_bytes = 0x8888888888888888ull;
@@ -68,10 +85,34 @@ PICSLICER_BYTE_PERMUTES void draw_rows_wide(uint32_t *frame, int32_t width, int3
             lo[i] = _mm512_loadu_si512(row + 64 * i);
             hi[i] = _mm512_loadu_si512(row + 256 + 64 * i);
         }
+        const picslicer_band_fix *first = nullptr;
+        const uint8_t *which = fixes_of(fixes, y, first);
+        __m512i fixed[4];
+        if (which != nullptr)
+            for (int32_t i = 0; i < 4; ++i)
+                fixed[i] = _mm512_loadu_si512(which + 64 * i);
         for (int32_t x = 0; x < width; x += 16) {
             const auto live = static_cast<__mmask16>(width - x >= 16 ? 0xFFFFu : (1u << (width - x)) - 1);
             const __m512i s = _mm512_maskz_loadu_epi32(live, src + x), d = _mm512_maskz_loadu_epi32(live, dst + x);
-            const __m512i clamped = _mm512_min_epu8(_mm512_max_epu8(d, look_up(s, lo)), look_up(s, hi));
+            __m512i clamped = _mm512_min_epu8(_mm512_max_epu8(d, look_up(s, lo)), look_up(s, hi));
+            if (which != nullptr) {
+                // The colour bytes whose s has a fix in this row take it instead of the clamp.
+                const __mmask64 live_bytes = width - x >= 16 ? ~0ull : (1ull << (4 * (width - x))) - 1;
+                const __m512i f = look_up(s, fixed);
+                uint64_t to_fix = _mm512_test_epi8_mask(f, f) & ~alpha_bytes & live_bytes;
+                if (to_fix != 0) {
+                    alignas(64) uint8_t out[64], frame_bytes[64], fix[64];
+                    _mm512_store_si512(out, clamped);
+                    _mm512_store_si512(frame_bytes, d);
+                    _mm512_store_si512(fix, f);
+                    for (; to_fix != 0; to_fix &= to_fix - 1) {
+                        const int b = __builtin_ctzll(to_fix);
+                        out[b] = static_cast<uint8_t>(
+                            picslicer_fixed_byte(*fixes, first[fix[b] - 1], x + b / 4, frame_bytes[b]));
+                    }
+                    clamped = _mm512_load_si512(out);
+                }
+            }
             _mm512_mask_storeu_epi32(dst + x, live, _mm512_mask_blend_epi8(alpha_bytes, clamped, d));
         }
     }
@@ -86,10 +127,11 @@ bool byte_permutes()
 } // namespace
 
 void picslicer_draw_banded(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx,
-                           int32_t sy, std::span<const uint8_t> tables, bool by_rows)
+                           int32_t sy, std::span<const uint8_t> tables, bool by_rows,
+                           const picslicer_band_fixes *fixes)
 {
     if (by_rows && sx + width <= photo.width && byte_permutes())
-        draw_rows_wide(frame, width, height, photo, sx, sy, tables);
+        draw_rows_wide(frame, width, height, photo, sx, sy, tables, fixes);
     else
-        draw_pixels(frame, width, height, photo, sx, sy, tables, by_rows);
+        draw_pixels(frame, width, height, photo, sx, sy, tables, by_rows, fixes);
 }

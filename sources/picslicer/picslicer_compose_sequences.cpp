@@ -62,3 +62,22 @@ bool picslicer_row_sequences(std::span<const picslicer_row> rows, int32_t height
     }
     return true;
 }
+
+void picslicer_layout_key(std::span<const picslicer_column> columns, std::span<const picslicer_row> rows,
+                          int32_t width, int32_t height, int32_t column_edges, int32_t row_edges,
+                          std::span<const uint8_t> all_rows, std::vector<uint8_t> &key)
+{
+    key.clear();
+    auto put = [&key](std::initializer_list<int32_t> words) {
+        for (const int32_t w : words)
+            for (int32_t shift = 0; shift < 32; shift += 8)
+                key.push_back(static_cast<uint8_t>(static_cast<uint32_t>(w) >> shift));
+    };
+    put({width, height, column_edges, row_edges, static_cast<int32_t>(columns.size()),
+         static_cast<int32_t>(rows.size()), static_cast<int32_t>(all_rows.size())});
+    for (const picslicer_column &s : columns)
+        put({s.x, s.size, s.sy});
+    for (const picslicer_row &s : rows)
+        put({s.y, s.size, s.sx, s.drawn ? 1 : 0});
+    key.insert(key.end(), all_rows.begin(), all_rows.end());
+}

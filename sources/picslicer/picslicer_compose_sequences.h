@@ -28,3 +28,10 @@ bool picslicer_column_sequences(std::span<const picslicer_column> columns, int32
 bool picslicer_row_sequences(std::span<const picslicer_row> rows, int32_t height, uint8_t strip_row,
                              std::span<const uint8_t> rows_of_edges, int64_t most,
                              std::vector<picslicer_sequence> &seq, std::vector<int32_t> &above);
+
+// The bytes of everything the sequences of both directions come from: the frame's size, the
+// edges and strip rows (all_rows), and each strip's place, size, photo offset and skip. Equal
+// keys give equal sequences.
+void picslicer_layout_key(std::span<const picslicer_column> columns, std::span<const picslicer_row> rows,
+                          int32_t width, int32_t height, int32_t column_edges, int32_t row_edges,
+                          std::span<const uint8_t> all_rows, std::vector<uint8_t> &key);

@@ -110,6 +110,114 @@ TEST(PicslicerComposeBands, KeptSearchesAnswerOnlyTheSameSequencesAndRows)
     picslicer_band_tables_release();
 }
 
+TEST(PicslicerComposeBands, LeastByteReachingALevelAgainstTheBlendsRunForward)
+{
+    const band_case cases[] = {
+        {"no rows: the level itself", "", false},
+        {"one strong row", repeated({{100, 1}}), false},
+        {"row 127 takes s whatever the byte", repeated({{127, 1}}), false},
+        {"faint rows", repeated({{1, 30}}), false},
+        {"mixed rows", repeated({{63, 5}, {1, 7}, {120, 1}, {28, 9}}), false},
+    };
+    for (const band_case &c : cases) {
+        const auto *rows = reinterpret_cast<const uint8_t *>(c.seq.data());
+        for (uint32_t s = 0; s < 256; s += 3)
+            for (uint32_t u = 0; u <= 256; ++u) {
+                uint32_t least = 0;
+                while (least < 256 && run(c.seq, s, least) < u)
+                    ++least;
+                ASSERT_EQ(picslicer_least_reaching(rows, c.seq.size(), s, u), least)
+                    << c.what << ": s " << s << ", level " << u;
+            }
+    }
+}
+
+// Fading edges as wide as the frame (rows 63 down to 28, as 720 edges fade), as the strips lay
+// them: strip `at` of count takes the rows rising to 63 from the strips before it, its own
+// strip's row when drawn, then those falling from the strips after it.
+picslicer_sequence edges_around(int32_t at, int32_t count, bool strip)
+{
+    auto row = [](int32_t j) { return static_cast<char>(255 * (128 - j * 128 / 720) >> 9); };
+    picslicer_sequence out;
+    for (int32_t j = at - 1; j >= 0; --j)
+        out.push_back(row(j));
+    if (strip)
+        out.push_back(row(0));
+    for (int32_t j = 0; at + j < count; ++j)
+        out.push_back(row(j));
+    return out;
+}
+
+TEST(PicslicerComposeBands, UnkeptBytesTakeTheExactEndsOfTheirColumnsAndRows)
+{
+    // Rows 90 .. 101 of 200 and 16 columns: each row's whole run leaves a few bytes unkept.
+    constexpr int32_t width = 16, height = 12;
+    std::vector<picslicer_sequence> rows, columns;
+    for (int32_t y = 0; y < height; ++y)
+        rows.push_back(edges_around(90 + y, 200, true));
+    for (int32_t x = 0; x < width; ++x)
+        columns.push_back(edges_around(x, width, false));
+    std::string all;
+    for (const auto *seq : {&rows, &columns})
+        for (const picslicer_sequence &s : *seq)
+            all += s;
+    const std::vector<uint8_t> all_rows = rows_of(all);
+    // Each row's map of every byte, for every s.
+    std::vector<uint8_t> row_map(static_cast<size_t>(height) * 256 * 256);
+    for (int32_t y = 0; y < height; ++y)
+        for (uint32_t s = 0; s < 256; ++s)
+            for (uint32_t v = 0; v < 256; ++v)
+                row_map[(static_cast<size_t>(y) * 256 + s) * 256 + v] =
+                    static_cast<uint8_t>(run(rows[static_cast<size_t>(y)], s, v));
+    for (const bool with_columns : {true, false}) {
+        picslicer_band_tables_release();
+        std::vector<uint8_t> tables;
+        picslicer_band_fixes fixes;
+        const uint8_t key[] = {1};
+        ASSERT_TRUE(picslicer_band_tables(rows, all_rows, tables, &fixes, width,
+                                          with_columns ? std::span<const uint8_t>(key) : std::span<const uint8_t>(),
+                                          [&](std::vector<picslicer_sequence> &out) {
+                                              out = with_columns ? columns : std::vector<picslicer_sequence>{};
+                                          }));
+        ASSERT_TRUE(fixes.any());
+        for (int32_t y = 0; y < height; ++y) {
+            const uint8_t *band = tables.data() + static_cast<size_t>(y) * 512;
+            const int32_t slot = fixes.row_slot[static_cast<size_t>(y)];
+            for (int32_t x = 0; x < width; ++x)
+                for (uint32_t s = 0; s < 256; ++s)
+                    for (uint32_t d = 0; d < 256; ++d) {
+                        const uint32_t before = with_columns ? run(columns[static_cast<size_t>(x)], s, d) : d;
+                        const uint8_t which = slot < 0 ? 0 : fixes.which[static_cast<size_t>(slot) * 256 + s];
+                        const size_t first = slot < 0 ? 0 : static_cast<size_t>(fixes.slot_first[static_cast<size_t>(slot)]);
+                        const uint32_t got = which == 0 ? std::clamp<uint32_t>(d, band[s], band[256 + s])
+                                                        : picslicer_fixed_byte(fixes, fixes.fixes[first + which - 1u], x, d);
+                        ASSERT_EQ(got, row_map[(static_cast<size_t>(y) * 256 + s) * 256 + before])
+                            << (with_columns ? "" : "no columns: ") << "row " << y << ", column " << x << ", s " << s
+                            << ", d " << d;
+                    }
+        }
+    }
+    picslicer_band_tables_release();
+}
+
+TEST(PicslicerComposeBands, ASearchOutOfStepsIsRunAgainLongerForTheSameSequences)
+{
+    picslicer_band_tables_release();
+    // Row 127 then faint rows: only each whole sequence forgets the frame's byte, and 300 of
+    // them take more steps than one search may the first time.
+    std::vector<picslicer_sequence> seq;
+    for (int32_t i = 0; i < 300; ++i)
+        seq.push_back(repeated({{127, 1}, {2, 700 + i}}));
+    const std::vector<uint8_t> rows = {2, 127};
+    std::vector<uint8_t> tables;
+    EXPECT_FALSE(picslicer_band_tables(seq, rows, tables));
+    ASSERT_TRUE(picslicer_band_tables(seq, rows, tables));
+    for (const uint32_t s : {0u, 90u, 255u})
+        EXPECT_EQ(std::clamp<uint32_t>(17, tables[299 * 512 + s], tables[299 * 512 + 256 + s]), run(seq[299], s, 17))
+            << s;
+    picslicer_band_tables_release();
+}
+
 TEST(PicslicerComposeTables, TableOfASequenceLongerThan256Blends)
 {
     picslicer_tables_release();

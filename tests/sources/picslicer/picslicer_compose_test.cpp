@@ -116,13 +116,13 @@ const compose_case cases[] = {
     {"1-pixel strips on a small frame: the tables cost more than the blends", 40, 8, 40, 8, photo_alpha::opaque, 128,
      16, 16, 8, columns_across(40, 1, 0), rows_down(8, 1, 0), false},
     {"1-pixel strips both ways, edges of 48: 97 sequences each way", 320, 160, 320, 160, photo_alpha::opaque, 128,
-     48, 48, 48, columns_across(320, 1, 0), rows_down(160, 1, 0), true, true},
+     48, 48, 48, columns_across(320, 1, 0), rows_down(160, 1, 0), true, true, true},
     {"2-pixel strips, every third row drawn, edges of 40 over a photo of alpha 200", 320, 160, 320, 160,
      photo_alpha::one, 100, 40, 40, 40, columns_across(320, 2, 0), rows_down(160, 2, 0, 3), true, true},
     {"vertical only, edges of 100 at photo row 5 of a taller photo", 512, 64, 512, 70, photo_alpha::opaque, 90, 100,
      100, 0, columns_across(512, 1, 5), {}, true, true},
     {"horizontal only, edges of 100 from photo column 3 of a wider photo", 64, 320, 70, 320, photo_alpha::opaque, 90,
-     100, 0, 100, {}, rows_down(320, 1, 3), true, true},
+     100, 0, 100, {}, rows_down(320, 1, 3), true, true, true},
     {"1-pixel strips both ways, edges of 128 at alpha 128", 320, 160, 320, 160, photo_alpha::opaque, 128, 128, 128,
      128, columns_across(320, 1, 0), rows_down(160, 1, 0), true, true, true},
     {"the same over a photo of alpha 200 everywhere", 320, 160, 320, 160, photo_alpha::one, 128, 128, 128, 128,
@@ -133,6 +133,12 @@ const compose_case cases[] = {
      128, 0, 128, {}, rows_down(320, 1, 3), true, true, true},
     {"horizontal only, 3-pixel strips, edges of 300: each row's whole sequence", 64, 300, 64, 300,
      photo_alpha::opaque, 160, 300, 0, 300, {}, rows_down(300, 3, 0), true, true, true},
+    // Edges as wide as the frame: a few source bytes of most rows are left unkept by every run,
+    // and take their exact ends through their columns' runs walked back.
+    {"1-pixel strips both ways, edges as wide as the frame at alpha 128", 320, 160, 320, 160, photo_alpha::opaque, 128,
+     320, 320, 320, columns_across(320, 1, 0), rows_down(160, 1, 0), true, true, true},
+    {"horizontal only, 1-pixel strips, edges as tall as the frame at alpha 128", 64, 200, 70, 200,
+     photo_alpha::opaque, 128, 200, 0, 200, {}, rows_down(200, 1, 3), true, true, true},
     // At alpha 8 every blend is of row 3 or less, and leaves bytes far apart as they are.
     {"1-pixel strips both ways, edges of 128 at alpha 8", 320, 160, 320, 160, photo_alpha::opaque, 8, 128, 128, 128,
      columns_across(320, 1, 0), rows_down(160, 1, 0), true, true, false},
@@ -163,6 +169,34 @@ void expect_each_case_drawn(const char *note, bool wide_lanes)
         }
         picture_free(&photo);
     }
+}
+
+// Layouts drawn in turn without letting go of what is kept: each as its own strips give it,
+// not with the bands or fixes found for the one before.
+TEST(PicslicerCompose, ALayoutThatChangedIsNotDrawnWithTheBandsOfTheLast)
+{
+    picslicer_compose_release();
+    const auto layout = [](int32_t skip, int32_t photo_alfa, int32_t row_size) {
+        return compose_case{"", 64, 200, 70, 200, photo_alpha::opaque, photo_alfa, 200, 0, 200, {},
+                            rows_down(200, row_size, 3, skip), true, true, true};
+    };
+    const compose_case layouts[] = {layout(0, 128, 1), layout(0, 120, 1), layout(2, 120, 1), layout(0, 120, 2),
+                                    layout(0, 128, 1)};
+    for (const compose_case &c : layouts) {
+        kernel_fixture f(c.w, c.h);
+        picture photo{};
+        ASSERT_TRUE(photo_from(photo, c.pw, c.ph, [&c](int32_t x, int32_t y) { return photo_pixel(x, y, c.alpha); }));
+        f.fill_random(f.frame, 3);
+        draw_each(c, photo, f.frame);
+        const std::vector<uint32_t> expected = f.snapshot(f.frame);
+        f.fill_random(f.frame, 3);
+        ASSERT_TRUE(picslicer_draw_composed(state_of(c), f.frame, c.w, c.h, photo, true, c.columns, c.rows,
+                                            c.column_edges, c.row_edges));
+        EXPECT_EQ(f.snapshot(f.frame), expected)
+            << "skip " << c.rows[1].drawn << ", alpha " << c.photo_alfa << ", rows of " << c.rows[0].size;
+        picture_free(&photo);
+    }
+    picslicer_compose_release();
 }
 
 TEST(PicslicerCompose, GivesTheBytesOfEachStripDrawnInTurn)

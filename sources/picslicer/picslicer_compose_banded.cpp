@@ -1,0 +1,81 @@
+// The banded drawing of the composed strips (picslicer_compose_banded.h).
+#include "sources/picslicer/picslicer_compose_banded.h"
+#include "sources/picslicer/picslicer_compose_bands.h"
+#include "sources/picslicer/picslicer_compose_sequences.h"
+
+#include <cstdint>
+
+namespace {
+
+// The sequences of the blends that may end each byte within a band are gathered while they are
+// fewer than this many (a 1280 x 720 frame's 1-pixel strips with edges as wide as it make
+// some 3.3 million down its columns, whose bands would take too long to find, and a million
+// across its rows).
+constexpr int64_t most_forgetting = int64_t{1} << 21;
+
+// The bands and the exact ends of the bytes that the rows' bands leave unkept, and the layout
+// that they were found for (empty: none): while the strips keep it, they are drawn again
+// without gathering the sequences.
+thread_local std::vector<uint8_t> bands;
+thread_local picslicer_band_fixes fixes;
+thread_local std::vector<uint8_t> banded_layout;
+
+} // namespace
+
+bool picslicer_draw_banded_strips(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
+                                  const picslicer_source &source, std::span<const picslicer_column> columns,
+                                  std::span<const picslicer_row> rows, const picslicer_blend_rows &blend_rows)
+{
+    // The key holds both directions' strips and edge rows whichever are drawn, so that it tells
+    // which of them the bands were found for.
+    thread_local std::vector<uint8_t> layout;
+    picslicer_layout_key(source.vertical ? columns : std::span<const picslicer_column>{},
+                         source.horizontal ? rows : std::span<const picslicer_row>{}, width, height,
+                         static_cast<int32_t>(blend_rows.column_edges.size()),
+                         static_cast<int32_t>(blend_rows.row_edges.size()), blend_rows.all, layout);
+    layout.push_back(static_cast<uint8_t>(source.vertical));
+    layout.push_back(static_cast<uint8_t>(source.horizontal));
+    if (!banded_layout.empty() && layout == banded_layout) {
+        picslicer_draw_banded(frame, width, height, photo, source.sx, source.sy, bands, source.horizontal,
+                              source.horizontal ? &fixes : nullptr);
+        return true;
+    }
+    banded_layout.clear();
+    // Rows whose whole run leaves a few source bytes unkept take those bytes' exact ends
+    // through their columns' runs walked back (picslicer_compose_fixes.h); the columns' layout
+    // (their strips and edge rows) keys the kept search.
+    thread_local std::vector<uint8_t> columns_key;
+    columns_key.clear();
+    if (source.vertical) {
+        const auto *strips = reinterpret_cast<const uint8_t *>(columns.data());
+        columns_key.assign(strips, strips + columns.size_bytes());
+        columns_key.insert(columns_key.end(), blend_rows.column_edges.begin(), blend_rows.column_edges.end());
+    }
+    auto column_sequences = [&](std::vector<picslicer_sequence> &out) {
+        std::vector<int32_t> left;
+        if (!source.vertical ||
+            !picslicer_column_sequences(columns, width, blend_rows.column_edges, INT64_MAX, out, left))
+            out.clear();
+    };
+    thread_local std::vector<picslicer_sequence> seq;
+    thread_local std::vector<int32_t> sides;
+    if (source.horizontal
+            ? picslicer_row_sequences(rows, height, blend_rows.strip, blend_rows.row_edges, most_forgetting, seq,
+                                      sides) &&
+                  picslicer_band_tables(seq, blend_rows.all, bands, &fixes, width, columns_key, column_sequences)
+            : picslicer_column_sequences(columns, width, blend_rows.column_edges, most_forgetting, seq, sides) &&
+                  picslicer_band_tables(seq, blend_rows.all, bands)) {
+        picslicer_draw_banded(frame, width, height, photo, source.sx, source.sy, bands, source.horizontal,
+                              source.horizontal ? &fixes : nullptr);
+        banded_layout = layout;
+        return true;
+    }
+    return false;
+}
+
+void picslicer_banded_release()
+{
+    bands = {};
+    fixes.clear();
+    banded_layout.clear();
+}
