@@ -184,7 +184,7 @@ void picliner_settle_strips(uint32_t *frame, const picture &p, picliner_strip_wo
             continue;
         uint32_t *row = frame + static_cast<int64_t>(y) * fw;
         if (work.by_start) {
-            // Only the last strips are looked at: only they are put together.
+            // Only the row's last entries are looked at: only they are put together.
             drawing.settle(row, y, 0, picliner_row_last_entries(work, y, tail_blends));
         } else {
             drawing.settle(row, y, work.row_start[static_cast<size_t>(y)], work.row_start[static_cast<size_t>(y) + 1]);

@@ -112,7 +112,7 @@ bool picliner_list_pieces(picliner_strip_work &work)
         }
         by_row += std::min<int64_t>(hi - lo, strip_rows);
     }
-    if (4 * static_cast<int64_t>(work.pieces.size()) > by_row)
+    if (4 * static_cast<int64_t>(work.pieces.size()) > by_row || by_row < int64_t{picliner_piece_row_entries} * fh)
         return false;
 
     // The pieces by top row, and each row's entries: the groups with a strip over it.

@@ -92,9 +92,13 @@ void picliner_finish_strips(uint32_t *frame, const picture &p, picliner_strip_wo
 int32_t picliner_strips_over(const picliner_strip_work &work, int32_t y);
 // The rows a piece may span, and the strips it may hold.
 constexpr int32_t picliner_piece_rows = 16, picliner_piece_strips = 8;
+// The fewest entries a frame row, on average, for which the strips are listed as pieces:
+// fewer make a listing by row that stays in the caches, cheaper than putting each row's last
+// entries together from the pieces.
+constexpr int32_t picliner_piece_row_entries = 384;
 // The groups of work.strips cut into pieces of consecutive strips of one group that span at
 // most picliner_piece_rows rows, listed by top row, where that makes far fewer entries than
-// listing each group's rows; false, with nothing listed, where it would not.
+// listing each group's rows and those are many; false, with nothing listed, where not.
 bool picliner_list_pieces(picliner_strip_work &work);
 // With the strips listed as pieces (work.by_start): the last n (at most) entries of frame row
 // y, or all of them, as listing by row makes them, into work.row_entries from its start; how
