@@ -18,6 +18,11 @@ using entry = picliner_strip_work::entry;
 
 static_assert(picliner_piece_rows * 4 <= 64 && picliner_piece_strips < 16, "a piece's counts fit four bits a row");
 
+constexpr uint64_t nibble_ones = 0x1111111111111111u;
+
+// A count of 1 in the first h rows' four bits.
+uint64_t first_rows(int32_t h) { return h >= 16 ? nibble_ones : nibble_ones & ((uint64_t{1} << (4 * h)) - 1); }
+
 // The strips of piece p over frame row y.
 int32_t strips_over(const piece &p, int32_t y)
 {
@@ -102,8 +107,7 @@ bool picliner_list_pieces(picliner_strip_work &work)
             piece p{g, top, 0};
             for (int32_t k = i; k < last; ++k) {
                 const blit_rect &r = work.strips[static_cast<size_t>(k)];
-                for (int32_t y = r.y; y < r.y + r.h; ++y)
-                    p.counts += uint64_t{1} << (4 * (y - top));
+                p.counts += first_rows(r.h) << (4 * (r.y - top));
                 strip_rows += r.h;
             }
             lo = std::min(lo, top), hi = std::max(hi, bottom);
@@ -119,12 +123,15 @@ bool picliner_list_pieces(picliner_strip_work &work)
     work.start_first.assign(static_cast<size_t>(fh) + 1, 0);
     work.row_count.assign(static_cast<size_t>(fh), 0);
     work.row_group.assign(static_cast<size_t>(fh), -1);
-    for (const piece &p : work.pieces) {
+    int32_t *const row_count = work.row_count.data(), *const row_group = work.row_group.data();
+    for (const piece p : work.pieces) {
         ++work.start_first[static_cast<size_t>(p.top) + 1];
-        for (int32_t k = 0; k < picliner_piece_rows; ++k) {
-            const auto y = static_cast<size_t>(p.top + k);
-            if ((p.counts >> (4 * k) & 15) != 0 && work.row_group[y] != p.group)
-                ++work.row_count[y], work.row_group[y] = p.group;
+        // One bit at the foot of each row's four where the count is not 0.
+        for (uint64_t rows = (p.counts | p.counts >> 1 | p.counts >> 2 | p.counts >> 3) & nibble_ones; rows != 0;
+             rows &= rows - 1) {
+            const auto y = static_cast<size_t>(p.top + std::countr_zero(rows) / 4);
+            if (row_group[y] != p.group)
+                ++row_count[y], row_group[y] = p.group;
         }
     }
     for (int32_t y = 0; y < fh; ++y)
