@@ -86,13 +86,25 @@ bool picliner_list_pieces(picliner_strip_work &work)
 {
     const int32_t fh = render_size.height;
     const auto groups = static_cast<int32_t>(work.group_first.size()) - 1;
-    // Pieces of consecutive strips of a group; the entries listing by row would make, about.
-    work.pieces.clear();
+    // The entries listing by row makes, about: first, so that where they are few no piece is
+    // made.
     int64_t by_row = 0;
     for (int32_t g = 0; g < groups; ++g) {
-        const int32_t first = work.group_first[static_cast<size_t>(g)], end = work.group_first[static_cast<size_t>(g) + 1];
         int32_t lo = INT32_MAX, hi = INT32_MIN;
         int64_t strip_rows = 0;
+        for (int32_t i = work.group_first[static_cast<size_t>(g)]; i < work.group_first[static_cast<size_t>(g) + 1]; ++i) {
+            const blit_rect &r = work.strips[static_cast<size_t>(i)];
+            lo = std::min(lo, r.y), hi = std::max(hi, r.y + r.h);
+            strip_rows += r.h;
+        }
+        by_row += std::min<int64_t>(hi - lo, strip_rows);
+    }
+    if (by_row < int64_t{picliner_piece_row_entries} * fh)
+        return false;
+    // Pieces of consecutive strips of a group.
+    work.pieces.clear();
+    for (int32_t g = 0; g < groups; ++g) {
+        const int32_t first = work.group_first[static_cast<size_t>(g)], end = work.group_first[static_cast<size_t>(g) + 1];
         for (int32_t i = first; i < end;) {
             int32_t top = work.strips[static_cast<size_t>(i)].y, bottom = top + work.strips[static_cast<size_t>(i)].h;
             int32_t last = i + 1;
@@ -108,15 +120,12 @@ bool picliner_list_pieces(picliner_strip_work &work)
             for (int32_t k = i; k < last; ++k) {
                 const blit_rect &r = work.strips[static_cast<size_t>(k)];
                 p.counts += first_rows(r.h) << (4 * (r.y - top));
-                strip_rows += r.h;
             }
-            lo = std::min(lo, top), hi = std::max(hi, bottom);
             work.pieces.push_back(p);
             i = last;
         }
-        by_row += std::min<int64_t>(hi - lo, strip_rows);
     }
-    if (4 * static_cast<int64_t>(work.pieces.size()) > by_row || by_row < int64_t{picliner_piece_row_entries} * fh)
+    if (4 * static_cast<int64_t>(work.pieces.size()) > by_row)
         return false;
 
     // The pieces by top row, and each row's entries: the groups with a strip over it.
