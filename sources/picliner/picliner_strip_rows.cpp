@@ -125,7 +125,7 @@ struct row_drawing {
             return;
         // Rows under fewer strips were neither settled nor have flags.
         uint8_t *done = k1 - k0 >= picliner_suffix_strips ? done_of(y) : nullptr;
-        if (done && std::all_of(done, done + work.blocks, [](uint8_t d) { return d != 0; }))
+        if (done && all_done(y))
             return;
         int32_t lo = 0, hi = 0;
         if (built_in && k1 - k0 >= picliner_suffix_strips) {
@@ -139,6 +139,12 @@ struct row_drawing {
             unflagged_in_turn(row, y, k0, k1, 0, lo);
             unflagged_in_turn(row, y, k0, k1, hi, fw);
         }
+    }
+
+    bool all_done(int32_t y) const
+    {
+        const uint8_t *done = done_of(y);
+        return std::all_of(done, done + work.blocks, [](uint8_t d) { return d != 0; });
     }
 
     uint8_t *done_of(int32_t y) const { return work.settled.data() + static_cast<size_t>(y) * static_cast<size_t>(work.blocks); }
@@ -174,9 +180,15 @@ void picliner_settle_strips(uint32_t *frame, const picture &p, picliner_strip_wo
     const int32_t fw = render_size.width, fh = render_size.height;
     const row_drawing drawing{work, reinterpret_cast<const uint32_t *>(p.pixels), p.width, true};
     for (int32_t y = 0; y < fh; ++y) {
-        const int32_t k0 = work.row_start[static_cast<size_t>(y)], k1 = work.row_start[static_cast<size_t>(y) + 1];
-        if (k1 - k0 >= picliner_suffix_strips)
-            drawing.settle(frame + static_cast<int64_t>(y) * fw, y, k0, k1);
+        if (picliner_strips_over(work, y) < picliner_suffix_strips)
+            continue;
+        uint32_t *row = frame + static_cast<int64_t>(y) * fw;
+        if (work.by_start) {
+            // Only the row's last entries are looked at: only they are put together.
+            drawing.settle(row, y, 0, picliner_row_last_entries(work, y, tail_blends));
+        } else {
+            drawing.settle(row, y, work.row_start[static_cast<size_t>(y)], work.row_start[static_cast<size_t>(y) + 1]);
+        }
     }
 }
 
@@ -187,7 +199,15 @@ void picliner_finish_strips(uint32_t *frame, const picture &p, picliner_strip_wo
     const int32_t fw = render_size.width, fh = render_size.height;
     const row_drawing drawing{work, reinterpret_cast<const uint32_t *>(p.pixels), p.width, work.built_in};
     for (int32_t y = 0; y < fh; ++y) {
-        const int32_t k0 = work.row_start[static_cast<size_t>(y)], k1 = work.row_start[static_cast<size_t>(y) + 1];
-        drawing.finish(frame + static_cast<int64_t>(y) * fw, y, k0, k1);
+        uint32_t *row = frame + static_cast<int64_t>(y) * fw;
+        if (!work.by_start) {
+            drawing.finish(row, y, work.row_start[static_cast<size_t>(y)], work.row_start[static_cast<size_t>(y) + 1]);
+            continue;
+        }
+        // A row's strips are put together only where some of its blocks are left to draw.
+        const int32_t count = work.row_count[static_cast<size_t>(y)];
+        if (count == 0 || (count >= picliner_suffix_strips && drawing.all_done(y)))
+            continue;
+        drawing.finish(row, y, 0, picliner_row_all_entries(work, y));
     }
 }

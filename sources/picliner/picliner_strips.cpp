@@ -44,6 +44,8 @@ void list_group(picliner_strip_work &work, int32_t g, size_t first, size_t last)
     }
 }
 
+void list_by_row(picliner_strip_work &work, int32_t groups);
+
 } // namespace
 
 void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws, std::span<const uint8_t> hidden,
@@ -67,7 +69,35 @@ void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws
     }
     const auto groups = static_cast<int32_t>(work.group_first.size());
     work.group_first.push_back(static_cast<int32_t>(work.strips.size()));
+    work.photo_row_opaque.assign(static_cast<size_t>(p.height), -1);
+    work.blocks = (fw + 15) / 16;
+    work.any_settled = false;
+    work.by_start = picliner_list_pieces(work);
+    if (!work.by_start)
+        list_by_row(work, groups);
+    // Flags only where some row lies under enough strips to be settled: else none, and the
+    // columns look at none.
+    bool many = false;
+    for (int32_t y = 0; y < fh && !many; ++y)
+        many = picliner_strips_over(work, y) >= picliner_suffix_strips;
+    if (many)
+        work.settled.assign(static_cast<size_t>(fh) * static_cast<size_t>(work.blocks), 0);
+    else
+        work.settled.clear();
+}
 
+int32_t picliner_strips_over(const picliner_strip_work &work, int32_t y)
+{
+    if (work.by_start)
+        return work.row_count[static_cast<size_t>(y)];
+    return work.row_start[static_cast<size_t>(y) + 1] - work.row_start[static_cast<size_t>(y)];
+}
+
+namespace {
+
+void list_by_row(picliner_strip_work &work, int32_t groups)
+{
+    const int32_t fh = render_size.height;
     // Each group's rows, then all of them by row, groups in their order within a row.
     work.entries.clear();
     work.cover.resize(static_cast<size_t>(fh) + 1);
@@ -83,19 +113,9 @@ void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws
     work.row_fill.assign(work.row_start.begin(), work.row_start.end() - 1);
     for (const picliner_strip_work::entry &e : work.entries)
         work.row_entries[static_cast<size_t>(work.row_fill[static_cast<size_t>(e.row)]++)] = e;
-    work.photo_row_opaque.assign(static_cast<size_t>(p.height), -1);
-    work.blocks = (fw + 15) / 16;
-    work.any_settled = false;
-    // Flags only where some row lies under enough strips to be settled: else none, and the
-    // columns look at none.
-    bool many = false;
-    for (int32_t y = 0; y < fh && !many; ++y)
-        many = work.row_start[static_cast<size_t>(y) + 1] - work.row_start[static_cast<size_t>(y)] >= picliner_suffix_strips;
-    if (many)
-        work.settled.assign(static_cast<size_t>(fh) * static_cast<size_t>(work.blocks), 0);
-    else
-        work.settled.clear();
 }
+
+} // namespace
 
 void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
                           std::span<const uint8_t> hidden, picliner_strip_work &work)

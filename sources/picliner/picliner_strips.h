@@ -41,6 +41,21 @@ struct picliner_strip_work {
     std::vector<int8_t> photo_row_opaque; // per photo row: 1 all A 255, 0 not, -1 not looked at
     std::vector<picliner_row_blend> row_blends; // the blends of the row worked out from its pixels' last strips
     std::vector<uint8_t> settled;        // per row and block of sixteen columns: stored, final
+    // Where the groups are small (the drift or alpha lags from line to line), they are listed
+    // as pieces by their top row, one entry a piece rather than one a row of a group, and a
+    // row's entries are put together in row_entries, the same as by row, only when the row is
+    // drawn (picliner_strip_starts.cpp).
+    struct piece {
+        int32_t group, top;
+        uint64_t counts; // four bits a row: the piece's strips over row top + k in bits 4 k ..
+    };
+    bool by_start = false;
+    std::vector<piece> pieces;           // in the strips' order
+    std::vector<int32_t> start_first;    // per row: where the pieces of that top row begin in start_pieces
+    std::vector<int32_t> start_pieces;   // the pieces by top row, in their order within a row
+    std::vector<int32_t> row_count;      // per row: its entries
+    std::vector<int32_t> row_group;      // per row: the group last counted in row_count
+    std::vector<uint64_t> piece_marks;   // one bit a piece, all clear between rows
     int32_t blocks = 0;                  // blocks of sixteen columns a row
     bool built_in = false;               // coltab_rows_built_in(128) when listed
     bool any_settled = false;            // some block flagged in settled
@@ -72,3 +87,21 @@ void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws
 void picliner_settle_strips(uint32_t *frame, const picture &p, picliner_strip_work &work);
 // Blends the listed strips into every pixel not flagged.
 void picliner_finish_strips(uint32_t *frame, const picture &p, picliner_strip_work &work);
+
+// How many strips cover frame row y, as listed.
+int32_t picliner_strips_over(const picliner_strip_work &work, int32_t y);
+// The rows a piece may span, and the strips it may hold.
+constexpr int32_t picliner_piece_rows = 16, picliner_piece_strips = 8;
+// The fewest entries a frame row, on average, for which the strips are listed as pieces:
+// fewer make a listing by row that stays in the caches, cheaper than putting each row's last
+// entries together from the pieces.
+constexpr int32_t picliner_piece_row_entries = 384;
+// The groups of work.strips cut into pieces of consecutive strips of one group that span at
+// most picliner_piece_rows rows, listed by top row, where that makes far fewer entries than
+// listing each group's rows and those are many; false, with nothing listed, where not.
+bool picliner_list_pieces(picliner_strip_work &work);
+// With the strips listed as pieces (work.by_start): the last n (at most) entries of frame row
+// y, or all of them, as listing by row makes them, into work.row_entries from its start; how
+// many.
+int32_t picliner_row_last_entries(picliner_strip_work &work, int32_t y, int32_t n);
+int32_t picliner_row_all_entries(picliner_strip_work &work, int32_t y);

@@ -142,6 +142,20 @@ std::vector<picliner_draw> narrow_and_lagging(bool narrow_last)
     return draws;
 }
 
+// Strips five rows apart in groups of three of one alpha and source column, each over the
+// photo rows under it (the last cut short by the photo's bottom): a group spans more rows than
+// a piece, so that its first two strips make a piece of the most rows a piece spans, and its
+// two pieces over a row make one entry together.
+std::vector<picliner_draw> grouped(int32_t n)
+{
+    std::vector<picliner_draw> draws;
+    for (int32_t j = 0; j < n; ++j) {
+        const int32_t g = j / 3, top = g * 7 % 30, y = top + j % 3 * 5;
+        draws.push_back({0, y, PiclinerTest::W, 11, g % 10, y - top, static_cast<uint8_t>(100 + g * 37 % 100)});
+    }
+    return draws;
+}
+
 // A run long enough to settle, then another line.
 std::vector<picliner_draw> settled_then(picliner_draw d, picliner_draw next)
 {
@@ -248,6 +262,8 @@ TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
         {"the same starting at columns 0 to 3, so that columns 0 to 2 lie under fewer of them", lagging(true), {}},
         {"some 200 strips over each row, settled from the last of them", lagging(false, 800), {}},
         {"the same starting at columns 0 to 3", lagging(true, 800), {}},
+        {"some 450 strips over each row, listed as pieces and put together row by row", lagging(false, 2000), {}},
+        {"groups of three strips each cut into two pieces, listed as pieces", grouped(3600), {}},
         {"strips from column 20 on under them, so that the last strips settle columns the first do not reach",
          narrow_and_lagging(false), {}},
         {"strips of columns 20 to 49 over them, so that the last strips settle some columns of a row but not all",

@@ -1,0 +1,207 @@
+// The strip groups cut into pieces listed by top row, and a frame row's entries put together
+// from them: the pieces of the rows above it that reach down to it, in the strips' order, the
+// counts of one group's pieces added up into the group's entry, as listing by row gives them.
+#include "sources/picliner/picliner_strips.h"
+
+#include "core/frames.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <climits>
+#include <cstdint>
+
+namespace {
+
+using piece = picliner_strip_work::piece;
+using entry = picliner_strip_work::entry;
+
+static_assert(picliner_piece_rows * 4 <= 64 && picliner_piece_strips < 16, "a piece's counts fit four bits a row");
+
+constexpr uint64_t nibble_ones = 0x1111111111111111u;
+
+// A count of 1 in the first h rows' four bits.
+uint64_t first_rows(int32_t h) { return h >= 16 ? nibble_ones : nibble_ones & ((uint64_t{1} << (4 * h)) - 1); }
+
+// The strips of piece p over frame row y.
+int32_t strips_over(const piece &p, int32_t y)
+{
+    const int32_t k = y - p.top;
+    return k >= 0 && k < picliner_piece_rows ? static_cast<int32_t>((p.counts >> (4 * k)) & 15) : 0;
+}
+
+// The pieces of the top rows y - picliner_piece_rows + 1 .. y (from row 0 on) that reach row
+// y, each top row's taken from its last back: of top row b, start_pieces[next[b] - 1] is the
+// last not yet taken (none when next[b] is stop[b]); only top rows with such a piece are kept.
+struct top_rows {
+    std::array<int32_t, picliner_piece_rows> next{}, stop{}, latest{};
+    int32_t rows = 0;
+
+    top_rows(const picliner_strip_work &work, int32_t y)
+    {
+        for (int32_t b = std::max(0, y - picliner_piece_rows + 1); b <= y; ++b) {
+            const auto r = static_cast<size_t>(rows);
+            stop[r] = work.start_first[static_cast<size_t>(b)];
+            next[r] = work.start_first[static_cast<size_t>(b) + 1];
+            rows += skip(work, rows, y);
+        }
+    }
+    // Top row r's next piece that reaches row y into latest[r]; false where none is left.
+    bool skip(const picliner_strip_work &work, int32_t r, int32_t y)
+    {
+        int32_t &k = next[static_cast<size_t>(r)];
+        for (; k > stop[static_cast<size_t>(r)]; --k) {
+            const int32_t i = work.start_pieces[static_cast<size_t>(k) - 1];
+            if (strips_over(work.pieces[static_cast<size_t>(i)], y) > 0) {
+                latest[static_cast<size_t>(r)] = i;
+                return true;
+            }
+        }
+        return false;
+    }
+    // The latest piece of all kept top rows, taken; -1 when none is left.
+    int32_t take(const picliner_strip_work &work, int32_t y)
+    {
+        if (rows == 0)
+            return -1;
+        int32_t r = 0;
+        for (int32_t j = 1; j < rows; ++j)
+            if (latest[static_cast<size_t>(j)] > latest[static_cast<size_t>(r)])
+                r = j;
+        const int32_t i = latest[static_cast<size_t>(r)];
+        --next[static_cast<size_t>(r)];
+        if (!skip(work, r, y)) {
+            --rows;
+            next[static_cast<size_t>(r)] = next[static_cast<size_t>(rows)];
+            stop[static_cast<size_t>(r)] = stop[static_cast<size_t>(rows)];
+            latest[static_cast<size_t>(r)] = latest[static_cast<size_t>(rows)];
+        }
+        return i;
+    }
+};
+
+} // namespace
+
+bool picliner_list_pieces(picliner_strip_work &work)
+{
+    const int32_t fh = render_size.height;
+    const auto groups = static_cast<int32_t>(work.group_first.size()) - 1;
+    // The entries listing by row makes, about: first, so that where they are few no piece is
+    // made.
+    int64_t by_row = 0;
+    for (int32_t g = 0; g < groups; ++g) {
+        int32_t lo = INT32_MAX, hi = INT32_MIN;
+        int64_t strip_rows = 0;
+        for (int32_t i = work.group_first[static_cast<size_t>(g)]; i < work.group_first[static_cast<size_t>(g) + 1]; ++i) {
+            const blit_rect &r = work.strips[static_cast<size_t>(i)];
+            lo = std::min(lo, r.y), hi = std::max(hi, r.y + r.h);
+            strip_rows += r.h;
+        }
+        by_row += std::min<int64_t>(hi - lo, strip_rows);
+    }
+    if (by_row < int64_t{picliner_piece_row_entries} * fh)
+        return false;
+    // Pieces of consecutive strips of a group.
+    work.pieces.clear();
+    for (int32_t g = 0; g < groups; ++g) {
+        const int32_t first = work.group_first[static_cast<size_t>(g)], end = work.group_first[static_cast<size_t>(g) + 1];
+        for (int32_t i = first; i < end;) {
+            int32_t top = work.strips[static_cast<size_t>(i)].y, bottom = top + work.strips[static_cast<size_t>(i)].h;
+            int32_t last = i + 1;
+            for (; last < end && last - i < picliner_piece_strips; ++last) {
+                const blit_rect &s = work.strips[static_cast<size_t>(last)];
+                if (std::max(bottom, s.y + s.h) - std::min(top, s.y) > picliner_piece_rows)
+                    break;
+                top = std::min(top, s.y), bottom = std::max(bottom, s.y + s.h);
+            }
+            if (bottom - top > picliner_piece_rows)
+                return false; // a strip too tall for the rows a piece is looked for in
+            piece p{g, top, 0};
+            for (int32_t k = i; k < last; ++k) {
+                const blit_rect &r = work.strips[static_cast<size_t>(k)];
+                p.counts += first_rows(r.h) << (4 * (r.y - top));
+            }
+            work.pieces.push_back(p);
+            i = last;
+        }
+    }
+    if (4 * static_cast<int64_t>(work.pieces.size()) > by_row)
+        return false;
+
+    // The pieces by top row, and each row's entries: the groups with a strip over it.
+    work.start_first.assign(static_cast<size_t>(fh) + 1, 0);
+    work.row_count.assign(static_cast<size_t>(fh), 0);
+    work.row_group.assign(static_cast<size_t>(fh), -1);
+    int32_t *const row_count = work.row_count.data(), *const row_group = work.row_group.data();
+    for (const piece p : work.pieces) {
+        ++work.start_first[static_cast<size_t>(p.top) + 1];
+        // One bit at the foot of each row's four where the count is not 0.
+        for (uint64_t rows = (p.counts | p.counts >> 1 | p.counts >> 2 | p.counts >> 3) & nibble_ones; rows != 0;
+             rows &= rows - 1) {
+            const auto y = static_cast<size_t>(p.top + std::countr_zero(rows) / 4);
+            if (row_group[y] != p.group)
+                ++row_count[y], row_group[y] = p.group;
+        }
+    }
+    for (int32_t y = 0; y < fh; ++y)
+        work.start_first[static_cast<size_t>(y) + 1] += work.start_first[static_cast<size_t>(y)];
+    work.start_pieces.resize(work.pieces.size());
+    work.row_fill.assign(work.start_first.begin(), work.start_first.end() - 1);
+    for (size_t i = 0; i < work.pieces.size(); ++i)
+        work.start_pieces[static_cast<size_t>(work.row_fill[static_cast<size_t>(work.pieces[i].top)]++)] = static_cast<int32_t>(i);
+    work.piece_marks.assign((work.pieces.size() + 63) / 64, 0);
+    return true;
+}
+
+int32_t picliner_row_last_entries(picliner_strip_work &work, int32_t y, int32_t n)
+{
+    // From the back: each time the latest piece among the top rows' last ones, until n
+    // entries are made and the next piece is not of the group of the first of them.
+    top_rows t(work, y);
+    work.row_entries.resize(static_cast<size_t>(n));
+    entry *const entries = work.row_entries.data();
+    int32_t made = 0;
+    for (int32_t i; (i = t.take(work, y)) >= 0;) {
+        const piece &p = work.pieces[static_cast<size_t>(i)];
+        if (made > 0 && entries[n - made].group == p.group) {
+            entries[n - made].count += strips_over(p, y);
+            continue;
+        }
+        if (made == n)
+            break;
+        ++made;
+        entries[n - made] = {y, p.group, strips_over(p, y)};
+    }
+    std::copy(entries + (n - made), entries + n, entries);
+    work.row_entries.resize(static_cast<size_t>(made));
+    return made;
+}
+
+int32_t picliner_row_all_entries(picliner_strip_work &work, int32_t y)
+{
+    // One bit a piece set for every piece over the row, then read off in order (and cleared).
+    int32_t first = INT32_MAX, last = -1;
+    for (int32_t b = std::max(0, y - picliner_piece_rows + 1); b <= y; ++b)
+        for (int32_t k = work.start_first[static_cast<size_t>(b)]; k < work.start_first[static_cast<size_t>(b) + 1]; ++k) {
+            const int32_t i = work.start_pieces[static_cast<size_t>(k)];
+            if (strips_over(work.pieces[static_cast<size_t>(i)], y) == 0)
+                continue;
+            work.piece_marks[static_cast<size_t>(i) / 64] |= uint64_t{1} << (i % 64);
+            first = std::min(first, i), last = std::max(last, i);
+        }
+    work.row_entries.clear();
+    if (last < 0)
+        return 0;
+    for (int32_t w = first / 64; w <= last / 64; ++w) {
+        uint64_t &word = work.piece_marks[static_cast<size_t>(w)];
+        for (uint64_t bits = word; bits != 0; bits &= bits - 1) {
+            const piece &p = work.pieces[static_cast<size_t>(w * 64 + std::countr_zero(bits))];
+            if (!work.row_entries.empty() && work.row_entries.back().group == p.group)
+                work.row_entries.back().count += strips_over(p, y);
+            else
+                work.row_entries.push_back({y, p.group, strips_over(p, y)});
+        }
+        word = 0;
+    }
+    return static_cast<int32_t>(work.row_entries.size());
+}
