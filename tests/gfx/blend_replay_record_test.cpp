@@ -12,6 +12,18 @@
 
 namespace {
 
+// Whether the inline clip left the rectangle blit_rect_clip left, field by field.
+::testing::AssertionResult same_rect(const blit_rect &want, const blit_rect &got)
+{
+    if (want.x == got.x && want.y == got.y && want.w == got.w && want.h == got.h && want.sx == got.sx &&
+        want.sy == got.sy)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "blit_rect_clip " << want.x << "," << want.y << " " << want.w << "x"
+                                         << want.h << " from " << want.sx << "," << want.sy << "; inline " << got.x
+                                         << "," << got.y << " " << got.w << "x" << got.h << " from " << got.sx
+                                         << "," << got.sy;
+}
+
 // Every rectangle within a few pixels of each edge of the frame and of the picture (sources
 // left of, above and beyond it), with every size up to beyond both, for a picture smaller than
 // the frame and one larger: the inline clip keeps the same rectangle, or none, as
@@ -35,14 +47,9 @@ TEST(BlendReplayRecord, TheInlineClipKeepsWhatBlitRectClipKeeps)
                                 ASSERT_EQ(kept, replay_clip_sized(got, z.pw, z.ph, z.fw, z.fh))
                                     << x << "," << y << " " << w << "x" << h << " from " << sx << "," << sy
                                     << " picture " << z.pw << "x" << z.ph;
-                                if (!kept)
-                                    continue;
-                                ASSERT_EQ(want.x, got.x);
-                                ASSERT_EQ(want.y, got.y);
-                                ASSERT_EQ(want.w, got.w);
-                                ASSERT_EQ(want.h, got.h);
-                                ASSERT_EQ(want.sx, got.sx);
-                                ASSERT_EQ(want.sy, got.sy);
+                                if (kept) {
+                                    ASSERT_TRUE(same_rect(want, got));
+                                }
                             }
 }
 
@@ -60,12 +67,7 @@ TEST(BlendReplayRecord, FarOffRectanglesAreClippedWithoutWrapping)
         const bool kept = blit_rect_clip(want, 8, 8, 10, 10);
         ASSERT_EQ(kept, replay_clip_sized(got, 8, 8, 10, 10)) << c.x << "," << c.y << " " << c.w << "x" << c.h;
         if (kept) {
-            EXPECT_EQ(want.x, got.x);
-            EXPECT_EQ(want.y, got.y);
-            EXPECT_EQ(want.w, got.w);
-            EXPECT_EQ(want.h, got.h);
-            EXPECT_EQ(want.sx, got.sx);
-            EXPECT_EQ(want.sy, got.sy);
+            EXPECT_TRUE(same_rect(want, got));
         }
     }
 }
