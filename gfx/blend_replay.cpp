@@ -39,9 +39,21 @@ void blend_replay_fill(blend_replay &r, int32_t x1, int32_t y1, int32_t x2, int3
         return;
     const uint32_t colour = (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
     r.fills.push_back(static_cast<int32_t>(r.ops.size()));
-    r.ops.push_back({x1, y1, x2 + 1, y2 + 1, 0, 0, colour, true});
+    blend_replay_op &op = r.ops.emplace_back();
+    op.x0 = static_cast<uint16_t>(x1);
+    op.y0 = static_cast<uint16_t>(y1);
+    op.x1 = static_cast<uint16_t>(x2 + 1);
+    op.y1 = static_cast<uint16_t>(y2 + 1);
+    op.colour = colour;
+    op.fill = 1;
     r.pixels += int64_t{x2 + 1 - x1} * (y2 + 1 - y1);
     r.spans.push_back(replay_span_of(r.ops.back()));
+}
+
+bool blend_replay_fits(int32_t width, int32_t height, const picture *pic)
+{
+    const auto fits = [](int32_t side) { return side <= blend_replay_max_side; };
+    return fits(width) && fits(height) && (!pic || (fits(pic->width) && fits(pic->height)));
 }
 
 void blend_replay_clear(blend_replay &r)

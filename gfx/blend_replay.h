@@ -25,16 +25,24 @@
 
 struct picture;
 
-// One recorded drawing, cut to the frame: the pixels x0 .. x1 - 1 of rows y0 .. y1 - 1.
+// The largest frame and picture side that the records hold: their corners and source
+// positions are kept in 16 bits.
+constexpr int32_t blend_replay_max_side = 65535;
+
+// One recorded drawing, cut to the frame: the pixels x0 .. x1 - 1 of rows y0 .. y1 - 1. Sixteen
+// bytes: a frame of long stamp chains records some hundred thousand of them, and they are
+// written once and read back by several passes and, at scattered places, by every tile.
 struct blend_replay_op {
-    int32_t x0, y0, x1, y1;
-    int32_t sx, sy;  // a stamp: the picture's pixel drawn at (x0, y0)
-    uint32_t colour; // a fill: the pixel it writes (A 0)
-    bool fill;
+    uint16_t x0, y0, x1, y1;
+    uint16_t sx, sy;       // a stamp: the picture's pixel drawn at (x0, y0)
+    uint32_t colour : 24;  // a fill: the pixel it writes (A 0)
+    uint32_t fill : 1;
 };
+static_assert(sizeof(blend_replay_op) == 16);
 
 // The drawings onto a frame of width x height pixels (rows width pixels apart), the stamps
-// from pic (a 32-bit picture) at the constant alpha.
+// from pic (a 32-bit picture) at the constant alpha. The frame's and the picture's sides are
+// at most blend_replay_max_side (blend_replay_fits).
 struct blend_replay {
     int32_t width = 0, height = 0;
     const picture *pic = nullptr;
@@ -48,6 +56,9 @@ struct blend_replay {
     std::vector<int32_t> fills;
     int64_t pixels = 0; // the recorded drawings' pixels, added up
 };
+
+// Whether a frame of width x height pixels and the picture pic (or none) fit the records.
+bool blend_replay_fits(int32_t width, int32_t height, const picture *pic);
 
 // Empties the list of drawings, to record a new one.
 void blend_replay_clear(blend_replay &r);

@@ -56,12 +56,12 @@ inline void blend_replay_stamps(blend_replay &r, Each &&each)
         // The record's fields are stored one by one into its place: a record put together on
         // the stack and copied would be read back in wider pieces than it was written in.
         blend_replay_op &op = r.ops.emplace_back();
-        op.x0 = c.x;
-        op.y0 = c.y;
-        op.x1 = c.x + c.w;
-        op.y1 = c.y + c.h;
-        op.sx = c.sx;
-        op.sy = c.sy;
+        op.x0 = static_cast<uint16_t>(c.x);
+        op.y0 = static_cast<uint16_t>(c.y);
+        op.x1 = static_cast<uint16_t>(c.x + c.w);
+        op.y1 = static_cast<uint16_t>(c.y + c.h);
+        op.sx = static_cast<uint16_t>(c.sx);
+        op.sy = static_cast<uint16_t>(c.sy);
         r.spans.push_back(replay_span_of(op));
         pixels += int64_t{c.w} * c.h;
     });

@@ -27,7 +27,7 @@ constexpr int64_t cover_layers = 4;
 
 bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
 {
-    if (!blend_replay_skips(f.blend))
+    if (!blend_replay_skips(f.blend) || !blend_replay_fits(f.width, f.height, f.q))
         return false;
     const int64_t span = static_cast<int64_t>(f.width) * f.height * 4 - 12;
     int64_t pixels = 0, box_pixels = 0;

@@ -280,6 +280,51 @@ TEST_F(BlendReplay, StampsOfThePicturesSizeGiveTheBytesOfDrawingEachInTurn)
     }
 }
 
+// The records keep corners and source positions in 16 bits: a frame and a picture of the
+// widest side they hold, stamps and fills against their right edges (their ends at 65535)
+// and from the picture's last columns, each pixel under enough of them for the runs to meet.
+TEST_F(BlendReplay, DrawingsAtTheWidestSideTheRecordsHoldGiveTheBytesOfDrawingEachInTurn)
+{
+    constexpr int32_t W = blend_replay_max_side, H = 6, edge = W - 70;
+    std::vector<uint32_t> start(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = mix_bits(static_cast<uint32_t>(i) + 13);
+    const replay_picture pic(W, 2, [](int32_t x, int32_t y) { return mix_bits(uint32_t(x * 7 + y)) & 0xFFFFFF; });
+    ASSERT_TRUE(blend_replay_fits(W, H, &pic.pic));
+    for (const vector_lanes::lanes lanes : replay_lanes) {
+        vector_lanes::set_widest_lanes(lanes);
+        replay_case c(W, H, &pic.pic, 128, start);
+        for (int i = 0; i < 120; ++i) {
+            c.stamp(edge + i % 50, i % 5, 40 + i % 30, 2, W - 1 - i % 60, i % 2);
+            if (i % 40 == 39)
+                c.fill(W - 30 - i / 4, 1, W + 10, H - 2, 0x102030u * uint32_t(i));
+        }
+        c.check("drawings at the records' widest side");
+    }
+}
+
+// Frames and pictures fit the records up to blend_replay_max_side pixels a side, either side
+// of either.
+TEST_F(BlendReplay, FramesAndPicturesFitTheRecordsUpToTheirWidestSide)
+{
+    picture small{}, wide{}, high{};
+    small.width = small.height = 10;
+    wide.width = blend_replay_max_side + 1;
+    wide.height = 1;
+    high.width = 1;
+    high.height = blend_replay_max_side + 1;
+    constexpr int32_t most = blend_replay_max_side;
+    struct fit {
+        int32_t width, height;
+        const picture *pic;
+        bool fits;
+    };
+    const fit cases[] = {{most, most, nullptr, true},    {most + 1, 10, nullptr, false}, {10, most + 1, nullptr, false},
+                         {most, 10, &small, true},       {10, 10, &wide, false},         {10, 10, &high, false}};
+    for (const fit &f : cases)
+        EXPECT_EQ(f.fits, blend_replay_fits(f.width, f.height, f.pic)) << f.width << " x " << f.height;
+}
+
 // Without the built-in table's rows (a loaded table) and without the vector lanes, every
 // drawing is drawn in turn, with the bytes img_draw_alpha gives.
 TEST_F(BlendReplay, ALoadedTableOrNarrowLanesDrawEveryDrawing)

@@ -1,6 +1,8 @@
 // genetron's cells drawn through the blend replay against drawing them one by one.
 #include "tests/sources/genetron/genetron_fixture.h"
 
+#include "gfx/blend_replay.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -49,6 +51,23 @@ TEST_F(GenetronReplay, PiledChainsGiveTheBytesOfDrawingEachStampInTurn)
     EXPECT_TRUE(genetron_replay_pays(st, f, cells));
     cells[4].box = {W - 1, H - 1, 1, 1};
     EXPECT_FALSE(genetron_replay_pays(st, f, cells));
+}
+
+// The replay's records hold picture sides up to blend_replay_max_side: chains stamped from a
+// wider picture are left to the other draws, however deep they pile.
+TEST_F(GenetronReplay, APictureWiderThanTheRecordsHoldIsNotReplayed)
+{
+    genetron_state st{};
+    st.row_len = 256;
+    st.row_wid = 24;
+    std::vector<genetron_cell> cells;
+    for (int32_t i = 0; i < 12; ++i)
+        cells.push_back({genetron_box{0, 0, 0, 0}, 0, 0, 0, 3 * i, 2 * i, int64_t{i} * 1236});
+    for (const int32_t width : {blend_replay_max_side, blend_replay_max_side + 1}) {
+        picture *q = world.add(nullptr, width > blend_replay_max_side ? "wider" : "widest", width, 1,
+                               [](int32_t x, int32_t) { return 0xFFFFFFFFu - static_cast<uint32_t>(x % 7); });
+        EXPECT_EQ(width <= blend_replay_max_side, genetron_replay_pays(st, frame_over(q, q), cells)) << width;
+    }
 }
 
 } // namespace
