@@ -45,9 +45,13 @@ replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const ui
             continue;
         const blend_replay_op &op = r.ops[static_cast<size_t>(entries[i])];
         const replay_rect lr = replay_local(op, bx, by);
+        // Read once: the record would otherwise be read again after each of the row's stores,
+        // which the compiler cannot tell apart from it.
+        const bool fill = op.fill;
+        const __m512i fill_colour = _mm512_set1_epi32(static_cast<int32_t>(op.colour));
         // The packed source under the tile's column 0 in the entry's first row of the tile.
         const uintptr_t s_row0 =
-            op.fill ? 0
+            fill ? 0
                     : reinterpret_cast<uintptr_t>(shares3) +
                           static_cast<uintptr_t>(3 * ((int64_t{op.sy} + (by + lr.y0 - op.y0)) * pw + op.sx + (bx - op.x0)));
         const __m256i next = _mm256_set1_epi16(static_cast<int16_t>(i + 1));
@@ -60,14 +64,14 @@ replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const ui
                 const auto sel = static_cast<__mmask16>(_mm256_cmpgt_epi16_mask(next, f) & (columns >> (16 * j)));
                 if (!sel)
                     continue;
-                const __m512i s = op.fill ? _mm512_set1_epi32(static_cast<int32_t>(op.colour))
-                                          : _mm512_shuffle_epi8(_mm512_permutexvar_epi32(spread, _mm512_loadu_si512(
+                const __m512i s = fill ? fill_colour
+                                       : _mm512_shuffle_epi8(_mm512_permutexvar_epi32(spread, _mm512_loadu_si512(
                                                                     reinterpret_cast<const void *>(s_row + 48u * static_cast<uint32_t>(j)))),
                                                                 unpack);
                 uint32_t *lo = w.lo + y * tile + 16 * j, *hi = w.hi + y * tile + 16 * j;
                 const __m512i dl = _mm512_loadu_si512(lo), dh = _mm512_loadu_si512(hi);
-                _mm512_mask_storeu_epi32(lo, sel, op.fill ? s : mix(dl, s));
-                _mm512_mask_storeu_epi32(hi, sel, op.fill ? s : mix(dh, s));
+                _mm512_mask_storeu_epi32(lo, sel, fill ? s : mix(dl, s));
+                _mm512_mask_storeu_epi32(hi, sel, fill ? s : mix(dh, s));
             }
         }
     }
