@@ -161,6 +161,12 @@ WIDE void suffixes8_body(uint32_t *row, int32_t from, int32_t to, int32_t shift,
         if (_mm256_testz_si256(covered, covered))
             continue;
         const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int *>(row + bx), covered);
+        // Every lane covered and each lane's last segment one past the lane before's (steps of
+        // 1, the usual block): lane L's segment at any step is then lane 0's plus L, so a
+        // step's source rows are eight side by side in sy, read by one load.
+        const bool rising = lane_bits(covered) == 0xFF &&
+                            lane_bits(_mm256_cmpeq_epi32(
+                                kl, _mm256_add_epi32(_mm256_permutevar8x32_epi32(kl, zero), iota))) == 0xFF;
         const __m256i column = _mm256_add_epi32(_mm256_set1_epi32(bx - shift), iota); // the source column
         __m256i inside[2];
         for (size_t j = 0; j < np; ++j)
@@ -180,6 +186,7 @@ WIDE void suffixes8_body(uint32_t *row, int32_t from, int32_t to, int32_t shift,
                  _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(lo, 8), _mm256_set1_epi32(0xFF)),
                                  _mm256_and_si256(_mm256_slli_epi32(hi, 8), _mm256_set1_epi32(0x00FF0000)))};
             // The steps a shorter window did not take, gathered; those it took, from steps.
+            const int32_t lane0_at_step0 = _mm256_cvtsi256_si32(kl) - (w - 1); // lane 0's segment at step 0
             for (int32_t i = 0; i < w - known; ++i) {
                 // Every lane's segment of this step is its last but back.
                 const int32_t back = w - 1 - i;
@@ -189,7 +196,12 @@ WIDE void suffixes8_body(uint32_t *row, int32_t from, int32_t to, int32_t shift,
                 g.bits[0] = g.bits[1] = 0;
                 if (_mm256_testz_si256(active, active))
                     continue;
-                const __m256i rows = _mm256_mask_i32gather_epi32(zero, sy, k, active, 4);
+                // A lane whose segment lies before segment 0 is not active (none is over it);
+                // while lane 0's does, the step's rows are gathered, so that no address
+                // before sy is formed.
+                const __m256i rows = rising && lane0_at_step0 + i >= 0
+                                         ? _mm256_maskload_epi32(sy + lane0_at_step0 + i, active)
+                                         : _mm256_mask_i32gather_epi32(zero, sy, k, active, 4);
                 // Each lane's source row's first pixel, once for both pictures where they are
                 // as wide.
                 const __m256i row_at0 = _mm256_mullo_epi32(rows, _mm256_set1_epi32(pictures[0].width));

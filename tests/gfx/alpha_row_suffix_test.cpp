@@ -55,7 +55,10 @@ struct RowSuffixes : ::testing::Test {
 // window takes again) and of all of them. A second picture at alpha 0, which leaves the frame
 // as it is, is left out of the call (a row of one picture). And pictures as wide (three, then
 // one: the pixels' offsets taken again) whose source rows stay for some 40 segments at a time
-// where only the second has them, or where both do.
+// where only the second has them, or where both do. And steps of 1 throughout, where each
+// pixel's last segment is one past its left neighbour's (the blocks' source rows read side by
+// side), from a window of one and of all; and steps of 10 columns every fourth segment, where
+// whole blocks share their last segment.
 TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
 {
     struct segment {
@@ -69,12 +72,15 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
         int window;
         int sparse_steps = 0; // steps of 1 only every this many segments (else 0 to 4)
         bool as_wide = false; // pictures three and one, source rows 5 and 1 by turns
+        int sparse_step = 1;  // the columns of the sparse steps
     } cases[] = {
         {{128, 1}, {128, 0}, 1},  {{200, 1}, {55, 1}, 3},  {{255, 1}, {1, 0}, 1},   {{3, 0}, {252, 1}, 1},
         {{128, 0}, {128, 0}, 1000}, {{254, 1}, {130, 1}, 2}, {{90, 1}, {0, 0}, 1},  {{128, 1}, {128, 0}, 1, 5},
         {{200, 0}, {90, 1}, 1000, 6},
         {{3, 0}, {3, 1}, 1, 8}, // some 170 segments a pixel that hardly pull the runs together
         {{128, 1}, {100, 1}, 1, 0, true}, {{200, 1}, {60, 0}, 1000, 0, true},
+        {{128, 1}, {100, 0}, 1, 1}, {{200, 0}, {90, 1}, 1000, 1},
+        {{128, 1}, {100, 0}, 1, 4, false, 10}, // one segment the last over 10 columns at a time
     };
     for (const int shift : {-3, 0, 7})
         for (const auto &c : cases) {
@@ -85,7 +91,7 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
                 if (lo < hi)
                     segments.push_back({lo, hi, c.as_wide ? k / 40 % 2 * 4 + 1 : (k * 5 / 3) % 9 - 1});
                 prev = std::max(0, col - 20);
-                col += c.sparse_steps ? k % c.sparse_steps == 0 : k % 3 == 2 ? 0 : k % 5;
+                col += c.sparse_steps ? (k % c.sparse_steps == 0) * c.sparse_step : k % 3 == 2 ? 0 : k % 5;
             }
             std::vector<uint32_t> want(fw);
             for (int x = 0; x < fw; ++x)
