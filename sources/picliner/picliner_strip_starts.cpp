@@ -10,6 +10,7 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -88,16 +89,22 @@ bool picliner_list_pieces(picliner_strip_work &work)
     const auto groups = static_cast<int32_t>(work.group_first.size()) - 1;
     // The entries listing by row makes, about: first, so that where they are few no piece is
     // made.
+    // Each group's rows too, where its strips make one span of them: each strip meets or
+    // touches the rows of those before it.
     int64_t by_row = 0;
+    work.group_rows.resize(static_cast<size_t>(groups));
     for (int32_t g = 0; g < groups; ++g) {
         int32_t lo = INT32_MAX, hi = INT32_MIN;
         int64_t strip_rows = 0;
+        bool one_span = true;
         for (int32_t i = work.group_first[static_cast<size_t>(g)]; i < work.group_first[static_cast<size_t>(g) + 1]; ++i) {
             const blit_rect &r = work.strips[static_cast<size_t>(i)];
+            one_span = one_span && (strip_rows == 0 || (r.y <= hi && r.y + r.h >= lo));
             lo = std::min(lo, r.y), hi = std::max(hi, r.y + r.h);
             strip_rows += r.h;
         }
         by_row += std::min<int64_t>(hi - lo, strip_rows);
+        work.group_rows[static_cast<size_t>(g)] = one_span ? std::pair{lo, hi} : std::pair{0, 0};
     }
     if (by_row < int64_t{picliner_piece_row_entries} * fh)
         return false;
@@ -128,13 +135,21 @@ bool picliner_list_pieces(picliner_strip_work &work)
     if (4 * static_cast<int64_t>(work.pieces.size()) > by_row)
         return false;
 
-    // The pieces by top row, and each row's entries: the groups with a strip over it.
+    // The pieces by top row, and each row's entries: the groups with a strip over it, counted
+    // as steps at the ends of the groups of one span, row by row for the others.
     work.start_first.assign(static_cast<size_t>(fh) + 1, 0);
     work.row_count.assign(static_cast<size_t>(fh), 0);
     work.row_group.assign(static_cast<size_t>(fh), -1);
+    work.cover.assign(static_cast<size_t>(fh) + 1, 0);
+    for (const auto &[top, bottom] : work.group_rows)
+        if (top < bottom)
+            ++work.cover[static_cast<size_t>(top)], --work.cover[static_cast<size_t>(bottom)];
     int32_t *const row_count = work.row_count.data(), *const row_group = work.row_group.data();
     for (const piece p : work.pieces) {
         ++work.start_first[static_cast<size_t>(p.top) + 1];
+        const auto &[top, bottom] = work.group_rows[static_cast<size_t>(p.group)];
+        if (top < bottom)
+            continue;
         // One bit at the foot of each row's four where the count is not 0.
         for (uint64_t rows = (p.counts | p.counts >> 1 | p.counts >> 2 | p.counts >> 3) & nibble_ones; rows != 0;
              rows &= rows - 1) {
@@ -143,8 +158,11 @@ bool picliner_list_pieces(picliner_strip_work &work)
                 ++row_count[y], row_group[y] = p.group;
         }
     }
-    for (int32_t y = 0; y < fh; ++y)
+    for (int32_t y = 0, spans = 0; y < fh; ++y) {
         work.start_first[static_cast<size_t>(y) + 1] += work.start_first[static_cast<size_t>(y)];
+        spans += work.cover[static_cast<size_t>(y)];
+        row_count[y] += spans;
+    }
     work.start_pieces.resize(work.pieces.size());
     work.row_fill.assign(work.start_first.begin(), work.start_first.end() - 1);
     for (size_t i = 0; i < work.pieces.size(); ++i)
