@@ -149,7 +149,10 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
         thread_local picliner_drift_work drift_work;
         picliner_line_drifts(st, now, pw, ph, st.hor || st.ver ? st.v1 : 0, drift_work, drifts);
         last_sine wobble{st.v3};
+        // Room for every line at once: grown step by step, the vectors of a set of 100000 lines
+        // would touch twice the memory in the first frame, each page a fault.
         draws.clear();
+        draws.reserve(st.hor ? static_cast<size_t>(std::max(st.v1, 0)) : 0);
         const int64_t across = travel(st, now, fw), down = travel(st, now, fh);
         for (int32_t i = 0; st.hor && i < st.v1; ++i) {
             const picliner_drift &d = drifts[static_cast<size_t>(i)];
@@ -158,6 +161,7 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
                 {c, 0, 1, fh, wrap(int64_t{c} + d.xoff, pw), wrap(d.yoff, ph), static_cast<uint8_t>(d.alpha)});
         }
         strip_draws.clear();
+        strip_draws.reserve(st.ver ? static_cast<size_t>(std::max(st.v1, 0)) : 0);
         for (int32_t i = 0; st.ver && i < st.v1; ++i) {
             const picliner_drift &d = drifts[static_cast<size_t>(i)];
             const int32_t y = strip_row_of(st, i, now, down, wobble);

@@ -110,6 +110,7 @@ bool picliner_list_pieces(picliner_strip_work &work)
         return false;
     // Pieces of consecutive strips of a group.
     work.pieces.clear();
+    work.pieces.reserve(work.strips.size()); // at most a piece a strip
     for (int32_t g = 0; g < groups; ++g) {
         const int32_t first = work.group_first[static_cast<size_t>(g)], end = work.group_first[static_cast<size_t>(g) + 1];
         for (int32_t i = first; i < end;) {
