@@ -33,36 +33,50 @@ int32_t alpha_of(const picliner_state &st, double sine)
     return std::clamp(source_trunc(st.v10 + swing), 0, 255);
 }
 
-// put(i, value(p_i)) for the phases p_i = start - i step of lines i = 0 .. lines - 1, where
-// value(p) depends only on p % period (period > 1). Where the lines are many for the period,
-// each remainder's value is worked out once; else each line's, or the last line's again for
-// the same phase (the lines of a set without lag share one).
-template <class Value, class Put>
-void each_line(int64_t start, int64_t step, int32_t period, int32_t lines, std::vector<int32_t> &values,
-               std::vector<uint8_t> &known, Value value, Put put)
-{
-    if (period < 2 || period > lines) {
-        int64_t last_phase = 0;
-        int32_t last = 0;
-        for (int32_t i = 0; i < lines; ++i) {
-            const int64_t p = start - int64_t{i} * step;
-            if (i == 0 || p != last_phase)
-                last_phase = p, last = value(p);
-            put(i, last);
+// value(p_i) for the phases p_i = start - i step of lines i = 0, 1, ... in turn, where value(p)
+// depends only on p % period. Where the lines are many for the period (period > 1), each
+// remainder's value is worked out once a frame; else each line's, or the last line's again
+// for the same phase (the lines of a set without lag share one).
+template <class Value>
+struct line_values {
+    picliner_phase_steps phases;
+    bool by_remainder;
+    int32_t *values = nullptr; // by remainder + period - 1
+    uint8_t *known = nullptr;
+    Value value;
+    int64_t last_phase = 0;
+    int32_t last = 0;
+    bool any = false;
+
+    line_values(int64_t start, int64_t step, int32_t period, int32_t lines, std::vector<int32_t> &memo,
+                std::vector<uint8_t> &memo_known, Value value_)
+        : phases(start, step, period >= 2 ? period : 1), by_remainder(period >= 2 && period <= lines), value(value_)
+    {
+        if (!by_remainder)
+            return;
+        const auto slots = static_cast<size_t>(2 * int64_t{period} - 1); // remainders -(period - 1) .. period - 1
+        memo_known.assign(slots, 0);
+        memo.resize(slots);
+        values = memo.data(), known = memo_known.data();
+    }
+
+    int32_t next()
+    {
+        int32_t v;
+        if (by_remainder) {
+            const auto k = static_cast<size_t>(phases.remainder + phases.period - 1);
+            if (!known[k])
+                values[k] = value(phases.remainder), known[k] = 1;
+            v = values[k];
+        } else {
+            if (!any || phases.phase != last_phase)
+                last_phase = phases.phase, last = value(phases.phase), any = true;
+            v = last;
         }
-        return;
+        phases.next();
+        return v;
     }
-    const auto slots = static_cast<size_t>(2 * int64_t{period} - 1); // remainders -(period - 1) .. period - 1
-    known.assign(slots, 0);
-    values.resize(slots);
-    picliner_phase_steps phases(start, step, period);
-    for (int32_t i = 0; i < lines; ++i, phases.next()) {
-        const auto k = static_cast<size_t>(phases.remainder + period - 1);
-        if (!known[k])
-            values[k] = value(phases.remainder), known[k] = 1;
-        put(i, values[k]);
-    }
-}
+};
 
 } // namespace
 
@@ -77,14 +91,16 @@ picliner_drift picliner_drift_of(const picliner_state &st, int32_t i, int32_t no
 void picliner_line_drifts(const picliner_state &st, int32_t now, int32_t pw, int32_t ph, int32_t lines,
                           picliner_drift_work &work, std::vector<picliner_drift> &out)
 {
-    out.assign(static_cast<size_t>(std::max(lines, 0)), picliner_drift{});
+    lines = std::max(lines, 0);
+    out.resize(static_cast<size_t>(lines));
     const frame_terms terms(st, now, pw, ph);
+    line_values offsets(now, terms.lag_step, st.v8, lines, work.offsets, work.offset_known,
+                        [&](int64_t p) { return terms.offset(source_sine(p, st.v8)); });
+    line_values alphas(now, st.v13, st.v11, lines, work.alphas, work.alpha_known,
+                       [&](int64_t p) { return alpha_of(st, source_sine(p, st.v11)); });
     picliner_drift *const drifts = out.data();
-    each_line(
-        now, terms.lag_step, st.v8, lines, work.offsets, work.offset_known,
-        [&](int64_t p) { return terms.offset(source_sine(p, st.v8)); },
-        [&](int32_t i, int32_t offset) { (terms.vertical ? drifts[i].yoff : drifts[i].xoff) = offset; });
-    each_line(
-        now, st.v13, st.v11, lines, work.alphas, work.alpha_known, [&](int64_t p) { return alpha_of(st, source_sine(p, st.v11)); },
-        [&](int32_t i, int32_t alpha) { drifts[i].alpha = alpha; });
+    for (int32_t i = 0; i < lines; ++i) {
+        const int32_t offset = offsets.next(), alpha = alphas.next();
+        drifts[i] = terms.vertical ? picliner_drift{0, offset, alpha} : picliner_drift{offset, 0, alpha};
+    }
 }

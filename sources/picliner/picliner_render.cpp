@@ -153,22 +153,24 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
         // would touch twice the memory in the first frame, each page a fault.
         draws.clear();
         draws.reserve(st.hor ? static_cast<size_t>(std::max(st.v1, 0)) : 0);
-        const int64_t across = travel(st, now, fw), down = travel(st, now, fh);
-        for (int32_t i = 0; st.hor && i < st.v1; ++i) {
-            const picliner_drift &d = drifts[static_cast<size_t>(i)];
-            const int32_t c = column_of(st, i, now, across, wobble);
-            draws.push_back(
-                {c, 0, 1, fh, wrap(int64_t{c} + d.xoff, pw), wrap(d.yoff, ph), static_cast<uint8_t>(d.alpha)});
-        }
         strip_draws.clear();
         strip_draws.reserve(st.ver ? static_cast<size_t>(std::max(st.v1, 0)) : 0);
-        for (int32_t i = 0; st.ver && i < st.v1; ++i) {
+        const int64_t across = travel(st, now, fw), down = travel(st, now, fh);
+        // Line i of both sets in one step: its drift read once, its wobble worked out once.
+        for (int32_t i = 0; (st.hor || st.ver) && i < st.v1; ++i) {
             const picliner_drift &d = drifts[static_cast<size_t>(i)];
-            const int32_t y = strip_row_of(st, i, now, down, wobble);
-            const int32_t column = d.xoff >= 0 ? 0 : held(-int64_t{d.xoff});
-            const int32_t source_column = d.xoff >= 0 ? d.xoff : 0;
-            strip_draws.push_back(
-                {column, y, fw, 11, source_column, held(int64_t{d.yoff} + y), static_cast<uint8_t>(d.alpha)});
+            if (st.hor) {
+                const int32_t c = column_of(st, i, now, across, wobble);
+                draws.push_back(
+                    {c, 0, 1, fh, wrap(int64_t{c} + d.xoff, pw), wrap(d.yoff, ph), static_cast<uint8_t>(d.alpha)});
+            }
+            if (st.ver) {
+                const int32_t y = strip_row_of(st, i, now, down, wobble);
+                const int32_t column = d.xoff >= 0 ? 0 : held(-int64_t{d.xoff});
+                const int32_t source_column = d.xoff >= 0 ? d.xoff : 0;
+                strip_draws.push_back(
+                    {column, y, fw, 11, source_column, held(int64_t{d.yoff} + y), static_cast<uint8_t>(d.alpha)});
+            }
         }
         draw_sets(frame, *p, draws, strip_draws);
     }
