@@ -16,6 +16,7 @@ namespace {
 
 using piece = picliner_strip_work::piece;
 using entry = picliner_strip_work::entry;
+using placed_piece = picliner_strip_work::placed_piece;
 
 static_assert(picliner_piece_rows * 4 <= 64 && picliner_piece_strips < 16, "a piece's counts fit four bits a row");
 
@@ -24,24 +25,28 @@ constexpr uint64_t nibble_ones = 0x1111111111111111u;
 // A count of 1 in the first h rows' four bits.
 uint64_t first_rows(int32_t h) { return h >= 16 ? nibble_ones : nibble_ones & ((uint64_t{1} << (4 * h)) - 1); }
 
-// The strips of piece p over frame row y.
-int32_t strips_over(const piece &p, int32_t y)
+// The strips over row top + k of a piece of top row top with the counts given.
+int32_t counts_over(uint64_t counts, int32_t k)
 {
-    const int32_t k = y - p.top;
-    return k >= 0 && k < picliner_piece_rows ? static_cast<int32_t>((p.counts >> (4 * k)) & 15) : 0;
+    return k >= 0 && k < picliner_piece_rows ? static_cast<int32_t>((counts >> (4 * k)) & 15) : 0;
 }
 
+// The strips of piece p over frame row y.
+int32_t strips_over(const piece &p, int32_t y) { return counts_over(p.counts, y - p.top); }
+
 // The pieces of the top rows y - picliner_piece_rows + 1 .. y (from row 0 on) that reach row
-// y, each top row's taken from its last back: of top row b, start_pieces[next[b] - 1] is the
-// last not yet taken (none when next[b] is stop[b]); only top rows with such a piece are kept.
+// y, each top row's taken from its last back: of kept top row r (frame row top[r]),
+// start_pieces[next[r] - 1] is the last not yet taken (none when next[r] is stop[r]), its
+// place in pieces latest[r]; only top rows with such a piece are kept.
 struct top_rows {
-    std::array<int32_t, picliner_piece_rows> next{}, stop{}, latest{};
+    std::array<int32_t, picliner_piece_rows> next{}, stop{}, latest{}, top{};
     int32_t rows = 0;
 
     top_rows(const picliner_strip_work &work, int32_t y)
     {
         for (int32_t b = std::max(0, y - picliner_piece_rows + 1); b <= y; ++b) {
             const auto r = static_cast<size_t>(rows);
+            top[r] = b;
             stop[r] = work.start_first[static_cast<size_t>(b)];
             next[r] = work.start_first[static_cast<size_t>(b) + 1];
             rows += skip(work, rows, y);
@@ -52,32 +57,33 @@ struct top_rows {
     {
         int32_t &k = next[static_cast<size_t>(r)];
         for (; k > stop[static_cast<size_t>(r)]; --k) {
-            const int32_t i = work.start_pieces[static_cast<size_t>(k) - 1];
-            if (strips_over(work.pieces[static_cast<size_t>(i)], y) > 0) {
-                latest[static_cast<size_t>(r)] = i;
+            const placed_piece &p = work.start_pieces[static_cast<size_t>(k) - 1];
+            if (counts_over(p.counts, y - top[static_cast<size_t>(r)]) > 0) {
+                latest[static_cast<size_t>(r)] = p.index;
                 return true;
             }
         }
         return false;
     }
-    // The latest piece of all kept top rows, taken; -1 when none is left.
-    int32_t take(const picliner_strip_work &work, int32_t y)
+    // The latest piece of all kept top rows, taken, with its strips over row y (over); nullptr
+    // when none is left.
+    const placed_piece *take(const picliner_strip_work &work, int32_t y, int32_t &over)
     {
         if (rows == 0)
-            return -1;
+            return nullptr;
         int32_t r = 0;
         for (int32_t j = 1; j < rows; ++j)
             if (latest[static_cast<size_t>(j)] > latest[static_cast<size_t>(r)])
                 r = j;
-        const int32_t i = latest[static_cast<size_t>(r)];
-        --next[static_cast<size_t>(r)];
+        const auto s = static_cast<size_t>(r);
+        const placed_piece *p = &work.start_pieces[static_cast<size_t>(next[s]) - 1];
+        over = counts_over(p->counts, y - top[s]);
+        --next[s];
         if (!skip(work, r, y)) {
-            --rows;
-            next[static_cast<size_t>(r)] = next[static_cast<size_t>(rows)];
-            stop[static_cast<size_t>(r)] = stop[static_cast<size_t>(rows)];
-            latest[static_cast<size_t>(r)] = latest[static_cast<size_t>(rows)];
+            const auto last = static_cast<size_t>(--rows);
+            next[s] = next[last], stop[s] = stop[last], latest[s] = latest[last], top[s] = top[last];
         }
-        return i;
+        return p;
     }
 };
 
@@ -166,8 +172,11 @@ bool picliner_list_pieces(picliner_strip_work &work)
     }
     work.start_pieces.resize(work.pieces.size());
     work.row_fill.assign(work.start_first.begin(), work.start_first.end() - 1);
-    for (size_t i = 0; i < work.pieces.size(); ++i)
-        work.start_pieces[static_cast<size_t>(work.row_fill[static_cast<size_t>(work.pieces[i].top)]++)] = static_cast<int32_t>(i);
+    for (size_t i = 0; i < work.pieces.size(); ++i) {
+        const piece &p = work.pieces[i];
+        work.start_pieces[static_cast<size_t>(work.row_fill[static_cast<size_t>(p.top)]++)] = {static_cast<int32_t>(i), p.group,
+                                                                                            p.counts};
+    }
     work.piece_marks.assign((work.pieces.size() + 63) / 64, 0);
     return true;
 }
@@ -180,16 +189,16 @@ int32_t picliner_row_last_entries(picliner_strip_work &work, int32_t y, int32_t 
     work.row_entries.resize(static_cast<size_t>(n));
     entry *const entries = work.row_entries.data();
     int32_t made = 0;
-    for (int32_t i; (i = t.take(work, y)) >= 0;) {
-        const piece &p = work.pieces[static_cast<size_t>(i)];
-        if (made > 0 && entries[n - made].group == p.group) {
-            entries[n - made].count += strips_over(p, y);
+    int32_t over = 0;
+    for (const placed_piece *p; (p = t.take(work, y, over)) != nullptr;) {
+        if (made > 0 && entries[n - made].group == p->group) {
+            entries[n - made].count += over;
             continue;
         }
         if (made == n)
             break;
         ++made;
-        entries[n - made] = {y, p.group, strips_over(p, y)};
+        entries[n - made] = {y, p->group, over};
     }
     std::copy(entries + (n - made), entries + n, entries);
     work.row_entries.resize(static_cast<size_t>(made));
@@ -202,9 +211,10 @@ int32_t picliner_row_all_entries(picliner_strip_work &work, int32_t y)
     int32_t first = INT32_MAX, last = -1;
     for (int32_t b = std::max(0, y - picliner_piece_rows + 1); b <= y; ++b)
         for (int32_t k = work.start_first[static_cast<size_t>(b)]; k < work.start_first[static_cast<size_t>(b) + 1]; ++k) {
-            const int32_t i = work.start_pieces[static_cast<size_t>(k)];
-            if (strips_over(work.pieces[static_cast<size_t>(i)], y) == 0)
+            const placed_piece &p = work.start_pieces[static_cast<size_t>(k)];
+            if (counts_over(p.counts, y - b) == 0)
                 continue;
+            const int32_t i = p.index;
             work.piece_marks[static_cast<size_t>(i) / 64] |= uint64_t{1} << (i % 64);
             first = std::min(first, i), last = std::max(last, i);
         }

@@ -53,7 +53,13 @@ struct picliner_strip_work {
     bool by_start = false;
     std::vector<piece> pieces;           // in the strips' order
     std::vector<int32_t> start_first;    // per row: where the pieces of that top row begin in start_pieces
-    std::vector<int32_t> start_pieces;   // the pieces by top row, in their order within a row
+    // A piece as listed by its top row: its place in pieces, its group and counts, so that a
+    // row's pieces are read where they lie listed, not one cache line each in pieces.
+    struct placed_piece {
+        int32_t index, group;
+        uint64_t counts;
+    };
+    std::vector<placed_piece> start_pieces; // the pieces by top row, in their order within a row
     std::vector<int32_t> row_count;      // per row: its entries
     std::vector<int32_t> row_group;      // per row: the group last counted in row_count
     std::vector<std::pair<int32_t, int32_t>> group_rows; // per group: the rows its strips cover where they are one span, else (0, 0)
