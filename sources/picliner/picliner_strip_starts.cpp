@@ -25,7 +25,7 @@ constexpr uint64_t nibble_ones = 0x1111111111111111u;
 // A count of 1 in the first h rows' four bits.
 uint64_t first_rows(int32_t h) { return h >= 16 ? nibble_ones : nibble_ones & ((uint64_t{1} << (4 * h)) - 1); }
 
-// The strips over row top + k of a piece of top row top with the counts given.
+// The strips over the k-th row from its top of a piece with the counts given.
 int32_t counts_over(uint64_t counts, int32_t k)
 {
     return k >= 0 && k < picliner_piece_rows ? static_cast<int32_t>((counts >> (4 * k)) & 15) : 0;
@@ -94,8 +94,7 @@ bool picliner_list_pieces(picliner_strip_work &work)
     const int32_t fh = render_size.height;
     const auto groups = static_cast<int32_t>(work.group_first.size()) - 1;
     // The entries listing by row makes, about: first, so that where they are few no piece is
-    // made.
-    // Each group's rows too, where its strips make one span of them: each strip meets or
+    // made. Each group's rows too, where its strips make one span of them: each strip meets or
     // touches the rows of those before it.
     int64_t by_row = 0;
     work.group_rows.resize(static_cast<size_t>(groups));

@@ -62,7 +62,8 @@ struct picliner_strip_work {
     std::vector<placed_piece> start_pieces; // the pieces by top row, in their order within a row
     std::vector<int32_t> row_count;      // per row: its entries
     std::vector<int32_t> row_group;      // per row: the group last counted in row_count
-    std::vector<std::pair<int32_t, int32_t>> group_rows; // per group: the rows its strips cover where they are one span, else (0, 0)
+    // Per group: the rows its strips cover where those are one span of rows, else (0, 0).
+    std::vector<std::pair<int32_t, int32_t>> group_rows;
     std::vector<uint64_t> piece_marks;   // one bit a piece, all clear between rows
     int32_t blocks = 0;                  // blocks of sixteen columns a row
     bool built_in = false;               // coltab_rows_built_in(128) when listed

@@ -100,7 +100,8 @@ TEST_F(PiclinerHidden, LeavingOutHiddenLinesDrawsWhatEveryLineDraws)
 // set without such a line.
 TEST_F(PiclinerHidden, OnlyLinesUnderALaterOpaqueLineAreLeftOut)
 {
-    const picture *p = world.add("opaque", "browser", W, H, [](int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x * 3 + y); });
+    const picture *p =
+        world.add("opaque", "browser", W, H, [](int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x * 3 + y); });
     const auto column = [](int32_t x, uint8_t alpha) { return picliner_draw{x, 0, 1, H, x, 0, alpha}; };
     struct {
         const char *what;

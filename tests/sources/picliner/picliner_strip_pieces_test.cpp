@@ -65,7 +65,8 @@ bool same_entries(const std::vector<picliner_strip_work::entry> &a, std::span<co
 
 TEST_F(PiclinerStripPieces, EachRowCountsTheGroupsWithAStripOverIt)
 {
-    const picture *p = world.add("photo", "browser", W, H, [](int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x * 5 + y); });
+    const picture *p =
+        world.add("photo", "browser", W, H, [](int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x * 5 + y); });
     struct {
         const char *what;
         std::vector<picliner_draw> draws;
