@@ -1,5 +1,7 @@
 // picliner's strips listed as pieces by top row: each frame row's count of entries, which
-// decides which rows are settled and drawn, is that of the groups with a strip over the row.
+// decides which rows are settled and drawn, is that of the groups with a strip over the row,
+// and the entries put together from the pieces, all or the last few, are those that listing
+// by row makes.
 #include "tests/sources/picliner/picliner_fixture.h"
 
 #include "sources/picliner/picliner_strips.h"
@@ -11,7 +13,7 @@
 
 namespace {
 
-class PiclinerStripPieces : public PiclinerTest {};
+class PiclinerStripListing : public PiclinerTest {};
 
 // n strips in groups of `group` (one source column and alpha a group, each strip over the
 // photo rows under it), the k-th strip of a group at top + offsets[k]; groups start five rows
@@ -63,7 +65,7 @@ bool same_entries(const std::vector<picliner_strip_work::entry> &a, std::span<co
     });
 }
 
-TEST_F(PiclinerStripPieces, EachRowCountsTheGroupsWithAStripOverIt)
+TEST_F(PiclinerStripListing, EachRowCountsTheGroupsWithAStripOverIt)
 {
     const picture *p =
         world.add("photo", "browser", W, H, [](int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x * 5 + y); });
