@@ -34,6 +34,7 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
     // each), counted, then placed; then equal lines after one another within a column as one.
     std::vector<picliner_column_run> &lines = work.lines, &runs = work.runs;
     lines.clear();
+    lines.reserve(draws.size()); // at once, for the lines of one column each
     work.column_start.assign(static_cast<size_t>(fw) + 1, 0);
     for (size_t k = 0; k < draws.size(); ++k) {
         const picliner_draw &d = draws[k];

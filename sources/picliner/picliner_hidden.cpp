@@ -63,6 +63,10 @@ void picliner_find_hidden(std::span<const picliner_draw> draws, const picture &p
     out.hidden.assign(n, 0);
     if (n < 2 || !p.pixels || !coltab_ends_exact())
         return;
+    // Only lines of alpha 255 cover others: without one, none is hidden (and a set of 100000
+    // translucent lines need not be clipped here at all).
+    if (std::none_of(draws.begin(), draws.end(), [](const picliner_draw &d) { return d.alpha == 255; }))
+        return;
     out.fix_lo.assign(static_cast<size_t>(lanes), 0);
     out.fix_hi.assign(static_cast<size_t>(lanes), 0);
     out.cover_lo.assign(static_cast<size_t>(lanes), 0);

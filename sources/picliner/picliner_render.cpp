@@ -6,6 +6,7 @@
 #include "gfx/picture.h"
 #include "sources/kit/kit.h"
 #include "sources/picliner/picliner_columns.h"
+#include "sources/picliner/picliner_drifts.h"
 #include "sources/picliner/picliner_hidden.h"
 #include "sources/picliner/picliner_strips.h"
 
@@ -59,12 +60,6 @@ struct last_sine {
     }
 };
 
-// The sines of the lines of one frame.
-struct line_sines {
-    last_sine wobble, lag, drift, alpha;
-    explicit line_sines(const picliner_state &st) : wobble{st.v3}, lag{st.v9_s}, drift{st.v8}, alpha{st.v11} {}
-};
-
 // How far the sweep has carried the lines at time now in a frame dimension of size n: once
 // across per v2 ms.
 int64_t travel(const picliner_state &st, int32_t now, int32_t n) { return div(rem(now, st.v2) * n, st.v2); }
@@ -91,26 +86,6 @@ int32_t strip_row_of(const picliner_state &st, int32_t i, int32_t now, int64_t t
     return static_cast<int32_t>(rem(sweep(st, i, now, travelled, wobble), fh));
 }
 
-picliner_drift drift_of(const picliner_state &st, int32_t i, int32_t now, int32_t pw, int32_t ph, line_sines &sines)
-{
-    const int32_t fw = render_size.width, fh = render_size.height;
-    const int64_t lag =
-        int64_t{i} * (st.v9_m + source_trunc(static_cast<double>(half(st.v9_a)) * (1.0 + sines.lag.at(now))));
-    const double t = sines.drift.at(now - lag);
-    picliner_drift d{};
-    if (fw == pw) {
-        const int64_t c = half(int64_t{st.v9} * (ph - fh) / 512);
-        d.yoff = source_trunc(static_cast<double>(c) + static_cast<double>(c) * t);
-    } else {
-        const int64_t c = half(int64_t{st.v9} * (pw - fw) / 512);
-        d.xoff = source_trunc(static_cast<double>(c) + static_cast<double>(c) * t);
-    }
-    const double swing =
-        static_cast<double>(half(st.v12)) * (1.0 + sines.alpha.at(now - int64_t{i} * st.v13));
-    d.alpha = std::clamp(source_trunc(st.v10 + swing), 0, 255);
-    return d;
-}
-
 // The column set's draws, then the strip set's, in order, but those a later opaque line of
 // its set hides. The pixels that the strips settle whatever lies under them are worked out
 // first: they are final (colours that no start value changes, A raised to 255 by the strips
@@ -134,12 +109,6 @@ void draw_sets(uint32_t *frame, const picture &p, std::span<const picliner_draw>
 }
 
 } // namespace
-
-picliner_drift picliner_drift_of(const picliner_state &st, int32_t i, int32_t now, int32_t pw, int32_t ph)
-{
-    line_sines sines(st);
-    return drift_of(st, i, now, pw, ph, sines);
-}
 
 int32_t picliner_column(const picliner_state &st, int32_t i, int32_t now)
 {
@@ -177,26 +146,31 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
         // Both sets take line i's drift and alpha: they are worked out once.
         thread_local std::vector<picliner_draw> draws, strip_draws;
         thread_local std::vector<picliner_drift> drifts;
-        line_sines sines(st);
-        drifts.clear();
-        for (int32_t i = 0; (st.hor || st.ver) && i < st.v1; ++i)
-            drifts.push_back(drift_of(st, i, now, pw, ph, sines));
+        thread_local picliner_drift_work drift_work;
+        picliner_line_drifts(st, now, pw, ph, st.hor || st.ver ? st.v1 : 0, drift_work, drifts);
+        last_sine wobble{st.v3};
+        // Room for every line at once: grown step by step, the vectors of a set of 100000 lines
+        // would touch twice the memory in the first frame, each page a fault.
         draws.clear();
-        const int64_t across = travel(st, now, fw), down = travel(st, now, fh);
-        for (int32_t i = 0; st.hor && i < st.v1; ++i) {
-            const picliner_drift &d = drifts[static_cast<size_t>(i)];
-            const int32_t c = column_of(st, i, now, across, sines.wobble);
-            draws.push_back(
-                {c, 0, 1, fh, wrap(int64_t{c} + d.xoff, pw), wrap(d.yoff, ph), static_cast<uint8_t>(d.alpha)});
-        }
+        draws.reserve(st.hor ? static_cast<size_t>(std::max(st.v1, 0)) : 0);
         strip_draws.clear();
-        for (int32_t i = 0; st.ver && i < st.v1; ++i) {
+        strip_draws.reserve(st.ver ? static_cast<size_t>(std::max(st.v1, 0)) : 0);
+        const int64_t across = travel(st, now, fw), down = travel(st, now, fh);
+        // Line i of both sets in one step: its drift read once, its wobble worked out once.
+        for (int32_t i = 0; (st.hor || st.ver) && i < st.v1; ++i) {
             const picliner_drift &d = drifts[static_cast<size_t>(i)];
-            const int32_t y = strip_row_of(st, i, now, down, sines.wobble);
-            const int32_t column = d.xoff >= 0 ? 0 : held(-int64_t{d.xoff});
-            const int32_t source_column = d.xoff >= 0 ? d.xoff : 0;
-            strip_draws.push_back(
-                {column, y, fw, 11, source_column, held(int64_t{d.yoff} + y), static_cast<uint8_t>(d.alpha)});
+            if (st.hor) {
+                const int32_t c = column_of(st, i, now, across, wobble);
+                draws.push_back(
+                    {c, 0, 1, fh, wrap(int64_t{c} + d.xoff, pw), wrap(d.yoff, ph), static_cast<uint8_t>(d.alpha)});
+            }
+            if (st.ver) {
+                const int32_t y = strip_row_of(st, i, now, down, wobble);
+                const int32_t column = d.xoff >= 0 ? 0 : held(-int64_t{d.xoff});
+                const int32_t source_column = d.xoff >= 0 ? d.xoff : 0;
+                strip_draws.push_back(
+                    {column, y, fw, 11, source_column, held(int64_t{d.yoff} + y), static_cast<uint8_t>(d.alpha)});
+            }
         }
         draw_sets(frame, *p, draws, strip_draws);
     }

@@ -10,11 +10,13 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
 using piece = picliner_strip_work::piece;
 using entry = picliner_strip_work::entry;
+using placed_piece = picliner_strip_work::placed_piece;
 
 static_assert(picliner_piece_rows * 4 <= 64 && picliner_piece_strips < 16, "a piece's counts fit four bits a row");
 
@@ -23,24 +25,28 @@ constexpr uint64_t nibble_ones = 0x1111111111111111u;
 // A count of 1 in the first h rows' four bits.
 uint64_t first_rows(int32_t h) { return h >= 16 ? nibble_ones : nibble_ones & ((uint64_t{1} << (4 * h)) - 1); }
 
-// The strips of piece p over frame row y.
-int32_t strips_over(const piece &p, int32_t y)
+// The strips over the k-th row from its top of a piece with the counts given.
+int32_t counts_over(uint64_t counts, int32_t k)
 {
-    const int32_t k = y - p.top;
-    return k >= 0 && k < picliner_piece_rows ? static_cast<int32_t>((p.counts >> (4 * k)) & 15) : 0;
+    return k >= 0 && k < picliner_piece_rows ? static_cast<int32_t>((counts >> (4 * k)) & 15) : 0;
 }
 
+// The strips of piece p over frame row y.
+int32_t strips_over(const piece &p, int32_t y) { return counts_over(p.counts, y - p.top); }
+
 // The pieces of the top rows y - picliner_piece_rows + 1 .. y (from row 0 on) that reach row
-// y, each top row's taken from its last back: of top row b, start_pieces[next[b] - 1] is the
-// last not yet taken (none when next[b] is stop[b]); only top rows with such a piece are kept.
+// y, each top row's taken from its last back: of kept top row r (frame row top[r]),
+// start_pieces[next[r] - 1] is the last not yet taken (none when next[r] is stop[r]), its
+// place in pieces latest[r]; only top rows with such a piece are kept.
 struct top_rows {
-    std::array<int32_t, picliner_piece_rows> next{}, stop{}, latest{};
+    std::array<int32_t, picliner_piece_rows> next{}, stop{}, latest{}, top{};
     int32_t rows = 0;
 
     top_rows(const picliner_strip_work &work, int32_t y)
     {
         for (int32_t b = std::max(0, y - picliner_piece_rows + 1); b <= y; ++b) {
             const auto r = static_cast<size_t>(rows);
+            top[r] = b;
             stop[r] = work.start_first[static_cast<size_t>(b)];
             next[r] = work.start_first[static_cast<size_t>(b) + 1];
             rows += skip(work, rows, y);
@@ -51,32 +57,33 @@ struct top_rows {
     {
         int32_t &k = next[static_cast<size_t>(r)];
         for (; k > stop[static_cast<size_t>(r)]; --k) {
-            const int32_t i = work.start_pieces[static_cast<size_t>(k) - 1];
-            if (strips_over(work.pieces[static_cast<size_t>(i)], y) > 0) {
-                latest[static_cast<size_t>(r)] = i;
+            const placed_piece &p = work.start_pieces[static_cast<size_t>(k) - 1];
+            if (counts_over(p.counts, y - top[static_cast<size_t>(r)]) > 0) {
+                latest[static_cast<size_t>(r)] = p.index;
                 return true;
             }
         }
         return false;
     }
-    // The latest piece of all kept top rows, taken; -1 when none is left.
-    int32_t take(const picliner_strip_work &work, int32_t y)
+    // The latest piece of all kept top rows, taken, with its strips over row y (over); nullptr
+    // when none is left.
+    const placed_piece *take(const picliner_strip_work &work, int32_t y, int32_t &over)
     {
         if (rows == 0)
-            return -1;
+            return nullptr;
         int32_t r = 0;
         for (int32_t j = 1; j < rows; ++j)
             if (latest[static_cast<size_t>(j)] > latest[static_cast<size_t>(r)])
                 r = j;
-        const int32_t i = latest[static_cast<size_t>(r)];
-        --next[static_cast<size_t>(r)];
+        const auto s = static_cast<size_t>(r);
+        const placed_piece *p = &work.start_pieces[static_cast<size_t>(next[s]) - 1];
+        over = counts_over(p->counts, y - top[s]);
+        --next[s];
         if (!skip(work, r, y)) {
-            --rows;
-            next[static_cast<size_t>(r)] = next[static_cast<size_t>(rows)];
-            stop[static_cast<size_t>(r)] = stop[static_cast<size_t>(rows)];
-            latest[static_cast<size_t>(r)] = latest[static_cast<size_t>(rows)];
+            const auto last = static_cast<size_t>(--rows);
+            next[s] = next[last], stop[s] = stop[last], latest[s] = latest[last], top[s] = top[last];
         }
-        return i;
+        return p;
     }
 };
 
@@ -87,22 +94,28 @@ bool picliner_list_pieces(picliner_strip_work &work)
     const int32_t fh = render_size.height;
     const auto groups = static_cast<int32_t>(work.group_first.size()) - 1;
     // The entries listing by row makes, about: first, so that where they are few no piece is
-    // made.
+    // made. Each group's rows too, where its strips make one span of them: each strip meets or
+    // touches the rows of those before it.
     int64_t by_row = 0;
+    work.group_rows.resize(static_cast<size_t>(groups));
     for (int32_t g = 0; g < groups; ++g) {
         int32_t lo = INT32_MAX, hi = INT32_MIN;
         int64_t strip_rows = 0;
+        bool one_span = true;
         for (int32_t i = work.group_first[static_cast<size_t>(g)]; i < work.group_first[static_cast<size_t>(g) + 1]; ++i) {
             const blit_rect &r = work.strips[static_cast<size_t>(i)];
+            one_span = one_span && (strip_rows == 0 || (r.y <= hi && r.y + r.h >= lo));
             lo = std::min(lo, r.y), hi = std::max(hi, r.y + r.h);
             strip_rows += r.h;
         }
         by_row += std::min<int64_t>(hi - lo, strip_rows);
+        work.group_rows[static_cast<size_t>(g)] = one_span ? std::pair{lo, hi} : std::pair{0, 0};
     }
     if (by_row < int64_t{picliner_piece_row_entries} * fh)
         return false;
     // Pieces of consecutive strips of a group.
     work.pieces.clear();
+    work.pieces.reserve(work.strips.size()); // at most a piece a strip
     for (int32_t g = 0; g < groups; ++g) {
         const int32_t first = work.group_first[static_cast<size_t>(g)], end = work.group_first[static_cast<size_t>(g) + 1];
         for (int32_t i = first; i < end;) {
@@ -128,13 +141,21 @@ bool picliner_list_pieces(picliner_strip_work &work)
     if (4 * static_cast<int64_t>(work.pieces.size()) > by_row)
         return false;
 
-    // The pieces by top row, and each row's entries: the groups with a strip over it.
+    // The pieces by top row, and each row's entries: the groups with a strip over it, counted
+    // as steps at the ends of the groups of one span, row by row for the others.
     work.start_first.assign(static_cast<size_t>(fh) + 1, 0);
     work.row_count.assign(static_cast<size_t>(fh), 0);
     work.row_group.assign(static_cast<size_t>(fh), -1);
+    work.cover.assign(static_cast<size_t>(fh) + 1, 0);
+    for (const auto &[top, bottom] : work.group_rows)
+        if (top < bottom)
+            ++work.cover[static_cast<size_t>(top)], --work.cover[static_cast<size_t>(bottom)];
     int32_t *const row_count = work.row_count.data(), *const row_group = work.row_group.data();
     for (const piece p : work.pieces) {
         ++work.start_first[static_cast<size_t>(p.top) + 1];
+        const auto &[top, bottom] = work.group_rows[static_cast<size_t>(p.group)];
+        if (top < bottom)
+            continue;
         // One bit at the foot of each row's four where the count is not 0.
         for (uint64_t rows = (p.counts | p.counts >> 1 | p.counts >> 2 | p.counts >> 3) & nibble_ones; rows != 0;
              rows &= rows - 1) {
@@ -143,12 +164,18 @@ bool picliner_list_pieces(picliner_strip_work &work)
                 ++row_count[y], row_group[y] = p.group;
         }
     }
-    for (int32_t y = 0; y < fh; ++y)
+    for (int32_t y = 0, spans = 0; y < fh; ++y) {
         work.start_first[static_cast<size_t>(y) + 1] += work.start_first[static_cast<size_t>(y)];
+        spans += work.cover[static_cast<size_t>(y)];
+        row_count[y] += spans;
+    }
     work.start_pieces.resize(work.pieces.size());
     work.row_fill.assign(work.start_first.begin(), work.start_first.end() - 1);
-    for (size_t i = 0; i < work.pieces.size(); ++i)
-        work.start_pieces[static_cast<size_t>(work.row_fill[static_cast<size_t>(work.pieces[i].top)]++)] = static_cast<int32_t>(i);
+    for (size_t i = 0; i < work.pieces.size(); ++i) {
+        const piece &p = work.pieces[i];
+        work.start_pieces[static_cast<size_t>(work.row_fill[static_cast<size_t>(p.top)]++)] = {static_cast<int32_t>(i), p.group,
+                                                                                            p.counts};
+    }
     work.piece_marks.assign((work.pieces.size() + 63) / 64, 0);
     return true;
 }
@@ -161,16 +188,16 @@ int32_t picliner_row_last_entries(picliner_strip_work &work, int32_t y, int32_t 
     work.row_entries.resize(static_cast<size_t>(n));
     entry *const entries = work.row_entries.data();
     int32_t made = 0;
-    for (int32_t i; (i = t.take(work, y)) >= 0;) {
-        const piece &p = work.pieces[static_cast<size_t>(i)];
-        if (made > 0 && entries[n - made].group == p.group) {
-            entries[n - made].count += strips_over(p, y);
+    int32_t over = 0;
+    for (const placed_piece *p; (p = t.take(work, y, over)) != nullptr;) {
+        if (made > 0 && entries[n - made].group == p->group) {
+            entries[n - made].count += over;
             continue;
         }
         if (made == n)
             break;
         ++made;
-        entries[n - made] = {y, p.group, strips_over(p, y)};
+        entries[n - made] = {y, p->group, over};
     }
     std::copy(entries + (n - made), entries + n, entries);
     work.row_entries.resize(static_cast<size_t>(made));
@@ -183,9 +210,10 @@ int32_t picliner_row_all_entries(picliner_strip_work &work, int32_t y)
     int32_t first = INT32_MAX, last = -1;
     for (int32_t b = std::max(0, y - picliner_piece_rows + 1); b <= y; ++b)
         for (int32_t k = work.start_first[static_cast<size_t>(b)]; k < work.start_first[static_cast<size_t>(b) + 1]; ++k) {
-            const int32_t i = work.start_pieces[static_cast<size_t>(k)];
-            if (strips_over(work.pieces[static_cast<size_t>(i)], y) == 0)
+            const placed_piece &p = work.start_pieces[static_cast<size_t>(k)];
+            if (counts_over(p.counts, y - b) == 0)
                 continue;
+            const int32_t i = p.index;
             work.piece_marks[static_cast<size_t>(i) / 64] |= uint64_t{1} << (i % 64);
             first = std::min(first, i), last = std::max(last, i);
         }

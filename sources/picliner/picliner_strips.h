@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 struct picture;
@@ -52,9 +53,17 @@ struct picliner_strip_work {
     bool by_start = false;
     std::vector<piece> pieces;           // in the strips' order
     std::vector<int32_t> start_first;    // per row: where the pieces of that top row begin in start_pieces
-    std::vector<int32_t> start_pieces;   // the pieces by top row, in their order within a row
+    // A piece as listed by its top row: its place in pieces, its group and counts, so that a
+    // row's pieces are read where they lie listed, not one cache line each in pieces.
+    struct placed_piece {
+        int32_t index, group;
+        uint64_t counts;
+    };
+    std::vector<placed_piece> start_pieces; // the pieces by top row, in their order within a row
     std::vector<int32_t> row_count;      // per row: its entries
     std::vector<int32_t> row_group;      // per row: the group last counted in row_count
+    // Per group: the rows its strips cover where those are one span of rows, else (0, 0).
+    std::vector<std::pair<int32_t, int32_t>> group_rows;
     std::vector<uint64_t> piece_marks;   // one bit a piece, all clear between rows
     int32_t blocks = 0;                  // blocks of sixteen columns a row
     bool built_in = false;               // coltab_rows_built_in(128) when listed

@@ -6,6 +6,7 @@
 #include "core/frames.h"
 #include "gfx/alpha.h"
 #include "sources/kit/kit.h"
+#include "sources/picliner/picliner_hidden.h"
 
 #include <cstring>
 #include <vector>
@@ -92,6 +93,31 @@ TEST_F(PiclinerHidden, LeavingOutHiddenLinesDrawsWhatEveryLineDraws)
                 EXPECT_EQ(std::memcmp(bg, expected.data(), expected.size() * 4), 0) << c.what << " at " << now;
             }
         }
+    }
+}
+
+// Which draws are left out: only those a later line of alpha 255 covers whole, and none of a
+// set without such a line.
+TEST_F(PiclinerHidden, OnlyLinesUnderALaterOpaqueLineAreLeftOut)
+{
+    const picture *p =
+        world.add("opaque", "browser", W, H, [](int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x * 3 + y); });
+    const auto column = [](int32_t x, uint8_t alpha) { return picliner_draw{x, 0, 1, H, x, 0, alpha}; };
+    struct {
+        const char *what;
+        std::vector<picliner_draw> draws;
+        std::vector<uint8_t> hidden;
+    } cases[] = {
+        {"a translucent line under an opaque one", {column(5, 100), column(5, 255)}, {1, 0}},
+        {"an opaque line under an opaque one", {column(5, 255), column(7, 40), column(5, 255)}, {1, 0, 0}},
+        {"under a line of alpha 254", {column(5, 100), column(5, 254)}, {0, 0}},
+        {"an opaque line under a translucent one", {column(5, 255), column(5, 100)}, {0, 0}},
+        {"translucent lines alone", {column(5, 100), column(5, 200), column(6, 1)}, {0, 0, 0}},
+    };
+    picliner_hidden out;
+    for (const auto &c : cases) {
+        picliner_find_hidden(c.draws, *p, true, out);
+        EXPECT_EQ(out.hidden, c.hidden) << c.what;
     }
 }
 

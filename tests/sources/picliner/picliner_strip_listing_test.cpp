@@ -1,0 +1,115 @@
+// picliner's strips listed as pieces by top row: each frame row's count of entries, which
+// decides which rows are settled and drawn, is that of the groups with a strip over the row,
+// and the entries put together from the pieces, all or the last few, are those that listing
+// by row makes.
+#include "tests/sources/picliner/picliner_fixture.h"
+
+#include "sources/picliner/picliner_strips.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace {
+
+class PiclinerStripListing : public PiclinerTest {};
+
+// n strips in groups of `group` (one source column and alpha a group, each strip over the
+// photo rows under it), the k-th strip of a group at top + offsets[k]; groups start five rows
+// apart, wrapping within the frame's first 30 rows.
+std::vector<picliner_draw> groups_of(int32_t n, std::vector<int32_t> offsets)
+{
+    std::vector<picliner_draw> draws;
+    const auto group = static_cast<int32_t>(offsets.size());
+    for (int32_t j = 0; j < n; ++j) {
+        const int32_t g = j / group, y = g * 5 % 30 + offsets[static_cast<size_t>(j % group)];
+        draws.push_back({0, y, PiclinerTest::W, 11, g % 7, y, static_cast<uint8_t>(100 + g % 2)});
+    }
+    return draws;
+}
+
+// draws, then 40 strips from top rows 33, 35 and 37, each its own group: five from row 33
+// among the later ones, every third from row 35 among the earlier ones, the rest from row 37
+// and four rows tall. The rows below 36 lie under them alone, and taken from the back, row
+// 33's pieces run out first while the others' go on.
+std::vector<picliner_draw> with_few_below(std::vector<picliner_draw> draws)
+{
+    for (int32_t j = 0; j < 40; ++j) {
+        const int32_t y = j >= 20 && j < 30 && j % 2 == 0 ? 33 : j < 20 && j % 3 == 1 ? 35 : 37;
+        draws.push_back({0, y, PiclinerTest::W, y == 37 ? 4 : 11, j % 5, 0, static_cast<uint8_t>(60 + j)});
+    }
+    return draws;
+}
+
+// Each row's entries as listing by row makes them: the groups with a strip over the row, in
+// order, each with its strips over it.
+std::vector<picliner_strip_work::entry> row_entries(const picliner_strip_work &work, int32_t y)
+{
+    std::vector<picliner_strip_work::entry> entries;
+    for (size_t g = 0; g + 1 < work.group_first.size(); ++g) {
+        int32_t count = 0;
+        for (int32_t i = work.group_first[g]; i < work.group_first[g + 1]; ++i)
+            count += work.strips[static_cast<size_t>(i)].y <= y &&
+                     y < work.strips[static_cast<size_t>(i)].y + work.strips[static_cast<size_t>(i)].h;
+        if (count > 0)
+            entries.push_back({y, static_cast<int32_t>(g), count});
+    }
+    return entries;
+}
+
+bool same_entries(const std::vector<picliner_strip_work::entry> &a, std::span<const picliner_strip_work::entry> b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto &x, const auto &y) {
+        return x.row == y.row && x.group == y.group && x.count == y.count;
+    });
+}
+
+TEST_F(PiclinerStripListing, EachRowCountsTheGroupsWithAStripOverIt)
+{
+    const picture *p =
+        world.add("photo", "browser", W, H, [](int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x * 5 + y); });
+    struct {
+        const char *what;
+        std::vector<picliner_draw> draws;
+    } cases[] = {
+        {"groups of one strip", groups_of(3000, {0})},
+        {"groups of three overlapping strips, more rows than a piece", groups_of(3600, {0, 5, 2})},
+        {"groups of two strips with one row between them, the second below", groups_of(3000, {0, 12})},
+        {"groups of two strips with one row between them, the second above", groups_of(3000, {12, 0})},
+        {"groups of two strips touching, the second above", groups_of(3000, {11, 0})},
+        {"groups whose third strip fills the rows between the first two", groups_of(3600, {0, 14, 6})},
+        {"below them a few strips from three top rows, in different numbers, so that rows run out of pieces",
+         with_few_below(groups_of(3000, {0}))},
+    };
+    picliner_strip_work work;
+    for (const auto &c : cases) {
+        picliner_list_strips(*p, c.draws, std::vector<uint8_t>(c.draws.size(), 0), work);
+        ASSERT_TRUE(work.by_start) << c.what;
+        for (int32_t y = 0; y < H; ++y) {
+            int32_t groups = 0;
+            for (size_t g = 0; g + 1 < work.group_first.size(); ++g) {
+                bool over = false;
+                for (int32_t i = work.group_first[g]; i < work.group_first[g + 1]; ++i)
+                    over = over || (work.strips[static_cast<size_t>(i)].y <= y &&
+                                    y < work.strips[static_cast<size_t>(i)].y + work.strips[static_cast<size_t>(i)].h);
+                groups += over;
+            }
+            EXPECT_EQ(picliner_strips_over(work, y), groups) << c.what << ", row " << y;
+            // The row's entries put together from the pieces: all of them, and the last few.
+            const std::vector<picliner_strip_work::entry> want = row_entries(work, y);
+            EXPECT_EQ(picliner_row_all_entries(work, y), static_cast<int32_t>(want.size())) << c.what << ", row " << y;
+            EXPECT_TRUE(same_entries(want, work.row_entries)) << c.what << ", all of row " << y;
+            for (const int32_t n : {5, 96}) {
+                const int32_t made = picliner_row_last_entries(work, y, n);
+                const size_t from = want.size() - std::min(want.size(), static_cast<size_t>(n));
+                EXPECT_EQ(made, static_cast<int32_t>(want.size() - from)) << c.what << ", row " << y;
+                EXPECT_TRUE(same_entries({want.begin() + static_cast<std::ptrdiff_t>(from), want.end()},
+                                         std::span(work.row_entries).first(static_cast<size_t>(made))))
+                    << c.what << ", last " << n << " of row " << y;
+            }
+        }
+    }
+}
+
+} // namespace
