@@ -365,6 +365,24 @@ const float *fan_factors(float time, int count, float *own)
     return slot.f;
 }
 
+// Points 0..count - 1 fanned out about the first by the factors f, in the operations of
+// single precision that draw_path's own loop takes, the three coordinates in lanes of one
+// vector, and widened into out, three doubles a point.
+void fan_out_widened(const point3 *points, int count, const float *f, double *out)
+{
+    auto lanes_of = [](const point3 &p) {
+        return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&p.x)),
+                             _mm_load_ss(&p.z));
+    };
+    const __m128 origin = lanes_of(points[0]);
+    for (int k = 0; k < count; ++k) {
+        const __m128 p = lanes_of(points[k]);
+        const __m128 fanned = _mm_add_ps(origin, _mm_mul_ps(_mm_sub_ps(p, origin), _mm_set1_ps(f[k])));
+        _mm_storeu_pd(out + 3 * k, _mm_cvtps_pd(fanned));
+        _mm_store_sd(out + 3 * k + 2, _mm_cvtps_pd(_mm_movehl_ps(fanned, fanned)));
+    }
+}
+
 // The path's runs, each handed to draw_run with the path's alpha.
 template <bool drop_repeats, class run_drawer>
 void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t level, float time, int32_t n,
@@ -398,29 +416,26 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
         depth_sum += points[k].z;
     const float depth = depth_sum / static_cast<float>(count + 1);
 
-    const point3 origin = points[0];
-    float own_factors[obj3d_path_points];
-    const float *f = fan_factors(time, count, own_factors);
-    for (int k = 0; k < count; ++k) {
-        point3 &p = points[k];
-        p.x = origin.x + (p.x - origin.x) * f[k];
-        p.y = origin.y + (p.y - origin.y) * f[k];
-        p.z = origin.z + (p.z - origin.z) * f[k];
-    }
-
     const int segments = (count - 2) / 2;
     if (segments <= 0)
         return;
+    float own_factors[obj3d_path_points];
+    const float *f = fan_factors(time, count, own_factors);
     const bool wide = vector_lanes::avx2_lanes(), widest = vector_lanes::avx512_lanes();
     // The wide sampling takes the points widened once, each point's three coordinates after
     // the last's: a point ends one segment and starts the next.
     double wide_points[obj3d_path_points * 3];
-    if (wide)
+    if (wide) {
+        fan_out_widened(points, count, f, wide_points);
+    } else {
+        const point3 origin = points[0];
         for (int k = 0; k < count; ++k) {
-            wide_points[3 * k] = points[k].x;
-            wide_points[3 * k + 1] = points[k].y;
-            wide_points[3 * k + 2] = points[k].z;
+            point3 &p = points[k];
+            p.x = origin.x + (p.x - origin.x) * f[k];
+            p.y = origin.y + (p.y - origin.y) * f[k];
+            p.z = origin.z + (p.z - origin.z) * f[k];
         }
+    }
     const step_samples &t = samples_of(depth < 1000.0f ? 0.05f : depth < 5000.0f ? 0.1f : 0.2f);
     const auto alpha = static_cast<uint8_t>((int64_t{level} * 128) >> 8);
     const auto draw_with_alpha = [&](std::span<const line_point> run) { draw_run(run, alpha); };
