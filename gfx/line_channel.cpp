@@ -58,6 +58,12 @@ void line_aa_strip_channel(uint8_t *plane, std::span<const line_point> points, u
     const auto last_x = static_cast<uint32_t>(width - 2), last_y = static_cast<uint32_t>(height - 2);
     const uint32_t a = 255u - alpha;
     const strip_lanes lanes{_mm_set1_epi16(static_cast<int16_t>(a << 8)), _mm_set1_epi16(colour)};
+    if (points.empty())
+        return;
+    if (vector_lanes::avx2_lanes()) {
+        line_channel_wide::draw_pieces(plane, points, lanes);
+        return;
+    }
     // The pair of a one-step piece sits on a whole pixel (fraction 0): keep weights
     // (255 - alpha) * 0xFFFF >> 8 and 0xFFFF, at the end with the larger major coordinate (x
     // when the step is along x alone, else y). A single point blends the pair at its start
@@ -76,12 +82,6 @@ void line_aa_strip_channel(uint8_t *plane, std::span<const line_point> points, u
         const bool moved = dx != 0 || dy != 0;
         steps[k] = {dy == 0 ? w : 1, moved ? k1_whole : 0x10000u, moved ? c1_whole : 0u, moved ? 0xFFFFu : 0x10000u,
                     dy > 0 || (dy == 0 && dx > 0)};
-    }
-    if (points.empty())
-        return;
-    if (vector_lanes::avx2_lanes()) {
-        line_channel_wide::draw_pieces(plane, points, lanes);
-        return;
     }
     // Each point's place in the frame is worked out once, for the pieces on both its sides.
     auto in_frame = [&](int32_t x, int32_t y) {

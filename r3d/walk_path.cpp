@@ -109,22 +109,39 @@ __attribute__((target("avx2"))) inline __m128 curve_four(__m256d w0, __m256d w1,
     return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(w0, p), _mm256_mul_pd(w1, q)), _mm256_mul_pd(w2, r)));
 }
 
-// sample_segment four samples at a time (writing up to three more).
-__attribute__((target("avx2"))) void sample_segment_avx2(const step_samples &t, int32_t first, int32_t last,
-                                                         int32_t base, const point3 &a, const point3 &b,
-                                                         const point3 &c, float *x, float *y, float *z)
+// sample_segment four samples at a time (writing up to three more), the segment's points
+// given as doubles: x, y, z of its start, control and end one after another.
+__attribute__((target("avx2"))) inline void sample_segment_avx2(
+    const step_samples &t, int32_t first, int32_t last, int32_t base, const double *points, float *x, float *y,
+    float *z)
 {
-    const __m256d ax = _mm256_set1_pd(a.x), ay = _mm256_set1_pd(a.y), az = _mm256_set1_pd(a.z);
-    const __m256d bx = _mm256_set1_pd(b.x), by = _mm256_set1_pd(b.y), bz = _mm256_set1_pd(b.z);
-    const __m256d cx = _mm256_set1_pd(c.x), cy = _mm256_set1_pd(c.y), cz = _mm256_set1_pd(c.z);
+    const __m256d ax = _mm256_broadcast_sd(points + 0), ay = _mm256_broadcast_sd(points + 1),
+                  az = _mm256_broadcast_sd(points + 2);
+    const __m256d bx = _mm256_broadcast_sd(points + 3), by = _mm256_broadcast_sd(points + 4),
+                  bz = _mm256_broadcast_sd(points + 5);
+    const __m256d cx = _mm256_broadcast_sd(points + 6), cy = _mm256_broadcast_sd(points + 7),
+                  cz = _mm256_broadcast_sd(points + 8);
+    // The table's weights through pointers of their own: the stores below may not move them.
+    const double *from = t.from.data(), *control = t.control.data(), *to = t.to.data();
     for (int32_t k = first; k < last; k += 4) {
-        const __m256d w0 = _mm256_loadu_pd(&t.from[static_cast<size_t>(k)]);
-        const __m256d w1 = _mm256_loadu_pd(&t.control[static_cast<size_t>(k)]);
-        const __m256d w2 = _mm256_loadu_pd(&t.to[static_cast<size_t>(k)]);
+        const __m256d w0 = _mm256_loadu_pd(from + k);
+        const __m256d w1 = _mm256_loadu_pd(control + k);
+        const __m256d w2 = _mm256_loadu_pd(to + k);
         _mm_storeu_ps(x + (k - base), curve_four(w0, w1, w2, ax, bx, cx));
         _mm_storeu_ps(y + (k - base), curve_four(w0, w1, w2, ay, by, cy));
         _mm_storeu_ps(z + (k - base), curve_four(w0, w1, w2, az, bz, cz));
     }
+}
+
+// Segments j0..j1 - 1 sampled by sample_segment_avx2 from the path's widened points, sample k
+// written at k - t.first[j0].
+__attribute__((target("avx2"))) void sample_segments_avx2(const step_samples &t, int32_t j0, int32_t j1,
+                                                          const double *points, float *x, float *y, float *z)
+{
+    const int32_t base = t.first[static_cast<size_t>(j0)];
+    for (int32_t j = j0; j < j1; ++j)
+        sample_segment_avx2(t, t.first[static_cast<size_t>(j)], t.first[static_cast<size_t>(j) + 1], base,
+                            points + 6 * j, x, y, z);
 }
 
 // The largest depth that project_point replaces: it compares the depth as a double with
@@ -348,6 +365,24 @@ const float *fan_factors(float time, int count, float *own)
     return slot.f;
 }
 
+// Points 0..count - 1 fanned out about the first by the factors f, in the operations of
+// single precision that draw_path's own loop takes, the three coordinates in lanes of one
+// vector, and widened into out, three doubles a point.
+void fan_out_widened(const point3 *points, int count, const float *f, double *out)
+{
+    auto lanes_of = [](const point3 &p) {
+        return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&p.x)),
+                             _mm_load_ss(&p.z));
+    };
+    const __m128 origin = lanes_of(points[0]);
+    for (int k = 0; k < count; ++k) {
+        const __m128 p = lanes_of(points[k]);
+        const __m128 fanned = _mm_add_ps(origin, _mm_mul_ps(_mm_sub_ps(p, origin), _mm_set1_ps(f[k])));
+        _mm_storeu_pd(out + 3 * k, _mm_cvtps_pd(fanned));
+        _mm_store_sd(out + 3 * k + 2, _mm_cvtps_pd(_mm_movehl_ps(fanned, fanned)));
+    }
+}
+
 // The path's runs, each handed to draw_run with the path's alpha.
 template <bool drop_repeats, class run_drawer>
 void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t level, float time, int32_t n,
@@ -381,19 +416,26 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
         depth_sum += points[k].z;
     const float depth = depth_sum / static_cast<float>(count + 1);
 
-    const point3 origin = points[0];
-    float own_factors[obj3d_path_points];
-    const float *f = fan_factors(time, count, own_factors);
-    for (int k = 0; k < count; ++k) {
-        point3 &p = points[k];
-        p.x = origin.x + (p.x - origin.x) * f[k];
-        p.y = origin.y + (p.y - origin.y) * f[k];
-        p.z = origin.z + (p.z - origin.z) * f[k];
-    }
-
     const int segments = (count - 2) / 2;
     if (segments <= 0)
         return;
+    float own_factors[obj3d_path_points];
+    const float *f = fan_factors(time, count, own_factors);
+    const bool wide = vector_lanes::avx2_lanes(), widest = vector_lanes::avx512_lanes();
+    // The wide sampling takes the points widened once, each point's three coordinates after
+    // the last's: a point ends one segment and starts the next.
+    double wide_points[obj3d_path_points * 3];
+    if (wide) {
+        fan_out_widened(points, count, f, wide_points);
+    } else {
+        const point3 origin = points[0];
+        for (int k = 0; k < count; ++k) {
+            point3 &p = points[k];
+            p.x = origin.x + (p.x - origin.x) * f[k];
+            p.y = origin.y + (p.y - origin.y) * f[k];
+            p.z = origin.z + (p.z - origin.z) * f[k];
+        }
+    }
     const step_samples &t = samples_of(depth < 1000.0f ? 0.05f : depth < 5000.0f ? 0.1f : 0.2f);
     const auto alpha = static_cast<uint8_t>((int64_t{level} * 128) >> 8);
     const auto draw_with_alpha = [&](std::span<const line_point> run) { draw_run(run, alpha); };
@@ -402,18 +444,18 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
     constexpr int32_t room = 512;
     const int32_t per_block = std::max<int32_t>(1, (room - sample_padding) / std::max<int32_t>(1, t.longest + 2));
     alignas(16) float x[room], y[room], z[room];
-    const bool wide = vector_lanes::avx2_lanes(), widest = vector_lanes::avx512_lanes();
     alignas(16) int32_t sx[room], sy[room];
     for (int32_t j0 = 0; j0 < segments; j0 += per_block) {
         const int32_t j1 = std::min(segments, j0 + per_block);
         const int32_t base = t.first[static_cast<size_t>(j0)];
-        for (int32_t j = j0; j < j1; ++j) {
-            const point3 *p = points + 2 * j;
-            const int32_t begin = t.first[static_cast<size_t>(j)], end = t.first[static_cast<size_t>(j) + 1];
-            if (wide)
-                sample_segment_avx2(t, begin, end, base, p[0], p[1], p[2], x, y, z);
-            else
-                sample_segment(t, begin, end, base, p[0], p[1], p[2], x, y, z);
+        if (wide) {
+            sample_segments_avx2(t, j0, j1, wide_points, x, y, z);
+        } else {
+            for (int32_t j = j0; j < j1; ++j) {
+                const point3 *p = points + 2 * j;
+                sample_segment(t, t.first[static_cast<size_t>(j)], t.first[static_cast<size_t>(j) + 1], base, p[0],
+                               p[1], p[2], x, y, z);
+            }
         }
         const int32_t samples = t.first[static_cast<size_t>(j1)] - base;
         if (wide)
