@@ -23,56 +23,79 @@ constexpr size_t first_tried = 16;
 constexpr int64_t most_steps = int64_t{1} << 18;
 constexpr int64_t most_steps_kept = int64_t{1} << 21;
 
-// The rows seq[0 .. n) run over the frame bytes 0 and 255 for every source byte s at once, in
-// 16-bit lanes: out[s] and out[256 + s] their ends. Under the built-in table a blend at row h
-// gives floor(h s / 127) + floor((127 - h) d / 127); the second term is the high half of d
-// times weight_multiplier(127 - h) for rows 1 .. 126, and row 127 (multiplier 0) takes s.
-[[gnu::always_inline]] inline void run_ends(const uint8_t *seq, size_t n, uint8_t *out)
+// The rows seq[0 .. n) run over the frame bytes 0 and 255 for the N source bytes of sources at
+// once, in 16-bit lanes: low[i] and high[i] their ends for sources[i]. Under the built-in table
+// a blend at row h gives floor(h s / 127) + floor((127 - h) d / 127); the second term is the
+// high half of d times weight_multiplier(127 - h) for rows 1 .. 126, and row 127 (multiplier
+// 0) takes s. N is fixed for each copy, so that the lanes stay in registers through the run.
+template <size_t N>
+[[gnu::always_inline]] inline void run_ends(const uint8_t *seq, size_t n, const uint16_t *sources, uint16_t *low_out,
+                                            uint16_t *high_out)
 {
-    alignas(64) uint16_t low[256], high[256], source[256];
-    for (uint16_t s = 0; s < 256; ++s) {
-        low[s] = 0;
-        high[s] = 255;
-        source[s] = s;
+    alignas(64) uint16_t low[N], high[N], source[N];
+    for (size_t i = 0; i < N; ++i) {
+        low[i] = 0;
+        high[i] = 255;
+        source[i] = sources[i];
     }
-    for (size_t i = 0; i < n; ++i) {
-        const uint16_t h = seq[i];
+    for (size_t k = 0; k < n; ++k) {
+        const uint16_t h = seq[k];
         const uint32_t m = picslicer_lanes::weight_multiplier(127u - h);
-        for (uint32_t s = 0; s < 256; ++s) {
-            const auto add = static_cast<uint16_t>(static_cast<uint16_t>(h * source[s]) / 127);
-            low[s] = static_cast<uint16_t>(add + ((low[s] * m) >> 16));
-            high[s] = static_cast<uint16_t>(add + ((high[s] * m) >> 16));
+        for (size_t i = 0; i < N; ++i) {
+            const auto add = static_cast<uint16_t>(static_cast<uint16_t>(h * source[i]) / 127);
+            low[i] = static_cast<uint16_t>(add + ((low[i] * m) >> 16));
+            high[i] = static_cast<uint16_t>(add + ((high[i] * m) >> 16));
         }
     }
-    for (uint32_t s = 0; s < 256; ++s) {
-        out[s] = static_cast<uint8_t>(low[s]);
-        out[256 + s] = static_cast<uint8_t>(high[s]);
+    for (size_t i = 0; i < N; ++i) {
+        low_out[i] = low[i];
+        high_out[i] = high[i];
     }
 }
 
-PICSLICER_WIDE void run_ends_wide(const uint8_t *seq, size_t n, uint8_t *out)
+// The source bytes are taken in groups of this many, a vector of 16-bit lanes.
+constexpr size_t group = 32;
+
+// run_ends for count sources (a multiple of group, at most 256), under the lanes given.
+#define PICSLICER_RUN_ENDS_BY_COUNT(name)                                                                              \
+    switch (count / group) {                                                                                           \
+    case 1: return run_ends<32>(seq, n, sources, low, high);                                                           \
+    case 2: return run_ends<64>(seq, n, sources, low, high);                                                           \
+    case 3: return run_ends<96>(seq, n, sources, low, high);                                                           \
+    case 4: return run_ends<128>(seq, n, sources, low, high);                                                          \
+    case 5: return run_ends<160>(seq, n, sources, low, high);                                                          \
+    case 6: return run_ends<192>(seq, n, sources, low, high);                                                          \
+    case 7: return run_ends<224>(seq, n, sources, low, high);                                                          \
+    default: return run_ends<256>(seq, n, sources, low, high);                                                         \
+    }
+
+PICSLICER_WIDE void run_ends_wide(const uint8_t *seq, size_t n, const uint16_t *sources, size_t count, uint16_t *low,
+                                  uint16_t *high)
 {
-    run_ends(seq, n, out);
+    PICSLICER_RUN_ENDS_BY_COUNT(wide)
 }
 
-__attribute__((target("avx2"))) void run_ends_avx2(const uint8_t *seq, size_t n, uint8_t *out)
+__attribute__((target("avx2"))) void run_ends_avx2(const uint8_t *seq, size_t n, const uint16_t *sources, size_t count,
+                                                   uint16_t *low, uint16_t *high)
 {
-    run_ends(seq, n, out);
+    PICSLICER_RUN_ENDS_BY_COUNT(avx2)
 }
 
-void run_ends_plain(const uint8_t *seq, size_t n, uint8_t *out)
+void run_ends_plain(const uint8_t *seq, size_t n, const uint16_t *sources, size_t count, uint16_t *low, uint16_t *high)
 {
-    run_ends(seq, n, out);
+    PICSLICER_RUN_ENDS_BY_COUNT(plain)
 }
 
-void ends_of(const uint8_t *seq, size_t n, uint8_t *out)
+#undef PICSLICER_RUN_ENDS_BY_COUNT
+
+void ends_of(const uint8_t *seq, size_t n, const uint16_t *sources, size_t count, uint16_t *low, uint16_t *high)
 {
     if (vector_lanes::avx512_lanes())
-        run_ends_wide(seq, n, out);
+        run_ends_wide(seq, n, sources, count, low, high);
     else if (vector_lanes::avx2_lanes())
-        run_ends_avx2(seq, n, out);
+        run_ends_avx2(seq, n, sources, count, low, high);
     else
-        run_ends_plain(seq, n, out);
+        run_ends_plain(seq, n, sources, count, low, high);
 }
 
 // For each source byte s, the bytes that every one of the rows leaves as it is, found when
@@ -113,39 +136,54 @@ private:
 
 enum class outcome { banded, unkept, not_banded, out_of_steps };
 
-// Tries the last `from` rows first (the run that did for the sequence before, as neighbouring
-// rows and columns need runs of about one length), then twice as many and so on; where the
-// first try does, that run is taken, though a shorter one might have done too. Where even the
-// whole sequence leaves some bytes unkept, they go to unkept (when given) with the ends of
-// the whole run, and the rest of out holds the whole run's bands.
-outcome band_table(const picslicer_sequence &seq, kept_bytes &kept, size_t from, int64_t &steps_left, uint8_t *out,
-                   size_t &took, int32_t row = 0, std::vector<picslicer_unkept> *unkept = nullptr)
+// Tries the last 16 rows for every source byte s, then twice as many for the bytes not yet in
+// a kept band, and so on, the whole sequence last; each s takes the band of the first run that
+// does for it. A longer run's band lies within a shorter one's (each blend sends 0 .. 255 into
+// 0 .. 255 and never falls as d rises, so the run before the last K blends sends 0 and 255
+// into lo .. hi of those K), so once a run does for s every longer one does too, and the
+// whole sequence leaves s unkept exactly when no run does. Those bytes go to unkept (when
+// given) with the whole run's ends. A try costs its blends times the share of the 256 bytes
+// it takes, in vectors.
+outcome band_table(const picslicer_sequence &seq, kept_bytes &kept, int64_t &steps_left, uint8_t *out,
+                   int32_t row = 0, std::vector<picslicer_unkept> *unkept = nullptr)
 {
     const size_t n = seq.size();
+    if (n == 0)
+        return outcome::not_banded;
     const auto *rows = reinterpret_cast<const uint8_t *>(seq.data());
-    for (size_t k = std::min(from, n); k > 0; k = std::min(2 * k, n)) {
-        steps_left -= static_cast<int64_t>(k);
+    alignas(64) uint16_t pending[256], low[256], high[256];
+    size_t count = 256;
+    for (uint16_t s = 0; s < 256; ++s)
+        pending[s] = s;
+    for (size_t k = std::min(first_tried, n);; k = std::min(2 * k, n)) {
+        const size_t lanes = (count + group - 1) / group * group;
+        steps_left -= static_cast<int64_t>(k * lanes / 256);
         if (steps_left < 0)
             return outcome::out_of_steps;
-        ends_of(rows + (n - k), k, out);
-        bool banded = true;
-        for (uint32_t s = 0; s < 256 && banded; ++s)
-            banded = out[s] == out[256 + s] || kept.band_kept(s, out[s], out[256 + s]);
-        if (banded) {
-            took = k;
-            return outcome::banded;
+        // The lanes past count take s = 0 again; their ends are not read.
+        std::fill(pending + count, pending + lanes, uint16_t{0});
+        ends_of(rows + (n - k), k, pending, lanes, low, high);
+        size_t left = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t s = pending[i];
+            out[s] = static_cast<uint8_t>(low[i]);
+            out[256 + s] = static_cast<uint8_t>(high[i]);
+            if (low[i] != high[i] && !kept.band_kept(s, low[i], high[i]))
+                pending[left++] = static_cast<uint16_t>(s);
         }
+        count = left;
+        if (count == 0)
+            return outcome::banded;
         if (k == n) {
             if (unkept == nullptr)
-                break;
-            took = k;
-            for (uint32_t s = 0; s < 256; ++s)
-                if (out[s] != out[256 + s] && !kept.band_kept(s, out[s], out[256 + s]))
-                    unkept->push_back({row, static_cast<uint8_t>(s), out[s], out[256 + s]});
+                return outcome::not_banded;
+            for (size_t i = 0; i < count; ++i) {
+                const uint32_t s = pending[i];
+                unkept->push_back({row, static_cast<uint8_t>(s), out[s], out[256 + s]});
+            }
             return outcome::unkept;
         }
     }
-    return outcome::not_banded;
 }
 
 } // namespace
@@ -154,8 +192,7 @@ bool picslicer_band_table(const picslicer_sequence &seq, std::span<const uint8_t
 {
     kept_bytes kept(all_rows);
     int64_t steps_left = most_steps;
-    size_t took = 0;
-    return band_table(seq, kept, first_tried, steps_left, out, took) == outcome::banded;
+    return band_table(seq, kept, steps_left, out) == outcome::banded;
 }
 
 namespace {
@@ -169,7 +206,6 @@ outcome search_tables(const std::vector<picslicer_sequence> &seq, std::span<cons
     tables.resize(seq.size() * table);
     kept_bytes kept(all_rows);
     int64_t steps_left = steps;
-    size_t took = first_tried;
     // Each distinct sequence's first row, and its unkept bytes' run in unkept.
     struct first_found {
         size_t row, unkept_from, unkept_to;
@@ -188,7 +224,7 @@ outcome search_tables(const std::vector<picslicer_sequence> &seq, std::span<cons
             }
             continue;
         }
-        const outcome o = band_table(seq[i], kept, took, steps_left, out, took, static_cast<int32_t>(i), unkept);
+        const outcome o = band_table(seq[i], kept, steps_left, out, static_cast<int32_t>(i), unkept);
         if (o == outcome::out_of_steps || o == outcome::not_banded)
             return o;
         at->second.unkept_to = unkept != nullptr ? unkept->size() : 0;
