@@ -78,20 +78,35 @@ static_assert(by_127_exact());
 
 // The same 16 pairs at a time (pairs a multiple of 16), the least bytes gathered from the
 // table: floor(h s / 127) as (h s x 33027) >> 22, exact for h s up to 127 x 255. Every group
-// of 16 takes each blend in turn, so that the groups' gathers overlap.
+// of 16 takes each blend in turn, so that the groups' gathers overlap. Levels 0 and 256 stay
+// as they are a blend back (every byte reaches 0, and no blend takes any byte past 255, so
+// none reaches 256), so a group whose levels are all 0 or 256 is done, and the walk ends
+// when every group is.
 PICSLICER_WIDE void walk_back_wide(const least_table &t, const picslicer_sequence &column, const uint32_t *s,
                                    uint32_t *u, size_t pairs)
 {
-    const __m512i low_half = _mm512_set1_epi32(0xFFFF), times_by_127 = _mm512_set1_epi32(by_127);
-    for (size_t i = column.size(); i-- > 0;) {
+    const __m512i low_half = _mm512_set1_epi32(0xFFFF), times_by_127 = _mm512_set1_epi32(by_127),
+                  below_256 = _mm512_set1_epi32(255);
+    std::array<size_t, (most_pairs + 15) / 16> walking{};
+    size_t groups = 0;
+    for (size_t p = 0; p < pairs; p += 16)
+        if (_mm512_test_epi32_mask(_mm512_loadu_si512(u + p), below_256) != 0)
+            walking[groups++] = p;
+    for (size_t i = column.size(); i-- > 0 && groups > 0;) {
         const auto h = static_cast<int32_t>(static_cast<uint8_t>(column[i]));
         const __m512i times_h = _mm512_set1_epi32(h), row_at = _mm512_set1_epi32(h * 257);
-        for (size_t p = 0; p < pairs; p += 16) {
+        for (size_t g = 0; g < groups;) {
+            const size_t p = walking[g];
             const __m512i hs = _mm512_mullo_epi32(_mm512_loadu_si512(s + p), times_h);
             const __m512i a = _mm512_srli_epi32(_mm512_mullo_epi32(hs, times_by_127), 22);
             const __m512i w = _mm512_max_epi32(_mm512_sub_epi32(_mm512_loadu_si512(u + p), a), _mm512_setzero_si512());
-            const __m512i least = _mm512_i32gather_epi32(_mm512_add_epi32(w, row_at), t.least.data(), 2);
-            _mm512_storeu_si512(u + p, _mm512_and_si512(least, low_half));
+            const __m512i least = _mm512_and_si512(
+                _mm512_i32gather_epi32(_mm512_add_epi32(w, row_at), t.least.data(), 2), low_half);
+            _mm512_storeu_si512(u + p, least);
+            if (_mm512_test_epi32_mask(least, below_256) == 0)
+                walking[g] = walking[--groups];
+            else
+                ++g;
         }
     }
 }
