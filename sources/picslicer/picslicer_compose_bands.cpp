@@ -69,10 +69,58 @@ constexpr size_t group = 32;
     default: return run_ends<256>(seq, n, sources, low, high);                                                         \
     }
 
+// run_ends in AVX-512 lanes, V vectors of 32 sources. The blends of a run of equal rows share
+// floor(h s / 127), so it is found once for the run; each blend then takes a multiply and an
+// add a vector for each end.
+template <size_t V>
+PICSLICER_WIDE [[gnu::always_inline]] inline void run_ends_lanes(const uint8_t *seq, size_t n, const uint16_t *sources,
+                                                                 uint16_t *low_out, uint16_t *high_out)
+{
+    __m512i source[V], low[V], high[V], add[V];
+#pragma GCC unroll 8
+    for (size_t v = 0; v < V; ++v) {
+        source[v] = _mm512_loadu_si512(sources + v * group);
+        low[v] = _mm512_setzero_si512();
+        high[v] = _mm512_set1_epi16(255);
+    }
+    for (size_t k = 0; k < n;) {
+        const uint8_t h = seq[k];
+        size_t end = k + 1;
+        while (end < n && seq[end] == h)
+            ++end;
+        const __m512i times_h = _mm512_set1_epi16(h),
+                      m = _mm512_set1_epi16(static_cast<int16_t>(picslicer_lanes::weight_multiplier(127u - h)));
+#pragma GCC unroll 8
+        for (size_t v = 0; v < V; ++v)
+            add[v] = picslicer_lanes::div127(_mm512_mullo_epi16(source[v], times_h));
+        for (; k < end; ++k) {
+#pragma GCC unroll 8
+            for (size_t v = 0; v < V; ++v) {
+                low[v] = _mm512_add_epi16(add[v], _mm512_mulhi_epu16(low[v], m));
+                high[v] = _mm512_add_epi16(add[v], _mm512_mulhi_epu16(high[v], m));
+            }
+        }
+    }
+#pragma GCC unroll 8
+    for (size_t v = 0; v < V; ++v) {
+        _mm512_storeu_si512(low_out + v * group, low[v]);
+        _mm512_storeu_si512(high_out + v * group, high[v]);
+    }
+}
+
 PICSLICER_WIDE void run_ends_wide(const uint8_t *seq, size_t n, const uint16_t *sources, size_t count, uint16_t *low,
                                   uint16_t *high)
 {
-    PICSLICER_RUN_ENDS_BY_COUNT(wide)
+    switch (count / group) {
+    case 1: return run_ends_lanes<1>(seq, n, sources, low, high);
+    case 2: return run_ends_lanes<2>(seq, n, sources, low, high);
+    case 3: return run_ends_lanes<3>(seq, n, sources, low, high);
+    case 4: return run_ends_lanes<4>(seq, n, sources, low, high);
+    case 5: return run_ends_lanes<5>(seq, n, sources, low, high);
+    case 6: return run_ends_lanes<6>(seq, n, sources, low, high);
+    case 7: return run_ends_lanes<7>(seq, n, sources, low, high);
+    default: return run_ends_lanes<8>(seq, n, sources, low, high);
+    }
 }
 
 __attribute__((target("avx2"))) void run_ends_avx2(const uint8_t *seq, size_t n, const uint16_t *sources, size_t count,
