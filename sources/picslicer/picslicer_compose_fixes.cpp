@@ -76,38 +76,140 @@ constexpr bool by_127_exact()
 }
 static_assert(by_127_exact());
 
-// The same 16 pairs at a time (pairs a multiple of 16), the least bytes gathered from the
-// table: floor(h s / 127) as (h s x 33027) >> 22, exact for h s up to 127 x 255. Every group
-// of 16 takes each blend in turn, so that the groups' gathers overlap. Levels 0 and 256 stay
-// as they are a blend back (every byte reaches 0, and no blend takes any byte past 255, so
-// none reaches 256), so a group whose levels are all 0 or 256 is done, and the walk ends
-// when every group is.
-PICSLICER_WIDE void walk_back_wide(const least_table &t, const picslicer_sequence &column, const uint32_t *s,
-                                   uint32_t *u, size_t pairs)
+// A blend back without the table: for m = 127 - h of 1 .. 127, the least d with
+// floor(m d / 127) >= w is 0 for w = 0, else ceil(127 w / m), or 256 where that passes 255.
+// Each m's is found as ((127 w + add) x mul) >> (16 + shift), taken down to 256: the high
+// half of a 16-bit multiply (127 w + add stays below 65536 for w up to 256), shifted. The
+// constants are picked at compile time and checked there against the table's rule for every
+// w = 0 .. 256.
+struct divider {
+    uint16_t add = 0, mul = 0;
+    uint8_t shift = 0;
+};
+
+constexpr uint32_t least_by_rule(uint32_t m, uint32_t w)
 {
-    const __m512i low_half = _mm512_set1_epi32(0xFFFF), times_by_127 = _mm512_set1_epi32(by_127),
-                  below_256 = _mm512_set1_epi32(255);
-    std::array<size_t, (most_pairs + 15) / 16> walking{};
-    size_t groups = 0;
-    for (size_t p = 0; p < pairs; p += 16)
-        if (_mm512_test_epi32_mask(_mm512_loadu_si512(u + p), below_256) != 0)
-            walking[groups++] = p;
-    for (size_t i = column.size(); i-- > 0 && groups > 0;) {
-        const auto h = static_cast<int32_t>(static_cast<uint8_t>(column[i]));
-        const __m512i times_h = _mm512_set1_epi32(h), row_at = _mm512_set1_epi32(h * 257);
-        for (size_t g = 0; g < groups;) {
-            const size_t p = walking[g];
-            const __m512i hs = _mm512_mullo_epi32(_mm512_loadu_si512(s + p), times_h);
-            const __m512i a = _mm512_srli_epi32(_mm512_mullo_epi32(hs, times_by_127), 22);
-            const __m512i w = _mm512_max_epi32(_mm512_sub_epi32(_mm512_loadu_si512(u + p), a), _mm512_setzero_si512());
-            const __m512i least = _mm512_and_si512(
-                _mm512_i32gather_epi32(_mm512_add_epi32(w, row_at), t.least.data(), 2), low_half);
-            _mm512_storeu_si512(u + p, least);
-            if (_mm512_test_epi32_mask(least, below_256) == 0)
-                walking[g] = walking[--groups];
-            else
-                ++g;
+    const uint32_t d = w == 0 ? 0 : m == 0 ? 256 : (127 * w + m - 1) / m;
+    return d > 255 ? 256 : d;
+}
+
+constexpr uint32_t least_by_divider(divider d, uint32_t w)
+{
+    const uint32_t q = (((127 * w + d.add) * uint32_t{d.mul}) >> 16) >> d.shift;
+    return q > 256 ? 256 : q;
+}
+
+constexpr bool divider_exact(uint32_t m, divider d)
+{
+    for (uint32_t w = 0; w <= 256; ++w)
+        if (least_by_divider(d, w) != least_by_rule(m, w))
+            return false;
+    return true;
+}
+
+// The divider of each m of 1 .. 127 (index m); m = 0 (row 127, which takes s whatever the
+// byte) has none and is walked apart.
+struct divider_table {
+    std::array<divider, 128> of{};
+    bool exact = true;
+};
+
+constexpr divider_table dividers_of()
+{
+    divider_table t;
+    for (uint32_t m = 1; m < 128; ++m) {
+        bool found = false;
+        for (uint32_t shift = 16; shift-- > 0 && !found;)
+            for (uint32_t add = m - 1; add <= m && !found; ++add) {
+                // 2^(16 + shift) / m rounded up, at most 65535 (for m = 1 with add 1: (127 w +
+                // 1) x 65535 >> 16 is 127 w).
+                const uint64_t mul = std::min<uint64_t>(((uint64_t{1} << (16 + shift)) + m - 1) / m, 0xFFFF);
+                const divider d{static_cast<uint16_t>(add), static_cast<uint16_t>(mul), static_cast<uint8_t>(shift)};
+                if (divider_exact(m, d)) {
+                    t.of[m] = d;
+                    found = true;
+                }
+            }
+        t.exact = t.exact && found;
+    }
+    return t;
+}
+
+constexpr divider_table dividers = dividers_of();
+static_assert(dividers.exact);
+
+// V vectors of 32 pairs walked back in 16-bit lanes (s and u as 16-bit words): floor(h s /
+// 127) found once for each run of equal rows, then each blend a few multiplies and adds a
+// vector. Levels 0 and 256 stay as they are a blend back (every byte reaches 0, and no blend
+// takes any byte past 255, so none reaches 256), so the walk ends once every level is one of
+// them, looked at every 16 blends.
+template <size_t V>
+PICSLICER_WIDE [[gnu::always_inline]] inline void walk_back_lanes(const picslicer_sequence &column, const uint16_t *s,
+                                                                  uint16_t *u)
+{
+    __m512i source[V], level[V], a[V];
+#pragma GCC unroll 8
+    for (size_t v = 0; v < V; ++v) {
+        source[v] = _mm512_loadu_si512(s + v * 32);
+        level[v] = _mm512_loadu_si512(u + v * 32);
+    }
+    const __m512i times_127 = _mm512_set1_epi16(127), most = _mm512_set1_epi16(256), below_256 = _mm512_set1_epi16(255);
+    const auto *rows = reinterpret_cast<const uint8_t *>(column.data());
+    for (size_t i = column.size(), checked = i; i > 0;) {
+        const uint8_t h = rows[i - 1];
+        size_t first = i - 1;
+        while (first > 0 && rows[first - 1] == h)
+            --first;
+#pragma GCC unroll 8
+        for (size_t v = 0; v < V; ++v)
+            a[v] = picslicer_lanes::div127(_mm512_mullo_epi16(source[v], _mm512_set1_epi16(h)));
+        if (h == 127) {
+            // Every byte becomes s: the least byte is 0 for levels up to s, else none.
+#pragma GCC unroll 8
+            for (size_t v = 0; v < V; ++v)
+                level[v] = _mm512_maskz_mov_epi16(_mm512_cmpgt_epu16_mask(level[v], a[v]), most);
+            i = first;
+        } else {
+            const divider d = dividers.of[127 - h];
+            const __m512i add = _mm512_set1_epi16(static_cast<int16_t>(d.add)),
+                          mul = _mm512_set1_epi16(static_cast<int16_t>(d.mul));
+            const __m128i shift = _mm_cvtsi32_si128(d.shift);
+            for (; i > first; --i) {
+#pragma GCC unroll 8
+                for (size_t v = 0; v < V; ++v) {
+                    const __m512i w = _mm512_subs_epu16(level[v], a[v]);
+                    const __m512i x = _mm512_add_epi16(_mm512_mullo_epi16(w, times_127), add);
+                    level[v] = _mm512_min_epu16(_mm512_srl_epi16(_mm512_mulhi_epu16(x, mul), shift), most);
+                }
+            }
         }
+        if (checked - i >= 16) {
+            checked = i;
+            __mmask32 walking = 0;
+#pragma GCC unroll 8
+            for (size_t v = 0; v < V; ++v)
+                walking |= _mm512_test_epi16_mask(level[v], below_256);
+            if (walking == 0)
+                break;
+        }
+    }
+#pragma GCC unroll 8
+    for (size_t v = 0; v < V; ++v)
+        _mm512_storeu_si512(u + v * 32, level[v]);
+}
+
+// The pairs (a multiple of 32, at most 256) walked back in AVX-512 lanes.
+PICSLICER_WIDE void walk_back_wide(const picslicer_sequence &column, const uint16_t *s, uint16_t *u, size_t pairs)
+{
+    switch (pairs / 32) {
+    case 1: return walk_back_lanes<1>(column, s, u);
+    case 2: return walk_back_lanes<2>(column, s, u);
+    case 3: return walk_back_lanes<3>(column, s, u);
+    case 4: return walk_back_lanes<4>(column, s, u);
+    case 5: return walk_back_lanes<5>(column, s, u);
+    case 6: return walk_back_lanes<6>(column, s, u);
+    case 7: return walk_back_lanes<7>(column, s, u);
+    default: return walk_back_lanes<8>(column, s, u);
     }
 }
 
@@ -170,9 +272,11 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
     if (steps * static_cast<int64_t>(pairs) > most_steps)
         return false;
     const least_table &t = least_of();
-    // Padded to 16 lanes with pairs of s 0 and level 0, which stay at 0.
-    std::vector<uint32_t> u((pairs + 15) / 16 * 16), s(u.size());
+    // Padded to 32 lanes with pairs of s 0 and level 0, which stay at 0.
+    std::vector<uint32_t> u((pairs + 31) / 32 * 32), s(u.size());
+    std::vector<uint16_t> u16(u.size()), s16(u.size());
     std::copy(pair_s.begin(), pair_s.end(), s.begin());
+    std::copy(pair_s.begin(), pair_s.end(), s16.begin());
     const bool wide = vector_lanes::avx512_lanes();
     for (int32_t x = 0; x < width; ++x) {
         for (size_t p = 0; p < pairs; ++p)
@@ -180,9 +284,11 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
         std::fill(u.begin() + static_cast<ptrdiff_t>(pairs), u.end(), 0u);
         if (!columns.empty()) {
             const picslicer_sequence &column = columns[static_cast<size_t>(x)];
-            if (wide)
-                walk_back_wide(t, column, s.data(), u.data(), u.size());
-            else
+            if (wide) {
+                std::copy(u.begin(), u.end(), u16.begin());
+                walk_back_wide(column, s16.data(), u16.data(), u16.size());
+                std::copy(u16.begin(), u16.end(), u.begin());
+            } else
                 walk_back_plain(t, column, s.data(), u.data(), pairs);
         }
         for (size_t p = 0; p < pairs; ++p)
