@@ -233,9 +233,41 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
     std::vector<uint8_t> pair_s;
     std::vector<uint16_t> pair_t;
     std::unordered_map<uint32_t, uint16_t> pair_of; // s x 256 + t
-    for (const picslicer_unkept &u : unkept) {
+    for (const picslicer_unkept &u : unkept)
         if (u.hi - u.lo > static_cast<int32_t>(most_levels))
             return false;
+    const least_table &t = least_of();
+    const bool wide = vector_lanes::avx512_lanes();
+    // The least byte from which a row's run takes each unkept byte to each of its levels, in
+    // the order of unkept and its levels: a row's levels walked back together.
+    std::vector<uint32_t> least_of_level;
+    {
+        std::vector<uint32_t> level_s, level_u;
+        std::vector<uint16_t> lanes_s, lanes_u;
+        for (size_t first = 0, last = 0; first < unkept.size(); first = last) {
+            level_s.clear();
+            level_u.clear();
+            for (last = first; last < unkept.size() && unkept[last].row == unkept[first].row; ++last)
+                for (uint32_t level = unkept[last].lo + 1u; level <= unkept[last].hi; ++level) {
+                    level_s.push_back(unkept[last].s);
+                    level_u.push_back(level);
+                }
+            const picslicer_sequence &row = seq[static_cast<size_t>(unkept[first].row)];
+            if (wide && level_u.size() <= most_pairs) {
+                // Padded to 32 lanes with levels 0 of s 0, which stay at 0.
+                lanes_s.assign((level_u.size() + 31) / 32 * 32, 0);
+                lanes_u.assign(lanes_s.size(), 0);
+                std::copy(level_s.begin(), level_s.end(), lanes_s.begin());
+                std::copy(level_u.begin(), level_u.end(), lanes_u.begin());
+                walk_back_wide(row, lanes_s.data(), lanes_u.data(), lanes_u.size());
+                std::copy_n(lanes_u.begin(), level_u.size(), level_u.begin());
+            } else
+                walk_back_plain(t, row, level_s.data(), level_u.data(), level_u.size());
+            least_of_level.insert(least_of_level.end(), level_u.begin(), level_u.end());
+        }
+    }
+    size_t next_level = 0;
+    for (const picslicer_unkept &u : unkept) {
         int32_t &slot = fixes.row_slot[static_cast<size_t>(u.row)];
         if (slot < 0) {
             slot = static_cast<int32_t>(fixes.slot_first.size());
@@ -248,16 +280,14 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
         fixes.which[static_cast<size_t>(slot) * 256 + u.s] = static_cast<uint8_t>(in_slot + 1);
         picslicer_band_fix f;
         f.lo = u.lo;
-        const picslicer_sequence &row = seq[static_cast<size_t>(u.row)];
         for (uint32_t level = u.lo + 1u; level <= u.hi; ++level) {
-            const uint32_t t = picslicer_least_reaching(reinterpret_cast<const uint8_t *>(row.data()), row.size(), u.s,
-                                                        level);
-            const auto [at, fresh] = pair_of.try_emplace(u.s * 256 + t, static_cast<uint16_t>(pair_s.size()));
+            const uint32_t least = least_of_level[next_level++];
+            const auto [at, fresh] = pair_of.try_emplace(u.s * 256 + least, static_cast<uint16_t>(pair_s.size()));
             if (fresh) {
                 if (pair_s.size() == most_pairs)
                     return false;
                 pair_s.push_back(u.s);
-                pair_t.push_back(static_cast<uint16_t>(t));
+                pair_t.push_back(static_cast<uint16_t>(least));
             }
             f.pair[f.levels++] = at->second;
         }
@@ -271,13 +301,11 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
         steps += static_cast<int64_t>(columns.empty() ? 0 : columns[static_cast<size_t>(x)].size());
     if (steps * static_cast<int64_t>(pairs) > most_steps)
         return false;
-    const least_table &t = least_of();
     // Padded to 32 lanes with pairs of s 0 and level 0, which stay at 0.
     std::vector<uint32_t> u((pairs + 31) / 32 * 32), s(u.size());
     std::vector<uint16_t> u16(u.size()), s16(u.size());
     std::copy(pair_s.begin(), pair_s.end(), s.begin());
     std::copy(pair_s.begin(), pair_s.end(), s16.begin());
-    const bool wide = vector_lanes::avx512_lanes();
     for (int32_t x = 0; x < width; ++x) {
         for (size_t p = 0; p < pairs; ++p)
             u[p] = pair_t[p];
