@@ -294,6 +294,9 @@ struct kept_search {
 constexpr size_t searches_kept = 3;
 thread_local std::array<kept_search, searches_kept> searches;
 thread_local size_t next_search = 0;
+// The columns' sequences for the fixes, kept on the thread so that they keep their room from
+// one layout to the next.
+thread_local std::vector<picslicer_sequence> column_sequences;
 
 } // namespace
 
@@ -328,11 +331,11 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
     k.out_of_steps = o == outcome::out_of_steps && again == nullptr;
     k.fixes.clear();
     if (o == outcome::unkept && with_fixes) {
-        std::vector<picslicer_sequence> columns;
         if (before)
-            before(columns);
-        k.banded = picslicer_band_fixes_make(seq, columns, width, unkept,
-                                             k.fixes);
+            before(column_sequences);
+        else
+            column_sequences.clear();
+        k.banded = picslicer_band_fixes_make(seq, column_sequences, width, unkept, k.fixes);
     }
     k.seq = seq;
     k.with_fixes = with_fixes;
@@ -348,4 +351,5 @@ void picslicer_band_tables_release()
 {
     searches = {};
     next_search = 0;
+    column_sequences = {};
 }

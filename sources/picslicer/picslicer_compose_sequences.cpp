@@ -13,8 +13,37 @@ bool picslicer_column_sequences(std::span<const picslicer_column> columns, int32
     const auto n = static_cast<int64_t>(rows_of_edges.size());
     if (static_cast<int64_t>(columns.size()) * 2 * n > most)
         return false;
-    seq.assign(static_cast<size_t>(width), row_sequence{});
     left.assign(static_cast<size_t>(width), 0);
+    // Strips left to right that do not overlap (as the render lays them out): a column's blends
+    // are then the edges after the strips that end at or left of it, then the edges before
+    // those that start at or right of it, each part in the strips' order (a strip i before
+    // j has end_i <= x_j, so no column is after j's end and at or left of i's start). Each
+    // column's are written in turn, its sequence kept from the call before.
+    bool in_order = true;
+    for (size_t i = 1; i < columns.size() && in_order; ++i)
+        in_order = int64_t{columns[i - 1].x} + columns[i - 1].size <= columns[i].x;
+    if (in_order) {
+        seq.resize(static_cast<size_t>(width));
+        size_t first_after = 0, first_before = 0;
+        for (int64_t x = 0; x < width; ++x) {
+            row_sequence &out = seq[static_cast<size_t>(x)];
+            out.clear();
+            auto end_of = [&](size_t i) { return int64_t{columns[i].x} + columns[i].size; };
+            while (first_after < columns.size() && end_of(first_after) <= x - n)
+                ++first_after;
+            for (size_t i = first_after; i < columns.size() && end_of(i) <= x; ++i)
+                if (const uint8_t h = rows_of_edges[static_cast<size_t>(x - end_of(i))])
+                    out.push_back(static_cast<char>(h));
+            left[static_cast<size_t>(x)] = static_cast<int32_t>(out.size());
+            while (first_before < columns.size() && columns[first_before].x < x)
+                ++first_before;
+            for (size_t i = first_before; i < columns.size() && columns[i].x <= x + n - 1; ++i)
+                if (const uint8_t h = rows_of_edges[static_cast<size_t>(columns[i].x - x)])
+                    out.push_back(static_cast<char>(h));
+        }
+        return true;
+    }
+    seq.assign(static_cast<size_t>(width), row_sequence{});
     for (const picslicer_column &s : columns) {
         for (int64_t x = std::max<int64_t>(0, s.x - (n - 1)); x <= s.x; ++x)
             if (const uint8_t h = rows_of_edges[static_cast<size_t>(s.x - x)])
