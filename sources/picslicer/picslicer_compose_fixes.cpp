@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <unordered_map>
 
 namespace {
@@ -213,6 +214,59 @@ PICSLICER_WIDE void walk_back_wide(const picslicer_sequence &column, const uint1
     }
 }
 
+// R rows' levels walked back at once, 32 lanes a row (s and u hold R x 32 words), each row's
+// blends from its last: a row's one vector waits on each blend's multiplies, which the other
+// rows' blends fill.
+template <size_t R>
+PICSLICER_WIDE [[gnu::always_inline]] inline void walk_rows_lanes(const picslicer_sequence *const *rows,
+                                                                  const uint16_t *s, uint16_t *u)
+{
+    __m512i source[R], level[R];
+    size_t length[R], longest = 0;
+#pragma GCC unroll 4
+    for (size_t r = 0; r < R; ++r) {
+        source[r] = _mm512_loadu_si512(s + r * 32);
+        level[r] = _mm512_loadu_si512(u + r * 32);
+        length[r] = rows[r]->size();
+        longest = std::max(longest, length[r]);
+    }
+    const __m512i times_127 = _mm512_set1_epi16(127), most = _mm512_set1_epi16(256);
+    for (size_t i = 1; i <= longest; ++i) {
+#pragma GCC unroll 4
+        for (size_t r = 0; r < R; ++r) {
+            if (i > length[r])
+                continue;
+            const auto h = static_cast<uint8_t>((*rows[r])[length[r] - i]);
+            const __m512i a = picslicer_lanes::div127(_mm512_mullo_epi16(source[r], _mm512_set1_epi16(h)));
+            if (h == 127) {
+                level[r] = _mm512_maskz_mov_epi16(_mm512_cmpgt_epu16_mask(level[r], a), most);
+                continue;
+            }
+            const divider d = dividers.of[127 - h];
+            const __m512i w = _mm512_subs_epu16(level[r], a);
+            const __m512i x = _mm512_add_epi16(_mm512_mullo_epi16(w, times_127),
+                                               _mm512_set1_epi16(static_cast<int16_t>(d.add)));
+            level[r] = _mm512_min_epu16(_mm512_srl_epi16(_mm512_mulhi_epu16(x, _mm512_set1_epi16(static_cast<int16_t>(d.mul))),
+                                                         _mm_cvtsi32_si128(d.shift)),
+                                        most);
+        }
+    }
+#pragma GCC unroll 4
+    for (size_t r = 0; r < R; ++r)
+        _mm512_storeu_si512(u + r * 32, level[r]);
+}
+
+// Rows' levels walked back (count rows, at most 4).
+PICSLICER_WIDE void walk_rows_wide(const picslicer_sequence *const *rows, size_t count, const uint16_t *s, uint16_t *u)
+{
+    switch (count) {
+    case 1: return walk_rows_lanes<1>(rows, s, u);
+    case 2: return walk_rows_lanes<2>(rows, s, u);
+    case 3: return walk_rows_lanes<3>(rows, s, u);
+    default: return walk_rows_lanes<4>(rows, s, u);
+    }
+}
+
 } // namespace
 
 uint32_t picslicer_least_reaching(const uint8_t *seq, size_t n, uint32_t s, uint32_t u)
@@ -239,32 +293,66 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
     const least_table &t = least_of();
     const bool wide = vector_lanes::avx512_lanes();
     // The least byte from which a row's run takes each unkept byte to each of its levels, in
-    // the order of unkept and its levels: a row's levels walked back together.
+    // the order of unkept and its levels: a row's levels walked back together, and with the
+    // AVX-512 lanes, up to 4 rows of at most 32 levels at once.
     std::vector<uint32_t> least_of_level;
     {
-        std::vector<uint32_t> level_s, level_u;
-        std::vector<uint16_t> lanes_s, lanes_u;
+        struct row_levels {
+            const picslicer_sequence *row;
+            size_t first, count; // in least_of_level
+        };
+        std::vector<row_levels> walks;
+        std::vector<uint32_t> level_s;
         for (size_t first = 0, last = 0; first < unkept.size(); first = last) {
-            level_s.clear();
-            level_u.clear();
+            walks.push_back({&seq[static_cast<size_t>(unkept[first].row)], least_of_level.size(), 0});
             for (last = first; last < unkept.size() && unkept[last].row == unkept[first].row; ++last)
                 for (uint32_t level = unkept[last].lo + 1u; level <= unkept[last].hi; ++level) {
                     level_s.push_back(unkept[last].s);
-                    level_u.push_back(level);
+                    least_of_level.push_back(level);
                 }
-            const picslicer_sequence &row = seq[static_cast<size_t>(unkept[first].row)];
-            if (wide && level_u.size() <= most_pairs) {
-                // Padded to 32 lanes with levels 0 of s 0, which stay at 0.
-                lanes_s.assign((level_u.size() + 31) / 32 * 32, 0);
-                lanes_u.assign(lanes_s.size(), 0);
-                std::copy(level_s.begin(), level_s.end(), lanes_s.begin());
-                std::copy(level_u.begin(), level_u.end(), lanes_u.begin());
-                walk_back_wide(row, lanes_s.data(), lanes_u.data(), lanes_u.size());
-                std::copy_n(lanes_u.begin(), level_u.size(), level_u.begin());
-            } else
-                walk_back_plain(t, row, level_s.data(), level_u.data(), level_u.size());
-            least_of_level.insert(least_of_level.end(), level_u.begin(), level_u.end());
+            walks.back().count = least_of_level.size() - walks.back().first;
         }
+        // Padded to 32 lanes a row with levels 0 of s 0, which stay at 0.
+        std::vector<uint16_t> lanes_s, lanes_u;
+        std::vector<const picslicer_sequence *> together;
+        auto walk = [&](std::span<const row_levels> rows) {
+            const size_t lanes = rows.size() == 1 ? (rows[0].count + 31) / 32 * 32 : 32;
+            lanes_s.assign(rows.size() * lanes, 0);
+            lanes_u.assign(lanes_s.size(), 0);
+            together.clear();
+            for (size_t r = 0; r < rows.size(); ++r) {
+                std::copy_n(level_s.begin() + static_cast<ptrdiff_t>(rows[r].first), rows[r].count,
+                            lanes_s.begin() + static_cast<ptrdiff_t>(r * lanes));
+                std::copy_n(least_of_level.begin() + static_cast<ptrdiff_t>(rows[r].first), rows[r].count,
+                            lanes_u.begin() + static_cast<ptrdiff_t>(r * lanes));
+                together.push_back(rows[r].row);
+            }
+            if (lanes > 32)
+                walk_back_wide(*rows[0].row, lanes_s.data(), lanes_u.data(), lanes);
+            else
+                walk_rows_wide(together.data(), rows.size(), lanes_s.data(), lanes_u.data());
+            for (size_t r = 0; r < rows.size(); ++r)
+                std::copy_n(lanes_u.begin() + static_cast<ptrdiff_t>(r * lanes), rows[r].count,
+                            least_of_level.begin() + static_cast<ptrdiff_t>(rows[r].first));
+        };
+        std::vector<row_levels> narrow;
+        for (const row_levels &r : walks) {
+            if (!wide)
+                walk_back_plain(t, *r.row, level_s.data() + r.first, least_of_level.data() + r.first, r.count);
+            else if (r.count > 32 && r.count <= most_pairs)
+                walk(std::span<const row_levels>(&r, 1));
+            else if (r.count > 32)
+                walk_back_plain(t, *r.row, level_s.data() + r.first, least_of_level.data() + r.first, r.count);
+            else {
+                narrow.push_back(r);
+                if (narrow.size() == 4) {
+                    walk(narrow);
+                    narrow.clear();
+                }
+            }
+        }
+        if (!narrow.empty())
+            walk(narrow);
     }
     size_t next_level = 0;
     for (const picslicer_unkept &u : unkept) {

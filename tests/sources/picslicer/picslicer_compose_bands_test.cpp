@@ -207,14 +207,19 @@ TEST(PicslicerComposeBands, UnkeptBytesTakeTheExactEndsOfTheirColumnsAndRows)
 TEST(PicslicerComposeBands, FixesLeastBytesAgainstEachRunWalkedBackByItself)
 {
     // 50 unkept bytes of one row, 100 levels and as many pairs or nearly: several vectors of
-    // lanes; one of a short row; and one of no blends, whose levels are their own least bytes
-    // (level 100 of s = 100 among them).
-    const std::vector<picslicer_sequence> rows = {edges_around(95, 200, true), repeated({{90, 2}, {3, 40}}), ""};
+    // lanes; then rows of a few levels, walked together, longer ones after shorter: one of no
+    // blends, whose levels are their own least bytes, and one of row 127 alone, to which every
+    // byte reaches the levels up to s (level s among them).
+    const std::vector<picslicer_sequence> rows = {edges_around(95, 200, true), repeated({{90, 2}, {3, 40}}), "",
+                                                  repeated({{127, 1}}), edges_around(30, 100, true)};
     std::vector<picslicer_unkept> unkept;
     for (uint32_t s = 0; s < 250; s += 5)
         unkept.push_back({0, static_cast<uint8_t>(s), static_cast<uint8_t>(s / 2), static_cast<uint8_t>(s / 2 + 2)});
     unkept.push_back({1, 77, 60, 63});
     unkept.push_back({2, 100, 99, 101});
+    unkept.push_back({3, 30, 29, 31});
+    unkept.push_back({4, 127, 120, 123});
+    unkept.push_back({4, 254, 240, 241});
     // Columns of rows 127 (which takes s whatever the byte, every byte reaching the levels up
     // to s) and 126 among others, runs of equal rows, every row once, a fading ramp, and none.
     picslicer_sequence every_row;
