@@ -25,21 +25,31 @@ bool picslicer_column_sequences(std::span<const picslicer_column> columns, int32
     if (in_order) {
         seq.resize(static_cast<size_t>(width));
         size_t first_after = 0, first_before = 0;
+        auto end_of = [&](size_t i) { return int64_t{columns[i].x} + columns[i].size; };
         for (int64_t x = 0; x < width; ++x) {
-            row_sequence &out = seq[static_cast<size_t>(x)];
-            out.clear();
-            auto end_of = [&](size_t i) { return int64_t{columns[i].x} + columns[i].size; };
             while (first_after < columns.size() && end_of(first_after) <= x - n)
                 ++first_after;
-            for (size_t i = first_after; i < columns.size() && end_of(i) <= x; ++i)
-                if (const uint8_t h = rows_of_edges[static_cast<size_t>(x - end_of(i))])
-                    out.push_back(static_cast<char>(h));
-            left[static_cast<size_t>(x)] = static_cast<int32_t>(out.size());
             while (first_before < columns.size() && columns[first_before].x < x)
                 ++first_before;
-            for (size_t i = first_before; i < columns.size() && columns[i].x <= x + n - 1; ++i)
-                if (const uint8_t h = rows_of_edges[static_cast<size_t>(columns[i].x - x)])
-                    out.push_back(static_cast<char>(h));
+            size_t after_to = first_after, before_to = first_before;
+            while (after_to < columns.size() && end_of(after_to) <= x)
+                ++after_to;
+            while (before_to < columns.size() && columns[before_to].x <= x + n - 1)
+                ++before_to;
+            // Sized for every strip's edge, cut to those of rows other than 0.
+            row_sequence &out = seq[static_cast<size_t>(x)];
+            out.resize((after_to - first_after) + (before_to - first_before));
+            char *at = out.data();
+            for (size_t i = first_after; i < after_to; ++i) {
+                *at = static_cast<char>(rows_of_edges[static_cast<size_t>(x - end_of(i))]);
+                at += *at != 0;
+            }
+            left[static_cast<size_t>(x)] = static_cast<int32_t>(at - out.data());
+            for (size_t i = first_before; i < before_to; ++i) {
+                *at = static_cast<char>(rows_of_edges[static_cast<size_t>(columns[i].x - x)]);
+                at += *at != 0;
+            }
+            out.resize(static_cast<size_t>(at - out.data()));
         }
         return true;
     }
