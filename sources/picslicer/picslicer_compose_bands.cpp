@@ -1,6 +1,7 @@
 // Shaded strips drawn as a clamp of the frame's bytes to the bands their last blends leave
 // (picslicer_compose_bands.h).
 #include "sources/picslicer/picslicer_compose_bands.h"
+#include "sources/picslicer/picslicer_compose_kept.h"
 
 #include "gfx/vector_lanes.h"
 #include "sources/picslicer/picslicer_lanes.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <string_view>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 
 namespace {
@@ -146,41 +148,8 @@ void ends_of(const uint8_t *seq, size_t n, const uint16_t *sources, size_t count
         run_ends_plain(seq, n, sources, count, low, high);
 }
 
-// For each source byte s, the bytes that every one of the rows leaves as it is, found when
-// first asked for.
-class kept_bytes {
-public:
-    explicit kept_bytes(std::span<const uint8_t> rows)
-    {
-        std::array<bool, 128> seen{};
-        for (const uint8_t h : rows)
-            if (h != 0 && h < 128 && !seen[h]) {
-                seen[h] = true;
-                rows_.push_back(h);
-            }
-    }
-
-    // Whether every byte of lo .. hi is left as it is for the source byte s.
-    bool band_kept(uint32_t s, uint32_t lo, uint32_t hi)
-    {
-        for (uint32_t v = lo; v <= hi; ++v) {
-            uint8_t &known = kept_[s * 256 + v];
-            if (known == unknown)
-                known = std::all_of(rows_.begin(), rows_.end(),
-                                    [&](uint32_t h) { return h * s / 127 + (127 - h) * v / 127 == v; })
-                            ? kept
-                            : moved;
-            if (known == moved)
-                return false;
-        }
-        return true;
-    }
-
-private:
-    static constexpr uint8_t unknown = 0, kept = 1, moved = 2;
-    std::vector<uint32_t> rows_;
-    std::vector<uint8_t> kept_ = std::vector<uint8_t>(256 * 256, unknown); // by s x 256 + v
-};
+// The kept bytes of the rows of the last search, kept on the thread while the rows stay.
+thread_local std::unique_ptr<picslicer_kept_bytes> kept_for_rows;
 
 enum class outcome { banded, unkept, not_banded, out_of_steps };
 
@@ -192,7 +161,7 @@ enum class outcome { banded, unkept, not_banded, out_of_steps };
 // whole sequence leaves s unkept exactly when no run does. Those bytes go to unkept (when
 // given) with the whole run's ends. A try costs its blends times the share of the 256 bytes
 // it takes, in vectors.
-outcome band_table(const picslicer_sequence &seq, kept_bytes &kept, int64_t &steps_left, uint8_t *out,
+outcome band_table(const picslicer_sequence &seq, picslicer_kept_bytes &kept, int64_t &steps_left, uint8_t *out,
                    int32_t row = 0, std::vector<picslicer_unkept> *unkept = nullptr)
 {
     const size_t n = seq.size();
@@ -238,7 +207,7 @@ outcome band_table(const picslicer_sequence &seq, kept_bytes &kept, int64_t &ste
 
 bool picslicer_band_table(const picslicer_sequence &seq, std::span<const uint8_t> all_rows, uint8_t *out)
 {
-    kept_bytes kept(all_rows);
+    picslicer_kept_bytes kept(all_rows);
     int64_t steps_left = most_steps;
     return band_table(seq, kept, steps_left, out) == outcome::banded;
 }
@@ -252,7 +221,9 @@ outcome search_tables(const std::vector<picslicer_sequence> &seq, std::span<cons
 {
     constexpr size_t table = 512;
     tables.resize(seq.size() * table);
-    kept_bytes kept(all_rows);
+    if (!kept_for_rows || !kept_for_rows->made_for(all_rows))
+        kept_for_rows = std::make_unique<picslicer_kept_bytes>(all_rows);
+    picslicer_kept_bytes &kept = *kept_for_rows;
     int64_t steps_left = steps;
     // Each distinct sequence's first row, and its unkept bytes' run in unkept.
     struct first_found {
@@ -351,5 +322,6 @@ void picslicer_band_tables_release()
 {
     searches = {};
     next_search = 0;
+    kept_for_rows.reset();
     column_sequences = {};
 }
