@@ -16,9 +16,9 @@
 namespace {
 
 constexpr size_t first_tried = 16;
-// The blend rows run in lanes for one direction's tables, at most: some 4 million steps of
-// 16 lanes each, about what 4 ms of drawing costs. Sequences whose bands need longer runs (edges as
-// wide as the frame, whose rows each run several hundred blends) are left to the other
+// The blend rows run for one direction's tables, at most, each counted for the share of the
+// 256 source bytes that it takes (a 1280 x 720 frame's 1-pixel strips with edges as wide as it
+// take some 240,000, about 5 ms). Sequences whose bands need longer runs are left to the other
 // drawings before the search costs more than it can save. Where the same sequences come again
 // (the layout held from one render to the next), the search is run again up to most_steps_kept,
 // as its outcome is then kept and taken again while the layout holds.
