@@ -1,6 +1,7 @@
 // Shaded strips drawn as a clamp of the frame's bytes to the bands their last blends leave
 // (picslicer_compose_bands.h).
 #include "sources/picslicer/picslicer_compose_bands.h"
+#include "sources/picslicer/picslicer_compose_kept.h"
 
 #include "gfx/vector_lanes.h"
 #include "sources/picslicer/picslicer_lanes.h"
@@ -9,153 +10,206 @@
 #include <array>
 #include <string_view>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 
 namespace {
 
 constexpr size_t first_tried = 16;
-// The blend rows run in lanes for one direction's tables, at most: some 4 million steps of
-// 16 lanes each, about what 4 ms of drawing costs. Sequences whose bands need longer runs (edges as
-// wide as the frame, whose rows each run several hundred blends) are left to the other
+// The blend rows run for one direction's tables, at most, each counted for the share of the
+// 256 source bytes that it takes (a 1280 x 720 frame's 1-pixel strips with edges as wide as it
+// take some 240,000, about 5 ms). Sequences whose bands need longer runs are left to the other
 // drawings before the search costs more than it can save. Where the same sequences come again
 // (the layout held from one render to the next), the search is run again up to most_steps_kept,
 // as its outcome is then kept and taken again while the layout holds.
 constexpr int64_t most_steps = int64_t{1} << 18;
 constexpr int64_t most_steps_kept = int64_t{1} << 21;
 
-// The rows seq[0 .. n) run over the frame bytes 0 and 255 for every source byte s at once, in
-// 16-bit lanes: out[s] and out[256 + s] their ends. Under the built-in table a blend at row h
-// gives floor(h s / 127) + floor((127 - h) d / 127); the second term is the high half of d
-// times weight_multiplier(127 - h) for rows 1 .. 126, and row 127 (multiplier 0) takes s.
-[[gnu::always_inline]] inline void run_ends(const uint8_t *seq, size_t n, uint8_t *out)
+// The rows seq[0 .. n) run over the frame bytes 0 and 255 for the N source bytes of sources at
+// once, in 16-bit lanes: low[i] and high[i] their ends for sources[i]. Under the built-in table
+// a blend at row h gives floor(h s / 127) + floor((127 - h) d / 127); the second term is the
+// high half of d times weight_multiplier(127 - h) for rows 1 .. 126, and row 127 (multiplier
+// 0) takes s. N is fixed for each copy, so that the lanes stay in registers through the run.
+template <size_t N>
+[[gnu::always_inline]] inline void run_ends(const uint8_t *seq, size_t n, const uint16_t *sources, uint16_t *low_out,
+                                            uint16_t *high_out)
 {
-    alignas(64) uint16_t low[256], high[256], source[256];
-    for (uint16_t s = 0; s < 256; ++s) {
-        low[s] = 0;
-        high[s] = 255;
-        source[s] = s;
+    alignas(64) uint16_t low[N], high[N], source[N];
+    for (size_t i = 0; i < N; ++i) {
+        low[i] = 0;
+        high[i] = 255;
+        source[i] = sources[i];
     }
-    for (size_t i = 0; i < n; ++i) {
-        const uint16_t h = seq[i];
+    for (size_t k = 0; k < n; ++k) {
+        const uint16_t h = seq[k];
         const uint32_t m = picslicer_lanes::weight_multiplier(127u - h);
-        for (uint32_t s = 0; s < 256; ++s) {
-            const auto add = static_cast<uint16_t>(static_cast<uint16_t>(h * source[s]) / 127);
-            low[s] = static_cast<uint16_t>(add + ((low[s] * m) >> 16));
-            high[s] = static_cast<uint16_t>(add + ((high[s] * m) >> 16));
+        for (size_t i = 0; i < N; ++i) {
+            const auto add = static_cast<uint16_t>(static_cast<uint16_t>(h * source[i]) / 127);
+            low[i] = static_cast<uint16_t>(add + ((low[i] * m) >> 16));
+            high[i] = static_cast<uint16_t>(add + ((high[i] * m) >> 16));
         }
     }
-    for (uint32_t s = 0; s < 256; ++s) {
-        out[s] = static_cast<uint8_t>(low[s]);
-        out[256 + s] = static_cast<uint8_t>(high[s]);
+    for (size_t i = 0; i < N; ++i) {
+        low_out[i] = low[i];
+        high_out[i] = high[i];
     }
 }
 
-PICSLICER_WIDE void run_ends_wide(const uint8_t *seq, size_t n, uint8_t *out)
+// The source bytes are taken in groups of this many, a vector of 16-bit lanes.
+constexpr size_t group = 32;
+
+// run_ends for count sources (a multiple of group, at most 256), under the lanes given.
+#define PICSLICER_RUN_ENDS_BY_COUNT(name)                                                                              \
+    switch (count / group) {                                                                                           \
+    case 1: return run_ends<32>(seq, n, sources, low, high);                                                           \
+    case 2: return run_ends<64>(seq, n, sources, low, high);                                                           \
+    case 3: return run_ends<96>(seq, n, sources, low, high);                                                           \
+    case 4: return run_ends<128>(seq, n, sources, low, high);                                                          \
+    case 5: return run_ends<160>(seq, n, sources, low, high);                                                          \
+    case 6: return run_ends<192>(seq, n, sources, low, high);                                                          \
+    case 7: return run_ends<224>(seq, n, sources, low, high);                                                          \
+    default: return run_ends<256>(seq, n, sources, low, high);                                                         \
+    }
+
+// run_ends in AVX-512 lanes, V vectors of 32 sources. The blends of a run of equal rows share
+// floor(h s / 127), so it is found once for the run; each blend then takes a multiply and an
+// add a vector for each end.
+template <size_t V>
+PICSLICER_WIDE [[gnu::always_inline]] inline void run_ends_lanes(const uint8_t *seq, size_t n, const uint16_t *sources,
+                                                                 uint16_t *low_out, uint16_t *high_out)
 {
-    run_ends(seq, n, out);
+    __m512i source[V], low[V], high[V], add[V];
+#pragma GCC unroll 8
+    for (size_t v = 0; v < V; ++v) {
+        source[v] = _mm512_loadu_si512(sources + v * group);
+        low[v] = _mm512_setzero_si512();
+        high[v] = _mm512_set1_epi16(255);
+    }
+    for (size_t k = 0; k < n;) {
+        const uint8_t h = seq[k];
+        size_t end = k + 1;
+        while (end < n && seq[end] == h)
+            ++end;
+        const __m512i times_h = _mm512_set1_epi16(h),
+                      m = _mm512_set1_epi16(static_cast<int16_t>(picslicer_lanes::weight_multiplier(127u - h)));
+#pragma GCC unroll 8
+        for (size_t v = 0; v < V; ++v)
+            add[v] = picslicer_lanes::div127(_mm512_mullo_epi16(source[v], times_h));
+        for (; k < end; ++k) {
+#pragma GCC unroll 8
+            for (size_t v = 0; v < V; ++v) {
+                low[v] = _mm512_add_epi16(add[v], _mm512_mulhi_epu16(low[v], m));
+                high[v] = _mm512_add_epi16(add[v], _mm512_mulhi_epu16(high[v], m));
+            }
+        }
+    }
+#pragma GCC unroll 8
+    for (size_t v = 0; v < V; ++v) {
+        _mm512_storeu_si512(low_out + v * group, low[v]);
+        _mm512_storeu_si512(high_out + v * group, high[v]);
+    }
 }
 
-__attribute__((target("avx2"))) void run_ends_avx2(const uint8_t *seq, size_t n, uint8_t *out)
+PICSLICER_WIDE void run_ends_wide(const uint8_t *seq, size_t n, const uint16_t *sources, size_t count, uint16_t *low,
+                                  uint16_t *high)
 {
-    run_ends(seq, n, out);
+    switch (count / group) {
+    case 1: return run_ends_lanes<1>(seq, n, sources, low, high);
+    case 2: return run_ends_lanes<2>(seq, n, sources, low, high);
+    case 3: return run_ends_lanes<3>(seq, n, sources, low, high);
+    case 4: return run_ends_lanes<4>(seq, n, sources, low, high);
+    case 5: return run_ends_lanes<5>(seq, n, sources, low, high);
+    case 6: return run_ends_lanes<6>(seq, n, sources, low, high);
+    case 7: return run_ends_lanes<7>(seq, n, sources, low, high);
+    default: return run_ends_lanes<8>(seq, n, sources, low, high);
+    }
 }
 
-void run_ends_plain(const uint8_t *seq, size_t n, uint8_t *out)
+__attribute__((target("avx2"))) void run_ends_avx2(const uint8_t *seq, size_t n, const uint16_t *sources, size_t count,
+                                                   uint16_t *low, uint16_t *high)
 {
-    run_ends(seq, n, out);
+    PICSLICER_RUN_ENDS_BY_COUNT(avx2)
 }
 
-void ends_of(const uint8_t *seq, size_t n, uint8_t *out)
+void run_ends_plain(const uint8_t *seq, size_t n, const uint16_t *sources, size_t count, uint16_t *low, uint16_t *high)
+{
+    PICSLICER_RUN_ENDS_BY_COUNT(plain)
+}
+
+#undef PICSLICER_RUN_ENDS_BY_COUNT
+
+void ends_of(const uint8_t *seq, size_t n, const uint16_t *sources, size_t count, uint16_t *low, uint16_t *high)
 {
     if (vector_lanes::avx512_lanes())
-        run_ends_wide(seq, n, out);
+        run_ends_wide(seq, n, sources, count, low, high);
     else if (vector_lanes::avx2_lanes())
-        run_ends_avx2(seq, n, out);
+        run_ends_avx2(seq, n, sources, count, low, high);
     else
-        run_ends_plain(seq, n, out);
+        run_ends_plain(seq, n, sources, count, low, high);
 }
 
-// For each source byte s, the bytes that every one of the rows leaves as it is, found when
-// first asked for.
-class kept_bytes {
-public:
-    explicit kept_bytes(std::span<const uint8_t> rows)
-    {
-        std::array<bool, 128> seen{};
-        for (const uint8_t h : rows)
-            if (h != 0 && h < 128 && !seen[h]) {
-                seen[h] = true;
-                rows_.push_back(h);
-            }
-    }
-
-    // Whether every byte of lo .. hi is left as it is for the source byte s.
-    bool band_kept(uint32_t s, uint32_t lo, uint32_t hi)
-    {
-        for (uint32_t v = lo; v <= hi; ++v) {
-            uint8_t &known = kept_[s * 256 + v];
-            if (known == unknown)
-                known = std::all_of(rows_.begin(), rows_.end(),
-                                    [&](uint32_t h) { return h * s / 127 + (127 - h) * v / 127 == v; })
-                            ? kept
-                            : moved;
-            if (known == moved)
-                return false;
-        }
-        return true;
-    }
-
-private:
-    static constexpr uint8_t unknown = 0, kept = 1, moved = 2;
-    std::vector<uint32_t> rows_;
-    std::vector<uint8_t> kept_ = std::vector<uint8_t>(256 * 256, unknown); // by s x 256 + v
-};
+// The kept bytes of the rows of the last search, kept on the thread while the rows stay.
+thread_local std::unique_ptr<picslicer_kept_bytes> kept_for_rows;
 
 enum class outcome { banded, unkept, not_banded, out_of_steps };
 
-// Tries the last `from` rows first (the run that did for the sequence before, as neighbouring
-// rows and columns need runs of about one length), then twice as many and so on; where the
-// first try does, that run is taken, though a shorter one might have done too. Where even the
-// whole sequence leaves some bytes unkept, they go to unkept (when given) with the ends of
-// the whole run, and the rest of out holds the whole run's bands.
-outcome band_table(const picslicer_sequence &seq, kept_bytes &kept, size_t from, int64_t &steps_left, uint8_t *out,
-                   size_t &took, int32_t row = 0, std::vector<picslicer_unkept> *unkept = nullptr)
+// Tries the last 16 rows for every source byte s, then twice as many for the bytes not yet in
+// a kept band, and so on, the whole sequence last; each s takes the band of the first run that
+// does for it. A longer run's band lies within a shorter one's (each blend sends 0 .. 255 into
+// 0 .. 255 and never falls as d rises, so the run before the last K blends sends 0 and 255
+// into lo .. hi of those K), so once a run does for s every longer one does too, and the
+// whole sequence leaves s unkept exactly when no run does. Those bytes go to unkept (when
+// given) with the whole run's ends. A try costs its blends times the share of the 256 bytes
+// it takes, in vectors.
+outcome band_table(const picslicer_sequence &seq, picslicer_kept_bytes &kept, int64_t &steps_left, uint8_t *out,
+                   int32_t row = 0, std::vector<picslicer_unkept> *unkept = nullptr)
 {
     const size_t n = seq.size();
+    if (n == 0)
+        return outcome::not_banded;
     const auto *rows = reinterpret_cast<const uint8_t *>(seq.data());
-    for (size_t k = std::min(from, n); k > 0; k = std::min(2 * k, n)) {
-        steps_left -= static_cast<int64_t>(k);
+    alignas(64) uint16_t pending[256], low[256], high[256];
+    size_t count = 256;
+    for (uint16_t s = 0; s < 256; ++s)
+        pending[s] = s;
+    for (size_t k = std::min(first_tried, n);; k = std::min(2 * k, n)) {
+        const size_t lanes = (count + group - 1) / group * group;
+        steps_left -= static_cast<int64_t>(k * lanes / 256);
         if (steps_left < 0)
             return outcome::out_of_steps;
-        ends_of(rows + (n - k), k, out);
-        bool banded = true;
-        for (uint32_t s = 0; s < 256 && banded; ++s)
-            banded = out[s] == out[256 + s] || kept.band_kept(s, out[s], out[256 + s]);
-        if (banded) {
-            took = k;
-            return outcome::banded;
+        // The lanes past count take s = 0 again; their ends are not read.
+        std::fill(pending + count, pending + lanes, uint16_t{0});
+        ends_of(rows + (n - k), k, pending, lanes, low, high);
+        size_t left = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t s = pending[i];
+            out[s] = static_cast<uint8_t>(low[i]);
+            out[256 + s] = static_cast<uint8_t>(high[i]);
+            if (low[i] != high[i] && !kept.band_kept(s, low[i], high[i]))
+                pending[left++] = static_cast<uint16_t>(s);
         }
+        count = left;
+        if (count == 0)
+            return outcome::banded;
         if (k == n) {
             if (unkept == nullptr)
-                break;
-            took = k;
-            for (uint32_t s = 0; s < 256; ++s)
-                if (out[s] != out[256 + s] && !kept.band_kept(s, out[s], out[256 + s]))
-                    unkept->push_back({row, static_cast<uint8_t>(s), out[s], out[256 + s]});
+                return outcome::not_banded;
+            for (size_t i = 0; i < count; ++i) {
+                const uint32_t s = pending[i];
+                unkept->push_back({row, static_cast<uint8_t>(s), out[s], out[256 + s]});
+            }
             return outcome::unkept;
         }
     }
-    return outcome::not_banded;
 }
 
 } // namespace
 
 bool picslicer_band_table(const picslicer_sequence &seq, std::span<const uint8_t> all_rows, uint8_t *out)
 {
-    kept_bytes kept(all_rows);
+    picslicer_kept_bytes kept(all_rows);
     int64_t steps_left = most_steps;
-    size_t took = 0;
-    return band_table(seq, kept, first_tried, steps_left, out, took) == outcome::banded;
+    return band_table(seq, kept, steps_left, out) == outcome::banded;
 }
 
 namespace {
@@ -167,9 +221,10 @@ outcome search_tables(const std::vector<picslicer_sequence> &seq, std::span<cons
 {
     constexpr size_t table = 512;
     tables.resize(seq.size() * table);
-    kept_bytes kept(all_rows);
+    if (!kept_for_rows || !kept_for_rows->made_for(all_rows))
+        kept_for_rows = std::make_unique<picslicer_kept_bytes>(all_rows);
+    picslicer_kept_bytes &kept = *kept_for_rows;
     int64_t steps_left = steps;
-    size_t took = first_tried;
     // Each distinct sequence's first row, and its unkept bytes' run in unkept.
     struct first_found {
         size_t row, unkept_from, unkept_to;
@@ -188,7 +243,7 @@ outcome search_tables(const std::vector<picslicer_sequence> &seq, std::span<cons
             }
             continue;
         }
-        const outcome o = band_table(seq[i], kept, took, steps_left, out, took, static_cast<int32_t>(i), unkept);
+        const outcome o = band_table(seq[i], kept, steps_left, out, static_cast<int32_t>(i), unkept);
         if (o == outcome::out_of_steps || o == outcome::not_banded)
             return o;
         at->second.unkept_to = unkept != nullptr ? unkept->size() : 0;
@@ -210,6 +265,9 @@ struct kept_search {
 constexpr size_t searches_kept = 3;
 thread_local std::array<kept_search, searches_kept> searches;
 thread_local size_t next_search = 0;
+// The columns' sequences for the fixes, kept on the thread so that they keep their room from
+// one layout to the next.
+thread_local std::vector<picslicer_sequence> column_sequences;
 
 } // namespace
 
@@ -244,11 +302,11 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
     k.out_of_steps = o == outcome::out_of_steps && again == nullptr;
     k.fixes.clear();
     if (o == outcome::unkept && with_fixes) {
-        std::vector<picslicer_sequence> columns;
         if (before)
-            before(columns);
-        k.banded = picslicer_band_fixes_make(seq, columns, width, unkept,
-                                             k.fixes);
+            before(column_sequences);
+        else
+            column_sequences.clear();
+        k.banded = picslicer_band_fixes_make(seq, column_sequences, width, unkept, k.fixes);
     }
     k.seq = seq;
     k.with_fixes = with_fixes;
@@ -264,4 +322,6 @@ void picslicer_band_tables_release()
 {
     searches = {};
     next_search = 0;
+    kept_for_rows.reset();
+    column_sequences = {};
 }

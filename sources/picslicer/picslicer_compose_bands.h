@@ -36,8 +36,8 @@
 
 // Whether the last blend rows of seq end every byte within a band for every source byte s as
 // above, the rows taken anywhere over the pixels being all_rows; out[s] and out[256 + s] the
-// band's ends. Tries the last 16, 32, 64 ... rows and takes the first run that does, the whole
-// sequence last. An empty sequence does not.
+// band's ends. Each s tries the last 16, 32, 64 ... rows and takes the first run that does for
+// it, the whole sequence last. An empty sequence does not.
 bool picslicer_band_table(const picslicer_sequence &seq, std::span<const uint8_t> all_rows, uint8_t *out);
 
 // The tables of every sequence of seq (512 bytes each, in order), those of equal sequences

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "sources/picslicer/picslicer_compose_tables.h"
+#include "sources/picslicer/picslicer_compose_walks.h"
 
 #include <cstdint>
 #include <vector>
@@ -38,10 +39,6 @@ struct picslicer_band_fixes {
     bool any() const { return !fixes.empty(); }
     void clear() { *this = picslicer_band_fixes{}; }
 };
-
-// The least byte from which the blend rows seq[0 .. n) take s's byte to u or above (0 .. 256,
-// 256 where none does), walked from the last blend back.
-uint32_t picslicer_least_reaching(const uint8_t *seq, size_t n, uint32_t s, uint32_t u);
 
 // The byte of pixel column x whose source byte s has the fix f in its row, from the frame's
 // byte d.

@@ -3,6 +3,8 @@
 #include "sources/picslicer/picslicer_compose_bands.h"
 #include "sources/picslicer/picslicer_compose_tables.h"
 
+#include "gfx/vector_lanes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -198,6 +200,66 @@ TEST(PicslicerComposeBands, UnkeptBytesTakeTheExactEndsOfTheirColumnsAndRows)
         }
     }
     picslicer_band_tables_release();
+}
+
+// The least bytes of the fixes, each walked back blend by blend: the rows' levels (those of a
+// row walked together) and the columns' (every pair at once), in each lanes.
+TEST(PicslicerComposeBands, FixesLeastBytesAgainstEachRunWalkedBackByItself)
+{
+    // 50 unkept bytes of one row, 100 levels and as many pairs or nearly: several vectors of
+    // lanes; then rows of a few levels, walked together, longer ones after shorter: one of no
+    // blends, whose levels are their own least bytes, and one of row 127 alone, to which every
+    // byte reaches the levels up to s (level s among them).
+    const std::vector<picslicer_sequence> rows = {edges_around(95, 200, true), repeated({{90, 2}, {3, 40}}), "",
+                                                  repeated({{127, 1}}), edges_around(30, 100, true)};
+    std::vector<picslicer_unkept> unkept;
+    for (uint32_t s = 0; s < 250; s += 5)
+        unkept.push_back({0, static_cast<uint8_t>(s), static_cast<uint8_t>(s / 2), static_cast<uint8_t>(s / 2 + 2)});
+    unkept.push_back({1, 77, 60, 63});
+    unkept.push_back({2, 100, 99, 101});
+    unkept.push_back({3, 30, 29, 31});
+    unkept.push_back({4, 127, 120, 123});
+    unkept.push_back({4, 254, 240, 241});
+    // Columns of rows 127 (which takes s whatever the byte, every byte reaching the levels up
+    // to s) and 126 among others, runs of equal rows, every row once, a fading ramp, and none.
+    picslicer_sequence every_row;
+    for (int h = 1; h < 128; ++h)
+        every_row.push_back(static_cast<char>(h));
+    const std::vector<picslicer_sequence> columns = {
+        repeated({{127, 2}, {1, 30}}),
+        repeated({{3, 5}, {127, 1}}),
+        repeated({{5, 3}, {127, 1}, {126, 4}, {1, 200}}),
+        repeated({{126, 1}, {40, 2}, {126, 3}}),
+        every_row,
+        edges_around(40, 300, false),
+        "",
+    };
+    const auto width = static_cast<int32_t>(columns.size());
+    for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
+        vector_lanes::set_widest_lanes(lanes);
+        picslicer_band_fixes fixes;
+        ASSERT_TRUE(picslicer_band_fixes_make(rows, columns, width, unkept, fixes));
+        ASSERT_EQ(fixes.fixes.size(), unkept.size());
+        for (size_t k = 0; k < unkept.size(); ++k) {
+            const picslicer_unkept &u = unkept[k];
+            const picslicer_band_fix &f = fixes.fixes[k];
+            const picslicer_sequence &row = rows[static_cast<size_t>(u.row)];
+            ASSERT_EQ(f.levels, u.hi - u.lo);
+            for (uint32_t l = 0; l < f.levels; ++l) {
+                const uint32_t t = picslicer_least_reaching(reinterpret_cast<const uint8_t *>(row.data()), row.size(),
+                                                            u.s, u.lo + 1 + l);
+                for (int32_t x = 0; x < width; ++x) {
+                    const picslicer_sequence &column = columns[static_cast<size_t>(x)];
+                    EXPECT_EQ(fixes.thresholds[static_cast<size_t>(f.pair[l]) * static_cast<size_t>(width) +
+                                               static_cast<size_t>(x)],
+                              picslicer_least_reaching(reinterpret_cast<const uint8_t *>(column.data()),
+                                                       column.size(), u.s, t))
+                        << "row " << u.row << ", s " << int{u.s} << ", level " << u.lo + 1 + l << ", column " << x;
+                }
+            }
+        }
+    }
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
 TEST(PicslicerComposeBands, ASearchOutOfStepsIsRunAgainLongerForTheSameSequences)

@@ -1,0 +1,36 @@
+// picslicer_compose_kept.h: for each source byte s, the bytes that every blend row of a set
+// leaves as they are, for the bands of picslicer_compose_bands.h: a band lo .. hi is kept where
+// every byte of it is, that is, where the run of kept bytes from lo reaches hi.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class picslicer_kept_bytes {
+public:
+    // The rows 1 .. 127 of rows, each once (row 0 leaves every byte as it is).
+    explicit picslicer_kept_bytes(std::span<const uint8_t> rows);
+
+    // Whether rows is the sequence of rows this was made for.
+    bool made_for(std::span<const uint8_t> rows) const;
+
+    // Whether every byte of lo .. hi (lo <= hi) is left as it is by every row for the source
+    // byte s; s's bytes are found when first asked for.
+    bool band_kept(uint32_t s, uint32_t lo, uint32_t hi)
+    {
+        if (!found_[s])
+            find(s);
+        return last_kept_[s * 256 + lo] >= static_cast<int32_t>(hi);
+    }
+
+private:
+    void find(uint32_t s);
+
+    std::vector<uint8_t> made_for_;
+    std::vector<uint8_t> rows_;
+    std::array<bool, 256> found_{};
+    // By s x 256 + v: the last byte of the run of kept bytes from v, or v - 1 where v is moved.
+    std::vector<int16_t> last_kept_ = std::vector<int16_t>(256 * 256);
+};
