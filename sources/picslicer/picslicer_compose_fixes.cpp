@@ -89,13 +89,14 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
         steps += static_cast<int64_t>(columns.empty() ? 0 : columns[static_cast<size_t>(x)].size());
     if (steps * static_cast<int64_t>(pairs) > most_steps)
         return false;
-    std::vector<uint32_t> u(pairs), s(pair_s.begin(), pair_s.end());
-    for (int32_t x = 0; x < width; ++x) {
-        std::copy(pair_t.begin(), pair_t.end(), u.begin());
-        if (!columns.empty())
-            picslicer_walk_back(columns[static_cast<size_t>(x)], s.data(), u.data(), pairs);
+    if (columns.empty()) {
         for (size_t p = 0; p < pairs; ++p)
-            fixes.thresholds[p * static_cast<size_t>(width) + static_cast<size_t>(x)] = static_cast<uint16_t>(u[p]);
+            std::fill_n(fixes.thresholds.begin() + static_cast<ptrdiff_t>(p * static_cast<size_t>(width)), width,
+                        pair_t[p]);
+        return true;
     }
+    const std::vector<uint32_t> s(pair_s.begin(), pair_s.end()), t(pair_t.begin(), pair_t.end());
+    picslicer_walk_columns(std::span(columns).first(static_cast<size_t>(width)), s.data(), t.data(), pairs,
+                           fixes.thresholds.data());
     return true;
 }

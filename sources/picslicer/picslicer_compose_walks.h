@@ -22,6 +22,13 @@ uint32_t picslicer_least_reaching(const uint8_t *seq, size_t n, uint32_t s, uint
 // least byte, in place; with the AVX-512 lanes, up to 256 levels at once.
 void picslicer_walk_back(const picslicer_sequence &seq, const uint32_t *s, uint32_t *u, size_t count);
 
+// Every column's least bytes for the same levels: for each pair p below count (at most 256) of
+// source byte s[p] and level t[p], out[p x columns.size() + x] the least byte from which
+// columns[x] takes s[p] to t[p]. With the AVX-512 lanes, each column's 32 pairs a vector walk
+// on their own until they settle, four such walks of any columns at once.
+void picslicer_walk_columns(std::span<const picslicer_sequence> columns, const uint32_t *s, const uint32_t *t,
+                            size_t count, uint16_t *out);
+
 // count levels of seq to walk back, as picslicer_walk_back takes them.
 struct picslicer_levels_walk {
     const picslicer_sequence *seq;
