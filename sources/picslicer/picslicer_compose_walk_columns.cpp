@@ -29,91 +29,127 @@ namespace {
 using picslicer_walk_lanes::divider;
 using picslicer_walk_lanes::dividers;
 
-// The walks in flight at once.
-constexpr size_t slots = 4;
 // Blends walked between looks at whether a walk has settled.
-constexpr uint32_t check_every = 16;
+constexpr size_t check_every = 16;
 
-// What a slot walks: the column's blend rows left (rows[0 .. i), walked from i - 1 back), its
-// row of the last blend (-1 before the first), and where its levels go; busy while it holds a
-// walk (none before its first).
-struct slot_walk {
-    const uint8_t *rows = nullptr;
-    size_t i = 0;
-    int32_t h = -1;
-    uint32_t since_check = 0;
-    size_t column = 0, vector = 0;
-    bool busy = false;
+// A slot's lanes: the source bytes, the levels, and floor(h s / 127) and the divider of the
+// row h of its last blend (-1 before the first).
+struct slot_lanes {
+    __m512i source, level, a, add, mul;
+    __m128i shift;
+    int32_t h;
 };
+
+// What a slot walks: its column's blend rows left (rows[0 .. i), walked from i - 1 back) and
+// where its levels go; busy while it holds a walk, else walking rows of nothing that count.
+struct slot_walk {
+    const uint8_t *rows;
+    size_t i, column, vector;
+    bool busy;
+};
+
+// The walks to share out: each column's vectors of pairs in turn.
+struct walk_list {
+    std::span<const picslicer_sequence> columns;
+    const uint16_t *s, *t;
+    size_t count, vectors, walks, next;
+    uint16_t *out;
+};
+
+// The rows an idle slot walks, whose levels are never written out.
+constexpr uint8_t idle_rows[check_every] = {};
+
+// One blend back of row h.
+PICSLICER_WIDE [[gnu::always_inline]] inline void step_back(slot_lanes &l, uint8_t h)
+{
+    const __m512i times_127 = _mm512_set1_epi16(127), most = _mm512_set1_epi16(256);
+    if (h != l.h) {
+        l.h = h;
+        l.a = picslicer_lanes::div127(_mm512_mullo_epi16(l.source, _mm512_set1_epi16(h)));
+        if (h != 127) {
+            const divider d = dividers.of[127 - h];
+            l.add = _mm512_set1_epi16(static_cast<int16_t>(d.add));
+            l.mul = _mm512_set1_epi16(static_cast<int16_t>(d.mul));
+            l.shift = _mm_cvtsi32_si128(d.shift);
+        }
+    }
+    if (h == 127) {
+        // Every byte becomes s: the least byte is 0 for levels up to s, else none.
+        l.level = _mm512_maskz_mov_epi16(_mm512_cmpgt_epu16_mask(l.level, l.a), most);
+    } else {
+        const __m512i x = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_subs_epu16(l.level, l.a), times_127), l.add);
+        l.level = _mm512_min_epu16(_mm512_srl_epi16(_mm512_mulhi_epu16(x, l.mul), l.shift), most);
+    }
+}
+
+// Where the slot's walk has ended or settled (every level 0 or 256, which no blend back
+// moves), its levels written out for its pairs and the next walk with blends taken, or none;
+// whether the slot is still busy.
+PICSLICER_WIDE [[gnu::always_inline]] inline bool hand_on(slot_walk &w, slot_lanes &l, walk_list &list)
+{
+    if (w.i > 0 && (!w.busy || _mm512_test_epi16_mask(l.level, _mm512_set1_epi16(255)) != 0)) {
+        if (!w.busy)
+            w.i = check_every;
+        else
+            return true;
+    }
+    if (w.busy) {
+        alignas(64) uint16_t levels[32];
+        _mm512_store_si512(levels, l.level);
+        const size_t first = w.vector * 32, last = std::min(list.count, first + 32), width = list.columns.size();
+        for (size_t p = first; p < last; ++p)
+            list.out[p * width + w.column] = levels[p - first];
+    }
+    for (;;) {
+        w.busy = list.next < list.walks;
+        if (!w.busy) {
+            w.rows = idle_rows;
+            w.i = check_every;
+            return false;
+        }
+        w.column = list.next / list.vectors;
+        w.vector = list.next % list.vectors;
+        ++list.next;
+        w.rows = reinterpret_cast<const uint8_t *>(list.columns[w.column].data());
+        w.i = list.columns[w.column].size();
+        if (w.i > 0)
+            break;
+        // A column of no blends: its levels are their own least bytes.
+        const size_t first = w.vector * 32, last = std::min(list.count, first + 32), width = list.columns.size();
+        for (size_t p = first; p < last; ++p)
+            list.out[p * width + w.column] = list.t[p];
+    }
+    l.source = _mm512_loadu_si512(list.s + w.vector * 32);
+    l.level = _mm512_loadu_si512(list.t + w.vector * 32);
+    l.h = -1;
+    return true;
+}
 
 PICSLICER_WIDE void walk_columns_wide(std::span<const picslicer_sequence> columns, const uint16_t *s,
                                       const uint16_t *t, size_t count, uint16_t *out)
 {
-    const size_t vectors = (count + 31) / 32, width = columns.size(), walks = width * vectors;
-    const __m512i times_127 = _mm512_set1_epi16(127), most = _mm512_set1_epi16(256),
-                  below_256 = _mm512_set1_epi16(255);
-    std::array<slot_walk, slots> slot;
-    __m512i source[slots], level[slots], a[slots], add[slots], mul[slots];
-    __m128i shift[slots];
-    size_t next = 0;
-    for (;;) {
-        bool any = false;
-#pragma GCC unroll 4
-        for (size_t r = 0; r < slots; ++r) {
-            slot_walk &w = slot[r];
-            if (w.since_check == check_every) {
-                w.since_check = 0;
-                if (_mm512_test_epi16_mask(level[r], below_256) == 0)
-                    w.i = 0;
-            }
-            while (w.i == 0) {
-                // The walk ended or settled: its levels written out for its pairs, and the
-                // next walk taken, if any is left.
-                if (w.busy) {
-                    alignas(64) uint16_t levels[32];
-                    _mm512_store_si512(levels, level[r]);
-                    const size_t first = w.vector * 32, last = std::min(count, first + 32);
-                    for (size_t p = first; p < last; ++p)
-                        out[p * width + w.column] = levels[p - first];
-                }
-                w.busy = next < walks;
-                if (!w.busy)
-                    break;
-                w.column = next / vectors;
-                w.vector = next % vectors;
-                ++next;
-                w.rows = reinterpret_cast<const uint8_t *>(columns[w.column].data());
-                w.i = columns[w.column].size();
-                w.h = -1;
-                w.since_check = 0;
-                source[r] = _mm512_loadu_si512(s + w.vector * 32);
-                level[r] = _mm512_loadu_si512(t + w.vector * 32);
-            }
-            if (!w.busy)
-                continue;
-            any = true;
-            ++w.since_check;
-            const uint8_t h = w.rows[--w.i];
-            if (h != w.h) {
-                w.h = h;
-                a[r] = picslicer_lanes::div127(_mm512_mullo_epi16(source[r], _mm512_set1_epi16(h)));
-                if (h != 127) {
-                    const divider d = dividers.of[127 - h];
-                    add[r] = _mm512_set1_epi16(static_cast<int16_t>(d.add));
-                    mul[r] = _mm512_set1_epi16(static_cast<int16_t>(d.mul));
-                    shift[r] = _mm_cvtsi32_si128(d.shift);
-                }
-            }
-            if (h == 127) {
-                // Every byte becomes s: the least byte is 0 for levels up to s, else none.
-                level[r] = _mm512_maskz_mov_epi16(_mm512_cmpgt_epu16_mask(level[r], a[r]), most);
-            } else {
-                const __m512i x = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_subs_epu16(level[r], a[r]), times_127), add[r]);
-                level[r] = _mm512_min_epu16(_mm512_srl_epi16(_mm512_mulhi_epu16(x, mul[r]), shift[r]), most);
-            }
-        }
-        if (!any)
+    const size_t vectors = (count + 31) / 32;
+    walk_list list{columns, s, t, count, vectors, columns.size() * vectors, 0, out};
+    slot_walk w0{idle_rows, 0, 0, 0, false}, w1 = w0, w2 = w0, w3 = w0;
+    slot_lanes l0{}, l1{}, l2{}, l3{};
+    while (true) {
+        const bool any0 = hand_on(w0, l0, list), any1 = hand_on(w1, l1, list), any2 = hand_on(w2, l2, list),
+                   any3 = hand_on(w3, l3, list);
+        if (!(any0 || any1 || any2 || any3))
             return;
+        // The four walks a few blends each, as far as the shortest goes and the next look at
+        // whether they have settled.
+        const size_t n = std::min({check_every, w0.i, w1.i, w2.i, w3.i});
+        for (size_t k = 1; k <= n; ++k) {
+            step_back(l0, w0.rows[w0.i - k]);
+            step_back(l1, w1.rows[w1.i - k]);
+            step_back(l2, w2.rows[w2.i - k]);
+            step_back(l3, w3.rows[w3.i - k]);
+        }
+        w0.i -= n;
+        w1.i -= n;
+        w2.i -= n;
+        w3.i -= n;
     }
 }
 
