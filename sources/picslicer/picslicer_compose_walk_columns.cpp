@@ -1,7 +1,7 @@
 // Every column's runs walked back from the same levels (picslicer_compose_walks.h).
 //
-// A column's 32 pairs a vector mostly settle (every level 0 or 256, which no blend back moves)
-// within a few blends, while one of them may walk on for hundreds; and one vector's walk waits
+// A column's vectors of 32 pairs settle (every level 0 or 256, which no blend back moves) after
+// very different numbers of blends, most long before the slowest; and one vector's walk waits
 // on the multiplies of each blend. So each (column, vector) walks on its own in one of four
 // slots, each slot with its own column's blends, and a slot whose walk settles or ends takes
 // the next one: the four walks fill each other's waits, and no vector walks past its settling.
@@ -21,7 +21,6 @@
 #include "sources/picslicer/picslicer_lanes.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace {
@@ -87,12 +86,8 @@ PICSLICER_WIDE [[gnu::always_inline]] inline void step_back(slot_lanes &l, uint8
 // whether the slot is still busy.
 PICSLICER_WIDE [[gnu::always_inline]] inline bool hand_on(slot_walk &w, slot_lanes &l, walk_list &list)
 {
-    if (w.i > 0 && (!w.busy || _mm512_test_epi16_mask(l.level, _mm512_set1_epi16(255)) != 0)) {
-        if (!w.busy)
-            w.i = check_every;
-        else
-            return true;
-    }
+    if (w.busy && w.i > 0 && _mm512_test_epi16_mask(l.level, _mm512_set1_epi16(255)) != 0)
+        return true;
     if (w.busy) {
         alignas(64) uint16_t levels[32];
         _mm512_store_si512(levels, l.level);
