@@ -31,12 +31,27 @@ using picslicer_walk_lanes::dividers;
 // Blends walked between looks at whether a walk has settled.
 constexpr size_t check_every = 16;
 
-// A slot's lanes: the source bytes, the levels, and floor(h s / 127) and the divider of the
-// row h of its last blend (-1 before the first).
+// 32 lanes of 16 bits, as a table keeps them.
+struct alignas(64) lanes_512 {
+    uint16_t lane[32];
+};
+
+// Each row's divider (rows 0 .. 126) in lanes, and floor(h s / 127) of each vector's source
+// bytes for every row h (128 a vector), found once for all the walks: a walk whose row changes
+// takes them without a multiply.
+struct row_lanes {
+    __m512i add[128], mul[128];
+    __m128i shift[128];
+    std::vector<lanes_512> a_of;
+};
+
+// A slot's lanes: the levels, floor(h s / 127) and the divider of the row h of its last blend
+// (-1 before the first), and its vector's floor(h s / 127) for every row.
 struct slot_lanes {
-    __m512i source, level, a, add, mul;
+    __m512i level, a, add, mul;
     __m128i shift;
     int32_t h;
+    const lanes_512 *a_of;
 };
 
 // What a slot walks: its column's blend rows left (rows[0 .. i), walked from i - 1 back) and
@@ -49,6 +64,7 @@ struct slot_walk {
 
 // The walks to share out: each column's vectors of pairs in turn.
 struct walk_list {
+    const row_lanes *rows;
     std::span<const picslicer_sequence> columns;
     const uint16_t *s, *t;
     size_t count, vectors, walks, next;
@@ -59,17 +75,16 @@ struct walk_list {
 constexpr uint8_t idle_rows[check_every] = {};
 
 // One blend back of row h.
-PICSLICER_WIDE [[gnu::always_inline]] inline void step_back(slot_lanes &l, uint8_t h)
+PICSLICER_WIDE [[gnu::always_inline]] inline void step_back(slot_lanes &l, const row_lanes &rows, uint8_t h)
 {
     const __m512i times_127 = _mm512_set1_epi16(127), most = _mm512_set1_epi16(256);
     if (h != l.h) {
         l.h = h;
-        l.a = picslicer_lanes::div127(_mm512_mullo_epi16(l.source, _mm512_set1_epi16(h)));
+        l.a = _mm512_load_si512(l.a_of[h].lane);
         if (h != 127) {
-            const divider d = dividers.of[127 - h];
-            l.add = _mm512_set1_epi16(static_cast<int16_t>(d.add));
-            l.mul = _mm512_set1_epi16(static_cast<int16_t>(d.mul));
-            l.shift = _mm_cvtsi32_si128(d.shift);
+            l.add = rows.add[h];
+            l.mul = rows.mul[h];
+            l.shift = rows.shift[h];
         }
     }
     if (h == 127) {
@@ -114,7 +129,7 @@ PICSLICER_WIDE [[gnu::always_inline]] inline bool hand_on(slot_walk &w, slot_lan
         for (size_t p = first; p < last; ++p)
             list.out[p * width + w.column] = list.t[p];
     }
-    l.source = _mm512_loadu_si512(list.s + w.vector * 32);
+    l.a_of = list.rows->a_of.data() + w.vector * 128;
     l.level = _mm512_loadu_si512(list.t + w.vector * 32);
     l.h = -1;
     return true;
@@ -124,7 +139,21 @@ PICSLICER_WIDE void walk_columns_wide(std::span<const picslicer_sequence> column
                                       const uint16_t *t, size_t count, uint16_t *out)
 {
     const size_t vectors = (count + 31) / 32;
-    walk_list list{columns, s, t, count, vectors, columns.size() * vectors, 0, out};
+    row_lanes rows;
+    for (uint32_t h = 0; h < 127; ++h) {
+        const divider d = dividers.of[127 - h];
+        rows.add[h] = _mm512_set1_epi16(static_cast<int16_t>(d.add));
+        rows.mul[h] = _mm512_set1_epi16(static_cast<int16_t>(d.mul));
+        rows.shift[h] = _mm_cvtsi32_si128(d.shift);
+    }
+    rows.a_of.resize(vectors * 128);
+    for (size_t v = 0; v < vectors; ++v) {
+        const __m512i source = _mm512_loadu_si512(s + v * 32);
+        for (uint32_t h = 0; h < 128; ++h)
+            _mm512_store_si512(rows.a_of[v * 128 + h].lane,
+                               picslicer_lanes::div127(_mm512_mullo_epi16(source, _mm512_set1_epi16(static_cast<int16_t>(h)))));
+    }
+    walk_list list{&rows, columns, s, t, count, vectors, columns.size() * vectors, 0, out};
     slot_walk w0{idle_rows, 0, 0, 0, false}, w1 = w0, w2 = w0, w3 = w0;
     slot_lanes l0{}, l1{}, l2{}, l3{};
     while (true) {
@@ -136,10 +165,10 @@ PICSLICER_WIDE void walk_columns_wide(std::span<const picslicer_sequence> column
         // whether they have settled.
         const size_t n = std::min({check_every, w0.i, w1.i, w2.i, w3.i});
         for (size_t k = 1; k <= n; ++k) {
-            step_back(l0, w0.rows[w0.i - k]);
-            step_back(l1, w1.rows[w1.i - k]);
-            step_back(l2, w2.rows[w2.i - k]);
-            step_back(l3, w3.rows[w3.i - k]);
+            step_back(l0, rows, w0.rows[w0.i - k]);
+            step_back(l1, rows, w1.rows[w1.i - k]);
+            step_back(l2, rows, w2.rows[w2.i - k]);
+            step_back(l3, rows, w3.rows[w3.i - k]);
         }
         w0.i -= n;
         w1.i -= n;
