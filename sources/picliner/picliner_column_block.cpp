@@ -139,20 +139,14 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
     }
 }
 
-void picliner_list_column_lines(std::span<const picliner_column_run> runs, int32_t fw,
-                                std::vector<picliner_column_lines> &out)
+picliner_column_lines picliner_column_lines_of(std::span<const picliner_column_run> runs, int32_t first, int32_t end)
 {
-    out.assign(static_cast<size_t>(fw), {0, 0, 0, 0, 0, 0, 0});
-    for (size_t k = 0; k < runs.size();) {
-        const int32_t c = runs[k].x;
-        picliner_column_lines l{static_cast<int32_t>(k), 0, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, 0};
-        for (; k < runs.size() && runs[k].x == c; ++k) {
-            l.top = std::max(l.top, runs[k].y), l.bottom = std::min(l.bottom, runs[k].y + runs[k].h);
-            l.reach_top = std::min(l.reach_top, runs[k].y);
-            l.reach_bottom = std::max(l.reach_bottom, runs[k].y + runs[k].h);
-        }
-        l.end = static_cast<int32_t>(k);
-        l.window = picliner_column_suffix_window(runs.subspan(static_cast<size_t>(l.first), k - static_cast<size_t>(l.first)));
-        out[static_cast<size_t>(c)] = l;
+    picliner_column_lines l{first, end, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, 0};
+    for (int32_t k = first; k < end; ++k) {
+        const picliner_column_run &run = runs[static_cast<size_t>(k)];
+        l.top = std::max(l.top, run.y), l.bottom = std::min(l.bottom, run.y + run.h);
+        l.reach_top = std::min(l.reach_top, run.y), l.reach_bottom = std::max(l.reach_bottom, run.y + run.h);
     }
+    l.window = picliner_column_suffix_window(runs.subspan(static_cast<size_t>(first), static_cast<size_t>(end - first)));
+    return l;
 }

@@ -51,15 +51,24 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
     runs.resize(lines.size());
     for (const picliner_column_run &line : lines)
         runs[static_cast<size_t>(work.column_start[static_cast<size_t>(line.x)]++)] = line;
-    size_t kept = 0;
-    for (const picliner_column_run &line : runs) {
-        if (kept > 0 && same_line(runs[kept - 1], line))
-            ++runs[kept - 1].count;
-        else
-            runs[kept++] = line;
+    // Column by column, while its lines are at hand: equal lines after one another as one run
+    // (moved down over the room the runs merged before them left), then what the column's
+    // runs cover. column_start[c] now ends column c.
+    work.columns.assign(static_cast<size_t>(fw), {0, 0, 0, 0, 0, 0, 0});
+    int32_t kept = 0;
+    for (int32_t c = 0, k = 0; c < fw; ++c) {
+        const int32_t end = work.column_start[static_cast<size_t>(c)], first = kept;
+        for (; k < end; ++k) {
+            const picliner_column_run &line = runs[static_cast<size_t>(k)];
+            if (kept > first && same_line(runs[static_cast<size_t>(kept - 1)], line))
+                ++runs[static_cast<size_t>(kept - 1)].count;
+            else if (kept++ != k)
+                runs[static_cast<size_t>(kept - 1)] = line;
+        }
+        if (kept > first)
+            work.columns[static_cast<size_t>(c)] = picliner_column_lines_of(runs, first, kept);
     }
-    runs.resize(kept);
-    picliner_list_column_lines(runs, fw, work.columns);
+    runs.resize(static_cast<size_t>(kept));
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
     const bool built_in = coltab_rows_built_in(128);
     const bool wide = built_in && vector_lanes::avx512_lanes();

@@ -67,8 +67,14 @@ TEST_F(PiclinerColumnBlock, BandsDrawWhatEachRunsRowsDrawInTurn)
                     uint32_t &v = expected[y * fw + r.x];
                     v = picliner_composite(v, pixels[(r.sy + y - r.y) * pw + r.sx], r.alpha);
                 }
-        std::vector<picliner_column_lines> columns;
-        picliner_list_column_lines(list, fw, columns);
+        std::vector<picliner_column_lines> columns(fw, picliner_column_lines{0, 0, 0, 0, 0, 0, 0});
+        for (size_t k = 0; k < list.size();) {
+            const size_t first = k;
+            while (k < list.size() && list[k].x == list[first].x)
+                ++k;
+            columns[static_cast<size_t>(list[first].x)] =
+                picliner_column_lines_of(list, static_cast<int32_t>(first), static_cast<int32_t>(k));
+        }
         for (int32_t y0 = 0; y0 < fh; y0 += 16)
             picliner_column_band_wide(frame.data(), fw, pixels, pw, list, columns, y0, std::min(fh, y0 + 16));
         int differ = 0;
