@@ -15,7 +15,6 @@
 #include "sources/picliner/picliner_wide.h"
 
 #include <algorithm>
-#include <climits>
 
 
 namespace {
@@ -137,16 +136,4 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
             if ((final_rows >> r & 1) == 0)
                 _mm512_mask_storeu_epi32(frame + static_cast<int64_t>(y0 + r) * fw + c0, lanes, v[r]);
     }
-}
-
-picliner_column_lines picliner_column_lines_of(std::span<const picliner_column_run> runs, int32_t first, int32_t end)
-{
-    picliner_column_lines l{first, end, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, 0};
-    for (int32_t k = first; k < end; ++k) {
-        const picliner_column_run &run = runs[static_cast<size_t>(k)];
-        l.top = std::max(l.top, run.y), l.bottom = std::min(l.bottom, run.y + run.h);
-        l.reach_top = std::min(l.reach_top, run.y), l.reach_bottom = std::max(l.reach_bottom, run.y + run.h);
-    }
-    l.window = picliner_column_suffix_window(runs.subspan(static_cast<size_t>(first), static_cast<size_t>(end - first)));
-    return l;
 }

@@ -19,11 +19,8 @@
 // blend table must be the built-in one and vector_lanes::avx512_lanes() true.
 // settled: one flag per frame row and block of sixteen columns (blocks from column 0 on),
 // set where those pixels are final and left as they are (nullptr: none).
-// columns: the runs of each frame column (fw of them), from picliner_column_lines_of.
+// columns: the runs of each frame column (fw of them), as picliner_draw_columns lists them.
 void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw,
                                std::span<const picliner_column_run> runs, std::span<const picliner_column_lines> columns,
                                int32_t y0, int32_t y1, const uint8_t *settled = nullptr);
 
-// The lines of the one frame column that runs[first .. end) lie on: the rows they cover and
-// the first window of its last runs (picliner_column_suffix_window).
-picliner_column_lines picliner_column_lines_of(std::span<const picliner_column_run> runs, int32_t first, int32_t end);
