@@ -15,7 +15,6 @@
 #include "sources/picliner/picliner_wide.h"
 
 #include <algorithm>
-#include <climits>
 
 
 namespace {
@@ -136,23 +135,5 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
         for (int32_t r = 0; r < band; ++r)
             if ((final_rows >> r & 1) == 0)
                 _mm512_mask_storeu_epi32(frame + static_cast<int64_t>(y0 + r) * fw + c0, lanes, v[r]);
-    }
-}
-
-void picliner_list_column_lines(std::span<const picliner_column_run> runs, int32_t fw,
-                                std::vector<picliner_column_lines> &out)
-{
-    out.assign(static_cast<size_t>(fw), {0, 0, 0, 0, 0, 0, 0});
-    for (size_t k = 0; k < runs.size();) {
-        const int32_t c = runs[k].x;
-        picliner_column_lines l{static_cast<int32_t>(k), 0, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, 0};
-        for (; k < runs.size() && runs[k].x == c; ++k) {
-            l.top = std::max(l.top, runs[k].y), l.bottom = std::min(l.bottom, runs[k].y + runs[k].h);
-            l.reach_top = std::min(l.reach_top, runs[k].y);
-            l.reach_bottom = std::max(l.reach_bottom, runs[k].y + runs[k].h);
-        }
-        l.end = static_cast<int32_t>(k);
-        l.window = picliner_column_suffix_window(runs.subspan(static_cast<size_t>(l.first), k - static_cast<size_t>(l.first)));
-        out[static_cast<size_t>(c)] = l;
     }
 }

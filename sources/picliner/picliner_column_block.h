@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 // The runs (sorted by column, each one column wide, clipped) over rows y0 .. y1 - 1 (at most
 // 16) of a frame fw pixels wide, in the runs' order within each column, as
@@ -20,12 +19,8 @@
 // blend table must be the built-in one and vector_lanes::avx512_lanes() true.
 // settled: one flag per frame row and block of sixteen columns (blocks from column 0 on),
 // set where those pixels are final and left as they are (nullptr: none).
-// columns: the runs of each frame column (fw of them), from picliner_list_column_lines.
+// columns: the runs of each frame column (fw of them), as picliner_draw_columns lists them.
 void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw,
                                std::span<const picliner_column_run> runs, std::span<const picliner_column_lines> columns,
                                int32_t y0, int32_t y1, const uint8_t *settled = nullptr);
 
-// The runs of each of the fw frame columns (runs sorted by column), the rows they cover and
-// the first window of its last runs (picliner_column_suffix_window), into out.
-void picliner_list_column_lines(std::span<const picliner_column_run> runs, int32_t fw,
-                                std::vector<picliner_column_lines> &out);

@@ -9,9 +9,11 @@
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_clip.h"
 #include "sources/picliner/picliner_column_block.h"
+#include "sources/picliner/picliner_column_suffix.h"
 #include "sources/picliner/picliner_repeat.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -31,11 +33,14 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
 {
     const int32_t fw = render_size.width, fh = render_size.height;
     // Every frame column's lines in their order (a line wider than one column gives a line to
-    // each), counted, then placed; then equal lines after one another within a column as one.
+    // each) and the rows they cover, counted, then placed, equal lines after one another
+    // within a column placed as one run.
     std::vector<picliner_column_run> &lines = work.lines, &runs = work.runs;
+    std::vector<picliner_column_lines> &columns = work.columns;
     lines.clear();
     lines.reserve(draws.size()); // at once, for the lines of one column each
     work.column_start.assign(static_cast<size_t>(fw) + 1, 0);
+    columns.assign(static_cast<size_t>(fw), {0, 0, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, 0});
     for (size_t k = 0; k < draws.size(); ++k) {
         const picliner_draw &d = draws[k];
         blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
@@ -44,22 +49,39 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
         for (int32_t c = r.x; c < r.x + r.w; ++c) {
             lines.push_back({c, r.y, 1, r.h, r.sx + c - r.x, r.sy, d.alpha, 1});
             ++work.column_start[static_cast<size_t>(c) + 1];
+            picliner_column_lines &l = columns[static_cast<size_t>(c)];
+            l.top = std::max(l.top, r.y), l.bottom = std::min(l.bottom, r.y + r.h);
+            l.reach_top = std::min(l.reach_top, r.y), l.reach_bottom = std::max(l.reach_bottom, r.y + r.h);
         }
     }
-    for (int32_t c = 0; c < fw; ++c)
-        work.column_start[static_cast<size_t>(c) + 1] += work.column_start[static_cast<size_t>(c)];
-    runs.resize(lines.size());
-    for (const picliner_column_run &line : lines)
-        runs[static_cast<size_t>(work.column_start[static_cast<size_t>(line.x)]++)] = line;
-    size_t kept = 0;
-    for (const picliner_column_run &line : runs) {
-        if (kept > 0 && same_line(runs[kept - 1], line))
-            ++runs[kept - 1].count;
-        else
-            runs[kept++] = line;
+    for (size_t c = 0; c < static_cast<size_t>(fw); ++c) {
+        work.column_start[c + 1] += work.column_start[c];
+        columns[c].first = columns[c].end = work.column_start[c];
     }
-    runs.resize(kept);
-    picliner_list_column_lines(runs, fw, work.columns);
+    runs.resize(lines.size());
+    size_t placed = 0;
+    for (const picliner_column_run &line : lines) {
+        picliner_column_lines &l = columns[static_cast<size_t>(line.x)];
+        picliner_column_run &last = runs[static_cast<size_t>(std::max(l.end - 1, 0))];
+        if (l.end > l.first && same_line(last, line)) {
+            ++last.count;
+        } else {
+            runs[static_cast<size_t>(l.end++)] = line;
+            ++placed;
+        }
+    }
+    // Where lines merged, each column's runs moved down over the room left behind them; then
+    // the first window of each column's last runs.
+    int32_t kept = 0;
+    for (picliner_column_lines &l : columns) {
+        if (placed < lines.size() && kept < l.first)
+            std::copy(runs.begin() + l.first, runs.begin() + l.end, runs.begin() + kept);
+        l.end = kept + (l.end - l.first), l.first = kept, kept = l.end;
+        if (l.first < l.end)
+            l.window = picliner_column_suffix_window(std::span<const picliner_column_run>(runs).subspan(
+                static_cast<size_t>(l.first), static_cast<size_t>(l.end - l.first)));
+    }
+    runs.resize(static_cast<size_t>(kept));
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
     const bool built_in = coltab_rows_built_in(128);
     const bool wide = built_in && vector_lanes::avx512_lanes();

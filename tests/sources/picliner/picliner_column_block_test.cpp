@@ -5,9 +5,11 @@
 #include "gfx/alpha.h"
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_column_block.h"
+#include "sources/picliner/picliner_column_suffix.h"
 #include "sources/picliner/picliner_composite.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -38,6 +40,25 @@ protected:
             run(36, 0, fh, 36, 3, 77, 1),  run(36, 2, 17, 36, 3, 77, 8),
         };
     }
+
+    // Each column's runs of list (in column order), the rows they cover and its first window.
+    static std::vector<picliner_column_lines> listed(const std::vector<picliner_column_run> &list)
+    {
+        std::vector<picliner_column_lines> columns(fw, picliner_column_lines{0, 0, 0, 0, 0, 0, 0});
+        for (size_t k = 0; k < list.size();) {
+            picliner_column_lines l{static_cast<int32_t>(k), 0, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, 0};
+            for (const int32_t x = list[k].x; k < list.size() && list[k].x == x; ++k) {
+                l.top = std::max(l.top, list[k].y), l.bottom = std::min(l.bottom, list[k].y + list[k].h);
+                l.reach_top = std::min(l.reach_top, list[k].y);
+                l.reach_bottom = std::max(l.reach_bottom, list[k].y + list[k].h);
+            }
+            l.end = static_cast<int32_t>(k);
+            l.window = picliner_column_suffix_window(
+                std::span(list).subspan(static_cast<size_t>(l.first), k - static_cast<size_t>(l.first)));
+            columns[static_cast<size_t>(list[static_cast<size_t>(l.first)].x)] = l;
+        }
+        return columns;
+    }
 };
 
 TEST_F(PiclinerColumnBlock, BandsDrawWhatEachRunsRowsDrawInTurn)
@@ -67,8 +88,7 @@ TEST_F(PiclinerColumnBlock, BandsDrawWhatEachRunsRowsDrawInTurn)
                     uint32_t &v = expected[y * fw + r.x];
                     v = picliner_composite(v, pixels[(r.sy + y - r.y) * pw + r.sx], r.alpha);
                 }
-        std::vector<picliner_column_lines> columns;
-        picliner_list_column_lines(list, fw, columns);
+        std::vector<picliner_column_lines> columns = listed(list);
         for (int32_t y0 = 0; y0 < fh; y0 += 16)
             picliner_column_band_wide(frame.data(), fw, pixels, pw, list, columns, y0, std::min(fh, y0 + 16));
         int differ = 0;

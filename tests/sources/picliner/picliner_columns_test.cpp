@@ -94,6 +94,16 @@ std::vector<picliner_draw> lagging_columns(int32_t n, int32_t y, int32_t h)
     return draws;
 }
 
+// A run of equal lines on column 4, then lagging_columns(n, 0, H): the merged run leaves room
+// that the columns after it move down over, and those are worked out from their last lines.
+std::vector<picliner_draw> merged_then_lagging(int32_t n)
+{
+    std::vector<picliner_draw> draws = repeated({4, 0, 1, PiclinerTest::H, 3, 0, 100}, 100);
+    const std::vector<picliner_draw> lagged = lagging_columns(n, 0, PiclinerTest::H);
+    draws.insert(draws.end(), lagged.begin(), lagged.end());
+    return draws;
+}
+
 // Strips one row apart, each over the photo rows under it, then one over other photo rows.
 std::vector<picliner_draw> staggered()
 {
@@ -199,6 +209,7 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
         {"many lines on each of three columns, no two alike", lagging_columns(300, 0, H), {}},
         {"the same from row 5 down, so that they cover only part of the first band", lagging_columns(300, 5, H), {}},
         {"the same over a band's rows 3 to 12 alone", lagging_columns(300, 19, 10), {}},
+        {"a merged run, then many lines on each of the three columns after its own", merged_then_lagging(300), {}},
     };
     picliner_column_work work;
     // An opaque photo's columns take the vector lanes where they may (sixteen rows at a time in
