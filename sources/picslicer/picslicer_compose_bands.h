@@ -62,8 +62,10 @@ struct picture;
 
 // Frame pixel (x, y) takes photo pixel (sx + x wrapped into the photo's width, sy + y) as its
 // source s; each of its colour bytes is clamped to the band of s in its row's tables (by_rows)
-// or its column's, or where its row has a fix for s (fixes, by rows only), ends as that gives;
-// its A byte stays. The photo holds every row and column so reached.
+// or its column's, or where its row (or column) has a fix for s, ends as that gives; its A
+// byte stays. By columns, the fixes' slots are by column and their thresholds kept for one
+// column, the column's run being the pixel's whole run. The photo holds every row and column
+// so reached.
 void picslicer_draw_banded(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx,
                            int32_t sy, std::span<const uint8_t> tables, bool by_rows,
                            const picslicer_band_fixes *fixes = nullptr);
