@@ -140,9 +140,10 @@ const compose_case cases[] = {
     {"horizontal only, 1-pixel strips, edges as tall as the frame at alpha 128", 64, 200, 70, 200,
      photo_alpha::opaque, 128, 200, 0, 200, {}, rows_down(200, 1, 3), true, true, true},
     // With the vertical strips alone a column's run is the pixel's whole run: its unkept bytes
-    // take their exact ends through that run walked back.
-    {"vertical only, 1-pixel strips, edges as wide as the frame at alpha 128", 320, 32, 320, 40,
-     photo_alpha::opaque, 128, 320, 320, 0, columns_across(320, 1, 5), {}, true, true, true},
+    // take their exact ends through that run walked back. 312 columns: 16 lanes at a time, and
+    // the 8 at the right side alone.
+    {"vertical only, 1-pixel strips, edges as wide as the frame at alpha 128", 312, 32, 320, 40,
+     photo_alpha::opaque, 128, 312, 312, 0, columns_across(312, 1, 5), {}, true, true, true},
     // At alpha 8 every blend is of row 3 or less, and leaves bytes far apart as they are.
     {"1-pixel strips both ways, edges of 128 at alpha 8", 320, 160, 320, 160, photo_alpha::opaque, 8, 128, 128, 128,
      columns_across(320, 1, 0), rows_down(160, 1, 0), true, true, false},
