@@ -49,7 +49,9 @@ bool picslicer_band_table(const picslicer_sequence &seq, std::span<const uint8_t
 // source bytes unkept does not end the search: its table holds the whole run's ends, and the
 // exact ends of those bytes go to fixes (picslicer_compose_fixes.h), for width frame columns
 // whose sequences before_sequences gathers when asked (the vertical strips' edges; none where
-// it gathers none). before_key tells the layout those come from, for the kept searches.
+// it gathers none). before_key tells the layout those come from, for the kept searches. With
+// the vertical strips alone, seq is the columns' sequences, each a pixel's whole run, and
+// width 1: each fix's thresholds are its column's own.
 bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span<const uint8_t> all_rows,
                            std::vector<uint8_t> &tables, picslicer_band_fixes *fixes = nullptr, int32_t width = 0,
                            std::span<const uint8_t> before_key = {},
