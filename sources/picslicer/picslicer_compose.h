@@ -19,7 +19,8 @@
 // the pixels are drawn as the frame's bytes clamped to their row's bands, without tables of
 // whole sequences or the columns' blends (picslicer_compose_bands.h); where a row's whole run
 // still leaves a few source bytes in more than one end, those bytes take their exact ends
-// through their columns' runs walked back (picslicer_compose_fixes.h).
+// through their columns' runs walked back (picslicer_compose_fixes.h); with vertical strips
+// alone, a column's unkept bytes through its own run.
 #pragma once
 
 #include "sources/picslicer/picslicer_settle.h"

@@ -8,10 +8,14 @@
 namespace {
 
 // The sequences of the blends that may end each byte within a band are gathered while they are
-// fewer than this many (a 1280 x 720 frame's 1-pixel strips with edges as wide as it make
-// some 3.3 million down its columns, whose bands would take too long to find, and a million
-// across its rows).
+// fewer than this many, counted as two edges a side for each strip whether or not the frame
+// holds them (a 1280 x 720 frame's 1-pixel strips with edges as wide as it count a million
+// across its rows). Down the columns the count may be twice as high: with the vertical strips
+// alone, the frame's 1-pixel strips with edges as wide as it count some 3.3 million there
+// (1.6 million blends gathered, about 2 ms), whose bands with their fixes are found in about
+// as long as the rows' are, and their drawing then needs none of the blends again.
 constexpr int64_t most_forgetting = int64_t{1} << 21;
+constexpr int64_t most_forgetting_columns = int64_t{1} << 22;
 
 // The bands and the exact ends of the bytes that the rows' bands leave unkept, and the layout
 // that they were found for (empty: none): while the strips keep it, they are drawn again
@@ -36,8 +40,7 @@ bool picslicer_draw_banded_strips(uint32_t *frame, int32_t width, int32_t height
     layout.push_back(static_cast<uint8_t>(source.vertical));
     layout.push_back(static_cast<uint8_t>(source.horizontal));
     if (!banded_layout.empty() && layout == banded_layout) {
-        picslicer_draw_banded(frame, width, height, photo, source.sx, source.sy, bands, source.horizontal,
-                              source.horizontal ? &fixes : nullptr);
+        picslicer_draw_banded(frame, width, height, photo, source.sx, source.sy, bands, source.horizontal, &fixes);
         return true;
     }
     banded_layout.clear();
@@ -63,10 +66,13 @@ bool picslicer_draw_banded_strips(uint32_t *frame, int32_t width, int32_t height
             ? picslicer_row_sequences(rows, height, blend_rows.strip, blend_rows.row_edges, most_forgetting, seq,
                                       sides) &&
                   picslicer_band_tables(seq, blend_rows.all, bands, &fixes, width, columns_key, column_sequences)
-            : picslicer_column_sequences(columns, width, blend_rows.column_edges, most_forgetting, seq, sides) &&
-                  picslicer_band_tables(seq, blend_rows.all, bands)) {
-        picslicer_draw_banded(frame, width, height, photo, source.sx, source.sy, bands, source.horizontal,
-                              source.horizontal ? &fixes : nullptr);
+            // With the vertical strips alone a column's run is the pixel's whole run: its unkept
+            // bytes' fixes are walked back through it alone, the same for every row, and kept
+            // for one column.
+            : picslicer_column_sequences(columns, width, blend_rows.column_edges, most_forgetting_columns, seq,
+                                         sides) &&
+                  picslicer_band_tables(seq, blend_rows.all, bands, &fixes, 1)) {
+        picslicer_draw_banded(frame, width, height, photo, source.sx, source.sy, bands, source.horizontal, &fixes);
         banded_layout = layout;
         return true;
     }

@@ -258,6 +258,7 @@ struct kept_search {
     std::vector<picslicer_sequence> seq;
     std::vector<uint8_t> all_rows, tables, before_key;
     bool with_fixes = false;
+    int32_t width = 0; // the columns the fixes are kept for
     bool banded = false;
     bool out_of_steps = false; // searched up to most_steps only
     picslicer_band_fixes fixes;
@@ -279,7 +280,7 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
     const bool with_fixes = fixes != nullptr;
     kept_search *again = nullptr;
     for (kept_search &k : searches)
-        if (!k.seq.empty() && k.seq == seq && k.with_fixes == with_fixes &&
+        if (!k.seq.empty() && k.seq == seq && k.with_fixes == with_fixes && k.width == width &&
             std::equal(k.all_rows.begin(), k.all_rows.end(), all_rows.begin(), all_rows.end()) &&
             (!with_fixes ||
              std::equal(k.before_key.begin(), k.before_key.end(), before_key.begin(), before_key.end()))) {
@@ -310,6 +311,7 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
     }
     k.seq = seq;
     k.with_fixes = with_fixes;
+    k.width = width;
     k.all_rows.assign(all_rows.begin(), all_rows.end());
     k.before_key.assign(before_key.begin(), before_key.end());
     k.tables = k.banded ? tables : std::vector<uint8_t>{};

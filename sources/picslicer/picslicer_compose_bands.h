@@ -49,7 +49,9 @@ bool picslicer_band_table(const picslicer_sequence &seq, std::span<const uint8_t
 // source bytes unkept does not end the search: its table holds the whole run's ends, and the
 // exact ends of those bytes go to fixes (picslicer_compose_fixes.h), for width frame columns
 // whose sequences before_sequences gathers when asked (the vertical strips' edges; none where
-// it gathers none). before_key tells the layout those come from, for the kept searches.
+// it gathers none). before_key tells the layout those come from, for the kept searches. With
+// the vertical strips alone, seq is the columns' sequences, each a pixel's whole run, and
+// width 1: each fix's thresholds are its column's own.
 bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span<const uint8_t> all_rows,
                            std::vector<uint8_t> &tables, picslicer_band_fixes *fixes = nullptr, int32_t width = 0,
                            std::span<const uint8_t> before_key = {},
@@ -62,8 +64,10 @@ struct picture;
 
 // Frame pixel (x, y) takes photo pixel (sx + x wrapped into the photo's width, sy + y) as its
 // source s; each of its colour bytes is clamped to the band of s in its row's tables (by_rows)
-// or its column's, or where its row has a fix for s (fixes, by rows only), ends as that gives;
-// its A byte stays. The photo holds every row and column so reached.
+// or its column's, or where its row (or column) has a fix for s, ends as that gives; its A
+// byte stays. By columns, the fixes' slots are by column and their thresholds kept for one
+// column, the column's run being the pixel's whole run. The photo holds every row and column
+// so reached.
 void picslicer_draw_banded(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx,
                            int32_t sy, std::span<const uint8_t> tables, bool by_rows,
                            const picslicer_band_fixes *fixes = nullptr);

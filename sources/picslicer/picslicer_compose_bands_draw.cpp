@@ -1,6 +1,6 @@
 // The pixel pass of the banded drawing (picslicer_compose_bands.h): each colour byte clamped
 // to its band, 16 pixels at a time with AVX-512 byte permutes where each row has its tables and
-// the photo's columns need no wrapping, else pixel by pixel.
+// the photo's columns need no wrapping, else pixel by pixel; by columns in a file of its own.
 //
 // GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics; the
 // header is taken here first, so that the warnings stay off wherever its functions are inlined.
@@ -11,6 +11,7 @@
 #pragma GCC diagnostic pop
 
 #include "sources/picslicer/picslicer_compose_bands.h"
+#include "sources/picslicer/picslicer_compose_bands_columns.h"
 
 #include "gfx/picture.h"
 #include "gfx/vector_lanes.h"
@@ -33,17 +34,16 @@ const uint8_t *fixes_of(const picslicer_band_fixes *fixes, int32_t y, const pics
 }
 
 void draw_pixels(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx, int32_t sy,
-                 std::span<const uint8_t> tables, bool by_rows, const picslicer_band_fixes *fixes)
+                 std::span<const uint8_t> tables, const picslicer_band_fixes *fixes)
 {
     const auto *pixels = reinterpret_cast<const uint32_t *>(photo.pixels);
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t *src = pixels + static_cast<int64_t>(sy + y) * photo.width;
         uint32_t *dst = frame + static_cast<int64_t>(y) * width;
-        const uint8_t *row = by_rows ? tables.data() + static_cast<size_t>(y) * tables_bytes : nullptr;
+        const uint8_t *lo = tables.data() + static_cast<size_t>(y) * tables_bytes, *hi = lo + 256;
         const picslicer_band_fix *first = nullptr;
-        const uint8_t *which = by_rows ? fixes_of(fixes, y, first) : nullptr;
+        const uint8_t *which = fixes_of(fixes, y, first);
         for (int32_t x = 0, col = sx; x < width; ++x, col = col + 1 == photo.width ? 0 : col + 1) {
-            const uint8_t *lo = by_rows ? row : tables.data() + static_cast<size_t>(x) * tables_bytes, *hi = lo + 256;
             const uint32_t s = src[col], d = dst[x];
             uint32_t out = d & 0xFF000000u;
             for (int32_t shift = 0; shift < 24; shift += 8) {
@@ -130,8 +130,10 @@ void picslicer_draw_banded(uint32_t *frame, int32_t width, int32_t height, const
                            int32_t sy, std::span<const uint8_t> tables, bool by_rows,
                            const picslicer_band_fixes *fixes)
 {
-    if (by_rows && sx + width <= photo.width && byte_permutes())
+    if (!by_rows)
+        picslicer_draw_banded_columns(frame, width, height, photo, sx, sy, tables, fixes);
+    else if (sx + width <= photo.width && byte_permutes())
         draw_rows_wide(frame, width, height, photo, sx, sy, tables, fixes);
     else
-        draw_pixels(frame, width, height, photo, sx, sy, tables, by_rows, fixes);
+        draw_pixels(frame, width, height, photo, sx, sy, tables, fixes);
 }

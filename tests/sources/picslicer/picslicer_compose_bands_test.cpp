@@ -204,6 +204,31 @@ TEST(PicslicerComposeBands, UnkeptBytesTakeTheExactEndsOfTheirColumnsAndRows)
 
 // The least bytes of the fixes, each walked back blend by blend: the rows' levels (those of a
 // row walked together) and the columns' (every pair at once), in each lanes.
+// A kept search answers only for the columns its fixes were kept for: the same sequences asked
+// for one column (the vertical strips alone) after 16 get fixes of one column's thresholds.
+TEST(PicslicerComposeBands, KeptFixesAnswerOnlyForTheColumnsTheyWereKeptFor)
+{
+    picslicer_band_tables_release();
+    // The rows of the test above, each leaving a few bytes unkept.
+    std::vector<picslicer_sequence> seq;
+    for (int32_t y = 0; y < 12; ++y)
+        seq.push_back(edges_around(90 + y, 200, true));
+    std::string all;
+    for (const picslicer_sequence &s : seq)
+        all += s;
+    for (int32_t x = 0; x < 16; ++x)
+        all += edges_around(x, 16, false);
+    const std::vector<uint8_t> all_rows = rows_of(all);
+    std::vector<uint8_t> tables;
+    for (const int32_t width : {16, 1}) {
+        picslicer_band_fixes fixes;
+        ASSERT_TRUE(picslicer_band_tables(seq, all_rows, tables, &fixes, width));
+        ASSERT_TRUE(fixes.any());
+        EXPECT_EQ(fixes.width, width);
+    }
+    picslicer_band_tables_release();
+}
+
 TEST(PicslicerComposeBands, FixesLeastBytesAgainstEachRunWalkedBackByItself)
 {
     // 50 unkept bytes of one row, 100 levels and as many pairs or nearly: several vectors of

@@ -120,7 +120,7 @@ const compose_case cases[] = {
     {"2-pixel strips, every third row drawn, edges of 40 over a photo of alpha 200", 320, 160, 320, 160,
      photo_alpha::one, 100, 40, 40, 40, columns_across(320, 2, 0), rows_down(160, 2, 0, 3), true, true},
     {"vertical only, edges of 100 at photo row 5 of a taller photo", 512, 64, 512, 70, photo_alpha::opaque, 90, 100,
-     100, 0, columns_across(512, 1, 5), {}, true, true},
+     100, 0, columns_across(512, 1, 5), {}, true, true, true},
     {"horizontal only, edges of 100 from photo column 3 of a wider photo", 64, 320, 70, 320, photo_alpha::opaque, 90,
      100, 0, 100, {}, rows_down(320, 1, 3), true, true, true},
     {"1-pixel strips both ways, edges of 128 at alpha 128", 320, 160, 320, 160, photo_alpha::opaque, 128, 128, 128,
@@ -139,6 +139,11 @@ const compose_case cases[] = {
      320, 320, 320, columns_across(320, 1, 0), rows_down(160, 1, 0), true, true, true},
     {"horizontal only, 1-pixel strips, edges as tall as the frame at alpha 128", 64, 200, 70, 200,
      photo_alpha::opaque, 128, 200, 0, 200, {}, rows_down(200, 1, 3), true, true, true},
+    // With the vertical strips alone a column's run is the pixel's whole run: its unkept bytes
+    // take their exact ends through that run walked back. 312 columns: 16 lanes at a time, and
+    // the 8 at the right side alone.
+    {"vertical only, 1-pixel strips, edges as wide as the frame at alpha 128", 312, 32, 320, 40,
+     photo_alpha::opaque, 128, 312, 312, 0, columns_across(312, 1, 5), {}, true, true, true},
     // At alpha 8 every blend is of row 3 or less, and leaves bytes far apart as they are.
     {"1-pixel strips both ways, edges of 128 at alpha 8", 320, 160, 320, 160, photo_alpha::opaque, 8, 128, 128, 128,
      columns_across(320, 1, 0), rows_down(160, 1, 0), true, true, false},
