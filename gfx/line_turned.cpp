@@ -13,6 +13,7 @@
 
 #include "gfx/line_turned.h"
 #include "gfx/line_blend_eight.h"
+#include "gfx/line_turned_across.h"
 
 #include "gfx/vector_lanes.h"
 
@@ -146,6 +147,45 @@ WL_AVX512 [[gnu::always_inline]] inline void turned_chunks(uint32_t *turned, int
     }
 }
 
+// Draws positions first..last of a walk whose column moves by less than a pixel over four
+// positions, sixteen at a time: the sixteen then lie in at most five neighbouring columns and
+// their pairs on at most six rows of the turned band. Each of those rows is blended once, each
+// lane only where its position puts a pixel: the first pixel of its pair (keep k1) on the row of
+// its own column, the second (keep k2) on the next. The positions of one walk lie on rows of
+// the frame of their own, so no two lanes take the same pixel.
+WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_slanted(uint32_t *turned, int32_t rows, int32_t row0,
+                                                                    int32_t first, int32_t last, int64_t m0,
+                                                                    int64_t step, __m128i colour_pair, uint32_t a)
+{
+    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
+    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i lane_steps = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int32_t>(step)));
+    for (int32_t p = first; p <= last; p += 16) {
+        const int32_t n = last - p + 1 < 16 ? last - p + 1 : 16;
+        const auto valid = static_cast<__mmask16>((1u << n) - 1);
+        const int64_t m = m0 + p * step;
+        // Each lane's minor coordinate from the chunk's first column on: its column there and
+        // its fraction (the low 16 bits, as those of m0 + (p + lane) x step).
+        const __m512i mr = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps);
+        const __m512i f = _mm512_and_si512(mr, frac), g = _mm512_sub_epi32(frac, f);
+        const __m512i k1 = _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
+        const __m512i k2 = _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
+        const __m512i column = _mm512_srai_epi32(mr, 16);
+        const auto end_column = static_cast<int32_t>(((m & 0xFFFF) + (n - 1) * step) >> 16);
+        const int32_t low = step < 0 ? end_column : 0, high = step < 0 ? 0 : end_column;
+        uint32_t *px = turned + ((m >> 16) + low) * rows + row0 + p;
+        for (int32_t c = low; c <= high + 1; ++c, px += rows) {
+            const __mmask16 own = _mm512_mask_cmpeq_epi32_mask(valid, column, _mm512_set1_epi32(c));
+            const __mmask16 left = _mm512_mask_cmpeq_epi32_mask(valid, column, _mm512_set1_epi32(c - 1));
+            const auto reached = static_cast<__mmask16>(own | left);
+            const __m512i keeps = _mm512_mask_blend_epi32(own, k2, k1);
+            _mm512_mask_storeu_epi32(px, reached,
+                                     mix_sixteen_pixels(_mm512_maskz_loadu_epi32(reached, px), keeps, colour16));
+        }
+    }
+}
+
 WL_AVX512 void turned_chunks_avx512(uint32_t *turned, int32_t rows, int32_t row0, int32_t first, int32_t last,
                                     int64_t m0, int64_t step, __m128i colour_pair, uint32_t a)
 {
@@ -160,13 +200,21 @@ WL_AVX512 void turned_walks_avx512(uint32_t *turned, int32_t rows, int32_t lo, i
 {
     for (size_t i = 0; i < n; ++i) {
         const turned_walk_of &wk = walks[i];
-        if (15 * (wk.step < 0 ? -wk.step : wk.step) >= 65536) {
+        if (wk.across) {
+            turned_walk_across(turned, rows, lo, hi, wk.major0, wk.d, wk.m0, wk.step, colour16, a);
+            continue;
+        }
+        const int64_t slope = wk.step < 0 ? -wk.step : wk.step;
+        if (slope >= 65536) {
             turned_walk(turned, rows, lo, hi, wk.major0, wk.d, wk.m0, wk.step, colour16, a);
             continue;
         }
         const int32_t first = lo - wk.major0 > 0 ? lo - wk.major0 : 0;
         const int32_t last = hi - wk.major0 < wk.d ? hi - wk.major0 : wk.d;
-        turned_chunks(turned, rows, wk.major0 - lo, first, last, wk.m0, wk.step, colour16, a);
+        if (15 * slope < 65536)
+            turned_chunks(turned, rows, wk.major0 - lo, first, last, wk.m0, wk.step, colour16, a);
+        else
+            turned_chunks_slanted(turned, rows, wk.major0 - lo, first, last, wk.m0, wk.step, colour16, a);
     }
 }
 
@@ -246,6 +294,11 @@ void turned_walks(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, const 
         turned_walks_avx512(turned, rows, lo, hi, walks, n, colour16, a);
         return;
     }
-    for (size_t i = 0; i < n; ++i)
-        turned_walk(turned, rows, lo, hi, walks[i].major0, walks[i].d, walks[i].m0, walks[i].step, colour16, a);
+    for (size_t i = 0; i < n; ++i) {
+        const turned_walk_of &wk = walks[i];
+        if (wk.across)
+            turned_walk_across(turned, rows, lo, hi, wk.major0, wk.d, wk.m0, wk.step, colour16, a);
+        else
+            turned_walk(turned, rows, lo, hi, wk.major0, wk.d, wk.m0, wk.step, colour16, a);
+    }
 }
