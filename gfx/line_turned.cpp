@@ -90,6 +90,10 @@ __attribute__((target("avx2"))) int32_t turned_run_avx2(uint32_t *px, int32_t co
     return i;
 }
 
+// Columns that sixteen positions of a walk may move over before its pairs are gathered and
+// scattered rather than blended row by row of the turned band.
+constexpr int64_t steep_columns = 4;
+
 #define WL_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 
 // line_blend_eight on sixteen pixels (keeps: 32-bit lanes in the pixels' order).
@@ -186,6 +190,41 @@ WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_slanted(uint32_t *tur
     }
 }
 
+// Draws positions first..last of an upright walk sixteen at a time, each lane's pair taken
+// from the turned band by two gathers and put back by two scatters: for walks that move over
+// more columns in sixteen positions than turned_chunks_slanted blends rows cheaply. The pair's
+// pixels lie on rows of their own of the turned band (the position's column and the next),
+// each lane on a place of its own along them, so no two lanes meet at a pixel.
+WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_steep(uint32_t *turned, int32_t rows, int32_t row0,
+                                                                  int32_t first, int32_t last, int64_t m0,
+                                                                  int64_t step, __m128i colour_pair, uint32_t a)
+{
+    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
+    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i lane_steps = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int32_t>(step)));
+    const __m512i pitch = _mm512_set1_epi32(rows);
+    for (int32_t p = first; p <= last; p += 16) {
+        const int32_t n = last - p + 1 < 16 ? last - p + 1 : 16;
+        const auto valid = static_cast<__mmask16>((1u << n) - 1);
+        const int64_t m = m0 + p * step;
+        const __m512i mr = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps);
+        const __m512i f = _mm512_and_si512(mr, frac), g = _mm512_sub_epi32(frac, f);
+        const __m512i k1 = _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
+        const __m512i k2 = _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
+        // Lane i's first pixel: column (m >> 16) + (mr >> 16), turned row place row0 + p + i.
+        const uint32_t *origin = turned + (m >> 16) * rows + row0 + p;
+        const __m512i own = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(mr, 16), pitch), lane);
+        const __m512i next = _mm512_add_epi32(own, pitch);
+        const __m512i zero = _mm512_setzero_si512();
+        const __m512i firsts = _mm512_mask_i32gather_epi32(zero, valid, own, origin, 4);
+        const __m512i seconds = _mm512_mask_i32gather_epi32(zero, valid, next, origin, 4);
+        auto *out = const_cast<uint32_t *>(origin);
+        _mm512_mask_i32scatter_epi32(out, valid, own, mix_sixteen_pixels(firsts, k1, colour16), 4);
+        _mm512_mask_i32scatter_epi32(out, valid, next, mix_sixteen_pixels(seconds, k2, colour16), 4);
+    }
+}
+
 WL_AVX512 void turned_chunks_avx512(uint32_t *turned, int32_t rows, int32_t row0, int32_t first, int32_t last,
                                     int64_t m0, int64_t step, __m128i colour_pair, uint32_t a)
 {
@@ -213,8 +252,10 @@ WL_AVX512 void turned_walks_avx512(uint32_t *turned, int32_t rows, int32_t lo, i
         const int32_t last = hi - wk.major0 < wk.d ? hi - wk.major0 : wk.d;
         if (15 * slope < 65536)
             turned_chunks(turned, rows, wk.major0 - lo, first, last, wk.m0, wk.step, colour16, a);
-        else
+        else if (15 * slope < steep_columns * 65536)
             turned_chunks_slanted(turned, rows, wk.major0 - lo, first, last, wk.m0, wk.step, colour16, a);
+        else
+            turned_chunks_steep(turned, rows, wk.major0 - lo, first, last, wk.m0, wk.step, colour16, a);
     }
 }
 
