@@ -681,10 +681,10 @@ void batch_draw_band(uint32_t *dst, int32_t b, const uint8_t *rgb, __m128i colou
 
 // Draws band b as batch_draw_band does, on a copy of the band turned on its side, when the
 // walks along y that reach it take at least as many positions in it as it has pixels, and
-// walks along x at most an eighth as many: the upright walks' pairs then lie next to one
-// another down the turned rows, and the two copies cost less than the scattered rows spared.
-// A walk along x is drawn in the turned copy pair by pair, in the batch's order, over the
-// positions of its that reach the band: those whose row lies in lo - 1..hi, the ones that
+// walks along x (with AVX-512 lanes only) at most half as many: the upright walks' pairs then
+// lie next to one another down the turned rows, and the two copies cost less than the
+// scattered rows spared. A walk along x is drawn in the turned copy, in the batch's order,
+// over its positions that reach the band: those whose row lies in lo - 1..hi, the ones that
 // aa_positions_in_rows takes. Returns false (nothing drawn) otherwise.
 bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t a)
 {
@@ -703,7 +703,8 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
         }
         positions += std::min(hi, wk.major0 + wk.d) - std::max(lo, wk.major0) + 1;
     }
-    if (positions < int64_t{w} * rows || across_positions * 2 > positions)
+    if (positions < int64_t{w} * rows || across_positions * 2 > positions ||
+        (across_positions > 0 && !vector_lanes::avx512_lanes()))
         return false;
     thread_local std::vector<uint32_t> turned;
     turned.resize(static_cast<size_t>(w) * static_cast<size_t>(rows));

@@ -13,7 +13,6 @@
 
 #include "gfx/line_turned.h"
 #include "gfx/line_blend_eight.h"
-#include "gfx/line_turned_across.h"
 
 #include "gfx/vector_lanes.h"
 
@@ -225,6 +224,45 @@ WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_steep(uint32_t *turne
     }
 }
 
+// Draws the pixel pairs of a walk along x (position p, 0..d, on column major0 + p and row
+// (m0 + p x step) >> 16, with the pixel below it) in a band turned from rows lo..hi: the pixel
+// on the position's row where that row lies in lo..hi, the one below where its row does;
+// sixteen positions at a time: lane i's pair lies on
+// the turned band's row of column major0 + p + i, at the place of its frame row and the next,
+// gathered and scattered under masks that keep each pixel to the band's rows lo..hi.
+WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_across(uint32_t *turned, int32_t rows, int32_t lo,
+                                                                   int32_t hi, int32_t major0, int32_t d, int64_t m0,
+                                                                   int64_t step, __m128i colour_pair, uint32_t a)
+{
+    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
+    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i lane_steps = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int32_t>(step)));
+    const __m512i lane_rows = _mm512_mullo_epi32(lane, _mm512_set1_epi32(rows));
+    const __m512i top = _mm512_setzero_si512(), bottom = _mm512_set1_epi32(hi - lo), one = _mm512_set1_epi32(1);
+    for (int32_t p = 0; p <= d; p += 16) {
+        const int32_t n = d - p + 1 < 16 ? d - p + 1 : 16;
+        const auto valid = static_cast<__mmask16>((1u << n) - 1);
+        const int64_t m = m0 + p * step;
+        const __m512i mr = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps);
+        const __m512i f = _mm512_and_si512(mr, frac), g = _mm512_sub_epi32(frac, f);
+        const __m512i k1 = _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
+        const __m512i k2 = _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
+        // Each lane's frame row less lo, and its pixels' places from the chunk's first column on.
+        const __m512i row = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>((m >> 16) - lo)), _mm512_srai_epi32(mr, 16));
+        const __m512i below = _mm512_add_epi32(row, one);
+        const __mmask16 upper_in = _mm512_mask_cmple_epi32_mask(_mm512_mask_cmpge_epi32_mask(valid, row, top), row, bottom);
+        const __mmask16 lower_in = _mm512_mask_cmple_epi32_mask(_mm512_mask_cmpge_epi32_mask(valid, below, top), below, bottom);
+        uint32_t *origin = turned + int64_t{major0 + p} * rows;
+        const __m512i upper = _mm512_add_epi32(lane_rows, row), lower = _mm512_add_epi32(lane_rows, below);
+        const __m512i zero = _mm512_setzero_si512();
+        const __m512i firsts = _mm512_mask_i32gather_epi32(zero, upper_in, upper, origin, 4);
+        const __m512i seconds = _mm512_mask_i32gather_epi32(zero, lower_in, lower, origin, 4);
+        _mm512_mask_i32scatter_epi32(origin, upper_in, upper, mix_sixteen_pixels(firsts, k1, colour16), 4);
+        _mm512_mask_i32scatter_epi32(origin, lower_in, lower, mix_sixteen_pixels(seconds, k2, colour16), 4);
+    }
+}
+
 WL_AVX512 void turned_chunks_avx512(uint32_t *turned, int32_t rows, int32_t row0, int32_t first, int32_t last,
                                     int64_t m0, int64_t step, __m128i colour_pair, uint32_t a)
 {
@@ -240,7 +278,7 @@ WL_AVX512 void turned_walks_avx512(uint32_t *turned, int32_t rows, int32_t lo, i
     for (size_t i = 0; i < n; ++i) {
         const turned_walk_of &wk = walks[i];
         if (wk.across) {
-            turned_walk_across(turned, rows, lo, hi, wk.major0, wk.d, wk.m0, wk.step, colour16, a);
+            turned_chunks_across(turned, rows, lo, hi, wk.major0, wk.d, wk.m0, wk.step, colour16, a);
             continue;
         }
         const int64_t slope = wk.step < 0 ? -wk.step : wk.step;
@@ -335,11 +373,6 @@ void turned_walks(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, const 
         turned_walks_avx512(turned, rows, lo, hi, walks, n, colour16, a);
         return;
     }
-    for (size_t i = 0; i < n; ++i) {
-        const turned_walk_of &wk = walks[i];
-        if (wk.across)
-            turned_walk_across(turned, rows, lo, hi, wk.major0, wk.d, wk.m0, wk.step, colour16, a);
-        else
-            turned_walk(turned, rows, lo, hi, wk.major0, wk.d, wk.m0, wk.step, colour16, a);
-    }
+    for (size_t i = 0; i < n; ++i)
+        turned_walk(turned, rows, lo, hi, walks[i].major0, walks[i].d, walks[i].m0, walks[i].step, colour16, a);
 }
