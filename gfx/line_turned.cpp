@@ -226,10 +226,14 @@ WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_steep(uint32_t *turne
 
 // Draws the pixel pairs of a walk along x (position p, 0..d, on column major0 + p and row
 // (m0 + p x step) >> 16, with the pixel below it) in a band turned from rows lo..hi: the pixel
-// on the position's row where that row lies in lo..hi, the one below where its row does;
-// sixteen positions at a time: lane i's pair lies on
-// the turned band's row of column major0 + p + i, at the place of its frame row and the next,
-// gathered and scattered under masks that keep each pixel to the band's rows lo..hi.
+// on the position's row where that row lies in lo..hi, the one below where its row does.
+// Sixteen positions at a time: lane i's pair lies on the turned band's row of column
+// major0 + p + i, at the places of its frame row and the next, gathered and scattered under
+// masks that keep each pixel to the band's rows. The lanes' rows and fractions are those of
+// the walk: m = (m >> 16) x 65536 + (m & 0xFFFF), so (m >> 16) + (((m & 0xFFFF) + i x step) >> 16)
+// is (m + i x step) >> 16 and the low 16 bits of both sums agree; each lane's weights are
+// then the ones the frame's walk gives its position, and its pixels lie in a column of their
+// own, so no two lanes meet at a pixel.
 WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_across(uint32_t *turned, int32_t rows, int32_t lo,
                                                                    int32_t hi, int32_t major0, int32_t d, int64_t m0,
                                                                    int64_t step, __m128i colour_pair, uint32_t a)
