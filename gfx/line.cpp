@@ -679,24 +679,32 @@ void batch_draw_band(uint32_t *dst, int32_t b, const uint8_t *rgb, __m128i colou
                              colour16, a);
 }
 
-// Draws band b as batch_draw_band does, on a copy of the band turned on its side, when every
-// walk that reaches it runs along y and together they take at least as many positions in it as
-// it has pixels: their pairs then lie next to one another down the turned rows, and the two
-// copies cost less than the scattered rows spared. Returns false (nothing drawn) otherwise.
+// Draws band b as batch_draw_band does, on a copy of the band turned on its side, when the
+// walks along y that reach it take at least as many positions in it as it has pixels, and
+// walks along x (with AVX-512 lanes only) at most half as many: the upright walks' pairs then
+// lie next to one another down the turned rows, and the two copies cost less than the
+// scattered rows spared. A walk along x is drawn in the turned copy, in the batch's order,
+// over its positions that reach the band: those whose row lies in lo - 1..hi, the ones that
+// aa_positions_in_rows takes. Returns false (nothing drawn) otherwise.
 bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t a)
 {
     const int32_t w = render_size.width;
     const int32_t lo = b * batch_band_rows, hi = std::min(render_size.height, lo + batch_band_rows) - 1;
     const int32_t rows = hi - lo + 1;
     const int32_t begin = batch.band_start[static_cast<size_t>(b)], end = batch.band_start[static_cast<size_t>(b) + 1];
-    int64_t positions = 0;
+    int64_t positions = 0, across_positions = 0;
     for (int32_t e = begin; e < end; ++e) {
         const line_walk &wk = batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])];
-        if (wk.x_major)
-            return false;
+        if (wk.x_major) {
+            int32_t first, last;
+            positions_of_rows(wk, lo - 1, hi, first, last);
+            across_positions += std::max(0, last - first + 1);
+            continue;
+        }
         positions += std::min(hi, wk.major0 + wk.d) - std::max(lo, wk.major0) + 1;
     }
-    if (positions < int64_t{w} * rows)
+    if (positions < int64_t{w} * rows || across_positions * 2 > positions ||
+        (across_positions > 0 && !vector_lanes::avx512_lanes()))
         return false;
     thread_local std::vector<uint32_t> turned;
     turned.resize(static_cast<size_t>(w) * static_cast<size_t>(rows));
@@ -704,7 +712,16 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
     walks.clear();
     for (int32_t e = begin; e < end; ++e) {
         const line_walk &wk = batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])];
-        walks.push_back({wk.major0, wk.d, wk.m0, wk.step});
+        if (!wk.x_major) {
+            walks.push_back({wk.major0, wk.d, wk.m0, wk.step, false});
+            continue;
+        }
+        // The walk from its position first on: position p of it is position first + p of the
+        // whole walk, with the same minor coordinate m0 + (first + p) x step.
+        int32_t first, last;
+        positions_of_rows(wk, lo - 1, hi, first, last);
+        if (first <= last)
+            walks.push_back({wk.major0 + first, last - first, wk.m0 + first * wk.step, wk.step, true});
     }
     band_turn(dst, w, lo, rows, turned.data());
     turned_walks(turned.data(), rows, lo, hi, walks.data(), walks.size(), colour16, a);

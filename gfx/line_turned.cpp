@@ -89,6 +89,10 @@ __attribute__((target("avx2"))) int32_t turned_run_avx2(uint32_t *px, int32_t co
     return i;
 }
 
+// Columns that sixteen positions of a walk may move over before its pairs are gathered and
+// scattered rather than blended row by row of the turned band.
+constexpr int64_t steep_columns = 4;
+
 #define WL_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 
 // line_blend_eight on sixteen pixels (keeps: 32-bit lanes in the pixels' order).
@@ -146,6 +150,123 @@ WL_AVX512 [[gnu::always_inline]] inline void turned_chunks(uint32_t *turned, int
     }
 }
 
+// Draws positions first..last of a walk whose column moves by less than a pixel over four
+// positions, sixteen at a time: the sixteen then lie in at most five neighbouring columns and
+// their pairs on at most six rows of the turned band. Each of those rows is blended once, each
+// lane only where its position puts a pixel: the first pixel of its pair (keep k1) on the row of
+// its own column, the second (keep k2) on the next. The positions of one walk lie on rows of
+// the frame of their own, so no two lanes take the same pixel.
+WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_slanted(uint32_t *turned, int32_t rows, int32_t row0,
+                                                                    int32_t first, int32_t last, int64_t m0,
+                                                                    int64_t step, __m128i colour_pair, uint32_t a)
+{
+    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
+    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i lane_steps = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int32_t>(step)));
+    for (int32_t p = first; p <= last; p += 16) {
+        const int32_t n = last - p + 1 < 16 ? last - p + 1 : 16;
+        const auto valid = static_cast<__mmask16>((1u << n) - 1);
+        const int64_t m = m0 + p * step;
+        // Each lane's minor coordinate from the chunk's first column on: its column there and
+        // its fraction (the low 16 bits, as those of m0 + (p + lane) x step).
+        const __m512i mr = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps);
+        const __m512i f = _mm512_and_si512(mr, frac), g = _mm512_sub_epi32(frac, f);
+        const __m512i k1 = _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
+        const __m512i k2 = _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
+        const __m512i column = _mm512_srai_epi32(mr, 16);
+        const auto end_column = static_cast<int32_t>(((m & 0xFFFF) + (n - 1) * step) >> 16);
+        const int32_t low = step < 0 ? end_column : 0, high = step < 0 ? 0 : end_column;
+        uint32_t *px = turned + ((m >> 16) + low) * rows + row0 + p;
+        for (int32_t c = low; c <= high + 1; ++c, px += rows) {
+            const __mmask16 own = _mm512_mask_cmpeq_epi32_mask(valid, column, _mm512_set1_epi32(c));
+            const __mmask16 left = _mm512_mask_cmpeq_epi32_mask(valid, column, _mm512_set1_epi32(c - 1));
+            const auto reached = static_cast<__mmask16>(own | left);
+            const __m512i keeps = _mm512_mask_blend_epi32(own, k2, k1);
+            _mm512_mask_storeu_epi32(px, reached,
+                                     mix_sixteen_pixels(_mm512_maskz_loadu_epi32(reached, px), keeps, colour16));
+        }
+    }
+}
+
+// Draws positions first..last of an upright walk sixteen at a time, each lane's pair taken
+// from the turned band by two gathers and put back by two scatters: for walks that move over
+// more columns in sixteen positions than turned_chunks_slanted blends rows cheaply. The pair's
+// pixels lie on rows of their own of the turned band (the position's column and the next),
+// each lane on a place of its own along them, so no two lanes meet at a pixel.
+WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_steep(uint32_t *turned, int32_t rows, int32_t row0,
+                                                                  int32_t first, int32_t last, int64_t m0,
+                                                                  int64_t step, __m128i colour_pair, uint32_t a)
+{
+    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
+    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i lane_steps = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int32_t>(step)));
+    const __m512i pitch = _mm512_set1_epi32(rows);
+    for (int32_t p = first; p <= last; p += 16) {
+        const int32_t n = last - p + 1 < 16 ? last - p + 1 : 16;
+        const auto valid = static_cast<__mmask16>((1u << n) - 1);
+        const int64_t m = m0 + p * step;
+        const __m512i mr = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps);
+        const __m512i f = _mm512_and_si512(mr, frac), g = _mm512_sub_epi32(frac, f);
+        const __m512i k1 = _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
+        const __m512i k2 = _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
+        // Lane i's first pixel: column (m >> 16) + (mr >> 16), turned row place row0 + p + i.
+        const uint32_t *origin = turned + (m >> 16) * rows + row0 + p;
+        const __m512i own = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(mr, 16), pitch), lane);
+        const __m512i next = _mm512_add_epi32(own, pitch);
+        const __m512i zero = _mm512_setzero_si512();
+        const __m512i firsts = _mm512_mask_i32gather_epi32(zero, valid, own, origin, 4);
+        const __m512i seconds = _mm512_mask_i32gather_epi32(zero, valid, next, origin, 4);
+        auto *out = const_cast<uint32_t *>(origin);
+        _mm512_mask_i32scatter_epi32(out, valid, own, mix_sixteen_pixels(firsts, k1, colour16), 4);
+        _mm512_mask_i32scatter_epi32(out, valid, next, mix_sixteen_pixels(seconds, k2, colour16), 4);
+    }
+}
+
+// Draws the pixel pairs of a walk along x (position p, 0..d, on column major0 + p and row
+// (m0 + p x step) >> 16, with the pixel below it) in a band turned from rows lo..hi: the pixel
+// on the position's row where that row lies in lo..hi, the one below where its row does.
+// Sixteen positions at a time: lane i's pair lies on the turned band's row of column
+// major0 + p + i, at the places of its frame row and the next, gathered and scattered under
+// masks that keep each pixel to the band's rows. The lanes' rows and fractions are those of
+// the walk: m = (m >> 16) x 65536 + (m & 0xFFFF), so (m >> 16) + (((m & 0xFFFF) + i x step) >> 16)
+// is (m + i x step) >> 16 and the low 16 bits of both sums agree; each lane's weights are
+// then the ones the frame's walk gives its position, and its pixels lie in a column of their
+// own, so no two lanes meet at a pixel.
+WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_across(uint32_t *turned, int32_t rows, int32_t lo,
+                                                                   int32_t hi, int32_t major0, int32_t d, int64_t m0,
+                                                                   int64_t step, __m128i colour_pair, uint32_t a)
+{
+    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
+    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i lane_steps = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int32_t>(step)));
+    const __m512i lane_rows = _mm512_mullo_epi32(lane, _mm512_set1_epi32(rows));
+    const __m512i top = _mm512_setzero_si512(), bottom = _mm512_set1_epi32(hi - lo), one = _mm512_set1_epi32(1);
+    for (int32_t p = 0; p <= d; p += 16) {
+        const int32_t n = d - p + 1 < 16 ? d - p + 1 : 16;
+        const auto valid = static_cast<__mmask16>((1u << n) - 1);
+        const int64_t m = m0 + p * step;
+        const __m512i mr = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps);
+        const __m512i f = _mm512_and_si512(mr, frac), g = _mm512_sub_epi32(frac, f);
+        const __m512i k1 = _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
+        const __m512i k2 = _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
+        // Each lane's frame row less lo, and its pixels' places from the chunk's first column on.
+        const __m512i row = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>((m >> 16) - lo)), _mm512_srai_epi32(mr, 16));
+        const __m512i below = _mm512_add_epi32(row, one);
+        const __mmask16 upper_in = _mm512_mask_cmple_epi32_mask(_mm512_mask_cmpge_epi32_mask(valid, row, top), row, bottom);
+        const __mmask16 lower_in = _mm512_mask_cmple_epi32_mask(_mm512_mask_cmpge_epi32_mask(valid, below, top), below, bottom);
+        uint32_t *origin = turned + int64_t{major0 + p} * rows;
+        const __m512i upper = _mm512_add_epi32(lane_rows, row), lower = _mm512_add_epi32(lane_rows, below);
+        const __m512i zero = _mm512_setzero_si512();
+        const __m512i firsts = _mm512_mask_i32gather_epi32(zero, upper_in, upper, origin, 4);
+        const __m512i seconds = _mm512_mask_i32gather_epi32(zero, lower_in, lower, origin, 4);
+        _mm512_mask_i32scatter_epi32(origin, upper_in, upper, mix_sixteen_pixels(firsts, k1, colour16), 4);
+        _mm512_mask_i32scatter_epi32(origin, lower_in, lower, mix_sixteen_pixels(seconds, k2, colour16), 4);
+    }
+}
+
 WL_AVX512 void turned_chunks_avx512(uint32_t *turned, int32_t rows, int32_t row0, int32_t first, int32_t last,
                                     int64_t m0, int64_t step, __m128i colour_pair, uint32_t a)
 {
@@ -160,13 +281,23 @@ WL_AVX512 void turned_walks_avx512(uint32_t *turned, int32_t rows, int32_t lo, i
 {
     for (size_t i = 0; i < n; ++i) {
         const turned_walk_of &wk = walks[i];
-        if (15 * (wk.step < 0 ? -wk.step : wk.step) >= 65536) {
+        if (wk.across) {
+            turned_chunks_across(turned, rows, lo, hi, wk.major0, wk.d, wk.m0, wk.step, colour16, a);
+            continue;
+        }
+        const int64_t slope = wk.step < 0 ? -wk.step : wk.step;
+        if (slope >= 65536) {
             turned_walk(turned, rows, lo, hi, wk.major0, wk.d, wk.m0, wk.step, colour16, a);
             continue;
         }
         const int32_t first = lo - wk.major0 > 0 ? lo - wk.major0 : 0;
         const int32_t last = hi - wk.major0 < wk.d ? hi - wk.major0 : wk.d;
-        turned_chunks(turned, rows, wk.major0 - lo, first, last, wk.m0, wk.step, colour16, a);
+        if (15 * slope < 65536)
+            turned_chunks(turned, rows, wk.major0 - lo, first, last, wk.m0, wk.step, colour16, a);
+        else if (15 * slope < steep_columns * 65536)
+            turned_chunks_slanted(turned, rows, wk.major0 - lo, first, last, wk.m0, wk.step, colour16, a);
+        else
+            turned_chunks_steep(turned, rows, wk.major0 - lo, first, last, wk.m0, wk.step, colour16, a);
     }
 }
 

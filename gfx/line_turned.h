@@ -22,13 +22,17 @@ void band_turn_back(const uint32_t *turned, int32_t w, int32_t lo, int32_t rows,
 void turned_walk(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, int32_t major0, int32_t d, int64_t m0,
                  int64_t step, __m128i colour16, uint32_t a);
 
-// An upright walk as turned_walk takes it.
+// An upright walk as turned_walk takes it, or with across set a walk along x: position p,
+// 0..d, on column major0 + p and row (m0 + p x step) >> 16, its pair that pixel and the one
+// below it, each blended where it lies in rows lo..hi.
 struct turned_walk_of {
     int32_t major0, d;
     int64_t m0, step;
+    bool across;
 };
 
-// turned_walk for each of the n walks in order: the same blends, with what the walks share
-// set up once for all of them.
+// turned_walk for each of the n walks in order, and the pairs of each walk along x: the same
+// blends, with what the walks share set up once for all of them. Walks along x are drawn with
+// AVX-512 lanes only: without them none may be given.
 void turned_walks(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, const turned_walk_of *walks, size_t n,
                   __m128i colour16, uint32_t a);

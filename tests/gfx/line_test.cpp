@@ -397,6 +397,35 @@ TEST(LineAaBatch, UprightLinesCrossingEveryBandGiveTheBytesOfTheLinesDrawnOneByO
     expect_batch_draws_each_line(w, h, segments, {255, 77});
 }
 
+TEST(LineAaBatch, LinesAlongXAmongUprightOnesGiveTheBytesOfTheLinesDrawnOneByOne)
+{
+    // Bands crossed by many upright lines and a few along x, each drawn over the others: lines
+    // along x crossing the frame either way, rows, ones on a band's first and last rows (their
+    // pairs reach into the band next to it) and on the frame's last row that keeps a pair
+    // inside, ones starting or ending inside a band, one from far beyond two corners that the
+    // cut pulls onto the frame's diagonal, and one drawn twice. They must give the bytes of
+    // line_aa with skip_first 0 called on each in turn, under each lane width.
+    constexpr int32_t w = 150, h = 90;
+    std::mt19937 rng(3011);
+    const std::vector<line_segment> across = {
+        {0, 0, 148, 88},   {148, 5, 0, 80},   {-30, 31, 200, 31}, {0, 32, 149, 32},         {3, 63, 140, 64},
+        {10, 88, 148, 88}, {20, 40, 130, 50}, {140, 70, 30, 60},  {5, 30, 40, 33},          {60, 10, 149, 0},
+        {0, 95, 149, 95},  {7, 62, 90, 33},   {33, 1, 33 + 17, 2}, {-5000, -20000, 5000, 20000},
+    };
+    std::vector<line_segment> segments;
+    for (int i = 0; i < 300; ++i) {
+        // Columns moved over the line's 130 rows: up to one a row either way.
+        const int32_t x0 = static_cast<int32_t>(rng() % w);
+        const int32_t shift = static_cast<int32_t>(rng() % 231) - 115;
+        segments.push_back({x0, -20, x0 + shift, h + 20});
+        if (i % 20 == 0)
+            segments.push_back(across[static_cast<size_t>(i / 20) % across.size()]);
+    }
+    segments.push_back(across[0]);
+    segments.push_back(across[0]);
+    expect_batch_draws_each_line(w, h, segments, {255, 77});
+}
+
 // The widened batch's reference: every line drawn opaque, then each row widened from the
 // right (a pixel whose left neighbour is not 0 turns white).
 void batch_then_widen(test_frame &frame, std::span<const line_segment> segments, const uint8_t *rgb)
