@@ -21,12 +21,17 @@ struct frame_runs {
     __m512i br[n], ga[n];
 };
 
-// One blend, count times, into each block's run; sv[k] the photo pixels of block k. A repeat
+// One blend, count times, into each block's run; p the photo pixels of the blocks. A repeat
 // that leaves every run as it was would leave them so again, so the rest is skipped.
+// The photo pixels of each block split into B, R and G, A in 16-bit lanes.
 template <int n>
-PICLINER_WIDE inline void blend_runs(frame_runs<n> &r, const __m512i (&sv)[n], bool opaque, uint8_t alpha, int32_t count)
+struct photo_runs {
+    __m512i sv[n], br[n], ga[n];
+};
+
+template <int n>
+PICLINER_WIDE inline void blend_runs(frame_runs<n> &r, const photo_runs<n> &p, bool opaque, uint8_t alpha, int32_t count)
 {
-    const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
     __m512i tbr[n], tga[n], mbr, mga, hd[n];
     if (opaque) {
         const opaque_blend &o = opaque_blends[alpha];
@@ -34,13 +39,13 @@ PICLINER_WIDE inline void blend_runs(frame_runs<n> &r, const __m512i (&sv)[n], b
             return; // the colour bytes as they are
         if (o.row == 127) {
             for (int k = 0; k < n; ++k)
-                r.br[k] = _mm512_and_si512(sv[k], low_bytes), r.ga[k] = _mm512_srli_epi16(sv[k], 8);
+                r.br[k] = p.br[k], r.ga[k] = p.ga[k];
             return;
         }
         const __m512i ms = _mm512_set1_epi16(o.of_photo), md = _mm512_set1_epi16(o.of_frame);
         for (int k = 0; k < n; ++k) {
-            tbr[k] = _mm512_mulhi_epu16(_mm512_and_si512(sv[k], low_bytes), ms);
-            tga[k] = _mm512_mulhi_epu16(_mm512_srli_epi16(sv[k], 8), ms);
+            tbr[k] = _mm512_mulhi_epu16(p.br[k], ms);
+            tga[k] = _mm512_mulhi_epu16(p.ga[k], ms);
         }
         for (int32_t c = 0; c < count; ++c) {
             bool still = count > 1;
@@ -57,13 +62,13 @@ PICLINER_WIDE inline void blend_runs(frame_runs<n> &r, const __m512i (&sv)[n], b
     }
     // Each pixel's own row: A >> 1 at alpha 255, else (A x alpha) >> 9, in both its lanes.
     for (int k = 0; k < n; ++k) {
-        const __m512i a = _mm512_srli_epi32(sv[k], 24);
+        const __m512i a = _mm512_srli_epi32(p.sv[k], 24);
         const __m512i a2 = _mm512_or_si512(a, _mm512_slli_epi32(a, 16));
         const __m512i h = alpha == 255 ? _mm512_srli_epi16(a2, 1)
                                          : _mm512_srli_epi16(_mm512_mullo_epi16(a2, _mm512_set1_epi16(alpha)), 9);
         hd[k] = _mm512_sub_epi16(_mm512_set1_epi16(127), h);
-        tbr[k] = div127(_mm512_mullo_epi16(_mm512_and_si512(sv[k], low_bytes), h));
-        tga[k] = div127(_mm512_mullo_epi16(_mm512_srli_epi16(sv[k], 8), h));
+        tbr[k] = div127(_mm512_mullo_epi16(p.br[k], h));
+        tga[k] = div127(_mm512_mullo_epi16(p.ga[k], h));
     }
     for (int32_t c = 0; c < count; ++c) {
         bool still = count > 1;
@@ -89,11 +94,20 @@ PICLINER_WIDE inline void run_from_frame(uint32_t *row, const uint32_t *photo, c
     frame_runs<n> r;
     for (int k = 0; k < n; ++k)
         r.br[k] = _mm512_and_si512(d[k], low_bytes), r.ga[k] = _mm512_srli_epi16(d[k], 8);
+    // Blends one after another often read the same photo pixels (at other alphas): those are
+    // loaded and split once.
+    photo_runs<n> p;
+    int64_t loaded = 0;
+    bool have = false;
     for (const picliner_row_blend &b : rb.blends) {
-        __m512i sv[n];
-        for (int k = 0; k < n; ++k)
-            sv[k] = _mm512_maskz_loadu_epi32(on[k], photo + b.at + bx[k]);
-        blend_runs<n>(r, sv, b.opaque, b.alpha, b.count);
+        if (!have || b.at != loaded) {
+            for (int k = 0; k < n; ++k) {
+                p.sv[k] = _mm512_maskz_loadu_epi32(on[k], photo + b.at + bx[k]);
+                p.br[k] = _mm512_and_si512(p.sv[k], low_bytes), p.ga[k] = _mm512_srli_epi16(p.sv[k], 8);
+            }
+            loaded = b.at, have = true;
+        }
+        blend_runs<n>(r, p, b.opaque, b.alpha, b.count);
     }
     for (int k = 0; k < n; ++k) {
         const __m512i colour = _mm512_or_si512(r.br[k], _mm512_slli_epi16(r.ga[k], 8));
