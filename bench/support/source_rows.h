@@ -235,6 +235,8 @@ inline std::vector<source_row> source_rows()
          {"v1,5000", "v7,3", "ver,1", "v9,8", "v8,2000", "v9_m,2", "v10,100", "v12,100", "v13,3"}},
         {"picliner/lag30000", "picliner", "the lag5000 row with 30000 lines, every frame row under some 460 strips",
          {"v1,30000", "v7,3", "ver,1", "v9,8", "v8,2000", "v9_m,2", "v10,100", "v12,100", "v13,3"}},
+        {"picliner/flat30000", "picliner", "the lag30000 row without drift: each frame pixel under many strips blending one photo pixel, at alphas that lag",
+         {"v1,30000", "v7,3", "ver,1", "v9,0", "v8,2000", "v9_m,2", "v10,100", "v12,100", "v13,3"}},
         {"picblock/defaults", "picblock", "a block a frame, piling up"},
         {"picblock/busy", "picblock", "round blocks, a new one every 400 ms, faded in and out every frame",
          {"photo,1", "round,1", "fade_pic,1", "v9,400", "v5,320", "v6,320", "v7,80", "v8,80"}},

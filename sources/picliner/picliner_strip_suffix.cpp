@@ -8,6 +8,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 #include "gfx/vector_lanes.h"
+#include "sources/picliner/picliner_frame_runs.h"
 #include "sources/picliner/picliner_suffix_lanes.h"
 
 #include <immintrin.h>
@@ -26,7 +27,8 @@ using namespace picliner_suffix;
 // for the block holding frame columns 16 b .. 16 b + 15): each block is run from ever more of
 // its last blends, but never from the first, and stored where that settles every pixel of it,
 // A byte included, flagged where those are all of its columns in the frame (fw wide). Else
-// each block not flagged is run from the frame's pixels through every blend.
+// each block not flagged is run from the frame's pixels through every blend, four blocks side
+// by side (picliner_frame_runs.h).
 PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &rb,
                             int32_t window, bool settling, uint8_t *done, uint32_t opaque_rise,
                             std::span<const int32_t> translucent)
@@ -34,6 +36,13 @@ PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, co
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
     const auto m = static_cast<int32_t>(rb.blends.size());
     const picliner_row_blend *blends = rb.blends.data();
+    constexpr int batch = 4;
+    struct {
+        int32_t bx[batch];
+        __mmask16 on[batch];
+        __m512i d[batch], a[batch];
+    } queue;
+    int queued = 0;
     for (int32_t bx = rb.lo - rb.lo % 16; bx < rb.hi; bx += 16) {
         uint8_t &flag = done[bx / 16];
         // Settling takes only blocks whose frame columns all lie in lo .. hi - 1, so that every
@@ -54,41 +63,50 @@ PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, co
                                         _mm512_add_epi32(rise, _mm512_mullo_epi32(step, _mm512_set1_epi32(b.count))));
             }
         const __m512i a = _mm512_min_epu32(_mm512_set1_epi32(255), _mm512_add_epi32(_mm512_srli_epi32(d, 24), rise));
-        two_runs r;
-        if (settling) {
-            // The frame's A byte still counts where the blends raise it by less than 255.
-            if (_mm512_mask_cmplt_epu32_mask(on, rise, _mm512_set1_epi32(255)) != 0)
-                continue;
-            // A block that the window's first doublings leave unsettled seldom settles at all:
-            // some photo values hold both runs at fixed points of their own a step apart. Runs
-            // that agree settle the pixels whatever came before them, even where they took
-            // every blend given.
-            bool agree = false;
-            const int32_t longest = std::min(m, 4 * window);
-            for (int32_t k = std::min(window, longest); k > 0; k = std::min(2 * k, longest)) {
-                // From 0 and from 255 in every colour byte.
-                r.lo_br = r.lo_ga = _mm512_setzero_si512();
-                r.hi_br = low_bytes, r.hi_ga = _mm512_set1_epi32(0x000000FF); // G 255 and A 0 in ga
-                for (int32_t i = m - k; i < m; ++i)
-                    blend<true>(r, _mm512_maskz_loadu_epi32(on, photo + blends[i].at + bx), blends[i].opaque, blends[i].alpha, blends[i].count);
-                agree = runs_agree(r);
-                if (agree || k == longest)
-                    break;
+        if (!settling) {
+            // Run from the frame's pixels several blocks at a time: blocks wait for a batch.
+            queue.bx[queued] = bx, queue.on[queued] = on, queue.d[queued] = d, queue.a[queued] = a;
+            if (++queued == batch) {
+                run_from_frame<batch>(row, photo, rb, queue.bx, queue.on, queue.d, queue.a);
+                queued = 0;
             }
-            if (!agree)
-                continue;
-            flag = 1;
-        } else {
-            // Every blend from the frame's own pixels: one run is the result.
-            r.lo_br = _mm512_and_si512(d, low_bytes), r.lo_ga = _mm512_srli_epi16(d, 8);
-            for (int32_t i = 0; i < m; ++i)
-                blend<false>(r, _mm512_maskz_loadu_epi32(on, photo + blends[i].at + bx), blends[i].opaque, blends[i].alpha, blends[i].count);
+            continue;
         }
+        two_runs r;
+        // The frame's A byte still counts where the blends raise it by less than 255.
+        if (_mm512_mask_cmplt_epu32_mask(on, rise, _mm512_set1_epi32(255)) != 0)
+            continue;
+        // A block that the window's first doublings leave unsettled seldom settles at all:
+        // some photo values hold both runs at fixed points of their own a step apart. Runs
+        // that agree settle the pixels whatever came before them, even where they took
+        // every blend given.
+        bool agree = false;
+        const int32_t longest = std::min(m, 4 * window);
+        for (int32_t k = std::min(window, longest); k > 0; k = std::min(2 * k, longest)) {
+            // From 0 and from 255 in every colour byte.
+            r.lo_br = r.lo_ga = _mm512_setzero_si512();
+            r.hi_br = low_bytes, r.hi_ga = _mm512_set1_epi32(0x000000FF); // G 255 and A 0 in ga
+            for (int32_t i = m - k; i < m; ++i)
+                blend<true>(r, _mm512_maskz_loadu_epi32(on, photo + blends[i].at + bx), blends[i].opaque, blends[i].alpha, blends[i].count);
+            agree = runs_agree(r);
+            if (agree || k == longest)
+                break;
+        }
+        if (!agree)
+            continue;
+        flag = 1;
         const __m512i colour = _mm512_or_si512(r.lo_br, _mm512_slli_epi16(r.lo_ga, 8));
         const __m512i out = _mm512_or_si512(_mm512_and_si512(colour, _mm512_set1_epi32(0x00FFFFFF)),
                                             _mm512_slli_epi32(a, 24));
         _mm512_mask_storeu_epi32(row + bx, on, out);
     }
+    // The last blocks of the row, two and then one at a time.
+    int k = 0;
+    for (; k + 2 <= queued; k += 2)
+        run_from_frame<2>(row, photo, rb, {queue.bx[k], queue.bx[k + 1]}, {queue.on[k], queue.on[k + 1]},
+                          {queue.d[k], queue.d[k + 1]}, {queue.a[k], queue.a[k + 1]});
+    if (k < queued)
+        run_from_frame<1>(row, photo, rb, {queue.bx[k]}, {queue.on[k]}, {queue.d[k]}, {queue.a[k]});
 }
 
 } // namespace
@@ -127,6 +145,36 @@ bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const
         else if (opaque_rise < 255)
             opaque_rise = std::min<uint32_t>(255, opaque_rise + opaque_blends[b.alpha].rise * static_cast<uint32_t>(b.count));
     }
-    suffix16(row, fw, photo, row_blends, std::max(window, 1), settling, done, opaque_rise, translucent);
+    if (settling) {
+        suffix16(row, fw, photo, row_blends, std::max(window, 1), settling, done, opaque_rise, translucent);
+        return true;
+    }
+    // Through every blend from the frame's pixels, blends in a row that make the same map are
+    // one blend repeated, which stops once it leaves the pixels as they are (the opaque rise is
+    // already summed above, so opaque blends merge on their table row alone).
+    thread_local std::vector<picliner_row_blend> merged;
+    picliner_merge_row_blends(row_blends.blends, merged);
+    translucent.clear();
+    for (size_t i = 0; i < merged.size(); ++i)
+        if (!merged[i].opaque)
+            translucent.push_back(static_cast<int32_t>(i));
+    suffix16(row, fw, photo, {merged, row_blends.lo, row_blends.hi}, 1, false, done, opaque_rise, translucent);
     return true;
+}
+
+void picliner_merge_row_blends(std::span<const picliner_row_blend> blends, std::vector<picliner_row_blend> &out)
+{
+    out.clear();
+    for (const picliner_row_blend &b : blends) {
+        if (!out.empty()) {
+            picliner_row_blend &last = out.back();
+            const bool same_map = last.at == b.at && last.opaque == b.opaque &&
+                                  (b.opaque ? opaque_blends[last.alpha].row == opaque_blends[b.alpha].row : last.alpha == b.alpha);
+            if (same_map) {
+                last.count += b.count;
+                continue;
+            }
+        }
+        out.push_back(b);
+    }
 }

@@ -7,6 +7,7 @@
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_strip_suffix.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,15 @@ std::vector<strip_part> lagging_parts(int32_t n, int32_t first_row, int32_t rows
     for (int32_t j = 0; j < n; ++j)
         parts.push_back({first_row + j % rows, j * 7 % 25, static_cast<uint8_t>(alpha_lo + j * 37 % alpha_span)});
     return parts;
+}
+
+// The parts over and over, 12 times: too few strips for the A byte to reach 255 at low alphas.
+std::vector<strip_part> alike_runs(const std::vector<strip_part> &parts)
+{
+    std::vector<strip_part> out;
+    for (int k = 0; k < 12; ++k)
+        out.insert(out.end(), parts.begin(), parts.end());
+    return out;
 }
 
 std::vector<strip_part> followed_by(std::vector<strip_part> parts, const std::vector<strip_part> &more)
@@ -121,6 +131,19 @@ TEST_F(PiclinerStripSuffix, SettledBlocksAreFinalAndTheRestEndsAsEveryBlend)
          followed_by(lagging_parts(40, 0, 4, 0, 2), {{1, 3, 255}}), 0, W, 1, false},
         {"a last strip at alpha 255 over strips that raise A", followed_by(lagging_parts(40, 0, 4, 100, 50), {{1, 3, 255}}), 0, W, 1,
          true},
+        {"white photo pixels over columns 3 to 44: three blocks left, run two and one side by side",
+         followed_by(lagging_parts(30, 0, 4, 100, 100), std::vector<strip_part>(40, {4, 0, 100})), 3, 45, 1, false},
+        // Blends one after another that read the same photo pixels run as one repeated blend
+        // only where they map a pixel alike.
+        {"the same photo pixels at alpha 100 by ones and twos", alike_runs({{1, 2, 100}, {1, 2, 100, 2}, {1, 2, 100}, {0, 2, 100}}),
+         0, W, 1, false},
+        {"the same opaque photo pixels at alphas 3 and 4 (one table row, A rises of 2 and 3)",
+         alike_runs({{1, 2, 3}, {1, 2, 4, 2}, {1, 2, 4}, {1, 2, 3}}), 0, W, 1, false},
+        {"the same opaque photo pixels at alphas 100 and 200 by turns", alike_runs({{1, 2, 100}, {1, 2, 200}}), 0, W, 1,
+         false},
+        {"the same opaque photo pixels under other shifts", alike_runs({{1, 2, 100}, {1, 3, 100}}), 0, W, 1, false},
+        {"the same translucent photo pixels at alphas 100 and 101 by turns", alike_runs({{6, 2, 100}, {6, 2, 101}}), 0, W, 1,
+         false},
     };
     constexpr int32_t blocks = W / 16;
     for (const auto &c : cases) {
@@ -177,6 +200,34 @@ TEST_F(PiclinerStripSuffix, WindowIsShortWhereStripsPullHardAndNoneWhereHalfOfTh
         const int32_t window = picliner_row_suffix_window(blends_of(c.parts));
         EXPECT_GE(window, c.least) << c.what;
         EXPECT_LE(window, c.most) << c.what;
+    }
+}
+
+TEST(PiclinerMergeRowBlends, BlendsThatMapAPixelAlikeMakeOneOfTheirSummedCount)
+{
+    using blends = std::vector<picliner_row_blend>;
+    struct {
+        const char *what;
+        blends in, out;
+    } cases[] = {
+        {"none", {}, {}},
+        {"the same pixels and alpha", {{7, 1, 100, 1}, {7, 2, 100, 1}, {7, 1, 100, 1}}, {{7, 4, 100, 1}}},
+        {"opaque, alphas 99 and 100 on one table row", {{7, 1, 99, 1}, {7, 3, 100, 1}}, {{7, 4, 99, 1}}},
+        {"opaque, alphas 100 and 101 on two table rows", {{7, 1, 100, 1}, {7, 1, 101, 1}}, {{7, 1, 100, 1}, {7, 1, 101, 1}}},
+        {"translucent, alphas 99 and 100", {{7, 1, 99, 0}, {7, 1, 100, 0}}, {{7, 1, 99, 0}, {7, 1, 100, 0}}},
+        {"translucent, one alpha", {{7, 1, 99, 0}, {7, 2, 99, 0}}, {{7, 3, 99, 0}}},
+        {"other pixels between alike ones", {{7, 1, 100, 1}, {8, 1, 100, 1}, {7, 1, 100, 1}},
+         {{7, 1, 100, 1}, {8, 1, 100, 1}, {7, 1, 100, 1}}},
+    };
+    const auto same = [](const blends &a, const blends &b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const picliner_row_blend &x, const picliner_row_blend &y) {
+            return x.at == y.at && x.count == y.count && x.alpha == y.alpha && x.opaque == y.opaque;
+        });
+    };
+    blends out = {{1, 1, 1, 1}}; // whatever it held before is replaced
+    for (const auto &c : cases) {
+        picliner_merge_row_blends(c.in, out);
+        EXPECT_TRUE(same(out, c.out)) << c.what;
     }
 }
 
