@@ -52,6 +52,9 @@ picwave_row_segments::picwave_row_segments(const alpha_table &table, uint32_t *f
     p2_ = blends_of(p2, own2);
     frame_width_ = render_size.width;
     lowest_ = std::max(0, shift); // source columns start at 0
+    // A shift past either side of the frame leaves no frame column that a picture's columns
+    // reach: every segment is then clipped away whole.
+    reaches_frame_ = lowest_ < std::min(frame_width_, std::max(p1_.right, p2_.right));
     if (blocks_)
         counts_.assign(static_cast<size_t>(frame_width_) + 1, 0);
 }
@@ -59,6 +62,8 @@ picwave_row_segments::picwave_row_segments(const alpha_table &table, uint32_t *f
 void picwave_row_segments::draw_row(int32_t row, int32_t alpha, int32_t first_prev, std::span<const int32_t> cols,
                                     std::span<const int32_t> sys)
 {
+    if (!reaches_frame_)
+        return;
     const row_steps r{row, first_prev, cols, sys};
     // A segment covers its step and the 20 columns before it, so a row of fewer than one step
     // in 16 columns has each pixel blended about twice, or less: drawn segment by segment
