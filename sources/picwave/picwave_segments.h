@@ -76,8 +76,6 @@ private:
 
     const alpha_table &table_;
     uint32_t *frame_;
-    const picture &picture1_, &picture2_;
-    uint8_t own1_, own2_;
     int32_t shift_;
     bool blocks_; // rows of many short segments are walked in blocks in this render
     bool reaches_frame_ = true; // some frame column takes a picture's column
