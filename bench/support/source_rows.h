@@ -275,6 +275,8 @@ inline std::vector<source_row> source_rows()
         {"picwave/step2", "picwave", "2-pixel largest steps: every pixel blended some 21 times a frame", {"v5,2"}},
         {"picwave/tall2", "picwave", "the step2 row with picture 2 360 rows taller than the frame",
          {"v5,2"}, source_rows_detail::picwave_tall_picture2},
+        {"picwave/shift2", "picwave", "the step2 row with a sideways shift of up to 100000 pixels: most segments land off the frame",
+         {"v5,2", "v9,100000"}},
         {"picmaze/defaults", "picmaze", "80 walkers' strips"},
         {"picmaze/busy", "picmaze", "255 walkers, two pictures, discs between close walkers, fading",
          {"slides,255", "pic2,1", "overlay,1", "v13,200", "mid,1", "skew,1", "levels,250"}},

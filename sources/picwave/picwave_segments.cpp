@@ -8,22 +8,6 @@
 
 namespace {
 
-// One segment of n pixels of one picture's row sy from column sx, drawn to (x, y): the pixels
-// of img_draw_alpha_checked. Most segments lie inside the frame and the picture and are drawn
-// without the clip, which costs more than a short segment's blend; the rest are clipped.
-void draw_segment(const alpha_table &table, uint32_t *frame, int32_t x, int32_t y, int32_t n, const picture &p,
-                  int32_t sx, int32_t sy, uint8_t own, uint8_t alpha)
-{
-    const int32_t fw = render_size.width, fh = render_size.height;
-    if (n > 0 && x >= 0 && y >= 0 && sx >= 0 && sy >= 0 && int64_t{x} + n <= fw && y < fh &&
-        int64_t{sx} + n <= p.width && sy < p.height && p.pixels) {
-        const auto *src = reinterpret_cast<const uint32_t *>(p.pixels);
-        img_draw_alpha_span(table, frame + int64_t{y} * fw + x, src + int64_t{sy} * p.width + sx, n, own, alpha);
-        return;
-    }
-    img_draw_alpha_checked(table, frame, x, y, n, 1, &p, sx, sy, own, alpha);
-}
-
 // Whether the picture's pixels share bytes with the frame's: the block walk reads a picture
 // while the frame's blocks are held unwritten, so a picture that is the frame itself must be
 // drawn segment by segment.
@@ -40,7 +24,7 @@ bool overlaps_frame(const picture &p, const uint32_t *frame)
 
 picwave_row_segments::picwave_row_segments(const alpha_table &table, uint32_t *frame, const picture &p1,
                                            const picture &p2, uint8_t own1, uint8_t own2, int32_t shift)
-    : table_(table), frame_(frame), picture1_(p1), picture2_(p2), own1_(own1), own2_(own2), shift_(shift),
+    : table_(table), frame_(frame), shift_(shift),
       blocks_(table.built_in && p1.pixels && p2.pixels && alpha_row_block_lanes() > 0 && !overlaps_frame(p1, frame) &&
               !overlaps_frame(p2, frame))
 {
@@ -52,6 +36,9 @@ picwave_row_segments::picwave_row_segments(const alpha_table &table, uint32_t *f
     p2_ = blends_of(p2, own2);
     frame_width_ = render_size.width;
     lowest_ = std::max(0, shift); // source columns start at 0
+    // A shift past either side of the frame leaves no frame column that a picture's columns
+    // reach: every segment is then clipped away whole.
+    reaches_frame_ = lowest_ < std::min(frame_width_, std::max(p1_.right, p2_.right));
     if (blocks_)
         counts_.assign(static_cast<size_t>(frame_width_) + 1, 0);
 }
@@ -59,6 +46,8 @@ picwave_row_segments::picwave_row_segments(const alpha_table &table, uint32_t *f
 void picwave_row_segments::draw_row(int32_t row, int32_t alpha, int32_t first_prev, std::span<const int32_t> cols,
                                     std::span<const int32_t> sys)
 {
+    if (!reaches_frame_)
+        return;
     const row_steps r{row, first_prev, cols, sys};
     // A segment covers its step and the 20 columns before it, so a row of fewer than one step
     // in 16 columns has each pixel blended about twice, or less: drawn segment by segment
@@ -142,11 +131,26 @@ void picwave_row_segments::draw_one_by_one(const row_steps &r, int32_t alpha) co
     // is not drawn.
     const bool draw2 = !alpha_draw_keeps_frame(table_.built_in, a2);
     const bool draw1 = !alpha_draw_keeps_frame(table_.built_in, a1);
+    if (r.row < 0 || r.row >= render_size.height)
+        return;
+    uint32_t *row = frame_ + int64_t{r.row} * frame_width_;
+    // A picture's part of a segment from frame column x, clipped here as the blit clips it
+    // (frame columns from max(x, lowest) to before min(x + n, frame width, the picture's
+    // right), a source row inside the picture) and drawn without the blit's own clip, which
+    // costs more than a short segment's blend. Under a large sideways shift most segments
+    // are clipped away whole.
+    auto draw = [&](const picture_blends &p, int64_t x, int32_t n, int32_t sy, uint8_t a) {
+        const int64_t lo = std::max(x, lowest_), hi = std::min({x + n, frame_width_, p.right});
+        if (lo < hi && sy >= 0 && sy < p.height && p.pixels)
+            img_draw_alpha_span(table_, row + lo, p.pixels + int64_t{sy} * p.width + (lo - shift_),
+                                static_cast<int32_t>(hi - lo), p.own, a);
+    };
     each_segment(r, [&](int32_t sx, int32_t n, int32_t sy) {
+        const int64_t x = int64_t{sx} + shift_;
         if (draw2)
-            draw_segment(table_, frame_, sx + shift_, r.row, n, picture2_, sx, sy, own2_, a2);
+            draw(p2_, x, n, sy, a2);
         if (draw1)
-            draw_segment(table_, frame_, sx + shift_, r.row, n, picture1_, sx, sy, own1_, a1);
+            draw(p1_, x, n, sy, a1);
     });
 }
 

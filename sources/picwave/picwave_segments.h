@@ -76,10 +76,9 @@ private:
 
     const alpha_table &table_;
     uint32_t *frame_;
-    const picture &picture1_, &picture2_;
-    uint8_t own1_, own2_;
     int32_t shift_;
     bool blocks_; // rows of many short segments are walked in blocks in this render
+    bool reaches_frame_ = true; // some frame column takes a picture's column
     picture_blends p1_{}, p2_{};
     int64_t frame_width_ = 0, lowest_ = 0; // the first frame column either picture reaches
     alpha_row_blend alpha2_{}, alpha1_{};  // the row's blends but for their columns

@@ -98,6 +98,7 @@ TEST_F(PicwaveSteps, TheScanDrawsWhatItsStepsDrawInTurn)
         bool changed_table;
         int32_t row0_alpha = -1;
         int32_t v2 = 5, v4 = 4000;
+        int32_t v9 = 30; // the shift: v9 pixels right at t 1000, left at t 3000
     } cases[] = {
         {2, 2, 1, 1000, 128, 0, false},   {1, 2, 2, 3000, 128, 1, false},   {2, 2, -3, 1000, 128, 0, false},
         {2, -3, -4, 3000, 128, 0, false}, {0, -4, 2, 1000, 128, 1, false},  {8, 1, 2, 1000, 128, 0, false},
@@ -112,6 +113,9 @@ TEST_F(PicwaveSteps, TheScanDrawsWhatItsStepsDrawInTurn)
         {8, 0, 1, 3000, 255, 0, true},    {8, -4, 1, 75, 0, 0, false},     {8, 0, 1, 75, 0, 0, true},
         {8, 0, 1, 1000, 0, 0, false, 2},  {8, 0, 1, 1000, 0, 0, false, 3}, {8, -3, -4, 1000, 0, 0, false, 3},
         {8, 0, 1, 1000, 0, 0, false, 252}, {8, 0, 1, 1000, 0, 0, false, 253}, {8, -3, -4, 1000, 0, 0, false, 252},
+        // A shift of W - 1 either way: only source column 0 lands on the frame (its last
+        // column), and only picture 1 (the wider) reaches the frame's first columns.
+        {2, 2, 1, 1000, 64, 0, false, -1, 5, 4000, W - 1}, {2, 2, 1, 3000, 64, 0, false, -1, 5, 4000, W - 1},
     };
     for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2})
     for (const auto &c : cases) {
@@ -129,8 +133,8 @@ TEST_F(PicwaveSteps, TheScanDrawsWhatItsStepsDrawInTurn)
         s.v5 = c.v5;
         s.v2 = c.v2;
         s.v4 = c.v4;
-        s.v6 = 4000; // the shift: 30 pixels right at t 1000, left at t 3000
-        s.v9 = 30;
+        s.v6 = 4000;
+        s.v9 = c.v9;
         s.keep_bg = c.keep_bg;
         s.cros = c.cros;
         if (c.cros == 0)
@@ -146,7 +150,7 @@ TEST_F(PicwaveSteps, TheScanDrawsWhatItsStepsDrawInTurn)
             const std::vector<uint32_t> start(before, before + W * H);
             std::vector<int32_t> waves;
             const std::vector<uint32_t> want = drawn_step_by_step(s, start, deck.row(), t, H, waves);
-            ASSERT_NE(want, start) << "v5 " << c.v5; // drawn at all
+            ASSERT_NE(want, start) << "v5 " << c.v5 << ", t " << t << ", v9 " << c.v9; // drawn at all
             deck.render();
             ASSERT_EQ(std::vector<int32_t>(inst().wave, inst().wave + H), waves) << "v5 " << c.v5 << ", t " << t;
             for (int32_t i = 0; i < W * H; ++i)
