@@ -369,6 +369,8 @@ inline std::vector<source_row> source_rows()
          {"pic2,1", "len_x,64", "len_y,32", "size_x,512", "size_y,512", "row_len,256", "row_wid,64", "type,2"}},
         {"genetron/type1size512", "genetron", "one averaged box a row (type 1), the largest boxes and chains",
          {"pic2,1", "len_x,64", "size_x,512", "size_y,512", "row_len,256", "row_wid,64", "type,1"}},
+        {"genetron/size512scale0", "genetron", "the largest boxes and chains, every box at the frame's centre (scale 0)",
+         {"pic2,1", "len_x,64", "len_y,32", "size_x,512", "size_y,512", "row_len,256", "row_wid,64", "scale,0"}},
         {"genetron/chains", "genetron", "the most cells, the smallest boxes, the longest chains of the largest stamps",
          {"pic2,1", "len_x,64", "len_y,32", "size_x,1", "size_y,1", "row_len,256", "row_wid,64"}},
         {"crypto/defaults", "crypto", "the wheel chain (no settings that draw more)"},
