@@ -197,6 +197,18 @@ void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std:
 // blend table lets it leave stamps out); genetron_draw_cells then draws them so.
 bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells);
 
+// Whether the cells' stamps pile up as genetron_replay_pays asks, though their boxes pile up
+// too: genetron_draw_cells then records only what later boxes leave of them
+// (genetron_replay_covered).
+bool genetron_covered_replay_pays(const genetron_state &st, const genetron_frame &f,
+                                  std::span<const genetron_cell> cells);
+
+// The parts of the cells' boxes and stamps that no later box covers (cover, and rows: for
+// each row of tiles the earliest of its tiles' last covering cells), recorded in order and
+// drawn by the blend replay: the same bytes as genetron_draw_cells draws them one by one.
+void genetron_replay_covered(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
+                             const std::vector<int32_t> &rows, std::span<const genetron_cell> cells);
+
 // The cells' boxes and stamps recorded in order and drawn by the blend replay
 // (gfx/blend_replay.h): the same bytes as genetron_draw_cells draws them one by one.
 void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells);

@@ -23,12 +23,13 @@ constexpr int64_t replay_layers = 32;
 // draw several times faster that way), while the replay still records and counts them.
 constexpr int64_t cover_layers = 4;
 
-} // namespace
+// The pixels of the frame's stamps and of its boxes, each counted before clipping.
+struct genetron_piles {
+    int64_t stamps, boxes;
+};
 
-bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
+genetron_piles piles_of(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
 {
-    if (!blend_replay_skips(f.blend) || !blend_replay_fits(f.width, f.height, f.q))
-        return false;
     const int64_t span = static_cast<int64_t>(f.width) * f.height * 4 - 12;
     int64_t pixels = 0, box_pixels = 0;
     for (const genetron_cell &c : cells) {
@@ -38,8 +39,28 @@ bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std
         if (c.box.w > 0 && c.box.h > 0)
             box_pixels += static_cast<int64_t>(c.box.w) * c.box.h;
     }
+    return {pixels, box_pixels};
+}
+
+} // namespace
+
+bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
+{
+    if (!blend_replay_skips(f.blend) || !blend_replay_fits(f.width, f.height, f.q))
+        return false;
+    const genetron_piles p = piles_of(st, f, cells);
     const int64_t frame_pixels = static_cast<int64_t>(f.width) * f.height;
-    return pixels >= replay_layers * frame_pixels && box_pixels <= cover_layers * frame_pixels;
+    return p.stamps >= replay_layers * frame_pixels && p.boxes <= cover_layers * frame_pixels;
+}
+
+bool genetron_covered_replay_pays(const genetron_state &st, const genetron_frame &f,
+                                  std::span<const genetron_cell> cells)
+{
+    if (!blend_replay_skips(f.blend) || !blend_replay_fits(f.width, f.height, f.q))
+        return false;
+    const genetron_piles p = piles_of(st, f, cells);
+    const int64_t frame_pixels = static_cast<int64_t>(f.width) * f.height;
+    return p.stamps >= replay_layers * frame_pixels && p.boxes > cover_layers * frame_pixels;
 }
 
 void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
