@@ -79,7 +79,7 @@ void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std:
     }
     const genetron_cover cover = genetron_cover_of(f.width, f.height, cells);
     const std::vector<int32_t> rows = row_covers(cover, f.width);
-    if (genetron_covered_replay_pays(st, f, cells)) {
+    if (genetron_covered_replay_pays(st, f, cover, cells)) {
         genetron_replay_covered(st, f, cover, rows, cells);
         return;
     }

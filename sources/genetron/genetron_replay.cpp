@@ -13,10 +13,6 @@
 
 namespace {
 
-// Stamps of a frame's chains, counted in pixels before clipping, beyond which the replay
-// pays: below some tens of stamps a pixel, its tiling and counting cost more than it saves.
-constexpr int64_t replay_layers = 32;
-
 // Boxes, counted in pixels before clipping, beyond which the replay does not pay: boxes that
 // pile up over the frame hide most stamps under later boxes, which the one-by-one draw
 // leaves out through its cover (rows of the largest boxes give some 90 frames of boxes and
@@ -50,17 +46,23 @@ bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std
         return false;
     const genetron_piles p = piles_of(st, f, cells);
     const int64_t frame_pixels = static_cast<int64_t>(f.width) * f.height;
-    return p.stamps >= replay_layers * frame_pixels && p.boxes <= cover_layers * frame_pixels;
+    return p.stamps >= genetron_replay_layers * frame_pixels && p.boxes <= cover_layers * frame_pixels;
 }
 
-bool genetron_covered_replay_pays(const genetron_state &st, const genetron_frame &f,
+bool genetron_covered_replay_pays(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
                                   std::span<const genetron_cell> cells)
 {
-    if (!blend_replay_skips(f.blend) || !blend_replay_fits(f.width, f.height, f.q))
+    if (!blend_replay_skips(f.blend) || !blend_replay_fits(f.width, f.height, f.q) || cover.last.empty())
         return false;
     const genetron_piles p = piles_of(st, f, cells);
     const int64_t frame_pixels = static_cast<int64_t>(f.width) * f.height;
-    return p.stamps >= replay_layers * frame_pixels && p.boxes > cover_layers * frame_pixels;
+    if (p.boxes <= cover_layers * frame_pixels)
+        return false;
+    // The stamps still pile up in the share of the frame that no box covers: boxes scattered
+    // over the whole frame leave a few stamp pixels per pixel, and those are blended faster
+    // one by one; boxes that pile up in one part leave the stamps elsewhere all visible.
+    const auto open = static_cast<int64_t>(std::count(cover.last.begin(), cover.last.end(), -1));
+    return p.stamps * open >= genetron_replay_layers * frame_pixels * static_cast<int64_t>(cover.last.size());
 }
 
 void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
