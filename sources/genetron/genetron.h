@@ -202,7 +202,7 @@ constexpr int64_t genetron_replay_layers = 32;
 bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells);
 
 // Whether the cells' boxes pile up, so that genetron_replay_pays refuses them, while their
-// stamps still pile up as it asks over the tiles that no box covers (cover):
+// stamps, as far as the tiles' last boxes (cover) leave them, still pile up as it asks:
 // genetron_draw_cells then records only what later boxes leave of them
 // (genetron_replay_covered).
 bool genetron_covered_replay_pays(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,

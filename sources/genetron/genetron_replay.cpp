@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -56,13 +57,26 @@ bool genetron_covered_replay_pays(const genetron_state &st, const genetron_frame
         return false;
     const genetron_piles p = piles_of(st, f, cells);
     const int64_t frame_pixels = static_cast<int64_t>(f.width) * f.height;
-    if (p.boxes <= cover_layers * frame_pixels)
+    if (p.stamps < genetron_replay_layers * frame_pixels || p.boxes <= cover_layers * frame_pixels)
         return false;
-    // The stamps still pile up in the share of the frame that no box covers: boxes scattered
-    // over the whole frame leave a few stamp pixels per pixel, and those are blended faster
-    // one by one; boxes that pile up in one part leave the stamps elsewhere all visible.
-    const auto open = static_cast<int64_t>(std::count(cover.last.begin(), cover.last.end(), -1));
-    return p.stamps * open >= genetron_replay_layers * frame_pixels * static_cast<int64_t>(cover.last.size());
+    // The stamps left by the boxes, guessed as if each chain's stamps spread evenly over the
+    // tiles: a cell's stamps show on the tiles whose last box is its own or an earlier one.
+    // Boxes scattered over the whole frame leave a few stamp pixels per pixel, which are
+    // blended faster one by one; boxes that pile up in one part of the frame, or that later
+    // cells' stamps lie over, leave enough for the replay.
+    std::vector<int64_t> tiles_last(cells.size() + 1, 0); // by last covering cell, -1 first
+    for (const int32_t last : cover.last)
+        ++tiles_last[static_cast<size_t>(last + 1)];
+    const int64_t span = frame_pixels * 4 - 12;
+    int64_t open = tiles_last[0];
+    double shown = 0; // stamp pixels times the tiles they show on
+    for (size_t i = 0; i < cells.size(); ++i) {
+        open += tiles_last[i + 1];
+        const auto [n, s] = genetron_chain_size_at(st, f.q->pixels, cells[i].o2 % span);
+        if (n > 0)
+            shown += static_cast<double>(n) * s * s * static_cast<double>(open);
+    }
+    return shown >= static_cast<double>(genetron_replay_layers * frame_pixels) * static_cast<double>(cover.last.size());
 }
 
 void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
