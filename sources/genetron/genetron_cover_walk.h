@@ -140,8 +140,8 @@ inline std::vector<int32_t> row_covers(const genetron_cover &cover, int32_t widt
 // walking it: a chain whose steps do not go down keeps its stamps in the rows from its start
 // (a step right past the frame wraps to its left in the same rows), so the chain is hidden
 // when those rows of tiles are wholly covered across the frame.
-inline bool chain_hidden(const genetron_state &st, const genetron_frame &f, const std::vector<int32_t> &rows, int32_t cell,
-                  const genetron_cell &c)
+inline bool chain_hidden(const genetron_state &st, const genetron_frame &f, const std::vector<int32_t> &rows,
+                         int32_t cell, const genetron_cell &c)
 {
     if (c.chain_y < 0 || c.chain_y >= f.height)
         return false;
