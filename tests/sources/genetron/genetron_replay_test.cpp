@@ -53,10 +53,10 @@ TEST_F(GenetronReplay, PiledChainsGiveTheBytesOfDrawingEachStampInTurn)
     EXPECT_FALSE(genetron_replay_pays(st, f, cells));
 }
 
-// Boxes piled over part of the frame (as at scale 0, where every box starts at the centre)
-// over chains whose stamps pile up: what later boxes leave of each box and stamp is drawn
-// through the replay when the stamps left still pile up, and in order when the boxes hide
-// most of them. Either way the bytes are those of drawing each cell in turn.
+// Boxes piled over part of the frame (as at scale 0, where every box starts at the centre),
+// or over the whole frame before the chains of later cells, with chains whose stamps pile
+// up: what later boxes leave of each box and stamp is drawn through the replay when the
+// stamps left still pile up, and in order when the boxes hide most of them. Either way the bytes are those of drawing each cell in turn.
 TEST_F(GenetronReplay, PiledBoxesOverPiledChainsGiveTheBytesOfDrawingEachCellInTurn)
 {
     picture *q = add_mottled_picture();
@@ -83,8 +83,13 @@ TEST_F(GenetronReplay, PiledBoxesOverPiledChainsGiveTheBytesOfDrawingEachCellInT
         hidden[k].chain_x = hidden[k].box.x0 + hidden[k].box.w;
         hidden[k].chain_y = H / 2 - 2;
     }
-    for (const std::vector<genetron_cell> *cells : {&corner, &hidden}) {
-        st.cross3_y = cells == &corner ? 90 : 0;
+    // Boxes over the whole frame for the first cells only, whose tiles the later cells'
+    // chains then lie over.
+    std::vector<genetron_cell> drawn_over = corner;
+    for (size_t k = 0; k < drawn_over.size(); ++k)
+        drawn_over[k].box = k < 6 ? genetron_box{-3, -2, W + 5, H + 4} : genetron_box{0, 0, 0, 0};
+    for (const std::vector<genetron_cell> *cells : {&corner, &hidden, &drawn_over}) {
+        st.cross3_y = cells == &hidden ? 0 : 90;
         const genetron_frame f = frame_over(q, q);
         ASSERT_FALSE(genetron_replay_pays(st, f, *cells));
         ASSERT_TRUE(genetron_covered_replay_pays(st, f, genetron_cover_of(W, H, *cells), *cells));
@@ -94,7 +99,7 @@ TEST_F(GenetronReplay, PiledBoxesOverPiledChainsGiveTheBytesOfDrawingEachCellInT
 
         std::fill(canvas.begin(), canvas.end(), 0x80402010u);
         draw_each_cell_in_turn(st, f, *cells);
-        const char *name = cells == &corner ? "corner" : "hidden";
+        const char *name = cells == &corner ? "corner" : cells == &hidden ? "hidden" : "drawn over";
         for (size_t i = 0; i < canvas.size(); ++i)
             ASSERT_EQ(canvas[i], drawn[i]) << name << " at " << i % W << "," << i / W;
     }
