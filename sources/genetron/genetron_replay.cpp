@@ -55,6 +55,11 @@ bool genetron_covered_replay_pays(const genetron_state &st, const genetron_frame
 {
     if (!blend_replay_skips(f.blend) || !blend_replay_fits(f.width, f.height, f.q) || cover.last.empty())
         return false;
+    // The boxes pile up as genetron_replay_pays refuses them, the stamps as it asks.
+    const genetron_piles p = piles_of(st, f, cells);
+    const int64_t frame_pixels = static_cast<int64_t>(f.width) * f.height;
+    if (p.stamps < genetron_replay_layers * frame_pixels || p.boxes <= cover_layers * frame_pixels)
+        return false;
     // The stamps left by the boxes, guessed as if each chain's stamps spread evenly over the
     // tiles: a cell's stamps show on the tiles whose last box is its own or an earlier one.
     // Boxes scattered over the whole frame leave a few stamp pixels per pixel, which are
@@ -63,24 +68,17 @@ bool genetron_covered_replay_pays(const genetron_state &st, const genetron_frame
     std::vector<int64_t> tiles_last(cells.size() + 1, 0); // by last covering cell, -1 first
     for (const int32_t last : cover.last)
         ++tiles_last[static_cast<size_t>(last + 1)];
-    const int64_t frame_pixels = static_cast<int64_t>(f.width) * f.height;
     const int64_t span = frame_pixels * 4 - 12;
-    int64_t stamps = 0, boxes = 0, open = tiles_last[0];
+    int64_t open = tiles_last[0];
     double shown = 0; // stamp pixels times the tiles they show on
     for (size_t i = 0; i < cells.size(); ++i) {
-        const genetron_cell &c = cells[i];
         open += tiles_last[i + 1];
-        const auto [n, s] = genetron_chain_size_at(st, f.q->pixels, c.o2 < span ? c.o2 : c.o2 % span);
-        if (n > 0) {
-            stamps += static_cast<int64_t>(n) * s * s;
+        const int64_t o2 = cells[i].o2;
+        const auto [n, s] = genetron_chain_size_at(st, f.q->pixels, o2 < span ? o2 : o2 % span);
+        if (n > 0)
             shown += static_cast<double>(n) * s * s * static_cast<double>(open);
-        }
-        if (c.box.w > 0 && c.box.h > 0)
-            boxes += static_cast<int64_t>(c.box.w) * c.box.h;
     }
-    // The boxes pile up as genetron_replay_pays refuses them, the stamps as it asks.
-    return boxes > cover_layers * frame_pixels && stamps >= genetron_replay_layers * frame_pixels &&
-           shown >= static_cast<double>(genetron_replay_layers * frame_pixels) * static_cast<double>(cover.last.size());
+    return shown >= static_cast<double>(genetron_replay_layers * frame_pixels) * static_cast<double>(cover.last.size());
 }
 
 void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
