@@ -192,10 +192,27 @@ void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int
 // genetron_replay_pays, else one by one with the cover of later boxes.
 void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells);
 
+// Stamps of a frame's chains, counted in pixels, beyond which the blend replay pays: below
+// some tens of stamps a pixel, its tiling and counting cost more than it saves.
+constexpr int64_t genetron_replay_layers = 32;
+
 // Whether the cells' chains pile up enough stamps on the frame for genetron_replay_cells to
 // pay, while their boxes are too few to hide most stamps from the one-by-one draw (and the
 // blend table lets it leave stamps out); genetron_draw_cells then draws them so.
 bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells);
+
+// Whether the cells' boxes pile up, so that genetron_replay_pays refuses them, while their
+// stamps, as far as the tiles' last boxes (cover) leave them, still pile up as it asks:
+// genetron_draw_cells then records only what later boxes leave of them
+// (genetron_replay_covered).
+bool genetron_covered_replay_pays(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
+                                  std::span<const genetron_cell> cells);
+
+// The parts of the cells' boxes and stamps that no later box covers (cover, and rows: for
+// each row of tiles the earliest of its tiles' last covering cells), recorded in order and
+// drawn by the blend replay: the same bytes as genetron_draw_cells draws them one by one.
+void genetron_replay_covered(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
+                             const std::vector<int32_t> &rows, std::span<const genetron_cell> cells);
 
 // The cells' boxes and stamps recorded in order and drawn by the blend replay
 // (gfx/blend_replay.h): the same bytes as genetron_draw_cells draws them one by one.

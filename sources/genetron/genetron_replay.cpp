@@ -10,12 +10,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
-
-// Stamps of a frame's chains, counted in pixels before clipping, beyond which the replay
-// pays: below some tens of stamps a pixel, its tiling and counting cost more than it saves.
-constexpr int64_t replay_layers = 32;
 
 // Boxes, counted in pixels before clipping, beyond which the replay does not pay: boxes that
 // pile up over the frame hide most stamps under later boxes, which the one-by-one draw
@@ -23,12 +20,13 @@ constexpr int64_t replay_layers = 32;
 // draw several times faster that way), while the replay still records and counts them.
 constexpr int64_t cover_layers = 4;
 
-} // namespace
+// The pixels of the frame's stamps and of its boxes, each counted before clipping.
+struct genetron_piles {
+    int64_t stamps, boxes;
+};
 
-bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
+genetron_piles piles_of(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
 {
-    if (!blend_replay_skips(f.blend) || !blend_replay_fits(f.width, f.height, f.q))
-        return false;
     const int64_t span = static_cast<int64_t>(f.width) * f.height * 4 - 12;
     int64_t pixels = 0, box_pixels = 0;
     for (const genetron_cell &c : cells) {
@@ -38,8 +36,49 @@ bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std
         if (c.box.w > 0 && c.box.h > 0)
             box_pixels += static_cast<int64_t>(c.box.w) * c.box.h;
     }
+    return {pixels, box_pixels};
+}
+
+} // namespace
+
+bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
+{
+    if (!blend_replay_skips(f.blend) || !blend_replay_fits(f.width, f.height, f.q))
+        return false;
+    const genetron_piles p = piles_of(st, f, cells);
     const int64_t frame_pixels = static_cast<int64_t>(f.width) * f.height;
-    return pixels >= replay_layers * frame_pixels && box_pixels <= cover_layers * frame_pixels;
+    return p.stamps >= genetron_replay_layers * frame_pixels && p.boxes <= cover_layers * frame_pixels;
+}
+
+bool genetron_covered_replay_pays(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
+                                  std::span<const genetron_cell> cells)
+{
+    if (!blend_replay_skips(f.blend) || !blend_replay_fits(f.width, f.height, f.q) || cover.last.empty())
+        return false;
+    // The boxes pile up as genetron_replay_pays refuses them, the stamps as it asks.
+    const genetron_piles p = piles_of(st, f, cells);
+    const int64_t frame_pixels = static_cast<int64_t>(f.width) * f.height;
+    if (p.stamps < genetron_replay_layers * frame_pixels || p.boxes <= cover_layers * frame_pixels)
+        return false;
+    // The stamps left by the boxes, guessed as if each chain's stamps spread evenly over the
+    // tiles: a cell's stamps show on the tiles whose last box is its own or an earlier one.
+    // Boxes scattered over the whole frame leave a few stamp pixels per pixel, which are
+    // blended faster one by one; boxes that pile up in one part of the frame, or that later
+    // cells' stamps lie over, leave enough for the replay.
+    std::vector<int64_t> tiles_last(cells.size() + 1, 0); // by last covering cell, -1 first
+    for (const int32_t last : cover.last)
+        ++tiles_last[static_cast<size_t>(last + 1)];
+    const int64_t span = frame_pixels * 4 - 12;
+    int64_t open = tiles_last[0];
+    double shown = 0; // stamp pixels times the tiles they show on
+    for (size_t i = 0; i < cells.size(); ++i) {
+        open += tiles_last[i + 1];
+        const int64_t o2 = cells[i].o2;
+        const auto [n, s] = genetron_chain_size_at(st, f.q->pixels, o2 < span ? o2 : o2 % span);
+        if (n > 0)
+            shown += static_cast<double>(n) * s * s * static_cast<double>(open);
+    }
+    return shown >= static_cast<double>(genetron_replay_layers * frame_pixels) * static_cast<double>(cover.last.size());
 }
 
 void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)

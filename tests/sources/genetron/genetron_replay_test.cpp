@@ -53,6 +53,66 @@ TEST_F(GenetronReplay, PiledChainsGiveTheBytesOfDrawingEachStampInTurn)
     EXPECT_FALSE(genetron_replay_pays(st, f, cells));
 }
 
+// Boxes piled over part of the frame (as at scale 0, where every box starts at the centre),
+// or over the whole frame before the chains of later cells, with chains whose stamps pile
+// up: what later boxes leave of each box and stamp is drawn through the replay when the
+// stamps left still pile up, and in order when the boxes hide most of them. Either way the bytes are those of drawing each cell in turn.
+TEST_F(GenetronReplay, PiledBoxesOverPiledChainsGiveTheBytesOfDrawingEachCellInTurn)
+{
+    picture *q = add_mottled_picture();
+    genetron_state st{};
+    st.row_len = 256;
+    st.row_wid = 24;
+    st.cross3_x = 512;
+    st.alfa = 128;
+    // Boxes from near the centre into the lower right, of sizes that leave the later ones'
+    // edges inside the earlier ones, and chains that wander over the whole frame.
+    std::vector<genetron_cell> corner;
+    for (int32_t i = 0; i < 24; ++i) {
+        const uint8_t v = static_cast<uint8_t>(i * 10);
+        const genetron_box box{W / 2 - 8, H / 2 - 6, W / 2 + 7 - (i * 5) % 13, H / 2 + 5 - (i * 3) % 11};
+        corner.push_back({box, v, uint8_t(v + 1), uint8_t(v + 2), box.x0 + box.w, box.y0, int64_t{i} * 1236});
+    }
+    // Boxes across the lower half, but for the last few cells' smaller ones over its edges,
+    // and chains that stay in the rows they start in: only the last chains show.
+    std::vector<genetron_cell> hidden = corner;
+    for (size_t k = 0; k < hidden.size(); ++k) {
+        const auto i = static_cast<int32_t>(k);
+        hidden[k].box = k + 3 < hidden.size() ? genetron_box{-3, H / 2 - 2, W + 5, H / 2 + 4}
+                                               : genetron_box{i * 7 % W - 9, H / 2 + i % 5, 20, 14};
+        hidden[k].chain_x = hidden[k].box.x0 + hidden[k].box.w;
+        hidden[k].chain_y = H / 2 - 2;
+    }
+    // Boxes over the whole frame for the first cells only, whose tiles the later cells'
+    // chains then lie over.
+    std::vector<genetron_cell> drawn_over = corner;
+    for (size_t k = 0; k < drawn_over.size(); ++k)
+        drawn_over[k].box = k < 6 ? genetron_box{-3, -2, W + 5, H + 4} : genetron_box{0, 0, 0, 0};
+    for (const std::vector<genetron_cell> *cells : {&corner, &hidden, &drawn_over}) {
+        st.cross3_y = cells == &hidden ? 0 : 90;
+        const genetron_frame f = frame_over(q, q);
+        ASSERT_FALSE(genetron_replay_pays(st, f, *cells));
+        ASSERT_TRUE(genetron_covered_replay_pays(st, f, genetron_cover_of(W, H, *cells), *cells));
+        std::fill(canvas.begin(), canvas.end(), 0x80402010u);
+        genetron_draw_cells(st, f, *cells);
+        const std::vector<uint32_t> drawn = canvas;
+
+        std::fill(canvas.begin(), canvas.end(), 0x80402010u);
+        draw_each_cell_in_turn(st, f, *cells);
+        const char *name = cells == &corner ? "corner" : cells == &hidden ? "hidden" : "drawn over";
+        for (size_t i = 0; i < canvas.size(); ++i)
+            ASSERT_EQ(canvas[i], drawn[i]) << name << " at " << i % W << "," << i / W;
+    }
+
+    // The same boxes scattered over the whole frame leave too few tiles open for the stamps
+    // to pile up in.
+    std::vector<genetron_cell> scattered = corner;
+    for (size_t k = 0; k < scattered.size(); ++k)
+        scattered[k].box = {static_cast<int32_t>(k % 2) * W / 2 - 1, static_cast<int32_t>(k / 2 % 2) * H / 2 - 1,
+                            W / 2 + 2, H / 2 + 2};
+    EXPECT_FALSE(genetron_covered_replay_pays(st, frame_over(q, q), genetron_cover_of(W, H, scattered), scattered));
+}
+
 // The replay's records hold picture sides up to blend_replay_max_side: chains stamped from a
 // wider picture are left to the other draws, however deep they pile.
 TEST_F(GenetronReplay, APictureWiderThanTheRecordsHoldIsNotReplayed)

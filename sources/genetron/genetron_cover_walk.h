@@ -1,0 +1,189 @@
+// genetron_cover_walk.h: the walk of a cell's box and stamps through the cover of later
+// boxes (genetron_cover), shared by the one-by-one draw and the replay that records what the
+// walk leaves of them.
+#pragma once
+
+#include "sources/genetron/genetron.h"
+#include "sources/genetron/genetron_chain.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace genetron_walk {
+
+// A half-open rectangle of frame pixels.
+struct pixel_rect {
+    int32_t x0, y0, x1, y1;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+constexpr int32_t tile = genetron_cover::tile;
+constexpr int32_t tile_shift = 3;
+static_assert(tile == 1 << tile_shift);
+
+// The last cell whose box covers the whole tile (tx, ty), or -1 (also outside the tiles:
+// the frame's last columns or rows when its size is not a multiple of the tile).
+inline int32_t last_over(const genetron_cover &cover, int32_t tx, int32_t ty)
+{
+    if (tx >= cover.tiles_x || ty >= cover.tiles_y)
+        return -1;
+    return cover.last[static_cast<size_t>(ty) * static_cast<size_t>(cover.tiles_x) + static_cast<size_t>(tx)];
+}
+
+// The box of a cell after `cell` that covers the whole tile under frame pixel (x, y), or null.
+inline const genetron_box *later_box(const genetron_cover &cover, int32_t cell, int32_t x, int32_t y)
+{
+    const int32_t last = last_over(cover, x >> tile_shift, y >> tile_shift);
+    return last > cell ? &cover.cells[static_cast<size_t>(last)].box : nullptr;
+}
+
+// Whether the box fills every pixel of r (the box's pixels are x0 .. x0 + w, y0 .. y0 + h).
+inline bool box_holds(const genetron_box &b, const pixel_rect &r)
+{
+    return b.x0 <= r.x0 && b.y0 <= r.y0 && r.x1 <= b.x0 + b.w + 1 && r.y1 <= b.y0 + b.h + 1;
+}
+
+// draw(part) for the parts of r in the runs of tiles that no box after `cell` covers whole:
+// the tiles' own map, which sees every later box, not only the one in the middle. Tile rows
+// whose open tiles are the same are drawn as one part.
+template <typename Draw>
+void for_open_tiles(const genetron_cover &cover, int32_t cell, const pixel_rect &r, const Draw &draw)
+{
+    const int32_t tx0 = r.x0 >> tile_shift, tx1 = (r.x1 - 1) >> tile_shift;
+    const int32_t ty0 = r.y0 >> tile_shift, ty1 = (r.y1 - 1) >> tile_shift;
+    // The open tiles of one tile row as bits, tile tx0 at bit 0; a rectangle wider than 64
+    // tiles is taken in strips of 64.
+    if (tx1 - tx0 >= 64) {
+        for (int32_t x = r.x0, end = 0; x < r.x1; x = end) {
+            end = std::min(r.x1, ((x >> tile_shift) + 64) << tile_shift);
+            for_open_tiles(cover, cell, {x, r.y0, end, r.y1}, draw);
+        }
+        return;
+    }
+    auto open_tiles = [&](int32_t ty) {
+        uint64_t bits = 0;
+        for (int32_t tx = tx0; tx <= tx1; ++tx)
+            bits |= uint64_t{last_over(cover, tx, ty) <= cell} << (tx - tx0);
+        return bits;
+    };
+    // Rows y0 .. y1 - 1 where the open tiles are bits.
+    auto runs = [&](uint64_t bits, int32_t y0, int32_t y1) {
+        while (bits) {
+            const int32_t first = std::countr_zero(bits);
+            const int32_t n = std::countr_one(bits >> first);
+            draw(pixel_rect{std::max(r.x0, (tx0 + first) * tile), y0, std::min(r.x1, (tx0 + first + n) * tile), y1});
+            bits = n + first >= 64 ? 0 : bits & (~uint64_t{0} << (first + n));
+        }
+    };
+    uint64_t bits = open_tiles(ty0);
+    int32_t y0 = r.y0;
+    for (int32_t ty = ty0 + 1; ty <= ty1; ++ty) {
+        const uint64_t next = open_tiles(ty);
+        if (next != bits) {
+            runs(bits, y0, ty * tile);
+            bits = next;
+            y0 = ty * tile;
+        }
+    }
+    runs(bits, y0, r.y1);
+}
+
+// How many later boxes one rectangle looks for: each takes its pixels away and leaves at
+// most four parts, each of which looks again under its own middle.
+constexpr int max_depth = 3;
+
+// draw(part) for the parts of r (frame pixels of cell `cell`'s drawing, inside the frame)
+// that the later box under r's middle does not cover, and so on depth times; what is left
+// then is cut to the tiles no later box covers.
+template <typename Draw>
+void for_visible(const genetron_cover &cover, int32_t cell, const pixel_rect &r, int depth, const Draw &draw)
+{
+    if (r.empty())
+        return;
+    const genetron_box *box =
+        depth > 0 ? later_box(cover, cell, r.x0 + (r.x1 - r.x0 - 1) / 2, r.y0 + (r.y1 - r.y0 - 1) / 2) : nullptr;
+    if (!box) {
+        for_open_tiles(cover, cell, r, draw);
+        return;
+    }
+    // The box fills x0 .. x0 + w and y0 .. y0 + h, r's middle among them: what is left of r
+    // lies above it, below it, or beside it within its rows.
+    const int32_t bx0 = box->x0, by0 = box->y0, bx1 = box->x0 + box->w + 1, by1 = box->y0 + box->h + 1;
+    const int32_t my0 = std::max(r.y0, by0), my1 = std::min(r.y1, by1);
+    const pixel_rect parts[4] = {{r.x0, r.y0, r.x1, std::min(r.y1, by0)},
+                                 {r.x0, std::max(r.y0, by1), r.x1, r.y1},
+                                 {r.x0, my0, std::min(r.x1, bx0), my1},
+                                 {std::max(r.x0, bx1), my0, r.x1, my1}};
+    for (const pixel_rect &part : parts)
+        for_visible(cover, cell, part, depth - 1, draw);
+}
+
+// For each row of tiles, the earliest of the last cells covering its tiles: a row whose
+// value is above a cell's index lies wholly under boxes drawn after that cell (-1 for rows
+// with a tile that no box covers, and for every row when the frame's width leaves a partial
+// tile at its right).
+inline std::vector<int32_t> row_covers(const genetron_cover &cover, int32_t width)
+{
+    std::vector<int32_t> rows(static_cast<size_t>(cover.tiles_y), -1);
+    if (cover.tiles_x * tile != width || cover.tiles_x == 0)
+        return rows;
+    for (int32_t ty = 0; ty < cover.tiles_y; ++ty) {
+        const auto first = cover.last.begin() + static_cast<int64_t>(ty) * cover.tiles_x;
+        rows[static_cast<size_t>(ty)] = *std::min_element(first, first + cover.tiles_x);
+    }
+    return rows;
+}
+
+// Whether every stamp of the chain lies under boxes drawn after cell `cell`, found without
+// walking it: a chain whose steps do not go down keeps its stamps in the rows from its start
+// (a step right past the frame wraps to its left in the same rows), so the chain is hidden
+// when those rows of tiles are wholly covered across the frame.
+inline bool chain_hidden(const genetron_state &st, const genetron_frame &f, const std::vector<int32_t> &rows,
+                         int32_t cell, const genetron_cell &c)
+{
+    if (c.chain_y < 0 || c.chain_y >= f.height)
+        return false;
+    const int64_t span = static_cast<int64_t>(f.width) * f.height * 4 - 12;
+    const int32_t s = genetron_chain_size_at(st, f.q->pixels, c.o2 % span).s;
+    if ((st.cross3_y * s) >> 9 != 0)
+        return false;
+    const int32_t bottom = std::min(c.chain_y + s, f.height);
+    for (int32_t ty = c.chain_y >> tile_shift; ty <= (bottom - 1) >> tile_shift && s > 0; ++ty)
+        if (ty >= static_cast<int32_t>(rows.size()) || rows[static_cast<size_t>(ty)] <= cell)
+            return false;
+    return true;
+}
+
+// part(r, sx, sy) for the pixels of cell `cell`'s stamps that no later box covers, in the
+// chain's order: r a rectangle of frame pixels, (sx, sy) the picture pixel drawn at its
+// top-left corner. Most stamps of a frame of large boxes lie wholly under one later box, and
+// a chain's stamps lie side by side: the box that hid the last stamp is tried first, then
+// the one over the stamp's middle.
+template <typename Part>
+void covered_chain_each(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover, int32_t cell,
+                        const genetron_cell &c, const Part &part)
+{
+    const genetron_box *hider = nullptr;
+    genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2, [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) {
+        const pixel_rect r{std::max(u, 0), std::max(v, 0), std::min(u + s, f.width), std::min(v + s, f.height)};
+        if (r.empty() || (hider && box_holds(*hider, r)))
+            return;
+        const genetron_box *middle = later_box(cover, cell, r.x0 + (r.x1 - r.x0 - 1) / 2, r.y0 + (r.y1 - r.y0 - 1) / 2);
+        if (middle && box_holds(*middle, r)) {
+            hider = middle;
+            return;
+        }
+        for_visible(cover, cell, r, max_depth, [&](const pixel_rect &p) { part(p, su + (p.x0 - u), sv + (p.y0 - v)); });
+    });
+}
+
+// The pixels of cell c's box inside the frame, x0 .. x0 + w and y0 .. y0 + h.
+inline pixel_rect box_pixels(const genetron_frame &f, const genetron_cell &c)
+{
+    return {std::max(c.box.x0, 0), std::max(c.box.y0, 0), std::min(c.box.x0 + c.box.w + 1, f.width),
+            std::min(c.box.y0 + c.box.h + 1, f.height)};
+}
+
+} // namespace genetron_walk
