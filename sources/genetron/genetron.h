@@ -46,6 +46,7 @@
 #include <vector>
 
 struct picture;
+struct blend_replay;
 
 // One drifting point of type 2.
 struct genetron_point {
@@ -200,6 +201,11 @@ constexpr int64_t genetron_replay_layers = 32;
 // pay, while their boxes are too few to hide most stamps from the one-by-one draw (and the
 // blend table lets it leave stamps out); genetron_draw_cells then draws them so.
 bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells);
+
+// Empties the kept list r for a frame's drawings: the frame's sizes, the second picture, the
+// stamps' alfa, and room for a record for each box and each stamp of the cells' chains.
+void genetron_replay_begin(blend_replay &r, const genetron_state &st, const genetron_frame &f,
+                           std::span<const genetron_cell> cells);
 
 // Whether the cells' boxes pile up, so that genetron_replay_pays refuses them, while their
 // stamps, as far as the tiles' last boxes (cover) leave them, still pile up as it asks:

@@ -49,19 +49,7 @@ void genetron_replay_covered(const genetron_state &st, const genetron_frame &f, 
 {
     // Kept from frame to frame, so that the list's memory is not asked for anew each time.
     thread_local blend_replay r;
-    blend_replay_clear(r);
-    r.width = f.width;
-    r.height = f.height;
-    r.pic = f.q;
-    // The picture's alpha counts as 255: the stamps blend by alfa alone.
-    r.alpha = static_cast<uint8_t>(st.alfa);
-    // A record for each box and each stamp asked for at once; a stamp that later boxes cut
-    // into several parts takes more.
-    const int64_t span = static_cast<int64_t>(f.width) * f.height * 4 - 12;
-    size_t drawings = cells.size();
-    for (const genetron_cell &c : cells)
-        drawings += static_cast<size_t>(std::max(genetron_chain_size_at(st, f.q->pixels, c.o2 % span).n, 0));
-    blend_replay_reserve(r, drawings);
+    genetron_replay_begin(r, st, f, cells);
     int64_t stamp_pixels = 0;
     for (size_t i = 0; i < cells.size(); ++i) {
         const genetron_cell &c = cells[i];

@@ -81,22 +81,29 @@ bool genetron_covered_replay_pays(const genetron_state &st, const genetron_frame
     return shown >= static_cast<double>(genetron_replay_layers * frame_pixels) * static_cast<double>(cover.last.size());
 }
 
-void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
+void genetron_replay_begin(blend_replay &r, const genetron_state &st, const genetron_frame &f,
+                           std::span<const genetron_cell> cells)
 {
-    // Kept from frame to frame, so that the list's memory is not asked for anew each time.
-    thread_local blend_replay r;
     blend_replay_clear(r);
     r.width = f.width;
     r.height = f.height;
     r.pic = f.q;
     // The picture's alpha counts as 255: the stamps blend by alfa alone.
     r.alpha = static_cast<uint8_t>(st.alfa);
-    // At most a record for each box and each stamp of the chains.
+    // A record for each box and each stamp asked for at once; where later boxes cut a stamp
+    // into several parts, the list grows past it.
     const int64_t span = static_cast<int64_t>(f.width) * f.height * 4 - 12;
     size_t drawings = cells.size();
     for (const genetron_cell &c : cells)
         drawings += static_cast<size_t>(std::max(genetron_chain_size_at(st, f.q->pixels, c.o2 % span).n, 0));
     blend_replay_reserve(r, drawings);
+}
+
+void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
+{
+    // Kept from frame to frame, so that the list's memory is not asked for anew each time.
+    thread_local blend_replay r;
+    genetron_replay_begin(r, st, f, cells);
     for (const genetron_cell &c : cells) {
         if (c.box.w > 0 && c.box.h > 0) {
             const uint8_t rgb[3] = {c.r, c.g, c.b};
