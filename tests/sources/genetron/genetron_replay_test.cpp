@@ -56,7 +56,8 @@ TEST_F(GenetronReplay, PiledChainsGiveTheBytesOfDrawingEachStampInTurn)
 // Boxes piled over part of the frame (as at scale 0, where every box starts at the centre),
 // or over the whole frame before the chains of later cells, with chains whose stamps pile
 // up: what later boxes leave of each box and stamp is drawn through the replay when the
-// stamps left still pile up, and in order when the boxes hide most of them. Either way the bytes are those of drawing each cell in turn.
+// stamps left still pile up, and in order when the boxes hide most of them. Either way the
+// bytes are those of drawing each cell in turn.
 TEST_F(GenetronReplay, PiledBoxesOverPiledChainsGiveTheBytesOfDrawingEachCellInTurn)
 {
     picture *q = add_mottled_picture();
