@@ -22,16 +22,20 @@ replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const ui
         w.lo[i] = all ? w.start[i] : w.start[i] & 0xFF000000u;
         w.hi[i] = all ? w.start[i] : w.start[i] | 0x00FFFFFFu;
     }
-    const __m512i colour = _mm512_set1_epi32(0x00FFFFFF), bytes = _mm512_set1_epi16(0xFF);
+    const __m512i blue_red = _mm512_set1_epi32(0x00FF00FF), green = _mm512_set1_epi32(0x0000FF00);
     const __m512i of_d = _mm512_set1_epi16(static_cast<int16_t>(of_old));
+    const __mmask64 colour_bytes = 0x7777777777777777; // bytes B, G, R of each pixel
     // The new colour bytes of d under source share s, d's A byte kept.
     auto mix = [&](__m512i d, __m512i s) __attribute__((target("avx512f,avx512bw,avx512vl"))) {
-        if (!copy) {
-            const __m512i br = _mm512_mulhi_epu16(_mm512_and_si512(d, bytes), of_d);
-            const __m512i ga = _mm512_mulhi_epu16(_mm512_srli_epi16(d, 8), of_d);
-            s = _mm512_add_epi8(_mm512_or_si512(br, _mm512_slli_epi16(ga, 8)), s);
-        }
-        return _mm512_ternarylogic_epi32(colour, s, d, 0xCA); // colour ? s : d, bit by bit
+        if (copy)
+            return _mm512_mask_mov_epi8(d, colour_bytes, s);
+        // B and R each alone in a 16-bit lane: the product's high half is the scaled byte.
+        const __m512i br = _mm512_mulhi_epu16(_mm512_and_si512(d, blue_red), of_d);
+        // G left in its lane's high byte, as 256 G: the high half is floor(G m / 256), whose
+        // high byte is floor(G m / 65536), the scaled G in its place; its low byte is dropped.
+        const __m512i g = _mm512_mulhi_epu16(_mm512_and_si512(d, green), of_d);
+        const __m512i old = _mm512_ternarylogic_epi32(g, green, br, 0xEA); // (g & green) | br
+        return _mm512_mask_add_epi8(d, colour_bytes, old, s);
     };
     // Sixteen packed pixels to one each 32-bit lane: each 128-bit lane takes its twelve bytes,
     // then spreads them over its four pixels (the A bytes 0).
