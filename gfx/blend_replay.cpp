@@ -374,19 +374,21 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
             // Entry numbers must stay below 2^15 for the runs' starts.
             if (n < 0x7FFF) {
                 // Most pixels' runs meet within their last 20 drawings, but over half of the
-                // tiles of long chains keep one or two open pixels. Each try counts back from
-                // the tile's last entry, through entries that mostly miss those pixels, so a
-                // second try of 28 (which nearly all of them meet within) costs far less than
-                // one of 64, which stays for the very few left.
-                for (int keep : {20, 28, replay_buried_depth}) {
-                    const int32_t first = sixteen ? replay_count_back16(r, m.copy, entries, n, bx, by, keep, *w)
-                                                  : count_back(r, m, entries, n, bx, by, keep, *w);
+                // tiles of long chains keep one or two open pixels: those are tried again one
+                // by one, through more of their own drawings.
+                const int keep = 20;
+                const int32_t first = sixteen ? replay_count_back16(r, m.copy, entries, n, bx, by, keep, *w)
+                                              : count_back(r, m, entries, n, bx, by, keep, *w);
+                if (sixteen)
+                    replay_run_forward16(r, m.copy, of_old, shares3, entries, first, n, bx, by, keep, *w);
+                else
+                    run_forward(r, m, shares, entries, first, n, bx, by, keep, *w);
+                if (replay_any_open(*w)) {
                     if (sixteen)
-                        replay_run_forward16(r, m.copy, of_old, shares3, entries, first, n, bx, by, keep, *w);
+                        replay_resolve_open(r, m.copy, of_old, shares3, 3, entries, n, bx, by, *w);
                     else
-                        run_forward(r, m, shares, entries, first, n, bx, by, keep, *w);
-                    if (!replay_any_open(*w))
-                        break;
+                        replay_resolve_open(r, m.copy, of_old, reinterpret_cast<const uint8_t *>(shares), 4, entries,
+                                            n, bx, by, *w);
                 }
             }
             if (replay_any_open(*w)) {

@@ -1,9 +1,9 @@
 // blend_replay_buried.h: the blend replay's drawings that no pixel's runs can reach.
 //
 // A pixel's tries count back through at most replay_buried_depth of its last drawings (the
-// widest try, blend_replay.cpp): a drawing of which every pixel lies under that many later
-// ones never enters a try. Long stamp chains bury most of their stamps so; leaving them out
-// of the tile lists spares their sorting. Only a tile drawn whole, every drawing from the
+// widest try, blend_replay_pixel.cpp): a drawing of which every pixel lies under that many
+// later ones never enters a try. Long stamp chains bury most of their stamps so; leaving them
+// out of the tile lists spares their sorting. Only a tile drawn whole, every drawing from the
 // frame's bytes, needs them again.
 #pragma once
 

@@ -110,3 +110,10 @@ void replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, con
 // copies its source. Returns the first entry that meets a run.
 int32_t replay_count_back16(const blend_replay &r, bool copy, const int32_t *entries, int32_t n, int32_t bx, int32_t by,
                             int keep, replay_tile_work &w);
+
+// Each pixel of w still open, one by one: run through its last 28 of the tile's entries, then
+// its last 64 (fewer from a fill or, when copy, a stamp on), from 0 and from 255 in every
+// colour byte; those whose two runs meet take that value and are no longer open. The stamps
+// read their source shares from `shares`, share_bytes a pixel (B, G, R first).
+void replay_resolve_open(const blend_replay &r, bool copy, uint16_t of_old, const uint8_t *shares, int32_t share_bytes,
+                         const int32_t *entries, int32_t n, int32_t bx, int32_t by, replay_tile_work &w);

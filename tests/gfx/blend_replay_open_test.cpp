@@ -1,0 +1,63 @@
+// The blend replay's pixels whose runs from 0 and 255 do not meet within their last 20
+// drawings, against drawing each stamp and fill in turn.
+#include "gfx/blend_replay.h"
+#include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
+#include "tests/gfx/blend_replay_case.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+class BlendReplayOpen : public ::testing::Test {
+protected:
+    void SetUp() override { coltab_fill_default(); }
+    void TearDown() override { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+};
+
+// Stamps of grey 127 at alpha 128 have two fixed points, 126 and 127: after a run of them a
+// pixel's runs from 0 and 255 stay apart, and its end value tells whether the byte before the
+// run was below 127. Before such a run over the whole frame (of no whole number of tiles),
+// stamps from a picture of random bytes lead each pixel to a byte of its own, from the frame's
+// random bytes or from a fill further back: the pixels are open after their last 20 drawings
+// and meet only through the random stamps or the fill, within 28 drawings or within 64, or
+// start from the frame where they have fewer than 28.
+TEST_F(BlendReplayOpen, PixelsOpenAfterTheirLast20DrawingsGiveTheBytesOfDrawingEachInTurn)
+{
+    constexpr int32_t W = 70, H = 40;
+    std::vector<uint32_t> start(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = mix_bits(static_cast<uint32_t>(i) + 7);
+    // Random bytes in the left half, grey in the right.
+    const replay_picture pic(2 * W, 2 * H, [](int32_t x, int32_t y) {
+        return x < W ? mix_bits(static_cast<uint32_t>(x * 131 + y * 7919)) & 0xFFFFFF : 0x7F7F7Fu;
+    });
+    struct layers {
+        const char *what;
+        bool fill; // first, over the whole frame
+        int random, grey;
+    };
+    const layers cases[] = {{"the fill 31 drawings back", true, 6, 24},
+                            {"random stamps 28 drawings back", false, 16, 12},
+                            {"fewer than 28 drawings", false, 4, 20},
+                            {"random stamps 90 drawings back", false, 60, 30}};
+    for (const vector_lanes::lanes lanes : replay_lanes)
+    for (const layers &l : cases) {
+        vector_lanes::set_widest_lanes(lanes);
+        replay_case c(W, H, &pic.pic, 128, start);
+        if (l.fill)
+            c.fill(0, 0, W - 1, H - 1, 0x3050A0);
+        uint32_t seed = 5;
+        auto next = [&](uint32_t n) { return static_cast<int32_t>((seed = mix_bits(seed + 1)) % n); };
+        for (int i = 0; i < l.random; ++i)
+            c.stamp(0, 0, W, H, next(W / 2), next(H));
+        for (int i = 0; i < l.grey; ++i)
+            c.stamp(0, 0, W, H, W, next(H));
+        c.check(l.what);
+    }
+}
+
+} // namespace
