@@ -214,40 +214,60 @@ bool picslicer_band_table(const picslicer_sequence &seq, std::span<const uint8_t
 
 namespace {
 
-// The tables of every sequence, searched afresh up to `steps` blend steps; with unkept given,
-// the unkept bytes of each sequence (those of equal sequences repeated for each).
+// Where a search stands: the sequences before `next` are done, their tables written and their
+// unkept bytes gathered, and `spent` blend steps were charged for them.
+struct search_progress {
+    size_t next = 0;
+    int64_t spent = 0;
+};
+
+// The tables of every sequence, searched up to `steps` blend steps from where `at` stands (the
+// tables and unkept bytes of the sequences before it as an earlier search of the same
+// sequences left them); with unkept given, the unkept bytes of each sequence (those of equal
+// sequences repeated for each). A search that runs out of steps leaves `at` at the sequence it
+// ran out in, so that a longer search may go on from there as if it had run from the start.
 outcome search_tables(const std::vector<picslicer_sequence> &seq, std::span<const uint8_t> all_rows,
-                      std::vector<uint8_t> &tables, int64_t steps, std::vector<picslicer_unkept> *unkept)
+                      std::vector<uint8_t> &tables, int64_t steps, std::vector<picslicer_unkept> *unkept,
+                      search_progress &at)
 {
     constexpr size_t table = 512;
     tables.resize(seq.size() * table);
     if (!kept_for_rows || !kept_for_rows->made_for(all_rows))
         kept_for_rows = std::make_unique<picslicer_kept_bytes>(all_rows);
     picslicer_kept_bytes &kept = *kept_for_rows;
-    int64_t steps_left = steps;
+    int64_t steps_left = steps - at.spent;
     // Each distinct sequence's first row, and its unkept bytes' run in unkept.
     struct first_found {
         size_t row, unkept_from, unkept_to;
     };
     std::unordered_map<std::string_view, first_found> found;
-    for (size_t i = 0; i < seq.size(); ++i) {
+    // The sequences already done, with their unkept bytes (in order of rows).
+    for (size_t i = 0, u = 0; i < at.next; ++i) {
+        const size_t from = u;
+        while (unkept != nullptr && u < unkept->size() && (*unkept)[u].row == static_cast<int32_t>(i))
+            ++u;
+        found.try_emplace(seq[i], first_found{i, from, u});
+    }
+    for (size_t i = at.next; i < seq.size(); ++i) {
         uint8_t *out = tables.data() + i * table;
         const size_t unkept_from = unkept != nullptr ? unkept->size() : 0;
-        const auto [at, fresh] = found.try_emplace(seq[i], first_found{i, unkept_from, unkept_from});
+        const auto [first, fresh] = found.try_emplace(seq[i], first_found{i, unkept_from, unkept_from});
         if (!fresh) {
-            std::copy_n(tables.data() + at->second.row * table, table, out);
-            for (size_t u = at->second.unkept_from; u < at->second.unkept_to; ++u) {
+            std::copy_n(tables.data() + first->second.row * table, table, out);
+            for (size_t u = first->second.unkept_from; u < first->second.unkept_to; ++u) {
                 picslicer_unkept again = (*unkept)[u];
                 again.row = static_cast<int32_t>(i);
                 unkept->push_back(again);
             }
             continue;
         }
+        at = {i, steps - steps_left};
         const outcome o = band_table(seq[i], kept, steps_left, out, static_cast<int32_t>(i), unkept);
         if (o == outcome::out_of_steps || o == outcome::not_banded)
             return o;
-        at->second.unkept_to = unkept != nullptr ? unkept->size() : 0;
+        first->second.unkept_to = unkept != nullptr ? unkept->size() : 0;
     }
+    at = {seq.size(), steps - steps_left};
     return unkept != nullptr && !unkept->empty() ? outcome::unkept : outcome::banded;
 }
 
@@ -262,6 +282,10 @@ struct kept_search {
     bool banded = false;
     bool out_of_steps = false; // searched up to most_steps only
     picslicer_band_fixes fixes;
+    // Where a search that ran out of steps stopped, with the tables and unkept bytes it found,
+    // for the longer search to go on from.
+    search_progress progress;
+    std::vector<picslicer_unkept> unkept;
 };
 constexpr size_t searches_kept = 3;
 thread_local std::array<kept_search, searches_kept> searches;
@@ -296,11 +320,20 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
     kept_search &k = again != nullptr ? *again : searches[next_search];
     if (again == nullptr)
         next_search = (next_search + 1) % searches_kept;
+    // A search that ran out of steps goes on where it stopped, with the longer allowance.
     std::vector<picslicer_unkept> unkept;
+    search_progress progress;
+    if (again != nullptr) {
+        tables = std::move(k.tables);
+        unkept = std::move(k.unkept);
+        progress = k.progress;
+    }
     const outcome o = search_tables(seq, all_rows, tables, again != nullptr ? most_steps_kept : most_steps,
-                                    with_fixes ? &unkept : nullptr);
+                                    with_fixes ? &unkept : nullptr, progress);
     k.banded = o == outcome::banded;
     k.out_of_steps = o == outcome::out_of_steps && again == nullptr;
+    k.progress = k.out_of_steps ? progress : search_progress{};
+    k.unkept = k.out_of_steps ? std::move(unkept) : std::vector<picslicer_unkept>{};
     k.fixes.clear();
     if (o == outcome::unkept && with_fixes) {
         if (before)
@@ -314,7 +347,7 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
     k.width = width;
     k.all_rows.assign(all_rows.begin(), all_rows.end());
     k.before_key.assign(before_key.begin(), before_key.end());
-    k.tables = k.banded ? tables : std::vector<uint8_t>{};
+    k.tables = k.banded || k.out_of_steps ? tables : std::vector<uint8_t>{};
     if (with_fixes)
         *fixes = k.fixes;
     return k.banded;

@@ -305,6 +305,50 @@ TEST(PicslicerComposeBands, ASearchOutOfStepsIsRunAgainLongerForTheSameSequences
     picslicer_band_tables_release();
 }
 
+// The longer search goes on where the first ran out of steps: rows leaving a few bytes unkept
+// before it ran out, their equals after it (whose unkept bytes are those found before), and a
+// row of its own at the end all end every byte as their runs after a column's row 127 do
+// (row 127 keeps no band, so every unkept byte takes its fix), with the tables handed in
+// emptied.
+TEST(PicslicerComposeBands, ASearchOutOfStepsGoesOnWhereItStopped)
+{
+    picslicer_band_tables_release();
+    std::vector<picslicer_sequence> seq;
+    for (int32_t y = 0; y < 3; ++y)
+        seq.push_back(edges_around(90 + y, 200, true));
+    for (int32_t i = 0; i < 300; ++i)
+        seq.push_back(repeated({{127, 1}, {2, 700 + i}}));
+    for (int32_t y = 0; y < 3; ++y)
+        seq.push_back(edges_around(90 + y, 200, true));
+    seq.push_back(edges_around(100, 200, true));
+    const picslicer_sequence column = repeated({{127, 1}});
+    std::string all = column;
+    for (const picslicer_sequence &s : seq)
+        all += s;
+    const std::vector<uint8_t> all_rows = rows_of(all);
+    const uint8_t key[] = {1};
+    auto columns = [&](std::vector<picslicer_sequence> &out) { out = {column}; };
+    std::vector<uint8_t> tables;
+    picslicer_band_fixes fixes;
+    EXPECT_FALSE(picslicer_band_tables(seq, all_rows, tables, &fixes, 1, key, columns));
+    tables.clear();
+    ASSERT_TRUE(picslicer_band_tables(seq, all_rows, tables, &fixes, 1, key, columns));
+    ASSERT_TRUE(fixes.any());
+    for (size_t i = 0; i < seq.size(); ++i) {
+        const uint8_t *band = tables.data() + i * 512;
+        const int32_t slot = fixes.row_slot[i];
+        for (uint32_t s = 0; s < 256; ++s)
+            for (uint32_t d = 0; d < 256; d += 85) {
+                const uint8_t which = slot < 0 ? 0 : fixes.which[static_cast<size_t>(slot) * 256 + s];
+                const size_t first = slot < 0 ? 0 : static_cast<size_t>(fixes.slot_first[static_cast<size_t>(slot)]);
+                const uint32_t got = which == 0 ? std::clamp<uint32_t>(d, band[s], band[256 + s])
+                                                : picslicer_fixed_byte(fixes, fixes.fixes[first + which - 1u], 0, d);
+                ASSERT_EQ(got, run(seq[i], s, run(column, s, d))) << "sequence " << i << ", s " << s << ", d " << d;
+            }
+    }
+    picslicer_band_tables_release();
+}
+
 TEST(PicslicerComposeTables, TableOfASequenceLongerThan256Blends)
 {
     picslicer_tables_release();
