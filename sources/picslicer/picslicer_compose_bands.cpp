@@ -1,6 +1,7 @@
 // Shaded strips drawn as a clamp of the frame's bytes to the bands their last blends leave
 // (picslicer_compose_bands.h).
 #include "sources/picslicer/picslicer_compose_bands.h"
+#include "sources/picslicer/picslicer_compose_band_runs.h"
 #include "sources/picslicer/picslicer_compose_kept.h"
 
 #include "gfx/vector_lanes.h"
@@ -57,6 +58,8 @@ template <size_t N>
 
 // The source bytes are taken in groups of this many, a vector of 16-bit lanes.
 constexpr size_t group = 32;
+// The whole runs taken together at most (picslicer_compose_band_runs.h).
+constexpr size_t runs_together = 4;
 
 // run_ends for count sources (a multiple of group, at most 256), under the lanes given.
 #define PICSLICER_RUN_ENDS_BY_COUNT(name)                                                                              \
@@ -151,7 +154,21 @@ void ends_of(const uint8_t *seq, size_t n, const uint16_t *sources, size_t count
 // The kept bytes of the rows of the last search, kept on the thread while the rows stay.
 thread_local std::unique_ptr<picslicer_kept_bytes> kept_for_rows;
 
-enum class outcome { banded, unkept, not_banded, out_of_steps };
+enum class outcome { banded, unkept, not_banded, out_of_steps, deferred };
+
+// The whole run's ends of the source bytes a run took, into out, and those the run leaves
+// unkept into unkept, as band_table's last try gives them.
+void finish_run(const picslicer_whole_run &run, picslicer_kept_bytes &kept, uint8_t *out, int32_t row,
+                std::vector<picslicer_unkept> &unkept)
+{
+    for (size_t i = 0; i < run.count; ++i) {
+        const uint32_t s = run.sources[i];
+        out[s] = static_cast<uint8_t>(run.low[i]);
+        out[256 + s] = static_cast<uint8_t>(run.high[i]);
+        if (run.low[i] != run.high[i] && !kept.band_kept(s, run.low[i], run.high[i]))
+            unkept.push_back({row, static_cast<uint8_t>(s), out[s], out[256 + s]});
+    }
+}
 
 // Tries the last 16 rows for every source byte s, then twice as many for the bytes not yet in
 // a kept band, and so on, the whole sequence last; each s takes the band of the first run that
@@ -160,9 +177,14 @@ enum class outcome { banded, unkept, not_banded, out_of_steps };
 // into lo .. hi of those K), so once a run does for s every longer one does too, and the
 // whole sequence leaves s unkept exactly when no run does. Those bytes go to unkept (when
 // given) with the whole run's ends. A try costs its blends times the share of the 256 bytes
-// it takes, in vectors.
+// it takes, in vectors. Once the bytes left fit in one vector, the whole sequence is tried
+// next: in one vector each blend waits on the one before, so the doubled tries would each cost
+// about as long as their blends, and the whole run's band does for every byte that a shorter
+// run's does. With `defer` given, that last try is handed to it (charged, not run) and the
+// outcome is deferred; finish_run ends it.
 outcome band_table(const picslicer_sequence &seq, picslicer_kept_bytes &kept, int64_t &steps_left, uint8_t *out,
-                   int32_t row = 0, std::vector<picslicer_unkept> *unkept = nullptr)
+                   int32_t row = 0, std::vector<picslicer_unkept> *unkept = nullptr,
+                   picslicer_whole_run *defer = nullptr)
 {
     const size_t n = seq.size();
     if (n == 0)
@@ -172,11 +194,19 @@ outcome band_table(const picslicer_sequence &seq, picslicer_kept_bytes &kept, in
     size_t count = 256;
     for (uint16_t s = 0; s < 256; ++s)
         pending[s] = s;
-    for (size_t k = std::min(first_tried, n);; k = std::min(2 * k, n)) {
+    for (size_t k = std::min(first_tried, n);; k = count <= group ? n : std::min(2 * k, n)) {
         const size_t lanes = (count + group - 1) / group * group;
         steps_left -= static_cast<int64_t>(k * lanes / 256);
         if (steps_left < 0)
             return outcome::out_of_steps;
+        if (defer != nullptr && k == n && lanes == group) {
+            defer->rows = rows;
+            defer->n = n;
+            defer->count = count;
+            std::copy_n(pending, count, defer->sources);
+            std::fill(defer->sources + count, defer->sources + group, uint16_t{0});
+            return outcome::deferred;
+        }
         // The lanes past count take s = 0 again; their ends are not read.
         std::fill(pending + count, pending + lanes, uint16_t{0});
         ends_of(rows + (n - k), k, pending, lanes, low, high);
@@ -239,6 +269,7 @@ outcome search_tables(const std::vector<picslicer_sequence> &seq, std::span<cons
     // Each distinct sequence's first row, and its unkept bytes' run in unkept.
     struct first_found {
         size_t row, unkept_from, unkept_to;
+        bool running = false; // its whole run not yet ended
     };
     std::unordered_map<std::string_view, first_found> found;
     // The sequences already done, with their unkept bytes (in order of rows).
@@ -248,11 +279,47 @@ outcome search_tables(const std::vector<picslicer_sequence> &seq, std::span<cons
             ++u;
         found.try_emplace(seq[i], first_found{i, from, u});
     }
+    // With the AVX-512 lanes and the unkept bytes gathered, the whole runs of the last few
+    // bytes of several sequences are run together (picslicer_compose_band_runs.h), charged in
+    // turn as they come; each sequence's unkept bytes are gathered as its run ends, and put
+    // back in the order of rows as the search returns.
+    const bool together = unkept != nullptr && vector_lanes::avx512_lanes();
+    thread_local std::vector<picslicer_whole_run> runs;
+    struct run_for {
+        uint8_t *out;
+        int32_t row;
+        first_found *found;
+    };
+    thread_local std::vector<run_for> runs_for;
+    runs.clear();
+    runs_for.clear();
+    auto finish_runs = [&] {
+        picslicer_whole_runs(runs);
+        for (size_t r = 0; r < runs.size(); ++r) {
+            const run_for &f = runs_for[r];
+            f.found->unkept_from = unkept->size();
+            finish_run(runs[r], kept, f.out, f.row, *unkept);
+            f.found->unkept_to = unkept->size();
+            f.found->running = false;
+        }
+        runs.clear();
+        runs_for.clear();
+    };
+    auto done = [&](outcome o) {
+        if (together) {
+            finish_runs();
+            std::stable_sort(unkept->begin(), unkept->end(),
+                             [](const picslicer_unkept &a, const picslicer_unkept &b) { return a.row < b.row; });
+        }
+        return o;
+    };
     for (size_t i = at.next; i < seq.size(); ++i) {
         uint8_t *out = tables.data() + i * table;
         const size_t unkept_from = unkept != nullptr ? unkept->size() : 0;
         const auto [first, fresh] = found.try_emplace(seq[i], first_found{i, unkept_from, unkept_from});
         if (!fresh) {
+            if (first->second.running)
+                finish_runs();
             std::copy_n(tables.data() + first->second.row * table, table, out);
             for (size_t u = first->second.unkept_from; u < first->second.unkept_to; ++u) {
                 picslicer_unkept again = (*unkept)[u];
@@ -262,12 +329,23 @@ outcome search_tables(const std::vector<picslicer_sequence> &seq, std::span<cons
             continue;
         }
         at = {i, steps - steps_left};
-        const outcome o = band_table(seq[i], kept, steps_left, out, static_cast<int32_t>(i), unkept);
+        const outcome o = band_table(seq[i], kept, steps_left, out, static_cast<int32_t>(i), unkept,
+                                     together ? &runs.emplace_back() : nullptr);
+        if (o == outcome::deferred) {
+            runs_for.push_back({out, static_cast<int32_t>(i), &first->second});
+            first->second.running = true;
+            if (runs.size() == runs_together)
+                finish_runs();
+            continue;
+        }
+        if (together)
+            runs.pop_back();
         if (o == outcome::out_of_steps || o == outcome::not_banded)
-            return o;
+            return done(o);
         first->second.unkept_to = unkept != nullptr ? unkept->size() : 0;
     }
     at = {seq.size(), steps - steps_left};
+    done(outcome::banded);
     return unkept != nullptr && !unkept->empty() ? outcome::unkept : outcome::banded;
 }
 

@@ -43,7 +43,8 @@ bool picslicer_band_table(const picslicer_sequence &seq, std::span<const uint8_t
 // The tables of every sequence of seq (512 bytes each, in order), those of equal sequences
 // found once; false at the first whose bands are not so. The outcome of the last few searches
 // is kept on the thread and taken again for the same sequences and rows; a search that ran out
-// of steps is run again, longer, when the same sequences come again.
+// of steps goes on from where it stopped, with a longer allowance, when the same sequences
+// come again.
 //
 // With fixes given (seq being the rows' sequences), a sequence whose whole run leaves some
 // source bytes unkept does not end the search: its table holds the whole run's ends, and the

@@ -309,18 +309,19 @@ TEST(PicslicerComposeBands, ASearchOutOfStepsIsRunAgainLongerForTheSameSequences
 // before it ran out, their equals after it (whose unkept bytes are those found before), and a
 // row of its own at the end all end every byte as their runs after a column's row 127 do
 // (row 127 keeps no band, so every unkept byte takes its fix), with the tables handed in
-// emptied.
+// emptied. The fading rows leave few bytes to their whole runs, which are run several at
+// once; the short rows of 118 leave theirs to their first try, found while those still run.
 TEST(PicslicerComposeBands, ASearchOutOfStepsGoesOnWhereItStopped)
 {
     picslicer_band_tables_release();
-    std::vector<picslicer_sequence> seq;
-    for (int32_t y = 0; y < 3; ++y)
-        seq.push_back(edges_around(90 + y, 200, true));
+    const picslicer_sequence fading[] = {edges_around(90, 200, true), edges_around(91, 200, true),
+                                         edges_around(92, 200, true)};
+    const picslicer_sequence short_rows = repeated({{118, 6}});
+    std::vector<picslicer_sequence> seq = {fading[0], short_rows, fading[0], fading[1], short_rows, fading[2]};
     for (int32_t i = 0; i < 300; ++i)
         seq.push_back(repeated({{127, 1}, {2, 700 + i}}));
-    for (int32_t y = 0; y < 3; ++y)
-        seq.push_back(edges_around(90 + y, 200, true));
-    seq.push_back(edges_around(100, 200, true));
+    for (const picslicer_sequence &s : {fading[0], fading[1], short_rows, fading[2], edges_around(100, 200, true)})
+        seq.push_back(s);
     const picslicer_sequence column = repeated({{127, 1}});
     std::string all = column;
     for (const picslicer_sequence &s : seq)
