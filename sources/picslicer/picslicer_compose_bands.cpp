@@ -1,6 +1,7 @@
 // Shaded strips drawn as a clamp of the frame's bytes to the bands their last blends leave
 // (picslicer_compose_bands.h).
 #include "sources/picslicer/picslicer_compose_bands.h"
+#include "sources/picslicer/picslicer_compose_band_filter.h"
 #include "sources/picslicer/picslicer_compose_band_runs.h"
 #include "sources/picslicer/picslicer_compose_kept.h"
 
@@ -19,11 +20,13 @@ namespace {
 constexpr size_t first_tried = 16;
 // The blend rows run for one direction's tables, at most, each counted for the share of the
 // 256 source bytes that it takes (a 1280 x 720 frame's 1-pixel strips with edges as wide as it
-// take some 240,000, about 5 ms). Sequences whose bands need longer runs are left to the other
-// drawings before the search costs more than it can save. Where the same sequences come again
-// (the layout held from one render to the next), the search is run again up to most_steps_kept,
-// as its outcome is then kept and taken again while the layout holds.
-constexpr int64_t most_steps = int64_t{1} << 18;
+// take some 195,000 across the rows, about 3.5 ms, and with the vertical strips alone some
+// 523,000 down the columns, about 6 ms; the drawings they spare take hundreds of ms).
+// Sequences whose bands need longer runs are left to the other drawings before the search
+// costs more than it can save. Where the same sequences come again (the layout held from one
+// render to the next), the search goes on up to most_steps_kept, as its outcome is then kept
+// and taken again while the layout holds.
+constexpr int64_t most_steps = int64_t{1} << 20;
 constexpr int64_t most_steps_kept = int64_t{1} << 21;
 
 // The rows seq[0 .. n) run over the frame bytes 0 and 255 for the N source bytes of sources at
@@ -194,6 +197,15 @@ outcome band_table(const picslicer_sequence &seq, picslicer_kept_bytes &kept, in
     size_t count = 256;
     for (uint16_t s = 0; s < 256; ++s)
         pending[s] = s;
+    // With the AVX-512 lanes, each try's ends go to ends (lo | hi << 16 by s) and to out as
+    // the search returns.
+    const bool wide = vector_lanes::avx512_lanes();
+    alignas(64) uint32_t ends[256];
+    auto ended = [&](outcome o) {
+        if (wide)
+            picslicer_band_ends(ends, out);
+        return o;
+    };
     for (size_t k = std::min(first_tried, n);; k = count <= group ? n : std::min(2 * k, n)) {
         const size_t lanes = (count + group - 1) / group * group;
         steps_left -= static_cast<int64_t>(k * lanes / 256);
@@ -205,25 +217,30 @@ outcome band_table(const picslicer_sequence &seq, picslicer_kept_bytes &kept, in
             defer->count = count;
             std::copy_n(pending, count, defer->sources);
             std::fill(defer->sources + count, defer->sources + group, uint16_t{0});
-            return outcome::deferred;
+            return ended(outcome::deferred);
         }
         // The lanes past count take s = 0 again; their ends are not read.
         std::fill(pending + count, pending + lanes, uint16_t{0});
         ends_of(rows + (n - k), k, pending, lanes, low, high);
         size_t left = 0;
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t s = pending[i];
-            out[s] = static_cast<uint8_t>(low[i]);
-            out[256 + s] = static_cast<uint8_t>(high[i]);
-            if (low[i] != high[i] && !kept.band_kept(s, low[i], high[i]))
-                pending[left++] = static_cast<uint16_t>(s);
+        if (wide) {
+            left = picslicer_band_filter(pending, low, high, count, kept.every_last_kept(), ends);
+        } else {
+            for (size_t i = 0; i < count; ++i) {
+                const uint32_t s = pending[i];
+                out[s] = static_cast<uint8_t>(low[i]);
+                out[256 + s] = static_cast<uint8_t>(high[i]);
+                if (low[i] != high[i] && !kept.band_kept(s, low[i], high[i]))
+                    pending[left++] = static_cast<uint16_t>(s);
+            }
         }
         count = left;
         if (count == 0)
-            return outcome::banded;
+            return ended(outcome::banded);
         if (k == n) {
             if (unkept == nullptr)
-                return outcome::not_banded;
+                return ended(outcome::not_banded);
+            ended(outcome::unkept);
             for (size_t i = 0; i < count; ++i) {
                 const uint32_t s = pending[i];
                 unkept->push_back({row, static_cast<uint8_t>(s), out[s], out[256 + s]});

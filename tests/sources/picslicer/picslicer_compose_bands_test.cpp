@@ -287,20 +287,26 @@ TEST(PicslicerComposeBands, FixesLeastBytesAgainstEachRunWalkedBackByItself)
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
+// Row 127 then faint rows: only each whole sequence forgets the frame's byte, and 600 of them
+// take more steps than one search may the first time (some 1.5 million).
+std::vector<picslicer_sequence> forgetting_only_whole(int32_t count)
+{
+    std::vector<picslicer_sequence> seq;
+    for (int32_t i = 0; i < count; ++i)
+        seq.push_back(repeated({{127, 1}, {2, 1000 + i}}));
+    return seq;
+}
+
 TEST(PicslicerComposeBands, ASearchOutOfStepsIsRunAgainLongerForTheSameSequences)
 {
     picslicer_band_tables_release();
-    // Row 127 then faint rows: only each whole sequence forgets the frame's byte, and 300 of
-    // them take more steps than one search may the first time.
-    std::vector<picslicer_sequence> seq;
-    for (int32_t i = 0; i < 300; ++i)
-        seq.push_back(repeated({{127, 1}, {2, 700 + i}}));
+    const std::vector<picslicer_sequence> seq = forgetting_only_whole(600);
     const std::vector<uint8_t> rows = {2, 127};
     std::vector<uint8_t> tables;
     EXPECT_FALSE(picslicer_band_tables(seq, rows, tables));
     ASSERT_TRUE(picslicer_band_tables(seq, rows, tables));
     for (const uint32_t s : {0u, 90u, 255u})
-        EXPECT_EQ(std::clamp<uint32_t>(17, tables[299 * 512 + s], tables[299 * 512 + 256 + s]), run(seq[299], s, 17))
+        EXPECT_EQ(std::clamp<uint32_t>(17, tables[599 * 512 + s], tables[599 * 512 + 256 + s]), run(seq[599], s, 17))
             << s;
     picslicer_band_tables_release();
 }
@@ -318,8 +324,8 @@ TEST(PicslicerComposeBands, ASearchOutOfStepsGoesOnWhereItStopped)
                                          edges_around(92, 200, true)};
     const picslicer_sequence short_rows = repeated({{118, 6}});
     std::vector<picslicer_sequence> seq = {fading[0], short_rows, fading[0], fading[1], short_rows, fading[2]};
-    for (int32_t i = 0; i < 300; ++i)
-        seq.push_back(repeated({{127, 1}, {2, 700 + i}}));
+    for (const picslicer_sequence &s : forgetting_only_whole(600))
+        seq.push_back(s);
     for (const picslicer_sequence &s : {fading[0], fading[1], short_rows, fading[2], edges_around(100, 200, true)})
         seq.push_back(s);
     const picslicer_sequence column = repeated({{127, 1}});
@@ -338,8 +344,10 @@ TEST(PicslicerComposeBands, ASearchOutOfStepsGoesOnWhereItStopped)
     for (size_t i = 0; i < seq.size(); ++i) {
         const uint8_t *band = tables.data() + i * 512;
         const int32_t slot = fixes.row_slot[i];
-        for (uint32_t s = 0; s < 256; ++s)
-            for (uint32_t d = 0; d < 256; d += 85) {
+        // The faint rows after row 127 end every byte alike: a few bytes tell their bands.
+        const bool faint = i >= 6 && i < 606;
+        for (uint32_t s = 0; s < 256; s += faint ? 7 : 1)
+            for (uint32_t d = 0; d < 256; d += faint ? 255 : 85) {
                 const uint8_t which = slot < 0 ? 0 : fixes.which[static_cast<size_t>(slot) * 256 + s];
                 const size_t first = slot < 0 ? 0 : static_cast<size_t>(fixes.slot_first[static_cast<size_t>(slot)]);
                 const uint32_t got = which == 0 ? std::clamp<uint32_t>(d, band[s], band[256 + s])
