@@ -75,12 +75,13 @@ bool picslicer_draw_banded_strips(uint32_t *frame, int32_t width, int32_t height
             return false;
         gathered_layout = layout;
     }
+    // The layout gives the sequences, and keys the kept searches for them.
     if (source.horizontal
-            ? picslicer_band_tables(seq, blend_rows.all, bands, &fixes, width, columns_key, column_sequences)
+            ? picslicer_band_tables(seq, blend_rows.all, bands, &fixes, width, columns_key, column_sequences, layout)
             // With the vertical strips alone a column's run is the pixel's whole run: its unkept
             // bytes' fixes are walked back through it alone, the same for every row, and kept
             // for one column.
-            : picslicer_band_tables(seq, blend_rows.all, bands, &fixes, 1)) {
+            : picslicer_band_tables(seq, blend_rows.all, bands, &fixes, 1, {}, {}, layout)) {
         picslicer_draw_banded(frame, width, height, photo, source.sx, source.sy, bands, source.horizontal, &fixes);
         banded_layout = layout;
         return true;

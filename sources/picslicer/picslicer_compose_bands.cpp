@@ -370,7 +370,11 @@ outcome search_tables(const std::vector<picslicer_sequence> &seq, std::span<cons
 // strips that keep their sizes and offsets give the same sequences every render, and a render
 // may search for both directions, then for each alone.
 struct kept_search {
+    bool used = false;
+    // The sequences, or where the caller gave one, the key that stands for them.
     std::vector<picslicer_sequence> seq;
+    std::vector<uint8_t> seq_key;
+    bool keyed = false;
     std::vector<uint8_t> all_rows, tables, before_key;
     bool with_fixes = false;
     int32_t width = 0; // the columns the fixes are kept for
@@ -394,12 +398,18 @@ thread_local std::vector<picslicer_sequence> column_sequences;
 bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span<const uint8_t> all_rows,
                            std::vector<uint8_t> &tables, picslicer_band_fixes *fixes, int32_t width,
                            std::span<const uint8_t> before_key,
-                           const std::function<void(std::vector<picslicer_sequence> &)> &before)
+                           const std::function<void(std::vector<picslicer_sequence> &)> &before,
+                           std::span<const uint8_t> seq_key)
 {
     const bool with_fixes = fixes != nullptr;
+    const bool keyed = !seq_key.empty();
+    auto same_sequences = [&](const kept_search &k) {
+        return keyed ? k.keyed && std::equal(k.seq_key.begin(), k.seq_key.end(), seq_key.begin(), seq_key.end())
+                     : !k.keyed && k.seq == seq;
+    };
     kept_search *again = nullptr;
     for (kept_search &k : searches)
-        if (!k.seq.empty() && k.seq == seq && k.with_fixes == with_fixes && k.width == width &&
+        if (k.used && same_sequences(k) && k.with_fixes == with_fixes && k.width == width &&
             std::equal(k.all_rows.begin(), k.all_rows.end(), all_rows.begin(), all_rows.end()) &&
             (!with_fixes ||
              std::equal(k.before_key.begin(), k.before_key.end(), before_key.begin(), before_key.end()))) {
@@ -437,7 +447,15 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
             column_sequences.clear();
         k.banded = picslicer_band_fixes_make(seq, column_sequences, width, unkept, k.fixes);
     }
-    k.seq = seq;
+    k.used = true;
+    k.keyed = keyed;
+    if (keyed) {
+        k.seq.clear();
+        k.seq_key.assign(seq_key.begin(), seq_key.end());
+    } else {
+        k.seq = seq;
+        k.seq_key.clear();
+    }
     k.with_fixes = with_fixes;
     k.width = width;
     k.all_rows.assign(all_rows.begin(), all_rows.end());

@@ -53,10 +53,14 @@ bool picslicer_band_table(const picslicer_sequence &seq, std::span<const uint8_t
 // it gathers none). before_key tells the layout those come from, for the kept searches. With
 // the vertical strips alone, seq is the columns' sequences, each a pixel's whole run, and
 // width 1: each fix's thresholds are its column's own.
+//
+// seq_key, where given, stands for seq in the kept searches (equal keys being for equal
+// sequences): a search is kept and taken again by it, without a copy of the sequences.
 bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span<const uint8_t> all_rows,
                            std::vector<uint8_t> &tables, picslicer_band_fixes *fixes = nullptr, int32_t width = 0,
                            std::span<const uint8_t> before_key = {},
-                           const std::function<void(std::vector<picslicer_sequence> &)> &before_sequences = {});
+                           const std::function<void(std::vector<picslicer_sequence> &)> &before_sequences = {},
+                           std::span<const uint8_t> seq_key = {});
 
 // Lets go of the searches kept on the calling thread.
 void picslicer_band_tables_release();

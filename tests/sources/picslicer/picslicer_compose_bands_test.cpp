@@ -112,6 +112,32 @@ TEST(PicslicerComposeBands, KeptSearchesAnswerOnlyTheSameSequencesAndRows)
     picslicer_band_tables_release();
 }
 
+// A search kept for a key (the layout that gives the sequences) is taken again for that key
+// alone, whatever sequences come with it; another key is searched for its own.
+TEST(PicslicerComposeBands, KeptSearchesByKeyAnswerOnlyTheSameKey)
+{
+    picslicer_band_tables_release();
+    picslicer_sequence fading;
+    for (int h = 63; h >= 1; h -= 2)
+        fading.push_back(static_cast<char>(h));
+    const std::vector<picslicer_sequence> banded = {fading + fading}, apart = {repeated({{1, 60}})};
+    const std::vector<uint8_t> rows = rows_of(fading);
+    const uint8_t first_key[] = {1, 2, 3}, second_key[] = {1, 2, 4};
+    std::vector<uint8_t> tables;
+    ASSERT_TRUE(picslicer_band_tables(banded, rows, tables, nullptr, 0, {}, {}, first_key));
+    const std::vector<uint8_t> first = tables;
+    EXPECT_FALSE(picslicer_band_tables(apart, rows, tables, nullptr, 0, {}, {}, second_key));
+    tables.clear();
+    EXPECT_TRUE(picslicer_band_tables(apart, rows, tables, nullptr, 0, {}, {}, first_key));
+    EXPECT_EQ(tables, first);
+    // Without a key the sequences themselves are compared: an empty list is searched for
+    // itself, not taken for a keyed search.
+    EXPECT_FALSE(picslicer_band_tables(apart, rows, tables));
+    EXPECT_TRUE(picslicer_band_tables({}, rows, tables));
+    EXPECT_TRUE(tables.empty());
+    picslicer_band_tables_release();
+}
+
 TEST(PicslicerComposeBands, LeastByteReachingALevelAgainstTheBlendsRunForward)
 {
     const band_case cases[] = {
