@@ -20,8 +20,8 @@ namespace {
 constexpr size_t first_tried = 16;
 // The blend rows run for one direction's tables, at most, each counted for the share of the
 // 256 source bytes that it takes (a 1280 x 720 frame's 1-pixel strips with edges as wide as it
-// take some 195,000 across the rows, about 3.5 ms, and with the vertical strips alone some
-// 523,000 down the columns, about 6 ms; the drawings they spare take hundreds of ms).
+// take some 195,000 across the rows, about 2.5 ms, and with the vertical strips alone some
+// 523,000 down the columns, about 5 ms; the drawings they spare take hundreds of ms).
 // Sequences whose bands need longer runs are left to the other drawings before the search
 // costs more than it can save. Where the same sequences come again (the layout held from one
 // render to the next), the search goes on up to most_steps_kept, as its outcome is then kept
