@@ -23,6 +23,9 @@ constexpr int64_t most_forgetting_columns = int64_t{1} << 22;
 thread_local std::vector<uint8_t> bands;
 thread_local picslicer_band_fixes fixes;
 thread_local std::vector<uint8_t> banded_layout;
+// The sequences last gathered, and the layout they were gathered for (empty: none).
+thread_local std::vector<picslicer_sequence> seq;
+thread_local std::vector<uint8_t> gathered_layout;
 
 } // namespace
 
@@ -60,18 +63,25 @@ bool picslicer_draw_banded_strips(uint32_t *frame, int32_t width, int32_t height
             !picslicer_column_sequences(columns, width, blend_rows.column_edges, INT64_MAX, out, left))
             out.clear();
     };
-    thread_local std::vector<picslicer_sequence> seq;
+    // A render that asks again for the same strips (both directions, then one alone, where
+    // the other draws nothing) takes the sequences as they were gathered.
     thread_local std::vector<int32_t> sides;
+    if (layout != gathered_layout) {
+        gathered_layout.clear();
+        if (!(source.horizontal ? picslicer_row_sequences(rows, height, blend_rows.strip, blend_rows.row_edges,
+                                                          most_forgetting, seq, sides)
+                                : picslicer_column_sequences(columns, width, blend_rows.column_edges,
+                                                             most_forgetting_columns, seq, sides)))
+            return false;
+        gathered_layout = layout;
+    }
+    // The layout gives the sequences, and keys the kept searches for them.
     if (source.horizontal
-            ? picslicer_row_sequences(rows, height, blend_rows.strip, blend_rows.row_edges, most_forgetting, seq,
-                                      sides) &&
-                  picslicer_band_tables(seq, blend_rows.all, bands, &fixes, width, columns_key, column_sequences)
+            ? picslicer_band_tables(seq, blend_rows.all, bands, &fixes, width, columns_key, column_sequences, layout)
             // With the vertical strips alone a column's run is the pixel's whole run: its unkept
             // bytes' fixes are walked back through it alone, the same for every row, and kept
             // for one column.
-            : picslicer_column_sequences(columns, width, blend_rows.column_edges, most_forgetting_columns, seq,
-                                         sides) &&
-                  picslicer_band_tables(seq, blend_rows.all, bands, &fixes, 1)) {
+            : picslicer_band_tables(seq, blend_rows.all, bands, &fixes, 1, {}, {}, layout)) {
         picslicer_draw_banded(frame, width, height, photo, source.sx, source.sy, bands, source.horizontal, &fixes);
         banded_layout = layout;
         return true;
@@ -84,4 +94,6 @@ void picslicer_banded_release()
     bands = {};
     fixes.clear();
     banded_layout.clear();
+    seq = {};
+    gathered_layout.clear();
 }

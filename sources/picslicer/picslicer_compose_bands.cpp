@@ -1,6 +1,8 @@
 // Shaded strips drawn as a clamp of the frame's bytes to the bands their last blends leave
 // (picslicer_compose_bands.h).
 #include "sources/picslicer/picslicer_compose_bands.h"
+#include "sources/picslicer/picslicer_compose_band_filter.h"
+#include "sources/picslicer/picslicer_compose_band_runs.h"
 #include "sources/picslicer/picslicer_compose_kept.h"
 
 #include "gfx/vector_lanes.h"
@@ -18,11 +20,13 @@ namespace {
 constexpr size_t first_tried = 16;
 // The blend rows run for one direction's tables, at most, each counted for the share of the
 // 256 source bytes that it takes (a 1280 x 720 frame's 1-pixel strips with edges as wide as it
-// take some 240,000, about 5 ms). Sequences whose bands need longer runs are left to the other
-// drawings before the search costs more than it can save. Where the same sequences come again
-// (the layout held from one render to the next), the search is run again up to most_steps_kept,
-// as its outcome is then kept and taken again while the layout holds.
-constexpr int64_t most_steps = int64_t{1} << 18;
+// take some 195,000 across the rows, about 2.5 ms, and with the vertical strips alone some
+// 523,000 down the columns, about 5 ms; the drawings they spare take hundreds of ms).
+// Sequences whose bands need longer runs are left to the other drawings before the search
+// costs more than it can save. Where the same sequences come again (the layout held from one
+// render to the next), the search goes on up to most_steps_kept, as its outcome is then kept
+// and taken again while the layout holds.
+constexpr int64_t most_steps = int64_t{1} << 20;
 constexpr int64_t most_steps_kept = int64_t{1} << 21;
 
 // The rows seq[0 .. n) run over the frame bytes 0 and 255 for the N source bytes of sources at
@@ -57,6 +61,8 @@ template <size_t N>
 
 // The source bytes are taken in groups of this many, a vector of 16-bit lanes.
 constexpr size_t group = 32;
+// The whole runs taken together at most (picslicer_compose_band_runs.h).
+constexpr size_t runs_together = 4;
 
 // run_ends for count sources (a multiple of group, at most 256), under the lanes given.
 #define PICSLICER_RUN_ENDS_BY_COUNT(name)                                                                              \
@@ -151,7 +157,21 @@ void ends_of(const uint8_t *seq, size_t n, const uint16_t *sources, size_t count
 // The kept bytes of the rows of the last search, kept on the thread while the rows stay.
 thread_local std::unique_ptr<picslicer_kept_bytes> kept_for_rows;
 
-enum class outcome { banded, unkept, not_banded, out_of_steps };
+enum class outcome { banded, unkept, not_banded, out_of_steps, deferred };
+
+// The whole run's ends of the source bytes a run took, into out, and those the run leaves
+// unkept into unkept, as band_table's last try gives them.
+void finish_run(const picslicer_whole_run &run, picslicer_kept_bytes &kept, uint8_t *out, int32_t row,
+                std::vector<picslicer_unkept> &unkept)
+{
+    for (size_t i = 0; i < run.count; ++i) {
+        const uint32_t s = run.sources[i];
+        out[s] = static_cast<uint8_t>(run.low[i]);
+        out[256 + s] = static_cast<uint8_t>(run.high[i]);
+        if (run.low[i] != run.high[i] && !kept.band_kept(s, run.low[i], run.high[i]))
+            unkept.push_back({row, static_cast<uint8_t>(s), out[s], out[256 + s]});
+    }
+}
 
 // Tries the last 16 rows for every source byte s, then twice as many for the bytes not yet in
 // a kept band, and so on, the whole sequence last; each s takes the band of the first run that
@@ -160,9 +180,14 @@ enum class outcome { banded, unkept, not_banded, out_of_steps };
 // into lo .. hi of those K), so once a run does for s every longer one does too, and the
 // whole sequence leaves s unkept exactly when no run does. Those bytes go to unkept (when
 // given) with the whole run's ends. A try costs its blends times the share of the 256 bytes
-// it takes, in vectors.
+// it takes, in vectors. Once the bytes left fit in one vector, the whole sequence is tried
+// next: in one vector each blend waits on the one before, so the doubled tries would each cost
+// about as long as their blends, and the whole run's band does for every byte that a shorter
+// run's does. With `defer` given, that last try is handed to it (charged, not run) and the
+// outcome is deferred; finish_run ends it.
 outcome band_table(const picslicer_sequence &seq, picslicer_kept_bytes &kept, int64_t &steps_left, uint8_t *out,
-                   int32_t row = 0, std::vector<picslicer_unkept> *unkept = nullptr)
+                   int32_t row = 0, std::vector<picslicer_unkept> *unkept = nullptr,
+                   picslicer_whole_run *defer = nullptr)
 {
     const size_t n = seq.size();
     if (n == 0)
@@ -172,28 +197,50 @@ outcome band_table(const picslicer_sequence &seq, picslicer_kept_bytes &kept, in
     size_t count = 256;
     for (uint16_t s = 0; s < 256; ++s)
         pending[s] = s;
-    for (size_t k = std::min(first_tried, n);; k = std::min(2 * k, n)) {
+    // With the AVX-512 lanes, each try's ends go to ends (lo | hi << 16 by s) and to out as
+    // the search returns.
+    const bool wide = vector_lanes::avx512_lanes();
+    alignas(64) uint32_t ends[256];
+    auto ended = [&](outcome o) {
+        if (wide)
+            picslicer_band_ends(ends, out);
+        return o;
+    };
+    for (size_t k = std::min(first_tried, n);; k = count <= group ? n : std::min(2 * k, n)) {
         const size_t lanes = (count + group - 1) / group * group;
         steps_left -= static_cast<int64_t>(k * lanes / 256);
         if (steps_left < 0)
             return outcome::out_of_steps;
+        if (defer != nullptr && k == n && lanes == group) {
+            defer->rows = rows;
+            defer->n = n;
+            defer->count = count;
+            std::copy_n(pending, count, defer->sources);
+            std::fill(defer->sources + count, defer->sources + group, uint16_t{0});
+            return ended(outcome::deferred);
+        }
         // The lanes past count take s = 0 again; their ends are not read.
         std::fill(pending + count, pending + lanes, uint16_t{0});
         ends_of(rows + (n - k), k, pending, lanes, low, high);
         size_t left = 0;
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t s = pending[i];
-            out[s] = static_cast<uint8_t>(low[i]);
-            out[256 + s] = static_cast<uint8_t>(high[i]);
-            if (low[i] != high[i] && !kept.band_kept(s, low[i], high[i]))
-                pending[left++] = static_cast<uint16_t>(s);
+        if (wide) {
+            left = picslicer_band_filter(pending, low, high, count, kept.every_last_kept(), ends);
+        } else {
+            for (size_t i = 0; i < count; ++i) {
+                const uint32_t s = pending[i];
+                out[s] = static_cast<uint8_t>(low[i]);
+                out[256 + s] = static_cast<uint8_t>(high[i]);
+                if (low[i] != high[i] && !kept.band_kept(s, low[i], high[i]))
+                    pending[left++] = static_cast<uint16_t>(s);
+            }
         }
         count = left;
         if (count == 0)
-            return outcome::banded;
+            return ended(outcome::banded);
         if (k == n) {
             if (unkept == nullptr)
-                return outcome::not_banded;
+                return ended(outcome::not_banded);
+            ended(outcome::unkept);
             for (size_t i = 0; i < count; ++i) {
                 const uint32_t s = pending[i];
                 unkept->push_back({row, static_cast<uint8_t>(s), out[s], out[256 + s]});
@@ -214,40 +261,108 @@ bool picslicer_band_table(const picslicer_sequence &seq, std::span<const uint8_t
 
 namespace {
 
-// The tables of every sequence, searched afresh up to `steps` blend steps; with unkept given,
-// the unkept bytes of each sequence (those of equal sequences repeated for each).
+// Where a search stands: the sequences before `next` are done, their tables written and their
+// unkept bytes gathered, and `spent` blend steps were charged for them.
+struct search_progress {
+    size_t next = 0;
+    int64_t spent = 0;
+};
+
+// The tables of every sequence, searched up to `steps` blend steps from where `at` stands (the
+// tables and unkept bytes of the sequences before it as an earlier search of the same
+// sequences left them); with unkept given, the unkept bytes of each sequence (those of equal
+// sequences repeated for each). A search that runs out of steps leaves `at` at the sequence it
+// ran out in, so that a longer search may go on from there as if it had run from the start.
 outcome search_tables(const std::vector<picslicer_sequence> &seq, std::span<const uint8_t> all_rows,
-                      std::vector<uint8_t> &tables, int64_t steps, std::vector<picslicer_unkept> *unkept)
+                      std::vector<uint8_t> &tables, int64_t steps, std::vector<picslicer_unkept> *unkept,
+                      search_progress &at)
 {
     constexpr size_t table = 512;
     tables.resize(seq.size() * table);
     if (!kept_for_rows || !kept_for_rows->made_for(all_rows))
         kept_for_rows = std::make_unique<picslicer_kept_bytes>(all_rows);
     picslicer_kept_bytes &kept = *kept_for_rows;
-    int64_t steps_left = steps;
+    int64_t steps_left = steps - at.spent;
     // Each distinct sequence's first row, and its unkept bytes' run in unkept.
     struct first_found {
         size_t row, unkept_from, unkept_to;
+        bool running = false; // its whole run not yet ended
     };
     std::unordered_map<std::string_view, first_found> found;
-    for (size_t i = 0; i < seq.size(); ++i) {
+    // The sequences already done, with their unkept bytes (in order of rows).
+    for (size_t i = 0, u = 0; i < at.next; ++i) {
+        const size_t from = u;
+        while (unkept != nullptr && u < unkept->size() && (*unkept)[u].row == static_cast<int32_t>(i))
+            ++u;
+        found.try_emplace(seq[i], first_found{i, from, u});
+    }
+    // With the AVX-512 lanes and the unkept bytes gathered, the whole runs of the last few
+    // bytes of several sequences are run together (picslicer_compose_band_runs.h), charged in
+    // turn as they come; each sequence's unkept bytes are gathered as its run ends, and put
+    // back in the order of rows as the search returns.
+    const bool together = unkept != nullptr && vector_lanes::avx512_lanes();
+    thread_local std::vector<picslicer_whole_run> runs;
+    struct run_for {
+        uint8_t *out;
+        int32_t row;
+        first_found *found;
+    };
+    thread_local std::vector<run_for> runs_for;
+    runs.clear();
+    runs_for.clear();
+    auto finish_runs = [&] {
+        picslicer_whole_runs(runs);
+        for (size_t r = 0; r < runs.size(); ++r) {
+            const run_for &f = runs_for[r];
+            f.found->unkept_from = unkept->size();
+            finish_run(runs[r], kept, f.out, f.row, *unkept);
+            f.found->unkept_to = unkept->size();
+            f.found->running = false;
+        }
+        runs.clear();
+        runs_for.clear();
+    };
+    auto done = [&](outcome o) {
+        if (together) {
+            finish_runs();
+            std::stable_sort(unkept->begin(), unkept->end(),
+                             [](const picslicer_unkept &a, const picslicer_unkept &b) { return a.row < b.row; });
+        }
+        return o;
+    };
+    for (size_t i = at.next; i < seq.size(); ++i) {
         uint8_t *out = tables.data() + i * table;
         const size_t unkept_from = unkept != nullptr ? unkept->size() : 0;
-        const auto [at, fresh] = found.try_emplace(seq[i], first_found{i, unkept_from, unkept_from});
+        const auto [first, fresh] = found.try_emplace(seq[i], first_found{i, unkept_from, unkept_from});
         if (!fresh) {
-            std::copy_n(tables.data() + at->second.row * table, table, out);
-            for (size_t u = at->second.unkept_from; u < at->second.unkept_to; ++u) {
+            if (first->second.running)
+                finish_runs();
+            std::copy_n(tables.data() + first->second.row * table, table, out);
+            for (size_t u = first->second.unkept_from; u < first->second.unkept_to; ++u) {
                 picslicer_unkept again = (*unkept)[u];
                 again.row = static_cast<int32_t>(i);
                 unkept->push_back(again);
             }
             continue;
         }
-        const outcome o = band_table(seq[i], kept, steps_left, out, static_cast<int32_t>(i), unkept);
+        at = {i, steps - steps_left};
+        const outcome o = band_table(seq[i], kept, steps_left, out, static_cast<int32_t>(i), unkept,
+                                     together ? &runs.emplace_back() : nullptr);
+        if (o == outcome::deferred) {
+            runs_for.push_back({out, static_cast<int32_t>(i), &first->second});
+            first->second.running = true;
+            if (runs.size() == runs_together)
+                finish_runs();
+            continue;
+        }
+        if (together)
+            runs.pop_back();
         if (o == outcome::out_of_steps || o == outcome::not_banded)
-            return o;
-        at->second.unkept_to = unkept != nullptr ? unkept->size() : 0;
+            return done(o);
+        first->second.unkept_to = unkept != nullptr ? unkept->size() : 0;
     }
+    at = {seq.size(), steps - steps_left};
+    done(outcome::banded);
     return unkept != nullptr && !unkept->empty() ? outcome::unkept : outcome::banded;
 }
 
@@ -255,13 +370,21 @@ outcome search_tables(const std::vector<picslicer_sequence> &seq, std::span<cons
 // strips that keep their sizes and offsets give the same sequences every render, and a render
 // may search for both directions, then for each alone.
 struct kept_search {
+    bool used = false;
+    // The sequences, or where the caller gave one, the key that stands for them.
     std::vector<picslicer_sequence> seq;
+    std::vector<uint8_t> seq_key;
+    bool keyed = false;
     std::vector<uint8_t> all_rows, tables, before_key;
     bool with_fixes = false;
     int32_t width = 0; // the columns the fixes are kept for
     bool banded = false;
     bool out_of_steps = false; // searched up to most_steps only
     picslicer_band_fixes fixes;
+    // Where a search that ran out of steps stopped, with the tables and unkept bytes it found,
+    // for the longer search to go on from.
+    search_progress progress;
+    std::vector<picslicer_unkept> unkept;
 };
 constexpr size_t searches_kept = 3;
 thread_local std::array<kept_search, searches_kept> searches;
@@ -275,12 +398,18 @@ thread_local std::vector<picslicer_sequence> column_sequences;
 bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span<const uint8_t> all_rows,
                            std::vector<uint8_t> &tables, picslicer_band_fixes *fixes, int32_t width,
                            std::span<const uint8_t> before_key,
-                           const std::function<void(std::vector<picslicer_sequence> &)> &before)
+                           const std::function<void(std::vector<picslicer_sequence> &)> &before,
+                           std::span<const uint8_t> seq_key)
 {
     const bool with_fixes = fixes != nullptr;
+    const bool keyed = !seq_key.empty();
+    auto same_sequences = [&](const kept_search &k) {
+        return keyed ? k.keyed && std::equal(k.seq_key.begin(), k.seq_key.end(), seq_key.begin(), seq_key.end())
+                     : !k.keyed && k.seq == seq;
+    };
     kept_search *again = nullptr;
     for (kept_search &k : searches)
-        if (!k.seq.empty() && k.seq == seq && k.with_fixes == with_fixes && k.width == width &&
+        if (k.used && same_sequences(k) && k.with_fixes == with_fixes && k.width == width &&
             std::equal(k.all_rows.begin(), k.all_rows.end(), all_rows.begin(), all_rows.end()) &&
             (!with_fixes ||
              std::equal(k.before_key.begin(), k.before_key.end(), before_key.begin(), before_key.end()))) {
@@ -296,11 +425,20 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
     kept_search &k = again != nullptr ? *again : searches[next_search];
     if (again == nullptr)
         next_search = (next_search + 1) % searches_kept;
+    // A search that ran out of steps goes on where it stopped, with the longer allowance.
     std::vector<picslicer_unkept> unkept;
+    search_progress progress;
+    if (again != nullptr) {
+        tables = std::move(k.tables);
+        unkept = std::move(k.unkept);
+        progress = k.progress;
+    }
     const outcome o = search_tables(seq, all_rows, tables, again != nullptr ? most_steps_kept : most_steps,
-                                    with_fixes ? &unkept : nullptr);
+                                    with_fixes ? &unkept : nullptr, progress);
     k.banded = o == outcome::banded;
     k.out_of_steps = o == outcome::out_of_steps && again == nullptr;
+    k.progress = k.out_of_steps ? progress : search_progress{};
+    k.unkept = k.out_of_steps ? std::move(unkept) : std::vector<picslicer_unkept>{};
     k.fixes.clear();
     if (o == outcome::unkept && with_fixes) {
         if (before)
@@ -309,12 +447,20 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
             column_sequences.clear();
         k.banded = picslicer_band_fixes_make(seq, column_sequences, width, unkept, k.fixes);
     }
-    k.seq = seq;
+    k.used = true;
+    k.keyed = keyed;
+    if (keyed) {
+        k.seq.clear();
+        k.seq_key.assign(seq_key.begin(), seq_key.end());
+    } else {
+        k.seq = seq;
+        k.seq_key.clear();
+    }
     k.with_fixes = with_fixes;
     k.width = width;
     k.all_rows.assign(all_rows.begin(), all_rows.end());
     k.before_key.assign(before_key.begin(), before_key.end());
-    k.tables = k.banded ? tables : std::vector<uint8_t>{};
+    k.tables = k.banded || k.out_of_steps ? tables : std::vector<uint8_t>{};
     if (with_fixes)
         *fixes = k.fixes;
     return k.banded;

@@ -43,7 +43,8 @@ bool picslicer_band_table(const picslicer_sequence &seq, std::span<const uint8_t
 // The tables of every sequence of seq (512 bytes each, in order), those of equal sequences
 // found once; false at the first whose bands are not so. The outcome of the last few searches
 // is kept on the thread and taken again for the same sequences and rows; a search that ran out
-// of steps is run again, longer, when the same sequences come again.
+// of steps goes on from where it stopped, with a longer allowance, when the same sequences
+// come again.
 //
 // With fixes given (seq being the rows' sequences), a sequence whose whole run leaves some
 // source bytes unkept does not end the search: its table holds the whole run's ends, and the
@@ -52,10 +53,14 @@ bool picslicer_band_table(const picslicer_sequence &seq, std::span<const uint8_t
 // it gathers none). before_key tells the layout those come from, for the kept searches. With
 // the vertical strips alone, seq is the columns' sequences, each a pixel's whole run, and
 // width 1: each fix's thresholds are its column's own.
+//
+// seq_key, where given, stands for seq in the kept searches (equal keys being for equal
+// sequences): a search is kept and taken again by it, without a copy of the sequences.
 bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span<const uint8_t> all_rows,
                            std::vector<uint8_t> &tables, picslicer_band_fixes *fixes = nullptr, int32_t width = 0,
                            std::span<const uint8_t> before_key = {},
-                           const std::function<void(std::vector<picslicer_sequence> &)> &before_sequences = {});
+                           const std::function<void(std::vector<picslicer_sequence> &)> &before_sequences = {},
+                           std::span<const uint8_t> seq_key = {});
 
 // Lets go of the searches kept on the calling thread.
 void picslicer_band_tables_release();

@@ -79,3 +79,14 @@ void picslicer_kept_bytes::find(uint32_t s)
         last[v] = static_cast<int16_t>(!kept[v] ? v - 1 : v == 255 || !kept[v + 1] ? v : last[v + 1]);
     found_[s] = true;
 }
+
+const int16_t *picslicer_kept_bytes::every_last_kept()
+{
+    if (!all_found_) {
+        for (uint32_t s = 0; s < 256; ++s)
+            if (!found_[s])
+                find(s);
+        all_found_ = true;
+    }
+    return last_kept_.data();
+}

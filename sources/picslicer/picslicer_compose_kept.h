@@ -25,12 +25,19 @@ public:
         return last_kept_[s * 256 + lo] >= static_cast<int32_t>(hi);
     }
 
+    // Every s's bytes found: by s x 256 + v, the last byte of the run of kept bytes from v, or
+    // v - 1 where v is moved, so that band_kept(s, lo, hi) is every_last_kept()[s x 256 + lo]
+    // >= hi. One more entry follows the last, so that 32-bit gathers of the entries stay
+    // within the table.
+    const int16_t *every_last_kept();
+
 private:
     void find(uint32_t s);
 
     std::vector<uint8_t> made_for_;
     std::vector<uint8_t> rows_;
     std::array<bool, 256> found_{};
+    bool all_found_ = false;
     // By s x 256 + v: the last byte of the run of kept bytes from v, or v - 1 where v is moved.
-    std::vector<int16_t> last_kept_ = std::vector<int16_t>(256 * 256);
+    std::vector<int16_t> last_kept_ = std::vector<int16_t>(256 * 256 + 1);
 };

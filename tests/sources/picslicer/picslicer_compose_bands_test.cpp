@@ -112,6 +112,32 @@ TEST(PicslicerComposeBands, KeptSearchesAnswerOnlyTheSameSequencesAndRows)
     picslicer_band_tables_release();
 }
 
+// A search kept for a key (the layout that gives the sequences) is taken again for that key
+// alone, whatever sequences come with it; another key is searched for its own.
+TEST(PicslicerComposeBands, KeptSearchesByKeyAnswerOnlyTheSameKey)
+{
+    picslicer_band_tables_release();
+    picslicer_sequence fading;
+    for (int h = 63; h >= 1; h -= 2)
+        fading.push_back(static_cast<char>(h));
+    const std::vector<picslicer_sequence> banded = {fading + fading}, apart = {repeated({{1, 60}})};
+    const std::vector<uint8_t> rows = rows_of(fading);
+    const uint8_t first_key[] = {1, 2, 3}, second_key[] = {1, 2, 4};
+    std::vector<uint8_t> tables;
+    ASSERT_TRUE(picslicer_band_tables(banded, rows, tables, nullptr, 0, {}, {}, first_key));
+    const std::vector<uint8_t> first = tables;
+    EXPECT_FALSE(picslicer_band_tables(apart, rows, tables, nullptr, 0, {}, {}, second_key));
+    tables.clear();
+    EXPECT_TRUE(picslicer_band_tables(apart, rows, tables, nullptr, 0, {}, {}, first_key));
+    EXPECT_EQ(tables, first);
+    // Without a key the sequences themselves are compared: an empty list is searched for
+    // itself, not taken for a keyed search.
+    EXPECT_FALSE(picslicer_band_tables(apart, rows, tables));
+    EXPECT_TRUE(picslicer_band_tables({}, rows, tables));
+    EXPECT_TRUE(tables.empty());
+    picslicer_band_tables_release();
+}
+
 TEST(PicslicerComposeBands, LeastByteReachingALevelAgainstTheBlendsRunForward)
 {
     const band_case cases[] = {
@@ -287,21 +313,74 @@ TEST(PicslicerComposeBands, FixesLeastBytesAgainstEachRunWalkedBackByItself)
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
+// Row 127 then faint rows: only each whole sequence forgets the frame's byte, and 600 of them
+// take more steps than one search may the first time (some 1.5 million).
+std::vector<picslicer_sequence> forgetting_only_whole(int32_t count)
+{
+    std::vector<picslicer_sequence> seq;
+    for (int32_t i = 0; i < count; ++i)
+        seq.push_back(repeated({{127, 1}, {2, 1000 + i}}));
+    return seq;
+}
+
 TEST(PicslicerComposeBands, ASearchOutOfStepsIsRunAgainLongerForTheSameSequences)
 {
     picslicer_band_tables_release();
-    // Row 127 then faint rows: only each whole sequence forgets the frame's byte, and 300 of
-    // them take more steps than one search may the first time.
-    std::vector<picslicer_sequence> seq;
-    for (int32_t i = 0; i < 300; ++i)
-        seq.push_back(repeated({{127, 1}, {2, 700 + i}}));
+    const std::vector<picslicer_sequence> seq = forgetting_only_whole(600);
     const std::vector<uint8_t> rows = {2, 127};
     std::vector<uint8_t> tables;
     EXPECT_FALSE(picslicer_band_tables(seq, rows, tables));
     ASSERT_TRUE(picslicer_band_tables(seq, rows, tables));
     for (const uint32_t s : {0u, 90u, 255u})
-        EXPECT_EQ(std::clamp<uint32_t>(17, tables[299 * 512 + s], tables[299 * 512 + 256 + s]), run(seq[299], s, 17))
+        EXPECT_EQ(std::clamp<uint32_t>(17, tables[599 * 512 + s], tables[599 * 512 + 256 + s]), run(seq[599], s, 17))
             << s;
+    picslicer_band_tables_release();
+}
+
+// The longer search goes on where the first ran out of steps: rows leaving a few bytes unkept
+// before it ran out, their equals after it (whose unkept bytes are those found before), and a
+// row of its own at the end all end every byte as their runs after a column's row 127 do
+// (row 127 keeps no band, so every unkept byte takes its fix), with the tables handed in
+// emptied. The fading rows leave few bytes to their whole runs, which are run several at
+// once; the short rows of 118 leave theirs to their first try, found while those still run.
+TEST(PicslicerComposeBands, ASearchOutOfStepsGoesOnWhereItStopped)
+{
+    picslicer_band_tables_release();
+    const picslicer_sequence fading[] = {edges_around(90, 200, true), edges_around(91, 200, true),
+                                         edges_around(92, 200, true)};
+    const picslicer_sequence short_rows = repeated({{118, 6}});
+    std::vector<picslicer_sequence> seq = {fading[0], short_rows, fading[0], fading[1], short_rows, fading[2]};
+    for (const picslicer_sequence &s : forgetting_only_whole(600))
+        seq.push_back(s);
+    for (const picslicer_sequence &s : {fading[0], fading[1], short_rows, fading[2], edges_around(100, 200, true)})
+        seq.push_back(s);
+    const picslicer_sequence column = repeated({{127, 1}});
+    std::string all = column;
+    for (const picslicer_sequence &s : seq)
+        all += s;
+    const std::vector<uint8_t> all_rows = rows_of(all);
+    const uint8_t key[] = {1};
+    auto columns = [&](std::vector<picslicer_sequence> &out) { out = {column}; };
+    std::vector<uint8_t> tables;
+    picslicer_band_fixes fixes;
+    EXPECT_FALSE(picslicer_band_tables(seq, all_rows, tables, &fixes, 1, key, columns));
+    tables.clear();
+    ASSERT_TRUE(picslicer_band_tables(seq, all_rows, tables, &fixes, 1, key, columns));
+    ASSERT_TRUE(fixes.any());
+    for (size_t i = 0; i < seq.size(); ++i) {
+        const uint8_t *band = tables.data() + i * 512;
+        const int32_t slot = fixes.row_slot[i];
+        // The faint rows after row 127 end every byte alike: a few bytes tell their bands.
+        const bool faint = i >= 6 && i < 606;
+        for (uint32_t s = 0; s < 256; s += faint ? 7 : 1)
+            for (uint32_t d = 0; d < 256; d += faint ? 255 : 85) {
+                const uint8_t which = slot < 0 ? 0 : fixes.which[static_cast<size_t>(slot) * 256 + s];
+                const size_t first = slot < 0 ? 0 : static_cast<size_t>(fixes.slot_first[static_cast<size_t>(slot)]);
+                const uint32_t got = which == 0 ? std::clamp<uint32_t>(d, band[s], band[256 + s])
+                                                : picslicer_fixed_byte(fixes, fixes.fixes[first + which - 1u], 0, d);
+                ASSERT_EQ(got, run(seq[i], s, run(column, s, d))) << "sequence " << i << ", s " << s << ", d " << d;
+            }
+    }
     picslicer_band_tables_release();
 }
 
