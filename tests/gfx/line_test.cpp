@@ -342,10 +342,11 @@ TEST(LineAaRow, DrawsWhatTheRuleGivesForRowsOfEveryLengthUpToTheFrameEdges)
 TEST(LineAaBatch, GivesTheBytesOfItsLinesDrawnOneByOne)
 {
     // Many lines over one frame, each blending pixels that earlier ones blended: rows,
-    // columns, diagonals and slopes either way, lines crossing the bands of 32 rows (the
-    // frame's last band is short), single points, lines on the last row and column that keep
-    // a pair inside, lines partly and wholly off the frame. Drawn as a batch they must give
-    // the bytes of line_aa with skip_first 0 called on each in turn.
+    // columns, diagonals and slopes either way, lines crossing the bands of 64 rows (the
+    // frame's last band is short), rows on a band's last and first rows, single points, lines
+    // on the last row and column that keep a pair inside, lines partly and wholly off the
+    // frame. Drawn as a batch they must give the bytes of line_aa with skip_first 0 called on
+    // each in turn.
     constexpr int32_t w = 150, h = 90;
     std::mt19937 rng(1042);
     auto coordinate = [&](int32_t size) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(2 * size)) - size / 2; };
@@ -353,6 +354,7 @@ TEST(LineAaBatch, GivesTheBytesOfItsLinesDrawnOneByOne)
         {3, 31, 140, 31},  {3, 32, 3, 89},   {0, 0, 89, 89},    {149, 0, 60, 89},  {10, 88, 148, 88},
         {148, 2, 148, 80}, {5, 5, 5, 5},     {-40, 45, 200, 46}, {20, -30, 40, 130}, {-5, -5, -1, -50},
         {0, 63, 149, 64},  {149, 64, 0, 33}, {7, 95, 120, 20},  {30, 31, 31, 32},  {70, 40, 71, 40},
+        {3, 63, 140, 63},  {2, 64, 120, 64}, {62, 63, 63, 64},
     };
     for (int i = 0; i < 400; ++i)
         segments.push_back({coordinate(w), coordinate(h), coordinate(w), coordinate(h)});
@@ -408,7 +410,7 @@ TEST(LineAaBatch, LinesAlongXAmongUprightOnesGiveTheBytesOfTheLinesDrawnOneByOne
     constexpr int32_t w = 150, h = 90;
     std::mt19937 rng(3011);
     const std::vector<line_segment> across = {
-        {0, 0, 148, 88},   {148, 5, 0, 80},   {-30, 31, 200, 31}, {0, 32, 149, 32},         {3, 63, 140, 64},
+        {0, 0, 148, 88},   {148, 5, 0, 80},   {-30, 63, 200, 63}, {0, 64, 149, 64},         {3, 63, 140, 64},
         {10, 88, 148, 88}, {20, 40, 130, 50}, {140, 70, 30, 60},  {5, 30, 40, 33},          {60, 10, 149, 0},
         {0, 95, 149, 95},  {7, 62, 90, 33},   {33, 1, 33 + 17, 2}, {-5000, -20000, 5000, 20000},
     };
