@@ -722,15 +722,24 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
     for (int32_t e = begin; e < end; ++e) {
         const line_walk &wk = batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])];
         if (!wk.x_major) {
-            walks.push_back({wk.major0, wk.d, wk.m0, wk.step, false});
+            walks.push_back({wk.major0, wk.d, wk.m0, wk.step, false, 1});
             continue;
         }
         // The walk from its position first on: position p of it is position first + p of the
         // whole walk, with the same minor coordinate m0 + (first + p) x step.
         int32_t first, last;
         positions_of_rows(wk, lo - 1, hi, first, last);
-        if (first <= last)
-            walks.push_back({wk.major0 + first, last - first, wk.m0 + first * wk.step, wk.step, true});
+        if (first > last)
+            continue;
+        // Equal walks along x one after another in the band (the cut pulls many lines from far
+        // beyond two corners onto the same corner-to-corner line) are one walk taken that many
+        // times over: what the band's pixels take from them does not change.
+        const turned_walk_of across{wk.major0 + first, last - first, wk.m0 + first * wk.step, wk.step, true, 1};
+        if (!walks.empty() && walks.back().across && walks.back().major0 == across.major0 &&
+            walks.back().d == across.d && walks.back().m0 == across.m0 && walks.back().step == across.step)
+            ++walks.back().times;
+        else
+            walks.push_back(across);
     }
     band_turn(dst, w, lo, rows, turned.data());
     turned_walks(turned.data(), rows, lo, hi, walks.data(), walks.size(), colour16, a);

@@ -428,6 +428,40 @@ TEST(LineAaBatch, LinesAlongXAmongUprightOnesGiveTheBytesOfTheLinesDrawnOneByOne
     expect_batch_draws_each_line(w, h, segments, {255, 77});
 }
 
+TEST(LineAaBatch, RunsOfEqualLinesGiveTheBytesOfTheLinesDrawnOneByOne)
+{
+    // Many upright lines, so that the bands are drawn turned, and among them runs of the same
+    // line one after another: the frame's diagonal (the cut of a line from far beyond two
+    // corners) forty times over, so that its pixels stop changing before the run ends, steep,
+    // slanted and upright lines two and three times, a run broken by another line over the
+    // same pixels, one broken by a short line in the lower band only (a run in the upper band,
+    // two in the lower), and lines along x after one that they share all but one of start,
+    // length, first row and slope with (or, for a column, the kind of walk). They must give the
+    // bytes of line_aa with skip_first 0 called on each in turn, under each lane width.
+    constexpr int32_t w = 150, h = 90;
+    std::mt19937 rng(4127);
+    std::vector<line_segment> segments;
+    for (int i = 0; i < 300; ++i) {
+        const int32_t x0 = static_cast<int32_t>(rng() % w);
+        segments.push_back({x0, -20, x0 + static_cast<int32_t>(rng() % 41) - 20, h + 20});
+    }
+    auto run = [&](line_segment s, int times) { segments.insert(segments.begin() + 150, times, s); };
+    run({-5000, -20000, 5000, 20000}, 40);
+    run({0, 0, 60, 89}, 3);      // steep
+    run({80, -20, 95, 120}, 2);  // slanted
+    run({40, -20, 41, 120}, 3);  // upright
+    run({148, 88, 0, 0}, 2);     // along x, either way round
+    run({0, 0, 148, 88}, 1);
+    const std::vector<line_segment> broken = {
+        {0, 0, 60, 89}, {0, 0, 61, 89}, {0, 0, 60, 89}, {-5000, -20000, 5000, 20000}, {10, 80, 12, 88},
+        {-5000, -20000, 5000, 20000},
+        {0, 0, 148, 88}, {0, 0, 74, 44}, {0, 1, 74, 45}, {0, 1, 74, 46}, {10, 1, 84, 46}, {0, 0, 0, 74},
+        {0, 0, 74, 0},
+    };
+    segments.insert(segments.begin() + 200, broken.begin(), broken.end());
+    expect_batch_draws_each_line(w, h, segments, {255, 77});
+}
+
 // The widened batch's reference: every line drawn opaque, then each row widened from the
 // right (a pixel whose left neighbour is not 0 turns white).
 void batch_then_widen(test_frame &frame, std::span<const line_segment> segments, const uint8_t *rgb)
