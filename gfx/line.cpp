@@ -506,9 +506,16 @@ inline void aa_piece(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t 
 
 // ---- Batches drawn band by band --------------------------------------------------------------
 
-// Rows per band: 32 rows of a 1280-pixel frame (160 KB) stay in the second-level cache while
-// every segment of a batch passes over them.
+// Rows per band of the widened batch: 32 rows of a 1280-pixel frame (160 KB) stay in the
+// second-level cache while every segment of a batch passes over them, and a column's rows of a
+// band fit the 32-bit masks of its seen pixels.
 constexpr int32_t batch_band_rows = 32;
+
+// Rows per band of the plain batch. Each walk that reaches a band is looked at and set up once
+// for it: with many lines crossing the frame, that work per walk and band costs more than the
+// band's rows, 64 rows of a 1280-pixel frame (320 KB, and as much again for its turned copy)
+// staying in the second-level cache all the same.
+constexpr int32_t plain_batch_band_rows = 64;
 
 int64_t floor_div(int64_t a, int64_t b) // b > 0
 {
@@ -621,6 +628,7 @@ void aa_positions_in_rows(uint32_t *dst, const line_walk &wk, int32_t lo, int32_
 
 // The walks of a batch and, band by band, the walks that reach the band, in batch order.
 struct batch_work {
+    int32_t band_rows = batch_band_rows; // rows per band, the last band of the frame shorter
     std::vector<line_walk> walks;
     std::vector<int32_t> band_start; // band b's walks: entries[band_start[b] .. band_start[b + 1])
     std::vector<int32_t> entries;
@@ -637,11 +645,12 @@ void rows_of(const line_walk &wk, int32_t &top, int32_t &bottom)
     bottom = std::max(a, b) + (wk.x_major ? 1 : 0);
 }
 
-// Sorts the walks of a batch's segments into bands of rows (see batch_work); returns the
-// number of bands.
-int32_t batch_prepare(std::span<const line_segment> segments)
+// Sorts the walks of a batch's segments into bands of band_rows rows (see batch_work); returns
+// the number of bands.
+int32_t batch_prepare(std::span<const line_segment> segments, int32_t band_rows)
 {
     const int32_t h = render_size.height;
+    batch.band_rows = band_rows;
     batch.walks.clear();
     for (line_segment s : segments) {
         if (!inside_for_pairs(s.x0, s.y0, s.x1, s.y1) &&
@@ -649,12 +658,12 @@ int32_t batch_prepare(std::span<const line_segment> segments)
             continue;
         batch.walks.push_back(walk_of(s.x0, s.y0, s.x1, s.y1));
     }
-    const int32_t bands = (h + batch_band_rows - 1) / batch_band_rows;
+    const int32_t bands = (h + band_rows - 1) / band_rows;
     batch.band_start.assign(static_cast<size_t>(bands) + 1, 0);
     for (const line_walk &wk : batch.walks) {
         int32_t top, bottom;
         rows_of(wk, top, bottom);
-        for (int32_t b = top / batch_band_rows; b <= bottom / batch_band_rows; ++b)
+        for (int32_t b = top / band_rows; b <= bottom / band_rows; ++b)
             ++batch.band_start[static_cast<size_t>(b) + 1];
     }
     for (int32_t b = 0; b < bands; ++b)
@@ -664,7 +673,7 @@ int32_t batch_prepare(std::span<const line_segment> segments)
     for (size_t i = 0; i < batch.walks.size(); ++i) {
         int32_t top, bottom;
         rows_of(batch.walks[i], top, bottom);
-        for (int32_t b = top / batch_band_rows; b <= bottom / batch_band_rows; ++b)
+        for (int32_t b = top / band_rows; b <= bottom / band_rows; ++b)
             batch.entries[static_cast<size_t>(batch.next_entry[static_cast<size_t>(b)]++)] = static_cast<int32_t>(i);
     }
     return bands;
@@ -673,7 +682,7 @@ int32_t batch_prepare(std::span<const line_segment> segments)
 // Draws every walk's pixels in band b's rows, in batch order.
 void batch_draw_band(uint32_t *dst, int32_t b, const uint8_t *rgb, __m128i colour16, uint32_t a)
 {
-    const int32_t lo = b * batch_band_rows, hi = std::min(render_size.height, lo + batch_band_rows) - 1;
+    const int32_t lo = b * batch.band_rows, hi = std::min(render_size.height, lo + batch.band_rows) - 1;
     for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e)
         aa_positions_in_rows(dst, batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])], lo, hi, rgb,
                              colour16, a);
@@ -689,7 +698,7 @@ void batch_draw_band(uint32_t *dst, int32_t b, const uint8_t *rgb, __m128i colou
 bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t a)
 {
     const int32_t w = render_size.width;
-    const int32_t lo = b * batch_band_rows, hi = std::min(render_size.height, lo + batch_band_rows) - 1;
+    const int32_t lo = b * batch.band_rows, hi = std::min(render_size.height, lo + batch.band_rows) - 1;
     const int32_t rows = hi - lo + 1;
     const int32_t begin = batch.band_start[static_cast<size_t>(b)], end = batch.band_start[static_cast<size_t>(b) + 1];
     int64_t positions = 0, across_positions = 0;
@@ -713,15 +722,24 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
     for (int32_t e = begin; e < end; ++e) {
         const line_walk &wk = batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])];
         if (!wk.x_major) {
-            walks.push_back({wk.major0, wk.d, wk.m0, wk.step, false});
+            walks.push_back({wk.major0, wk.d, wk.m0, wk.step, false, 1});
             continue;
         }
         // The walk from its position first on: position p of it is position first + p of the
         // whole walk, with the same minor coordinate m0 + (first + p) x step.
         int32_t first, last;
         positions_of_rows(wk, lo - 1, hi, first, last);
-        if (first <= last)
-            walks.push_back({wk.major0 + first, last - first, wk.m0 + first * wk.step, wk.step, true});
+        if (first > last)
+            continue;
+        // Equal walks along x one after another in the band (the cut pulls many lines from far
+        // beyond two corners onto the same corner-to-corner line) are one walk taken that many
+        // times over: what the band's pixels take from them does not change.
+        const turned_walk_of across{wk.major0 + first, last - first, wk.m0 + first * wk.step, wk.step, true, 1};
+        if (!walks.empty() && walks.back().across && walks.back().major0 == across.major0 &&
+            walks.back().d == across.d && walks.back().m0 == across.m0 && walks.back().step == across.step)
+            ++walks.back().times;
+        else
+            walks.push_back(across);
     }
     band_turn(dst, w, lo, rows, turned.data());
     turned_walks(turned.data(), rows, lo, hi, walks.data(), walks.size(), colour16, a);
@@ -1218,7 +1236,7 @@ void line_aa_batch(uint32_t *dst, std::span<const line_segment> segments, const 
 {
     if (render_size.width < 2 || render_size.height < 2)
         return; // no pair fits
-    const int32_t bands = batch_prepare(segments);
+    const int32_t bands = batch_prepare(segments, plain_batch_band_rows);
     const uint32_t a = 255u - alpha;
     const __m128i colour16 = colour_lanes(rgb);
     for (int32_t b = 0; b < bands; ++b)
@@ -1235,7 +1253,7 @@ void line_aa_batch_widened(uint32_t *dst, std::span<const line_segment> segments
             widen_row_after(dst + int64_t{y} * w, widening.sure.data(), w);
         return;
     }
-    const int32_t bands = batch_prepare(segments);
+    const int32_t bands = batch_prepare(segments, batch_band_rows);
     const uint32_t a = 255u - alpha;
     const __m128i colour16 = colour_lanes(rgb);
     // Blends are left out only where the rule of weak blends holds (an opaque colour with a

@@ -110,6 +110,24 @@ WL_AVX512 inline __m512i mix_sixteen_pixels(__m512i px, __m512i keeps, __m512i c
     return _mm512_mask_mov_epi8(px, 0x7777777777777777ull, _mm512_packus_epi16(low, high));
 }
 
+// mix_sixteen_pixels applied times times over: the blends that a run of that many equal walks
+// gives the pixels. Each walk of the run blends each of its pixels once (one walk never takes a
+// pixel twice) with the same keep weight, and nothing blends them between two walks of the
+// run, so pixel v becomes mix(mix(... mix(v))): gathered and scattered once. The mix is a
+// function of the pixel alone for a given keep and colour, so once it leaves all sixteen as
+// they are, every further one does too and the rest of the run is left out.
+WL_AVX512 inline __m512i mix_sixteen_pixels_times(__m512i px, __m512i keeps, __m512i colour16, int32_t times)
+{
+    __m512i out = mix_sixteen_pixels(px, keeps, colour16);
+    for (int32_t i = 1; i < times; ++i) {
+        const __m512i again = mix_sixteen_pixels(out, keeps, colour16);
+        if (_mm512_cmpeq_epi32_mask(again, out) == 0xFFFF)
+            break;
+        out = again;
+    }
+    return out;
+}
+
 // Draws positions first..last of a walk whose column moves by less than a pixel over fifteen
 // positions, sixteen positions at a time: the sixteen then lie in one column or in two
 // neighbouring ones. The rows of the turned band for the lower column, the one after it and
@@ -236,7 +254,8 @@ WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_steep(uint32_t *turne
 // own, so no two lanes meet at a pixel.
 WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_across(uint32_t *turned, int32_t rows, int32_t lo,
                                                                    int32_t hi, int32_t major0, int32_t d, int64_t m0,
-                                                                   int64_t step, __m128i colour_pair, uint32_t a)
+                                                                   int64_t step, __m128i colour_pair, uint32_t a,
+                                                                   int32_t times)
 {
     const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
     const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
@@ -262,8 +281,10 @@ WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_across(uint32_t *turn
         const __m512i zero = _mm512_setzero_si512();
         const __m512i firsts = _mm512_mask_i32gather_epi32(zero, upper_in, upper, origin, 4);
         const __m512i seconds = _mm512_mask_i32gather_epi32(zero, lower_in, lower, origin, 4);
-        _mm512_mask_i32scatter_epi32(origin, upper_in, upper, mix_sixteen_pixels(firsts, k1, colour16), 4);
-        _mm512_mask_i32scatter_epi32(origin, lower_in, lower, mix_sixteen_pixels(seconds, k2, colour16), 4);
+        const __m512i upper_out = mix_sixteen_pixels_times(firsts, k1, colour16, times);
+        const __m512i lower_out = mix_sixteen_pixels_times(seconds, k2, colour16, times);
+        _mm512_mask_i32scatter_epi32(origin, upper_in, upper, upper_out, 4);
+        _mm512_mask_i32scatter_epi32(origin, lower_in, lower, lower_out, 4);
     }
 }
 
@@ -275,14 +296,15 @@ WL_AVX512 void turned_chunks_avx512(uint32_t *turned, int32_t rows, int32_t row0
 
 // The walks' positions in rows lo..hi of a turned band: those of walks that move less than a
 // column in fifteen positions sixteen at a time, each walk's chunks inlined here so that the
-// constants they share are set up once; the rest by turned_walk.
+// constants they share are set up once; the rest by turned_walk. A run of equal walks along x
+// blends its pairs times times over between one gather and one scatter.
 WL_AVX512 void turned_walks_avx512(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, const turned_walk_of *walks,
                                    size_t n, __m128i colour16, uint32_t a)
 {
     for (size_t i = 0; i < n; ++i) {
         const turned_walk_of &wk = walks[i];
         if (wk.across) {
-            turned_chunks_across(turned, rows, lo, hi, wk.major0, wk.d, wk.m0, wk.step, colour16, a);
+            turned_chunks_across(turned, rows, lo, hi, wk.major0, wk.d, wk.m0, wk.step, colour16, a, wk.times);
             continue;
         }
         const int64_t slope = wk.step < 0 ? -wk.step : wk.step;

@@ -24,15 +24,18 @@ void turned_walk(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, int32_t
 
 // An upright walk as turned_walk takes it, or with across set a walk along x: position p,
 // 0..d, on column major0 + p and row (m0 + p x step) >> 16, its pair that pixel and the one
-// below it, each blended where it lies in rows lo..hi.
+// below it, each blended where it lies in rows lo..hi. A walk along x is drawn times times over,
+// one after another: the band's run of that many equal walks with nothing between them. An
+// upright walk takes times 1.
 struct turned_walk_of {
     int32_t major0, d;
     int64_t m0, step;
     bool across;
+    int32_t times;
 };
 
-// turned_walk for each of the n walks in order, and the pairs of each walk along x: the same
-// blends, with what the walks share set up once for all of them. Walks along x are drawn with
-// AVX-512 lanes only: without them none may be given.
+// turned_walk for each of the n walks in order, and the pairs of each walk along x (times times
+// over): the same blends, with what the walks share set up once for all of them. Walks along x
+// are drawn with AVX-512 lanes only: without them none may be given.
 void turned_walks(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, const turned_walk_of *walks, size_t n,
                   __m128i colour16, uint32_t a);

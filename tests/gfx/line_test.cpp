@@ -342,10 +342,11 @@ TEST(LineAaRow, DrawsWhatTheRuleGivesForRowsOfEveryLengthUpToTheFrameEdges)
 TEST(LineAaBatch, GivesTheBytesOfItsLinesDrawnOneByOne)
 {
     // Many lines over one frame, each blending pixels that earlier ones blended: rows,
-    // columns, diagonals and slopes either way, lines crossing the bands of 32 rows (the
-    // frame's last band is short), single points, lines on the last row and column that keep
-    // a pair inside, lines partly and wholly off the frame. Drawn as a batch they must give
-    // the bytes of line_aa with skip_first 0 called on each in turn.
+    // columns, diagonals and slopes either way, lines crossing the bands of 64 rows (the
+    // frame's last band is short), rows on a band's last and first rows, single points, lines
+    // on the last row and column that keep a pair inside, lines partly and wholly off the
+    // frame. Drawn as a batch they must give the bytes of line_aa with skip_first 0 called on
+    // each in turn.
     constexpr int32_t w = 150, h = 90;
     std::mt19937 rng(1042);
     auto coordinate = [&](int32_t size) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(2 * size)) - size / 2; };
@@ -353,6 +354,7 @@ TEST(LineAaBatch, GivesTheBytesOfItsLinesDrawnOneByOne)
         {3, 31, 140, 31},  {3, 32, 3, 89},   {0, 0, 89, 89},    {149, 0, 60, 89},  {10, 88, 148, 88},
         {148, 2, 148, 80}, {5, 5, 5, 5},     {-40, 45, 200, 46}, {20, -30, 40, 130}, {-5, -5, -1, -50},
         {0, 63, 149, 64},  {149, 64, 0, 33}, {7, 95, 120, 20},  {30, 31, 31, 32},  {70, 40, 71, 40},
+        {3, 63, 140, 63},  {2, 64, 120, 64}, {62, 63, 63, 64},
     };
     for (int i = 0; i < 400; ++i)
         segments.push_back({coordinate(w), coordinate(h), coordinate(w), coordinate(h)});
@@ -408,7 +410,7 @@ TEST(LineAaBatch, LinesAlongXAmongUprightOnesGiveTheBytesOfTheLinesDrawnOneByOne
     constexpr int32_t w = 150, h = 90;
     std::mt19937 rng(3011);
     const std::vector<line_segment> across = {
-        {0, 0, 148, 88},   {148, 5, 0, 80},   {-30, 31, 200, 31}, {0, 32, 149, 32},         {3, 63, 140, 64},
+        {0, 0, 148, 88},   {148, 5, 0, 80},   {-30, 63, 200, 63}, {0, 64, 149, 64},         {3, 63, 140, 64},
         {10, 88, 148, 88}, {20, 40, 130, 50}, {140, 70, 30, 60},  {5, 30, 40, 33},          {60, 10, 149, 0},
         {0, 95, 149, 95},  {7, 62, 90, 33},   {33, 1, 33 + 17, 2}, {-5000, -20000, 5000, 20000},
     };
@@ -423,6 +425,40 @@ TEST(LineAaBatch, LinesAlongXAmongUprightOnesGiveTheBytesOfTheLinesDrawnOneByOne
     }
     segments.push_back(across[0]);
     segments.push_back(across[0]);
+    expect_batch_draws_each_line(w, h, segments, {255, 77});
+}
+
+TEST(LineAaBatch, RunsOfEqualLinesGiveTheBytesOfTheLinesDrawnOneByOne)
+{
+    // Many upright lines, so that the bands are drawn turned, and among them runs of the same
+    // line one after another: the frame's diagonal (the cut of a line from far beyond two
+    // corners) forty times over, so that its pixels stop changing before the run ends, steep,
+    // slanted and upright lines two and three times, a run broken by another line over the
+    // same pixels, one broken by a short line in the lower band only (a run in the upper band,
+    // two in the lower), and lines along x after one that they share all but one of start,
+    // length, first row and slope with (or, for a column, the kind of walk). They must give the
+    // bytes of line_aa with skip_first 0 called on each in turn, under each lane width.
+    constexpr int32_t w = 150, h = 90;
+    std::mt19937 rng(4127);
+    std::vector<line_segment> segments;
+    for (int i = 0; i < 300; ++i) {
+        const int32_t x0 = static_cast<int32_t>(rng() % w);
+        segments.push_back({x0, -20, x0 + static_cast<int32_t>(rng() % 41) - 20, h + 20});
+    }
+    auto run = [&](line_segment s, int times) { segments.insert(segments.begin() + 150, times, s); };
+    run({-5000, -20000, 5000, 20000}, 40);
+    run({0, 0, 60, 89}, 3);      // steep
+    run({80, -20, 95, 120}, 2);  // slanted
+    run({40, -20, 41, 120}, 3);  // upright
+    run({148, 88, 0, 0}, 2);     // along x, either way round
+    run({0, 0, 148, 88}, 1);
+    const std::vector<line_segment> broken = {
+        {0, 0, 60, 89}, {0, 0, 61, 89}, {0, 0, 60, 89}, {-5000, -20000, 5000, 20000}, {10, 80, 12, 88},
+        {-5000, -20000, 5000, 20000},
+        {0, 0, 148, 88}, {0, 0, 74, 44}, {0, 1, 74, 45}, {0, 1, 74, 46}, {10, 1, 84, 46}, {0, 0, 0, 74},
+        {0, 0, 74, 0},
+    };
+    segments.insert(segments.begin() + 200, broken.begin(), broken.end());
     expect_batch_draws_each_line(w, h, segments, {255, 77});
 }
 
