@@ -180,6 +180,7 @@ PICLINER_WIDE bool same_pixels16(uint32_t *row, int32_t fw, const uint32_t *phot
         table[k] = _mm512_load_si512(v.entry + 32 * k);
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF), value_bytes = _mm512_set1_epi16(0x00FF);
     const __m512i start_counts = _mm512_set1_epi16(0x100);
+    const __m512i rise = _mm512_set1_epi32(static_cast<int32_t>(opaque_rise));
     const int64_t at = blends[0].at;
     for (int32_t bx = rb.lo - rb.lo % 16; bx < rb.hi; bx += 16) {
         // Settling takes only blocks whose frame columns all lie in lo .. hi - 1, so that every
@@ -199,11 +200,11 @@ PICLINER_WIDE bool same_pixels16(uint32_t *row, int32_t fw, const uint32_t *phot
         if (settling && (open_br | open_g) != 0)
             continue;
         // The A byte: the frame's plus every blend's rise, at most 255.
-        const __m512i a = _mm512_min_epu32(_mm512_set1_epi32(255),
-                                           _mm512_add_epi32(_mm512_srli_epi32(d, 24), _mm512_set1_epi32(static_cast<int32_t>(opaque_rise))));
+        const __m512i a = _mm512_min_epu32(_mm512_set1_epi32(255), _mm512_add_epi32(_mm512_srli_epi32(d, 24), rise));
         const __m512i colour = _mm512_or_si512(_mm512_and_si512(br, value_bytes),
                                                _mm512_slli_epi16(_mm512_and_si512(ga, value_bytes), 8));
-        __m512i out = _mm512_or_si512(_mm512_and_si512(colour, _mm512_set1_epi32(0x00FFFFFF)), _mm512_slli_epi32(a, 24));
+        __m512i out =
+            _mm512_or_si512(_mm512_and_si512(colour, _mm512_set1_epi32(0x00FFFFFF)), _mm512_slli_epi32(a, 24));
         if ((open_br | open_g) != 0) {
             alignas(64) uint32_t pixels[16];
             _mm512_store_si512(pixels, out);
