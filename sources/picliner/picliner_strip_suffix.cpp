@@ -9,6 +9,7 @@
 
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_frame_runs.h"
+#include "sources/picliner/picliner_same_pixels.h"
 #include "sources/picliner/picliner_suffix_lanes.h"
 
 #include <immintrin.h>
@@ -144,6 +145,14 @@ bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const
             translucent.push_back(static_cast<int32_t>(i));
         else if (opaque_rise < 255)
             opaque_rise = std::min<uint32_t>(255, opaque_rise + opaque_blends[b.alpha].rise * static_cast<uint32_t>(b.count));
+    }
+    // Blends that all read the same opaque photo pixels are worked out value by value.
+    if (picliner_blends_same_pixels(row_blends.blends)) {
+        thread_local std::vector<picliner_row_blend> same;
+        picliner_merge_row_blends(row_blends.blends, same);
+        if (picliner_same_pixels_row(row, fw, photo, {same, row_blends.lo, row_blends.hi}, picliner_row_suffix_window(same),
+                                     settling, done, opaque_rise))
+            return true;
     }
     if (settling) {
         suffix16(row, fw, photo, row_blends, std::max(window, 1), settling, done, opaque_rise, translucent);

@@ -5,6 +5,7 @@
 
 #include "gfx/alpha.h"
 #include "gfx/vector_lanes.h"
+#include "sources/picliner/picliner_same_pixels.h"
 #include "sources/picliner/picliner_strip_suffix.h"
 
 #include <algorithm>
@@ -26,11 +27,13 @@ struct strip_part {
 // Photo rows 0-3 opaque with bytes of every value; row 4 opaque white (at alpha 100 both runs
 // stop a step apart, at 253 and 254: floor(255 h / 127) + floor(254 w / 127) is 254 and
 // the same of 253 is 253 for h 49, w 78); rows 5-7 translucent, A 0 in columns 20 to 25 and
-// 64 or more elsewhere.
+// 64 or more elsewhere; row 8 as rows 0-3 but white in columns 20 to 27 (the second block).
 uint32_t photo_pixel(int32_t x, int32_t y)
 {
-    if (y == 4)
+    if (y == 4 || (y == 8 && x >= 20 && x < 28))
         return 0xFFFFFFFFu;
+    if (y == 8)
+        y = 1;
     const auto v = static_cast<uint32_t>(x * 53 + y * 97);
     const uint32_t a = y < 4 ? 255u : (x >= 20 && x < 26 ? 0u : 64 + v * 7 % 192);
     return a << 24 | (v * 0x00030507u & 0x00FFFFFFu);
@@ -41,6 +44,15 @@ std::vector<strip_part> lagging_parts(int32_t n, int32_t first_row, int32_t rows
     std::vector<strip_part> parts;
     for (int32_t j = 0; j < n; ++j)
         parts.push_back({first_row + j % rows, j * 7 % 25, static_cast<uint8_t>(alpha_lo + j * 37 % alpha_span)});
+    return parts;
+}
+
+// n parts on photo row 8 under one shift, at alphas that lag as lagging_parts'.
+std::vector<strip_part> same_pixel_parts(int32_t n, int alpha_lo, int alpha_span)
+{
+    std::vector<strip_part> parts = lagging_parts(n, 8, 1, alpha_lo, alpha_span);
+    for (strip_part &p : parts)
+        p.shift = 2;
     return parts;
 }
 
@@ -71,7 +83,7 @@ protected:
     void SetUp() override
     {
         PiclinerTest::SetUp();
-        photo = world.add("photo", "browser", photo_width, 8, photo_pixel);
+        photo = world.add("photo", "browser", photo_width, 9, photo_pixel);
     }
 
     std::vector<picliner_row_blend> blends_of(const std::vector<strip_part> &parts) const
@@ -144,6 +156,17 @@ TEST_F(PiclinerStripSuffix, SettledBlocksAreFinalAndTheRestEndsAsEveryBlend)
         {"the same opaque photo pixels under other shifts", alike_runs({{1, 2, 100}, {1, 3, 100}}), 0, W, 1, false},
         {"the same translucent photo pixels at alphas 100 and 101 by turns", alike_runs({{6, 2, 100}, {6, 2, 101}}), 0, W, 1,
          false},
+        // Every strip on the same opaque photo pixels: worked out value by value; the white
+        // pixels' start decides between 253 and 254 once the runs lie a step apart.
+        {"the same opaque photo pixels, white in one block, at alphas 100 to 199", same_pixel_parts(70, 100, 100), 0, W, 4,
+         true},
+        {"the same over columns 3 to 63", same_pixel_parts(70, 100, 100), 3, W, 4, true},
+        {"the same over columns 3 to 44: only the white block whole", same_pixel_parts(70, 100, 100), 3, 45, 4, false},
+        {"the same opaque photo pixels, repeated, at alphas 1, 255 and 120",
+         {{8, 0, 150, 3}, {8, 0, 1, 5}, {8, 0, 255}, {8, 0, 120, 9}, {8, 0, 1, 2}, {8, 0, 180, 2}, {8, 0, 120, 6}}, 0, W, 1,
+         true},
+        {"the same opaque photo pixels at alpha 10: the runs far apart to the end", {{8, 0, 10, 3}, {8, 0, 12, 2}}, 0, W, 1,
+         false},
     };
     constexpr int32_t blocks = W / 16;
     for (const auto &c : cases) {
@@ -180,6 +203,40 @@ TEST_F(PiclinerStripSuffix, SettledBlocksAreFinalAndTheRestEndsAsEveryBlend)
             EXPECT_EQ(row[x], inside ? every_blend(drawn_under(x), x, c.parts) : drawn_under(x))
                 << c.what << ", column " << x;
         }
+    }
+}
+
+TEST_F(PiclinerStripSuffix, StripsOnTheSamePhotoPixelsWorkedOutValueByValueWhereTheRunsCloseUp)
+{
+    struct {
+        const char *what;
+        std::vector<strip_part> parts;
+        bool same, drawn;
+    } cases[] = {
+        {"opaque, one shift, alphas 100 to 199", same_pixel_parts(70, 100, 100), true, true},
+        {"opaque, one shift, alpha 1 then 255 at the end", {{8, 2, 1, 30}, {8, 2, 255}}, true, true},
+        {"opaque, one shift, alphas 10 and 12: most values' start counts", {{8, 2, 10, 3}, {8, 2, 12, 2}}, true, false},
+        {"opaque, two shifts", {{8, 2, 100, 30}, {8, 3, 100, 30}}, false, false},
+        {"translucent, one shift", {{5, 2, 200, 30}, {5, 2, 100, 30}}, false, false},
+    };
+    for (const auto &c : cases) {
+        const std::vector<picliner_row_blend> blends = blends_of(c.parts);
+        EXPECT_EQ(picliner_blends_same_pixels(blends), c.same) << c.what;
+        if (!c.same)
+            continue;
+        std::vector<uint32_t> row(W);
+        for (int32_t x = 0; x < W; ++x)
+            row[x] = first_under(x);
+        uint8_t done[W / 16] = {};
+        uint32_t rise = 0;
+        for (const picliner_row_blend &b : blends)
+            rise = std::min<uint32_t>(255, rise + ((255u * b.alpha) >> 8) * static_cast<uint32_t>(b.count));
+        EXPECT_EQ(picliner_same_pixels_row(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels),
+                                           {blends, 0, W}, 0, false, done, rise),
+                  c.drawn)
+            << c.what;
+        for (int32_t x = 0; x < W; ++x)
+            EXPECT_EQ(row[x], c.drawn ? every_blend(first_under(x), x, c.parts) : first_under(x)) << c.what << ", column " << x;
     }
 }
 
