@@ -18,6 +18,13 @@ using namespace genetron_walk;
 
 namespace {
 
+// Stamp pixels left by the boxes, counted in frames, from which the replay draws them faster
+// than blending each in turn: the replay reaches each pixel's result within its last twenty
+// or so drawings, so past some sixteen stamps a pixel it pays for its tiling and counting
+// (frames of turned boxes and long chains, at 20 to 30 stamps a pixel, draw a quarter to a
+// half faster so).
+constexpr int64_t replay_left_layers = 16;
+
 // The recorded drawings one by one in their order: the fills row by row, each run of stamps
 // by one call.
 void draw_in_order(const genetron_state &st, const genetron_frame &f, const blend_replay &r)
@@ -74,7 +81,7 @@ void genetron_replay_covered(const genetron_state &st, const genetron_frame &f, 
     }
     // Where the boxes leave few stamp pixels, tiling and counting them back costs more than
     // blending each once.
-    if (stamp_pixels >= genetron_replay_layers * static_cast<int64_t>(f.width) * f.height)
+    if (stamp_pixels >= replay_left_layers * static_cast<int64_t>(f.width) * f.height)
         blend_replay_draw(f.blend, r, f.frame);
     else
         draw_in_order(st, f, r);
