@@ -32,7 +32,7 @@ void draw_covered_chain(const genetron_state &st, const genetron_frame &f, const
 
 genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const genetron_cell> cells)
 {
-    genetron_cover cover{cells, width / tile, height / tile, {}};
+    genetron_cover cover{cells, width / tile, height / tile, {}, {}, {}};
     const auto tiles_x = static_cast<size_t>(cover.tiles_x);
     cover.last.assign(tiles_x * static_cast<size_t>(cover.tiles_y), -1);
     // A tile's value is the last box that covers it: the boxes are taken from the last one
@@ -43,7 +43,9 @@ genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const 
     for (int32_t ty = 0; ty < cover.tiles_y; ++ty)
         for (int32_t tx = 0; tx <= cover.tiles_x; ++tx)
             next_unset[static_cast<size_t>(ty) * (tiles_x + 1) + static_cast<size_t>(tx)] = tx;
+    cover.set_from.assign(cells.size() + 1, 0);
     for (size_t i = cells.size(); i-- > 0;) {
+        cover.set_from[i + 1] = static_cast<int32_t>(cover.set_tiles.size());
         const genetron_box &b = cells[i].box;
         if (b.w <= 0 || b.h <= 0)
             continue;
@@ -65,9 +67,11 @@ genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const 
             for (int32_t tx = first_unset(tx0); tx < tx1; tx = first_unset(tx + 1)) {
                 last[tx] = static_cast<int32_t>(i);
                 next[tx] = tx + 1;
+                cover.set_tiles.push_back(ty << 16 | tx);
             }
         }
     }
+    cover.set_from[0] = static_cast<int32_t>(cover.set_tiles.size());
     return cover;
 }
 

@@ -10,6 +10,7 @@
 
 #include "sources/genetron/genetron.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,34 +21,28 @@ class open_tiles {
 public:
     // The tiles open for no cell yet (cell -1): those no box covers whole, and those outside
     // the cover's whole tiles (the frame's partial last column and row of tiles).
-    explicit open_tiles(const genetron_cover &cover) : tiles_x_(cover.tiles_x), tiles_y_(cover.tiles_y)
+    explicit open_tiles(const genetron_cover &cover) : cover_(cover), tiles_x_(cover.tiles_x), tiles_y_(cover.tiles_y)
     {
         // Room for the partial last tile column and one word more, so that a read of two words
         // from any tile column stays inside the row; a row more for the partial last tile row.
         words_ = tiles_x_ / 64 + 2;
-        bits_.assign(static_cast<size_t>(words_) * static_cast<size_t>(tiles_y_ + 1), 0);
-        for (int32_t ty = 0; ty <= tiles_y_; ++ty)
-            for (int32_t tx = ty < tiles_y_ ? tiles_x_ : 0; tx < words_ * 64; ++tx)
-                set(tx, ty);
-        // The tiles grouped by their last covering cell (-1 first), in one counting pass.
-        const size_t cells = cover.cells.size();
-        first_.assign(cells + 2, 0);
-        for (const int32_t last : cover.last)
-            ++first_[static_cast<size_t>(last + 1) + 1];
-        for (size_t i = 1; i < first_.size(); ++i)
-            first_[i] += first_[i - 1];
-        by_last_.resize(cover.last.size());
-        std::vector<int32_t> at(first_.begin(), first_.end() - 1);
-        for (size_t t = 0; t < cover.last.size(); ++t)
-            by_last_[static_cast<size_t>(at[static_cast<size_t>(cover.last[t] + 1)]++)] = static_cast<int32_t>(t);
-        open_group(0);
+        bits_.assign(static_cast<size_t>(words_) * static_cast<size_t>(tiles_y_ + 1), ~uint64_t{0});
+        // The tiles some box covers closed, to be opened cell by cell: only they are visited,
+        // so that a frame of few boxes pays little for the map.
+        for (const int32_t t : cover.set_tiles)
+            flip(t);
     }
 
     // Opens the tiles whose last covering cell is at most cell (cells only go forward).
     void advance(int32_t cell)
     {
-        for (; through_ < cell; ++through_)
-            open_group(static_cast<size_t>(through_) + 2);
+        const auto cells = static_cast<int32_t>(cover_.set_from.size()) - 1;
+        for (; through_ < cell && through_ + 1 < cells; ++through_) {
+            const auto c = static_cast<size_t>(through_ + 1);
+            for (int32_t i = cover_.set_from[c + 1]; i < cover_.set_from[c]; ++i)
+                flip(cover_.set_tiles[static_cast<size_t>(i)]);
+        }
+        through_ = std::max(through_, cell);
     }
 
     // The cell the bits stand for: the last one advance was given.
@@ -68,27 +63,17 @@ public:
     }
 
 private:
-    void set(int32_t tx, int32_t ty)
+    // Turns the bit of tile (ty << 16) | tx.
+    void flip(int32_t t)
     {
-        bits_[static_cast<size_t>(ty) * static_cast<size_t>(words_) + static_cast<size_t>(tx >> 6)] |= uint64_t{1}
-                                                                                                       << (tx & 63);
-    }
-    // Opens the tiles of group g (the tiles whose last covering cell is g - 1).
-    void open_group(size_t g)
-    {
-        if (g + 1 >= first_.size())
-            return;
-        for (int32_t i = first_[g]; i < first_[g + 1]; ++i) {
-            const int32_t t = by_last_[static_cast<size_t>(i)];
-            set(t % tiles_x_, t / tiles_x_);
-        }
+        const auto tx = static_cast<size_t>(t & 0xFFFF), ty = static_cast<size_t>(t >> 16);
+        bits_[ty * static_cast<size_t>(words_) + (tx >> 6)] ^= uint64_t{1} << (tx & 63);
     }
 
+    const genetron_cover &cover_;
     int32_t tiles_x_, tiles_y_;
     int32_t words_ = 0;
     std::vector<uint64_t> bits_;
-    std::vector<int32_t> first_;   // group g's tiles are by_last_[first_[g] .. first_[g + 1] - 1]
-    std::vector<int32_t> by_last_; // tile numbers (ty * tiles_x + tx) by last covering cell
     int32_t through_ = -1;
 };
 
