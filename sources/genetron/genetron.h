@@ -182,6 +182,9 @@ struct genetron_cover {
     std::span<const genetron_cell> cells;
     int32_t tiles_x = 0, tiles_y = 0;
     std::vector<int32_t> last;
+    // The tiles each cell's box is the last to cover, as (ty << 16) | tx: cell i's are
+    // set_tiles[set_from[i + 1] .. set_from[i] - 1] (the boxes are taken from the last back).
+    std::vector<int32_t> set_tiles, set_from;
 };
 genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const genetron_cell> cells);
 

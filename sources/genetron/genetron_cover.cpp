@@ -18,11 +18,11 @@ namespace {
 
 // The stamps of cell `cell`'s chain without what later boxes cover, drawn in order by one
 // call for the chain (parts: room for the pieces, kept from chain to chain).
-void draw_covered_chain(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover, int32_t cell,
-                        const genetron_cell &c, std::vector<alpha_part> &parts)
+void draw_covered_chain(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
+                        const open_tiles &open, int32_t cell, const genetron_cell &c, std::vector<alpha_part> &parts)
 {
     parts.clear();
-    covered_chain_each(st, f, cover, cell, c, [&](const pixel_rect &p, int32_t sx, int32_t sy) {
+    covered_chain_each(st, f, cover, open, cell, c, [&](const pixel_rect &p, int32_t sx, int32_t sy) {
         parts.push_back({p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0, sx, sy});
     });
     img_draw_alpha_parts(f.blend, f.frame, f.q, parts, static_cast<uint8_t>(st.alfa));
@@ -32,7 +32,7 @@ void draw_covered_chain(const genetron_state &st, const genetron_frame &f, const
 
 genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const genetron_cell> cells)
 {
-    genetron_cover cover{cells, width / tile, height / tile, {}};
+    genetron_cover cover{cells, width / tile, height / tile, {}, {}, {}};
     const auto tiles_x = static_cast<size_t>(cover.tiles_x);
     cover.last.assign(tiles_x * static_cast<size_t>(cover.tiles_y), -1);
     // A tile's value is the last box that covers it: the boxes are taken from the last one
@@ -43,7 +43,9 @@ genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const 
     for (int32_t ty = 0; ty < cover.tiles_y; ++ty)
         for (int32_t tx = 0; tx <= cover.tiles_x; ++tx)
             next_unset[static_cast<size_t>(ty) * (tiles_x + 1) + static_cast<size_t>(tx)] = tx;
+    cover.set_from.assign(cells.size() + 1, 0);
     for (size_t i = cells.size(); i-- > 0;) {
+        cover.set_from[i + 1] = static_cast<int32_t>(cover.set_tiles.size());
         const genetron_box &b = cells[i].box;
         if (b.w <= 0 || b.h <= 0)
             continue;
@@ -65,9 +67,11 @@ genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const 
             for (int32_t tx = first_unset(tx0); tx < tx1; tx = first_unset(tx + 1)) {
                 last[tx] = static_cast<int32_t>(i);
                 next[tx] = tx + 1;
+                cover.set_tiles.push_back(ty << 16 | tx);
             }
         }
     }
+    cover.set_from[0] = static_cast<int32_t>(cover.set_tiles.size());
     return cover;
 }
 
@@ -84,17 +88,19 @@ void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std:
         return;
     }
     std::vector<alpha_part> parts;
+    open_tiles open(cover);
     for (size_t i = 0; i < cells.size(); ++i) {
         const genetron_cell &c = cells[i];
         const auto cell = static_cast<int32_t>(i);
+        open.advance(cell);
         if (c.box.w > 0 && c.box.h > 0) {
             // A box under later boxes is overwritten there as its stamps are.
             const uint8_t rgb[3] = {c.r, c.g, c.b};
-            for_visible(cover, cell, box_pixels(f, c), max_depth, [&](const pixel_rect &part) {
+            for_visible(cover, open, cell, box_pixels(f, c), max_depth, [&](const pixel_rect &part) {
                 draw_rect_fill(f.frame, part.x0, part.y0, part.x1 - 1, part.y1 - 1, rgb);
             });
         }
         if (!chain_hidden(st, f, rows, cell, c))
-            draw_covered_chain(st, f, cover, cell, c, parts);
+            draw_covered_chain(st, f, cover, open, cell, c, parts);
     }
 }

@@ -18,6 +18,13 @@ using namespace genetron_walk;
 
 namespace {
 
+// Stamp pixels left by the boxes, counted in frames, from which the replay draws them faster
+// than blending each in turn: the replay reaches each pixel's result within its last twenty
+// or so drawings, so past some sixteen stamps a pixel it pays for its tiling and counting
+// (frames of turned boxes and long chains, at 20 to 30 stamps a pixel, draw a quarter to a
+// half faster so).
+constexpr int64_t replay_left_layers = 16;
+
 // The recorded drawings one by one in their order: the fills row by row, each run of stamps
 // by one call.
 void draw_in_order(const genetron_state &st, const genetron_frame &f, const blend_replay &r)
@@ -51,12 +58,14 @@ void genetron_replay_covered(const genetron_state &st, const genetron_frame &f, 
     thread_local blend_replay r;
     genetron_replay_begin(r, st, f, cells);
     int64_t stamp_pixels = 0;
+    open_tiles open(cover);
     for (size_t i = 0; i < cells.size(); ++i) {
         const genetron_cell &c = cells[i];
         const auto cell = static_cast<int32_t>(i);
+        open.advance(cell);
         if (c.box.w > 0 && c.box.h > 0) {
             const uint8_t rgb[3] = {c.r, c.g, c.b};
-            for_visible(cover, cell, box_pixels(f, c), max_depth, [&](const pixel_rect &p) {
+            for_visible(cover, open, cell, box_pixels(f, c), max_depth, [&](const pixel_rect &p) {
                 blend_replay_fill(r, p.x0, p.y0, p.x1 - 1, p.y1 - 1, rgb);
             });
         }
@@ -64,7 +73,7 @@ void genetron_replay_covered(const genetron_state &st, const genetron_frame &f, 
             continue;
         const int64_t before = r.pixels;
         blend_replay_stamps(r, [&](auto &&stamp) {
-            covered_chain_each(st, f, cover, cell, c, [&](const pixel_rect &p, int32_t sx, int32_t sy) {
+            covered_chain_each(st, f, cover, open, cell, c, [&](const pixel_rect &p, int32_t sx, int32_t sy) {
                 stamp(p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0, sx, sy);
             });
         });
@@ -72,7 +81,7 @@ void genetron_replay_covered(const genetron_state &st, const genetron_frame &f, 
     }
     // Where the boxes leave few stamp pixels, tiling and counting them back costs more than
     // blending each once.
-    if (stamp_pixels >= genetron_replay_layers * static_cast<int64_t>(f.width) * f.height)
+    if (stamp_pixels >= replay_left_layers * static_cast<int64_t>(f.width) * f.height)
         blend_replay_draw(f.blend, r, f.frame);
     else
         draw_in_order(st, f, r);

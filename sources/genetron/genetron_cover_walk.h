@@ -5,6 +5,7 @@
 
 #include "sources/genetron/genetron.h"
 #include "sources/genetron/genetron_chain.h"
+#include "sources/genetron/genetron_open_tiles.h"
 
 #include <algorithm>
 #include <bit>
@@ -45,11 +46,11 @@ inline bool box_holds(const genetron_box &b, const pixel_rect &r)
     return b.x0 <= r.x0 && b.y0 <= r.y0 && r.x1 <= b.x0 + b.w + 1 && r.y1 <= b.y0 + b.h + 1;
 }
 
-// draw(part) for the parts of r in the runs of tiles that no box after `cell` covers whole:
-// the tiles' own map, which sees every later box, not only the one in the middle. Tile rows
-// whose open tiles are the same are drawn as one part.
+// draw(part) for the parts of r in the runs of tiles that no box after open.cell() covers
+// whole: the tiles' own map, which sees every later box, not only the one in the middle. Tile
+// rows whose open tiles are the same are drawn as one part.
 template <typename Draw>
-void for_open_tiles(const genetron_cover &cover, int32_t cell, const pixel_rect &r, const Draw &draw)
+void for_open_tiles(const open_tiles &open, const pixel_rect &r, const Draw &draw)
 {
     const int32_t tx0 = r.x0 >> tile_shift, tx1 = (r.x1 - 1) >> tile_shift;
     const int32_t ty0 = r.y0 >> tile_shift, ty1 = (r.y1 - 1) >> tile_shift;
@@ -58,16 +59,10 @@ void for_open_tiles(const genetron_cover &cover, int32_t cell, const pixel_rect 
     if (tx1 - tx0 >= 64) {
         for (int32_t x = r.x0, end = 0; x < r.x1; x = end) {
             end = std::min(r.x1, ((x >> tile_shift) + 64) << tile_shift);
-            for_open_tiles(cover, cell, {x, r.y0, end, r.y1}, draw);
+            for_open_tiles(open, {x, r.y0, end, r.y1}, draw);
         }
         return;
     }
-    auto open_tiles = [&](int32_t ty) {
-        uint64_t bits = 0;
-        for (int32_t tx = tx0; tx <= tx1; ++tx)
-            bits |= uint64_t{last_over(cover, tx, ty) <= cell} << (tx - tx0);
-        return bits;
-    };
     // Rows y0 .. y1 - 1 where the open tiles are bits.
     auto runs = [&](uint64_t bits, int32_t y0, int32_t y1) {
         while (bits) {
@@ -77,10 +72,10 @@ void for_open_tiles(const genetron_cover &cover, int32_t cell, const pixel_rect 
             bits = n + first >= 64 ? 0 : bits & (~uint64_t{0} << (first + n));
         }
     };
-    uint64_t bits = open_tiles(ty0);
+    uint64_t bits = open.row_bits(tx0, tx1 - tx0 + 1, ty0);
     int32_t y0 = r.y0;
     for (int32_t ty = ty0 + 1; ty <= ty1; ++ty) {
-        const uint64_t next = open_tiles(ty);
+        const uint64_t next = open.row_bits(tx0, tx1 - tx0 + 1, ty);
         if (next != bits) {
             runs(bits, y0, ty * tile);
             bits = next;
@@ -96,16 +91,17 @@ constexpr int max_depth = 3;
 
 // draw(part) for the parts of r (frame pixels of cell `cell`'s drawing, inside the frame)
 // that the later box under r's middle does not cover, and so on depth times; what is left
-// then is cut to the tiles no later box covers.
+// then is cut to the tiles no later box covers (open, advanced to cell).
 template <typename Draw>
-void for_visible(const genetron_cover &cover, int32_t cell, const pixel_rect &r, int depth, const Draw &draw)
+void for_visible(const genetron_cover &cover, const open_tiles &open, int32_t cell, const pixel_rect &r, int depth,
+                 const Draw &draw)
 {
     if (r.empty())
         return;
     const genetron_box *box =
         depth > 0 ? later_box(cover, cell, r.x0 + (r.x1 - r.x0 - 1) / 2, r.y0 + (r.y1 - r.y0 - 1) / 2) : nullptr;
     if (!box) {
-        for_open_tiles(cover, cell, r, draw);
+        for_open_tiles(open, r, draw);
         return;
     }
     // The box fills x0 .. x0 + w and y0 .. y0 + h, r's middle among them: what is left of r
@@ -117,7 +113,7 @@ void for_visible(const genetron_cover &cover, int32_t cell, const pixel_rect &r,
                                  {r.x0, my0, std::min(r.x1, bx0), my1},
                                  {std::max(r.x0, bx1), my0, r.x1, my1}};
     for (const pixel_rect &part : parts)
-        for_visible(cover, cell, part, depth - 1, draw);
+        for_visible(cover, open, cell, part, depth - 1, draw);
 }
 
 // For each row of tiles, the earliest of the last cells covering its tiles: a row whose
@@ -156,14 +152,14 @@ inline bool chain_hidden(const genetron_state &st, const genetron_frame &f, cons
     return true;
 }
 
-// part(r, sx, sy) for the pixels of cell `cell`'s stamps that no later box covers, in the
-// chain's order: r a rectangle of frame pixels, (sx, sy) the picture pixel drawn at its
-// top-left corner. Most stamps of a frame of large boxes lie wholly under one later box, and
+// part(r, sx, sy) for the pixels of cell `cell`'s stamps that no later box covers (open
+// advanced to cell), in the chain's order: r a rectangle of frame pixels, (sx, sy) the
+// picture pixel drawn at its top-left corner. Most stamps of a frame of large boxes lie wholly under one later box, and
 // a chain's stamps lie side by side: the box that hid the last stamp is tried first, then
 // the one over the stamp's middle.
 template <typename Part>
-void covered_chain_each(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover, int32_t cell,
-                        const genetron_cell &c, const Part &part)
+void covered_chain_each(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
+                        const open_tiles &open, int32_t cell, const genetron_cell &c, const Part &part)
 {
     const genetron_box *hider = nullptr;
     genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2, [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) {
@@ -175,7 +171,7 @@ void covered_chain_each(const genetron_state &st, const genetron_frame &f, const
             hider = middle;
             return;
         }
-        for_visible(cover, cell, r, max_depth, [&](const pixel_rect &p) { part(p, su + (p.x0 - u), sv + (p.y0 - v)); });
+        for_visible(cover, open, cell, r, max_depth, [&](const pixel_rect &p) { part(p, su + (p.x0 - u), sv + (p.y0 - v)); });
     });
 }
 

@@ -3,6 +3,9 @@
 // size is not a whole number of tiles.
 #include "tests/sources/genetron/genetron_fixture.h"
 
+#include "sources/genetron/genetron_open_tiles.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -129,6 +132,45 @@ TEST_F(GenetronCover, EachTileNamesTheLastBoxThatCoversItWhole)
             ASSERT_EQ(cover.last[static_cast<size_t>(ty) * cover.tiles_x + tx], want) << "tile " << tx << "," << ty;
         }
     EXPECT_GT(covered, cover.tiles_x * cover.tiles_y / 2);
+}
+
+// The open tiles read as bits, a row of up to 64 tiles at a time, against the map: for cells
+// taken one at a time and in jumps, at every tile column (reads across the rows' 64-bit
+// words among them), in every tile row, the frame's partial last column and row included.
+TEST_F(GenetronCover, OpenTilesAreThoseNoLaterBoxCoversWhole)
+{
+    std::vector<genetron_cell> cells;
+    for (int32_t i = 0; i < 300; ++i)
+        cells.push_back(cell({(i * 389) % (wide_w + 40) - 30, (i * 23) % (wide_h + 10) - 6, (i * 97) % 700 - 5,
+                              (i * 13) % 60 - 3},
+                             uint8_t(i), 0));
+    const genetron_cover cover = genetron_cover_of(wide_w, wide_h, cells);
+    const int32_t last_tx = (wide_w - 1) / 8, last_ty = (wide_h - 1) / 8; // the partial ones
+    ASSERT_EQ(last_tx, cover.tiles_x);
+    ASSERT_EQ(last_ty, cover.tiles_y);
+    auto open_at = [&](int32_t cell, int32_t tx, int32_t ty) {
+        return tx >= cover.tiles_x || ty >= cover.tiles_y ||
+               cover.last[static_cast<size_t>(ty) * cover.tiles_x + tx] <= cell;
+    };
+    genetron_walk::open_tiles open(cover);
+    int32_t closed = 0, opened = 0;
+    for (const int32_t cell : {-1, 0, 1, 2, 3, 7, 40, 41, 150, 298, 299}) {
+        open.advance(cell);
+        ASSERT_EQ(open.cell(), cell);
+        for (int32_t ty = 0; ty <= last_ty; ++ty)
+            for (int32_t tx0 = 0; tx0 <= last_tx; ++tx0)
+                for (const int32_t n : {1, std::min(64, last_tx - tx0 + 1)}) {
+                    uint64_t want = 0;
+                    for (int32_t k = 0; k < n; ++k)
+                        want |= uint64_t{open_at(cell, tx0 + k, ty)} << k;
+                    ASSERT_EQ(open.row_bits(tx0, n, ty), want) << "cell " << cell << " tiles " << tx0 << "+" << n
+                                                               << " row " << ty;
+                    closed += n == 1 && !want;
+                    opened += n == 1 && want && !open_at(cell - 1, tx0, ty);
+                }
+    }
+    EXPECT_GT(closed, 0);
+    EXPECT_GT(opened, 0);
 }
 
 using GenetronHiddenChain = GenetronTest;
