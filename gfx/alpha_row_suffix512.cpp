@@ -143,10 +143,9 @@ struct block_segments {
 // the one two before it: a pixel's blends then repeat every second segment, so a lane whose
 // value after step i (2 or more) is that after step i - 2 holds it every second step to its
 // last segment, and the lanes stop there. The pixels' values in the low run's lanes (B and R,
-// and G in both of its 16-bit lanes). Kept out of line, so that the windows' loop keeps its
-// registers.
-WIDE512 __attribute__((noinline)) two_runs from_frame(__m512i d, const block_segments &b, const int32_t *sy,
-                                                      std::span<const picture_blend> blends, bool same_width)
+// and G in both of its 16-bit lanes).
+WIDE512 two_runs from_frame(__m512i d, const block_segments &b, const int32_t *sy,
+                            std::span<const picture_blend> blends, bool same_width)
 {
     const __m512i zero = _mm512_setzero_si512();
     const __m512i br = _mm512_and_si512(d, _mm512_set1_epi32(0x00FF00FF));
@@ -205,6 +204,32 @@ WIDE512 __attribute__((noinline)) two_runs from_frame(__m512i d, const block_seg
     return out;
 }
 
+// A row whose every segment from the third on takes the source row of the one two before it,
+// block by block from the frame (from_frame).
+WIDE512 void alternating_row(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
+                             const int32_t *last, const int32_t *sy, std::span<const picture_blend> blends,
+                             bool same_width)
+{
+    constexpr int32_t lanes = 16;
+    const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    for (int32_t bx = from / lanes * lanes; bx < to; bx += lanes) {
+        const auto in_range = static_cast<__mmask16>(lanes_between(from - bx, to - bx));
+        const __m512i kl = _mm512_maskz_loadu_epi32(in_range, last + bx);
+        const __m512i kf = _mm512_maskz_loadu_epi32(in_range, first + bx);
+        const __mmask16 covered = _mm512_mask_cmpge_epi32_mask(in_range, kl, kf);
+        if (!covered)
+            continue;
+        const __m512i d = _mm512_maskz_loadu_epi32(covered, row + bx);
+        block_segments b{kf, kl, _mm512_add_epi32(_mm512_set1_epi32(bx - shift), iota), covered, {0, 0},
+                         _mm512_mask_reduce_min_epi32(covered, kf), _mm512_mask_reduce_max_epi32(covered, kl)};
+        for (size_t j = 0; j < blends.size(); ++j)
+            b.inside[j] = static_cast<__mmask16>(lanes_between(blends[j].p.lo - bx, blends[j].p.hi - bx) & covered);
+        const two_runs r = from_frame(d, b, sy, blends, same_width);
+        const __m512i out = _mm512_or_si512(r.lo_br, _mm512_slli_epi32(r.g, 8));
+        _mm512_mask_storeu_epi32(row + bx, covered, _mm512_mask_mov_epi8(out, 0x8888888888888888ull, d));
+    }
+}
+
 WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
                         const int32_t *last, std::span<const int32_t> sys,
                         std::span<const alpha_row_picture> pictures, int32_t window)
@@ -229,7 +254,10 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
     // few segments, whatever they start from: each block runs from the frame's values until
     // they do, rather than from 0 and 255 over windows that cannot settle.
     const auto segments = static_cast<int32_t>(sys.size());
-    const bool alternates = segments > 0 && alternating_from(sy, 0, segments - 1) <= 1;
+    if (segments > 0 && alternating_from(sy, 0, segments - 1) <= 1) {
+        alternating_row(row, from, to, shift, first, last, sy, {blends, np}, same_width);
+        return;
+    }
     for (int32_t bx = from / lanes * lanes; bx < to; bx += lanes) {
         const auto in_range = static_cast<__mmask16>(lanes_between(from - bx, to - bx));
         const __m512i kl = _mm512_maskz_loadu_epi32(in_range, last + bx);
@@ -239,19 +267,9 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
             continue;
         const __m512i d = _mm512_maskz_loadu_epi32(covered, row + bx);
         const __m512i column = _mm512_add_epi32(_mm512_set1_epi32(bx - shift), iota); // the source column
-        __mmask16 inside[2] = {0, 0};
+        __mmask16 inside[2];
         for (size_t j = 0; j < np; ++j)
             inside[j] = static_cast<__mmask16>(lanes_between(pictures[j].lo - bx, pictures[j].hi - bx) & covered);
-        if (alternates) {
-            const two_runs r = from_frame(d,
-                                          {kf, kl, column, covered, {inside[0], inside[1]},
-                                           _mm512_mask_reduce_min_epi32(covered, kf),
-                                           _mm512_mask_reduce_max_epi32(covered, kl)},
-                                          sy, {blends, np}, same_width);
-            const __m512i out = _mm512_or_si512(r.lo_br, _mm512_slli_epi32(r.g, 8));
-            _mm512_mask_storeu_epi32(row + bx, covered, _mm512_mask_mov_epi8(out, 0x8888888888888888ull, d));
-            continue;
-        }
         // The most segments over one pixel of the block: a window as long starts every pixel
         // from its first segment and the frame's value.
         const int32_t longest =
