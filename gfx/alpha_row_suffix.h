@@ -27,12 +27,15 @@ struct alpha_row_picture {
 // The segments of a row: segment k takes source row sy[k]; frame column x (from <= x < to) lies
 // under segments first[x] .. last[x] (none where first[x] > last[x]), which take x in turn, each with
 // picture 0's blend and then picture 1's. window is the number of last segments each pixel
-// starts from (it grows where they do not settle the pixel). The built-in blend table's
+// starts from (it grows where they do not settle the pixel). Where every segment from the
+// third on takes the source row of the one two before it, the pixels' values come round
+// within a few segments, whatever they start from: the 16-pixel body then runs each pixel
+// from the frame's value until they do. The built-in blend table's
 // arithmetic; row and the pictures must not overlap, and each picture's width x height must be
 // below 2^31. Blocks of 16 pixels with AVX-512, of 8 with AVX2 alone; false (nothing drawn)
 // without either.
 bool alpha_row_suffixes(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
-                        const int32_t *last, const int32_t *sy, std::span<const alpha_row_picture> pictures,
+                        const int32_t *last, std::span<const int32_t> sy, std::span<const alpha_row_picture> pictures,
                         int32_t window);
 
 // The window that settles most pixels at the first try, for segments whose blends leave

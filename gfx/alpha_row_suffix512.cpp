@@ -9,6 +9,7 @@
 // GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
 
@@ -113,10 +114,127 @@ WIDE512 inline bool runs_agree(const two_runs &r)
     return (_mm512_cmpneq_epi16_mask(r.lo_br, r.hi_br) | _mm512_cmpneq_epi16_mask(r.g, _mm512_rol_epi32(r.g, 16))) == 0;
 }
 
-WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
-                        const int32_t *last, const int32_t *sy, std::span<const alpha_row_picture> pictures,
-                        int32_t window)
+// The lowest k (low < k <= last) such that every segment after k up to last takes the source
+// row of the segment two before it: from k on a pixel's blends repeat every second segment.
+WIDE512 int32_t alternating_from(const int32_t *sy, int32_t low, int32_t last)
 {
+    // sy[j] against sy[j - 2] for j = top - 15 .. top, down to j = low + 2.
+    for (int32_t top = last; top >= low + 2; top -= 16) {
+        const auto in = static_cast<__mmask16>(lanes_between(low + 17 - top, 16));
+        const __mmask16 differ = _mm512_mask_cmpneq_epi32_mask(in, _mm512_maskz_loadu_epi32(in, sy + top - 15),
+                                                               _mm512_maskz_loadu_epi32(in, sy + top - 17));
+        if (differ)
+            return top - 15 + (31 - __builtin_clz(differ));
+    }
+    return std::min(low + 1, last);
+}
+
+// A block's segments: per lane the first and the last segment over it (kf, kl) and its source
+// column; the lanes under some segment, and those that each picture holds; the lowest first
+// and the highest last segment.
+struct block_segments {
+    __m512i kf, kl, column;
+    __mmask16 covered, inside[2];
+    int32_t kf_low, k_last;
+};
+
+// The block's pixels run from the frame's values d through all their segments, each lane's step
+// i its segment kf + i, for a row whose every segment from the third on takes the source row of
+// the one two before it: a pixel's blends then repeat every second segment, so a lane whose
+// value after step i (2 or more) is that after step i - 2 holds it every second step to its
+// last segment, and the lanes stop there. The pixels' values in the low run's lanes (B and R,
+// and G in both of its 16-bit lanes).
+WIDE512 two_runs from_frame(__m512i d, const block_segments &b, const int32_t *sy,
+                            std::span<const picture_blend> blends, bool same_width)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i br = _mm512_and_si512(d, _mm512_set1_epi32(0x00FF00FF));
+    two_runs r{br, br, _mm512_shuffle_epi8(d, g_into_both_lanes())};
+    two_runs out = r, before1 = r, before2 = r;
+    const bool in_registers = b.k_last - b.kf_low < 64;
+    __m512i held[4];
+    if (in_registers)
+        for (int32_t h = 0; h < 4; ++h)
+            held[h] = _mm512_maskz_loadu_epi32(
+                static_cast<__mmask16>(lanes_between(0, b.k_last + 1 - b.kf_low - 16 * h)), sy + b.kf_low + 16 * h);
+    for (int32_t i = 0;; ++i) {
+        const __m512i k = _mm512_add_epi32(b.kf, _mm512_set1_epi32(i));
+        const __mmask16 active = _mm512_mask_cmple_epi32_mask(b.covered, k, b.kl);
+        if (!active)
+            break;
+        __m512i rows;
+        if (in_registers) {
+            const __m512i at = _mm512_sub_epi32(k, _mm512_set1_epi32(b.kf_low));
+            rows = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(at, _mm512_set1_epi32(32)),
+                                           _mm512_permutex2var_epi32(held[0], at, held[1]),
+                                           _mm512_permutex2var_epi32(held[2], at, held[3]));
+        } else {
+            rows = _mm512_mask_i32gather_epi32(zero, active, k, sy, 4);
+        }
+        __m512i at = zero;
+        bool have_at = false;
+        for (size_t j = 0; j < blends.size(); ++j) {
+            const alpha_row_picture &p = blends[j].p;
+            const __mmask16 on =
+                _mm512_mask_cmplt_epu32_mask(active & b.inside[j], rows, _mm512_set1_epi32(p.height));
+            if (!on)
+                continue;
+            if (!have_at || !same_width)
+                at = _mm512_add_epi32(_mm512_mullo_epi32(rows, _mm512_set1_epi32(p.width)), b.column);
+            have_at = true;
+            blend<false>(r, _mm512_mask_i32gather_epi32(zero, on, at, p.pixels, 4), on, blends[j]);
+        }
+        const __mmask16 ends = _mm512_mask_cmpeq_epi32_mask(active, k, b.kl);
+        out.lo_br = _mm512_mask_mov_epi32(out.lo_br, ends, r.lo_br);
+        out.g = _mm512_mask_mov_epi32(out.g, ends, r.g);
+        const __mmask16 going = active & ~ends;
+        if (i >= 2 && (_mm512_mask_cmpneq_epi32_mask(going, r.lo_br, before2.lo_br) |
+                       _mm512_mask_cmpneq_epi32_mask(going, r.g, before2.g)) == 0) {
+            // Lanes an even number of steps before their last segment hold the values they
+            // have now, the others those of the step before.
+            const __mmask16 odd =
+                _mm512_mask_test_epi32_mask(going, _mm512_sub_epi32(b.kl, k), _mm512_set1_epi32(1));
+            out.lo_br = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(out.lo_br, going, r.lo_br), odd, before1.lo_br);
+            out.g = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(out.g, going, r.g), odd, before1.g);
+            break;
+        }
+        before2 = before1;
+        before1 = r;
+    }
+    return out;
+}
+
+// A row whose every segment from the third on takes the source row of the one two before it,
+// block by block from the frame (from_frame).
+WIDE512 void alternating_row(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
+                             const int32_t *last, const int32_t *sy, std::span<const picture_blend> blends,
+                             bool same_width)
+{
+    constexpr int32_t lanes = 16;
+    const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    for (int32_t bx = from / lanes * lanes; bx < to; bx += lanes) {
+        const auto in_range = static_cast<__mmask16>(lanes_between(from - bx, to - bx));
+        const __m512i kl = _mm512_maskz_loadu_epi32(in_range, last + bx);
+        const __m512i kf = _mm512_maskz_loadu_epi32(in_range, first + bx);
+        const __mmask16 covered = _mm512_mask_cmpge_epi32_mask(in_range, kl, kf);
+        if (!covered)
+            continue;
+        const __m512i d = _mm512_maskz_loadu_epi32(covered, row + bx);
+        block_segments b{kf, kl, _mm512_add_epi32(_mm512_set1_epi32(bx - shift), iota), covered, {0, 0},
+                         _mm512_mask_reduce_min_epi32(covered, kf), _mm512_mask_reduce_max_epi32(covered, kl)};
+        for (size_t j = 0; j < blends.size(); ++j)
+            b.inside[j] = static_cast<__mmask16>(lanes_between(blends[j].p.lo - bx, blends[j].p.hi - bx) & covered);
+        const two_runs r = from_frame(d, b, sy, blends, same_width);
+        const __m512i out = _mm512_or_si512(r.lo_br, _mm512_slli_epi32(r.g, 8));
+        _mm512_mask_storeu_epi32(row + bx, covered, _mm512_mask_mov_epi8(out, 0x8888888888888888ull, d));
+    }
+}
+
+WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
+                        const int32_t *last, std::span<const int32_t> sys,
+                        std::span<const alpha_row_picture> pictures, int32_t window)
+{
+    const int32_t *sy = sys.data();
     constexpr int32_t lanes = 16;
     const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF), zero = _mm512_setzero_si512();
@@ -131,6 +249,15 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
     // One more entry than kept, written by the steps further back and never read.
     constexpr int32_t kept_steps = 64;
     step_pixels steps[kept_steps + 1];
+    // Where every segment of the row from its third on takes the source row of the one two
+    // before it (a swing at half its period, or standing still), the pixels come round after a
+    // few segments, whatever they start from: each block runs from the frame's values until
+    // they do, rather than from 0 and 255 over windows that cannot settle.
+    const auto segments = static_cast<int32_t>(sys.size());
+    if (segments > 0 && alternating_from(sy, 0, segments - 1) <= 1) {
+        alternating_row(row, from, to, shift, first, last, sy, {blends, np}, same_width);
+        return;
+    }
     for (int32_t bx = from / lanes * lanes; bx < to; bx += lanes) {
         const auto in_range = static_cast<__mmask16>(lanes_between(from - bx, to - bx));
         const __m512i kl = _mm512_maskz_loadu_epi32(in_range, last + bx);
@@ -236,11 +363,12 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
 } // namespace
 
 bool alpha_row_suffixes(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
-                        const int32_t *last, const int32_t *sy, std::span<const alpha_row_picture> pictures,
+                        const int32_t *last, std::span<const int32_t> sy, std::span<const alpha_row_picture> pictures,
                         int32_t window)
 {
     if (!vector_lanes::avx512_lanes()) // the 8-pixel body where AVX2 is the widest allowed
-        return alpha_row_detail::suffixes8(row, from, to, shift, first, last, sy, pictures, std::max(window, 1));
+        return alpha_row_detail::suffixes8(row, from, to, shift, first, last, sy.data(), pictures,
+                                           std::max(window, 1));
     suffixes16(row, from, to, shift, first, last, sy, pictures, std::max(window, 1));
     return true;
 }

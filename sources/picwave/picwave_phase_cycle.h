@@ -25,9 +25,12 @@ public:
         if (walk_.walk) {
             const int64_t length = period / std::gcd(int64_t{period}, walk_.drop);
             length_ = length <= longest ? static_cast<size_t>(length) : 0;
+        } else if (period >= -1 && period <= 1) {
+            length_ = 1; // every remainder is 0, whatever the sign of t - o
         }
-        // Passes until t - o falls below 0 (p goes down by step, which is above 0 here).
-        if (length_ > 0 && walk_.p >= 0 && step > 0)
+        // Passes until t - o falls below 0 (p goes down by step, which is above 0 here), where
+        // the remainders are walked.
+        if (length_ > 0 && walk_.walk && walk_.p >= 0 && step > 0)
             same_sign_ = walk_.p / step + 1;
     }
 
@@ -49,6 +52,8 @@ public:
                 walk_.next();
                 if (--same_sign_ == 0)
                     restart();
+                else if (values_.size() == length_)
+                    repeat_short_cycle();
                 continue;
             }
             const size_t chunk = static_cast<size_t>(
@@ -70,6 +75,22 @@ public:
 private:
     // Longer cycles are not kept (each pass then worked out).
     static constexpr int64_t longest = int64_t{1} << 16;
+    // Shorter cycles are kept repeated to at least this many passes.
+    static constexpr size_t shortest_copy = 256;
+
+    // A cycle of a few passes (a step of 0, or of half the period) kept as often over as makes
+    // it some hundred passes long: the copies then take whole batches rather than a pass or two
+    // each. The values repeat every length_ passes, so they do every multiple of it too.
+    void repeat_short_cycle()
+    {
+        if (length_ >= shortest_copy)
+            return;
+        const size_t times = (shortest_copy + length_ - 1) / length_;
+        values_.resize(times * length_);
+        for (size_t k = length_; k < values_.size(); ++k)
+            values_[k] = values_[k - length_];
+        length_ = values_.size();
+    }
 
     void restart()
     {

@@ -208,6 +208,6 @@ picwave_row_segments::suffixes picwave_row_segments::draw_suffixes(const row_ste
                                                        ? 127 - alpha_row_blend_of(nullptr, 0, 0, pictures[1].alpha, 0).row
                                                        : 127);
     alpha_row_suffixes(frame_ + int64_t{r.row} * frame_width_, static_cast<int32_t>(from), static_cast<int32_t>(to),
-                       shift_, first, last, sys, {pictures, np}, window);
+                       shift_, first, last, {sys, n}, {pictures, np}, window);
     return suffixes::drawn;
 }

@@ -58,7 +58,10 @@ struct RowSuffixes : ::testing::Test {
 // where only the second has them, or where both do. And steps of 1 throughout, where each
 // pixel's last segment is one past its left neighbour's (the blocks' source rows read side by
 // side), from a window of one and of all; and steps of 10 columns every fourth segment, where
-// whole blocks share their last segment.
+// whole blocks share their last segment. And source rows by turns all along the row (rows 1
+// and 5: the second picture takes every other segment, and each pixel's values come round to
+// a pair of its own), or one row all along, at alphas whose runs from 0 and 255 end apart;
+// and the rows by turns but for one segment amid the row.
 TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
 {
     struct segment {
@@ -73,6 +76,7 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
         int sparse_steps = 0; // steps of 1 only every this many segments (else 0 to 4)
         bool as_wide = false; // pictures three and one, source rows 5 and 1 by turns
         int sparse_step = 1;  // the columns of the sparse steps
+        int turns = 0; // source rows 1 and 5 by turns (1), row 2 all along (2), by turns but segment 37 (3)
     } cases[] = {
         {{128, 1}, {128, 0}, 1},  {{200, 1}, {55, 1}, 3},  {{255, 1}, {1, 0}, 1},   {{3, 0}, {252, 1}, 1},
         {{128, 0}, {128, 0}, 1000}, {{254, 1}, {130, 1}, 2}, {{90, 1}, {0, 0}, 1},  {{128, 1}, {128, 0}, 1, 5},
@@ -81,6 +85,9 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
         {{128, 1}, {100, 1}, 1, 0, true}, {{200, 1}, {60, 0}, 1000, 0, true},
         {{128, 1}, {100, 0}, 1, 1}, {{200, 0}, {90, 1}, 1000, 1},
         {{128, 1}, {100, 0}, 1, 4, false, 10}, // one segment the last over 10 columns at a time
+        {{128, 1}, {127, 1}, 1, 0, false, 1, 1}, {{3, 0}, {252, 0}, 1000, 0, false, 1, 1},
+        {{200, 0}, {40, 1}, 4, 2, false, 1, 1}, {{128, 0}, {128, 1}, 1, 0, false, 1, 2},
+        {{60, 1}, {0, 0}, 1, 0, false, 1, 1}, {{128, 1}, {127, 1}, 1, 0, false, 1, 3},
     };
     for (const int shift : {-3, 0, 7})
         for (const auto &c : cases) {
@@ -89,7 +96,12 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
             for (int k = 0; col < fw + 10; ++k) {
                 const int lo = std::max({prev + shift, 0}), hi = std::min(col + 1 + shift, fw);
                 if (lo < hi)
-                    segments.push_back({lo, hi, c.as_wide ? k / 40 % 2 * 4 + 1 : (k * 5 / 3) % 9 - 1});
+                    segments.push_back({lo, hi,
+                                        c.turns == 3 && segments.size() == 37 ? 2
+                                        : c.turns % 2 == 1 ? 1 + 4 * int(segments.size() % 2)
+                                        : c.turns == 2 ? 2
+                                        : c.as_wide    ? k / 40 % 2 * 4 + 1
+                                                       : (k * 5 / 3) % 9 - 1});
                 prev = std::max(0, col - 20);
                 col += c.sparse_steps ? (k % c.sparse_steps == 0) * c.sparse_step : k % 3 == 2 ? 0 : k % 5;
             }
@@ -128,7 +140,7 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
                 vector_lanes::set_widest_lanes(lanes);
                 std::vector<uint32_t> row = start;
                 const bool drawn = alpha_row_suffixes(row.data(), from, to, shift, first.data(), last.data(),
-                                                      sys.data(), std::span(pictures, c.b.alpha == 0 ? 1 : 2),
+                                                      sys, std::span(pictures, c.b.alpha == 0 ? 1 : 2),
                                                       c.window);
                 if (!vector_lanes::avx2_lanes()) {
                     ASSERT_FALSE(drawn);

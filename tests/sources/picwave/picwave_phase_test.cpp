@@ -41,7 +41,10 @@ TEST(PicwavePhase, RemaindersAndSinesAsWorkedOutAfresh)
 // The remainders read from a kept cycle, in batches of 1, 7 and 512 passes, against those
 // worked out afresh: the sign turning while the first cycle is being kept and after it has been
 // kept (so in a batch copied from it), exactly at a cycle's end, never (t below 0, step 0); a
-// cycle longer than is kept; and the cases that are worked out by division every pass.
+// cycle longer than is kept; cycles of one and two passes (a step of 0, of half the period and
+// of one and a half periods), which are kept repeated, with the sign turning after the repeats
+// were made; and the cases that are worked out by division every pass, or whose remainders
+// are all 0 (periods 1, 0 and -1).
 TEST(PicwavePhase, CyclesGiveEveryPassItsRemainder)
 {
     struct {
@@ -50,7 +53,8 @@ TEST(PicwavePhase, CyclesGiveEveryPassItsRemainder)
         int64_t step;
     } cases[] = {{1000, 30, 7},  {20000, 8000, 5}, {5000, 8000, 5}, {209, 30, 7},   {-50, 30, 7},   {0, 10000, 0},
                  {1000, 4000, 5}, {3, 7, 2},        {40, 8, 8},      {100, 10, 12},  {99999, 100000, 1},
-                 {1000, 1, 5},    {1000, 0, 5},     {1000, -7, 3},   {1000, 13, -4}};
+                 {1000, 1, 5},    {1000, 0, 5},     {1000, -7, 3},   {1000, 13, -4}, {1000, 8000, 0},
+                 {3001, 8000, 4000}, {150000, 8000, 12000}, {250, 8, 4}, {1000, -1, 5}};
     for (const auto &c : cases)
         for (const size_t batch : {size_t{1}, size_t{7}, size_t{512}}) {
             picwave_phase_cycle<int64_t> cycle(c.t, c.period, c.step);

@@ -53,14 +53,17 @@ struct PicwaveRowSegments : ::testing::Test {
 // and 37 of 0 by turns, and 30 of 0 at the row's end. The scan hands a row's steps as the
 // front of a longer array: behind the row's last step of 0 there lie (not drawn) a step to the
 // same column and then one to another, so that a run looked for past the row's end is seen.
+// And source rows 7 and 3 by turns (the second past picture 1's height), as a swing at half its
+// period gives them, with steps behind the row that take other rows.
 TEST_F(PicwaveRowSegments, MovingSourceRowsAsDrawnInTurn)
 {
     struct {
         int first_prev, first_col, shift;
-        bool runs = false, behind = false;
+        bool runs = false, behind = false, turns = false;
     } cases[] = {{25, 30, 0},       {0, 4, 0},        {25, 30, 9},        {0, 4, -12},       {12, 30, 30},
                  {25, 30, 0, true}, {0, 4, 0, true},  {12, 30, 9, true},  {0, 4, -12, true}, {0, 4, 20, true},
-                 {10, 30, 0, true, true}};
+                 {10, 30, 0, true, true}, {25, 30, 0, false, false, true}, {0, 4, -12, true, false, true},
+                 {10, 30, 0, true, true, true}};
     for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2})
         for (const auto &c : cases) {
             std::vector<int32_t> cols{c.first_col}, sys{7};
@@ -78,6 +81,8 @@ TEST_F(PicwaveRowSegments, MovingSourceRowsAsDrawnInTurn)
             const size_t drawn = c.behind ? cols.size() - 7 : cols.size();
             if (c.behind)
                 cols[drawn + 1] = 0;
+            for (size_t j = 0; c.turns && j < sys.size(); ++j)
+                sys[j] = j >= drawn ? 0 : j % 2 == 0 ? 7 : 3;
             std::vector<uint32_t> want(fw * fh);
             for (int i = 0; i < fw * fh; ++i)
                 want[i] = uint32_t(i) * 40503u + 0x00406080u;
