@@ -27,11 +27,12 @@ using namespace picliner_suffix;
 // block's pixels outside lo .. hi - 1 left as they are). Settling (done[b] is block b's flag,
 // for the block holding frame columns 16 b .. 16 b + 15): each block is run from ever more of
 // its last blends, but never from the first, and stored where that settles every pixel of it,
-// A byte included, flagged where those are all of its columns in the frame (fw wide). Else
+// A byte included, flagged where those are all of its columns in the frame (fw wide); the
+// window doubles up to doublings times. Else
 // each block not flagged is run from the frame's pixels through every blend, four blocks side
 // by side (picliner_frame_runs.h).
 PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &rb,
-                            int32_t window, bool settling, uint8_t *done, uint32_t opaque_rise,
+                            int32_t window, int32_t doublings, bool settling, uint8_t *done, uint32_t opaque_rise,
                             std::span<const int32_t> translucent)
 {
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
@@ -82,7 +83,7 @@ PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, co
         // that agree settle the pixels whatever came before them, even where they took
         // every blend given.
         bool agree = false;
-        const int32_t longest = std::min(m, 4 * window);
+        const int32_t longest = std::min(m, window << doublings);
         for (int32_t k = std::min(window, longest); k > 0; k = std::min(2 * k, longest)) {
             // From 0 and from 255 in every colour byte.
             r.lo_br = r.lo_ga = _mm512_setzero_si512();
@@ -139,8 +140,10 @@ bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const
     thread_local std::vector<int32_t> translucent;
     translucent.clear();
     uint32_t opaque_rise = 0;
+    bool one_map = true; // every blend opaque, all of one table row
     for (size_t i = 0; i < row_blends.blends.size(); ++i) {
         const picliner_row_blend &b = row_blends.blends[i];
+        one_map = one_map && b.opaque && opaque_blends[b.alpha].row == opaque_blends[row_blends.blends[0].alpha].row;
         if (!b.opaque)
             translucent.push_back(static_cast<int32_t>(i));
         else if (opaque_rise < 255)
@@ -155,7 +158,14 @@ bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const
             return true;
     }
     if (settling) {
-        suffix16(row, fw, photo, row_blends, std::max(window, 1), settling, done, opaque_rise, translucent);
+        // Where every blend maps a byte d to floor(h s / 127) + floor((127 - h) d / 127) with
+        // one h, the window (some twelve halvings at that h) leaves the runs apart only where
+        // both sit a step apart at fixed points of their photo values, which longer windows of
+        // the same maps seldom break: its doublings settled some 3 % more blocks at four times
+        // the blends, so the window is tried once. Either way a block is stored only where its
+        // runs agree, so the pixels come out the same.
+        suffix16(row, fw, photo, row_blends, std::max(window, 1), one_map ? 0 : 2, settling, done, opaque_rise,
+                 translucent);
         return true;
     }
     // Through every blend from the frame's pixels, blends in a row that make the same map are
@@ -167,7 +177,7 @@ bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const
     for (size_t i = 0; i < merged.size(); ++i)
         if (!merged[i].opaque)
             translucent.push_back(static_cast<int32_t>(i));
-    suffix16(row, fw, photo, {merged, row_blends.lo, row_blends.hi}, 1, false, done, opaque_rise, translucent);
+    suffix16(row, fw, photo, {merged, row_blends.lo, row_blends.hi}, 1, 0, false, done, opaque_rise, translucent);
     return true;
 }
 

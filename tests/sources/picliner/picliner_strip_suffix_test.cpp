@@ -137,6 +137,12 @@ TEST_F(PiclinerStripSuffix, SettledBlocksAreFinalAndTheRestEndsAsEveryBlend)
                                                                      std::vector<strip_part>(40, {4, 0, 100})),
          0, W, 1, false},
         {"alphas 1 and 2: the colours kept, A raised by up to 1 a blend", lagging_parts(60, 0, 4, 1, 2), 0, W, 1, false},
+        // A window of one blend at table row 124 leaves the runs up to 6 apart; doubled twice
+        // it settles them, but strips all of one table row try their window alone.
+        {"alphas 250 to 252 (table rows 124 and 125) from a window of one: doubled", lagging_parts(40, 0, 4, 250, 3), 0, W,
+         1, true},
+        {"alpha 250 alone from a window of one: tried once", lagging_parts(40, 0, 4, 250, 1), 0, W, 1, false},
+        {"alpha 100 alone from the estimated window", lagging_parts(70, 0, 4, 100, 1), 0, W, 0, true},
         // Colours set by the last strip at once, but its A rise of 254 leaves the frame's A
         // byte its part.
         {"a last strip at alpha 255 over strips that raise A by nothing",
