@@ -48,7 +48,8 @@ int32_t picliner_row_suffix_window(std::span<const picliner_row_blend> blends);
 // picliner_composite, the built-in blend table), from each pixel's last blends, in blocks of
 // sixteen pixels (block b holds columns 16 b .. 16 b + 15 of a frame fw wide).
 // settling: each block is run from its last blends, at first window of them (from
-// picliner_row_suffix_window), then twice as many, but never from the first blend; a block is
+// picliner_row_suffix_window), then twice and four times as many (where every blend is opaque
+// and of one table row, the window alone), but never from the first blend; a block is
 // stored only where that settles every pixel of it, A byte included, and done[b] set where
 // those pixels are all of the block's frame columns. Such pixels are final whatever the frame
 // held, so that the frame under them need not be drawn at all.
