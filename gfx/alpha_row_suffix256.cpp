@@ -135,6 +135,131 @@ WIDE inline bool runs_agree(const two_runs &r)
     return _mm256_testz_si256(differ, differ);
 }
 
+// How far a row's segments are known to take their source rows by turns: every segment from
+// the third through segment through takes the source row of the one two before it, so that
+// segment k up to there takes sy[k % 2].
+struct turns_known {
+    int32_t through = 1;
+};
+
+// Whether segments 2 .. k take their source rows by turns, reading sy no further than k (the
+// row's last segment may be any pixel's last); the check goes on from where it stopped.
+WIDE inline bool by_turns_through(const int32_t *sy, int32_t k, turns_known &known)
+{
+    while (known.through < k) {
+        const int32_t j = known.through + 1;
+        if (k - j >= 7) {
+            const __m256i same = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(sy + j)),
+                                                    _mm256_loadu_si256(reinterpret_cast<const __m256i *>(sy + j - 2)));
+            if (lane_bits(same) != 0xFF)
+                return false;
+            known.through += 8;
+        } else {
+            if (sy[j] != sy[j - 2])
+                return false;
+            ++known.through;
+        }
+    }
+    return true;
+}
+
+// A block of pixels whose segments take their source rows by turns (even segments sy_even, odd
+// ones sy_odd), run from the frame's values d: each picture gives a lane one source pixel for
+// its even segments and one for its odd ones, gathered once, and a pixel's blends repeat every
+// second segment. So a lane whose value after step i (2 or more) is its value after step i - 2
+// holds it every second step up to its last segment, and the lanes stop when every lane still
+// going has come round so. The result on the covered lanes, the frame's A bytes kept.
+template <size_t np>
+WIDE void block_by_turns(uint32_t *px, __m256i d, __m256i covered, __m256i kf, __m256i kl, __m256i column,
+                         const __m256i *inside, int32_t sy_even, int32_t sy_odd, const picture_blend *blends)
+{
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
+    const __m256i g_twice = _mm256_setr_epi8(1, -128, 1, -128, 5, -128, 5, -128, 9, -128, 9, -128, 13, -128, 13, -128,
+                                             1, -128, 1, -128, 5, -128, 5, -128, 9, -128, 9, -128, 13, -128, 13, -128);
+    // Per picture, the lanes and the source pixels of the even and of the odd segments.
+    __m256i on_at[np][2], s_at[np][2];
+    for (size_t j = 0; j < np; ++j)
+        for (int32_t odd = 0; odd < 2; ++odd) {
+            const alpha_row_picture &p = blends[j].p;
+            const int32_t rows = odd ? sy_odd : sy_even;
+            on_at[j][odd] = rows >= 0 && rows < p.height ? inside[j] : zero;
+            s_at[j][odd] = _mm256_testz_si256(on_at[j][odd], on_at[j][odd])
+                               ? zero
+                               : _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int *>(p.pixels),
+                                                             _mm256_add_epi32(_mm256_set1_epi32(rows * p.width), column),
+                                                             on_at[j][odd], 4);
+        }
+    const __m256i br = _mm256_and_si256(d, _mm256_set1_epi32(0x00FF00FF));
+    two_runs r{br, br, _mm256_shuffle_epi8(d, g_twice)};
+    two_runs out = r, before1 = r, before2 = r;
+    for (int32_t i = 0;; ++i) {
+        const __m256i k = _mm256_add_epi32(kf, _mm256_set1_epi32(i));
+        const __m256i active = _mm256_andnot_si256(_mm256_cmpgt_epi32(k, kl), covered);
+        if (_mm256_testz_si256(active, active))
+            break;
+        const __m256i odd = _mm256_cmpeq_epi32(_mm256_and_si256(k, one), one);
+        for (size_t j = 0; j < np; ++j) {
+            const __m256i on = _mm256_and_si256(active, _mm256_blendv_epi8(on_at[j][0], on_at[j][1], odd));
+            const int bits = lane_bits(on);
+            if (bits)
+                blend<false>(r, _mm256_blendv_epi8(s_at[j][0], s_at[j][1], odd), on, bits, blends[j]);
+        }
+        const __m256i ends = _mm256_and_si256(active, _mm256_cmpeq_epi32(k, kl));
+        out.lo_br = _mm256_blendv_epi8(out.lo_br, r.lo_br, ends);
+        out.g = _mm256_blendv_epi8(out.g, r.g, ends);
+        const __m256i going = _mm256_andnot_si256(ends, active);
+        if (i >= 2 && _mm256_testz_si256(_mm256_or_si256(_mm256_xor_si256(r.lo_br, before2.lo_br),
+                                                         _mm256_xor_si256(r.g, before2.g)),
+                                         going)) {
+            // Lanes an even number of steps before their last segment hold the values they
+            // have now, the others those of the step before.
+            const __m256i odd_left = _mm256_and_si256(
+                going, _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_sub_epi32(kl, k), one), one));
+            out.lo_br = _mm256_blendv_epi8(_mm256_blendv_epi8(out.lo_br, r.lo_br, going), before1.lo_br, odd_left);
+            out.g = _mm256_blendv_epi8(_mm256_blendv_epi8(out.g, r.g, going), before1.g, odd_left);
+            break;
+        }
+        before2 = before1;
+        before1 = r;
+    }
+    const __m256i g = _mm256_slli_epi32(_mm256_and_si256(out.g, _mm256_set1_epi32(0xFF)), 8);
+    const __m256i pixels = _mm256_or_si256(_mm256_or_si256(out.lo_br, g),
+                                           _mm256_and_si256(d, _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
+    _mm256_maskstore_epi32(reinterpret_cast<int *>(px), covered, pixels);
+}
+
+// The row's blocks from the left while their segments take source rows by turns
+// (block_by_turns); the first block left for the windows' loop (past to where none is).
+// Out of line, so that the windows' loop keeps its registers.
+template <size_t np>
+WIDE __attribute__((noinline)) int32_t blocks_by_turns(uint32_t *row, int32_t from, int32_t to, int32_t shift,
+                                                       const int32_t *first, const int32_t *last, const int32_t *sy,
+                                                       const picture_blend *blends)
+{
+    constexpr int32_t lanes = 8;
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    turns_known known;
+    int32_t bx = from / lanes * lanes;
+    for (; bx < to; bx += lanes) {
+        const __m256i in_range = lanes_between(iota, from - bx, to - bx);
+        const __m256i kl = _mm256_maskload_epi32(last + bx, in_range);
+        const __m256i kf = _mm256_maskload_epi32(first + bx, in_range);
+        const __m256i covered = _mm256_andnot_si256(_mm256_cmpgt_epi32(kf, kl), in_range);
+        if (_mm256_testz_si256(covered, covered))
+            continue;
+        const int32_t k_last = lanes_max(_mm256_and_si256(kl, covered)); // covered lanes' segments are >= 0
+        if (!by_turns_through(sy, k_last, known))
+            break;
+        __m256i inside[np];
+        for (size_t j = 0; j < np; ++j)
+            inside[j] = _mm256_and_si256(lanes_between(iota, blends[j].p.lo - bx, blends[j].p.hi - bx), covered);
+        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int *>(row + bx), covered);
+        block_by_turns<np>(row + bx, d, covered, kf, kl, _mm256_add_epi32(_mm256_set1_epi32(bx - shift), iota), inside,
+                           sy[0], k_last >= 1 ? sy[1] : sy[0], blends);
+    }
+    return bx;
+}
+
 // The body for np pictures (1 or 2), so that the loops over them unroll.
 template <size_t np>
 WIDE void suffixes8_body(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
@@ -153,7 +278,11 @@ WIDE void suffixes8_body(uint32_t *row, int32_t from, int32_t to, int32_t shift,
     // One more entry than kept, written by the steps further back and never read.
     constexpr int32_t kept_steps = 64;
     step_pixels steps[kept_steps + 1];
-    for (int32_t bx = from / lanes * lanes; bx < to; bx += lanes) {
+    // Where the segments over the row's first blocks take their source rows by turns (a swing
+    // at half its period, or standing still), their pixels come round after a few segments,
+    // whatever they start from: those blocks run from the frame's values until they do,
+    // rather than from 0 and 255 over windows that cannot settle.
+    for (int32_t bx = blocks_by_turns<np>(row, from, to, shift, first, last, sy, blends); bx < to; bx += lanes) {
         const __m256i in_range = lanes_between(iota, from - bx, to - bx);
         const __m256i kl = _mm256_maskload_epi32(last + bx, in_range);
         const __m256i kf = _mm256_maskload_epi32(first + bx, in_range);
