@@ -386,6 +386,8 @@ inline std::vector<source_row> source_rows()
         {"genetron/defaults", "genetron", "12 x 6 cells"},
         {"genetron/busy", "genetron", "the most cells (64 x 32), each with its box and its stamp chain",
          {"pic2,1", "len_x,64", "len_y,32", "size_x,64", "size_y,64"}},
+        {"genetron/busylong", "genetron", "the most cells, each with its box and a stamp chain of the longest rows",
+         {"pic2,1", "len_x,64", "len_y,32", "size_x,64", "size_y,64", "row_len,256"}},
         {"genetron/size512", "genetron", "the most cells, the largest boxes, the longest chains of the largest stamps",
          {"pic2,1", "len_x,64", "len_y,32", "size_x,512", "size_y,512", "row_len,256", "row_wid,64"}},
         {"genetron/type2size512", "genetron", "the same with drifting points (type 2)",
