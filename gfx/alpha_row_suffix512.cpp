@@ -231,14 +231,28 @@ WIDE512 void alternating_row(uint32_t *row, int32_t from, int32_t to, int32_t sh
     }
 }
 
-// Per segment k of a row, the first segment of the stretch of equal source rows that holds k.
+// Per segment k of a row, the first segment of the stretch of equal source rows that holds k:
+// the highest j <= k where the source row changes (segment 0 counts as a change), sixteen
+// segments at a time by a running maximum across the lanes.
 WIDE512 void stretch_starts(const int32_t *sy, int32_t segments, std::vector<int32_t> &starts)
 {
     starts.resize(static_cast<size_t>(segments));
-    int32_t begin = 0;
-    for (int32_t k = 0; k < segments; ++k) {
-        begin = k > 0 && sy[k] == sy[k - 1] ? begin : k;
-        starts[static_cast<size_t>(k)] = begin;
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i carry = zero; // the last segment's stretch start, in every lane
+    for (int32_t k = 0; k < segments; k += 16) {
+        const auto in = static_cast<__mmask16>(lanes_between(0, segments - k));
+        const auto has_before = static_cast<__mmask16>(k > 0 ? in : in & ~1u);
+        const __mmask16 same = _mm512_mask_cmpeq_epi32_mask(has_before, _mm512_maskz_loadu_epi32(in, sy + k),
+                                                            _mm512_maskz_loadu_epi32(has_before, sy + k - 1));
+        __m512i v = _mm512_maskz_add_epi32(static_cast<__mmask16>(~same), iota, _mm512_set1_epi32(k));
+        v = _mm512_max_epi32(v, _mm512_alignr_epi32(v, zero, 15));
+        v = _mm512_max_epi32(v, _mm512_alignr_epi32(v, zero, 14));
+        v = _mm512_max_epi32(v, _mm512_alignr_epi32(v, zero, 12));
+        v = _mm512_max_epi32(v, _mm512_alignr_epi32(v, zero, 8));
+        v = _mm512_max_epi32(v, carry);
+        _mm512_mask_storeu_epi32(starts.data() + k, in, v);
+        carry = _mm512_permutexvar_epi32(_mm512_set1_epi32(15), v);
     }
 }
 
