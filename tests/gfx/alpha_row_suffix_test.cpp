@@ -63,7 +63,7 @@ struct RowSuffixes : ::testing::Test {
 // and 5: the second picture takes every other segment, and each pixel's values come round to
 // a pair of its own), or one row all along, at alphas whose runs from 0 and 255 end apart;
 // and the rows by turns but for one segment amid the row. And source rows that stand for 35
-// segments at a time (rows 1, 5, one past both pictures, 2), where a pixel's runs from 0 and
+// segments at a time (rows 1, 5, one past both pictures, 0), where a pixel's runs from 0 and
 // 255 stand still apart within a stretch: at alphas that pull them together or hardly, in
 // steps of 0 to 4 or mostly 0 (pixels under many stretches), one picture or two.
 TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
@@ -106,7 +106,7 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
                 const int lo = std::max({prev + shift, 0}), hi = std::min(col + 1 + shift, fw);
                 if (lo < hi)
                     segments.push_back({lo, hi,
-                                        c.turns == 4 ? std::array{1, 5, 7, 2}[segments.size() / 35 % 4]
+                                        c.turns == 4 ? std::array{1, 5, 7, 0}[segments.size() / 35 % 4]
                                         : c.turns == 3 && segments.size() == 37 ? 2
                                         : c.turns % 2 == 1 ? 1 + 4 * int(segments.size() % 2)
                                         : c.turns == 2 ? 2
