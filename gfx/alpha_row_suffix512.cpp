@@ -261,11 +261,14 @@ WIDE512 void stretch_starts(const int32_t *sy, int32_t segments, std::vector<int
 // on nothing but the segment's source row (its column and the row's alphas are fixed), so the
 // segments of one stretch of equal source rows apply one map f. A lane whose segment k lies in
 // the stretch that runs to its last segment, and whose two runs come out of k as they went in
-// (f(v) = v for both), holds both values through every later segment: it stops there. Both
-// runs from 0 and 255 stall so at two fixed points of f wherever they start in that stretch,
-// and apart where f has more than one: a window that does not settle such a lane next starts
-// before the stretch, by the first window's length. The last window's low run (B and R, and
-// G in the low 16-bit lanes).
+// (f(v) = v for both), holds both values through every later segment: it stops there (it
+// blends on with the others, which leaves its values as they are, but the loop does not wait
+// for it). Runs from 0 and 255 that start within that stretch stall so at the lowest and the
+// highest fixed point of f, apart wherever f has more than one: each lane's first window
+// therefore starts some segments before its last stretch. As in suffixes16, a pixel whose two
+// runs end equal has the value every start leads to, and one whose window reaches its first
+// segment starts from the frame's value. The last window's low run (B and R, and G in the low
+// 16-bit lanes).
 WIDE512 two_runs stretch_windows(__m512i d, const block_segments &b, const int32_t *sy, const int32_t *starts,
                                  std::span<const picture_blend> blends, bool same_width, int32_t window)
 {
@@ -273,20 +276,27 @@ WIDE512 two_runs stretch_windows(__m512i d, const block_segments &b, const int32
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF), g_twice = g_into_both_lanes();
     // Each lane's last stretch begins here.
     const __m512i last_stretch = _mm512_mask_i32gather_epi32(zero, b.covered, b.kl, starts, 4);
-    const int32_t longest =
-        _mm512_mask_reduce_max_epi32(b.covered, _mm512_add_epi32(_mm512_sub_epi32(b.kl, b.kf), one));
     two_runs r;
     // Each lane's source pixels of the row pixels_row (where have): a lane takes its pixels
     // again only where its source row changes, some once in a stretch.
     __m512i pixels_row = zero, pixels[2] = {zero, zero};
     __mmask16 have = 0;
-    for (int32_t w = std::min(window, longest);;) {
-        const __m512i window_start = _mm512_sub_epi32(b.kl, _mm512_set1_epi32(w - 1));
+    // Each lane's window: its last span segments, at first from the first window's length
+    // before its last stretch (so that both runs come into the stretch near one another), and
+    // twice as long each time the runs end apart somewhere in the block.
+    // (A span is held to the lane's number of segments, so that it cannot overflow.)
+    const __m512i segments = _mm512_add_epi32(_mm512_sub_epi32(b.kl, b.kf), one);
+    const int32_t first = std::min(window, 1 << 24);
+    __m512i span = _mm512_min_epi32(
+        segments, _mm512_max_epi32(_mm512_set1_epi32(first), _mm512_add_epi32(_mm512_sub_epi32(b.kl, last_stretch),
+                                                                             _mm512_set1_epi32(1 + first))));
+    for (;; span = _mm512_min_epi32(segments, _mm512_slli_epi32(span, 1))) {
         // Pixels whose window begins after their first segment start from 0 and from 255, the
-        // others from the frame at their first segment: each lane takes its own first step at
-        // the loop's first, so that a lane under few segments does not wait for the others.
-        const __mmask16 cut = _mm512_mask_cmpgt_epi32_mask(b.covered, window_start, b.kf);
-        const __m512i start = _mm512_max_epi32(window_start, b.kf);
+        // others from the frame at their first segment (a span is at most the lane's segments):
+        // each lane takes its own first step at the loop's first, so that a lane under few
+        // segments does not wait for the others.
+        const __m512i start = _mm512_sub_epi32(_mm512_add_epi32(b.kl, one), span);
+        const __mmask16 cut = _mm512_mask_cmpgt_epi32_mask(b.covered, start, b.kf);
         const __m512i lo = _mm512_mask_mov_epi32(d, cut, zero);
         const __m512i hi = _mm512_mask_mov_epi32(d, cut, _mm512_set1_epi32(-1));
         r = {_mm512_and_si512(lo, low_bytes), _mm512_and_si512(hi, low_bytes),
@@ -343,14 +353,9 @@ WIDE512 two_runs stretch_windows(__m512i d, const block_segments &b, const int32
                                     _mm512_mask_cmpeq_epi32_mask(in_last, r.g, before.g);
             stalled |= still;
         }
-        if (runs_agree(r) || w >= longest)
+        // A window that starts every pixel from the frame's value ends where the frame would.
+        if (cut == 0 || runs_agree(r))
             break;
-        // The lanes that stalled apart need a window from before their last stretch.
-        const __mmask16 apart = _mm512_mask_cmpneq_epi32_mask(stalled, r.lo_br, r.hi_br) |
-                                _mm512_mask_cmpneq_epi32_mask(stalled, r.g, _mm512_rol_epi32(r.g, 16));
-        const int32_t past_stretch = _mm512_mask_reduce_max_epi32(
-            apart, _mm512_add_epi32(_mm512_sub_epi32(b.kl, last_stretch), _mm512_set1_epi32(1 + window)));
-        w = std::min(std::max(2 * w, past_stretch), longest);
     }
     return r;
 }
