@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -61,7 +62,10 @@ struct RowSuffixes : ::testing::Test {
 // whole blocks share their last segment. And source rows by turns all along the row (rows 1
 // and 5: the second picture takes every other segment, and each pixel's values come round to
 // a pair of its own), or one row all along, at alphas whose runs from 0 and 255 end apart;
-// and the rows by turns but for one segment amid the row.
+// and the rows by turns but for one segment amid the row. And source rows that stand for 35
+// segments at a time (rows 1, 5, one past both pictures, 0), where a pixel's runs from 0 and
+// 255 stand still apart within a stretch: at alphas that pull them together or hardly, in
+// steps of 0 to 4 or mostly 0 (pixels under many stretches), one picture or two.
 TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
 {
     struct segment {
@@ -76,7 +80,9 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
         int sparse_steps = 0; // steps of 1 only every this many segments (else 0 to 4)
         bool as_wide = false; // pictures three and one, source rows 5 and 1 by turns
         int sparse_step = 1;  // the columns of the sparse steps
-        int turns = 0; // source rows 1 and 5 by turns (1), row 2 all along (2), by turns but segment 37 (3)
+        // source rows 1 and 5 by turns (1), row 2 all along (2), by turns but segment 37 (3),
+        // standing for 35 segments at a time (4)
+        int turns = 0;
     } cases[] = {
         {{128, 1}, {128, 0}, 1},  {{200, 1}, {55, 1}, 3},  {{255, 1}, {1, 0}, 1},   {{3, 0}, {252, 1}, 1},
         {{128, 0}, {128, 0}, 1000}, {{254, 1}, {130, 1}, 2}, {{90, 1}, {0, 0}, 1},  {{128, 1}, {128, 0}, 1, 5},
@@ -88,6 +94,9 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
         {{128, 1}, {127, 1}, 1, 0, false, 1, 1}, {{3, 0}, {252, 0}, 1000, 0, false, 1, 1},
         {{200, 0}, {40, 1}, 4, 2, false, 1, 1}, {{128, 0}, {128, 1}, 1, 0, false, 1, 2},
         {{60, 1}, {0, 0}, 1, 0, false, 1, 1}, {{128, 1}, {127, 1}, 1, 0, false, 1, 3},
+        {{128, 1}, {127, 1}, 1, 0, false, 1, 4}, {{3, 0}, {252, 0}, 1000, 0, false, 1, 4},
+        {{200, 0}, {40, 1}, 4, 8, false, 1, 4}, {{3, 0}, {3, 1}, 1, 8, false, 1, 4},
+        {{20, 1}, {9, 0}, 2, 0, false, 1, 4}, {{60, 1}, {0, 0}, 1, 0, false, 1, 4},
     };
     for (const int shift : {-3, 0, 7})
         for (const auto &c : cases) {
@@ -97,7 +106,8 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
                 const int lo = std::max({prev + shift, 0}), hi = std::min(col + 1 + shift, fw);
                 if (lo < hi)
                     segments.push_back({lo, hi,
-                                        c.turns == 3 && segments.size() == 37 ? 2
+                                        c.turns == 4 ? std::array{1, 5, 7, 0}[segments.size() / 35 % 4]
+                                        : c.turns == 3 && segments.size() == 37 ? 2
                                         : c.turns % 2 == 1 ? 1 + 4 * int(segments.size() % 2)
                                         : c.turns == 2 ? 2
                                         : c.as_wide    ? k / 40 % 2 * 4 + 1
