@@ -139,6 +139,40 @@ struct block_segments {
     int32_t kf_low, k_last;
 };
 
+// Where a row's segments lie: frame columns from .. to - 1, shifted by shift into the
+// pictures, each under segments first[x] .. last[x].
+struct row_span {
+    int32_t from, to, shift;
+    const int32_t *first, *last;
+};
+
+// The segments over the 16-pixel block at bx and the frame's pixels there (d); false where no
+// segment covers any of its pixels.
+WIDE512 inline bool block_at(int32_t bx, const row_span &span, const uint32_t *row,
+                             std::span<const picture_blend> blends, block_segments &b, __m512i &d)
+{
+    const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const auto in_range = static_cast<__mmask16>(lanes_between(span.from - bx, span.to - bx));
+    const __m512i kl = _mm512_maskz_loadu_epi32(in_range, span.last + bx);
+    const __m512i kf = _mm512_maskz_loadu_epi32(in_range, span.first + bx);
+    const __mmask16 covered = _mm512_mask_cmpge_epi32_mask(in_range, kl, kf);
+    if (!covered)
+        return false;
+    d = _mm512_maskz_loadu_epi32(covered, row + bx);
+    b = block_segments{kf, kl, _mm512_add_epi32(_mm512_set1_epi32(bx - span.shift), iota), covered, {0, 0},
+                       _mm512_mask_reduce_min_epi32(covered, kf), _mm512_mask_reduce_max_epi32(covered, kl)};
+    for (size_t j = 0; j < blends.size(); ++j)
+        b.inside[j] = static_cast<__mmask16>(lanes_between(blends[j].p.lo - bx, blends[j].p.hi - bx) & covered);
+    return true;
+}
+
+// The block's final pixels from the low run's lanes, the frame's A bytes kept.
+WIDE512 inline void store_block(uint32_t *row, int32_t bx, __mmask16 covered, const two_runs &r, __m512i d)
+{
+    const __m512i out = _mm512_or_si512(r.lo_br, _mm512_slli_epi32(r.g, 8));
+    _mm512_mask_storeu_epi32(row + bx, covered, _mm512_mask_mov_epi8(out, 0x8888888888888888ull, d));
+}
+
 // The block's pixels run from the frame's values d through all their segments, each lane's step
 // i its segment kf + i, for a row whose every segment from the third on takes the source row of
 // the one two before it: a pixel's blends then repeat every second segment, so a lane whose
@@ -212,22 +246,12 @@ WIDE512 void alternating_row(uint32_t *row, int32_t from, int32_t to, int32_t sh
                              bool same_width)
 {
     constexpr int32_t lanes = 16;
-    const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     for (int32_t bx = from / lanes * lanes; bx < to; bx += lanes) {
-        const auto in_range = static_cast<__mmask16>(lanes_between(from - bx, to - bx));
-        const __m512i kl = _mm512_maskz_loadu_epi32(in_range, last + bx);
-        const __m512i kf = _mm512_maskz_loadu_epi32(in_range, first + bx);
-        const __mmask16 covered = _mm512_mask_cmpge_epi32_mask(in_range, kl, kf);
-        if (!covered)
+        block_segments b;
+        __m512i d;
+        if (!block_at(bx, {from, to, shift, first, last}, row, blends, b, d))
             continue;
-        const __m512i d = _mm512_maskz_loadu_epi32(covered, row + bx);
-        block_segments b{kf, kl, _mm512_add_epi32(_mm512_set1_epi32(bx - shift), iota), covered, {0, 0},
-                         _mm512_mask_reduce_min_epi32(covered, kf), _mm512_mask_reduce_max_epi32(covered, kl)};
-        for (size_t j = 0; j < blends.size(); ++j)
-            b.inside[j] = static_cast<__mmask16>(lanes_between(blends[j].p.lo - bx, blends[j].p.hi - bx) & covered);
-        const two_runs r = from_frame(d, b, sy, blends, same_width);
-        const __m512i out = _mm512_or_si512(r.lo_br, _mm512_slli_epi32(r.g, 8));
-        _mm512_mask_storeu_epi32(row + bx, covered, _mm512_mask_mov_epi8(out, 0x8888888888888888ull, d));
+        store_block(row, bx, b.covered, from_frame(d, b, sy, blends, same_width), d);
     }
 }
 
@@ -368,22 +392,12 @@ WIDE512 void settling_row(uint32_t *row, int32_t from, int32_t to, int32_t shift
     thread_local std::vector<int32_t> starts;
     stretch_starts(sy.data(), static_cast<int32_t>(sy.size()), starts);
     constexpr int32_t lanes = 16;
-    const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     for (int32_t bx = from / lanes * lanes; bx < to; bx += lanes) {
-        const auto in_range = static_cast<__mmask16>(lanes_between(from - bx, to - bx));
-        const __m512i kl = _mm512_maskz_loadu_epi32(in_range, last + bx);
-        const __m512i kf = _mm512_maskz_loadu_epi32(in_range, first + bx);
-        const __mmask16 covered = _mm512_mask_cmpge_epi32_mask(in_range, kl, kf);
-        if (!covered)
+        block_segments b;
+        __m512i d;
+        if (!block_at(bx, {from, to, shift, first, last}, row, blends, b, d))
             continue;
-        const __m512i d = _mm512_maskz_loadu_epi32(covered, row + bx);
-        block_segments b{kf, kl, _mm512_add_epi32(_mm512_set1_epi32(bx - shift), iota), covered, {0, 0},
-                         _mm512_mask_reduce_min_epi32(covered, kf), _mm512_mask_reduce_max_epi32(covered, kl)};
-        for (size_t j = 0; j < blends.size(); ++j)
-            b.inside[j] = static_cast<__mmask16>(lanes_between(blends[j].p.lo - bx, blends[j].p.hi - bx) & covered);
-        const two_runs r = stretch_windows(d, b, sy.data(), starts.data(), blends, same_width, window);
-        const __m512i out = _mm512_or_si512(r.lo_br, _mm512_slli_epi32(r.g, 8));
-        _mm512_mask_storeu_epi32(row + bx, covered, _mm512_mask_mov_epi8(out, 0x8888888888888888ull, d));
+        store_block(row, bx, b.covered, stretch_windows(d, b, sy.data(), starts.data(), blends, same_width, window), d);
     }
 }
 
