@@ -146,6 +146,35 @@ struct row_span {
     const int32_t *first, *last;
 };
 
+// The source rows sy[k_first .. k_last] of a block's steps: held in four registers where they
+// are at most 64, so that each lane finds its own by two permutes rather than a gather.
+struct held_rows {
+    bool in_registers;
+    int32_t k_first;
+    __m512i held[4];
+};
+
+WIDE512 inline held_rows hold_rows(const int32_t *sy, int32_t k_first, int32_t k_last)
+{
+    held_rows h{k_last - k_first < 64, k_first, {}};
+    if (h.in_registers)
+        for (int32_t j = 0; j < 4; ++j)
+            h.held[j] = _mm512_maskz_loadu_epi32(
+                static_cast<__mmask16>(lanes_between(0, k_last + 1 - k_first - 16 * j)), sy + k_first + 16 * j);
+    return h;
+}
+
+// The source rows of the active lanes' segments k.
+WIDE512 inline __m512i rows_at(const held_rows &h, __m512i k, __mmask16 active, const int32_t *sy)
+{
+    if (!h.in_registers)
+        return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), active, k, sy, 4);
+    const __m512i at = _mm512_sub_epi32(k, _mm512_set1_epi32(h.k_first));
+    return _mm512_mask_blend_epi32(_mm512_test_epi32_mask(at, _mm512_set1_epi32(32)),
+                                   _mm512_permutex2var_epi32(h.held[0], at, h.held[1]),
+                                   _mm512_permutex2var_epi32(h.held[2], at, h.held[3]));
+}
+
 // The segments over the 16-pixel block at bx and the frame's pixels there (d); false where no
 // segment covers any of its pixels.
 WIDE512 inline bool block_at(int32_t bx, const row_span &span, const uint32_t *row,
@@ -186,26 +215,13 @@ WIDE512 two_runs from_frame(__m512i d, const block_segments &b, const int32_t *s
     const __m512i br = _mm512_and_si512(d, _mm512_set1_epi32(0x00FF00FF));
     two_runs r{br, br, _mm512_shuffle_epi8(d, g_into_both_lanes())};
     two_runs out = r, before1 = r, before2 = r;
-    const bool in_registers = b.k_last - b.kf_low < 64;
-    __m512i held[4];
-    if (in_registers)
-        for (int32_t h = 0; h < 4; ++h)
-            held[h] = _mm512_maskz_loadu_epi32(
-                static_cast<__mmask16>(lanes_between(0, b.k_last + 1 - b.kf_low - 16 * h)), sy + b.kf_low + 16 * h);
+    const held_rows held = hold_rows(sy, b.kf_low, b.k_last);
     for (int32_t i = 0;; ++i) {
         const __m512i k = _mm512_add_epi32(b.kf, _mm512_set1_epi32(i));
         const __mmask16 active = _mm512_mask_cmple_epi32_mask(b.covered, k, b.kl);
         if (!active)
             break;
-        __m512i rows;
-        if (in_registers) {
-            const __m512i at = _mm512_sub_epi32(k, _mm512_set1_epi32(b.kf_low));
-            rows = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(at, _mm512_set1_epi32(32)),
-                                           _mm512_permutex2var_epi32(held[0], at, held[1]),
-                                           _mm512_permutex2var_epi32(held[2], at, held[3]));
-        } else {
-            rows = _mm512_mask_i32gather_epi32(zero, active, k, sy, 4);
-        }
+        const __m512i rows = rows_at(held, k, active, sy);
         __m512i at = zero;
         bool have_at = false;
         for (size_t j = 0; j < blends.size(); ++j) {
@@ -327,27 +343,14 @@ WIDE512 two_runs stretch_windows(__m512i d, const block_segments &b, const int32
              _mm512_mask_mov_epi16(_mm512_shuffle_epi8(lo, g_twice), 0xAAAAAAAAu, _mm512_shuffle_epi8(hi, g_twice))};
         __mmask16 stalled = 0;
         const int32_t k_first = _mm512_mask_reduce_min_epi32(b.covered, start);
-        const bool in_registers = b.k_last - k_first < 64;
-        __m512i held[4];
-        if (in_registers)
-            for (int32_t h = 0; h < 4; ++h)
-                held[h] = _mm512_maskz_loadu_epi32(
-                    static_cast<__mmask16>(lanes_between(0, b.k_last + 1 - k_first - 16 * h)), sy + k_first + 16 * h);
+        const held_rows held = hold_rows(sy, k_first, b.k_last);
         for (__m512i k = start;; k = _mm512_add_epi32(k, one)) {
             // Stalled lanes blend on as their values stand: only the loop's end waits for them,
             // not the next steps' loads.
             const __mmask16 active = _mm512_mask_cmple_epi32_mask(b.covered, k, b.kl);
             if ((active & ~stalled) == 0)
                 break;
-            __m512i rows;
-            if (in_registers) {
-                const __m512i at = _mm512_sub_epi32(k, _mm512_set1_epi32(k_first));
-                rows = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(at, _mm512_set1_epi32(32)),
-                                               _mm512_permutex2var_epi32(held[0], at, held[1]),
-                                               _mm512_permutex2var_epi32(held[2], at, held[3]));
-            } else {
-                rows = _mm512_mask_i32gather_epi32(zero, active, k, sy, 4);
-            }
+            const __m512i rows = rows_at(held, k, active, sy);
             // A lane whose source row is the one of its pixels at hand blends them again.
             const __mmask16 fresh = active & ~_mm512_mask_cmpeq_epi32_mask(have, rows, pixels_row);
             pixels_row = _mm512_mask_mov_epi32(pixels_row, fresh, rows);
@@ -480,12 +483,7 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
             // rather than a gather.
             const int32_t k_first = _mm512_mask_reduce_min_epi32(covered, _mm512_max_epi32(start, kf));
             const int32_t k_last = _mm512_mask_reduce_max_epi32(covered, kl);
-            const bool in_registers = k_last - k_first < 64;
-            __m512i held[4];
-            if (in_registers)
-                for (int32_t h = 0; h < 4; ++h)
-                    held[h] = _mm512_maskz_loadu_epi32(
-                        static_cast<__mmask16>(lanes_between(0, k_last + 1 - k_first - 16 * h)), sy + k_first + 16 * h);
+            const held_rows held = hold_rows(sy, k_first, k_last);
             // The steps a shorter window did not take, gathered; those it took, from steps.
             for (int32_t i = 0; i < w - known; ++i) {
                 // Every lane's segment of this step is its last but back.
@@ -496,15 +494,7 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
                 g.on[0] = g.on[1] = 0;
                 if (!active)
                     continue;
-                __m512i rows;
-                if (in_registers) {
-                    const __m512i at = _mm512_sub_epi32(k, _mm512_set1_epi32(k_first));
-                    rows = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(at, _mm512_set1_epi32(32)),
-                                                   _mm512_permutex2var_epi32(held[0], at, held[1]),
-                                                   _mm512_permutex2var_epi32(held[2], at, held[3]));
-                } else {
-                    rows = _mm512_mask_i32gather_epi32(zero, active, k, sy, 4);
-                }
+                const __m512i rows = rows_at(held, k, active, sy);
                 __m512i at = zero; // the pixels' offsets, taken again by a second picture as wide
                 bool have_at = false;
                 for (size_t j = 0; j < np; ++j) {
