@@ -55,15 +55,20 @@ replay_count_back16(const blend_replay &r, bool copy, const int32_t *entries, in
         uint32_t rows = 0;
         const uint32_t rect_rows = static_cast<uint32_t>((uint64_t{1} << lr.y1) - (uint64_t{1} << lr.y0));
         const uint32_t live = rect_rows & open_rows;
+        // The entry's lanes of a row pair, by which of its two rows are live (bit 0 the upper).
+        const uint64_t lanes_of[4] = {0, both_columns & pair_lanes(1), both_columns & pair_lanes(2), both_columns};
         // Each pair of rows (y even) with either row live.
         for (uint32_t pairs = (live | live >> 1) & 0x55555555u; pairs; pairs &= pairs - 1) {
             const int32_t y = std::countr_zero(pairs);
             uint8_t *c = w.count + y * tile;
             const __m512i before = _mm512_load_si512(c);
-            const __mmask64 counted = _mm512_mask_cmplt_epu8_mask(both_columns & pair_lanes(live >> y & 3u), before, k8);
+            const __mmask64 counted = _mm512_mask_cmplt_epu8_mask(lanes_of[live >> y & 3u], before, k8);
             if (!counted)
                 continue;
-            rows |= (static_cast<uint32_t>(counted) != 0 ? 1u : 0u) << y | (counted >> 32 != 0 ? 2u : 0u) << y;
+            // Without branches: which of the two rows has a counted pixel.
+            const uint32_t two = static_cast<uint32_t>(static_cast<uint32_t>(counted) != 0) |
+                                 static_cast<uint32_t>((counted >> 32) != 0) << 1;
+            rows |= two << y;
             const __m512i after = fixes ? _mm512_mask_mov_epi8(before, counted, k8) : _mm512_mask_add_epi8(before, counted, before, one);
             _mm512_store_si512(c, after);
             const __mmask64 at_keep = _mm512_cmpeq_epi8_mask(after, k8);
