@@ -98,15 +98,16 @@ WIDE512 two_runs stretch_windows(__m512i d, const block_segments &b, const int32
                 zero, on, _mm512_add_epi32(_mm512_mullo_epi32(last_row, _mm512_set1_epi32(p.width)), b.column),
                 p.pixels, 4);
     }
-    // Each lane's window: its last span segments, at first from the first window's length
-    // before its last stretch (so that both runs come into the stretch near one another), and
+    // Each lane's window: its last span segments, at first from four times the first window's
+    // length before its last stretch (so that both runs come into the stretch near one another:
+    // where they stand still in an earlier stretch they skip the rest of it, so that a long lead
+    // costs a few steps in each stretch it reaches over, far fewer than a second window), and
     // twice as long each time the runs end apart somewhere in the block.
     // (A span is held to the lane's number of segments, so that it cannot overflow.)
     const __m512i segments = _mm512_add_epi32(_mm512_sub_epi32(b.kl, b.kf), one);
-    const int32_t first = std::min(window, 1 << 24);
+    const int32_t lead = 4 * std::min(window, 1 << 24);
     __m512i span = _mm512_min_epi32(
-        segments, _mm512_max_epi32(_mm512_set1_epi32(first), _mm512_add_epi32(_mm512_sub_epi32(b.kl, last_stretch),
-                                                                             _mm512_set1_epi32(1 + first))));
+        segments, _mm512_add_epi32(_mm512_sub_epi32(b.kl, last_stretch), _mm512_set1_epi32(1 + lead)));
     for (;; span = _mm512_min_epi32(segments, _mm512_slli_epi32(span, 1))) {
         // Pixels whose window begins after their first segment start from 0 and from 255, the
         // others from the frame at their first segment (a span is at most the lane's segments):
