@@ -31,8 +31,9 @@ struct alpha_row_picture {
 // third on takes the source row of the one two before it, the pixels' values come round
 // within a few segments, whatever they start from: the 16-pixel body then runs each pixel
 // from the frame's value until they do; where no more than one segment in sixteen takes
-// another source row than the one before, it starts each pixel's runs a few segments before
-// its last stretch of one source row and ends them once they stand still in it. The built-in
+// another source row than the one before, it starts each pixel's runs some segments before
+// its last stretch of one source row, skips the rest of any earlier stretch in which they
+// stand still, and ends them once they stand still in the last. The built-in
 // blend table's arithmetic; row and the pictures must not overlap, and each picture's width x height must be
 // below 2^31. Blocks of 16 pixels with AVX-512, of 8 with AVX2 alone; false (nothing drawn)
 // without either.

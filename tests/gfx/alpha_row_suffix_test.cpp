@@ -65,9 +65,16 @@ struct RowSuffixes : ::testing::Test {
 // and the rows by turns but for one segment amid the row. And source rows that stand for 35
 // segments at a time (rows 1, 5, one past both pictures, 0), where a pixel's runs from 0 and
 // 255 stand still apart within a stretch: at alphas that pull them together or hardly, in
-// steps of 0 to 4 or mostly 0 (pixels under many stretches), one picture or two.
+// steps of 0 to 4 or mostly 0 (pixels under many stretches), one picture or two. And source
+// rows that stand for 60 segments at a time (rows 1 and 5 in turn) with short stretches between:
+// one segment past both pictures, two of row 0, 17 of row 2, so that a pixel's runs that stand
+// still within a stretch go on at the next one's first segment, however short.
 TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
 {
+    const auto short_stretches = [](size_t k) {
+        const size_t at = k % 80;
+        return at < 60 ? int(k / 80 % 2) * 4 + 1 : at == 60 ? 7 : at < 63 ? 0 : 2;
+    };
     struct segment {
         int lo, hi, sy;
     };
@@ -81,7 +88,7 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
         bool as_wide = false; // pictures three and one, source rows 5 and 1 by turns
         int sparse_step = 1;  // the columns of the sparse steps
         // source rows 1 and 5 by turns (1), row 2 all along (2), by turns but segment 37 (3),
-        // standing for 35 segments at a time (4)
+        // standing for 35 segments at a time (4), for 60 with short stretches between (5)
         int turns = 0;
     } cases[] = {
         {{128, 1}, {128, 0}, 1},  {{200, 1}, {55, 1}, 3},  {{255, 1}, {1, 0}, 1},   {{3, 0}, {252, 1}, 1},
@@ -97,6 +104,9 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
         {{128, 1}, {127, 1}, 1, 0, false, 1, 4}, {{3, 0}, {252, 0}, 1000, 0, false, 1, 4},
         {{200, 0}, {40, 1}, 4, 8, false, 1, 4}, {{3, 0}, {3, 1}, 1, 8, false, 1, 4},
         {{20, 1}, {9, 0}, 2, 0, false, 1, 4}, {{60, 1}, {0, 0}, 1, 0, false, 1, 4},
+        {{128, 1}, {127, 1}, 1, 0, false, 1, 5}, {{3, 0}, {252, 0}, 1000, 0, false, 1, 5},
+        {{200, 0}, {40, 1}, 4, 8, false, 1, 5}, {{20, 1}, {9, 0}, 2, 0, false, 1, 5},
+        {{60, 1}, {0, 0}, 1, 0, false, 1, 5},
     };
     for (const int shift : {-3, 0, 7})
         for (const auto &c : cases) {
@@ -107,6 +117,7 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
                 if (lo < hi)
                     segments.push_back({lo, hi,
                                         c.turns == 4 ? std::array{1, 5, 7, 0}[segments.size() / 35 % 4]
+                                        : c.turns == 5 ? short_stretches(segments.size())
                                         : c.turns == 3 && segments.size() == 37 ? 2
                                         : c.turns % 2 == 1 ? 1 + 4 * int(segments.size() % 2)
                                         : c.turns == 2 ? 2

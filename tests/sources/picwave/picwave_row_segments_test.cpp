@@ -55,17 +55,19 @@ struct PicwaveRowSegments : ::testing::Test {
 // same column and then one to another, so that a run looked for past the row's end is seen.
 // And source rows 7 and 3 by turns (the second past picture 1's height), as a swing at half its
 // period gives them, with steps behind the row that take other rows. And source rows 7 and 3
-// that stand for 35 segments at a time, as a swing of a long period gives them.
+// that stand for 35 segments at a time, as a swing of a long period gives them, and for 64 at a
+// time with short stretches of rows 5 (two segments) and 0 (one) between them.
 TEST_F(PicwaveRowSegments, MovingSourceRowsAsDrawnInTurn)
 {
     struct {
         int first_prev, first_col, shift;
-        bool runs = false, behind = false, turns = false, standing = false;
+        bool runs = false, behind = false, turns = false, standing = false, short_between = false;
     } cases[] = {{25, 30, 0},       {0, 4, 0},        {25, 30, 9},        {0, 4, -12},       {12, 30, 30},
                  {25, 30, 0, true}, {0, 4, 0, true},  {12, 30, 9, true},  {0, 4, -12, true}, {0, 4, 20, true},
                  {10, 30, 0, true, true}, {25, 30, 0, false, false, true}, {0, 4, -12, true, false, true},
                  {10, 30, 0, true, true, true}, {25, 30, 0, false, false, false, true},
-                 {0, 4, -12, true, false, false, true}, {10, 30, 9, true, true, false, true}};
+                 {0, 4, -12, true, false, false, true}, {10, 30, 9, true, true, false, true},
+                 {25, 30, 0, false, false, false, true, true}, {0, 4, -12, true, false, false, true, true}};
     for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2})
         for (const auto &c : cases) {
             std::vector<int32_t> cols{c.first_col}, sys{7};
@@ -86,7 +88,10 @@ TEST_F(PicwaveRowSegments, MovingSourceRowsAsDrawnInTurn)
             for (size_t j = 0; c.turns && j < sys.size(); ++j)
                 sys[j] = j >= drawn ? 0 : j % 2 == 0 ? 7 : 3;
             for (size_t j = 0; c.standing && j < sys.size(); ++j)
-                sys[j] = j / 35 % 2 == 0 ? 7 : 3;
+                sys[j] = !c.short_between ? (j / 35 % 2 == 0 ? 7 : 3)
+                         : j % 67 < 64    ? (j / 67 % 2 == 0 ? 7 : 3)
+                         : j % 67 < 66    ? 5
+                                          : 0;
             std::vector<uint32_t> want(fw * fh);
             for (int i = 0; i < fw * fh; ++i)
                 want[i] = uint32_t(i) * 40503u + 0x00406080u;
