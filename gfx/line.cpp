@@ -542,10 +542,12 @@ void positions_of_rows(const line_walk &wk, int32_t lo_row, int32_t hi_row, int3
     last = static_cast<int32_t>(std::min<int64_t>(b, wk.d));
 }
 
-// Blends a run of count pixels with one weight, four at a time and then singly.
-void blend_run(uint32_t *px, int32_t count, __m128i colour16, const pair_weights &wt)
+// Blends a run of count pixels at keep weight keep: as many as blend_row_wide takes, then four
+// at a time and then singly.
+void blend_run(uint32_t *px, int32_t count, __m128i colour16, uint32_t keep)
 {
-    int32_t i = 0;
+    const pair_weights wt = weights_of(keep, keep);
+    int32_t i = blend_row_wide(px, count, colour16, keep);
     for (; i + 4 <= count; i += 4)
         blend_four(px + i, colour16, wt);
     for (; i < count; ++i) {
@@ -597,13 +599,11 @@ void aa_positions_in_rows(uint32_t *dst, const line_walk &wk, int32_t lo, int32_
         return;
     if (wk.step == 0) {
         const position pos = position_at(wk, first);
-        const uint32_t k1 = keep_first(pos.f, a), k2 = keep_second(pos.f, a);
-        const pair_weights upper = weights_of(k1, k1), lower = weights_of(k2, k2);
         uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
         if (pos.y >= lo)
-            blend_run(px, last - first + 1, colour16, upper);
+            blend_run(px, last - first + 1, colour16, keep_first(pos.f, a));
         if (pos.y + 1 <= hi)
-            blend_run(px + w, last - first + 1, colour16, lower);
+            blend_run(px + w, last - first + 1, colour16, keep_second(pos.f, a));
         return;
     }
     // Positions inner_first..inner_last have both pixels in the band.

@@ -13,3 +13,10 @@
 // how many pixels from the start it blended (a multiple of eight); the caller blends the rest.
 int32_t blend_row_pairs_wide(uint32_t *px, int32_t count, int64_t pitch, __m128i colour16, uint32_t keep_row,
                              uint32_t keep_below);
+
+// Blends pixels px[0 .. count - 1] with the colour at keep weight keep, each byte as
+// blend_row_pairs_wide blends it: sixteen at a time with AVX-512 lanes, then eight with AVX2.
+// Returns how many pixels from the start it blended (a multiple of eight); the caller blends
+// the rest. A run of one row of a walk along a row that a band of rows cuts off from the
+// other.
+int32_t blend_row_wide(uint32_t *px, int32_t count, __m128i colour16, uint32_t keep);
