@@ -11,6 +11,7 @@
 #pragma GCC diagnostic pop
 
 #include "gfx/line_rows_wide.h"
+#include "gfx/line_blend_sixteen.h"
 
 #include "gfx/vector_lanes.h"
 
@@ -44,7 +45,7 @@ __attribute__((target("avx2"))) int32_t blend_rows_avx2(uint32_t *px, int32_t co
     return i;
 }
 
-#define WL_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
+#define WL_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 
 // mix_eight on sixteen pixels.
 WL_AVX512 inline __m512i mix_sixteen(__m512i px, __m512i colour_part, __m512i keep)
@@ -88,7 +89,39 @@ __attribute__((target("avx2"))) int32_t blend_row_avx2(uint32_t *px, int32_t cou
     return i;
 }
 
+// Sixteen positions on one row r: lane i's minor coordinate is r x 65536 + (m & 0xFFFF) + i x
+// step for the first one's m, the sum staying within the row, so its fraction is that sum's low
+// bits, and its pixels lie next to one another along row r and the row below.
+WL_AVX512 int32_t row_positions_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                                       int32_t last, __m128i colour_pair, uint32_t a)
+{
+    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
+    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane_steps = _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                                  _mm512_set1_epi32(static_cast<int32_t>(step)));
+    for (; p + 15 <= last; p += 16) {
+        const int64_t m = m0 + p * step, row = m >> 16;
+        if ((m0 + (p + 15) * step) >> 16 != row)
+            break;
+        const __m512i f = _mm512_and_si512(
+            _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps), frac);
+        const __m512i g = _mm512_sub_epi32(frac, f);
+        const __m512i k1 = _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
+        const __m512i k2 = _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
+        uint32_t *upper = dst + row * w + major0 + p;
+        _mm512_storeu_si512(upper, line_blend_sixteen(_mm512_loadu_si512(upper), k1, colour16));
+        _mm512_storeu_si512(upper + w, line_blend_sixteen(_mm512_loadu_si512(upper + w), k2, colour16));
+    }
+    return p;
+}
+
 } // namespace
+
+int32_t row_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                              int32_t last, __m128i colour16, uint32_t a)
+{
+    return vector_lanes::avx512_lanes() ? row_positions_avx512(dst, w, major0, m0, step, p, last, colour16, a) : p;
+}
 
 int32_t blend_row_wide(uint32_t *px, int32_t count, __m128i colour16, uint32_t keep)
 {
