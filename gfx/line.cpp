@@ -642,6 +642,7 @@ struct batch_work {
     std::vector<int32_t> band_start; // band b's walks: entries[band_start[b] .. band_start[b + 1])
     std::vector<int32_t> entries;
     std::vector<int32_t> next_entry; // per band, while the entries are written
+    std::vector<int64_t> upright_positions; // per band, the positions of its walks along y in its rows
 };
 
 thread_local batch_work batch;
@@ -669,11 +670,16 @@ int32_t batch_prepare(std::span<const line_segment> segments, int32_t band_rows)
     }
     const int32_t bands = (h + band_rows - 1) / band_rows;
     batch.band_start.assign(static_cast<size_t>(bands) + 1, 0);
+    batch.upright_positions.assign(static_cast<size_t>(bands), 0);
     for (const line_walk &wk : batch.walks) {
         int32_t top, bottom;
         rows_of(wk, top, bottom);
-        for (int32_t b = top / band_rows; b <= bottom / band_rows; ++b)
+        for (int32_t b = top / band_rows; b <= bottom / band_rows; ++b) {
             ++batch.band_start[static_cast<size_t>(b) + 1];
+            if (!wk.x_major)
+                batch.upright_positions[static_cast<size_t>(b)] +=
+                    std::min(b * band_rows + band_rows - 1, bottom) - std::max(b * band_rows, top) + 1;
+        }
     }
     for (int32_t b = 0; b < bands; ++b)
         batch.band_start[static_cast<size_t>(b) + 1] += batch.band_start[static_cast<size_t>(b)];
@@ -710,24 +716,14 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
     const int32_t lo = b * batch.band_rows, hi = std::min(render_size.height, lo + batch.band_rows) - 1;
     const int32_t rows = hi - lo + 1;
     const int32_t begin = batch.band_start[static_cast<size_t>(b)], end = batch.band_start[static_cast<size_t>(b) + 1];
-    int64_t positions = 0, across_positions = 0;
-    for (int32_t e = begin; e < end; ++e) {
-        const line_walk &wk = batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])];
-        if (wk.x_major) {
-            int32_t first, last;
-            positions_of_rows(wk, lo - 1, hi, first, last);
-            across_positions += std::max(0, last - first + 1);
-            continue;
-        }
-        positions += std::min(hi, wk.major0 + wk.d) - std::max(lo, wk.major0) + 1;
-    }
-    if (positions < int64_t{w} * rows || across_positions * 2 > positions ||
-        (across_positions > 0 && !vector_lanes::avx512_lanes()))
+    const int64_t positions = batch.upright_positions[static_cast<size_t>(b)];
+    if (positions < int64_t{w} * rows)
         return false;
-    thread_local std::vector<uint32_t> turned;
-    turned.resize(static_cast<size_t>(w) * static_cast<size_t>(rows));
+    // The band's walks as the turned copy takes them, with the positions of those along x
+    // counted as they are listed: when they are too many, the list is dropped.
     thread_local std::vector<turned_walk_of> walks;
     walks.clear();
+    int64_t across_positions = 0;
     for (int32_t e = begin; e < end; ++e) {
         const line_walk &wk = batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])];
         if (!wk.x_major) {
@@ -740,6 +736,7 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
         positions_of_rows(wk, lo - 1, hi, first, last);
         if (first > last)
             continue;
+        across_positions += last - first + 1;
         // Equal walks along x one after another in the band (the cut pulls many lines from far
         // beyond two corners onto the same corner-to-corner line) are one walk taken that many
         // times over: what the band's pixels take from them does not change.
@@ -750,6 +747,10 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
         else
             walks.push_back(across);
     }
+    if (across_positions * 2 > positions || (across_positions > 0 && !vector_lanes::avx512_lanes()))
+        return false;
+    thread_local std::vector<uint32_t> turned;
+    turned.resize(static_cast<size_t>(w) * static_cast<size_t>(rows));
     band_turn(dst, w, lo, rows, turned.data());
     turned_walks(turned.data(), rows, lo, hi, walks.data(), walks.size(), colour16, a);
     band_turn_back(turned.data(), w, lo, rows, dst);
