@@ -643,6 +643,7 @@ struct batch_work {
     std::vector<int32_t> entries;
     std::vector<int32_t> next_entry; // per band, while the entries are written
     std::vector<int64_t> upright_positions; // per band, the positions of its walks along y in its rows
+    std::vector<int32_t> upright_starts;    // per row: walks along y starting on it less those ending on the row above
 };
 
 thread_local batch_work batch;
@@ -670,16 +671,11 @@ int32_t batch_prepare(std::span<const line_segment> segments, int32_t band_rows)
     }
     const int32_t bands = (h + band_rows - 1) / band_rows;
     batch.band_start.assign(static_cast<size_t>(bands) + 1, 0);
-    batch.upright_positions.assign(static_cast<size_t>(bands), 0);
     for (const line_walk &wk : batch.walks) {
         int32_t top, bottom;
         rows_of(wk, top, bottom);
-        for (int32_t b = top / band_rows; b <= bottom / band_rows; ++b) {
+        for (int32_t b = top / band_rows; b <= bottom / band_rows; ++b)
             ++batch.band_start[static_cast<size_t>(b) + 1];
-            if (!wk.x_major)
-                batch.upright_positions[static_cast<size_t>(b)] +=
-                    std::min(b * band_rows + band_rows - 1, bottom) - std::max(b * band_rows, top) + 1;
-        }
     }
     for (int32_t b = 0; b < bands; ++b)
         batch.band_start[static_cast<size_t>(b) + 1] += batch.band_start[static_cast<size_t>(b)];
@@ -692,6 +688,26 @@ int32_t batch_prepare(std::span<const line_segment> segments, int32_t band_rows)
             batch.entries[static_cast<size_t>(batch.next_entry[static_cast<size_t>(b)]++)] = static_cast<int32_t>(i);
     }
     return bands;
+}
+
+// Fills batch.upright_positions: each band's positions of walks along y (one a row) from the
+// number of them on each of its rows, summed down the rows from where walks start and end,
+// without a pass over each band's walks.
+void count_upright_positions(int32_t bands)
+{
+    const int32_t h = render_size.height;
+    batch.upright_starts.assign(static_cast<size_t>(h) + 1, 0);
+    for (const line_walk &wk : batch.walks)
+        if (!wk.x_major) {
+            ++batch.upright_starts[static_cast<size_t>(wk.major0)];
+            --batch.upright_starts[static_cast<size_t>(wk.major0 + wk.d) + 1];
+        }
+    batch.upright_positions.assign(static_cast<size_t>(bands), 0);
+    int64_t crossing = 0;
+    for (int32_t y = 0; y < h; ++y) {
+        crossing += batch.upright_starts[static_cast<size_t>(y)];
+        batch.upright_positions[static_cast<size_t>(y / batch.band_rows)] += crossing;
+    }
 }
 
 // Draws every walk's pixels in band b's rows, in batch order.
@@ -1247,6 +1263,7 @@ void line_aa_batch(uint32_t *dst, std::span<const line_segment> segments, const 
     if (render_size.width < 2 || render_size.height < 2)
         return; // no pair fits
     const int32_t bands = batch_prepare(segments, plain_batch_band_rows);
+    count_upright_positions(bands);
     const uint32_t a = 255u - alpha;
     const __m128i colour16 = colour_lanes(rgb);
     for (int32_t b = 0; b < bands; ++b)
