@@ -262,8 +262,17 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
         std::memcpy(&v, dst + i, 8);
         return v;
     };
+    // A walk along x that moves a row at most once in 32 positions has most of its sixteens on
+    // one row: those are drawn sixteen at a time where the processor allows.
+    const bool sixteens = wk.x_major && 32 * std::abs(wk.step) <= 65536 && vector_lanes::avx512_lanes();
+    const __m128i colour_pair = _mm256_castsi256_si128(colour16);
     int32_t p = first;
     for (; p + 7 <= last; p += 8) {
+        if (sixteens) {
+            p = row_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, p, last, colour_pair, a);
+            if (p + 7 > last)
+                break;
+        }
         const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(p), lane);
         const __m256i m = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(wk.m0)), _mm256_mullo_epi32(pv, step));
         const __m256i minor = _mm256_srai_epi32(m, 16), major = _mm256_add_epi32(_mm256_set1_epi32(wk.major0), pv);
@@ -542,10 +551,12 @@ void positions_of_rows(const line_walk &wk, int32_t lo_row, int32_t hi_row, int3
     last = static_cast<int32_t>(std::min<int64_t>(b, wk.d));
 }
 
-// Blends a run of count pixels with one weight, four at a time and then singly.
-void blend_run(uint32_t *px, int32_t count, __m128i colour16, const pair_weights &wt)
+// Blends a run of count pixels at keep weight keep: as many as blend_row_wide takes, then four
+// at a time and then singly.
+void blend_run(uint32_t *px, int32_t count, __m128i colour16, uint32_t keep)
 {
-    int32_t i = 0;
+    const pair_weights wt = weights_of(keep, keep);
+    int32_t i = blend_row_wide(px, count, colour16, keep);
     for (; i + 4 <= count; i += 4)
         blend_four(px + i, colour16, wt);
     for (; i < count; ++i) {
@@ -597,13 +608,11 @@ void aa_positions_in_rows(uint32_t *dst, const line_walk &wk, int32_t lo, int32_
         return;
     if (wk.step == 0) {
         const position pos = position_at(wk, first);
-        const uint32_t k1 = keep_first(pos.f, a), k2 = keep_second(pos.f, a);
-        const pair_weights upper = weights_of(k1, k1), lower = weights_of(k2, k2);
         uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
         if (pos.y >= lo)
-            blend_run(px, last - first + 1, colour16, upper);
+            blend_run(px, last - first + 1, colour16, keep_first(pos.f, a));
         if (pos.y + 1 <= hi)
-            blend_run(px + w, last - first + 1, colour16, lower);
+            blend_run(px + w, last - first + 1, colour16, keep_second(pos.f, a));
         return;
     }
     // Positions inner_first..inner_last have both pixels in the band.
@@ -633,6 +642,8 @@ struct batch_work {
     std::vector<int32_t> band_start; // band b's walks: entries[band_start[b] .. band_start[b + 1])
     std::vector<int32_t> entries;
     std::vector<int32_t> next_entry; // per band, while the entries are written
+    std::vector<int64_t> upright_positions; // per band, the positions of its walks along y in its rows
+    std::vector<int32_t> upright_starts;    // per row: walks along y starting on it less those ending on the row above
 };
 
 thread_local batch_work batch;
@@ -679,6 +690,26 @@ int32_t batch_prepare(std::span<const line_segment> segments, int32_t band_rows)
     return bands;
 }
 
+// Fills batch.upright_positions: each band's positions of walks along y (one a row) from the
+// number of them on each of its rows, summed down the rows from where walks start and end,
+// without a pass over each band's walks.
+void count_upright_positions(int32_t bands)
+{
+    const int32_t h = render_size.height;
+    batch.upright_starts.assign(static_cast<size_t>(h) + 1, 0);
+    for (const line_walk &wk : batch.walks)
+        if (!wk.x_major) {
+            ++batch.upright_starts[static_cast<size_t>(wk.major0)];
+            --batch.upright_starts[static_cast<size_t>(wk.major0 + wk.d) + 1];
+        }
+    batch.upright_positions.assign(static_cast<size_t>(bands), 0);
+    int64_t crossing = 0;
+    for (int32_t y = 0; y < h; ++y) {
+        crossing += batch.upright_starts[static_cast<size_t>(y)];
+        batch.upright_positions[static_cast<size_t>(y / batch.band_rows)] += crossing;
+    }
+}
+
 // Draws every walk's pixels in band b's rows, in batch order.
 void batch_draw_band(uint32_t *dst, int32_t b, const uint8_t *rgb, __m128i colour16, uint32_t a)
 {
@@ -701,24 +732,14 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
     const int32_t lo = b * batch.band_rows, hi = std::min(render_size.height, lo + batch.band_rows) - 1;
     const int32_t rows = hi - lo + 1;
     const int32_t begin = batch.band_start[static_cast<size_t>(b)], end = batch.band_start[static_cast<size_t>(b) + 1];
-    int64_t positions = 0, across_positions = 0;
-    for (int32_t e = begin; e < end; ++e) {
-        const line_walk &wk = batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])];
-        if (wk.x_major) {
-            int32_t first, last;
-            positions_of_rows(wk, lo - 1, hi, first, last);
-            across_positions += std::max(0, last - first + 1);
-            continue;
-        }
-        positions += std::min(hi, wk.major0 + wk.d) - std::max(lo, wk.major0) + 1;
-    }
-    if (positions < int64_t{w} * rows || across_positions * 2 > positions ||
-        (across_positions > 0 && !vector_lanes::avx512_lanes()))
+    const int64_t positions = batch.upright_positions[static_cast<size_t>(b)];
+    if (positions < int64_t{w} * rows)
         return false;
-    thread_local std::vector<uint32_t> turned;
-    turned.resize(static_cast<size_t>(w) * static_cast<size_t>(rows));
+    // The band's walks as the turned copy takes them, with the positions of those along x
+    // counted as they are listed: when they are too many, the list is dropped.
     thread_local std::vector<turned_walk_of> walks;
     walks.clear();
+    int64_t across_positions = 0;
     for (int32_t e = begin; e < end; ++e) {
         const line_walk &wk = batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])];
         if (!wk.x_major) {
@@ -731,6 +752,7 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
         positions_of_rows(wk, lo - 1, hi, first, last);
         if (first > last)
             continue;
+        across_positions += last - first + 1;
         // Equal walks along x one after another in the band (the cut pulls many lines from far
         // beyond two corners onto the same corner-to-corner line) are one walk taken that many
         // times over: what the band's pixels take from them does not change.
@@ -741,6 +763,10 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
         else
             walks.push_back(across);
     }
+    if (across_positions * 2 > positions || (across_positions > 0 && !vector_lanes::avx512_lanes()))
+        return false;
+    thread_local std::vector<uint32_t> turned;
+    turned.resize(static_cast<size_t>(w) * static_cast<size_t>(rows));
     band_turn(dst, w, lo, rows, turned.data());
     turned_walks(turned.data(), rows, lo, hi, walks.data(), walks.size(), colour16, a);
     band_turn_back(turned.data(), w, lo, rows, dst);
@@ -1237,6 +1263,7 @@ void line_aa_batch(uint32_t *dst, std::span<const line_segment> segments, const 
     if (render_size.width < 2 || render_size.height < 2)
         return; // no pair fits
     const int32_t bands = batch_prepare(segments, plain_batch_band_rows);
+    count_upright_positions(bands);
     const uint32_t a = 255u - alpha;
     const __m128i colour16 = colour_lanes(rgb);
     for (int32_t b = 0; b < bands; ++b)

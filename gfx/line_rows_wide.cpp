@@ -1,11 +1,19 @@
 // The antialiased row walk's pixel pairs eight at a time. A horizontal walk gives every
 // position the same two weights (its row and the row below), so whole runs of eight pixels
 // of each row are mixed in 16-bit lanes with one weight.
+//
+// GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics; the
+// header is taken here first, so that the warnings stay off wherever its functions are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
 #include "gfx/line_rows_wide.h"
+#include "gfx/line_blend_sixteen.h"
 
 #include "gfx/vector_lanes.h"
-
-#include <immintrin.h>
 
 namespace {
 
@@ -37,7 +45,90 @@ __attribute__((target("avx2"))) int32_t blend_rows_avx2(uint32_t *px, int32_t co
     return i;
 }
 
+#define WL_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+
+// mix_eight on sixteen pixels.
+WL_AVX512 inline __m512i mix_sixteen(__m512i px, __m512i colour_part, __m512i keep)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i low = _mm512_add_epi16(colour_part, _mm512_mulhi_epu16(_mm512_unpacklo_epi8(px, zero), keep));
+    const __m512i high = _mm512_add_epi16(colour_part, _mm512_mulhi_epu16(_mm512_unpackhi_epi8(px, zero), keep));
+    return _mm512_mask_mov_epi8(px, 0x7777777777777777ull, _mm512_packus_epi16(low, high));
+}
+
+WL_AVX512 int32_t blend_row_avx512(uint32_t *px, int32_t count, __m128i colour_pair, uint32_t keep)
+{
+    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
+    const __m512i row_keep = _mm512_set1_epi16(static_cast<int16_t>(keep));
+    const __m512i row_colour = _mm512_mulhi_epu16(colour16, _mm512_xor_si512(row_keep, _mm512_set1_epi16(-1)));
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        uint32_t *at = px + i;
+        _mm512_storeu_si512(at, mix_sixteen(_mm512_loadu_si512(at), row_colour, row_keep));
+    }
+    if (i + 8 <= count) {
+        auto *at = reinterpret_cast<__m256i *>(px + i);
+        const __m256i out = mix_eight(_mm256_loadu_si256(at), _mm512_castsi512_si256(row_colour),
+                                      _mm512_castsi512_si256(row_keep));
+        _mm256_storeu_si256(at, out);
+        i += 8;
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int32_t blend_row_avx2(uint32_t *px, int32_t count, __m128i colour_pair, uint32_t keep)
+{
+    const __m256i colour16 = _mm256_broadcastsi128_si256(colour_pair);
+    const __m256i row_keep = _mm256_set1_epi16(static_cast<int16_t>(keep));
+    const __m256i row_colour = _mm256_mulhi_epu16(colour16, _mm256_xor_si256(row_keep, _mm256_set1_epi16(-1)));
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto *at = reinterpret_cast<__m256i *>(px + i);
+        _mm256_storeu_si256(at, mix_eight(_mm256_loadu_si256(at), row_colour, row_keep));
+    }
+    return i;
+}
+
+// Sixteen positions on one row r: lane i's minor coordinate is r x 65536 + (m & 0xFFFF) + i x
+// step for the first one's m, the sum staying within the row, so its fraction is that sum's low
+// bits, and its pixels lie next to one another along row r and the row below.
+WL_AVX512 int32_t row_positions_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                                       int32_t last, __m128i colour_pair, uint32_t a)
+{
+    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
+    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane_steps = _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                                  _mm512_set1_epi32(static_cast<int32_t>(step)));
+    for (; p + 15 <= last; p += 16) {
+        const int64_t m = m0 + p * step, row = m >> 16;
+        if ((m0 + (p + 15) * step) >> 16 != row)
+            break;
+        const __m512i f = _mm512_and_si512(
+            _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps), frac);
+        const __m512i g = _mm512_sub_epi32(frac, f);
+        const __m512i k1 = _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
+        const __m512i k2 = _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
+        uint32_t *upper = dst + row * w + major0 + p;
+        _mm512_storeu_si512(upper, line_blend_sixteen(_mm512_loadu_si512(upper), k1, colour16));
+        _mm512_storeu_si512(upper + w, line_blend_sixteen(_mm512_loadu_si512(upper + w), k2, colour16));
+    }
+    return p;
+}
+
 } // namespace
+
+int32_t row_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                              int32_t last, __m128i colour16, uint32_t a)
+{
+    return vector_lanes::avx512_lanes() ? row_positions_avx512(dst, w, major0, m0, step, p, last, colour16, a) : p;
+}
+
+int32_t blend_row_wide(uint32_t *px, int32_t count, __m128i colour16, uint32_t keep)
+{
+    if (vector_lanes::avx512_lanes())
+        return blend_row_avx512(px, count, colour16, keep);
+    return vector_lanes::avx2_lanes() ? blend_row_avx2(px, count, colour16, keep) : 0;
+}
 
 int32_t blend_row_pairs_wide(uint32_t *px, int32_t count, int64_t pitch, __m128i colour16, uint32_t keep_row,
                              uint32_t keep_below)

@@ -13,3 +13,19 @@
 // how many pixels from the start it blended (a multiple of eight); the caller blends the rest.
 int32_t blend_row_pairs_wide(uint32_t *px, int32_t count, int64_t pitch, __m128i colour16, uint32_t keep_row,
                              uint32_t keep_below);
+
+// Blends pixels px[0 .. count - 1] with the colour at keep weight keep, each byte as
+// blend_row_pairs_wide blends it: sixteen at a time with AVX-512 lanes, then eight with AVX2.
+// Returns how many pixels from the start it blended (a multiple of eight); the caller blends
+// the rest. A run of one row of a walk along a row that a band of rows cuts off from the
+// other.
+int32_t blend_row_wide(uint32_t *px, int32_t count, __m128i colour16, uint32_t keep);
+
+// Draws positions p, p + 1, ... of a walk along x (position q on column major0 + q, row
+// (m0 + q x step) >> 16, its pair that pixel and the one below, in a frame of width w) sixteen
+// at a time with AVX-512 lanes while sixteen are left up to last and they lie on one row, with
+// the bytes of the pair blend at a = 255 - alpha; colour16: the colour's B, G, R, 0 in 16-bit
+// lanes, twice. Every pair must lie in the frame and the rows being drawn. Returns the first
+// position not drawn (p when none is, and always without AVX-512 lanes).
+int32_t row_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                              int32_t last, __m128i colour16, uint32_t a);

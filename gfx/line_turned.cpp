@@ -13,6 +13,7 @@
 
 #include "gfx/line_turned.h"
 #include "gfx/line_blend_eight.h"
+#include "gfx/line_blend_sixteen.h"
 
 #include "gfx/vector_lanes.h"
 
@@ -95,22 +96,7 @@ constexpr int64_t steep_columns = 4;
 
 #define WL_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 
-// line_blend_eight on sixteen pixels (keeps: 32-bit lanes in the pixels' order).
-WL_AVX512 inline __m512i mix_sixteen_pixels(__m512i px, __m512i keeps, __m512i colour16)
-{
-    const __m512i zero = _mm512_setzero_si512(), ones = _mm512_set1_epi16(-1);
-    const __m512i spread_low = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
-    const __m512i spread_high =
-        _mm512_broadcast_i32x4(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
-    const __m512i keep_low = _mm512_shuffle_epi8(keeps, spread_low), keep_high = _mm512_shuffle_epi8(keeps, spread_high);
-    const __m512i low = _mm512_add_epi16(_mm512_mulhi_epu16(colour16, _mm512_xor_si512(keep_low, ones)),
-                                         _mm512_mulhi_epu16(_mm512_unpacklo_epi8(px, zero), keep_low));
-    const __m512i high = _mm512_add_epi16(_mm512_mulhi_epu16(colour16, _mm512_xor_si512(keep_high, ones)),
-                                          _mm512_mulhi_epu16(_mm512_unpackhi_epi8(px, zero), keep_high));
-    return _mm512_mask_mov_epi8(px, 0x7777777777777777ull, _mm512_packus_epi16(low, high));
-}
-
-// mix_sixteen_pixels applied times times over: the blends that a run of that many equal walks
+// line_blend_sixteen applied times times over: the blends that a run of that many equal walks
 // gives the pixels. Each walk of the run blends each of its pixels once (one walk never takes a
 // pixel twice) with the same keep weight, and nothing blends them between two walks of the
 // run, so pixel v becomes mix(mix(... mix(v))): gathered and scattered once. The mix is a
@@ -118,9 +104,9 @@ WL_AVX512 inline __m512i mix_sixteen_pixels(__m512i px, __m512i keeps, __m512i c
 // they are, every further one does too and the rest of the run is left out.
 WL_AVX512 inline __m512i mix_sixteen_pixels_times(__m512i px, __m512i keeps, __m512i colour16, int32_t times)
 {
-    __m512i out = mix_sixteen_pixels(px, keeps, colour16);
+    __m512i out = line_blend_sixteen(px, keeps, colour16);
     for (int32_t i = 1; i < times; ++i) {
-        const __m512i again = mix_sixteen_pixels(out, keeps, colour16);
+        const __m512i again = line_blend_sixteen(out, keeps, colour16);
         if (_mm512_cmpeq_epi32_mask(again, out) == 0xFFFF)
             break;
         out = again;
@@ -154,17 +140,17 @@ WL_AVX512 [[gnu::always_inline]] inline void turned_chunks(uint32_t *turned, int
         const auto in_high = static_cast<__mmask16>(valid & ~in_low);
         uint32_t *px = turned + ((m >> 16) + low_shift) * rows + row0 + p;
         if (valid == 0xFFFF && in_high == 0) {
-            _mm512_storeu_si512(px, mix_sixteen_pixels(_mm512_loadu_si512(px), k1, colour16));
-            _mm512_storeu_si512(px + rows, mix_sixteen_pixels(_mm512_loadu_si512(px + rows), k2, colour16));
+            _mm512_storeu_si512(px, line_blend_sixteen(_mm512_loadu_si512(px), k1, colour16));
+            _mm512_storeu_si512(px + rows, line_blend_sixteen(_mm512_loadu_si512(px + rows), k2, colour16));
             continue;
         }
-        _mm512_mask_storeu_epi32(px, in_low, mix_sixteen_pixels(_mm512_maskz_loadu_epi32(in_low, px), k1, colour16));
+        _mm512_mask_storeu_epi32(px, in_low, line_blend_sixteen(_mm512_maskz_loadu_epi32(in_low, px), k1, colour16));
         _mm512_mask_storeu_epi32(px + rows, valid,
-                                 mix_sixteen_pixels(_mm512_maskz_loadu_epi32(valid, px + rows),
+                                 line_blend_sixteen(_mm512_maskz_loadu_epi32(valid, px + rows),
                                                     _mm512_mask_blend_epi32(in_low, k1, k2), colour16));
         if (in_high)
             _mm512_mask_storeu_epi32(px + 2 * rows, in_high,
-                                     mix_sixteen_pixels(_mm512_maskz_loadu_epi32(in_high, px + 2 * rows), k2, colour16));
+                                     line_blend_sixteen(_mm512_maskz_loadu_epi32(in_high, px + 2 * rows), k2, colour16));
     }
 }
 
@@ -202,7 +188,7 @@ WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_slanted(uint32_t *tur
             const auto reached = static_cast<__mmask16>(own | left);
             const __m512i keeps = _mm512_mask_blend_epi32(own, k2, k1);
             _mm512_mask_storeu_epi32(px, reached,
-                                     mix_sixteen_pixels(_mm512_maskz_loadu_epi32(reached, px), keeps, colour16));
+                                     line_blend_sixteen(_mm512_maskz_loadu_epi32(reached, px), keeps, colour16));
         }
     }
 }
@@ -237,8 +223,8 @@ WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_steep(uint32_t *turne
         const __m512i firsts = _mm512_mask_i32gather_epi32(zero, valid, own, origin, 4);
         const __m512i seconds = _mm512_mask_i32gather_epi32(zero, valid, next, origin, 4);
         auto *out = const_cast<uint32_t *>(origin);
-        _mm512_mask_i32scatter_epi32(out, valid, own, mix_sixteen_pixels(firsts, k1, colour16), 4);
-        _mm512_mask_i32scatter_epi32(out, valid, next, mix_sixteen_pixels(seconds, k2, colour16), 4);
+        _mm512_mask_i32scatter_epi32(out, valid, own, line_blend_sixteen(firsts, k1, colour16), 4);
+        _mm512_mask_i32scatter_epi32(out, valid, next, line_blend_sixteen(seconds, k2, colour16), 4);
     }
 }
 

@@ -428,6 +428,76 @@ TEST(LineAaBatch, LinesAlongXAmongUprightOnesGiveTheBytesOfTheLinesDrawnOneByOne
     expect_batch_draws_each_line(w, h, segments, {255, 77});
 }
 
+TEST(LineAaBatch, RowsCutByTheBandsGiveTheBytesOfTheRule)
+{
+    // Lines along a row of 2 to 40 pixels (sixteen, eight and four at a time and the rest one by
+    // one), and rows across the frame, on the last row of a band of 64 rows (the pixels below
+    // lie in the next band, so each band blends one row of the pair), on the first row of the
+    // next and away from the edge, at several alphas, over pixels whose four bytes all differ.
+    // Drawn as a batch they must give the bytes of the rule, one line after another, under each
+    // lane width.
+    constexpr int32_t w = 200, h = 100;
+    std::vector<line_segment> segments;
+    for (int32_t length = 2; length <= 40; ++length)
+        for (int32_t y : {63, 64, 10}) {
+            const int32_t x0 = (length * 7 + y) % (w - 1 - length);
+            segments.push_back({x0, y, x0 + length - 1, y});
+        }
+    segments.push_back({0, 63, w - 2, 63});
+    segments.push_back({w - 2, 63, 1, 63});
+    segments.push_back({0, h - 2, w - 2, h - 2});
+    with_each_lane_width([&] {
+        for (uint8_t alpha : {255, 90, 0}) {
+            test_frame drawn(w, h), expected(w, h);
+            for (size_t i = 0; i < drawn.px.size(); ++i)
+                drawn.px[i] = expected.px[i] = static_cast<uint32_t>(i * 2654435761u);
+            line_aa_batch(drawn.data(), segments, some_colour, alpha);
+            for (const line_segment &s : segments)
+                reference_line_aa(expected, s.x0, s.y0, s.x1, s.y1, some_colour, alpha, 0);
+            ASSERT_EQ(drawn.px, expected.px) << "avx2 " << vector_lanes::avx2_lanes() << " avx512 "
+                                             << vector_lanes::avx512_lanes() << " alpha " << int{alpha};
+        }
+    });
+}
+
+TEST(LineAaBatch, GentleSlopesAlongXGiveTheBytesOfTheRule)
+{
+    // Lines along x that move a row in 32 to 300 columns, either way, of 20 to 197 columns:
+    // sixteen positions at a time on one row, the sixteens that a row change cuts and the rest
+    // eight and one at a time, on rows away from the edge of two bands of 64 rows and across
+    // it, at several alphas over pixels whose four bytes all differ. Drawn one by one and as a
+    // batch they must give the bytes of the rule, under each lane width.
+    constexpr int32_t w = 200, h = 100;
+    std::mt19937 rng(5081);
+    std::vector<line_segment> segments;
+    for (int i = 0; i < 120; ++i) {
+        const int32_t length = 20 + static_cast<int32_t>(rng() % 178);
+        const int32_t x0 = static_cast<int32_t>(rng() % static_cast<uint32_t>(w - 1 - length));
+        const int32_t rows = 1 + length / (32 + static_cast<int32_t>(rng() % 269));
+        const int32_t y0 = i % 3 == 0 ? 64 - static_cast<int32_t>(rng() % 4) : 5 + static_cast<int32_t>(rng() % 80);
+        const int32_t y1 = i % 2 == 0 ? y0 + rows : y0 - rows;
+        segments.push_back({x0, y0, x0 + length - 1, y1});
+    }
+    with_each_lane_width([&] {
+        for (uint8_t alpha : {255, 90}) {
+            test_frame one_by_one(w, h), batch(w, h), expected(w, h);
+            for (size_t i = 0; i < expected.px.size(); ++i)
+                one_by_one.px[i] = batch.px[i] = expected.px[i] = static_cast<uint32_t>(i * 2654435761u);
+            line_aa_batch(batch.data(), segments, some_colour, alpha);
+            for (const line_segment &s : segments) {
+                line_aa(one_by_one.data(), s.x0, s.y0, s.x1, s.y1, some_colour, alpha, 0);
+                reference_line_aa(expected, s.x0, s.y0, s.x1, s.y1, some_colour, alpha, 0);
+            }
+            const auto lanes = [] {
+                return "avx2 " + std::to_string(vector_lanes::avx2_lanes()) + " avx512 " +
+                       std::to_string(vector_lanes::avx512_lanes());
+            };
+            ASSERT_EQ(one_by_one.px, expected.px) << lanes() << " alpha " << int{alpha};
+            ASSERT_EQ(batch.px, expected.px) << lanes() << " alpha " << int{alpha};
+        }
+    });
+}
+
 TEST(LineAaBatch, RunsOfEqualLinesGiveTheBytesOfTheLinesDrawnOneByOne)
 {
     // Many upright lines, so that the bands are drawn turned, and among them runs of the same
