@@ -3,6 +3,7 @@
 #include "gfx/blend_replay.h"
 
 #include "gfx/blend_replay_buried.h"
+#include "gfx/blend_replay_fill_alpha.h"
 #include "gfx/blend_replay_lists.h"
 #include "gfx/blend_replay_record.h"
 #include "gfx/blend_replay_shares.h"
@@ -310,14 +311,11 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
     }
     const uint64_t *spans = recorded ? r.spans.data() : spans_here.data();
     const std::vector<int32_t> &fills = recorded ? r.fills : fills_here;
-    // A stamp keeps a pixel's A byte and a fill sets it to 0, so a pixel ends with A 0 where
-    // any fill covers it, whatever its runs start from. Set so first, the runs carry it.
-    for (const int32_t fill : fills) {
-        const blend_replay_op &op = r.ops[static_cast<size_t>(fill)];
-        for (int32_t y = op.y0; y < op.y1; ++y)
-            for (uint32_t *p = frame + static_cast<int64_t>(y) * r.width + op.x0, *end = p + (op.x1 - op.x0); p < end; ++p)
-                *p &= 0x00FFFFFFu;
-    }
+    // A pixel ends with A 0 where any fill covers it: set so in each tile as it is loaded, the
+    // runs carry it. Every tile a fill touches has drawings listed (a fill left out as buried
+    // lies under kept drawings), so every such tile is loaded.
+    thread_local replay_fill_tiles fill_tiles;
+    replay_fill_tiles_of(r, spans, fills, fill_tiles);
     // Kept from frame to frame: a frame's lists run to megabytes.
     thread_local replay_tile_lists lists;
     thread_local std::unique_ptr<replay_tile_work> w = std::make_unique<replay_tile_work>();
@@ -364,6 +362,7 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
             const int32_t bx = tx * tile, by = ty * tile;
             const int32_t bw = std::min(tile, r.width - bx), bh = std::min(tile, r.height - by);
             replay_load_tile(frame, r.width, r.height, bx, by, w->start);
+            replay_fill_alpha(r, fill_tiles, tx, ty, w->start);
             if (bw == tile && bh == tile)
                 std::fill(std::begin(w->open), std::end(w->open), uint8_t{0xFF});
             else {

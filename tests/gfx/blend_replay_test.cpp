@@ -194,6 +194,28 @@ TEST_F(BlendReplay, DrawingsBuriedUnderLaterOnesGiveTheBytesOfDrawingEachInTurn)
     }
 }
 
+// Thin fills from the top of the frame to its bottom, one across two tiles and one in the
+// frame's partial last tile column, buried under more stamps than any try counts back
+// through, over a frame of A 255: the stamps' runs meet, so no tile is drawn whole, and the
+// fills, left out of the tile lists, still leave A 0 in every pixel they covered.
+TEST_F(BlendReplay, FillsBuriedUnderStampsWhoseRunsMeetLeaveTheirA)
+{
+    constexpr int32_t W = 70, H = 45;
+    std::vector<uint32_t> start(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = mix_bits(static_cast<uint32_t>(i) + 5) | 0xFF000000u;
+    const replay_picture pic(W, H, [](int32_t x, int32_t y) { return mix_bits(uint32_t(x * 5 + y * 300)) & 0xFFFFFF; });
+    for (const vector_lanes::lanes lanes : replay_lanes) {
+        vector_lanes::set_widest_lanes(lanes);
+        replay_case c(W, H, &pic.pic, 128, start);
+        for (const int32_t x : {3, 31, 66})
+            c.fill(x, 0, x + 1, H - 1, 0x102030u * static_cast<uint32_t>(x));
+        for (int i = 0; i < 300; ++i) // deep enough over the frame that buried drawings are left out
+            c.stamp(-(i % 3), -(i % 2), W + 3, H + 2, i % 4, i % 5);
+        c.check("thin fills under 300 stamps");
+    }
+}
+
 // A size of -1 takes the picture's width or height, as img_draw_alpha takes it: stamps of
 // pictures smaller than the frame, wider than high and higher than wide (a size taken from the
 // wrong side shows where it is the smaller one), whole and with one size given, also over the
