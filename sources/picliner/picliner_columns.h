@@ -17,6 +17,7 @@
 
 #include "sources/picliner/picliner_hidden.h"
 
+#include <climits>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -32,9 +33,12 @@ struct picliner_column_run {
 
 // The runs of one frame column: runs[first .. end); the rows every one of them covers (top ..
 // bottom - 1) and those any of them covers (reach_top .. reach_bottom - 1); the first window
-// of its last runs to work it out from (0: blended run by run).
+// of its last runs to work it out from (0: blended run by run); the photo columns its runs read
+// (sx_lo .. sx_hi) and their offsets of photo row from frame row (sy - y, offset_lo ..
+// offset_hi).
 struct picliner_column_lines {
     int32_t first, end, top, bottom, reach_top, reach_bottom, window;
+    int32_t sx_lo = INT32_MAX, sx_hi = INT32_MIN, offset_lo = INT32_MAX, offset_hi = INT32_MIN;
 };
 
 // What the column set keeps between renders, so that nothing is allocated once it has grown.
