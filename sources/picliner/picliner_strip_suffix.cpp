@@ -6,6 +6,7 @@
 
 // GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_frame_runs.h"

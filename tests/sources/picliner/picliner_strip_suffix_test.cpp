@@ -27,9 +27,12 @@ struct strip_part {
 // Photo rows 0-3 opaque with bytes of every value; row 4 opaque white (at alpha 100 both runs
 // stop a step apart, at 253 and 254: floor(255 h / 127) + floor(254 w / 127) is 254 and
 // the same of 253 is 253 for h 49, w 78); rows 5-7 translucent, A 0 in columns 20 to 25 and
-// 64 or more elsewhere; row 8 as rows 0-3 but white in columns 20 to 27 (the second block).
+// 64 or more elsewhere; row 8 as rows 0-3 but white in columns 20 to 27 (the second block);
+// row 9 opaque green (B and R 0, G 255), row 10 the same green at A 200.
 uint32_t photo_pixel(int32_t x, int32_t y)
 {
+    if (y >= 9)
+        return y == 9 ? 0xFF00FF00u : 0xC800FF00u;
     if (y == 4 || (y == 8 && x >= 20 && x < 28))
         return 0xFFFFFFFFu;
     if (y == 8)
@@ -83,7 +86,7 @@ protected:
     void SetUp() override
     {
         PiclinerTest::SetUp();
-        photo = world.add("photo", "browser", photo_width, 9, photo_pixel);
+        photo = world.add("photo", "browser", photo_width, 11, photo_pixel);
     }
 
     std::vector<picliner_row_blend> blends_of(const std::vector<strip_part> &parts) const
@@ -208,6 +211,29 @@ TEST_F(PiclinerStripSuffix, SettledBlocksAreFinalAndTheRestEndsAsEveryBlend)
             const bool inside = x >= c.lo && x < c.hi;
             EXPECT_EQ(row[x], inside ? every_blend(drawn_under(x), x, c.parts) : drawn_under(x))
                 << c.what << ", column " << x;
+        }
+    }
+}
+
+// Pixels of B and R 0 under green photo pixels keep B and R from the first blend on, while G
+// climbs blend after blend: a repeated blend goes on until no colour byte moves, in every
+// block run from the frame, side by side or alone, over opaque and translucent photo pixels.
+TEST_F(PiclinerStripSuffix, ARepeatedBlendGoesOnWhileAnyColourByteMoves)
+{
+    for (const int32_t photo_row : {9, 10}) {
+        const std::vector<strip_part> parts = {{photo_row, 0, 100, 30}, {photo_row, 1, 100, 30}};
+        const std::vector<picliner_row_blend> blends = blends_of(parts);
+        for (const int32_t hi : {W, 48, 16}) { // four blocks, three (two and one), one
+            std::vector<uint32_t> row(W);
+            for (int32_t x = 0; x < W; ++x)
+                row[x] = static_cast<uint32_t>(x * 37 % 256) << 24 | static_cast<uint32_t>(x % 3) << 8;
+            const std::vector<uint32_t> start = row;
+            uint8_t done[W / 16] = {};
+            ASSERT_TRUE(picliner_row_suffix(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels),
+                                            {blends, 0, hi}, 1, false, done));
+            for (int32_t x = 0; x < W; ++x)
+                EXPECT_EQ(row[x], x < hi ? every_blend(start[x], x, parts) : start[x])
+                    << "photo row " << photo_row << ", columns to " << hi << ", column " << x;
         }
     }
 }
