@@ -12,6 +12,7 @@
 
 #include "sources/picliner/picliner_column_chain.h"
 #include "sources/picliner/picliner_column_suffix.h"
+#include "sources/picliner/picliner_photo_window.h"
 #include "sources/picliner/picliner_wide.h"
 
 #include <algorithm>
@@ -47,35 +48,17 @@ PICLINER_WIDE void transpose16(__m512i v[16])
     }
 }
 
-// The photo pixels that a block's columns read, turned on their side once for all their runs:
-// px[x - x0][r] holds photo column x at photo row y0 + top + r (y0 the band's first frame
-// row). A run reading photo row y + offset at frame row y finds its band's pixels in
-// px[sx - x0] from r = offset - top on, one vector. The runs of a block of sixteen columns
-// mostly read photo columns and row offsets within a few blocks of sixteen (a drift spans a
-// few pixels, one way or the other), so a few turns replace a gather a run.
-struct photo_window {
-    static constexpr int32_t most = 64; // photo columns, and photo rows
-    int32_t x0 = 0, width = 0, top = 0, height = 0; // width 0: every run gathers its pixels
-    alignas(64) uint32_t px[most][most];
-
-    const uint32_t *column_of(const picliner_column_run &run) const
-    {
-        const int32_t x = run.sx - x0, r = run.sy - run.y - top;
-        return x >= 0 && x < width && r >= 0 && r + 16 <= height ? px[x] + r : nullptr;
-    }
-};
-
-// Whether the column's runs over rows y0 .. y1 - 1 go run by run (not from its last runs).
-inline bool run_by_run(const picliner_column_lines &l, int32_t y0, int32_t y1)
+// Whether any of the column's runs reaches into rows y0 .. y1 - 1.
+inline bool reaches(const picliner_column_lines &l, int32_t y0, int32_t y1)
 {
-    return l.first < l.end && l.reach_top < y1 && l.reach_bottom > y0 && !(l.window > 0 && l.top <= y0 && l.bottom >= y1);
+    return l.first < l.end && l.reach_top < y1 && l.reach_bottom > y0;
 }
 
-// The window of the runs that columns c0 .. c0 + width - 1 take run by run over rows y0 .. y1
-// - 1 (at most 16), from the photo columns and row offsets listed for each column; left
+// The window of the runs of columns c0 .. c0 + width - 1 over rows y0 .. y1 - 1 (at most 16),
+// from the photo columns and row offsets listed for each column; left
 // empty where it would be too large, or serve too few runs to pay for its turns. Only photo
 // rows of the photo (ph rows) are loaded: every run reads within them.
-PICLINER_WIDE void fill_window(photo_window &w, const uint32_t *photo, int32_t pw, int32_t ph,
+PICLINER_WIDE void fill_window(picliner_photo_window &w, const uint32_t *photo, int32_t pw, int32_t ph,
                                std::span<const picliner_column_lines> columns, int32_t c0, int32_t width, int32_t y0,
                                int32_t y1)
 {
@@ -83,13 +66,13 @@ PICLINER_WIDE void fill_window(photo_window &w, const uint32_t *photo, int32_t p
     int32_t lo_x = INT32_MAX, hi_x = INT32_MIN, lo_d = INT32_MAX, hi_d = INT32_MIN, served = 0;
     for (int32_t c = c0; c < c0 + width; ++c) {
         const picliner_column_lines &l = columns[static_cast<size_t>(c)];
-        if (!run_by_run(l, y0, y1))
+        if (!reaches(l, y0, y1))
             continue;
         lo_x = std::min(lo_x, l.sx_lo), hi_x = std::max(hi_x, l.sx_hi);
         lo_d = std::min(lo_d, l.offset_lo), hi_d = std::max(hi_d, l.offset_hi);
         served += l.end - l.first;
     }
-    if (lo_x > hi_x || lo_d > hi_d || lo_x < 0 || hi_x - lo_x > photo_window::most - 16 || hi_d - lo_d > photo_window::most - 16)
+    if (lo_x > hi_x || lo_d > hi_d || lo_x < 0 || hi_x - lo_x > picliner_photo_window::most - 16 || hi_d - lo_d > picliner_photo_window::most - 16)
         return;
     const int32_t across = (hi_x - lo_x + 16) / 16, down = (hi_d - lo_d + 31) / 16;
     if (served < 8 * across * down)
@@ -119,7 +102,7 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
                                              const uint8_t *settled)
 {
     const int32_t blocks = (fw + 15) / 16;
-    thread_local photo_window window;
+    thread_local picliner_photo_window window;
     const auto band = static_cast<int32_t>(y1 - y0);
     // Band row k's photo pixel lies k photo rows below row 0's.
     const __m512i down =
@@ -162,7 +145,7 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
             const std::span<const picliner_column_run> own = runs.subspan(static_cast<size_t>(l.first),
                                                                           static_cast<size_t>(l.end - l.first));
             if (l.window > 0 && l.top <= y0 && l.bottom >= y1) {
-                picliner_column_suffix(block[c - c0], own, y0, band, photo, pw, l.window);
+                picliner_column_suffix(block[c - c0], own, y0, band, photo, pw, l.window, &window);
                 continue;
             }
             // Run by run, the column held split from the first to the last.

@@ -27,19 +27,23 @@ PICLINER_WIDE inline __m512i gather_rows(const uint32_t *photo, int32_t pw, cons
     return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), rows, down, s, 4);
 }
 
-// The photo pixels of runs taken one after another, gathered anew only where a run reads other
-// photo pixels than the one before it: a column's runs often read the same ones at other
-// alphas (lines without drift).
+// The photo pixels of runs taken one after another: loaded from the block's photo pixels
+// turned on their side where those hold them, else gathered, anew only where a run reads
+// other photo pixels than the one before it: a column's runs often read the same ones at
+// other alphas (lines without drift).
 struct run_pixels {
     const uint32_t *photo;
     int32_t pw, y0;
     __mmask16 rows;
     __m512i down;
+    const picliner_photo_window *turned;
     int32_t sx = -1, offset = 0; // the pixels in sv: photo column sx, photo row less frame row offset
     __m512i sv = _mm512_setzero_si512();
 
     PICLINER_WIDE __m512i of(const picliner_column_run &run)
     {
+        if (const uint32_t *column = turned ? turned->column_of(run) : nullptr)
+            return _mm512_loadu_si512(column);
         if (run.sx != sx || run.sy - run.y != offset) {
             sv = gather_rows(photo, pw, run, y0, rows, down);
             sx = run.sx, offset = run.sy - run.y;
@@ -81,7 +85,8 @@ int32_t picliner_column_suffix_window(std::span<const picliner_column_run> runs)
 }
 
 PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const picliner_column_run> runs, int32_t y0,
-                                          int32_t band, const uint32_t *photo, int32_t pw, int32_t window)
+                                          int32_t band, const uint32_t *photo, int32_t pw, int32_t window,
+                                          const picliner_photo_window *turned)
 {
     const auto m = static_cast<int32_t>(runs.size());
     const auto rows = static_cast<__mmask16>((1u << band) - 1);
@@ -90,7 +95,7 @@ PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const p
     const __m512i zero = _mm512_setzero_si512(), low_bytes = _mm512_set1_epi32(0x00FF00FF);
     const __m512i d = _mm512_loadu_si512(column);
 
-    run_pixels pixels{photo, pw, y0, rows, down};
+    run_pixels pixels{photo, pw, y0, rows, down, turned};
     // The A byte: the frame's plus every run's rise, capped; the rises taken from the last run
     // back until every row has 255 of them.
     __m512i rise = zero;
