@@ -55,27 +55,25 @@ inline bool reaches(const picliner_column_lines &l, int32_t y0, int32_t y1)
 }
 
 // The window of the runs of columns c0 .. c0 + width - 1 over rows y0 .. y1 - 1 (at most 16),
-// from the photo columns and row offsets listed for each column; left
+// from the photo columns and row offsets that their block's runs read; left
 // empty where it would be too large, or serve too few runs to pay for its turns. Only photo
 // rows of the photo (ph rows) are loaded: every run reads within them.
 PICLINER_WIDE void fill_window(picliner_photo_window &w, const uint32_t *photo, int32_t pw, int32_t ph,
-                               std::span<const picliner_column_lines> columns, int32_t c0, int32_t width, int32_t y0,
-                               int32_t y1)
+                               std::span<const picliner_column_lines> columns, const picliner_block_reads &reads,
+                               int32_t c0, int32_t width, int32_t y0, int32_t y1)
 {
     w.width = 0;
-    int32_t lo_x = INT32_MAX, hi_x = INT32_MIN, lo_d = INT32_MAX, hi_d = INT32_MIN, served = 0;
+    const int32_t lo_x = reads.sx_lo, hi_x = reads.sx_hi, lo_d = reads.offset_lo, hi_d = reads.offset_hi;
+    int32_t served = 0;
     for (int32_t c = c0; c < c0 + width; ++c) {
         const picliner_column_lines &l = columns[static_cast<size_t>(c)];
-        if (!reaches(l, y0, y1))
-            continue;
-        lo_x = std::min(lo_x, l.sx_lo), hi_x = std::max(hi_x, l.sx_hi);
-        lo_d = std::min(lo_d, l.offset_lo), hi_d = std::max(hi_d, l.offset_hi);
-        served += l.end - l.first;
+        if (reaches(l, y0, y1))
+            served += l.end - l.first;
     }
     if (lo_x > hi_x || lo_d > hi_d || lo_x < 0 || hi_x - lo_x > picliner_photo_window::most - 16 || hi_d - lo_d > picliner_photo_window::most - 16)
         return;
     const int32_t across = (hi_x - lo_x + 16) / 16, down = (hi_d - lo_d + 31) / 16;
-    if (served < 8 * across * down)
+    if (served < 32 * across * down)
         return;
     w.x0 = lo_x, w.width = 16 * across, w.top = lo_d, w.height = 16 * down;
     for (int32_t i = 0; i < down; ++i)
@@ -98,7 +96,8 @@ PICLINER_WIDE void fill_window(picliner_photo_window &w, const uint32_t *photo, 
 
 PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw, int32_t ph,
                                              std::span<const picliner_column_run> runs,
-                                             std::span<const picliner_column_lines> columns, int32_t y0, int32_t y1,
+                                             std::span<const picliner_column_lines> columns,
+                                             std::span<const picliner_block_reads> reads, int32_t y0, int32_t y1,
                                              const uint8_t *settled)
 {
     const int32_t blocks = (fw + 15) / 16;
@@ -136,7 +135,7 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
         transpose16(v);
         for (int32_t c = 0; c < 16; ++c)
             _mm512_store_si512(block[c], v[c]);
-        fill_window(window, photo, pw, ph, columns, c0, width, y0, y1);
+        fill_window(window, photo, pw, ph, columns, reads[static_cast<size_t>(c0 / 16)], c0, width, y0, y1);
         for (int32_t c = c0; c < c0 + width; ++c) {
             const picliner_column_lines &l = columns[static_cast<size_t>(c)];
             if (l.first >= l.end || l.reach_top >= y1 || l.reach_bottom <= y0)

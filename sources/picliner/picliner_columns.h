@@ -33,11 +33,15 @@ struct picliner_column_run {
 
 // The runs of one frame column: runs[first .. end); the rows every one of them covers (top ..
 // bottom - 1) and those any of them covers (reach_top .. reach_bottom - 1); the first window
-// of its last runs to work it out from (0: blended run by run); the photo columns its runs read
-// (sx_lo .. sx_hi) and their offsets of photo row from frame row (sy - y, offset_lo ..
-// offset_hi).
+// of its last runs to work it out from (0: blended run by run).
 struct picliner_column_lines {
     int32_t first, end, top, bottom, reach_top, reach_bottom, window;
+};
+
+// What the runs of a block of sixteen frame columns (columns 16 b .. 16 b + 15) read: photo
+// columns sx_lo .. sx_hi at offsets of photo row from frame row (sy - y) offset_lo ..
+// offset_hi. Kept apart from the columns' own records, which every band reads.
+struct picliner_block_reads {
     int32_t sx_lo = INT32_MAX, sx_hi = INT32_MIN, offset_lo = INT32_MAX, offset_hi = INT32_MIN;
 };
 
@@ -46,6 +50,7 @@ struct picliner_column_work {
     std::vector<picliner_column_run> lines, runs; // in the draws' order; column by column
     std::vector<int32_t> column_start;
     std::vector<picliner_column_lines> columns;   // per frame column
+    std::vector<picliner_block_reads> reads;      // per block of sixteen frame columns
 };
 
 // img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha) for every draw

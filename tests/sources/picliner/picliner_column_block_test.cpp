@@ -51,9 +51,6 @@ protected:
                 l.top = std::max(l.top, list[k].y), l.bottom = std::min(l.bottom, list[k].y + list[k].h);
                 l.reach_top = std::min(l.reach_top, list[k].y);
                 l.reach_bottom = std::max(l.reach_bottom, list[k].y + list[k].h);
-                l.sx_lo = std::min(l.sx_lo, list[k].sx), l.sx_hi = std::max(l.sx_hi, list[k].sx);
-                l.offset_lo = std::min(l.offset_lo, list[k].sy - list[k].y);
-                l.offset_hi = std::max(l.offset_hi, list[k].sy - list[k].y);
             }
             l.end = static_cast<int32_t>(k);
             l.window = picliner_column_suffix_window(
@@ -93,8 +90,15 @@ protected:
                     v = picliner_composite(v, pixels[(r.sy + y - r.y) * pw + r.sx], r.alpha);
                 }
         std::vector<picliner_column_lines> columns = listed(list);
+        // What each block of sixteen columns reads.
+        std::vector<picliner_block_reads> reads((fw + 15) / 16);
+        for (const picliner_column_run &r : list) {
+            picliner_block_reads &b = reads[r.x / 16];
+            b.sx_lo = std::min(b.sx_lo, r.sx), b.sx_hi = std::max(b.sx_hi, r.sx);
+            b.offset_lo = std::min(b.offset_lo, r.sy - r.y), b.offset_hi = std::max(b.offset_hi, r.sy - r.y);
+        }
         for (int32_t y0 = 0; y0 < fh; y0 += 16)
-            picliner_column_band_wide(frame.data(), fw, pixels, pw, ph, list, columns, y0, std::min(fh, y0 + 16));
+            picliner_column_band_wide(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0, std::min(fh, y0 + 16));
         int differ = 0;
         for (size_t k = 0; k < frame.size(); ++k)
             differ += frame[k] != expected[k];
@@ -123,7 +127,7 @@ TEST_F(PiclinerColumnBlock, ManyRunsOnABlockReadTheirOwnPhotoPixels)
 {
     std::vector<picliner_column_run> list;
     for (int32_t c = 16; c < 32; ++c)
-        for (int32_t j = 0; j < 6; ++j) {
+        for (int32_t j = 0; j < 11; ++j) { // too few to work a column out from its last runs
             const int32_t y = (c + j) % 5, h = fh - y - j % 3, offset = 2 + (c * 7 + j * 3) % 9;
             list.push_back({c, y, 1, h, c + (j * 5 + c) % 4, y + offset, static_cast<uint8_t>((c * 31 + j * 57) % 256),
                             j % 4 == 3 ? 8 : 1});
