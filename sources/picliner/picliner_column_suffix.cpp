@@ -27,10 +27,10 @@ PICLINER_WIDE inline __m512i gather_rows(const uint32_t *photo, int32_t pw, cons
     return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), rows, down, s, 4);
 }
 
-// The photo pixels of runs taken one after another: loaded from the block's photo pixels
-// turned on their side where those hold them, else gathered, anew only where a run reads
-// other photo pixels than the one before it: a column's runs often read the same ones at
-// other alphas (lines without drift).
+// The photo pixels of runs taken one after another, anew only where a run reads other photo
+// pixels than the one before it (a column's runs often read the same ones at other alphas:
+// lines without drift): loaded from the block's photo pixels turned on their side where
+// those hold them, else gathered.
 struct run_pixels {
     const uint32_t *photo;
     int32_t pw, y0;
@@ -42,10 +42,9 @@ struct run_pixels {
 
     PICLINER_WIDE __m512i of(const picliner_column_run &run)
     {
-        if (const uint32_t *column = turned ? turned->column_of(run) : nullptr)
-            return _mm512_loadu_si512(column);
         if (run.sx != sx || run.sy - run.y != offset) {
-            sv = gather_rows(photo, pw, run, y0, rows, down);
+            const uint32_t *column = turned ? turned->column_of(run) : nullptr;
+            sv = column ? _mm512_loadu_si512(column) : gather_rows(photo, pw, run, y0, rows, down);
             sx = run.sx, offset = run.sy - run.y;
         }
         return sv;
