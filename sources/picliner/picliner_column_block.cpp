@@ -13,6 +13,7 @@
 #include "sources/picliner/picliner_column_chain.h"
 #include "sources/picliner/picliner_column_suffix.h"
 #include "sources/picliner/picliner_photo_window.h"
+#include "sources/picliner/picliner_repeat.h"
 #include "sources/picliner/picliner_wide.h"
 
 #include <algorithm>
@@ -20,6 +21,9 @@
 
 
 namespace {
+
+// The fewest runs over a column for which it is held split from the first to the last.
+constexpr size_t few_runs = 8;
 
 // v[i] becomes column i of the 16 x 16 block whose rows v held (32-bit elements): pairs of
 // rows interleaved by elements, then by pairs of elements, then the 128-bit quarters moved.
@@ -46,6 +50,35 @@ PICLINER_WIDE void transpose16(__m512i v[16])
         v[k + 8] = _mm512_shuffle_i32x4(f, h, 0x88);
         v[k + 12] = _mm512_shuffle_i32x4(f, h, 0xDD);
     }
+}
+
+// One run over band rows lo .. hi - 1 (band row 0 at y0) of the column held in column[16],
+// blended where it lies, its photo pixels gathered.
+PICLINER_WIDE void blend_packed(uint32_t column[16], const picliner_column_run &run, int32_t y0, int32_t lo, int32_t hi,
+                             const uint32_t *photo, int32_t pw)
+{
+    const bool watch = run.count > 1;
+    const uint32_t *s = photo + static_cast<int64_t>(run.sy + lo - run.y) * pw + run.sx; // the photo at row lo
+    const auto rows = static_cast<__mmask16>(((1u << (hi - lo)) - 1) << (lo - y0));
+    const __m512i at = _mm512_mullo_epi32(
+        _mm512_sub_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), _mm512_set1_epi32(lo - y0)),
+        _mm512_set1_epi32(pw));
+    const __m512i sv = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), rows, at, s, 4);
+    if (_mm512_mask_cmplt_epu32_mask(rows, sv, _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u))) != 0) {
+        // Some photo pixel below A 255: the rows one by one through the table.
+        picliner_composite_repeat_column(column + (lo - y0), 1, s, pw, hi - lo, run.alpha, run.count, watch, false);
+        return;
+    }
+    const picliner_wide_lanes lanes(run.alpha);
+    const picliner_wide_lanes::photo_part s_part = lanes.of_photo(sv);
+    __m512i dv = _mm512_loadu_si512(column);
+    for (int32_t c = 0; c < run.count; ++c) {
+        const __m512i out = lanes.blend(dv, s_part);
+        if (watch && _mm512_mask_cmpneq_epu32_mask(rows, out, dv) == 0)
+            break;
+        dv = _mm512_mask_mov_epi32(dv, rows, out);
+    }
+    _mm512_storeu_si512(column, dv);
 }
 
 // Whether any of the column's runs reaches into rows y0 .. y1 - 1.
@@ -147,7 +180,16 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
                 picliner_column_suffix(block[c - c0], own, y0, band, photo, pw, l.window, &window);
                 continue;
             }
-            // Run by run, the column held split from the first to the last.
+            // Run by run: a column under a few runs blends each where it lies; under more, it
+            // is held split from the first run to the last.
+            if (own.size() < few_runs) {
+                for (const picliner_column_run &run : own) {
+                    const int32_t lo = run.y > y0 ? run.y : y0, hi = run.y + run.h < y1 ? run.y + run.h : y1;
+                    if (lo < hi)
+                        blend_packed(block[c - c0], run, y0, lo, hi, photo, pw);
+                }
+                continue;
+            }
             uint32_t *column = block[c - c0];
             picliner_column_chain::split_column split = picliner_column_chain::split(column);
             for (const picliner_column_run &run : own) {
