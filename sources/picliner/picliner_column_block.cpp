@@ -10,14 +10,20 @@
 
 #include "sources/picliner/picliner_column_block.h"
 
+#include "sources/picliner/picliner_column_chain.h"
 #include "sources/picliner/picliner_column_suffix.h"
+#include "sources/picliner/picliner_photo_window.h"
 #include "sources/picliner/picliner_repeat.h"
 #include "sources/picliner/picliner_wide.h"
 
 #include <algorithm>
+#include <climits>
 
 
 namespace {
+
+// The fewest runs over a column for which it is held split from the first to the last.
+constexpr size_t few_runs = 8;
 
 // v[i] becomes column i of the 16 x 16 block whose rows v held (32-bit elements): pairs of
 // rows interleaved by elements, then by pairs of elements, then the 128-bit quarters moved.
@@ -46,8 +52,9 @@ PICLINER_WIDE void transpose16(__m512i v[16])
     }
 }
 
-// One run over band rows lo .. hi - 1 (band row 0 at y0) of the column held in column[16].
-PICLINER_WIDE void blend_run(uint32_t column[16], const picliner_column_run &run, int32_t y0, int32_t lo, int32_t hi,
+// One run over band rows lo .. hi - 1 (band row 0 at y0) of the column held in column[16],
+// blended where it lies, its photo pixels gathered.
+PICLINER_WIDE void blend_packed(uint32_t column[16], const picliner_column_run &run, int32_t y0, int32_t lo, int32_t hi,
                              const uint32_t *photo, int32_t pw)
 {
     const bool watch = run.count > 1;
@@ -74,15 +81,64 @@ PICLINER_WIDE void blend_run(uint32_t column[16], const picliner_column_run &run
     _mm512_storeu_si512(column, dv);
 }
 
+// Whether any of the column's runs reaches into rows y0 .. y1 - 1.
+inline bool reaches(const picliner_column_lines &l, int32_t y0, int32_t y1)
+{
+    return l.first < l.end && l.reach_top < y1 && l.reach_bottom > y0;
+}
+
+// The window of the runs of columns c0 .. c0 + width - 1 over rows y0 .. y1 - 1 (at most 16),
+// from the photo columns and row offsets that their block's runs read; left
+// empty where it would be too large, or serve too few runs to pay for its turns. Only photo
+// rows of the photo (ph rows) are loaded: every run reads within them.
+PICLINER_WIDE void fill_window(picliner_photo_window &w, const uint32_t *photo, int32_t pw, int32_t ph,
+                               std::span<const picliner_column_lines> columns, const picliner_block_reads &reads,
+                               int32_t c0, int32_t width, int32_t y0, int32_t y1)
+{
+    w.width = 0;
+    const int32_t lo_x = reads.sx_lo, hi_x = reads.sx_hi, lo_d = reads.offset_lo, hi_d = reads.offset_hi;
+    int32_t served = 0;
+    for (int32_t c = c0; c < c0 + width; ++c) {
+        const picliner_column_lines &l = columns[static_cast<size_t>(c)];
+        if (reaches(l, y0, y1))
+            served += l.end - l.first;
+    }
+    if (lo_x > hi_x || lo_d > hi_d || lo_x < 0 || hi_x - lo_x > picliner_photo_window::most - 16 || hi_d - lo_d > picliner_photo_window::most - 16)
+        return;
+    const int32_t across = (hi_x - lo_x + 16) / 16, down = (hi_d - lo_d + 31) / 16;
+    if (served < 32 * across * down)
+        return;
+    w.x0 = lo_x, w.width = 16 * across, w.top = lo_d, w.height = 16 * down;
+    for (int32_t i = 0; i < down; ++i)
+        for (int32_t j = 0; j < across; ++j) {
+            const int32_t x = lo_x + 16 * j;
+            const auto inside = static_cast<__mmask16>(pw - x >= 16 ? 0xFFFF : (1u << (pw - x)) - 1);
+            __m512i v[16];
+            for (int32_t k = 0; k < 16; ++k) {
+                const int32_t y = y0 + lo_d + 16 * i + k; // the photo row
+                v[k] = y >= 0 && y < ph ? _mm512_maskz_loadu_epi32(inside, photo + static_cast<int64_t>(y) * pw + x)
+                                        : _mm512_setzero_si512();
+            }
+            transpose16(v);
+            for (int32_t c = 0; c < 16; ++c)
+                _mm512_store_si512(w.px[16 * j + c] + 16 * i, v[c]);
+        }
+}
+
 } // namespace
 
-PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw,
+PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw, int32_t ph,
                                              std::span<const picliner_column_run> runs,
-                                             std::span<const picliner_column_lines> columns, int32_t y0, int32_t y1,
+                                             std::span<const picliner_column_lines> columns,
+                                             std::span<const picliner_block_reads> reads, int32_t y0, int32_t y1,
                                              const uint8_t *settled)
 {
     const int32_t blocks = (fw + 15) / 16;
+    thread_local picliner_photo_window window;
     const auto band = static_cast<int32_t>(y1 - y0);
+    // Band row k's photo pixel lies k photo rows below row 0's.
+    const __m512i down =
+        _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), _mm512_set1_epi32(pw));
     // The blocks of sixteen columns that hold runs, from the runs (sorted by column) on.
     for (size_t k = 0; k < runs.size();) {
         const int32_t c0 = runs[k].x - runs[k].x % 16;
@@ -112,6 +168,7 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
         transpose16(v);
         for (int32_t c = 0; c < 16; ++c)
             _mm512_store_si512(block[c], v[c]);
+        fill_window(window, photo, pw, ph, columns, reads[static_cast<size_t>(c0 / 16)], c0, width, y0, y1);
         for (int32_t c = c0; c < c0 + width; ++c) {
             const picliner_column_lines &l = columns[static_cast<size_t>(c)];
             if (l.first >= l.end || l.reach_top >= y1 || l.reach_bottom <= y0)
@@ -120,14 +177,36 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
             const std::span<const picliner_column_run> own = runs.subspan(static_cast<size_t>(l.first),
                                                                           static_cast<size_t>(l.end - l.first));
             if (l.window > 0 && l.top <= y0 && l.bottom >= y1) {
-                picliner_column_suffix(block[c - c0], own, y0, band, photo, pw, l.window);
+                picliner_column_suffix(block[c - c0], own, y0, band, photo, pw, l.window, &window);
                 continue;
             }
+            // Run by run: a column under a few runs blends each where it lies; under more, it
+            // is held split from the first run to the last.
+            if (own.size() < few_runs) {
+                for (const picliner_column_run &run : own) {
+                    const int32_t lo = run.y > y0 ? run.y : y0, hi = run.y + run.h < y1 ? run.y + run.h : y1;
+                    if (lo < hi)
+                        blend_packed(block[c - c0], run, y0, lo, hi, photo, pw);
+                }
+                continue;
+            }
+            uint32_t *column = block[c - c0];
+            picliner_column_chain::split_column split = picliner_column_chain::split(column);
             for (const picliner_column_run &run : own) {
                 const int32_t lo = run.y > y0 ? run.y : y0, hi = run.y + run.h < y1 ? run.y + run.h : y1;
-                if (lo < hi)
-                    blend_run(block[c - c0], run, y0, lo, hi, photo, pw);
+                if (lo >= hi)
+                    continue;
+                // The photo at row lo, the band rows' pixels a photo row apart from it.
+                const uint32_t *s = photo + static_cast<int64_t>(run.sy + lo - run.y) * pw + run.sx;
+                const auto rows = static_cast<__mmask16>(((1u << (hi - lo)) - 1) << (lo - y0));
+                const uint32_t *turned = window.column_of(run);
+                const __m512i sv =
+                    turned ? _mm512_loadu_si512(turned)
+                                      : _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), rows,
+                                                                    _mm512_sub_epi32(down, _mm512_set1_epi32((lo - y0) * pw)), s, 4);
+                picliner_column_chain::blend_run(split, column, sv, rows, lo - y0, hi - lo, s, pw, run.alpha, run.count);
             }
+            picliner_column_chain::join(split, column);
         }
         for (int32_t c = 0; c < 16; ++c)
             v[c] = _mm512_load_si512(block[c]);

@@ -14,13 +14,16 @@
 #include <span>
 
 // The runs (sorted by column, each one column wide, clipped) over rows y0 .. y1 - 1 (at most
-// 16) of a frame fw pixels wide, in the runs' order within each column, as
+// 16) of a frame fw pixels wide (a photo pw x ph), in the runs' order within each column, as
 // picliner_composite_repeat_column gives them. Opaque photo pixels take AVX-512 lanes, so the
 // blend table must be the built-in one and vector_lanes::avx512_lanes() true.
 // settled: one flag per frame row and block of sixteen columns (blocks from column 0 on),
 // set where those pixels are final and left as they are (nullptr: none).
 // columns: the runs of each frame column (fw of them), as picliner_draw_columns lists them.
-void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw,
+// reads: what each block of sixteen columns reads, bounding the photo pixels turned once for
+// the block's runs (a run outside them gathers its own).
+void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw, int32_t ph,
                                std::span<const picliner_column_run> runs, std::span<const picliner_column_lines> columns,
+                               std::span<const picliner_block_reads> reads,
                                int32_t y0, int32_t y1, const uint8_t *settled = nullptr);
 

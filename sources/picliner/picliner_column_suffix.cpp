@@ -27,6 +27,30 @@ PICLINER_WIDE inline __m512i gather_rows(const uint32_t *photo, int32_t pw, cons
     return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), rows, down, s, 4);
 }
 
+// The photo pixels of runs taken one after another, anew only where a run reads other photo
+// pixels than the one before it (a column's runs often read the same ones at other alphas:
+// lines without drift): loaded from the block's photo pixels turned on their side where
+// those hold them, else gathered.
+struct run_pixels {
+    const uint32_t *photo;
+    int32_t pw, y0;
+    __mmask16 rows;
+    __m512i down;
+    const picliner_photo_window *turned;
+    int32_t sx = -1, offset = 0; // the pixels in sv: photo column sx, photo row less frame row offset
+    __m512i sv = _mm512_setzero_si512();
+
+    PICLINER_WIDE __m512i of(const picliner_column_run &run)
+    {
+        if (run.sx != sx || run.sy - run.y != offset) {
+            const uint32_t *column = turned ? turned->column_of(run) : nullptr;
+            sv = column ? _mm512_loadu_si512(column) : gather_rows(photo, pw, run, y0, rows, down);
+            sx = run.sx, offset = run.sy - run.y;
+        }
+        return sv;
+    }
+};
+
 PICLINER_WIDE inline bool all_opaque(__m512i sv, __mmask16 rows)
 {
     return _mm512_mask_cmplt_epu32_mask(rows, sv, _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u))) == 0;
@@ -60,7 +84,8 @@ int32_t picliner_column_suffix_window(std::span<const picliner_column_run> runs)
 }
 
 PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const picliner_column_run> runs, int32_t y0,
-                                          int32_t band, const uint32_t *photo, int32_t pw, int32_t window)
+                                          int32_t band, const uint32_t *photo, int32_t pw, int32_t window,
+                                          const picliner_photo_window *turned)
 {
     const auto m = static_cast<int32_t>(runs.size());
     const auto rows = static_cast<__mmask16>((1u << band) - 1);
@@ -69,6 +94,7 @@ PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const p
     const __m512i zero = _mm512_setzero_si512(), low_bytes = _mm512_set1_epi32(0x00FF00FF);
     const __m512i d = _mm512_loadu_si512(column);
 
+    run_pixels pixels{photo, pw, y0, rows, down, turned};
     // The A byte: the frame's plus every run's rise, capped; the rises taken from the last run
     // back until every row has 255 of them.
     __m512i rise = zero;
@@ -76,7 +102,7 @@ PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const p
     for (int32_t i = m - 1; i >= 0 && _mm512_mask_cmplt_epu32_mask(rows, rise, full) != 0; --i) {
         const picliner_column_run &run = runs[static_cast<size_t>(i)];
         const __m512i step = _mm512_srli_epi32(
-            _mm512_mullo_epi32(_mm512_srli_epi32(gather_rows(photo, pw, run, y0, rows, down), 24), _mm512_set1_epi32(run.alpha)), 8);
+            _mm512_mullo_epi32(_mm512_srli_epi32(pixels.of(run), 24), _mm512_set1_epi32(run.alpha)), 8);
         rise = _mm512_min_epu32(full, _mm512_add_epi32(rise, _mm512_mullo_epi32(step, _mm512_set1_epi32(run.count))));
     }
     const __m512i a = _mm512_min_epu32(full, _mm512_add_epi32(_mm512_srli_epi32(d, 24), rise));
@@ -87,7 +113,7 @@ PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const p
             // Every run from the frame's own pixels: one run is the result.
             r.lo_br = _mm512_and_si512(d, low_bytes), r.lo_ga = _mm512_srli_epi16(d, 8);
             for (const picliner_column_run &run : runs) {
-                const __m512i sv = gather_rows(photo, pw, run, y0, rows, down);
+                const __m512i sv = pixels.of(run);
                 blend<false>(r, sv, all_opaque(sv, rows), run.alpha, run.count);
             }
             break;
@@ -98,7 +124,7 @@ PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const p
         r.hi_br = _mm512_maskz_mov_epi32(rows, low_bytes), r.hi_ga = _mm512_maskz_mov_epi32(rows, _mm512_set1_epi32(0xFF));
         for (int32_t i = m - k; i < m; ++i) {
             const picliner_column_run &run = runs[static_cast<size_t>(i)];
-            const __m512i sv = gather_rows(photo, pw, run, y0, rows, down);
+            const __m512i sv = pixels.of(run);
             blend<true>(r, sv, all_opaque(sv, rows), run.alpha, run.count);
         }
         if (runs_agree(r))

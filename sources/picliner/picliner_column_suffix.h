@@ -9,6 +9,7 @@
 #pragma once
 
 #include "sources/picliner/picliner_columns.h"
+#include "sources/picliner/picliner_photo_window.h"
 
 #include <cstdint>
 #include <span>
@@ -21,6 +22,8 @@ int32_t picliner_column_suffix_window(std::span<const picliner_column_run> runs)
 // column[0 .. band - 1] (band rows from frame row y0 on; band at most 16) after every run in
 // turn (in order, each on that column and covering every band row), through the built-in
 // blend table, from the runs' last ones, window of them at first (from
-// picliner_column_suffix_window). Sixteen-lane (AVX-512) code: the caller checks for it.
+// picliner_column_suffix_window). turned: the photo pixels of the column's block turned on
+// their side, where they were (a run outside them gathers its own). Sixteen-lane (AVX-512)
+// code: the caller checks for it.
 void picliner_column_suffix(uint32_t column[16], std::span<const picliner_column_run> runs, int32_t y0, int32_t band,
-                            const uint32_t *photo, int32_t pw, int32_t window);
+                            const uint32_t *photo, int32_t pw, int32_t window, const picliner_photo_window *turned = nullptr);

@@ -41,6 +41,7 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
     lines.reserve(draws.size()); // at once, for the lines of one column each
     work.column_start.assign(static_cast<size_t>(fw) + 1, 0);
     columns.assign(static_cast<size_t>(fw), {0, 0, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, 0});
+    work.reads.assign(static_cast<size_t>((fw + 15) / 16), picliner_block_reads{});
     for (size_t k = 0; k < draws.size(); ++k) {
         const picliner_draw &d = draws[k];
         blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
@@ -52,6 +53,9 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
             picliner_column_lines &l = columns[static_cast<size_t>(c)];
             l.top = std::max(l.top, r.y), l.bottom = std::min(l.bottom, r.y + r.h);
             l.reach_top = std::min(l.reach_top, r.y), l.reach_bottom = std::max(l.reach_bottom, r.y + r.h);
+            picliner_block_reads &b = work.reads[static_cast<size_t>(c / 16)];
+            b.sx_lo = std::min(b.sx_lo, r.sx + c - r.x), b.sx_hi = std::max(b.sx_hi, r.sx + c - r.x);
+            b.offset_lo = std::min(b.offset_lo, r.sy - r.y), b.offset_hi = std::max(b.offset_hi, r.sy - r.y);
         }
     }
     for (size_t c = 0; c < static_cast<size_t>(fw); ++c) {
@@ -88,7 +92,7 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
     for (int32_t y0 = 0; y0 < fh; y0 += band_rows) {
         const int32_t y1 = std::min(fh, y0 + band_rows);
         if (wide) {
-            picliner_column_band_wide(frame, fw, photo, p.width, runs, work.columns, y0, y1,
+            picliner_column_band_wide(frame, fw, photo, p.width, p.height, runs, work.columns, work.reads, y0, y1,
                                       settled.empty() ? nullptr : settled.data());
             continue;
         }

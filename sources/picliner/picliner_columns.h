@@ -17,6 +17,7 @@
 
 #include "sources/picliner/picliner_hidden.h"
 
+#include <climits>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -37,11 +38,19 @@ struct picliner_column_lines {
     int32_t first, end, top, bottom, reach_top, reach_bottom, window;
 };
 
+// What the runs of a block of sixteen frame columns (columns 16 b .. 16 b + 15) read: photo
+// columns sx_lo .. sx_hi at offsets of photo row from frame row (sy - y) offset_lo ..
+// offset_hi. Kept apart from the columns' own records, which every band reads.
+struct picliner_block_reads {
+    int32_t sx_lo = INT32_MAX, sx_hi = INT32_MIN, offset_lo = INT32_MAX, offset_hi = INT32_MIN;
+};
+
 // What the column set keeps between renders, so that nothing is allocated once it has grown.
 struct picliner_column_work {
     std::vector<picliner_column_run> lines, runs; // in the draws' order; column by column
     std::vector<int32_t> column_start;
     std::vector<picliner_column_lines> columns;   // per frame column
+    std::vector<picliner_block_reads> reads;      // per block of sixteen frame columns
 };
 
 // img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha) for every draw

@@ -1,9 +1,9 @@
 // picliner_frame_runs.h: the blocks of sixteen pixels of a frame row run from the frame's own
-// pixels through every blend over them, two blocks at a time.
+// pixels through every blend over them, several blocks at a time.
 //
 // A block's run is one long chain of dependent multiplies, each blend waiting for the last;
-// two blocks run side by side keep the multipliers busy while either waits. The blend is the
-// one of picliner_suffix::blend, so each block comes out byte for byte as run alone.
+// blocks run side by side keep the multipliers busy while any waits. The blend is the one of
+// picliner_suffix::blend, lane for lane, so each block comes out byte for byte as run alone.
 #pragma once
 
 #include "sources/picliner/picliner_strip_suffix.h"
@@ -15,68 +15,113 @@
 
 namespace picliner_suffix {
 
-// B, R and G, A in 16-bit lanes of the blocks' runs.
+// The blocks' runs in 16-bit lanes: B and R of block k in br[k]; G of blocks 2j and 2j + 1 in
+// g[j], block 2j's in the low lane of each pixel and block 2j + 1's in the high one (the high
+// lanes of an odd last block's g held at 0). The A lanes that a split of G and A would carry
+// along unread are so put to use: three registers hold two blocks' colours where four did.
 template <int n>
 struct frame_runs {
-    __m512i br[n], ga[n];
+    static constexpr int pairs = (n + 1) / 2;
+    __m512i br[n], g[pairs];
 };
+
+// The photo pixels of each block split as the runs are.
+template <int n>
+struct photo_runs {
+    __m512i sv[n], br[n], g[frame_runs<n>::pairs];
+};
+
+// G of blocks a and b (b absent: nullptr) packed as frame_runs holds them: byte 1 of each
+// pixel (4 j + 1 for pixel j of a 128-bit lane) shuffled to byte 0 of a's pixels and to byte 2
+// of b's, every other byte 0 (an index of 0x80).
+PICLINER_WIDE inline __m512i pack_g(__m512i a, const __m512i *b)
+{
+    const auto four = [](uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3) {
+        return _mm_setr_epi32(static_cast<int32_t>(v0), static_cast<int32_t>(v1), static_cast<int32_t>(v2),
+                              static_cast<int32_t>(v3));
+    };
+    const __m512i g = _mm512_shuffle_epi8(a, _mm512_broadcast_i32x4(four(0x80808001u, 0x80808005u, 0x80808009u, 0x8080800Du)));
+    if (!b)
+        return g;
+    return _mm512_mask_shuffle_epi8(g, 0x4444444444444444ull, *b,
+                                    _mm512_broadcast_i32x4(four(0x80018080u, 0x80058080u, 0x80098080u, 0x800D8080u)));
+}
+
+template <int n>
+PICLINER_WIDE inline void split_runs(const __m512i (&v)[n], __m512i (&br)[n], __m512i (&g)[frame_runs<n>::pairs])
+{
+    for (int k = 0; k < n; ++k)
+        br[k] = _mm512_and_si512(v[k], _mm512_set1_epi32(0x00FF00FF));
+    for (int j = 0; j < frame_runs<n>::pairs; ++j)
+        g[j] = pack_g(v[2 * j], 2 * j + 1 < n ? &v[2 * j + 1] : nullptr);
+}
 
 // One blend, count times, into each block's run; p the photo pixels of the blocks. A repeat
 // that leaves every run as it was would leave them so again, so the rest is skipped.
-// The photo pixels of each block split into B, R and G, A in 16-bit lanes.
-template <int n>
-struct photo_runs {
-    __m512i sv[n], br[n], ga[n];
-};
-
 template <int n>
 PICLINER_WIDE inline void blend_runs(frame_runs<n> &r, const photo_runs<n> &p, bool opaque, uint8_t alpha, int32_t count)
 {
-    __m512i tbr[n], tga[n], mbr, mga, hd[n];
+    constexpr int pairs = frame_runs<n>::pairs;
+    __m512i tbr[n], tg[pairs], hd[n], hdg[pairs];
     if (opaque) {
         const opaque_blend &o = opaque_blends[alpha];
         if (o.row == 0)
             return; // the colour bytes as they are
         if (o.row == 127) {
             for (int k = 0; k < n; ++k)
-                r.br[k] = p.br[k], r.ga[k] = p.ga[k];
+                r.br[k] = p.br[k];
+            for (int j = 0; j < pairs; ++j)
+                r.g[j] = p.g[j];
             return;
         }
         const __m512i ms = _mm512_set1_epi16(o.of_photo), md = _mm512_set1_epi16(o.of_frame);
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < n; ++k)
             tbr[k] = _mm512_mulhi_epu16(p.br[k], ms);
-            tga[k] = _mm512_mulhi_epu16(p.ga[k], ms);
-        }
+        for (int j = 0; j < pairs; ++j)
+            tg[j] = _mm512_mulhi_epu16(p.g[j], ms);
         for (int32_t c = 0; c < count; ++c) {
             bool still = count > 1;
             for (int k = 0; k < n; ++k) {
-                mbr = _mm512_add_epi16(tbr[k], _mm512_mulhi_epu16(r.br[k], md));
-                mga = _mm512_add_epi16(tga[k], _mm512_mulhi_epu16(r.ga[k], md));
-                still = still && _mm512_cmpneq_epi16_mask(mbr, r.br[k]) == 0 && _mm512_cmpneq_epi16_mask(mga, r.ga[k]) == 0;
-                r.br[k] = mbr, r.ga[k] = mga;
+                const __m512i m = _mm512_add_epi16(tbr[k], _mm512_mulhi_epu16(r.br[k], md));
+                still = still && _mm512_cmpneq_epi16_mask(m, r.br[k]) == 0;
+                r.br[k] = m;
+            }
+            for (int j = 0; j < pairs; ++j) {
+                const __m512i m = _mm512_add_epi16(tg[j], _mm512_mulhi_epu16(r.g[j], md));
+                still = still && _mm512_cmpneq_epi16_mask(m, r.g[j]) == 0;
+                r.g[j] = m;
             }
             if (still)
                 return;
         }
         return;
     }
-    // Each pixel's own row: A >> 1 at alpha 255, else (A x alpha) >> 9, in both its lanes.
+    // Each pixel's own row: A >> 1 at alpha 255, else (A x alpha) >> 9, in both its lanes; the
+    // G lanes take the row of the block whose G they hold.
+    __m512i h[n];
     for (int k = 0; k < n; ++k) {
         const __m512i a = _mm512_srli_epi32(p.sv[k], 24);
         const __m512i a2 = _mm512_or_si512(a, _mm512_slli_epi32(a, 16));
-        const __m512i h = alpha == 255 ? _mm512_srli_epi16(a2, 1)
-                                         : _mm512_srli_epi16(_mm512_mullo_epi16(a2, _mm512_set1_epi16(alpha)), 9);
-        hd[k] = _mm512_sub_epi16(_mm512_set1_epi16(127), h);
-        tbr[k] = div127(_mm512_mullo_epi16(p.br[k], h));
-        tga[k] = div127(_mm512_mullo_epi16(p.ga[k], h));
+        h[k] = alpha == 255 ? _mm512_srli_epi16(a2, 1) : _mm512_srli_epi16(_mm512_mullo_epi16(a2, _mm512_set1_epi16(alpha)), 9);
+        hd[k] = _mm512_sub_epi16(_mm512_set1_epi16(127), h[k]);
+        tbr[k] = div127(_mm512_mullo_epi16(p.br[k], h[k]));
+    }
+    for (int j = 0; j < pairs; ++j) {
+        const __m512i hg = 2 * j + 1 < n ? _mm512_mask_blend_epi16(0xAAAAAAAAu, h[2 * j], h[2 * j + 1]) : h[2 * j];
+        hdg[j] = _mm512_sub_epi16(_mm512_set1_epi16(127), hg);
+        tg[j] = div127(_mm512_mullo_epi16(p.g[j], hg));
     }
     for (int32_t c = 0; c < count; ++c) {
         bool still = count > 1;
         for (int k = 0; k < n; ++k) {
-            mbr = _mm512_add_epi16(tbr[k], div127(_mm512_mullo_epi16(r.br[k], hd[k])));
-            mga = _mm512_add_epi16(tga[k], div127(_mm512_mullo_epi16(r.ga[k], hd[k])));
-            still = still && _mm512_cmpneq_epi16_mask(mbr, r.br[k]) == 0 && _mm512_cmpneq_epi16_mask(mga, r.ga[k]) == 0;
-            r.br[k] = mbr, r.ga[k] = mga;
+            const __m512i m = _mm512_add_epi16(tbr[k], div127(_mm512_mullo_epi16(r.br[k], hd[k])));
+            still = still && _mm512_cmpneq_epi16_mask(m, r.br[k]) == 0;
+            r.br[k] = m;
+        }
+        for (int j = 0; j < pairs; ++j) {
+            const __m512i m = _mm512_add_epi16(tg[j], div127(_mm512_mullo_epi16(r.g[j], hdg[j])));
+            still = still && _mm512_cmpneq_epi16_mask(m, r.g[j]) == 0;
+            r.g[j] = m;
         }
         if (still)
             return;
@@ -90,10 +135,8 @@ PICLINER_WIDE inline void run_from_frame(uint32_t *row, const uint32_t *photo, c
                                          const int32_t (&bx)[n], const __mmask16 (&on)[n], const __m512i (&d)[n],
                                          const __m512i (&a)[n])
 {
-    const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
     frame_runs<n> r;
-    for (int k = 0; k < n; ++k)
-        r.br[k] = _mm512_and_si512(d[k], low_bytes), r.ga[k] = _mm512_srli_epi16(d[k], 8);
+    split_runs<n>(d, r.br, r.g);
     // Blends one after another often read the same photo pixels (at other alphas): those are
     // loaded and split once.
     photo_runs<n> p;
@@ -101,18 +144,18 @@ PICLINER_WIDE inline void run_from_frame(uint32_t *row, const uint32_t *photo, c
     bool have = false;
     for (const picliner_row_blend &b : rb.blends) {
         if (!have || b.at != loaded) {
-            for (int k = 0; k < n; ++k) {
+            for (int k = 0; k < n; ++k)
                 p.sv[k] = _mm512_maskz_loadu_epi32(on[k], photo + b.at + bx[k]);
-                p.br[k] = _mm512_and_si512(p.sv[k], low_bytes), p.ga[k] = _mm512_srli_epi16(p.sv[k], 8);
-            }
+            split_runs<n>(p.sv, p.br, p.g);
             loaded = b.at, have = true;
         }
         blend_runs<n>(r, p, b.opaque, b.alpha, b.count);
     }
     for (int k = 0; k < n; ++k) {
-        const __m512i colour = _mm512_or_si512(r.br[k], _mm512_slli_epi16(r.ga[k], 8));
-        const __m512i out = _mm512_or_si512(_mm512_and_si512(colour, _mm512_set1_epi32(0x00FFFFFF)),
-                                            _mm512_slli_epi32(a[k], 24));
+        const __m512i g = r.g[k / 2];
+        const __m512i g8 = k % 2 == 0 ? _mm512_slli_epi32(_mm512_and_si512(g, _mm512_set1_epi32(0xFF)), 8)
+                                      : _mm512_and_si512(_mm512_srli_epi32(g, 8), _mm512_set1_epi32(0xFF00));
+        const __m512i out = _mm512_or_si512(_mm512_or_si512(r.br[k], g8), _mm512_slli_epi32(a[k], 24));
         _mm512_mask_storeu_epi32(row + bx[k], on[k], out);
     }
 }

@@ -6,10 +6,12 @@
 
 // GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_frame_runs.h"
 #include "sources/picliner/picliner_same_pixels.h"
+#include "sources/picliner/picliner_settle_runs.h"
 #include "sources/picliner/picliner_suffix_lanes.h"
 
 #include <immintrin.h>
@@ -23,21 +25,71 @@ namespace {
 
 using namespace picliner_suffix;
 
+// Blocks of sixteen pixels at bx[j] (masks on[j] of their pixels, A bytes a[j]) run side by
+// side from their last window blends, from 0 and from 255 in every colour byte, the window
+// doubling up to longest blends while any of them is left unsettled; each block whose runs
+// agree stored and flagged in done. Some photo values hold both runs at fixed points of their
+// own a step apart, so a block that the first doublings leave unsettled seldom settles at
+// all; runs that agree settle the pixels whatever came before them, even where they took
+// every blend given.
+template <int n>
+PICLINER_WIDE void settle_blocks(uint32_t *row, const uint32_t *photo, std::span<const picliner_row_blend> blends,
+                                 int32_t window, int32_t longest, const int32_t (&bx)[n], const __mmask16 (&on)[n],
+                                 const __m512i (&a)[n], uint8_t *done)
+{
+    const auto m = static_cast<int32_t>(blends.size());
+    bool open[n];
+    for (int j = 0; j < n; ++j)
+        open[j] = true;
+    for (int32_t k = std::min(window, longest); k > 0; k = std::min(2 * k, longest)) {
+        settle_runs r[n];
+        for (int j = 0; j < n; ++j)
+            r[j] = settle_start();
+        for (int32_t i = m - k; i < m; ++i) {
+            const picliner_row_blend &b = blends[static_cast<size_t>(i)];
+            __m512i sv[n];
+            for (int j = 0; j < n; ++j)
+                sv[j] = _mm512_maskz_loadu_epi32(on[j], photo + b.at + bx[j]);
+            settle_blend<n>(r, sv, b.opaque, b.alpha, b.count);
+        }
+        int left = 0;
+        for (int j = 0; j < n; ++j) {
+            if (open[j] && settle_agree(r[j])) {
+                _mm512_mask_storeu_epi32(row + bx[j], on[j], _mm512_or_si512(settle_colour(r[j]), _mm512_slli_epi32(a[j], 24)));
+                done[bx[j] / 16] = 1;
+                open[j] = false;
+            }
+            left += open[j];
+        }
+        if (left == 0 || k == longest)
+            return;
+        if constexpr (n == 2) {
+            // One block left: on alone.
+            if (left == 1) {
+                const int j = open[0] ? 0 : 1;
+                settle_blocks<1>(row, photo, blends, std::min(2 * k, longest), longest, {bx[j]}, {on[j]}, {a[j]}, done);
+                return;
+            }
+        }
+    }
+}
+
 // The blocks of sixteen pixels of row_blends' columns, from the one holding column lo on (a
 // block's pixels outside lo .. hi - 1 left as they are). Settling (done[b] is block b's flag,
 // for the block holding frame columns 16 b .. 16 b + 15): each block is run from ever more of
-// its last blends, but never from the first, and stored where that settles every pixel of it,
-// A byte included, flagged where those are all of its columns in the frame (fw wide); the
-// window doubles up to doublings times. Else
+// its last blends, two blocks side by side (settle_blocks), and stored where that settles
+// every pixel of it, A byte included, flagged where those are all of its columns in the frame
+// (fw wide); the window doubles up to doublings times. Else
 // each block not flagged is run from the frame's pixels through every blend, four blocks side
 // by side (picliner_frame_runs.h).
 PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &rb,
                             int32_t window, int32_t doublings, bool settling, uint8_t *done, uint32_t opaque_rise,
                             std::span<const int32_t> translucent)
 {
-    const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
     const auto m = static_cast<int32_t>(rb.blends.size());
     const picliner_row_blend *blends = rb.blends.data();
+    // A block that the window's first doublings leave unsettled seldom settles at all.
+    const int32_t longest = std::min(m, window << doublings);
     constexpr int batch = 4;
     struct {
         int32_t bx[batch];
@@ -74,33 +126,21 @@ PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, co
             }
             continue;
         }
-        two_runs r;
         // The frame's A byte still counts where the blends raise it by less than 255.
         if (_mm512_mask_cmplt_epu32_mask(on, rise, _mm512_set1_epi32(255)) != 0)
             continue;
-        // A block that the window's first doublings leave unsettled seldom settles at all:
-        // some photo values hold both runs at fixed points of their own a step apart. Runs
-        // that agree settle the pixels whatever came before them, even where they took
-        // every blend given.
-        bool agree = false;
-        const int32_t longest = std::min(m, window << doublings);
-        for (int32_t k = std::min(window, longest); k > 0; k = std::min(2 * k, longest)) {
-            // From 0 and from 255 in every colour byte.
-            r.lo_br = r.lo_ga = _mm512_setzero_si512();
-            r.hi_br = low_bytes, r.hi_ga = _mm512_set1_epi32(0x000000FF); // G 255 and A 0 in ga
-            for (int32_t i = m - k; i < m; ++i)
-                blend<true>(r, _mm512_maskz_loadu_epi32(on, photo + blends[i].at + bx), blends[i].opaque, blends[i].alpha, blends[i].count);
-            agree = runs_agree(r);
-            if (agree || k == longest)
-                break;
+        // Settled two blocks at a time: blocks wait for a pair.
+        queue.bx[queued] = bx, queue.on[queued] = on, queue.a[queued] = a;
+        if (++queued == 2) {
+            settle_blocks<2>(row, photo, rb.blends, window, longest, {queue.bx[0], queue.bx[1]}, {queue.on[0], queue.on[1]},
+                             {queue.a[0], queue.a[1]}, done);
+            queued = 0;
         }
-        if (!agree)
-            continue;
-        flag = 1;
-        const __m512i colour = _mm512_or_si512(r.lo_br, _mm512_slli_epi16(r.lo_ga, 8));
-        const __m512i out = _mm512_or_si512(_mm512_and_si512(colour, _mm512_set1_epi32(0x00FFFFFF)),
-                                            _mm512_slli_epi32(a, 24));
-        _mm512_mask_storeu_epi32(row + bx, on, out);
+    }
+    if (settling) {
+        if (queued == 1)
+            settle_blocks<1>(row, photo, rb.blends, window, longest, {queue.bx[0]}, {queue.on[0]}, {queue.a[0]}, done);
+        return;
     }
     // The last blocks of the row, two and then one at a time.
     int k = 0;

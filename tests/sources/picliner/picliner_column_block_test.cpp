@@ -59,6 +59,51 @@ protected:
         }
         return columns;
     }
+
+    // A photo whose A bytes alpha_of gives, its colours differing from pixel to pixel; held
+    // without room past its last pixel, so that a read beyond it shows.
+    std::vector<uint32_t> pixels_;
+    const uint32_t *photo(uint32_t (*alpha_of)(int32_t x, int32_t y))
+    {
+        pixels_.assign(pw * ph, 0);
+        for (int32_t y = 0; y < ph; ++y)
+            for (int32_t x = 0; x < pw; ++x)
+                pixels_[y * pw + x] =
+                    alpha_of(x, y) << 24 | uint32_t(x * 13 + y) << 16 | uint32_t(y * 7) << 8 | uint32_t(x ^ (y * 3));
+        pixels_.shrink_to_fit();
+        return pixels_.data();
+    }
+
+    // The pixels of the ground frame that blending list's runs row by row, line by line,
+    // give and that the bands of sixteen rows give: how many differ.
+    static int differing(const uint32_t *pixels, const std::vector<picliner_column_run> &list)
+    {
+        std::vector<uint32_t> frame(fw * fh);
+        for (int32_t y = 0; y < fh; ++y)
+            for (int32_t x = 0; x < fw; ++x)
+                frame[y * fw + x] = ground(x, y);
+        std::vector<uint32_t> expected = frame;
+        for (const picliner_column_run &r : list)
+            for (int32_t y = r.y; y < r.y + r.h; ++y)
+                for (int32_t c = 0; c < r.count; ++c) {
+                    uint32_t &v = expected[y * fw + r.x];
+                    v = picliner_composite(v, pixels[(r.sy + y - r.y) * pw + r.sx], r.alpha);
+                }
+        std::vector<picliner_column_lines> columns = listed(list);
+        // What each block of sixteen columns reads.
+        std::vector<picliner_block_reads> reads((fw + 15) / 16);
+        for (const picliner_column_run &r : list) {
+            picliner_block_reads &b = reads[r.x / 16];
+            b.sx_lo = std::min(b.sx_lo, r.sx), b.sx_hi = std::max(b.sx_hi, r.sx);
+            b.offset_lo = std::min(b.offset_lo, r.sy - r.y), b.offset_hi = std::max(b.offset_hi, r.sy - r.y);
+        }
+        for (int32_t y0 = 0; y0 < fh; y0 += 16)
+            picliner_column_band_wide(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0, std::min(fh, y0 + 16));
+        int differ = 0;
+        for (size_t k = 0; k < frame.size(); ++k)
+            differ += frame[k] != expected[k];
+        return differ;
+    }
 };
 
 TEST_F(PiclinerColumnBlock, BandsDrawWhatEachRunsRowsDrawInTurn)
@@ -71,31 +116,32 @@ TEST_F(PiclinerColumnBlock, BandsDrawWhatEachRunsRowsDrawInTurn)
         {"opaque but for a pixel under the first column's runs", [](int32_t x, int32_t y) { return x == 5 && y == 14 ? 9u : 255u; }},
         {"translucent", [](int32_t x, int32_t y) { return uint32_t((x * 3 + y * 5) % 256); }},
     };
-    for (const auto &photo : photos) {
-        const picture *p = world.add(photo.what, "browser", pw, ph, [&](int32_t x, int32_t y) {
-            return photo.alpha_of(x, y) << 24 | uint32_t(x * 13 + y) << 16 | uint32_t(y * 7) << 8 | uint32_t(x ^ (y * 3));
-        });
-        const auto *pixels = reinterpret_cast<const uint32_t *>(p->pixels);
-        std::vector<uint32_t> frame(fw * fh);
-        for (int32_t y = 0; y < fh; ++y)
-            for (int32_t x = 0; x < fw; ++x)
-                frame[y * fw + x] = ground(x, y);
-        std::vector<uint32_t> expected = frame;
-        const std::vector<picliner_column_run> list = runs();
-        for (const picliner_column_run &r : list)
-            for (int32_t y = r.y; y < r.y + r.h; ++y)
-                for (int32_t c = 0; c < r.count; ++c) {
-                    uint32_t &v = expected[y * fw + r.x];
-                    v = picliner_composite(v, pixels[(r.sy + y - r.y) * pw + r.sx], r.alpha);
-                }
-        std::vector<picliner_column_lines> columns = listed(list);
-        for (int32_t y0 = 0; y0 < fh; y0 += 16)
-            picliner_column_band_wide(frame.data(), fw, pixels, pw, list, columns, y0, std::min(fh, y0 + 16));
-        int differ = 0;
-        for (size_t k = 0; k < frame.size(); ++k)
-            differ += frame[k] != expected[k];
-        EXPECT_EQ(differ, 0) << photo.what;
-    }
+    for (const auto &[what, alpha_of] : photos)
+        EXPECT_EQ(differing(photo(alpha_of), runs()), 0) << what;
+}
+
+// Many runs over one block of columns, reading photo columns and rows a few pixels apart (a
+// drift that lags from line to line): the block's photo pixels are turned once for them all,
+// over photo rows that reach past the photo's last row for the lower band.
+TEST_F(PiclinerColumnBlock, ManyRunsOnABlockReadTheirOwnPhotoPixels)
+{
+    std::vector<picliner_column_run> list;
+    for (int32_t c = 16; c < 32; ++c)
+        for (int32_t j = 0; j < 11; ++j) { // too few to work a column out from its last runs
+            const int32_t y = (c + j) % 5, h = fh - y - j % 3, offset = 2 + (c * 7 + j * 3) % 9;
+            list.push_back({c, y, 1, h, c + (j * 5 + c) % 4, y + offset, static_cast<uint8_t>((c * 31 + j * 57) % 256),
+                            j % 4 == 3 ? 8 : 1});
+        }
+    struct {
+        const char *what;
+        uint32_t (*alpha_of)(int32_t x, int32_t y);
+    } photos[] = {
+        {"opaque", [](int32_t, int32_t) { return 255u; }},
+        {"opaque but for a pixel", [](int32_t x, int32_t y) { return x == 20 && y == 12 ? 9u : 255u; }},
+        {"translucent", [](int32_t x, int32_t y) { return uint32_t((x * 3 + y * 5) % 256); }},
+    };
+    for (const auto &[what, alpha_of] : photos)
+        EXPECT_EQ(differing(photo(alpha_of), list), 0) << what;
 }
 
 } // namespace

@@ -94,6 +94,17 @@ std::vector<picliner_draw> lagging_columns(int32_t n, int32_t y, int32_t h)
     return draws;
 }
 
+// n lines on columns 5, 6 and 7 in turn over the first band's rows, all from photo column 3,
+// at photo rows (0 to 2) and alphas that lag from line to line: the lines one after another
+// on a column read the same photo pixels, four at a time, then others at another row.
+std::vector<picliner_draw> lagging_rows(int32_t n)
+{
+    std::vector<picliner_draw> draws;
+    for (int32_t j = 0; j < n; ++j)
+        draws.push_back({5 + j % 3, 0, 1, 16, 3, j / 3 / 4 % 3, static_cast<uint8_t>(100 + j * 37 % 100)});
+    return draws;
+}
+
 // A run of equal lines on column 4, then lagging_columns(n, 0, H): the merged run leaves room
 // that the columns after it move down over, and those are worked out from their last lines.
 std::vector<picliner_draw> merged_then_lagging(int32_t n)
@@ -210,6 +221,8 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
         {"the same from row 5 down, so that they cover only part of the first band", lagging_columns(300, 5, H), {}},
         {"the same over a band's rows 3 to 12 alone", lagging_columns(300, 19, 10), {}},
         {"a merged run, then many lines on each of the three columns after its own", merged_then_lagging(300), {}},
+        {"many lines on each of three columns from one photo column, four at a time from one row",
+         lagging_rows(300), {}},
     };
     picliner_column_work work;
     // An opaque photo's columns take the vector lanes where they may (sixteen rows at a time in

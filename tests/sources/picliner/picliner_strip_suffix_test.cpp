@@ -27,9 +27,15 @@ struct strip_part {
 // Photo rows 0-3 opaque with bytes of every value; row 4 opaque white (at alpha 100 both runs
 // stop a step apart, at 253 and 254: floor(255 h / 127) + floor(254 w / 127) is 254 and
 // the same of 253 is 253 for h 49, w 78); rows 5-7 translucent, A 0 in columns 20 to 25 and
-// 64 or more elsewhere; row 8 as rows 0-3 but white in columns 20 to 27 (the second block).
+// 64 or more elsewhere; row 8 as rows 0-3 but white in columns 20 to 27 (the second block);
+// row 9 opaque green (B and R 0, G 255), row 10 the same green at A 200; row 11 of colours as
+// rows 0-3, opaque in columns 0 to 39 and of A 160 from there on.
 uint32_t photo_pixel(int32_t x, int32_t y)
 {
+    if (y == 9 || y == 10)
+        return y == 9 ? 0xFF00FF00u : 0xC800FF00u;
+    if (y == 11)
+        return (x < 40 ? 255u : 160u) << 24 | (static_cast<uint32_t>(x * 53 + 11 * 97) * 0x00030507u & 0x00FFFFFFu);
     if (y == 4 || (y == 8 && x >= 20 && x < 28))
         return 0xFFFFFFFFu;
     if (y == 8)
@@ -83,7 +89,7 @@ protected:
     void SetUp() override
     {
         PiclinerTest::SetUp();
-        photo = world.add("photo", "browser", photo_width, 9, photo_pixel);
+        photo = world.add("photo", "browser", photo_width, 12, photo_pixel);
     }
 
     std::vector<picliner_row_blend> blends_of(const std::vector<strip_part> &parts) const
@@ -133,6 +139,10 @@ TEST_F(PiclinerStripSuffix, SettledBlocksAreFinalAndTheRestEndsAsEveryBlend)
         {"translucent photo pixels at low alphas, repeated: A raised by less than 255",
          {{5, 0, 20, 3}, {6, 1, 30, 2}, {0, 2, 9, 2}}, 0, W, 1, false},
         {"translucent photo pixels alone, up to alpha 255", lagging_parts(90, 5, 3, 200, 56), 0, W, 8, true},
+        // The first block (on opaque photo pixels at any shift up to 24) settles from the
+        // first window; the others, on fainter pixels, only from longer ones: they double on.
+        {"opaque photo pixels in the first block, of A 160 in the others", lagging_parts(40, 11, 1, 200, 56), 0, W, 4,
+         true},
         {"white photo pixels that hold the runs a step apart", followed_by(lagging_parts(30, 0, 4, 100, 100),
                                                                      std::vector<strip_part>(40, {4, 0, 100})),
          0, W, 1, false},
@@ -201,6 +211,16 @@ TEST_F(PiclinerStripSuffix, SettledBlocksAreFinalAndTheRestEndsAsEveryBlend)
             }
         }
         EXPECT_EQ(flagged > 0, c.some_settle) << c.what;
+        // Blocks settle side by side as each would alone.
+        for (int32_t b = 0; b < blocks; ++b) {
+            if (16 * b < c.lo || 16 * b + 16 > c.hi)
+                continue;
+            std::vector<uint32_t> alone(W);
+            uint8_t alone_done[blocks] = {};
+            picliner_row_suffix(alone.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels),
+                                {blends, 16 * b, 16 * b + 16}, window, true, alone_done);
+            EXPECT_EQ(done[b], alone_done[b]) << c.what << ", block " << b;
+        }
         ASSERT_TRUE(picliner_row_suffix(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), rb, window,
                                         false, done))
             << c.what;
@@ -208,6 +228,29 @@ TEST_F(PiclinerStripSuffix, SettledBlocksAreFinalAndTheRestEndsAsEveryBlend)
             const bool inside = x >= c.lo && x < c.hi;
             EXPECT_EQ(row[x], inside ? every_blend(drawn_under(x), x, c.parts) : drawn_under(x))
                 << c.what << ", column " << x;
+        }
+    }
+}
+
+// Pixels of B and R 0 under green photo pixels keep B and R from the first blend on, while G
+// climbs blend after blend: a repeated blend goes on until no colour byte moves, in every
+// block run from the frame, side by side or alone, over opaque and translucent photo pixels.
+TEST_F(PiclinerStripSuffix, ARepeatedBlendGoesOnWhileAnyColourByteMoves)
+{
+    for (const int32_t photo_row : {9, 10}) {
+        const std::vector<strip_part> parts = {{photo_row, 0, 100, 30}, {photo_row, 1, 100, 30}};
+        const std::vector<picliner_row_blend> blends = blends_of(parts);
+        for (const int32_t hi : {W, 48, 16}) { // four blocks, three (two and one), one
+            std::vector<uint32_t> row(W);
+            for (int32_t x = 0; x < W; ++x)
+                row[x] = static_cast<uint32_t>(x * 37 % 256) << 24 | static_cast<uint32_t>(x % 3) << 8;
+            const std::vector<uint32_t> start = row;
+            uint8_t done[W / 16] = {};
+            ASSERT_TRUE(picliner_row_suffix(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels),
+                                            {blends, 0, hi}, 1, false, done));
+            for (int32_t x = 0; x < W; ++x)
+                EXPECT_EQ(row[x], x < hi ? every_blend(start[x], x, parts) : start[x])
+                    << "photo row " << photo_row << ", columns to " << hi << ", column " << x;
         }
     }
 }
