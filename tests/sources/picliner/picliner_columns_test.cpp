@@ -115,6 +115,20 @@ std::vector<picliner_draw> merged_then_lagging(int32_t n)
     return draws;
 }
 
+// n lines on columns 5 to 7 whose drift spans the photo: source columns all across it, from
+// frame rows inside the first band, from photo row 0 or cut short by the photo's last row, at
+// alphas that lag. Too far apart for a block's window, they read the photo turned whole.
+std::vector<picliner_draw> drifting_columns(int32_t n)
+{
+    std::vector<picliner_draw> draws;
+    for (int32_t j = 0; j < n; ++j) {
+        const int32_t y = j % 9;
+        draws.push_back({5 + j % 3, y, 1, PiclinerTest::H - y, j * 13 % (PiclinerTest::W + 10), j % 4 == 0 ? 0 : j * 5 % 12,
+                         static_cast<uint8_t>(100 + j * 37 % 100)});
+    }
+    return draws;
+}
+
 // Strips one row apart, each over the photo rows under it, then one over other photo rows.
 std::vector<picliner_draw> staggered()
 {
@@ -223,6 +237,7 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
         {"a merged run, then many lines on each of the three columns after its own", merged_then_lagging(300), {}},
         {"many lines on each of three columns from one photo column, four at a time from one row",
          lagging_rows(300), {}},
+        {"many lines on each of three columns, their drift spanning the photo", drifting_columns(300), {}},
     };
     picliner_column_work work;
     // An opaque photo's columns take the vector lanes where they may (sixteen rows at a time in
