@@ -106,11 +106,11 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
                                              std::span<const picliner_column_lines> columns,
                                              std::span<const picliner_block_reads> reads, int32_t y0, int32_t y1,
                                              const uint8_t *settled, const uint32_t *turned, int32_t first_block,
-                                             int32_t end_block)
+                                             int32_t end_block, int32_t turned_x0)
 {
     const int32_t blocks = (fw + 15) / 16;
     thread_local picliner_photo_window window;
-    window.whole = turned, window.stride = ph + 2 * picliner_turned_pad, window.y0 = y0;
+    window.whole = turned, window.stride = ph + 2 * picliner_turned_pad, window.whole_x0 = turned_x0, window.y0 = y0;
     const auto band = static_cast<int32_t>(y1 - y0);
     // Band row k's photo pixel lies k photo rows below row 0's.
     const __m512i down =

@@ -10,6 +10,7 @@
 #include "sources/picliner/picliner_clip.h"
 #include "sources/picliner/picliner_column_block.h"
 #include "sources/picliner/picliner_column_suffix.h"
+#include "sources/picliner/picliner_photo_window.h"
 #include "sources/picliner/picliner_repeat.h"
 #include "sources/picliner/picliner_turned_photo.h"
 
@@ -90,21 +91,30 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
     const bool built_in = coltab_rows_built_in(128);
     const bool wide = built_in && vector_lanes::avx512_lanes();
-    const uint32_t *turned = nullptr;
     if (wide && picliner_turn_pays(runs, work.reads, p.width, p.height)) {
-        picliner_turn_photo(work.turned, photo, p.width, p.height);
-        turned = work.turned.data();
-    }
-    if (turned) {
-        // Block by block through all bands: a block's turned photo columns, read at offsets all
-        // over them, stay in the second-level cache from band to band. Each block and band
-        // is drawn on its own, so their order leaves the pixels as they are.
-        const int32_t blocks = (fw + 15) / 16;
-        for (int32_t b = 0; b < blocks; ++b)
+        // Block by block through all bands, each block's runs reading the photo turned on its
+        // side: the columns it reads alone where they are a few (they stay in the cache from
+        // band to band), else the whole photo, turned once. Each block and band is drawn on
+        // its own, so their order leaves the pixels as they are.
+        bool whole = false;
+        for (int32_t b = 0; b < static_cast<int32_t>(work.reads.size()); ++b) {
+            const picliner_block_reads &r = work.reads[static_cast<size_t>(b)];
+            if (r.sx_lo > r.sx_hi)
+                continue; // no runs
+            int32_t x0 = 0;
+            std::vector<uint32_t> *turned = &work.turned;
+            if (r.sx_hi - r.sx_lo < picliner_photo_window::most) {
+                x0 = r.sx_lo, turned = &work.turned_block;
+                picliner_turn_photo(work.turned_block, photo, p.width, p.height, r.sx_lo, r.sx_hi + 1);
+            } else if (!whole) {
+                picliner_turn_photo(work.turned, photo, p.width, p.height);
+                whole = true;
+            }
             for (int32_t y0 = 0; y0 < fh; y0 += band_rows)
                 picliner_column_band_wide(frame, fw, photo, p.width, p.height, runs, work.columns, work.reads, y0,
                                           std::min(fh, y0 + band_rows), settled.empty() ? nullptr : settled.data(),
-                                          turned, b, b + 1);
+                                          turned->data(), b, b + 1, x0);
+        }
         return;
     }
     for (int32_t y0 = 0; y0 < fh; y0 += band_rows) {

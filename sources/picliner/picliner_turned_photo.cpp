@@ -28,19 +28,22 @@ bool picliner_turn_pays(std::span<const picliner_column_run> runs, std::span<con
     return gathers > int64_t{pw} * ph / 32;
 }
 
-PICLINER_WIDE void picliner_turn_photo(std::vector<uint32_t> &out, const uint32_t *photo, int32_t pw, int32_t ph)
+PICLINER_WIDE void picliner_turn_photo(std::vector<uint32_t> &out, const uint32_t *photo, int32_t pw, int32_t ph,
+                                       int32_t x_lo, int32_t x_hi)
 {
+    if (x_hi < 0)
+        x_hi = pw;
     const int64_t stride = ph + 2 * picliner_turned_pad;
-    out.resize(static_cast<size_t>(int64_t{pw} * stride)); // grown once; every pixel written below
-    for (int32_t x = 0; x < pw; ++x) {
+    out.resize(static_cast<size_t>((x_hi - x_lo) * stride)); // grown once; every pixel written below
+    for (int32_t x = 0; x < x_hi - x_lo; ++x) {
         uint32_t *column = out.data() + x * stride;
         std::fill_n(column, picliner_turned_pad, 0u);
         std::fill_n(column + picliner_turned_pad + ph, picliner_turned_pad, 0u);
     }
     for (int32_t y = 0; y < ph; y += 16)
-        for (int32_t x = 0; x < pw; x += 16) {
-            const auto inside = static_cast<__mmask16>(pw - x >= 16 ? 0xFFFF : (1u << (pw - x)) - 1);
-            const int32_t rows = std::min(16, ph - y), columns = std::min(16, pw - x);
+        for (int32_t x = x_lo; x < x_hi; x += 16) {
+            const int32_t rows = std::min(16, ph - y), columns = std::min(16, x_hi - x);
+            const auto inside = static_cast<__mmask16>((1u << columns) - 1);
             __m512i v[16];
             for (int32_t k = 0; k < 16; ++k)
                 v[k] = k < rows ? _mm512_maskz_loadu_epi32(inside, photo + static_cast<int64_t>(y + k) * pw + x)
@@ -48,6 +51,6 @@ PICLINER_WIDE void picliner_turn_photo(std::vector<uint32_t> &out, const uint32_
             picliner_transpose16(v);
             const auto down = static_cast<__mmask16>((1u << rows) - 1);
             for (int32_t c = 0; c < columns; ++c)
-                _mm512_mask_storeu_epi32(out.data() + (x + c) * stride + picliner_turned_pad + y, down, v[c]);
+                _mm512_mask_storeu_epi32(out.data() + (x - x_lo + c) * stride + picliner_turned_pad + y, down, v[c]);
         }
 }
