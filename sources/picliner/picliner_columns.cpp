@@ -91,7 +91,7 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
     const bool built_in = coltab_rows_built_in(128);
     const bool wide = built_in && vector_lanes::avx512_lanes();
-    if (wide && picliner_turn_pays(runs, work.reads, p.width, p.height)) {
+    if (wide && picliner_turn_pays(runs, work.columns, work.reads, p.width, p.height)) {
         // Block by block through all bands, each block's runs reading the photo turned on its
         // side: the columns it reads alone where they are a few (they stay in the cache from
         // band to band), else the whole photo, turned once. Each block and band is drawn on

@@ -12,15 +12,20 @@
 
 #include <algorithm>
 
-bool picliner_turn_pays(std::span<const picliner_column_run> runs, std::span<const picliner_block_reads> reads,
-                        int32_t pw, int32_t ph)
+bool picliner_turn_pays(std::span<const picliner_column_run> runs, std::span<const picliner_column_lines> columns,
+                        std::span<const picliner_block_reads> reads, int32_t pw, int32_t ph)
 {
     constexpr int32_t most = picliner_photo_window::most - 16;
     int64_t gathers = 0;
-    for (const picliner_column_run &run : runs) {
-        const picliner_block_reads &b = reads[static_cast<size_t>(run.x / 16)];
-        if (b.sx_lo < 0 || b.sx_hi - b.sx_lo > most || b.offset_hi - b.offset_lo > most)
-            gathers += run.h / 16 + 2;
+    const auto fw = static_cast<int32_t>(columns.size());
+    for (int32_t b = 0; b < static_cast<int32_t>(reads.size()); ++b) {
+        const picliner_block_reads &r = reads[static_cast<size_t>(b)];
+        if (r.sx_lo > r.sx_hi || (r.sx_lo >= 0 && r.sx_hi - r.sx_lo <= most && r.offset_hi - r.offset_lo <= most))
+            continue; // no runs, or a window holds them all
+        const int32_t first = columns[static_cast<size_t>(16 * b)].first,
+                      end = columns[static_cast<size_t>(std::min(fw, 16 * b + 16) - 1)].end;
+        for (int32_t k = first; k < end; ++k)
+            gathers += runs[static_cast<size_t>(k)].h / 16 + 2;
     }
     // A gather touches sixteen cache lines; the turn reads and writes one for every sixteen
     // photo pixels, in 256-pixel blocks of some hundred instructions: it pays well past

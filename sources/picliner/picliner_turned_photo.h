@@ -18,9 +18,10 @@
 constexpr int32_t picliner_turned_pad = 16;
 
 // Whether turning the photo (pw x ph) pays for the column runs that would gather their
-// pixels: those of blocks whose reads do not fit a window, one gather a band each.
-bool picliner_turn_pays(std::span<const picliner_column_run> runs, std::span<const picliner_block_reads> reads,
-                        int32_t pw, int32_t ph);
+// pixels: those of blocks whose reads do not fit a window, one gather a band each (columns:
+// each frame column's runs, as picliner_draw_columns lists them).
+bool picliner_turn_pays(std::span<const picliner_column_run> runs, std::span<const picliner_column_lines> columns,
+                        std::span<const picliner_block_reads> reads, int32_t pw, int32_t ph);
 
 // out[(x - x_lo) * (ph + 2 pad) + pad + y] = photo pixel (x, y) for photo columns x_lo ..
 // x_hi - 1 (by default all); the pads zero. Sixteen-lane (AVX-512) code: the caller checks
