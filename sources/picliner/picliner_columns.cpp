@@ -55,9 +55,6 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
             picliner_column_lines &l = columns[static_cast<size_t>(c)];
             l.top = std::max(l.top, r.y), l.bottom = std::min(l.bottom, r.y + r.h);
             l.reach_top = std::min(l.reach_top, r.y), l.reach_bottom = std::max(l.reach_bottom, r.y + r.h);
-            picliner_block_reads &b = work.reads[static_cast<size_t>(c / 16)];
-            b.sx_lo = std::min(b.sx_lo, r.sx + c - r.x), b.sx_hi = std::max(b.sx_hi, r.sx + c - r.x);
-            b.offset_lo = std::min(b.offset_lo, r.sy - r.y), b.offset_hi = std::max(b.offset_hi, r.sy - r.y);
         }
     }
     for (size_t c = 0; c < static_cast<size_t>(fw); ++c) {
@@ -74,6 +71,11 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
         } else {
             runs[static_cast<size_t>(l.end++)] = line;
             ++placed;
+            // What the column's block reads, counted a run rather than a line: the lines merged
+            // into a run read what it reads.
+            picliner_block_reads &b = work.reads[static_cast<size_t>(line.x / 16)];
+            b.sx_lo = std::min(b.sx_lo, line.sx), b.sx_hi = std::max(b.sx_hi, line.sx);
+            b.offset_lo = std::min(b.offset_lo, line.sy - line.y), b.offset_hi = std::max(b.offset_hi, line.sy - line.y);
         }
     }
     // Where lines merged, each column's runs moved down over the room left behind them; then
