@@ -235,6 +235,8 @@ inline std::vector<source_row> source_rows()
          {"v1,5000", "v7,3", "ver,1", "v9,8", "v8,2000", "v9_m,2", "v10,100", "v12,100", "v13,3"}},
         {"picliner/lag30000", "picliner", "the lag5000 row with 30000 lines, every frame row under some 460 strips",
          {"v1,30000", "v7,3", "ver,1", "v9,8", "v8,2000", "v9_m,2", "v10,100", "v12,100", "v13,3"}},
+        {"picliner/drift30000", "picliner", "the lag30000 row with its drift at v9 100000: each line's source rows anywhere down the photo",
+         {"v1,30000", "v7,3", "ver,1", "v9,100000", "v8,2000", "v9_m,2", "v10,100", "v12,100", "v13,3"}},
         {"picliner/onealpha30000", "picliner", "the lag30000 row at one alpha for every line (v12 0: alpha 100), the drift still lagging",
          {"v1,30000", "v7,3", "ver,1", "v9,8", "v8,2000", "v9_m,2", "v10,100", "v12,0", "v13,3"}},
         {"picliner/flat30000", "picliner", "the lag30000 row without drift: each frame pixel under many strips blending one photo pixel, at alphas that lag",

@@ -14,6 +14,7 @@
 #include "sources/picliner/picliner_column_suffix.h"
 #include "sources/picliner/picliner_photo_window.h"
 #include "sources/picliner/picliner_repeat.h"
+#include "sources/picliner/picliner_transpose.h"
 #include "sources/picliner/picliner_wide.h"
 
 #include <algorithm>
@@ -24,33 +25,6 @@ namespace {
 
 // The fewest runs over a column for which it is held split from the first to the last.
 constexpr size_t few_runs = 8;
-
-// v[i] becomes column i of the 16 x 16 block whose rows v held (32-bit elements): pairs of
-// rows interleaved by elements, then by pairs of elements, then the 128-bit quarters moved.
-PICLINER_WIDE void transpose16(__m512i v[16])
-{
-    __m512i a[16], b[16];
-    for (int i = 0; i < 16; i += 2) {
-        a[i] = _mm512_unpacklo_epi32(v[i], v[i + 1]);
-        a[i + 1] = _mm512_unpackhi_epi32(v[i], v[i + 1]);
-    }
-    // b[4j + k]: rows 4j .. 4j + 3 of columns k, k + 4, k + 8, k + 12, one per quarter.
-    for (int j = 0; j < 16; j += 4) {
-        b[j] = _mm512_unpacklo_epi64(a[j], a[j + 2]);
-        b[j + 1] = _mm512_unpackhi_epi64(a[j], a[j + 2]);
-        b[j + 2] = _mm512_unpacklo_epi64(a[j + 1], a[j + 3]);
-        b[j + 3] = _mm512_unpackhi_epi64(a[j + 1], a[j + 3]);
-    }
-    for (int k = 0; k < 4; ++k) {
-        const __m512i e = _mm512_shuffle_i32x4(b[k], b[4 + k], 0x44), f = _mm512_shuffle_i32x4(b[k], b[4 + k], 0xEE);
-        const __m512i g = _mm512_shuffle_i32x4(b[8 + k], b[12 + k], 0x44),
-                      h = _mm512_shuffle_i32x4(b[8 + k], b[12 + k], 0xEE);
-        v[k] = _mm512_shuffle_i32x4(e, g, 0x88);
-        v[k + 4] = _mm512_shuffle_i32x4(e, g, 0xDD);
-        v[k + 8] = _mm512_shuffle_i32x4(f, h, 0x88);
-        v[k + 12] = _mm512_shuffle_i32x4(f, h, 0xDD);
-    }
-}
 
 // One run over band rows lo .. hi - 1 (band row 0 at y0) of the column held in column[16],
 // blended where it lies, its photo pixels gathered.
@@ -119,7 +93,7 @@ PICLINER_WIDE void fill_window(picliner_photo_window &w, const uint32_t *photo, 
                 v[k] = y >= 0 && y < ph ? _mm512_maskz_loadu_epi32(inside, photo + static_cast<int64_t>(y) * pw + x)
                                         : _mm512_setzero_si512();
             }
-            transpose16(v);
+            picliner_transpose16(v);
             for (int32_t c = 0; c < 16; ++c)
                 _mm512_store_si512(w.px[16 * j + c] + 16 * i, v[c]);
         }
@@ -131,16 +105,22 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
                                              std::span<const picliner_column_run> runs,
                                              std::span<const picliner_column_lines> columns,
                                              std::span<const picliner_block_reads> reads, int32_t y0, int32_t y1,
-                                             const uint8_t *settled)
+                                             const uint8_t *settled, const uint32_t *turned, int32_t first_block,
+                                             int32_t end_block, int32_t turned_x0)
 {
     const int32_t blocks = (fw + 15) / 16;
     thread_local picliner_photo_window window;
+    window.whole = turned, window.stride = ph + 2 * picliner_turned_pad, window.whole_x0 = turned_x0, window.y0 = y0;
     const auto band = static_cast<int32_t>(y1 - y0);
     // Band row k's photo pixel lies k photo rows below row 0's.
     const __m512i down =
         _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), _mm512_set1_epi32(pw));
     // The blocks of sixteen columns that hold runs, from the runs (sorted by column) on.
-    for (size_t k = 0; k < runs.size();) {
+    // The runs of the blocks drawn, from those of their first column on.
+    const auto run_at = [&](int32_t block) {
+        return block < blocks ? static_cast<size_t>(columns[static_cast<size_t>(16 * block)].first) : runs.size();
+    };
+    for (size_t k = run_at(first_block), end = run_at(end_block); k < end;) {
         const int32_t c0 = runs[k].x - runs[k].x % 16;
         const int32_t width = fw - c0 < 16 ? fw - c0 : 16;
         // Whether any run of columns c0 .. c0 + 15 reaches into the band.
@@ -165,7 +145,7 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
         for (int32_t r = 0; r < 16; ++r)
             v[r] = r < band ? _mm512_maskz_loadu_epi32(lanes, frame + static_cast<int64_t>(y0 + r) * fw + c0)
                             : _mm512_setzero_si512();
-        transpose16(v);
+        picliner_transpose16(v);
         for (int32_t c = 0; c < 16; ++c)
             _mm512_store_si512(block[c], v[c]);
         fill_window(window, photo, pw, ph, columns, reads[static_cast<size_t>(c0 / 16)], c0, width, y0, y1);
@@ -210,7 +190,7 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
         }
         for (int32_t c = 0; c < 16; ++c)
             v[c] = _mm512_load_si512(block[c]);
-        transpose16(v);
+        picliner_transpose16(v);
         for (int32_t r = 0; r < band; ++r)
             if ((final_rows >> r & 1) == 0)
                 _mm512_mask_storeu_epi32(frame + static_cast<int64_t>(y0 + r) * fw + c0, lanes, v[r]);

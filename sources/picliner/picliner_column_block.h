@@ -10,6 +10,7 @@
 
 #include "sources/picliner/picliner_columns.h"
 
+#include <climits>
 #include <cstdint>
 #include <span>
 
@@ -22,8 +23,14 @@
 // columns: the runs of each frame column (fw of them), as picliner_draw_columns lists them.
 // reads: what each block of sixteen columns reads, bounding the photo pixels turned once for
 // the block's runs (a run outside them gathers its own).
+// turned: the photo turned on its side from photo column turned_x0 on (picliner_turn_photo,
+// every column the runs drawn read), read by the runs outside their block's window in place
+// of a gather (nullptr: they gather).
+// first_block .. end_block - 1: the blocks of sixteen columns drawn (by default all).
 void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw, int32_t ph,
                                std::span<const picliner_column_run> runs, std::span<const picliner_column_lines> columns,
                                std::span<const picliner_block_reads> reads,
-                               int32_t y0, int32_t y1, const uint8_t *settled = nullptr);
+                               int32_t y0, int32_t y1, const uint8_t *settled = nullptr,
+                               const uint32_t *turned = nullptr, int32_t first_block = 0,
+                               int32_t end_block = INT32_MAX, int32_t turned_x0 = 0);
 

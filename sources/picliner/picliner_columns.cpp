@@ -10,7 +10,9 @@
 #include "sources/picliner/picliner_clip.h"
 #include "sources/picliner/picliner_column_block.h"
 #include "sources/picliner/picliner_column_suffix.h"
+#include "sources/picliner/picliner_photo_window.h"
 #include "sources/picliner/picliner_repeat.h"
+#include "sources/picliner/picliner_turned_photo.h"
 
 #include <algorithm>
 #include <climits>
@@ -53,9 +55,6 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
             picliner_column_lines &l = columns[static_cast<size_t>(c)];
             l.top = std::max(l.top, r.y), l.bottom = std::min(l.bottom, r.y + r.h);
             l.reach_top = std::min(l.reach_top, r.y), l.reach_bottom = std::max(l.reach_bottom, r.y + r.h);
-            picliner_block_reads &b = work.reads[static_cast<size_t>(c / 16)];
-            b.sx_lo = std::min(b.sx_lo, r.sx + c - r.x), b.sx_hi = std::max(b.sx_hi, r.sx + c - r.x);
-            b.offset_lo = std::min(b.offset_lo, r.sy - r.y), b.offset_hi = std::max(b.offset_hi, r.sy - r.y);
         }
     }
     for (size_t c = 0; c < static_cast<size_t>(fw); ++c) {
@@ -72,6 +71,11 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
         } else {
             runs[static_cast<size_t>(l.end++)] = line;
             ++placed;
+            // What the column's block reads, counted a run rather than a line: the lines merged
+            // into a run read what it reads.
+            picliner_block_reads &b = work.reads[static_cast<size_t>(line.x / 16)];
+            b.sx_lo = std::min(b.sx_lo, line.sx), b.sx_hi = std::max(b.sx_hi, line.sx);
+            b.offset_lo = std::min(b.offset_lo, line.sy - line.y), b.offset_hi = std::max(b.offset_hi, line.sy - line.y);
         }
     }
     // Where lines merged, each column's runs moved down over the room left behind them; then
@@ -89,6 +93,32 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
     const bool built_in = coltab_rows_built_in(128);
     const bool wide = built_in && vector_lanes::avx512_lanes();
+    if (wide && picliner_turn_pays(runs, work.columns, work.reads, p.width, p.height)) {
+        // Block by block through all bands, each block's runs reading the photo turned on its
+        // side: the columns it reads alone where they are a few (they stay in the cache from
+        // band to band), else the whole photo, turned once. Each block and band is drawn on
+        // its own, so their order leaves the pixels as they are.
+        bool whole = false;
+        for (int32_t b = 0; b < static_cast<int32_t>(work.reads.size()); ++b) {
+            const picliner_block_reads &r = work.reads[static_cast<size_t>(b)];
+            if (r.sx_lo > r.sx_hi)
+                continue; // no runs
+            int32_t x0 = 0;
+            std::vector<uint32_t> *turned = &work.turned;
+            if (r.sx_hi - r.sx_lo < picliner_photo_window::most) {
+                x0 = r.sx_lo, turned = &work.turned_block;
+                picliner_turn_photo(work.turned_block, photo, p.width, p.height, r.sx_lo, r.sx_hi + 1);
+            } else if (!whole) {
+                picliner_turn_photo(work.turned, photo, p.width, p.height);
+                whole = true;
+            }
+            for (int32_t y0 = 0; y0 < fh; y0 += band_rows)
+                picliner_column_band_wide(frame, fw, photo, p.width, p.height, runs, work.columns, work.reads, y0,
+                                          std::min(fh, y0 + band_rows), settled.empty() ? nullptr : settled.data(),
+                                          turned->data(), b, b + 1, x0);
+        }
+        return;
+    }
     for (int32_t y0 = 0; y0 < fh; y0 += band_rows) {
         const int32_t y1 = std::min(fh, y0 + band_rows);
         if (wide) {

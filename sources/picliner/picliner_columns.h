@@ -51,6 +51,7 @@ struct picliner_column_work {
     std::vector<int32_t> column_start;
     std::vector<picliner_column_lines> columns;   // per frame column
     std::vector<picliner_block_reads> reads;      // per block of sixteen frame columns
+    std::vector<uint32_t> turned, turned_block;   // the photo turned on its side, whole and a block's
 };
 
 // img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha) for every draw

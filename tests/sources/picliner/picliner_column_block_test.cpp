@@ -7,6 +7,7 @@
 #include "sources/picliner/picliner_column_block.h"
 #include "sources/picliner/picliner_column_suffix.h"
 #include "sources/picliner/picliner_composite.h"
+#include "sources/picliner/picliner_turned_photo.h"
 
 #include <algorithm>
 #include <climits>
@@ -76,7 +77,9 @@ protected:
 
     // The pixels of the ground frame that blending list's runs row by row, line by line,
     // give and that the bands of sixteen rows give: how many differ.
-    static int differing(const uint32_t *pixels, const std::vector<picliner_column_run> &list)
+    // turned: the photo turned on its side is read by the runs outside their block's window,
+    // and the frame drawn block by block, each through all bands.
+    static int differing(const uint32_t *pixels, const std::vector<picliner_column_run> &list, bool turned = false)
     {
         std::vector<uint32_t> frame(fw * fh);
         for (int32_t y = 0; y < fh; ++y)
@@ -97,8 +100,17 @@ protected:
             b.sx_lo = std::min(b.sx_lo, r.sx), b.sx_hi = std::max(b.sx_hi, r.sx);
             b.offset_lo = std::min(b.offset_lo, r.sy - r.y), b.offset_hi = std::max(b.offset_hi, r.sy - r.y);
         }
-        for (int32_t y0 = 0; y0 < fh; y0 += 16)
-            picliner_column_band_wide(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0, std::min(fh, y0 + 16));
+        if (turned) {
+            std::vector<uint32_t> sideways;
+            picliner_turn_photo(sideways, pixels, pw, ph);
+            for (int32_t b = (fw + 15) / 16 - 1; b >= 0; --b)
+                for (int32_t y0 = 0; y0 < fh; y0 += 16)
+                    picliner_column_band_wide(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0,
+                                              std::min(fh, y0 + 16), nullptr, sideways.data(), b, b + 1);
+        } else {
+            for (int32_t y0 = 0; y0 < fh; y0 += 16)
+                picliner_column_band_wide(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0, std::min(fh, y0 + 16));
+        }
         int differ = 0;
         for (size_t k = 0; k < frame.size(); ++k)
             differ += frame[k] != expected[k];
@@ -142,6 +154,33 @@ TEST_F(PiclinerColumnBlock, ManyRunsOnABlockReadTheirOwnPhotoPixels)
     };
     for (const auto &[what, alpha_of] : photos)
         EXPECT_EQ(differing(photo(alpha_of), list), 0) << what;
+}
+
+// Runs whose drift spans the photo, too few on their block for its window: they read the
+// photo turned on its side whole, as on its first and last rows, where a run that starts or
+// ends inside a band reads lanes past the photo (worked out from the last runs on column 1,
+// held split on column 3, a few on column 20); blocks drawn last to first through all bands.
+TEST_F(PiclinerColumnBlock, RunsOutsideTheWindowReadThePhotoTurnedWhole)
+{
+    std::vector<picliner_column_run> list;
+    for (int32_t j = 0; j < 14; ++j) // every one over every row, at alphas that settle
+        list.push_back({1, 0, 1, fh, (j * 11) % pw, (j * 7) % (ph - fh + 1), static_cast<uint8_t>(200 + j * 4), 1});
+    for (int32_t j = 0; j < 9; ++j) { // from photo row 0 at a frame row inside a band, or to its last
+        const int32_t y = j % 2 ? 3 + j : 0, h = j % 2 ? fh - y : 4 + j;
+        list.push_back({3, y, 1, h, 17 + j, j % 2 ? 0 : ph - h, static_cast<uint8_t>(40 + j * 23), j % 3 + 1});
+    }
+    for (int32_t j = 0; j < 3; ++j)
+        list.push_back({20, 5 + j, 1, 13, 39 - j, ph - 13, static_cast<uint8_t>(90 + j), 2});
+    struct {
+        const char *what;
+        uint32_t (*alpha_of)(int32_t x, int32_t y);
+    } photos[] = {
+        {"opaque", [](int32_t, int32_t) { return 255u; }},
+        {"opaque but for a pixel", [](int32_t x, int32_t y) { return x == 20 && y == 0 ? 9u : 255u; }},
+        {"translucent", [](int32_t x, int32_t y) { return uint32_t((x * 3 + y * 5) % 256); }},
+    };
+    for (const auto &[what, alpha_of] : photos)
+        EXPECT_EQ(differing(photo(alpha_of), list, true), 0) << what;
 }
 
 } // namespace

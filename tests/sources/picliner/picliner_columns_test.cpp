@@ -115,6 +115,32 @@ std::vector<picliner_draw> merged_then_lagging(int32_t n)
     return draws;
 }
 
+// n lines on columns 5 to 7 whose drift spans the photo: source columns all across it, from
+// frame rows inside the first band, from photo row 0 or cut short by the photo's last row, at
+// alphas that lag. Too far apart for a block's window, they read the photo turned whole.
+std::vector<picliner_draw> drifting_columns(int32_t n)
+{
+    std::vector<picliner_draw> draws;
+    for (int32_t j = 0; j < n; ++j) {
+        const int32_t y = j % 9;
+        draws.push_back({5 + j % 3, y, 1, PiclinerTest::H - y, j * 13 % (PiclinerTest::W + 10), j % 4 == 0 ? 0 : j * 5 % 12,
+                         static_cast<uint8_t>(100 + j * 37 % 100)});
+    }
+    return draws;
+}
+
+// n lines on columns 5 to 7, each reading its own photo column, whose drift down the photo
+// spans it: too far apart for a block's window, they read the block's photo columns turned.
+std::vector<picliner_draw> drifting_down(int32_t n)
+{
+    std::vector<picliner_draw> draws;
+    for (int32_t j = 0; j < n; ++j) {
+        const int32_t y = j * 7 % 40;
+        draws.push_back({5 + j % 3, y, 1, PiclinerTest::H - y, 5 + j % 3, j * 5 % 18, static_cast<uint8_t>(100 + j * 37 % 100)});
+    }
+    return draws;
+}
+
 // Strips one row apart, each over the photo rows under it, then one over other photo rows.
 std::vector<picliner_draw> staggered()
 {
@@ -223,6 +249,8 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
         {"a merged run, then many lines on each of the three columns after its own", merged_then_lagging(300), {}},
         {"many lines on each of three columns from one photo column, four at a time from one row",
          lagging_rows(300), {}},
+        {"many lines on each of three columns, their drift spanning the photo", drifting_columns(300), {}},
+        {"many lines on each of three columns, their drift down the photo spanning it", drifting_down(300), {}},
     };
     picliner_column_work work;
     // An opaque photo's columns take the vector lanes where they may (sixteen rows at a time in
