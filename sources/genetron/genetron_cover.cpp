@@ -19,10 +19,11 @@ namespace {
 // The stamps of cell `cell`'s chain without what later boxes cover, drawn in order by one
 // call for the chain (parts: room for the pieces, kept from chain to chain).
 void draw_covered_chain(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
-                        const open_tiles &open, int32_t cell, const genetron_cell &c, std::vector<alpha_part> &parts)
+                        const open_tiles &open, int32_t cell, const genetron_cell &c, const later_hint &hint,
+                        std::vector<alpha_part> &parts)
 {
     parts.clear();
-    covered_chain_each(st, f, cover, open, cell, c, [&](const pixel_rect &p, int32_t sx, int32_t sy) {
+    covered_chain_each(st, f, cover, open, cell, c, hint, [&](const pixel_rect &p, int32_t sx, int32_t sy) {
         parts.push_back({p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0, sx, sy});
     });
     img_draw_alpha_parts(f.blend, f.frame, f.q, parts, static_cast<uint8_t>(st.alfa));
@@ -89,6 +90,9 @@ void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std:
     }
     std::vector<alpha_part> parts;
     open_tiles open(cover);
+    // No later box is looked for under the parts of the boxes drawn so: on the frames that take
+    // this draw, the search cost more than the strips it left out.
+    const later_hint hint;
     for (size_t i = 0; i < cells.size(); ++i) {
         const genetron_cell &c = cells[i];
         const auto cell = static_cast<int32_t>(i);
@@ -101,6 +105,6 @@ void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std:
             });
         }
         if (!chain_hidden(st, f, rows, cell, c))
-            draw_covered_chain(st, f, cover, open, cell, c, parts);
+            draw_covered_chain(st, f, cover, open, cell, c, hint, parts);
     }
 }

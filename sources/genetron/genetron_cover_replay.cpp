@@ -59,6 +59,7 @@ void genetron_replay_covered(const genetron_state &st, const genetron_frame &f, 
     genetron_replay_begin(r, st, f, cells);
     int64_t stamp_pixels = 0;
     open_tiles open(cover);
+    later_hint hint;
     for (size_t i = 0; i < cells.size(); ++i) {
         const genetron_cell &c = cells[i];
         const auto cell = static_cast<int32_t>(i);
@@ -66,14 +67,15 @@ void genetron_replay_covered(const genetron_state &st, const genetron_frame &f, 
         if (c.box.w > 0 && c.box.h > 0) {
             const uint8_t rgb[3] = {c.r, c.g, c.b};
             for_visible(cover, open, cell, box_pixels(f, c), max_depth, [&](const pixel_rect &p) {
-                blend_replay_fill(r, p.x0, p.y0, p.x1 - 1, p.y1 - 1, rgb);
+                if (!later_holds(cover, cell, p, hint))
+                    blend_replay_fill(r, p.x0, p.y0, p.x1 - 1, p.y1 - 1, rgb);
             });
         }
         if (chain_hidden(st, f, rows, cell, c))
             continue;
         const int64_t before = r.pixels;
         blend_replay_stamps(r, [&](auto &&stamp) {
-            covered_chain_each(st, f, cover, open, cell, c, [&](const pixel_rect &p, int32_t sx, int32_t sy) {
+            covered_chain_each(st, f, cover, open, cell, c, hint, [&](const pixel_rect &p, int32_t sx, int32_t sy) {
                 stamp(p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0, sx, sy);
             });
         });

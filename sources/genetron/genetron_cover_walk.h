@@ -46,6 +46,40 @@ inline bool box_holds(const genetron_box &b, const pixel_rect &r)
     return b.x0 <= r.x0 && b.y0 <= r.y0 && r.x1 <= b.x0 + b.w + 1 && r.y1 <= b.y0 + b.h + 1;
 }
 
+// A box drawn after some cell found to fill a part of it, tried first on the next parts: the
+// tiles see only boxes that cover a whole tile, so the strips that boxes a few pixels apart
+// leave at their edges (and the stamps over them) are found under later boxes this way.
+struct later_hint {
+    const genetron_box *box = nullptr;
+    int32_t cell = -1; // the box's cell
+};
+
+// Whether the hint's box, drawn after cell `cell`, fills every pixel of r.
+inline bool hint_holds(const later_hint &hint, int32_t cell, const pixel_rect &r)
+{
+    return hint.cell > cell && box_holds(*hint.box, r);
+}
+
+// How many cells after a box's own its parts look among for a box that fills them.
+constexpr int32_t holder_reach = 64;
+
+// Whether a box of one of the holder_reach cells after `cell`, or the hint's, fills every pixel
+// of r; the box found becomes the hint.
+inline bool later_holds(const genetron_cover &cover, int32_t cell, const pixel_rect &r, later_hint &hint)
+{
+    if (hint_holds(hint, cell, r))
+        return true;
+    const auto end = static_cast<int32_t>(std::min(cover.cells.size(), static_cast<size_t>(cell) + 1 + holder_reach));
+    for (int32_t j = cell + 1; j < end; ++j) {
+        const genetron_box &b = cover.cells[static_cast<size_t>(j)].box;
+        if (b.w > 0 && b.h > 0 && box_holds(b, r)) {
+            hint = {&b, j};
+            return true;
+        }
+    }
+    return false;
+}
+
 // draw(part) for the parts of r in the runs of tiles that no box after open.cell() covers
 // whole: the tiles' own map, which sees every later box, not only the one in the middle. Tile
 // rows whose open tiles are the same are drawn as one part.
@@ -153,25 +187,30 @@ inline bool chain_hidden(const genetron_state &st, const genetron_frame &f, cons
 }
 
 // part(r, sx, sy) for the pixels of cell `cell`'s stamps that no later box covers (open
-// advanced to cell), in the chain's order: r a rectangle of frame pixels, (sx, sy) the
-// picture pixel drawn at its top-left corner. Most stamps of a frame of large boxes lie wholly under one later box, and
-// a chain's stamps lie side by side: the box that hid the last stamp is tried first, then
+// advanced to cell; what the hint's box fills is left out too), in the chain's order: r a
+// rectangle of frame pixels, (sx, sy) the picture pixel drawn at its top-left corner. Most
+// stamps of a frame of large boxes lie wholly under one later box, and a chain's stamps lie
+// side by side: the box that hid the last stamp is tried first, then
 // the one over the stamp's middle.
 template <typename Part>
 void covered_chain_each(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
-                        const open_tiles &open, int32_t cell, const genetron_cell &c, const Part &part)
+                        const open_tiles &open, int32_t cell, const genetron_cell &c, const later_hint &hint,
+                        const Part &part)
 {
     const genetron_box *hider = nullptr;
     genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2, [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) {
         const pixel_rect r{std::max(u, 0), std::max(v, 0), std::min(u + s, f.width), std::min(v + s, f.height)};
-        if (r.empty() || (hider && box_holds(*hider, r)))
+        if (r.empty() || (hider && box_holds(*hider, r)) || hint_holds(hint, cell, r))
             return;
         const genetron_box *middle = later_box(cover, cell, r.x0 + (r.x1 - r.x0 - 1) / 2, r.y0 + (r.y1 - r.y0 - 1) / 2);
         if (middle && box_holds(*middle, r)) {
             hider = middle;
             return;
         }
-        for_visible(cover, open, cell, r, max_depth, [&](const pixel_rect &p) { part(p, su + (p.x0 - u), sv + (p.y0 - v)); });
+        for_visible(cover, open, cell, r, max_depth, [&](const pixel_rect &p) {
+            if (!hint_holds(hint, cell, p))
+                part(p, su + (p.x0 - u), sv + (p.y0 - v));
+        });
     });
 }
 

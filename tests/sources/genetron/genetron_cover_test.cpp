@@ -3,6 +3,7 @@
 // size is not a whole number of tiles.
 #include "tests/sources/genetron/genetron_fixture.h"
 
+#include "sources/genetron/genetron_cover_walk.h"
 #include "sources/genetron/genetron_open_tiles.h"
 
 #include <algorithm>
@@ -171,6 +172,35 @@ TEST_F(GenetronCover, OpenTilesAreThoseNoLaterBoxCoversWhole)
     }
     EXPECT_GT(closed, 0);
     EXPECT_GT(opened, 0);
+}
+
+// A part is held only by a box of a later cell within reach that fills all of it, and the box
+// found is kept as the hint for the next parts, until its own cell comes.
+TEST_F(GenetronCover, APartIsHeldOnlyByALaterBoxThatFillsIt)
+{
+    using namespace genetron_walk;
+    std::vector<genetron_cell> cells(static_cast<size_t>(holder_reach) + 6, cell({0, 0, 0, 0}, 0, 0));
+    cells[0].box = {100, 10, 50, 20};  // the part's own box
+    cells[1].box = {99, 9, 60, 30};    // earlier than the part's cell
+    cells[3].box = {101, 10, 60, 30};  // a column short
+    cells[4].box = {100, 10, 19, 20};  // fills 100 .. 119, the part's last column not
+    cells[5].box = {100, 10, 20, 20};  // fills it
+    cells.back().box = {0, 0, 500, 60}; // out of reach of cell 2
+    const genetron_cover cover = genetron_cover_of(wide_w, wide_h, cells);
+    const pixel_rect part{100, 10, 121, 31};
+    later_hint hint;
+    ASSERT_TRUE(later_holds(cover, 2, part, hint));
+    EXPECT_EQ(hint.cell, 5);
+    EXPECT_TRUE(hint_holds(hint, 4, part));
+    EXPECT_FALSE(hint_holds(hint, 5, part)); // the hint's own cell
+    EXPECT_FALSE(hint_holds(hint, 4, {100, 10, 121, 32}));
+    // A part only the last box fills: beyond the reach of cell 4, within that of cell 5.
+    const pixel_rect far_part{200, 40, 250, 50};
+    later_hint none;
+    EXPECT_FALSE(later_holds(cover, 4, far_part, none));
+    EXPECT_EQ(none.cell, -1);
+    EXPECT_TRUE(later_holds(cover, 5, far_part, none));
+    EXPECT_EQ(none.cell, static_cast<int32_t>(cells.size()) - 1);
 }
 
 using GenetronHiddenChain = GenetronTest;

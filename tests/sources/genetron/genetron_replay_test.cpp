@@ -89,7 +89,15 @@ TEST_F(GenetronReplay, PiledBoxesOverPiledChainsGiveTheBytesOfDrawingEachCellInT
     std::vector<genetron_cell> drawn_over = corner;
     for (size_t k = 0; k < drawn_over.size(); ++k)
         drawn_over[k].box = k < 6 ? genetron_box{-3, -2, W + 5, H + 4} : genetron_box{0, 0, 0, 0};
-    for (const std::vector<genetron_cell> *cells : {&corner, &hidden, &drawn_over}) {
+    // The corner's boxes a few pixels apart, as at small scales: strips at their edges that
+    // the tiles do not see lie under later boxes.
+    std::vector<genetron_cell> jittered = corner;
+    for (size_t k = 0; k < jittered.size(); ++k) {
+        const auto i = static_cast<int32_t>(k);
+        jittered[k].box.x0 += (i * 5) % 7 - 3;
+        jittered[k].box.y0 += (i * 3) % 5 - 2;
+    }
+    for (const std::vector<genetron_cell> *cells : {&corner, &hidden, &drawn_over, &jittered}) {
         st.cross3_y = cells == &hidden ? 0 : 90;
         const genetron_frame f = frame_over(q, q);
         ASSERT_FALSE(genetron_replay_pays(st, f, *cells));
@@ -100,7 +108,10 @@ TEST_F(GenetronReplay, PiledBoxesOverPiledChainsGiveTheBytesOfDrawingEachCellInT
 
         std::fill(canvas.begin(), canvas.end(), 0x80402010u);
         draw_each_cell_in_turn(st, f, *cells);
-        const char *name = cells == &corner ? "corner" : cells == &hidden ? "hidden" : "drawn over";
+        const char *name = cells == &corner   ? "corner"
+                           : cells == &hidden ? "hidden"
+                           : cells == &jittered ? "jittered"
+                                               : "drawn over";
         for (size_t i = 0; i < canvas.size(); ++i)
             ASSERT_EQ(canvas[i], drawn[i]) << name << " at " << i % W << "," << i / W;
     }
