@@ -31,6 +31,15 @@ int8_t row_opaque(const uint32_t *row, int32_t n)
 // strips of alpha 100 and more.
 constexpr int32_t tail_blends = 96;
 
+// Where a row lies under thousands of strips (lines that fall on a few rows), its last
+// tail_blends strips may all be faint ones that hold the runs from 0 and from 255 a step
+// apart, while blending the row's every strip in turn costs thousands of blends a block.
+// Such a row's open blocks are run again from its last long_tail_blends strips, which reach
+// back to stronger ones: at most (96 + 192 + 384) blends a block in each of two runs, fewer
+// than finishing the block from the frame's pixels through long_tail_strips entries or more.
+constexpr int32_t long_tail_blends = 384;
+constexpr int32_t long_tail_strips = 2048; // the fewest entries over a row for the second run
+
 // The strips over one frame row, drawn in turn or from each pixel's last ones.
 struct row_drawing {
     picliner_strip_work &work;
@@ -100,17 +109,18 @@ struct row_drawing {
     }
 
     // The pixels of frame row y that its last strips settle whatever the row holds, stored and
-    // flagged: only the last tail_blends strips over the row are looked at, and only the
-    // columns they all cover.
-    void settle(uint32_t *row, int32_t y, int32_t k0, int32_t k1) const
+    // flagged: only the last tail strips over the row are looked at, from a window of at
+    // least shortest of them, and only the columns they all cover.
+    void settle(uint32_t *row, int32_t y, int32_t k0, int32_t k1, int32_t tail, int32_t shortest) const
     {
         int32_t lo = 0, hi = 0;
-        list_blends(y, std::max(k0, k1 - tail_blends), k1, lo, hi);
+        list_blends(y, std::max(k0, k1 - tail), k1, lo, hi);
         if (lo >= hi)
             return;
-        const int32_t window = picliner_row_suffix_window(work.row_blends);
+        int32_t window = picliner_row_suffix_window(work.row_blends);
         if (window == 0)
             return;
+        window = std::max(window, shortest);
         uint8_t *done = done_of(y);
         picliner_row_suffix(row, render_size.width, photo, {work.row_blends, lo, hi}, window, true, done);
         work.any_settled = work.any_settled || std::any_of(done, done + work.blocks, [](uint8_t d) { return d != 0; });
@@ -183,12 +193,19 @@ void picliner_settle_strips(uint32_t *frame, const picture &p, picliner_strip_wo
         if (picliner_strips_over(work, y) < picliner_suffix_strips)
             continue;
         uint32_t *row = frame + static_cast<int64_t>(y) * fw;
-        if (work.by_start) {
-            // Only the row's last entries are looked at: only they are put together.
-            drawing.settle(row, y, 0, picliner_row_last_entries(work, y, tail_blends));
-        } else {
-            drawing.settle(row, y, work.row_start[static_cast<size_t>(y)], work.row_start[static_cast<size_t>(y) + 1]);
-        }
+        // Only the row's last entries are looked at: with the strips listed as pieces, only
+        // they are put together.
+        const auto settle = [&](int32_t tail, int32_t shortest) {
+            if (work.by_start)
+                drawing.settle(row, y, 0, picliner_row_last_entries(work, y, tail), tail, shortest);
+            else
+                drawing.settle(row, y, work.row_start[static_cast<size_t>(y)], work.row_start[static_cast<size_t>(y) + 1],
+                               tail, shortest);
+        };
+        settle(tail_blends, 1);
+        // The blocks left open once more from a longer tail, starting past the first window.
+        if (picliner_strips_over(work, y) >= long_tail_strips && !drawing.all_done(y))
+            settle(long_tail_blends, tail_blends);
     }
 }
 

@@ -100,8 +100,8 @@ PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, co
     for (int32_t bx = rb.lo - rb.lo % 16; bx < rb.hi; bx += 16) {
         uint8_t &flag = done[bx / 16];
         // Settling takes only blocks whose frame columns all lie in lo .. hi - 1, so that every
-        // block it stores is flagged.
-        if (settling ? bx < rb.lo || std::min(bx + 16, fw) > rb.hi : flag != 0)
+        // block it stores is flagged, and none flagged before (a second run from a longer tail).
+        if (flag != 0 || (settling && (bx < rb.lo || std::min(bx + 16, fw) > rb.hi)))
             continue;
         const int32_t from = std::max(rb.lo - bx, 0), to = std::min(rb.hi - bx, 16);
         const auto on = static_cast<__mmask16>(((1u << to) - 1) & ~((1u << from) - 1));
