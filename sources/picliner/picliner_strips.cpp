@@ -104,6 +104,17 @@ void list_by_row(picliner_strip_work &work, int32_t groups)
     const int32_t fh = render_size.height;
     // Each group's rows, then all of them by row, groups in their order within a row.
     work.entries.clear();
+    // Room for every strip row (a group lists at most its strips' rows) and a quarter more,
+    // for the frames to come, and the same in the listing by row: grown step by step, a later
+    // frame with a few more entries than any before would move them all to new memory, each
+    // page a fault.
+    size_t strip_rows = 0;
+    for (const blit_rect &r : work.strips)
+        strip_rows += static_cast<size_t>(r.h);
+    if (work.entries.capacity() < strip_rows)
+        work.entries.reserve(strip_rows + strip_rows / 4);
+    if (work.row_entries.capacity() < strip_rows)
+        work.row_entries.reserve(strip_rows + strip_rows / 4);
     work.cover.resize(static_cast<size_t>(fh) + 1);
     for (int32_t g = 0; g < groups; ++g)
         list_group(work, g, static_cast<size_t>(work.group_first[static_cast<size_t>(g)]),

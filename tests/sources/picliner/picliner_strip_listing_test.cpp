@@ -112,4 +112,25 @@ TEST_F(PiclinerStripListing, EachRowCountsTheGroupsWithAStripOverIt)
     }
 }
 
+// A later frame with a few more strips than any before lists its rows in the memory the first
+// took, so that it touches no new pages.
+TEST_F(PiclinerStripListing, AFewMoreStripsRowsAreListedWhereTheFirstWere)
+{
+    const picture *p =
+        world.add("photo", "browser", W, H, [](int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x * 5 + y); });
+    picliner_strip_work work;
+    const picliner_strip_work::entry *entries = nullptr, *row_entries = nullptr;
+    for (const int32_t n : {100, 110, 120}) {
+        const std::vector<picliner_draw> draws = groups_of(n, {0});
+        picliner_list_strips(*p, draws, std::vector<uint8_t>(draws.size(), 0), work);
+        ASSERT_FALSE(work.by_start);
+        ASSERT_EQ(work.row_entries.size(), static_cast<size_t>(n) * 11);
+        if (entries) {
+            EXPECT_EQ(work.entries.data(), entries) << n << " strips";
+            EXPECT_EQ(work.row_entries.data(), row_entries) << n << " strips";
+        }
+        entries = work.entries.data(), row_entries = work.row_entries.data();
+    }
+}
+
 } // namespace
