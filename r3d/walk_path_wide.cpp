@@ -47,8 +47,13 @@ __attribute__((target("avx512f"))) int32_t join_deep_samples(const int32_t *sx, 
                                                               line_point &at)
 {
     const __m256 deepest = _mm256_set1_ps(40.0f);
+    // The last eight points (the run's last in lane 7) and the run's length kept in registers
+    // from block to block: the run's stores might reach n and at, so written back each block
+    // they would be read back from memory by the next, which would wait on those stores.
+    __m512i prior = _mm512_set1_epi64(static_cast<int64_t>(static_cast<uint32_t>(at.x)) | int64_t{at.y} << 32);
+    size_t held = n;
     int32_t k = 0;
-    for (; k + 8 <= count && n + 8 <= room; k += 8) {
+    for (; k + 8 <= count && held + 8 <= room; k += 8) {
         if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(z + k), deepest, _CMP_GT_OQ)) != 0xFF)
             break;
         // Eight points, x in the low half of each 64-bit lane and y in the high half.
@@ -56,12 +61,15 @@ __attribute__((target("avx512f"))) int32_t join_deep_samples(const int32_t *sx, 
         const __m512i ys = _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(sy + k)));
         const __m512i points = _mm512_or_si512(xs, _mm512_slli_epi64(ys, 32));
         // Each point beside the one before it: the run's last for the first.
-        const auto last = static_cast<int64_t>(static_cast<uint32_t>(at.x)) | int64_t{at.y} << 32;
-        const __m512i before = _mm512_alignr_epi64(points, _mm512_set1_epi64(last), 7);
+        const __m512i before = _mm512_alignr_epi64(points, prior, 7);
         const __mmask8 kept = static_cast<__mmask8>(~_mm512_cmpeq_epi64_mask(points, before));
-        _mm512_storeu_si512(run + n, _mm512_maskz_compress_epi64(kept, points));
-        n += static_cast<size_t>(__builtin_popcount(kept));
-        at = {sx[k + 7], sy[k + 7]};
+        _mm512_storeu_si512(run + held, _mm512_maskz_compress_epi64(kept, points));
+        held += static_cast<size_t>(__builtin_popcount(kept));
+        prior = points;
+    }
+    if (k > 0) {
+        n = held;
+        at = {sx[k - 1], sy[k - 1]};
     }
     return k;
 }
