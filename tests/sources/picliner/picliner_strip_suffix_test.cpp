@@ -7,6 +7,7 @@
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_same_pixels.h"
 #include "sources/picliner/picliner_strip_suffix.h"
+#include "sources/picliner/picliner_strip_terms.h"
 
 #include <algorithm>
 #include <string>
@@ -153,6 +154,11 @@ TEST_F(PiclinerStripSuffix, SettledBlocksAreFinalAndTheRestEndsAsEveryBlend)
          1, true},
         {"alpha 250 alone from a window of one: tried once", lagging_parts(40, 0, 4, 250, 1), 0, W, 1, false},
         {"alpha 100 alone from the estimated window", lagging_parts(70, 0, 4, 100, 1), 0, W, 0, true},
+        // Strips all opaque and of one table row read the photo's terms, made once a row.
+        {"alpha 100 alone over columns 3 to 44", lagging_parts(70, 0, 4, 100, 1), 3, 45, 0, true},
+        {"alpha 100 alone on one photo row under shifts up to 24", lagging_parts(70, 1, 1, 100, 1), 0, W, 0, false},
+        {"alpha 255 alone: each strip sets the colours", lagging_parts(40, 0, 4, 255, 1), 0, W, 1, true},
+        {"translucent photo pixels at one alpha", lagging_parts(70, 5, 3, 100, 1), 0, W, 8, true},
         // Colours set by the last strip at once, but its A rise of 254 leaves the frame's A
         // byte its part.
         {"a last strip at alpha 255 over strips that raise A by nothing",
@@ -306,6 +312,53 @@ TEST_F(PiclinerStripSuffix, WindowIsShortWhereStripsPullHardAndNoneWhereHalfOfTh
         const int32_t window = picliner_row_suffix_window(blends_of(c.parts));
         EXPECT_GE(window, c.least) << c.what;
         EXPECT_LE(window, c.most) << c.what;
+    }
+}
+
+TEST_F(PiclinerStripSuffix, PhotoTermsMadeForOpaqueBlendsOfOneTableRowReadingPixelsCloseTogether)
+{
+    struct {
+        const char *what;
+        std::vector<strip_part> parts;
+        int32_t lo, hi;
+        bool taken;
+    } cases[] = {
+        {"alphas 99 and 100 (table row 49) on photo rows 0-3", lagging_parts(30, 0, 4, 99, 2), 0, W, true},
+        {"the same over columns 5 to 49", lagging_parts(30, 0, 4, 99, 2), 5, 50, true},
+        {"the same over columns 0 to 3: the photo rows far apart for so few", lagging_parts(30, 0, 4, 99, 2), 0, 4, false},
+        {"alphas 100 and 101 (table rows 49 and 50)", lagging_parts(30, 0, 4, 100, 2), 0, W, false},
+        {"translucent photo rows at one alpha", lagging_parts(30, 5, 3, 100, 1), 0, W, false},
+        {"alpha 255 (table row 127)", lagging_parts(30, 0, 4, 255, 1), 0, W, false},
+        {"alpha 2 (table row 0)", lagging_parts(30, 0, 4, 2, 1), 0, W, false},
+        {"none", {}, 0, W, false},
+    };
+    for (const auto &c : cases) {
+        const std::vector<picliner_row_blend> blends = blends_of(c.parts);
+        std::vector<uint32_t> terms = {7};
+        std::vector<picliner_row_blend> rebased = {{1, 1, 1, 1}};
+        ASSERT_EQ(picliner_strip_terms(reinterpret_cast<const uint32_t *>(photo->pixels), {blends, c.lo, c.hi}, terms,
+                                       rebased),
+                  c.taken)
+            << c.what;
+        if (!c.taken) {
+            EXPECT_EQ(terms, std::vector<uint32_t>{7}) << c.what;
+            continue;
+        }
+        ASSERT_EQ(rebased.size(), blends.size()) << c.what;
+        for (size_t i = 0; i < blends.size(); ++i) {
+            EXPECT_TRUE(rebased[i].count == blends[i].count && rebased[i].alpha == blends[i].alpha && rebased[i].opaque)
+                << c.what << ", blend " << i;
+            const uint32_t h = (255u * blends[i].alpha) >> 9;
+            for (int32_t x = c.lo; x < c.hi; ++x) {
+                const int64_t at = rebased[i].at + x;
+                ASSERT_TRUE(at >= 0 && at < static_cast<int64_t>(terms.size())) << c.what << ", blend " << i << ", column " << x;
+                const uint32_t s = photo_pixel(x + c.parts[i].shift, c.parts[i].photo_row);
+                uint32_t want = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    want |= h * (s >> shift & 255) / 127 << shift;
+                EXPECT_EQ(terms[static_cast<size_t>(at)], want) << c.what << ", blend " << i << ", column " << x;
+            }
+        }
     }
 }
 
