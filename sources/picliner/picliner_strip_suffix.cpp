@@ -101,6 +101,7 @@ PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, co
         __m512i d[batch], a[batch];
     } queue;
     int queued = 0;
+    bool first_pair = true;
     for (int32_t bx = rb.lo - rb.lo % 16; bx < rb.hi; bx += 16) {
         uint8_t &flag = done[bx / 16];
         // Settling takes only blocks whose frame columns all lie in lo .. hi - 1, so that every
@@ -139,6 +140,13 @@ PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, co
             settle_blocks<2, terms>(row, photo, rb.blends, window, longest, {queue.bx[0], queue.bx[1]}, {queue.on[0], queue.on[1]},
                              {queue.a[0], queue.a[1]}, done);
             queued = 0;
+            // Under strips of one table row a row's blocks mostly settle all together or hardly
+            // any do (their last strips' photo values hold the runs a step apart or not, row by
+            // row): where the row's first pair is left open, its other blocks are left to run
+            // from the frame rather than tried. Either way each pixel comes out the same.
+            if (terms && first_pair && !done[queue.bx[0] / 16] && !done[queue.bx[1] / 16])
+                return;
+            first_pair = false;
         }
     }
     if (settling) {

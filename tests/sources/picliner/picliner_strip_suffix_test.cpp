@@ -30,9 +30,12 @@ struct strip_part {
 // the same of 253 is 253 for h 49, w 78); rows 5-7 translucent, A 0 in columns 20 to 25 and
 // 64 or more elsewhere; row 8 as rows 0-3 but white in columns 20 to 27 (the second block);
 // row 9 opaque green (B and R 0, G 255), row 10 the same green at A 200; row 11 of colours as
-// rows 0-3, opaque in columns 0 to 39 and of A 160 from there on.
+// rows 0-3, opaque in columns 0 to 39 and of A 160 from there on; row 12 opaque white in
+// columns 0 to 39 and opaque black from there on.
 uint32_t photo_pixel(int32_t x, int32_t y)
 {
+    if (y == 12)
+        return x < 40 ? 0xFFFFFFFFu : 0xFF000000u;
     if (y == 9 || y == 10)
         return y == 9 ? 0xFF00FF00u : 0xC800FF00u;
     if (y == 11)
@@ -90,7 +93,7 @@ protected:
     void SetUp() override
     {
         PiclinerTest::SetUp();
-        photo = world.add("photo", "browser", photo_width, 12, photo_pixel);
+        photo = world.add("photo", "browser", photo_width, 13, photo_pixel);
     }
 
     std::vector<picliner_row_blend> blends_of(const std::vector<strip_part> &parts) const
@@ -241,6 +244,41 @@ TEST_F(PiclinerStripSuffix, SettledBlocksAreFinalAndTheRestEndsAsEveryBlend)
 // Pixels of B and R 0 under green photo pixels keep B and R from the first blend on, while G
 // climbs blend after blend: a repeated blend goes on until no colour byte moves, in every
 // block run from the frame, side by side or alone, over opaque and translucent photo pixels.
+// Strips of one table row settle a row's blocks mostly all together or hardly at all: where
+// the row's first pair of blocks is left open the others are not tried, and run from the frame
+// they come out as every blend all the same.
+TEST_F(PiclinerStripSuffix, OneTableRowWhoseFirstPairStaysOpenLeavesTheRowToTheFrame)
+{
+    // White photo pixels under the first pair hold its runs a step apart (at 253 and 254); the
+    // last block's black ones take both runs to 0.
+    std::vector<strip_part> parts;
+    for (int32_t j = 0; j < 70; ++j)
+        parts.push_back({12, j % 3, 100});
+    const std::vector<picliner_row_blend> blends = blends_of(parts);
+    const int32_t window = picliner_row_suffix_window(blends);
+    constexpr int32_t blocks = W / 16;
+    std::vector<uint32_t> row(W);
+    for (int32_t x = 0; x < W; ++x)
+        row[x] = first_under(x);
+    uint8_t done[blocks] = {};
+    ASSERT_TRUE(picliner_row_suffix(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), {blends, 0, W},
+                                    window, true, done));
+    std::vector<uint32_t> alone(W);
+    uint8_t alone_done[blocks] = {};
+    picliner_row_suffix(alone.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), {blends, 48, 64}, window, true,
+                        alone_done);
+    EXPECT_NE(alone_done[3], 0);
+    EXPECT_EQ(std::vector<uint8_t>(done, done + blocks), std::vector<uint8_t>(blocks, 0));
+    for (int32_t x = 0; x < W; ++x)
+        EXPECT_EQ(row[x], first_under(x)) << "column " << x;
+    for (int32_t x = 0; x < W; ++x)
+        row[x] = drawn_under(x);
+    ASSERT_TRUE(picliner_row_suffix(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), {blends, 0, W},
+                                    window, false, done));
+    for (int32_t x = 0; x < W; ++x)
+        EXPECT_EQ(row[x], every_blend(drawn_under(x), x, parts)) << "column " << x;
+}
+
 TEST_F(PiclinerStripSuffix, ARepeatedBlendGoesOnWhileAnyColourByteMoves)
 {
     for (const int32_t photo_row : {9, 10}) {
