@@ -239,6 +239,8 @@ inline std::vector<source_row> source_rows()
          {"v1,30000", "v7,3", "ver,1", "v9,100000", "v8,2000", "v9_m,2", "v10,100", "v12,100", "v13,3"}},
         {"picliner/onealpha30000", "picliner", "the lag30000 row at one alpha for every line (v12 0: alpha 100), the drift still lagging",
          {"v1,30000", "v7,3", "ver,1", "v9,8", "v8,2000", "v9_m,2", "v10,100", "v12,0", "v13,3"}},
+        {"picliner/noswing30000", "picliner", "the lag30000 row with its alpha period at 0 (v11 0): every line at alpha 150, the drift still lagging",
+         {"v1,30000", "v7,3", "ver,1", "v9,8", "v8,2000", "v9_m,2", "v10,100", "v12,100", "v13,3", "v11,0"}},
         {"picliner/flat30000", "picliner", "the lag30000 row without drift: each frame pixel under many strips blending one photo pixel, at alphas that lag",
          {"v1,30000", "v7,3", "ver,1", "v9,0", "v8,2000", "v9_m,2", "v10,100", "v12,100", "v13,3"}},
         {"picliner/stack30000", "picliner",

@@ -56,9 +56,10 @@ PICLINER_WIDE inline void split_runs(const __m512i (&v)[n], __m512i (&br)[n], __
         g[j] = pack_g(v[2 * j], 2 * j + 1 < n ? &v[2 * j + 1] : nullptr);
 }
 
-// One blend, count times, into each block's run; p the photo pixels of the blocks. A repeat
-// that leaves every run as it was would leave them so again, so the rest is skipped.
-template <int n>
+// One blend, count times, into each block's run; p the photo pixels of the blocks (terms: their
+// terms, as settle_blend takes them). A repeat that leaves every run as it was would leave
+// them so again, so the rest is skipped.
+template <int n, bool terms = false>
 PICLINER_WIDE inline void blend_runs(frame_runs<n> &r, const photo_runs<n> &p, bool opaque, uint8_t alpha, int32_t count)
 {
     constexpr int pairs = frame_runs<n>::pairs;
@@ -76,9 +77,9 @@ PICLINER_WIDE inline void blend_runs(frame_runs<n> &r, const photo_runs<n> &p, b
         }
         const __m512i ms = _mm512_set1_epi16(o.of_photo), md = _mm512_set1_epi16(o.of_frame);
         for (int k = 0; k < n; ++k)
-            tbr[k] = _mm512_mulhi_epu16(p.br[k], ms);
+            tbr[k] = terms ? p.br[k] : _mm512_mulhi_epu16(p.br[k], ms);
         for (int j = 0; j < pairs; ++j)
-            tg[j] = _mm512_mulhi_epu16(p.g[j], ms);
+            tg[j] = terms ? p.g[j] : _mm512_mulhi_epu16(p.g[j], ms);
         for (int32_t c = 0; c < count; ++c) {
             bool still = count > 1;
             for (int k = 0; k < n; ++k) {
@@ -130,7 +131,8 @@ PICLINER_WIDE inline void blend_runs(frame_runs<n> &r, const photo_runs<n> &p, b
 
 // Blocks of sixteen pixels at bx[k] (masks on[k] of the pixels to draw, frame pixels d[k])
 // run from d[k] through every blend; each block's colour, with a[k] as its A byte, stored.
-template <int n>
+// terms: photo holds the photo's terms (picliner_strip_terms.h).
+template <int n, bool terms = false>
 PICLINER_WIDE inline void run_from_frame(uint32_t *row, const uint32_t *photo, const picliner_row_blends &rb,
                                          const int32_t (&bx)[n], const __mmask16 (&on)[n], const __m512i (&d)[n],
                                          const __m512i (&a)[n])
@@ -149,7 +151,7 @@ PICLINER_WIDE inline void run_from_frame(uint32_t *row, const uint32_t *photo, c
             split_runs<n>(p.sv, p.br, p.g);
             loaded = b.at, have = true;
         }
-        blend_runs<n>(r, p, b.opaque, b.alpha, b.count);
+        blend_runs<n, terms>(r, p, b.opaque, b.alpha, b.count);
     }
     for (int k = 0; k < n; ++k) {
         const __m512i g = r.g[k / 2];

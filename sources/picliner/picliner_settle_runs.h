@@ -37,8 +37,9 @@ PICLINER_WIDE inline bool same(const settle_runs &a, const settle_runs &b)
 // One blend, count times, of the photo pixels sv[j] into both runs of each of n blocks, side
 // by side: each block's chain of multiplies waits on its last blend, so the blocks keep the
 // multipliers busy between them. A repeat that leaves every run as it was would leave them
-// so again, so the rest is skipped.
-template <int n>
+// so again, so the rest is skipped. terms: sv[j] holds the photo's terms of an opaque blend
+// of a table row of 1 .. 126 (picliner_strip_terms.h) rather than the photo pixels.
+template <int n, bool terms = false>
 PICLINER_WIDE inline void settle_blend(settle_runs (&r)[n], const __m512i (&sv)[n], bool opaque, uint8_t alpha,
                                        int32_t count)
 {
@@ -60,8 +61,12 @@ PICLINER_WIDE inline void settle_blend(settle_runs (&r)[n], const __m512i (&sv)[
             return;
         }
         const __m512i ms = _mm512_set1_epi16(o.of_photo), md = _mm512_set1_epi16(o.of_frame);
-        for (int j = 0; j < n; ++j)
-            tbr[j] = _mm512_mulhi_epu16(sbr[j], ms), tg[j] = _mm512_mulhi_epu16(sg[j], ms);
+        for (int j = 0; j < n; ++j) {
+            if constexpr (terms)
+                tbr[j] = sbr[j], tg[j] = sg[j];
+            else
+                tbr[j] = _mm512_mulhi_epu16(sbr[j], ms), tg[j] = _mm512_mulhi_epu16(sg[j], ms);
+        }
         for (int32_t c = 0; c < count; ++c) {
             bool still = count > 1;
             for (int j = 0; j < n; ++j) {

@@ -12,6 +12,7 @@
 #include "sources/picliner/picliner_frame_runs.h"
 #include "sources/picliner/picliner_same_pixels.h"
 #include "sources/picliner/picliner_settle_runs.h"
+#include "sources/picliner/picliner_strip_terms.h"
 #include "sources/picliner/picliner_suffix_lanes.h"
 
 #include <immintrin.h>
@@ -31,8 +32,8 @@ using namespace picliner_suffix;
 // agree stored and flagged in done. Some photo values hold both runs at fixed points of their
 // own a step apart, so a block that the first doublings leave unsettled seldom settles at
 // all; runs that agree settle the pixels whatever came before them, even where they took
-// every blend given.
-template <int n>
+// every blend given. terms: photo holds the photo's terms (picliner_strip_terms.h).
+template <int n, bool terms>
 PICLINER_WIDE void settle_blocks(uint32_t *row, const uint32_t *photo, std::span<const picliner_row_blend> blends,
                                  int32_t window, int32_t longest, const int32_t (&bx)[n], const __mmask16 (&on)[n],
                                  const __m512i (&a)[n], uint8_t *done)
@@ -50,7 +51,7 @@ PICLINER_WIDE void settle_blocks(uint32_t *row, const uint32_t *photo, std::span
             __m512i sv[n];
             for (int j = 0; j < n; ++j)
                 sv[j] = _mm512_maskz_loadu_epi32(on[j], photo + b.at + bx[j]);
-            settle_blend<n>(r, sv, b.opaque, b.alpha, b.count);
+            settle_blend<n, terms>(r, sv, b.opaque, b.alpha, b.count);
         }
         int left = 0;
         for (int j = 0; j < n; ++j) {
@@ -67,7 +68,8 @@ PICLINER_WIDE void settle_blocks(uint32_t *row, const uint32_t *photo, std::span
             // One block left: on alone.
             if (left == 1) {
                 const int j = open[0] ? 0 : 1;
-                settle_blocks<1>(row, photo, blends, std::min(2 * k, longest), longest, {bx[j]}, {on[j]}, {a[j]}, done);
+                settle_blocks<1, terms>(row, photo, blends, std::min(2 * k, longest), longest, {bx[j]}, {on[j]}, {a[j]},
+                                        done);
                 return;
             }
         }
@@ -81,7 +83,9 @@ PICLINER_WIDE void settle_blocks(uint32_t *row, const uint32_t *photo, std::span
 // every pixel of it, A byte included, flagged where those are all of its columns in the frame
 // (fw wide); the window doubles up to doublings times. Else
 // each block not flagged is run from the frame's pixels through every blend, four blocks side
-// by side (picliner_frame_runs.h).
+// by side (picliner_frame_runs.h). terms: photo holds the photo's terms of blends all opaque
+// and of one table row (picliner_strip_terms.h).
+template <bool terms>
 PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &rb,
                             int32_t window, int32_t doublings, bool settling, uint8_t *done, uint32_t opaque_rise,
                             std::span<const int32_t> translucent)
@@ -97,6 +101,7 @@ PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, co
         __m512i d[batch], a[batch];
     } queue;
     int queued = 0;
+    bool first_pair = true;
     for (int32_t bx = rb.lo - rb.lo % 16; bx < rb.hi; bx += 16) {
         uint8_t &flag = done[bx / 16];
         // Settling takes only blocks whose frame columns all lie in lo .. hi - 1, so that every
@@ -121,7 +126,7 @@ PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, co
             // Run from the frame's pixels several blocks at a time: blocks wait for a batch.
             queue.bx[queued] = bx, queue.on[queued] = on, queue.d[queued] = d, queue.a[queued] = a;
             if (++queued == batch) {
-                run_from_frame<batch>(row, photo, rb, queue.bx, queue.on, queue.d, queue.a);
+                run_from_frame<batch, terms>(row, photo, rb, queue.bx, queue.on, queue.d, queue.a);
                 queued = 0;
             }
             continue;
@@ -132,23 +137,31 @@ PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, co
         // Settled two blocks at a time: blocks wait for a pair.
         queue.bx[queued] = bx, queue.on[queued] = on, queue.a[queued] = a;
         if (++queued == 2) {
-            settle_blocks<2>(row, photo, rb.blends, window, longest, {queue.bx[0], queue.bx[1]}, {queue.on[0], queue.on[1]},
+            settle_blocks<2, terms>(row, photo, rb.blends, window, longest, {queue.bx[0], queue.bx[1]}, {queue.on[0], queue.on[1]},
                              {queue.a[0], queue.a[1]}, done);
             queued = 0;
+            // Under strips of one table row a row's blocks mostly settle all together or hardly
+            // any do (their last strips' photo values hold the runs a step apart or not, row by
+            // row): where the row's first pair is left open, its other blocks are left to run
+            // from the frame rather than tried. Either way each pixel comes out the same.
+            if (terms && first_pair && !done[queue.bx[0] / 16] && !done[queue.bx[1] / 16])
+                return;
+            first_pair = false;
         }
     }
     if (settling) {
         if (queued == 1)
-            settle_blocks<1>(row, photo, rb.blends, window, longest, {queue.bx[0]}, {queue.on[0]}, {queue.a[0]}, done);
+            settle_blocks<1, terms>(row, photo, rb.blends, window, longest, {queue.bx[0]}, {queue.on[0]}, {queue.a[0]},
+                                    done);
         return;
     }
     // The last blocks of the row, two and then one at a time.
     int k = 0;
     for (; k + 2 <= queued; k += 2)
-        run_from_frame<2>(row, photo, rb, {queue.bx[k], queue.bx[k + 1]}, {queue.on[k], queue.on[k + 1]},
+        run_from_frame<2, terms>(row, photo, rb, {queue.bx[k], queue.bx[k + 1]}, {queue.on[k], queue.on[k + 1]},
                           {queue.d[k], queue.d[k + 1]}, {queue.a[k], queue.a[k + 1]});
     if (k < queued)
-        run_from_frame<1>(row, photo, rb, {queue.bx[k]}, {queue.on[k]}, {queue.d[k]}, {queue.a[k]});
+        run_from_frame<1, terms>(row, photo, rb, {queue.bx[k]}, {queue.on[k]}, {queue.d[k]}, {queue.a[k]});
 }
 
 } // namespace
@@ -189,6 +202,9 @@ bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const
         else if (opaque_rise < 255)
             opaque_rise = std::min<uint32_t>(255, opaque_rise + opaque_blends[b.alpha].rise * static_cast<uint32_t>(b.count));
     }
+    // Where every blend is opaque and of one table row, the photo's part of them made once.
+    thread_local std::vector<uint32_t> terms;
+    thread_local std::vector<picliner_row_blend> rebased;
     // Blends that all read the same opaque photo pixels are worked out value by value.
     if (picliner_blends_same_pixels(row_blends.blends)) {
         thread_local std::vector<picliner_row_blend> same;
@@ -204,8 +220,12 @@ bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const
         // the same maps seldom break: its doublings settled some 3 % more blocks at four times
         // the blends, so the window is tried once. Either way a block is stored only where its
         // runs agree, so the pixels come out the same.
-        suffix16(row, fw, photo, row_blends, std::max(window, 1), one_map ? 0 : 2, settling, done, opaque_rise,
-                 translucent);
+        if (one_map && picliner_strip_terms(photo, row_blends, terms, rebased))
+            suffix16<true>(row, fw, terms.data(), {rebased, row_blends.lo, row_blends.hi}, std::max(window, 1), 0,
+                           settling, done, opaque_rise, translucent);
+        else
+            suffix16<false>(row, fw, photo, row_blends, std::max(window, 1), one_map ? 0 : 2, settling, done,
+                            opaque_rise, translucent);
         return true;
     }
     // Through every blend from the frame's pixels, blends in a row that make the same map are
@@ -217,7 +237,12 @@ bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const
     for (size_t i = 0; i < merged.size(); ++i)
         if (!merged[i].opaque)
             translucent.push_back(static_cast<int32_t>(i));
-    suffix16(row, fw, photo, {merged, row_blends.lo, row_blends.hi}, 1, 0, false, done, opaque_rise, translucent);
+    const picliner_row_blends merged_blends{merged, row_blends.lo, row_blends.hi};
+    if (picliner_strip_terms(photo, merged_blends, terms, rebased))
+        suffix16<true>(row, fw, terms.data(), {rebased, row_blends.lo, row_blends.hi}, 1, 0, false, done, opaque_rise,
+                       translucent);
+    else
+        suffix16<false>(row, fw, photo, merged_blends, 1, 0, false, done, opaque_rise, translucent);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_same_pixels.h"
 #include "sources/picliner/picliner_strip_suffix.h"
+#include "sources/picliner/picliner_strip_terms.h"
 
 #include <algorithm>
 #include <string>
@@ -29,9 +30,12 @@ struct strip_part {
 // the same of 253 is 253 for h 49, w 78); rows 5-7 translucent, A 0 in columns 20 to 25 and
 // 64 or more elsewhere; row 8 as rows 0-3 but white in columns 20 to 27 (the second block);
 // row 9 opaque green (B and R 0, G 255), row 10 the same green at A 200; row 11 of colours as
-// rows 0-3, opaque in columns 0 to 39 and of A 160 from there on.
+// rows 0-3, opaque in columns 0 to 39 and of A 160 from there on; row 12 opaque white in
+// columns 0 to 39 and opaque black from there on.
 uint32_t photo_pixel(int32_t x, int32_t y)
 {
+    if (y == 12)
+        return x < 40 ? 0xFFFFFFFFu : 0xFF000000u;
     if (y == 9 || y == 10)
         return y == 9 ? 0xFF00FF00u : 0xC800FF00u;
     if (y == 11)
@@ -89,7 +93,7 @@ protected:
     void SetUp() override
     {
         PiclinerTest::SetUp();
-        photo = world.add("photo", "browser", photo_width, 12, photo_pixel);
+        photo = world.add("photo", "browser", photo_width, 13, photo_pixel);
     }
 
     std::vector<picliner_row_blend> blends_of(const std::vector<strip_part> &parts) const
@@ -153,6 +157,11 @@ TEST_F(PiclinerStripSuffix, SettledBlocksAreFinalAndTheRestEndsAsEveryBlend)
          1, true},
         {"alpha 250 alone from a window of one: tried once", lagging_parts(40, 0, 4, 250, 1), 0, W, 1, false},
         {"alpha 100 alone from the estimated window", lagging_parts(70, 0, 4, 100, 1), 0, W, 0, true},
+        // Strips all opaque and of one table row read the photo's terms, made once a row.
+        {"alpha 100 alone over columns 3 to 44", lagging_parts(70, 0, 4, 100, 1), 3, 45, 0, true},
+        {"alpha 100 alone on one photo row under shifts up to 24", lagging_parts(70, 1, 1, 100, 1), 0, W, 0, false},
+        {"alpha 255 alone: each strip sets the colours", lagging_parts(40, 0, 4, 255, 1), 0, W, 1, true},
+        {"translucent photo pixels at one alpha", lagging_parts(70, 5, 3, 100, 1), 0, W, 8, true},
         // Colours set by the last strip at once, but its A rise of 254 leaves the frame's A
         // byte its part.
         {"a last strip at alpha 255 over strips that raise A by nothing",
@@ -235,6 +244,41 @@ TEST_F(PiclinerStripSuffix, SettledBlocksAreFinalAndTheRestEndsAsEveryBlend)
 // Pixels of B and R 0 under green photo pixels keep B and R from the first blend on, while G
 // climbs blend after blend: a repeated blend goes on until no colour byte moves, in every
 // block run from the frame, side by side or alone, over opaque and translucent photo pixels.
+// Strips of one table row settle a row's blocks mostly all together or hardly at all: where
+// the row's first pair of blocks is left open the others are not tried, and run from the frame
+// they come out as every blend all the same.
+TEST_F(PiclinerStripSuffix, OneTableRowWhoseFirstPairStaysOpenLeavesTheRowToTheFrame)
+{
+    // White photo pixels under the first pair hold its runs a step apart (at 253 and 254); the
+    // last block's black ones take both runs to 0.
+    std::vector<strip_part> parts;
+    for (int32_t j = 0; j < 70; ++j)
+        parts.push_back({12, j % 3, 100});
+    const std::vector<picliner_row_blend> blends = blends_of(parts);
+    const int32_t window = picliner_row_suffix_window(blends);
+    constexpr int32_t blocks = W / 16;
+    std::vector<uint32_t> row(W);
+    for (int32_t x = 0; x < W; ++x)
+        row[x] = first_under(x);
+    uint8_t done[blocks] = {};
+    ASSERT_TRUE(picliner_row_suffix(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), {blends, 0, W},
+                                    window, true, done));
+    std::vector<uint32_t> alone(W);
+    uint8_t alone_done[blocks] = {};
+    picliner_row_suffix(alone.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), {blends, 48, 64}, window, true,
+                        alone_done);
+    EXPECT_NE(alone_done[3], 0);
+    EXPECT_EQ(std::vector<uint8_t>(done, done + blocks), std::vector<uint8_t>(blocks, 0));
+    for (int32_t x = 0; x < W; ++x)
+        EXPECT_EQ(row[x], first_under(x)) << "column " << x;
+    for (int32_t x = 0; x < W; ++x)
+        row[x] = drawn_under(x);
+    ASSERT_TRUE(picliner_row_suffix(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), {blends, 0, W},
+                                    window, false, done));
+    for (int32_t x = 0; x < W; ++x)
+        EXPECT_EQ(row[x], every_blend(drawn_under(x), x, parts)) << "column " << x;
+}
+
 TEST_F(PiclinerStripSuffix, ARepeatedBlendGoesOnWhileAnyColourByteMoves)
 {
     for (const int32_t photo_row : {9, 10}) {
@@ -306,6 +350,53 @@ TEST_F(PiclinerStripSuffix, WindowIsShortWhereStripsPullHardAndNoneWhereHalfOfTh
         const int32_t window = picliner_row_suffix_window(blends_of(c.parts));
         EXPECT_GE(window, c.least) << c.what;
         EXPECT_LE(window, c.most) << c.what;
+    }
+}
+
+TEST_F(PiclinerStripSuffix, PhotoTermsMadeForOpaqueBlendsOfOneTableRowReadingPixelsCloseTogether)
+{
+    struct {
+        const char *what;
+        std::vector<strip_part> parts;
+        int32_t lo, hi;
+        bool taken;
+    } cases[] = {
+        {"alphas 99 and 100 (table row 49) on photo rows 0-3", lagging_parts(30, 0, 4, 99, 2), 0, W, true},
+        {"the same over columns 5 to 49", lagging_parts(30, 0, 4, 99, 2), 5, 50, true},
+        {"the same over columns 0 to 3: the photo rows far apart for so few", lagging_parts(30, 0, 4, 99, 2), 0, 4, false},
+        {"alphas 100 and 101 (table rows 49 and 50)", lagging_parts(30, 0, 4, 100, 2), 0, W, false},
+        {"translucent photo rows at one alpha", lagging_parts(30, 5, 3, 100, 1), 0, W, false},
+        {"alpha 255 (table row 127)", lagging_parts(30, 0, 4, 255, 1), 0, W, false},
+        {"alpha 2 (table row 0)", lagging_parts(30, 0, 4, 2, 1), 0, W, false},
+        {"none", {}, 0, W, false},
+    };
+    for (const auto &c : cases) {
+        const std::vector<picliner_row_blend> blends = blends_of(c.parts);
+        std::vector<uint32_t> terms = {7};
+        std::vector<picliner_row_blend> rebased = {{1, 1, 1, 1}};
+        ASSERT_EQ(picliner_strip_terms(reinterpret_cast<const uint32_t *>(photo->pixels), {blends, c.lo, c.hi}, terms,
+                                       rebased),
+                  c.taken)
+            << c.what;
+        if (!c.taken) {
+            EXPECT_EQ(terms, std::vector<uint32_t>{7}) << c.what;
+            continue;
+        }
+        ASSERT_EQ(rebased.size(), blends.size()) << c.what;
+        for (size_t i = 0; i < blends.size(); ++i) {
+            EXPECT_TRUE(rebased[i].count == blends[i].count && rebased[i].alpha == blends[i].alpha && rebased[i].opaque)
+                << c.what << ", blend " << i;
+            const uint32_t h = (255u * blends[i].alpha) >> 9;
+            for (int32_t x = c.lo; x < c.hi; ++x) {
+                const int64_t at = rebased[i].at + x;
+                ASSERT_TRUE(at >= 0 && at < static_cast<int64_t>(terms.size())) << c.what << ", blend " << i << ", column " << x;
+                const uint32_t s = photo_pixel(x + c.parts[i].shift, c.parts[i].photo_row);
+                uint32_t want = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    want |= h * (s >> shift & 255) / 127 << shift;
+                EXPECT_EQ(terms[static_cast<size_t>(at)], want) << c.what << ", blend " << i << ", column " << x;
+            }
+        }
     }
 }
 
