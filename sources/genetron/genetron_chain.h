@@ -104,10 +104,12 @@ void genetron_chain_each(const genetron_state &st, const genetron_frame &f, int3
         const int32_t c = p2[p];
         su = genetron_wrap_after_step(su + ((c - rest_x) >> 2), w);
         sv = genetron_wrap_after_step(sv + ((c - rest_y) >> 2), h);
-        p = genetron_wrap_after_step(p + 4, span);
         if constexpr (std::is_void_v<std::invoke_result_t<Stamp &, int32_t, int32_t, int32_t, int32_t, int32_t>>) {
             stamp(u, v, s, static_cast<int32_t>(su), static_cast<int32_t>(sv));
+            p = genetron_wrap_after_step(p + 4, span);
         } else {
+            // The next stamp's byte first: the stamps stepped over read on from it.
+            p = genetron_wrap_after_step(p + 4, span);
             const int32_t left_out = stamp(u, v, s, static_cast<int32_t>(su), static_cast<int32_t>(sv));
             // Only steps straight to the right from a stamp inside the frame's columns and below
             // its top keep v and leave u unwrapped until u reaches the frame's width.
