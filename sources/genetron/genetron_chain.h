@@ -5,7 +5,9 @@
 #include "gfx/picture.h"
 #include "sources/genetron/genetron.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 // a mod n into 0 .. n - 1 for an a that one step has taken a little way out of that range:
 // one addition or subtraction of n, and the division only where that is not enough. The
@@ -30,8 +32,44 @@ inline genetron_chain_size genetron_chain_size_at(const genetron_state &st, cons
             ((p2[o2 + 4] + p2[o2 + 5] + p2[o2 + 6]) * st.row_wid) / 768};
 }
 
+// The source wander of k stamps read from byte offset p on (p moved past them): the sums of
+// their steps (c - rest_x) >> 2 and (c - rest_y) >> 2, c the byte each reads.
+struct genetron_wander {
+    int64_t x, y;
+};
+inline genetron_wander genetron_wander_over(const uint8_t *p2, int64_t span, int64_t &p, int32_t k, int32_t rest_x,
+                                            int32_t rest_y)
+{
+    genetron_wander sum{0, 0};
+    while (k > 0) {
+        // The bytes p, p + 4, ... before the offset wraps at span.
+        const auto m = static_cast<int32_t>(std::min<int64_t>(k, (span - p + 3) / 4));
+        const uint8_t *at = p2 + p;
+        int32_t x = 0, y = 0;
+        for (int32_t j = 0; j < m; ++j) {
+            const int32_t c = at[4 * j];
+            x += (c - rest_x) >> 2;
+            y += (c - rest_y) >> 2;
+        }
+        sum.x += x;
+        sum.y += y;
+        p += 4 * int64_t{m};
+        if (p >= span)
+            p -= span;
+        k -= m;
+    }
+    return sum;
+}
+
 // stamp(u, v, s, su, sv) for each stamp of the chain from (x1, y0) read at byte offset o2, in
 // order: the s x s block of the second picture from (su, sv) goes to (u, v).
+//
+// stamp may return how many of the stamps after the one it is given it knows to leave out (a
+// box drawn later fills them, or they lie below the frame): those that the chain reaches
+// along the same row, before its next wrap, are then stepped over without a call, their
+// source positions moved on by the sum of their steps. A chain of large stamps under large
+// boxes leaves out most of its stamps so, and each of them would otherwise cost a step, a
+// clip and the look for a box.
 template <typename Stamp>
 void genetron_chain_each(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2,
                          Stamp &&stamp)
@@ -66,7 +104,25 @@ void genetron_chain_each(const genetron_state &st, const genetron_frame &f, int3
         const int32_t c = p2[p];
         su = genetron_wrap_after_step(su + ((c - rest_x) >> 2), w);
         sv = genetron_wrap_after_step(sv + ((c - rest_y) >> 2), h);
-        stamp(u, v, s, static_cast<int32_t>(su), static_cast<int32_t>(sv));
-        p = genetron_wrap_after_step(p + 4, span);
+        if constexpr (std::is_void_v<std::invoke_result_t<Stamp &, int32_t, int32_t, int32_t, int32_t, int32_t>>) {
+            stamp(u, v, s, static_cast<int32_t>(su), static_cast<int32_t>(sv));
+            p = genetron_wrap_after_step(p + 4, span);
+        } else {
+            // The next stamp's byte first: the stamps stepped over read on from it.
+            p = genetron_wrap_after_step(p + 4, span);
+            const int32_t left_out = stamp(u, v, s, static_cast<int32_t>(su), static_cast<int32_t>(sv));
+            // Only steps straight to the right from a stamp inside the frame's columns and below
+            // its top keep v and leave u unwrapped until u reaches the frame's width.
+            if (left_out > 0 && dy == 0 && dx > 0 && u >= 0 && v >= 0) {
+                const int32_t k = std::min({left_out, n - 1 - i, (w - 1 - u) / dx});
+                u += k * dx;
+                const genetron_wander moved = genetron_wander_over(p2, span, p, k, rest_x, rest_y);
+                // Each step's wrap leaves the position's remainder as it is: one wrap of the sum
+                // ends where the steps one by one end.
+                su = genetron_floor_mod(su + moved.x, w);
+                sv = genetron_floor_mod(sv + moved.y, h);
+                i += k;
+            }
+        }
     }
 }

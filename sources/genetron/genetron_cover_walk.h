@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace genetron_walk {
@@ -147,7 +148,8 @@ void for_visible(const genetron_cover &cover, const open_tiles &open, int32_t ce
                                  {r.x0, my0, std::min(r.x1, bx0), my1},
                                  {std::max(r.x0, bx1), my0, r.x1, my1}};
     for (const pixel_rect &part : parts)
-        for_visible(cover, open, cell, part, depth - 1, draw);
+        if (!part.empty())
+            for_visible(cover, open, cell, part, depth - 1, draw);
 }
 
 // For each row of tiles, the earliest of the last cells covering its tiles: a row whose
@@ -186,6 +188,20 @@ inline bool chain_hidden(const genetron_state &st, const genetron_frame &f, cons
     return true;
 }
 
+// How many of the next stamps of a chain that steps dx to the right the box b fills, given
+// that it fills the stamp at column u (u >= 0) of size s: those in the same rows whose
+// columns, cut at the frame's width, still end inside it. Whether the chain reaches them
+// without a wrap is the chain's own check.
+inline int32_t held_after(const genetron_box &b, int32_t u, int32_t s, int32_t dx, int32_t width)
+{
+    if (dx <= 0 || u < 0)
+        return 0;
+    const int32_t bx1 = b.x0 + b.w + 1;
+    // The last column a stamp that the box still fills may start at.
+    const int32_t last = bx1 >= width ? width - 1 : bx1 - s;
+    return last > u ? (last - u) / dx : 0;
+}
+
 // part(r, sx, sy) for the pixels of cell `cell`'s stamps that no later box covers (open
 // advanced to cell; what the hint's box fills is left out too), in the chain's order: r a
 // rectangle of frame pixels, (sx, sy) the picture pixel drawn at its top-left corner. Most
@@ -198,19 +214,28 @@ void covered_chain_each(const genetron_state &st, const genetron_frame &f, const
                         const Part &part)
 {
     const genetron_box *hider = nullptr;
-    genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2, [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) {
+    genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2,
+                        [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) -> int32_t {
         const pixel_rect r{std::max(u, 0), std::max(v, 0), std::min(u + s, f.width), std::min(v + s, f.height)};
-        if (r.empty() || (hider && box_holds(*hider, r)) || hint_holds(hint, cell, r))
-            return;
+        // The stamps a chain steps to along the row share the box that fills this one while
+        // they end inside it, and stay below the frame until the chain wraps.
+        const int32_t dx = (st.cross3_x * s) >> 9;
+        if (r.empty())
+            return v >= f.height ? std::numeric_limits<int32_t>::max() : 0;
+        if (hider && box_holds(*hider, r))
+            return held_after(*hider, u, s, dx, f.width);
+        if (hint_holds(hint, cell, r))
+            return held_after(*hint.box, u, s, dx, f.width);
         const genetron_box *middle = later_box(cover, cell, r.x0 + (r.x1 - r.x0 - 1) / 2, r.y0 + (r.y1 - r.y0 - 1) / 2);
         if (middle && box_holds(*middle, r)) {
             hider = middle;
-            return;
+            return held_after(*middle, u, s, dx, f.width);
         }
         for_visible(cover, open, cell, r, max_depth, [&](const pixel_rect &p) {
             if (!hint_holds(hint, cell, p))
                 part(p, su + (p.x0 - u), sv + (p.y0 - v));
         });
+        return 0;
     });
 }
 
