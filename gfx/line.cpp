@@ -565,6 +565,20 @@ void blend_run(uint32_t *px, int32_t count, __m128i colour16, uint32_t keep)
     }
 }
 
+// Draws positions first..last (none when first > last) of a walk along x that lie on one row
+// outside a band of rows lo..: on row lo - 1, whose pixel below is the band's, or on the band's
+// last row, whose pixel below is not. Needs AVX-512 lanes.
+void draw_band_edge_run(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t first, int32_t last, __m128i colour16,
+                        uint32_t a)
+{
+    if (first > last)
+        return;
+    const int64_t m = wk.m0 + first * wk.step, row = m >> 16;
+    const bool below = row < lo;
+    uint32_t *px = dst + (row + (below ? 1 : 0)) * render_size.width + wk.major0 + first;
+    row_side_positions_sixteen(px, m, wk.step, last - first + 1, below, colour16, a);
+}
+
 // Draws the pixels of a walk (n 1, every position) that lie in rows lo..hi: the same blends
 // as aa_positions gives those pixels.
 void aa_positions_in_rows(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi, const uint8_t *rgb, __m128i colour16,
@@ -618,6 +632,14 @@ void aa_positions_in_rows(uint32_t *dst, const line_walk &wk, int32_t lo, int32_
     // Positions inner_first..inner_last have both pixels in the band.
     int32_t inner_first, inner_last;
     positions_of_rows(wk, lo, hi - 1, inner_first, inner_last);
+    if (inner_first <= inner_last && vector_lanes::avx512_lanes()) {
+        // Before and after the positions with both pixels in the band, the walk lies on row
+        // lo - 1 or on row hi (the minor coordinate is monotone): those runs take one pixel.
+        draw_band_edge_run(dst, wk, lo, first, inner_first - 1, colour16, a);
+        draw_band_edge_run(dst, wk, lo, inner_last + 1, last, colour16, a);
+        first = inner_first;
+        last = inner_last;
+    }
     for (int32_t p = first; p <= last; ++p) {
         if (p == inner_first && eights_fit(wk, inner_first, inner_last))
             p = aa_eights_avx2(dst, wk, inner_first, inner_last, rgb, a);

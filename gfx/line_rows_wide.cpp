@@ -115,6 +115,30 @@ WL_AVX512 int32_t row_positions_avx512(uint32_t *dst, int32_t w, int32_t major0,
     return p;
 }
 
+// Positions p .. p + count - 1 of a walk along x that all lie on one row, the pixel of each
+// pair on the row drawn (row_px: that pixel of position p) and its other pixel left alone:
+// sixteen at a time, the last ones under a mask. The keep weight is the pair's first (second
+// false) or second one; m: the minor coordinate of position p.
+WL_AVX512 void row_side_avx512(uint32_t *row_px, int64_t m, int64_t step, int32_t count, bool second,
+                               __m128i colour_pair, uint32_t a)
+{
+    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
+    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane_steps = _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                                  _mm512_set1_epi32(static_cast<int32_t>(step)));
+    for (int32_t i = 0; i < count; i += 16, m += 16 * step) {
+        const __mmask16 lanes = count - i >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << (count - i)) - 1);
+        const __m512i f = _mm512_and_si512(
+            _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps), frac);
+        const __m512i g = _mm512_sub_epi32(frac, f);
+        // keep_first: f + (a g >> 8); keep_second: g + (a f >> 8).
+        const __m512i own = second ? g : f, other = second ? f : g;
+        const __m512i keep = _mm512_add_epi32(own, _mm512_srli_epi32(_mm512_mullo_epi32(av, other), 8));
+        uint32_t *at = row_px + i;
+        _mm512_mask_storeu_epi32(at, lanes, line_blend_sixteen(_mm512_maskz_loadu_epi32(lanes, at), keep, colour16));
+    }
+}
+
 } // namespace
 
 int32_t row_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
@@ -134,4 +158,13 @@ int32_t blend_row_pairs_wide(uint32_t *px, int32_t count, int64_t pitch, __m128i
                              uint32_t keep_below)
 {
     return vector_lanes::avx2_lanes() ? blend_rows_avx2(px, count, pitch, colour16, keep_row, keep_below) : 0;
+}
+
+int32_t row_side_positions_sixteen(uint32_t *row_px, int64_t m, int64_t step, int32_t count, bool second,
+                                   __m128i colour16, uint32_t a)
+{
+    if (!vector_lanes::avx512_lanes())
+        return 0;
+    row_side_avx512(row_px, m, step, count, second, colour16, a);
+    return count;
 }

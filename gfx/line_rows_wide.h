@@ -29,3 +29,13 @@ int32_t blend_row_wide(uint32_t *px, int32_t count, __m128i colour16, uint32_t k
 // position not drawn (p when none is, and always without AVX-512 lanes).
 int32_t row_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
                               int32_t last, __m128i colour16, uint32_t a);
+
+// Draws one pixel of each pair of count positions of a walk along x that all lie on one row,
+// as row_positions_sixteen blends it, the other pixel of each pair left alone: the pixel on
+// the row (second false, row_px: that pixel of the first position) or the one below (second
+// true, row_px: the pixel below the first position's). m: the first position's minor
+// coordinate, step: the walk's. The positions of a walk on the row above a band of rows, or on
+// its last row, whose other pixel lies outside it. Returns count with AVX-512 lanes, otherwise
+// 0 (nothing drawn).
+int32_t row_side_positions_sixteen(uint32_t *row_px, int64_t m, int64_t step, int32_t count, bool second,
+                                   __m128i colour16, uint32_t a);
