@@ -262,17 +262,12 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
         std::memcpy(&v, dst + i, 8);
         return v;
     };
-    // A walk along x that moves a row at most once in 32 positions has most of its sixteens on
-    // one row: those are drawn sixteen at a time where the processor allows.
-    const bool sixteens = wk.x_major && 32 * std::abs(wk.step) <= 65536 && vector_lanes::avx512_lanes();
-    const __m128i colour_pair = _mm256_castsi256_si128(colour16);
+    // A walk along x that moves a row at most once in 16 positions is drawn sixteen positions at
+    // a time where the processor allows, their pixels on the two or three rows they reach.
+    if (wk.x_major && 16 * std::abs(wk.step) <= 65536 && vector_lanes::avx512_lanes())
+        return row_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16), a);
     int32_t p = first;
     for (; p + 7 <= last; p += 8) {
-        if (sixteens) {
-            p = row_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, p, last, colour_pair, a);
-            if (p + 7 > last)
-                break;
-        }
         const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(p), lane);
         const __m256i m = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(wk.m0)), _mm256_mullo_epi32(pv, step));
         const __m256i minor = _mm256_srai_epi32(m, 16), major = _mm256_add_epi32(_mm256_set1_epi32(wk.major0), pv);
