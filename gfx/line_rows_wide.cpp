@@ -116,8 +116,9 @@ WL_AVX512 int32_t row_positions_avx512(uint32_t *dst, int32_t w, int32_t major0,
         const __m512i sum = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps);
         const __m512i f = _mm512_and_si512(sum, frac);
         const __m512i g = _mm512_sub_epi32(frac, f);
-        const __m512i k1 = _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
-        const __m512i k2 = _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
+        // At alpha 255 (a 0) the keep weights are the fractions themselves.
+        const __m512i k1 = a == 0 ? f : _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
+        const __m512i k2 = a == 0 ? g : _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
         if (end_row == row && left >= 16) {
             uint32_t *upper = dst + row * w + major0 + p;
             _mm512_storeu_si512(upper, line_blend_sixteen(_mm512_loadu_si512(upper), k1, colour16));
