@@ -262,17 +262,12 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
         std::memcpy(&v, dst + i, 8);
         return v;
     };
-    // A walk along x that moves a row at most once in 32 positions has most of its sixteens on
-    // one row: those are drawn sixteen at a time where the processor allows.
-    const bool sixteens = wk.x_major && 32 * std::abs(wk.step) <= 65536 && vector_lanes::avx512_lanes();
-    const __m128i colour_pair = _mm256_castsi256_si128(colour16);
+    // A walk along x that moves a row at most once in 16 positions is drawn sixteen positions at
+    // a time where the processor allows, their pixels on the two or three rows they reach.
+    if (wk.x_major && 16 * std::abs(wk.step) <= 65536 && vector_lanes::avx512_lanes())
+        return row_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16), a);
     int32_t p = first;
     for (; p + 7 <= last; p += 8) {
-        if (sixteens) {
-            p = row_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, p, last, colour_pair, a);
-            if (p + 7 > last)
-                break;
-        }
         const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(p), lane);
         const __m256i m = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(wk.m0)), _mm256_mullo_epi32(pv, step));
         const __m256i minor = _mm256_srai_epi32(m, 16), major = _mm256_add_epi32(_mm256_set1_epi32(wk.major0), pv);
@@ -565,6 +560,20 @@ void blend_run(uint32_t *px, int32_t count, __m128i colour16, uint32_t keep)
     }
 }
 
+// Draws positions first..last (none when first > last) of a walk along x that lie on one row
+// outside a band of rows lo..: on row lo - 1, whose pixel below is the band's, or on the band's
+// last row, whose pixel below is not. Needs AVX-512 lanes.
+void draw_band_edge_run(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t first, int32_t last, __m128i colour16,
+                        uint32_t a)
+{
+    if (first > last)
+        return;
+    const int64_t m = wk.m0 + first * wk.step, row = m >> 16;
+    const bool below = row < lo;
+    uint32_t *px = dst + (row + (below ? 1 : 0)) * render_size.width + wk.major0 + first;
+    row_side_positions_sixteen(px, m, wk.step, last - first + 1, below, colour16, a);
+}
+
 // Draws the pixels of a walk (n 1, every position) that lie in rows lo..hi: the same blends
 // as aa_positions gives those pixels.
 void aa_positions_in_rows(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi, const uint8_t *rgb, __m128i colour16,
@@ -618,6 +627,14 @@ void aa_positions_in_rows(uint32_t *dst, const line_walk &wk, int32_t lo, int32_
     // Positions inner_first..inner_last have both pixels in the band.
     int32_t inner_first, inner_last;
     positions_of_rows(wk, lo, hi - 1, inner_first, inner_last);
+    if (inner_first <= inner_last && vector_lanes::avx512_lanes()) {
+        // Before and after the positions with both pixels in the band, the walk lies on row
+        // lo - 1 or on row hi (the minor coordinate is monotone): those runs take one pixel.
+        draw_band_edge_run(dst, wk, lo, first, inner_first - 1, colour16, a);
+        draw_band_edge_run(dst, wk, lo, inner_last + 1, last, colour16, a);
+        first = inner_first;
+        last = inner_last;
+    }
     for (int32_t p = first; p <= last; ++p) {
         if (p == inner_first && eights_fit(wk, inner_first, inner_last))
             p = aa_eights_avx2(dst, wk, inner_first, inner_last, rgb, a);

@@ -15,6 +15,8 @@
 
 #include "gfx/vector_lanes.h"
 
+#include <algorithm>
+
 namespace {
 
 // Eight pixels mixed with the colour at one keep weight, their A bytes kept.
@@ -89,9 +91,13 @@ __attribute__((target("avx2"))) int32_t blend_row_avx2(uint32_t *px, int32_t cou
     return i;
 }
 
-// Sixteen positions on one row r: lane i's minor coordinate is r x 65536 + (m & 0xFFFF) + i x
-// step for the first one's m, the sum staying within the row, so its fraction is that sum's low
-// bits, and its pixels lie next to one another along row r and the row below.
+// Sixteen positions at a time, from row r of the first one: lane i's minor coordinate is r x
+// 65536 + (m & 0xFFFF) + i x step for the first one's m, so its fraction is that sum's low
+// bits, and its row r or (with 16 |step| below 65536) the next row the walk reaches, as the sum
+// leaves 0..65535. The pixels of the lanes on one row lie next to one another along it and the
+// row below; when the sixteen take two rows, the middle of the three rows they reach takes
+// every lane's pixel, the second pixel of the lanes on the upper row and the first of the
+// others. The last positions are drawn under a mask of the lanes up to last.
 WL_AVX512 int32_t row_positions_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
                                        int32_t last, __m128i colour_pair, uint32_t a)
 {
@@ -99,20 +105,63 @@ WL_AVX512 int32_t row_positions_avx512(uint32_t *dst, int32_t w, int32_t major0,
     const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
     const __m512i lane_steps = _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
                                                   _mm512_set1_epi32(static_cast<int32_t>(step)));
-    for (; p + 15 <= last; p += 16) {
+    // A lane lies on the upper of two rows when its sum is below 65536 (the walk going down)
+    // or below 0 (going up).
+    const __m512i upper_below = _mm512_set1_epi32(step > 0 ? 65536 : 0);
+    for (; p <= last; p += 16) {
+        const int32_t left = last - p + 1;
+        const __mmask16 lanes = left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
         const int64_t m = m0 + p * step, row = m >> 16;
-        if ((m0 + (p + 15) * step) >> 16 != row)
-            break;
+        const int64_t end_row = (m0 + (p + std::min(left, 16) - 1) * step) >> 16;
+        const __m512i sum = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps);
+        const __m512i f = _mm512_and_si512(sum, frac);
+        const __m512i g = _mm512_sub_epi32(frac, f);
+        // At alpha 255 (a 0) the keep weights are the fractions themselves.
+        const __m512i k1 = a == 0 ? f : _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
+        const __m512i k2 = a == 0 ? g : _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
+        if (end_row == row && left >= 16) {
+            uint32_t *upper = dst + row * w + major0 + p;
+            _mm512_storeu_si512(upper, line_blend_sixteen(_mm512_loadu_si512(upper), k1, colour16));
+            _mm512_storeu_si512(upper + w, line_blend_sixteen(_mm512_loadu_si512(upper + w), k2, colour16));
+            continue;
+        }
+        const __mmask16 on_upper = end_row == row ? lanes : lanes & _mm512_cmplt_epi32_mask(sum, upper_below);
+        const __mmask16 on_lower = lanes & static_cast<__mmask16>(~on_upper);
+        uint32_t *top = dst + std::min(row, end_row) * w + major0 + p, *middle = top + w, *bottom = middle + w;
+        _mm512_mask_storeu_epi32(top, on_upper,
+                                 line_blend_sixteen(_mm512_maskz_loadu_epi32(on_upper, top), k1, colour16));
+        const __m512i middle_keeps = _mm512_mask_blend_epi32(on_upper, k1, k2);
+        _mm512_mask_storeu_epi32(middle, lanes,
+                                 line_blend_sixteen(_mm512_maskz_loadu_epi32(lanes, middle), middle_keeps, colour16));
+        if (on_lower != 0)
+            _mm512_mask_storeu_epi32(bottom, on_lower,
+                                     line_blend_sixteen(_mm512_maskz_loadu_epi32(on_lower, bottom), k2, colour16));
+    }
+    return last + 1;
+}
+
+// Positions p .. p + count - 1 of a walk along x that all lie on one row, the pixel of each
+// pair on the row drawn (row_px: that pixel of position p) and its other pixel left alone:
+// sixteen at a time, the last ones under a mask. The keep weight is the pair's first (second
+// false) or second one; m: the minor coordinate of position p.
+WL_AVX512 void row_side_avx512(uint32_t *row_px, int64_t m, int64_t step, int32_t count, bool second,
+                               __m128i colour_pair, uint32_t a)
+{
+    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
+    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane_steps = _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                                  _mm512_set1_epi32(static_cast<int32_t>(step)));
+    for (int32_t i = 0; i < count; i += 16, m += 16 * step) {
+        const __mmask16 lanes = count - i >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << (count - i)) - 1);
         const __m512i f = _mm512_and_si512(
             _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps), frac);
         const __m512i g = _mm512_sub_epi32(frac, f);
-        const __m512i k1 = _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
-        const __m512i k2 = _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
-        uint32_t *upper = dst + row * w + major0 + p;
-        _mm512_storeu_si512(upper, line_blend_sixteen(_mm512_loadu_si512(upper), k1, colour16));
-        _mm512_storeu_si512(upper + w, line_blend_sixteen(_mm512_loadu_si512(upper + w), k2, colour16));
+        // keep_first: f + (a g >> 8); keep_second: g + (a f >> 8).
+        const __m512i own = second ? g : f, other = second ? f : g;
+        const __m512i keep = _mm512_add_epi32(own, _mm512_srli_epi32(_mm512_mullo_epi32(av, other), 8));
+        uint32_t *at = row_px + i;
+        _mm512_mask_storeu_epi32(at, lanes, line_blend_sixteen(_mm512_maskz_loadu_epi32(lanes, at), keep, colour16));
     }
-    return p;
 }
 
 } // namespace
@@ -134,4 +183,13 @@ int32_t blend_row_pairs_wide(uint32_t *px, int32_t count, int64_t pitch, __m128i
                              uint32_t keep_below)
 {
     return vector_lanes::avx2_lanes() ? blend_rows_avx2(px, count, pitch, colour16, keep_row, keep_below) : 0;
+}
+
+int32_t row_side_positions_sixteen(uint32_t *row_px, int64_t m, int64_t step, int32_t count, bool second,
+                                   __m128i colour16, uint32_t a)
+{
+    if (!vector_lanes::avx512_lanes())
+        return 0;
+    row_side_avx512(row_px, m, step, count, second, colour16, a);
+    return count;
 }

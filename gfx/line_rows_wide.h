@@ -21,11 +21,21 @@ int32_t blend_row_pairs_wide(uint32_t *px, int32_t count, int64_t pitch, __m128i
 // other.
 int32_t blend_row_wide(uint32_t *px, int32_t count, __m128i colour16, uint32_t keep);
 
-// Draws positions p, p + 1, ... of a walk along x (position q on column major0 + q, row
-// (m0 + q x step) >> 16, its pair that pixel and the one below, in a frame of width w) sixteen
-// at a time with AVX-512 lanes while sixteen are left up to last and they lie on one row, with
-// the bytes of the pair blend at a = 255 - alpha; colour16: the colour's B, G, R, 0 in 16-bit
-// lanes, twice. Every pair must lie in the frame and the rows being drawn. Returns the first
-// position not drawn (p when none is, and always without AVX-512 lanes).
+// Draws positions p .. last of a walk along x (position q on column major0 + q, row (m0 + q x
+// step) >> 16, its pair that pixel and the one below, in a frame of width w) sixteen at a time
+// with AVX-512 lanes, the last ones under a mask, with the bytes of the pair blend at a = 255 -
+// alpha; colour16: the colour's B, G, R, 0 in 16-bit lanes, twice. The walk must move a row at
+// most once in 16 positions (16 |step| < 65536), and every pair must lie in the frame and the
+// rows being drawn. Returns last + 1 with AVX-512 lanes, otherwise p (nothing drawn).
 int32_t row_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
                               int32_t last, __m128i colour16, uint32_t a);
+
+// Draws one pixel of each pair of count positions of a walk along x that all lie on one row,
+// as row_positions_sixteen blends it, the other pixel of each pair left alone: the pixel on
+// the row (second false, row_px: that pixel of the first position) or the one below (second
+// true, row_px: the pixel below the first position's). m: the first position's minor
+// coordinate, step: the walk's. The positions of a walk on the row above a band of rows, or on
+// its last row, whose other pixel lies outside it. Returns count with AVX-512 lanes, otherwise
+// 0 (nothing drawn).
+int32_t row_side_positions_sixteen(uint32_t *row_px, int64_t m, int64_t step, int32_t count, bool second,
+                                   __m128i colour16, uint32_t a);

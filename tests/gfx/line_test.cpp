@@ -498,6 +498,51 @@ TEST(LineAaBatch, GentleSlopesAlongXGiveTheBytesOfTheRule)
     });
 }
 
+TEST(LineAaBatch, SlopesOfSixteenColumnsARowAndRunsOnABandsEdgeRowGiveTheBytesOfTheRule)
+{
+    // Lines along x that move a row in 16 to 40 columns, either way (sixteen positions reaching
+    // two rows, the last ones fewer than sixteen), and lines that stay 1 to 40 columns on the
+    // last row of a band of 64 rows, which is the row above the next band, so that each band
+    // blends one pixel of those pairs, at several alphas over pixels whose four
+    // bytes all differ. Drawn one by one and as a batch they must give the bytes of the rule,
+    // under each lane width.
+    constexpr int32_t w = 200, h = 100;
+    std::mt19937 rng(7211);
+    std::vector<line_segment> segments;
+    for (int i = 0; i < 80; ++i) {
+        const int32_t length = 17 + static_cast<int32_t>(rng() % 181);
+        const int32_t x0 = static_cast<int32_t>(rng() % static_cast<uint32_t>(w - length));
+        const int32_t rows = length / (16 + static_cast<int32_t>(rng() % 25));
+        const int32_t y0 = i % 2 == 0 ? 62 - static_cast<int32_t>(rng() % 6) : 5 + static_cast<int32_t>(rng() % 80);
+        const int32_t y1 = i % 4 < 2 ? y0 + rows : y0 - rows;
+        segments.push_back({x0, y0, x0 + length - 1, std::clamp(y1, 0, h - 2)});
+    }
+    for (int32_t run = 1; run <= 40; ++run) {
+        // Some run positions on row 62, as many on row 63 and the last one or two on row 64,
+        // down and up the frame.
+        segments.push_back({run, 62, run + 2 * run, 64});
+        segments.push_back({w - 2 - 3 * run, 64, w - 2 - run, 62});
+    }
+    with_each_lane_width([&] {
+        for (uint8_t alpha : {255, 90, 0}) {
+            test_frame one_by_one(w, h), batch(w, h), expected(w, h);
+            for (size_t i = 0; i < expected.px.size(); ++i)
+                one_by_one.px[i] = batch.px[i] = expected.px[i] = static_cast<uint32_t>(i * 2654435761u);
+            line_aa_batch(batch.data(), segments, some_colour, alpha);
+            for (const line_segment &s : segments) {
+                line_aa(one_by_one.data(), s.x0, s.y0, s.x1, s.y1, some_colour, alpha, 0);
+                reference_line_aa(expected, s.x0, s.y0, s.x1, s.y1, some_colour, alpha, 0);
+            }
+            const auto lanes = [] {
+                return "avx2 " + std::to_string(vector_lanes::avx2_lanes()) + " avx512 " +
+                       std::to_string(vector_lanes::avx512_lanes());
+            };
+            ASSERT_EQ(one_by_one.px, expected.px) << lanes() << " alpha " << int{alpha};
+            ASSERT_EQ(batch.px, expected.px) << lanes() << " alpha " << int{alpha};
+        }
+    });
+}
+
 TEST(LineAaBatch, RunsOfEqualLinesGiveTheBytesOfTheLinesDrawnOneByOne)
 {
     // Many upright lines, so that the bands are drawn turned, and among them runs of the same
