@@ -163,18 +163,6 @@ WIDE512 inline void later_windows(stretch_block &s, const stretch_row &row)
     } while (!window_settled(s));
 }
 
-// The block's pixels: windows of its span, each twice the last, until one settles it.
-template <int pictures>
-WIDE512 inline void stretch_windows(stretch_block &s, const stretch_row &row)
-{
-    stretch_prepare<pictures>(s, row);
-    window_begin(s, row);
-    while (window_step<pictures>(s, row)) {
-    }
-    if (!window_settled(s))
-        later_windows<pictures>(s, row);
-}
-
 // The blocks at bx and bx + 16 of a row (either may lie under no segment), their windows run
 // side by side in one loop, and their pixels stored.
 template <int pictures>
