@@ -68,7 +68,9 @@ struct RowSuffixes : ::testing::Test {
 // steps of 0 to 4 or mostly 0 (pixels under many stretches), one picture or two. And source
 // rows that stand for 60 segments at a time (rows 1 and 5 in turn) with short stretches between:
 // one segment past both pictures, two of row 0, 17 of row 2, so that a pixel's runs that stand
-// still within a stretch go on at the next one's first segment, however short.
+// still within a stretch go on at the next one's first segment, however short. And rows that
+// stand with no segment over columns 90 .. 111, so that a block under no segment (96 .. 111)
+// lies beside one under some (112 .. 127), whose windows run on alone.
 TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
 {
     const auto short_stretches = [](size_t k) {
@@ -90,6 +92,7 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
         // source rows 1 and 5 by turns (1), row 2 all along (2), by turns but segment 37 (3),
         // standing for 35 segments at a time (4), for 60 with short stretches between (5)
         int turns = 0;
+        bool gap = false; // no segment over some 25 columns amid the row
     } cases[] = {
         {{128, 1}, {128, 0}, 1},  {{200, 1}, {55, 1}, 3},  {{255, 1}, {1, 0}, 1},   {{3, 0}, {252, 1}, 1},
         {{128, 0}, {128, 0}, 1000}, {{254, 1}, {130, 1}, 2}, {{90, 1}, {0, 0}, 1},  {{128, 1}, {128, 0}, 1, 5},
@@ -107,6 +110,8 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
         {{128, 1}, {127, 1}, 1, 0, false, 1, 5}, {{3, 0}, {252, 0}, 1000, 0, false, 1, 5},
         {{200, 0}, {40, 1}, 4, 8, false, 1, 5}, {{20, 1}, {9, 0}, 2, 0, false, 1, 5},
         {{60, 1}, {0, 0}, 1, 0, false, 1, 5},
+        {{128, 1}, {127, 1}, 1, 0, false, 1, 4, true}, {{20, 1}, {9, 0}, 2, 0, false, 1, 4, true},
+        {{3, 0}, {252, 0}, 1000, 0, false, 1, 5, true},
     };
     for (const int shift : {-3, 0, 7})
         for (const auto &c : cases) {
@@ -114,7 +119,7 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
             int col = 4, prev = 0;
             for (int k = 0; col < fw + 10; ++k) {
                 const int lo = std::max({prev + shift, 0}), hi = std::min(col + 1 + shift, fw);
-                if (lo < hi)
+                if (lo < hi && !(c.gap && lo < 112 && hi > 90))
                     segments.push_back({lo, hi,
                                         c.turns == 4 ? std::array{1, 5, 7, 0}[segments.size() / 35 % 4]
                                         : c.turns == 5 ? short_stretches(segments.size())
