@@ -293,7 +293,8 @@ TEST(SettledPixels, FindsAndMarksRunsAcrossWordEdges)
         int32_t first, end, expect;
     };
     const last_case lasts[] = {
-        {0, 192, 127}, {0, 128, 127}, {0, 66, 61}, {62, 66, 61}, {128, 192, 127}, {130, 140, 129}, {62, 62, 61},
+        {0, 192, 127}, {0, 128, 127}, {0, 66, 61}, {62, 66, 61}, {63, 66, 62},
+        {128, 192, 127}, {130, 140, 129}, {62, 62, 61},
     };
     for (const last_case &c : lasts)
         EXPECT_EQ(settled_last_open(row.data(), c.first, c.end), c.expect) << c.first << ".." << c.end;
