@@ -183,4 +183,29 @@ TEST_F(PiclinerColumnBlock, RunsOutsideTheWindowReadThePhotoTurnedWhole)
         EXPECT_EQ(differing(photo(alpha_of), list, true), 0) << what;
 }
 
+// Where a column is worked out from its last runs: nowhere under few runs or alphas too low
+// to settle within half of them; from a short window of them where that settles well inside
+// them; blended from its own pixels through all of them where the window would be over a
+// quarter of them (the two runs from the window cost about as much, and more where they fail).
+TEST(PiclinerColumnSuffixWindow, TriedOnlyWhereShortBesideTheRuns)
+{
+    const auto column = [](int32_t m, uint8_t alpha) {
+        return std::vector<picliner_column_run>(static_cast<size_t>(m), picliner_column_run{0, 0, 1, 16, 0, 0, alpha, 1});
+    };
+    struct {
+        const char *what;
+        std::vector<picliner_column_run> runs;
+        int32_t window;
+    } cases[] = {
+        {"too few runs", column(11, 255), 0},
+        {"opaque lines: the last one settles", column(12, 255), 1},
+        {"alpha 100 under 200 runs: some 23 of them", column(200, 100), 23},
+        {"alpha 100 under 40 runs: the window over a quarter of them", column(40, 100), 40},
+        {"alpha 100 under 92 runs: just a quarter of them", column(92, 100), 23},
+        {"alpha 40 under 30 runs: none would settle within half", column(30, 40), 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(picliner_column_suffix_window(c.runs), c.window) << c.what;
+}
+
 } // namespace
