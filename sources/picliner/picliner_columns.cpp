@@ -9,6 +9,7 @@
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_clip.h"
 #include "sources/picliner/picliner_column_block.h"
+#include "sources/picliner/picliner_column_chain.h"
 #include "sources/picliner/picliner_column_suffix.h"
 #include "sources/picliner/picliner_photo_window.h"
 #include "sources/picliner/picliner_repeat.h"
@@ -99,6 +100,7 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
         // band to band), else the whole photo, turned once. Each block and band is drawn on
         // its own, so their order leaves the pixels as they are.
         bool whole = false;
+        work.ready.resize(runs.size());
         for (int32_t b = 0; b < static_cast<int32_t>(work.reads.size()); ++b) {
             const picliner_block_reads &r = work.reads[static_cast<size_t>(b)];
             if (r.sx_lo > r.sx_hi)
@@ -112,10 +114,19 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
                 picliner_turn_photo(work.turned, photo, p.width, p.height);
                 whole = true;
             }
+            // The block's runs made ready for all its bands.
+            const int64_t stride = p.height + 2 * picliner_turned_pad;
+            const int32_t first = work.columns[static_cast<size_t>(16 * b)].first,
+                          end = work.columns[static_cast<size_t>(std::min(fw, 16 * b + 16) - 1)].end;
+            for (int32_t k = first; k < end; ++k) {
+                const picliner_column_run &run = runs[static_cast<size_t>(k)];
+                work.ready[static_cast<size_t>(k)] = {(run.sx - x0) * stride + picliner_turned_pad + (run.sy - run.y),
+                                                      picliner_column_chain::constants_of(run.alpha, run.count)};
+            }
             for (int32_t y0 = 0; y0 < fh; y0 += band_rows)
                 picliner_column_band_wide(frame, fw, photo, p.width, p.height, runs, work.columns, work.reads, y0,
                                           std::min(fh, y0 + band_rows), settled.empty() ? nullptr : settled.data(),
-                                          turned->data(), b, b + 1, x0);
+                                          turned->data(), b, b + 1, x0, work.ready.data());
         }
         return;
     }

@@ -5,6 +5,7 @@
 #include "gfx/alpha.h"
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_column_block.h"
+#include "sources/picliner/picliner_column_chain.h"
 #include "sources/picliner/picliner_column_suffix.h"
 #include "sources/picliner/picliner_composite.h"
 #include "sources/picliner/picliner_turned_photo.h"
@@ -78,8 +79,10 @@ protected:
     // The pixels of the ground frame that blending list's runs row by row, line by line,
     // give and that the bands of sixteen rows give: how many differ.
     // turned: the photo turned on its side is read by the runs outside their block's window,
-    // and the frame drawn block by block, each through all bands.
-    static int differing(const uint32_t *pixels, const std::vector<picliner_column_run> &list, bool turned = false)
+    // and the frame drawn block by block, each through all bands; ready: the runs made ready
+    // for it, as picliner_draw_columns makes them.
+    static int differing(const uint32_t *pixels, const std::vector<picliner_column_run> &list, bool turned = false,
+                         bool ready = false)
     {
         std::vector<uint32_t> frame(fw * fh);
         for (int32_t y = 0; y < fh; ++y)
@@ -103,10 +106,15 @@ protected:
         if (turned) {
             std::vector<uint32_t> sideways;
             picliner_turn_photo(sideways, pixels, pw, ph);
+            std::vector<picliner_ready_run> made;
+            for (const picliner_column_run &r : list)
+                made.push_back({r.sx * (ph + 2 * picliner_turned_pad) + picliner_turned_pad + r.sy - r.y,
+                                picliner_column_chain::constants_of(r.alpha, r.count)});
             for (int32_t b = (fw + 15) / 16 - 1; b >= 0; --b)
                 for (int32_t y0 = 0; y0 < fh; y0 += 16)
                     picliner_column_band_wide(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0,
-                                              std::min(fh, y0 + 16), nullptr, sideways.data(), b, b + 1);
+                                              std::min(fh, y0 + 16), nullptr, sideways.data(), b, b + 1, 0,
+                                              ready ? made.data() : nullptr);
         } else {
             for (int32_t y0 = 0; y0 < fh; y0 += 16)
                 picliner_column_band_wide(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0, std::min(fh, y0 + 16));
@@ -159,7 +167,8 @@ TEST_F(PiclinerColumnBlock, ManyRunsOnABlockReadTheirOwnPhotoPixels)
 // Runs whose drift spans the photo, too few on their block for its window: they read the
 // photo turned on its side whole, as on its first and last rows, where a run that starts or
 // ends inside a band reads lanes past the photo (worked out from the last runs on column 1,
-// held split on column 3, a few on column 20); blocks drawn last to first through all bands.
+// held split on column 3, a few on column 20); blocks drawn last to first through all bands,
+// the runs held split reading from their own records or from their places made ready.
 TEST_F(PiclinerColumnBlock, RunsOutsideTheWindowReadThePhotoTurnedWhole)
 {
     std::vector<picliner_column_run> list;
@@ -180,7 +189,8 @@ TEST_F(PiclinerColumnBlock, RunsOutsideTheWindowReadThePhotoTurnedWhole)
         {"translucent", [](int32_t x, int32_t y) { return uint32_t((x * 3 + y * 5) % 256); }},
     };
     for (const auto &[what, alpha_of] : photos)
-        EXPECT_EQ(differing(photo(alpha_of), list, true), 0) << what;
+        for (const bool ready : {false, true})
+            EXPECT_EQ(differing(photo(alpha_of), list, true, ready), 0) << what << (ready ? ", runs made ready" : "");
 }
 
 // Where a column is worked out from its last runs: nowhere under few runs or alphas too low
