@@ -149,8 +149,11 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
         for (int32_t c = 0; c < 16; ++c)
             _mm512_store_si512(block[c], v[c]);
         fill_window(window, photo, pw, ph, columns, reads[static_cast<size_t>(c0 / 16)], c0, width, y0, y1);
-        // Without a window every run reads the turned photo: from its ready place where given.
-        const bool from_ready = ready != nullptr && window.width == 0 && window.whole != nullptr;
+        // Runs made ready read their pixels from their place in the window, which holds all of
+        // the block's runs where it is filled, else in the turned photo where given.
+        const uint32_t *ready_pixels = ready == nullptr ? nullptr
+                                       : window.width != 0 ? &window.px[0][0]
+                                                           : window.whole;
         for (int32_t c = c0; c < c0 + width; ++c) {
             const picliner_column_lines &l = columns[static_cast<size_t>(c)];
             if (l.first >= l.end || l.reach_top >= y1 || l.reach_bottom <= y0)
@@ -182,10 +185,11 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
                 // The photo at row lo, the band rows' pixels a photo row apart from it.
                 const uint32_t *s = photo + static_cast<int64_t>(run.sy + lo - run.y) * pw + run.sx;
                 const auto rows = static_cast<__mmask16>(((1u << (hi - lo)) - 1) << (lo - y0));
-                if (from_ready) {
+                if (ready_pixels != nullptr) {
                     const picliner_ready_run &r = ready[k];
-                    picliner_column_chain::blend_run(split, column, _mm512_loadu_si512(window.whole + r.at + y0), rows,
-                                                     lo - y0, hi - lo, s, pw, run.alpha, run.count, r.blend);
+                    const int64_t at = window.width != 0 ? r.in_window : r.at + y0;
+                    picliner_column_chain::blend_run(split, column, _mm512_loadu_si512(ready_pixels + at), rows, lo - y0,
+                                                     hi - lo, s, pw, run.alpha, run.count, r.blend);
                     continue;
                 }
                 const uint32_t *turned = window.column_of(run);

@@ -28,9 +28,9 @@
 // every column the runs drawn read), read by the runs outside their block's window in place
 // of a gather (nullptr: they gather).
 // first_block .. end_block - 1: the blocks of sixteen columns drawn (by default all).
-// ready: with turned, each run made ready for it (picliner_ready_run.h, from turned_x0 on),
-// indexed as runs: the runs of columns held split read their pixels from there where the
-// block's window holds none (nullptr: from their own records).
+// ready: each run made ready (picliner_ready_run.h: its place in its block's window and, with
+// turned, in the turned photo from turned_x0 on), indexed as runs: the runs of columns held
+// split read their pixels from there (nullptr: as their own records give).
 void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw, int32_t ph,
                                std::span<const picliner_column_run> runs, std::span<const picliner_column_lines> columns,
                                std::span<const picliner_block_reads> reads,

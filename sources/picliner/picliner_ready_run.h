@@ -12,10 +12,13 @@ struct picliner_blend_constants {
     uint8_t row;
 };
 
-// A run's pixels in the photo turned on its side: the index of the turned pixel of frame row 0
-// (photo row sy - y of its column), to which a band adds its first row; and its blend's
-// constants. A band then takes a load and the blend alone.
+// A run's pixels in the photo turned on its side: at, the index of the turned pixel of frame
+// row 0 (photo row sy - y of its column), to which a band adds its first row; in_window, the
+// index of its band pixels in its block's window (picliner_photo_window::px, the same in every
+// band that has the window); and its blend's constants. A band then takes a load and the blend
+// alone.
 struct picliner_ready_run {
     int64_t at;
+    int32_t in_window;
     picliner_blend_constants blend;
 };

@@ -8,6 +8,7 @@
 #include "sources/picliner/picliner_column_chain.h"
 #include "sources/picliner/picliner_column_suffix.h"
 #include "sources/picliner/picliner_composite.h"
+#include "sources/picliner/picliner_photo_window.h"
 #include "sources/picliner/picliner_turned_photo.h"
 
 #include <algorithm>
@@ -79,8 +80,8 @@ protected:
     // The pixels of the ground frame that blending list's runs row by row, line by line,
     // give and that the bands of sixteen rows give: how many differ.
     // turned: the photo turned on its side is read by the runs outside their block's window,
-    // and the frame drawn block by block, each through all bands; ready: the runs made ready
-    // for it, as picliner_draw_columns makes them.
+    // and the frame drawn block by block, each through all bands; ready: the runs made ready,
+    // as picliner_draw_columns makes them.
     static int differing(const uint32_t *pixels, const std::vector<picliner_column_run> &list, bool turned = false,
                          bool ready = false)
     {
@@ -103,13 +104,16 @@ protected:
             b.sx_lo = std::min(b.sx_lo, r.sx), b.sx_hi = std::max(b.sx_hi, r.sx);
             b.offset_lo = std::min(b.offset_lo, r.sy - r.y), b.offset_hi = std::max(b.offset_hi, r.sy - r.y);
         }
+        std::vector<picliner_ready_run> made;
+        for (const picliner_column_run &r : list) {
+            const picliner_block_reads &b = reads[r.x / 16];
+            made.push_back({r.sx * (ph + 2 * picliner_turned_pad) + picliner_turned_pad + r.sy - r.y,
+                            (r.sx - b.sx_lo) * picliner_photo_window::most + (r.sy - r.y - b.offset_lo),
+                            picliner_column_chain::constants_of(r.alpha, r.count)});
+        }
         if (turned) {
             std::vector<uint32_t> sideways;
             picliner_turn_photo(sideways, pixels, pw, ph);
-            std::vector<picliner_ready_run> made;
-            for (const picliner_column_run &r : list)
-                made.push_back({r.sx * (ph + 2 * picliner_turned_pad) + picliner_turned_pad + r.sy - r.y,
-                                picliner_column_chain::constants_of(r.alpha, r.count)});
             for (int32_t b = (fw + 15) / 16 - 1; b >= 0; --b)
                 for (int32_t y0 = 0; y0 < fh; y0 += 16)
                     picliner_column_band_wide(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0,
@@ -117,7 +121,8 @@ protected:
                                               ready ? made.data() : nullptr);
         } else {
             for (int32_t y0 = 0; y0 < fh; y0 += 16)
-                picliner_column_band_wide(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0, std::min(fh, y0 + 16));
+                picliner_column_band_wide(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0, std::min(fh, y0 + 16),
+                                          nullptr, nullptr, 0, INT32_MAX, 0, ready ? made.data() : nullptr);
         }
         int differ = 0;
         for (size_t k = 0; k < frame.size(); ++k)
@@ -142,7 +147,8 @@ TEST_F(PiclinerColumnBlock, BandsDrawWhatEachRunsRowsDrawInTurn)
 
 // Many runs over one block of columns, reading photo columns and rows a few pixels apart (a
 // drift that lags from line to line): the block's photo pixels are turned once for them all,
-// over photo rows that reach past the photo's last row for the lower band.
+// over photo rows that reach past the photo's last row for the lower band; the runs read them
+// from their own records or from their places made ready.
 TEST_F(PiclinerColumnBlock, ManyRunsOnABlockReadTheirOwnPhotoPixels)
 {
     std::vector<picliner_column_run> list;
@@ -161,7 +167,8 @@ TEST_F(PiclinerColumnBlock, ManyRunsOnABlockReadTheirOwnPhotoPixels)
         {"translucent", [](int32_t x, int32_t y) { return uint32_t((x * 3 + y * 5) % 256); }},
     };
     for (const auto &[what, alpha_of] : photos)
-        EXPECT_EQ(differing(photo(alpha_of), list), 0) << what;
+        for (const bool ready : {false, true})
+            EXPECT_EQ(differing(photo(alpha_of), list, false, ready), 0) << what << (ready ? ", runs made ready" : "");
 }
 
 // Runs whose drift spans the photo, too few on their block for its window: they read the
