@@ -106,7 +106,7 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
                                              std::span<const picliner_column_lines> columns,
                                              std::span<const picliner_block_reads> reads, int32_t y0, int32_t y1,
                                              const uint8_t *settled, const uint32_t *turned, int32_t first_block,
-                                             int32_t end_block, int32_t turned_x0)
+                                             int32_t end_block, int32_t turned_x0, const picliner_ready_run *ready)
 {
     const int32_t blocks = (fw + 15) / 16;
     thread_local picliner_photo_window window;
@@ -149,6 +149,11 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
         for (int32_t c = 0; c < 16; ++c)
             _mm512_store_si512(block[c], v[c]);
         fill_window(window, photo, pw, ph, columns, reads[static_cast<size_t>(c0 / 16)], c0, width, y0, y1);
+        // Runs made ready read their pixels from their place in the window, which holds all of
+        // the block's runs where it is filled, else in the turned photo where given.
+        const uint32_t *ready_pixels = ready == nullptr ? nullptr
+                                       : window.width != 0 ? &window.px[0][0]
+                                                           : window.whole;
         for (int32_t c = c0; c < c0 + width; ++c) {
             const picliner_column_lines &l = columns[static_cast<size_t>(c)];
             if (l.first >= l.end || l.reach_top >= y1 || l.reach_bottom <= y0)
@@ -172,19 +177,28 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
             }
             uint32_t *column = block[c - c0];
             picliner_column_chain::split_column split = picliner_column_chain::split(column);
-            for (const picliner_column_run &run : own) {
+            for (size_t k = static_cast<size_t>(l.first); k < static_cast<size_t>(l.end); ++k) {
+                const picliner_column_run &run = runs[k];
                 const int32_t lo = run.y > y0 ? run.y : y0, hi = run.y + run.h < y1 ? run.y + run.h : y1;
                 if (lo >= hi)
                     continue;
                 // The photo at row lo, the band rows' pixels a photo row apart from it.
                 const uint32_t *s = photo + static_cast<int64_t>(run.sy + lo - run.y) * pw + run.sx;
                 const auto rows = static_cast<__mmask16>(((1u << (hi - lo)) - 1) << (lo - y0));
+                if (ready_pixels != nullptr) {
+                    const picliner_ready_run &r = ready[k];
+                    const int64_t at = window.width != 0 ? r.in_window : r.at + y0;
+                    picliner_column_chain::blend_run(split, column, _mm512_loadu_si512(ready_pixels + at), rows, lo - y0,
+                                                     hi - lo, s, pw, run.alpha, run.count, r.blend);
+                    continue;
+                }
                 const uint32_t *turned = window.column_of(run);
                 const __m512i sv =
                     turned ? _mm512_loadu_si512(turned)
                                       : _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), rows,
                                                                     _mm512_sub_epi32(down, _mm512_set1_epi32((lo - y0) * pw)), s, 4);
-                picliner_column_chain::blend_run(split, column, sv, rows, lo - y0, hi - lo, s, pw, run.alpha, run.count);
+                picliner_column_chain::blend_run(split, column, sv, rows, lo - y0, hi - lo, s, pw, run.alpha, run.count,
+                                                 picliner_column_chain::constants_of(run.alpha, run.count));
             }
             picliner_column_chain::join(split, column);
         }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "sources/picliner/picliner_columns.h"
+#include "sources/picliner/picliner_ready_run.h"
 
 #include <climits>
 #include <cstdint>
@@ -27,10 +28,14 @@
 // every column the runs drawn read), read by the runs outside their block's window in place
 // of a gather (nullptr: they gather).
 // first_block .. end_block - 1: the blocks of sixteen columns drawn (by default all).
+// ready: each run made ready (picliner_ready_run.h: its place in its block's window and, with
+// turned, in the turned photo from turned_x0 on), indexed as runs: the runs of columns held
+// split read their pixels from there (nullptr: as their own records give).
 void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw, int32_t ph,
                                std::span<const picliner_column_run> runs, std::span<const picliner_column_lines> columns,
                                std::span<const picliner_block_reads> reads,
                                int32_t y0, int32_t y1, const uint8_t *settled = nullptr,
                                const uint32_t *turned = nullptr, int32_t first_block = 0,
-                               int32_t end_block = INT32_MAX, int32_t turned_x0 = 0);
+                               int32_t end_block = INT32_MAX, int32_t turned_x0 = 0,
+                               const picliner_ready_run *ready = nullptr);
 

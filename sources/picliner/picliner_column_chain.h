@@ -11,6 +11,7 @@
 // same as raising it run by run, saturating; it is summed uncapped and capped at the join.
 #pragma once
 
+#include "sources/picliner/picliner_ready_run.h"
 #include "sources/picliner/picliner_repeat.h"
 #include "sources/picliner/picliner_suffix_lanes.h"
 #include "sources/picliner/picliner_wide.h"
@@ -40,25 +41,31 @@ PICLINER_WIDE inline void join(const split_column &c, uint32_t column[16])
                                                 _mm512_slli_epi32(a, 24)));
 }
 
-// One run of count blends at alpha over the lanes rows (the band's rows it covers), photo
-// pixels sv (every one of those lanes A 255). A sum below 256 in a 16-bit lane never carries,
-// so the 32-bit masked add merges the rows' pixels whole.
-PICLINER_WIDE inline void blend_opaque(split_column &c, __m512i sv, __mmask16 rows, uint8_t alpha, int32_t count)
+// The constants of count blends of opaque photo pixels at alpha.
+inline picliner_blend_constants constants_of(uint8_t alpha, int32_t count)
 {
     const picliner_suffix::opaque_blend &o = picliner_suffix::opaque_blends[alpha];
-    c.a = _mm512_mask_add_epi32(c.a, rows, c.a,
-                                _mm512_set1_epi32(static_cast<int32_t>(std::min<int64_t>(255, int64_t{o.rise} * count))));
-    if (o.row == 0)
+    return {static_cast<int32_t>(std::min<int64_t>(255, int64_t{o.rise} * count)), o.of_photo, o.of_frame, o.row};
+}
+
+// One run of count blends (constants k) over the lanes rows (the band's rows it covers),
+// photo pixels sv (every one of those lanes A 255). A sum below 256 in a 16-bit lane never
+// carries, so the 32-bit masked add merges the rows' pixels whole.
+PICLINER_WIDE inline void blend_opaque(split_column &c, __m512i sv, __mmask16 rows, const picliner_blend_constants &k,
+                                       int32_t count)
+{
+    c.a = _mm512_mask_add_epi32(c.a, rows, c.a, _mm512_set1_epi32(k.rise));
+    if (k.row == 0)
         return; // the colour bytes as they are
     const __m512i sbr = _mm512_and_si512(sv, _mm512_set1_epi32(0x00FF00FF)), sga = _mm512_srli_epi16(sv, 8);
-    if (o.row == 127) {
+    if (k.row == 127) {
         c.br = _mm512_mask_mov_epi32(c.br, rows, sbr);
         c.ga = _mm512_mask_mov_epi32(c.ga, rows, sga);
         return;
     }
-    const __m512i ms = _mm512_set1_epi16(o.of_photo), md = _mm512_set1_epi16(o.of_frame);
+    const __m512i ms = _mm512_set1_epi16(k.of_photo), md = _mm512_set1_epi16(k.of_frame);
     const __m512i tbr = _mm512_mulhi_epu16(sbr, ms), tga = _mm512_mulhi_epu16(sga, ms);
-    for (int32_t k = 0; k < count; ++k) {
+    for (int32_t n = 0; n < count; ++n) {
         const __m512i br = _mm512_mask_add_epi32(c.br, rows, tbr, _mm512_mulhi_epu16(c.br, md));
         const __m512i ga = _mm512_mask_add_epi32(c.ga, rows, tga, _mm512_mulhi_epu16(c.ga, md));
         // A blend that leaves the column as it is would leave it so again.
@@ -70,13 +77,14 @@ PICLINER_WIDE inline void blend_opaque(split_column &c, __m512i sv, __mmask16 ro
 }
 
 // The run whose photo pixels sv over rows (band row 0 at lane 0) start at s (the photo pixel
-// of band row first, pw a photo row below the other): opaque ones in the lanes, any other by
-// the table on the joined column.
+// of band row first, pw a photo row below the other): opaque ones in the lanes (constants k,
+// constants_of(alpha, count)), any other by the table on the joined column.
 PICLINER_WIDE inline void blend_run(split_column &c, uint32_t column[16], __m512i sv, __mmask16 rows, int32_t first,
-                                    int32_t n, const uint32_t *s, int32_t pw, uint8_t alpha, int32_t count)
+                                    int32_t n, const uint32_t *s, int32_t pw, uint8_t alpha, int32_t count,
+                                    const picliner_blend_constants &k)
 {
     if (_mm512_mask_cmplt_epu32_mask(rows, sv, _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u))) == 0) {
-        blend_opaque(c, sv, rows, alpha, count);
+        blend_opaque(c, sv, rows, k, count);
         return;
     }
     join(c, column);

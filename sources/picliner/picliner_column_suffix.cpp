@@ -56,9 +56,9 @@ PICLINER_WIDE inline bool all_opaque(__m512i sv, __mmask16 rows)
     return _mm512_mask_cmplt_epu32_mask(rows, sv, _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u))) == 0;
 }
 
-} // namespace
-
-int32_t picliner_column_suffix_window(std::span<const picliner_column_run> runs)
+// The first window of the column's last runs that would settle its pixels, 0 where none
+// would within half of them.
+int32_t settling_window(std::span<const picliner_column_run> runs)
 {
     const auto m = static_cast<int32_t>(runs.size());
     if (m < suffix_runs)
@@ -81,6 +81,21 @@ int32_t picliner_column_suffix_window(std::span<const picliner_column_run> runs)
             return k;
     }
     return worth;
+}
+
+} // namespace
+
+int32_t picliner_column_suffix_window(std::span<const picliner_column_run> runs)
+{
+    // The two runs from the last ones cost some two blends a run, and a window that fails is
+    // blended again at twice the length and at last from the column's own pixels. Where the
+    // first window is over a quarter of the runs, every run blended once from the column's
+    // pixels costs less: the window would save little even where it settles, and columns
+    // that read a few photo pixels at one alpha often leave the two runs on pixels that a
+    // blend keeps as they are, apart for good.
+    const auto m = static_cast<int32_t>(runs.size());
+    const int32_t window = settling_window(runs);
+    return window > 0 && 4 * window > m ? m : window;
 }
 
 PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const picliner_column_run> runs, int32_t y0,

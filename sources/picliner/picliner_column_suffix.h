@@ -16,7 +16,8 @@
 
 // The first window of a column's last runs to work it out from: 0 where that does not pay (a
 // few runs, or alphas too low to settle its pixels within half of them on opaque photo
-// pixels).
+// pixels); all of them (blended once each from the column's own pixels) where the window
+// would be over a quarter of them.
 int32_t picliner_column_suffix_window(std::span<const picliner_column_run> runs);
 
 // column[0 .. band - 1] (band rows from frame row y0 on; band at most 16) after every run in

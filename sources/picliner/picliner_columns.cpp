@@ -9,6 +9,7 @@
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_clip.h"
 #include "sources/picliner/picliner_column_block.h"
+#include "sources/picliner/picliner_column_chain.h"
 #include "sources/picliner/picliner_column_suffix.h"
 #include "sources/picliner/picliner_photo_window.h"
 #include "sources/picliner/picliner_repeat.h"
@@ -26,6 +27,23 @@ constexpr int32_t band_rows = 16;
 bool same_line(const picliner_column_run &a, const picliner_column_run &b)
 {
     return a.x == b.x && a.y == b.y && a.h == b.h && a.sx == b.sx && a.sy == b.sy && a.alpha == b.alpha;
+}
+
+// The runs of block b made ready for all its bands: their places in its window and, where
+// stride is not 0, in the photo turned on its side from photo column x0 on.
+void make_ready(picliner_column_work &work, int32_t b, int32_t x0, int64_t stride)
+{
+    const auto fw = static_cast<int32_t>(work.columns.size());
+    const picliner_block_reads &r = work.reads[static_cast<size_t>(b)];
+    const int32_t first = work.columns[static_cast<size_t>(16 * b)].first,
+                  end = work.columns[static_cast<size_t>(std::min(fw, 16 * b + 16) - 1)].end;
+    for (int32_t k = first; k < end; ++k) {
+        const picliner_column_run &run = work.runs[static_cast<size_t>(k)];
+        work.ready[static_cast<size_t>(k)] = {
+            (run.sx - x0) * stride + picliner_turned_pad + (run.sy - run.y),
+            (run.sx - r.sx_lo) * picliner_photo_window::most + (run.sy - run.y - r.offset_lo),
+            picliner_column_chain::constants_of(run.alpha, run.count)};
+    }
 }
 
 } // namespace
@@ -93,6 +111,8 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
     const bool built_in = coltab_rows_built_in(128);
     const bool wide = built_in && vector_lanes::avx512_lanes();
+    if (wide)
+        work.ready.resize(runs.size());
     if (wide && picliner_turn_pays(runs, work.columns, work.reads, p.width, p.height)) {
         // Block by block through all bands, each block's runs reading the photo turned on its
         // side: the columns it reads alone where they are a few (they stay in the cache from
@@ -112,18 +132,23 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
                 picliner_turn_photo(work.turned, photo, p.width, p.height);
                 whole = true;
             }
+            make_ready(work, b, x0, p.height + 2 * picliner_turned_pad);
             for (int32_t y0 = 0; y0 < fh; y0 += band_rows)
                 picliner_column_band_wide(frame, fw, photo, p.width, p.height, runs, work.columns, work.reads, y0,
                                           std::min(fh, y0 + band_rows), settled.empty() ? nullptr : settled.data(),
-                                          turned->data(), b, b + 1, x0);
+                                          turned->data(), b, b + 1, x0, work.ready.data());
         }
         return;
     }
+    if (wide) // no turned photo: the runs' places in their blocks' windows alone
+        for (int32_t b = 0; b < static_cast<int32_t>(work.reads.size()); ++b)
+            make_ready(work, b, 0, 0);
     for (int32_t y0 = 0; y0 < fh; y0 += band_rows) {
         const int32_t y1 = std::min(fh, y0 + band_rows);
         if (wide) {
             picliner_column_band_wide(frame, fw, photo, p.width, p.height, runs, work.columns, work.reads, y0, y1,
-                                      settled.empty() ? nullptr : settled.data());
+                                      settled.empty() ? nullptr : settled.data(), nullptr, 0, INT32_MAX, 0,
+                                      work.ready.data());
             continue;
         }
         // Blocks are flagged settled only where the sixteen-lane body runs, as it does here.

@@ -5,8 +5,10 @@
 #include "gfx/alpha.h"
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_column_block.h"
+#include "sources/picliner/picliner_column_chain.h"
 #include "sources/picliner/picliner_column_suffix.h"
 #include "sources/picliner/picliner_composite.h"
+#include "sources/picliner/picliner_photo_window.h"
 #include "sources/picliner/picliner_turned_photo.h"
 
 #include <algorithm>
@@ -78,8 +80,10 @@ protected:
     // The pixels of the ground frame that blending list's runs row by row, line by line,
     // give and that the bands of sixteen rows give: how many differ.
     // turned: the photo turned on its side is read by the runs outside their block's window,
-    // and the frame drawn block by block, each through all bands.
-    static int differing(const uint32_t *pixels, const std::vector<picliner_column_run> &list, bool turned = false)
+    // and the frame drawn block by block, each through all bands; ready: the runs made ready,
+    // as picliner_draw_columns makes them.
+    static int differing(const uint32_t *pixels, const std::vector<picliner_column_run> &list, bool turned = false,
+                         bool ready = false)
     {
         std::vector<uint32_t> frame(fw * fh);
         for (int32_t y = 0; y < fh; ++y)
@@ -100,16 +104,25 @@ protected:
             b.sx_lo = std::min(b.sx_lo, r.sx), b.sx_hi = std::max(b.sx_hi, r.sx);
             b.offset_lo = std::min(b.offset_lo, r.sy - r.y), b.offset_hi = std::max(b.offset_hi, r.sy - r.y);
         }
+        std::vector<picliner_ready_run> made;
+        for (const picliner_column_run &r : list) {
+            const picliner_block_reads &b = reads[r.x / 16];
+            made.push_back({r.sx * (ph + 2 * picliner_turned_pad) + picliner_turned_pad + r.sy - r.y,
+                            (r.sx - b.sx_lo) * picliner_photo_window::most + (r.sy - r.y - b.offset_lo),
+                            picliner_column_chain::constants_of(r.alpha, r.count)});
+        }
         if (turned) {
             std::vector<uint32_t> sideways;
             picliner_turn_photo(sideways, pixels, pw, ph);
             for (int32_t b = (fw + 15) / 16 - 1; b >= 0; --b)
                 for (int32_t y0 = 0; y0 < fh; y0 += 16)
                     picliner_column_band_wide(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0,
-                                              std::min(fh, y0 + 16), nullptr, sideways.data(), b, b + 1);
+                                              std::min(fh, y0 + 16), nullptr, sideways.data(), b, b + 1, 0,
+                                              ready ? made.data() : nullptr);
         } else {
             for (int32_t y0 = 0; y0 < fh; y0 += 16)
-                picliner_column_band_wide(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0, std::min(fh, y0 + 16));
+                picliner_column_band_wide(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0, std::min(fh, y0 + 16),
+                                          nullptr, nullptr, 0, INT32_MAX, 0, ready ? made.data() : nullptr);
         }
         int differ = 0;
         for (size_t k = 0; k < frame.size(); ++k)
@@ -134,7 +147,8 @@ TEST_F(PiclinerColumnBlock, BandsDrawWhatEachRunsRowsDrawInTurn)
 
 // Many runs over one block of columns, reading photo columns and rows a few pixels apart (a
 // drift that lags from line to line): the block's photo pixels are turned once for them all,
-// over photo rows that reach past the photo's last row for the lower band.
+// over photo rows that reach past the photo's last row for the lower band; the runs read them
+// from their own records or from their places made ready.
 TEST_F(PiclinerColumnBlock, ManyRunsOnABlockReadTheirOwnPhotoPixels)
 {
     std::vector<picliner_column_run> list;
@@ -153,13 +167,15 @@ TEST_F(PiclinerColumnBlock, ManyRunsOnABlockReadTheirOwnPhotoPixels)
         {"translucent", [](int32_t x, int32_t y) { return uint32_t((x * 3 + y * 5) % 256); }},
     };
     for (const auto &[what, alpha_of] : photos)
-        EXPECT_EQ(differing(photo(alpha_of), list), 0) << what;
+        for (const bool ready : {false, true})
+            EXPECT_EQ(differing(photo(alpha_of), list, false, ready), 0) << what << (ready ? ", runs made ready" : "");
 }
 
 // Runs whose drift spans the photo, too few on their block for its window: they read the
 // photo turned on its side whole, as on its first and last rows, where a run that starts or
 // ends inside a band reads lanes past the photo (worked out from the last runs on column 1,
-// held split on column 3, a few on column 20); blocks drawn last to first through all bands.
+// held split on column 3, a few on column 20); blocks drawn last to first through all bands,
+// the runs held split reading from their own records or from their places made ready.
 TEST_F(PiclinerColumnBlock, RunsOutsideTheWindowReadThePhotoTurnedWhole)
 {
     std::vector<picliner_column_run> list;
@@ -180,7 +196,33 @@ TEST_F(PiclinerColumnBlock, RunsOutsideTheWindowReadThePhotoTurnedWhole)
         {"translucent", [](int32_t x, int32_t y) { return uint32_t((x * 3 + y * 5) % 256); }},
     };
     for (const auto &[what, alpha_of] : photos)
-        EXPECT_EQ(differing(photo(alpha_of), list, true), 0) << what;
+        for (const bool ready : {false, true})
+            EXPECT_EQ(differing(photo(alpha_of), list, true, ready), 0) << what << (ready ? ", runs made ready" : "");
+}
+
+// Where a column is worked out from its last runs: nowhere under few runs or alphas too low
+// to settle within half of them; from a short window of them where that settles well inside
+// them; blended from its own pixels through all of them where the window would be over a
+// quarter of them (the two runs from the window cost about as much, and more where they fail).
+TEST(PiclinerColumnSuffixWindow, TriedOnlyWhereShortBesideTheRuns)
+{
+    const auto column = [](int32_t m, uint8_t alpha) {
+        return std::vector<picliner_column_run>(static_cast<size_t>(m), picliner_column_run{0, 0, 1, 16, 0, 0, alpha, 1});
+    };
+    struct {
+        const char *what;
+        std::vector<picliner_column_run> runs;
+        int32_t window;
+    } cases[] = {
+        {"too few runs", column(11, 255), 0},
+        {"opaque lines: the last one settles", column(12, 255), 1},
+        {"alpha 100 under 200 runs: some 23 of them", column(200, 100), 23},
+        {"alpha 100 under 40 runs: the window over a quarter of them", column(40, 100), 40},
+        {"alpha 100 under 92 runs: just a quarter of them", column(92, 100), 23},
+        {"alpha 40 under 30 runs: none would settle within half", column(30, 40), 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(picliner_column_suffix_window(c.runs), c.window) << c.what;
 }
 
 } // namespace
