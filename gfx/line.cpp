@@ -802,10 +802,10 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
     for (int32_t e = begin; e < end; ++e) {
         const auto i = static_cast<size_t>(batch.entries[static_cast<size_t>(e)]);
         const line_walk &wk = batch.walks[i];
-        if (batch.times[i] > 1)
-            return false; // drawn at once in the band's own rows
+        const int32_t times = batch.times[i]; // a run of equal walks kept as one
         if (!wk.x_major) {
-            walks.push_back({wk.major0, wk.d, wk.m0, wk.step, false, 1});
+            // turned_walks takes each upright walk once: a run is handed over walk by walk.
+            walks.insert(walks.end(), static_cast<size_t>(times), {wk.major0, wk.d, wk.m0, wk.step, false, 1});
             continue;
         }
         // The walk from its position first on: position p of it is position first + p of the
@@ -814,14 +814,14 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
         positions_of_rows(wk, lo - 1, hi, first, last);
         if (first > last)
             continue;
-        across_positions += last - first + 1;
+        across_positions += int64_t{last - first + 1} * times;
         // Equal walks along x one after another in the band (the cut pulls many lines from far
         // beyond two corners onto the same corner-to-corner line) are one walk taken that many
         // times over: what the band's pixels take from them does not change.
-        const turned_walk_of across{wk.major0 + first, last - first, wk.m0 + first * wk.step, wk.step, true, 1};
+        const turned_walk_of across{wk.major0 + first, last - first, wk.m0 + first * wk.step, wk.step, true, times};
         if (!walks.empty() && walks.back().across && walks.back().major0 == across.major0 &&
             walks.back().d == across.d && walks.back().m0 == across.m0 && walks.back().step == across.step)
-            ++walks.back().times;
+            walks.back().times += times;
         else
             walks.push_back(across);
     }
