@@ -1,6 +1,7 @@
 // Line walks, the antialiased pixel pair and the segment clipper.
 #include "gfx/line.h"
 #include "gfx/line_blend_eight.h"
+#include "gfx/line_repeated.h"
 #include "gfx/line_rows_wide.h"
 #include "gfx/line_seen_columns.h"
 #include "gfx/line_seen_rows.h"
@@ -656,6 +657,7 @@ void aa_positions_in_rows(uint32_t *dst, const line_walk &wk, int32_t lo, int32_
 struct batch_work {
     int32_t band_rows = batch_band_rows; // rows per band, the last band of the frame shorter
     std::vector<line_walk> walks;
+    std::vector<int32_t> times; // per walk: how many equal walks in a row it stands for
     std::vector<int32_t> band_start; // band b's walks: entries[band_start[b] .. band_start[b + 1])
     std::vector<int32_t> entries;
     std::vector<int32_t> next_entry; // per band, while the entries are written
@@ -673,18 +675,47 @@ void rows_of(const line_walk &wk, int32_t &top, int32_t &bottom)
     bottom = std::max(a, b) + (wk.x_major ? 1 : 0);
 }
 
+bool same_walk(const line_walk &a, const line_walk &b)
+{
+    return a.x_major == b.x_major && a.major0 == b.major0 && a.d == b.d && a.m0 == b.m0 && a.step == b.step;
+}
+
+// Equal walks in a row from which the plain batch keeps one walk, drawn that many times over
+// by repeated_walk. The cut pulls lines from far beyond the frame onto the same line along an
+// edge or between corners, thousands of them in a row; short runs cost less drawn walk by walk.
+constexpr int32_t folded_run = 16;
+
 // Sorts the walks of a batch's segments into bands of band_rows rows (see batch_work); returns
-// the number of bands.
-int32_t batch_prepare(std::span<const line_segment> segments, int32_t band_rows)
+// the number of bands. With fold_runs, each run of at least folded_run equal walks one after
+// another is kept as one walk standing for all of them.
+int32_t batch_prepare(std::span<const line_segment> segments, int32_t band_rows, bool fold_runs)
 {
     const int32_t h = render_size.height;
     batch.band_rows = band_rows;
     batch.walks.clear();
+    batch.times.clear();
+    size_t run_start = 0; // the first walk of the run that the last walk ends
     for (line_segment s : segments) {
         if (!inside_for_pairs(s.x0, s.y0, s.x1, s.y1) &&
             (!clipped(s.x0, s.y0, s.x1, s.y1) || !limit_for_pairs(s.x0, s.y0, s.x1, s.y1)))
             continue;
-        batch.walks.push_back(walk_of(s.x0, s.y0, s.x1, s.y1));
+        const line_walk wk = walk_of(s.x0, s.y0, s.x1, s.y1);
+        if (fold_runs && !batch.walks.empty() && same_walk(batch.walks.back(), wk)) {
+            if (batch.times.back() > 1) {
+                ++batch.times.back();
+                continue;
+            }
+            if (batch.walks.size() + 1 - run_start == static_cast<size_t>(folded_run)) {
+                batch.walks.resize(run_start + 1);
+                batch.times.resize(run_start + 1);
+                batch.times.back() = folded_run;
+                continue;
+            }
+        } else {
+            run_start = batch.walks.size();
+        }
+        batch.walks.push_back(wk);
+        batch.times.push_back(1);
     }
     const int32_t bands = (h + band_rows - 1) / band_rows;
     batch.band_start.assign(static_cast<size_t>(bands) + 1, 0);
@@ -731,9 +762,20 @@ void count_upright_positions(int32_t bands)
 void batch_draw_band(uint32_t *dst, int32_t b, const uint8_t *rgb, __m128i colour16, uint32_t a)
 {
     const int32_t lo = b * batch.band_rows, hi = std::min(render_size.height, lo + batch.band_rows) - 1;
-    for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e)
-        aa_positions_in_rows(dst, batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])], lo, hi, rgb,
-                             colour16, a);
+    for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e) {
+        const auto i = static_cast<size_t>(batch.entries[static_cast<size_t>(e)]);
+        const line_walk &wk = batch.walks[i];
+        if (batch.times[i] == 1) {
+            aa_positions_in_rows(dst, wk, lo, hi, rgb, colour16, a);
+            continue;
+        }
+        // The positions that reach the band: rows lo..hi along y, rows lo - 1..hi along x.
+        int32_t first = std::max(0, lo - wk.major0), last = std::min(wk.d, hi - wk.major0);
+        if (wk.x_major)
+            positions_of_rows(wk, lo - 1, hi, first, last);
+        repeated_walk(dst, render_size.width, wk.x_major, wk.major0, wk.m0, wk.step, first, last, lo, hi, colour16, a,
+                      batch.times[i]);
+    }
 }
 
 // Draws band b as batch_draw_band does, on a copy of the band turned on its side, when the
@@ -758,9 +800,12 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
     walks.clear();
     int64_t across_positions = 0;
     for (int32_t e = begin; e < end; ++e) {
-        const line_walk &wk = batch.walks[static_cast<size_t>(batch.entries[static_cast<size_t>(e)])];
+        const auto i = static_cast<size_t>(batch.entries[static_cast<size_t>(e)]);
+        const line_walk &wk = batch.walks[i];
+        const int32_t times = batch.times[i]; // a run of equal walks kept as one
         if (!wk.x_major) {
-            walks.push_back({wk.major0, wk.d, wk.m0, wk.step, false, 1});
+            // turned_walks takes each upright walk once: a run is handed over walk by walk.
+            walks.insert(walks.end(), static_cast<size_t>(times), {wk.major0, wk.d, wk.m0, wk.step, false, 1});
             continue;
         }
         // The walk from its position first on: position p of it is position first + p of the
@@ -769,14 +814,14 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
         positions_of_rows(wk, lo - 1, hi, first, last);
         if (first > last)
             continue;
-        across_positions += last - first + 1;
+        across_positions += int64_t{last - first + 1} * times;
         // Equal walks along x one after another in the band (the cut pulls many lines from far
         // beyond two corners onto the same corner-to-corner line) are one walk taken that many
         // times over: what the band's pixels take from them does not change.
-        const turned_walk_of across{wk.major0 + first, last - first, wk.m0 + first * wk.step, wk.step, true, 1};
+        const turned_walk_of across{wk.major0 + first, last - first, wk.m0 + first * wk.step, wk.step, true, times};
         if (!walks.empty() && walks.back().across && walks.back().major0 == across.major0 &&
             walks.back().d == across.d && walks.back().m0 == across.m0 && walks.back().step == across.step)
-            ++walks.back().times;
+            walks.back().times += times;
         else
             walks.push_back(across);
     }
@@ -1279,7 +1324,7 @@ void line_aa_batch(uint32_t *dst, std::span<const line_segment> segments, const 
 {
     if (render_size.width < 2 || render_size.height < 2)
         return; // no pair fits
-    const int32_t bands = batch_prepare(segments, plain_batch_band_rows);
+    const int32_t bands = batch_prepare(segments, plain_batch_band_rows, true);
     count_upright_positions(bands);
     const uint32_t a = 255u - alpha;
     const __m128i colour16 = colour_lanes(rgb);
@@ -1297,7 +1342,7 @@ void line_aa_batch_widened(uint32_t *dst, std::span<const line_segment> segments
             widen_row_after(dst + int64_t{y} * w, widening.sure.data(), w);
         return;
     }
-    const int32_t bands = batch_prepare(segments, batch_band_rows);
+    const int32_t bands = batch_prepare(segments, batch_band_rows, false);
     const uint32_t a = 255u - alpha;
     const __m128i colour16 = colour_lanes(rgb);
     // Blends are left out only where the rule of weak blends holds (an opaque colour with a

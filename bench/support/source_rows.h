@@ -269,6 +269,11 @@ inline std::vector<source_row> source_rows()
          "the meshslant row leaning the other way, the corners moved -20000 and the cells 20000 per 256 luma steps across",
          {"dir_h,1", "dir_v,1", "shade,1", "overlay,1", "photo_alfa,128", "levels,200", "keep_bg,1", "v1,6",
           "pos_y,-20000", "pos2_y,20000", "level_x,-20000", "level2_x,20000"}},
+        {"picslicer/meshendsright", "picslicer",
+         "the meshends row with the corners 20000 pixels right and the cells moved 20000 per 256 luma steps across: "
+         "thousands of lines in a row cut onto the same edge or diagonal",
+         {"dir_h,1", "dir_v,1", "shade,1", "overlay,1", "photo_alfa,128", "levels,200", "keep_bg,1", "v1,6",
+          "pos_y,-20000", "pos2_y,20000", "pos_x,20000", "level2_x,20000"}},
         {"picslicer/extremefar", "picslicer", "the extreme row with the mesh's corners 20000 pixels right",
          {"dir_h,1", "dir_v,1", "shade,1", "overlay,1", "photo_alfa,3", "levels,200", "keep_bg,1", "v1,0",
           "v9,100000", "pos_x,20000"}},

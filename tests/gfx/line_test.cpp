@@ -577,6 +577,48 @@ TEST(LineAaBatch, RunsOfEqualLinesGiveTheBytesOfTheLinesDrawnOneByOne)
     expect_batch_draws_each_line(w, h, segments, {255, 77});
 }
 
+TEST(LineAaBatch, LongRunsOfEqualLinesGiveTheBytesOfTheLinesDrawnOneByOne)
+{
+    // Runs of the same line one after another, 15 times (one short of the runs kept as one
+    // walk), 16, 17 and 300 times, the last long enough that every pixel stops changing (a
+    // pixel at keep weight 0xFFFF loses one a blend down to 0) and the others too short for
+    // that: the frame's last column that the cut pulls lines from far beyond two corners onto,
+    // the frame's diagonal across the bands of 64 rows (pairs split by a band's edge), a steep
+    // slanted line, a row on a band's last row, a single point, and two lines over the same
+    // pixels taking turns in runs. Then runs among many upright lines, so that their bands are
+    // drawn turned on their side. They must give the bytes of line_aa with skip_first 0 called
+    // on each in turn, at each alpha, under each lane width.
+    constexpr int32_t w = 150, h = 90;
+    const line_segment far_edge{20000, -20000, 0, 20000}, diagonal{-5000, -20000, 5000, 20000};
+    const line_segment lines[] = {far_edge, diagonal, {3, 2, 40, 88}, {5, 63, 140, 63}, {70, 40, 70, 40}};
+    std::vector<line_segment> segments;
+    auto run = [&](line_segment s, int times) { segments.insert(segments.end(), times, s); };
+    for (const int times : {15, 16, 17, 300})
+        for (const line_segment &s : lines)
+            run(s, times);
+    for (int turn = 0; turn < 4; ++turn) {
+        run(diagonal, 20);
+        run({0, 0, 149, 89}, 20 + turn);
+    }
+    expect_batch_draws_each_line(w, h, segments, {255, 90, 0});
+    // Among upright lines: the edge's run, and two runs of the diagonal that only a short line
+    // in the lower band parts, so that the upper band takes them one after the other.
+    segments.clear();
+    std::mt19937 rng(6029);
+    for (int i = 0; i < 300; ++i) {
+        const int32_t x0 = static_cast<int32_t>(rng() % w);
+        segments.push_back({x0, -20, x0 + static_cast<int32_t>(rng() % 41) - 20, h + 20});
+        if (i == 100)
+            run(far_edge, 40);
+        if (i == 200) {
+            run(diagonal, 20);
+            segments.push_back({10, 80, 12, 88});
+            run(diagonal, 20);
+        }
+    }
+    expect_batch_draws_each_line(w, h, segments, {255, 77});
+}
+
 // The widened batch's reference: every line drawn opaque, then each row widened from the
 // right (a pixel whose left neighbour is not 0 turns white).
 void batch_then_widen(test_frame &frame, std::span<const line_segment> segments, const uint8_t *rgb)
