@@ -107,10 +107,11 @@ void for_open_tiles(const open_tiles &open, const pixel_rect &r, const Draw &dra
             bits = n + first >= 64 ? 0 : bits & (~uint64_t{0} << (first + n));
         }
     };
-    uint64_t bits = open.row_bits(tx0, tx1 - tx0 + 1, ty0);
+    const open_tiles::columns columns = open.columns_of(tx0, tx1 - tx0 + 1);
+    uint64_t bits = columns.bits(ty0);
     int32_t y0 = r.y0;
     for (int32_t ty = ty0 + 1; ty <= ty1; ++ty) {
-        const uint64_t next = open.row_bits(tx0, tx1 - tx0 + 1, ty);
+        const uint64_t next = columns.bits(ty);
         if (next != bits) {
             runs(bits, y0, ty * tile);
             bits = next;
