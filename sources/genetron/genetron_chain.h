@@ -79,7 +79,8 @@ void genetron_chain_each(const genetron_state &st, const genetron_frame &f, int3
     const uint8_t *p2 = f.q->pixels;
     o2 %= span;
     const auto [n, s] = genetron_chain_size_at(st, p2, o2);
-    if (n <= 0)
+    // Stamps of size 0 draw nothing: such a chain (common at small row_wid) is not walked.
+    if (n <= 0 || s <= 0)
         return;
     const int32_t dx = (st.cross3_x * s) >> 9, dy = (st.cross3_y * s) >> 9;
     // The rest levels kept here: what stamp stores could otherwise be read back from st.

@@ -107,10 +107,11 @@ void for_open_tiles(const open_tiles &open, const pixel_rect &r, const Draw &dra
             bits = n + first >= 64 ? 0 : bits & (~uint64_t{0} << (first + n));
         }
     };
-    uint64_t bits = open.row_bits(tx0, tx1 - tx0 + 1, ty0);
+    const open_tiles::columns columns = open.columns_of(tx0, tx1 - tx0 + 1);
+    uint64_t bits = columns.bits(ty0);
     int32_t y0 = r.y0;
     for (int32_t ty = ty0 + 1; ty <= ty1; ++ty) {
-        const uint64_t next = open.row_bits(tx0, tx1 - tx0 + 1, ty);
+        const uint64_t next = columns.bits(ty);
         if (next != bits) {
             runs(bits, y0, ty * tile);
             bits = next;
@@ -123,6 +124,29 @@ void for_open_tiles(const open_tiles &open, const pixel_rect &r, const Draw &dra
 // How many later boxes one rectangle looks for: each takes its pixels away and leaves at
 // most four parts, each of which looks again under its own middle.
 constexpr int max_depth = 3;
+
+template <typename Draw>
+void for_visible(const genetron_cover &cover, const open_tiles &open, int32_t cell, const pixel_rect &r, int depth,
+                 const Draw &draw);
+
+// for_visible(part, depth) for the parts of r (not empty) that the later box `box`, found
+// under r's middle, does not cover: what is left of r lies above the box, below it, or
+// beside it within its rows.
+template <typename Draw>
+void for_visible_beside(const genetron_cover &cover, const open_tiles &open, int32_t cell, const pixel_rect &r,
+                        const genetron_box &box, int depth, const Draw &draw)
+{
+    // The box fills x0 .. x0 + w and y0 .. y0 + h.
+    const int32_t bx0 = box.x0, by0 = box.y0, bx1 = box.x0 + box.w + 1, by1 = box.y0 + box.h + 1;
+    const int32_t my0 = std::max(r.y0, by0), my1 = std::min(r.y1, by1);
+    const pixel_rect parts[4] = {{r.x0, r.y0, r.x1, std::min(r.y1, by0)},
+                                 {r.x0, std::max(r.y0, by1), r.x1, r.y1},
+                                 {r.x0, my0, std::min(r.x1, bx0), my1},
+                                 {std::max(r.x0, bx1), my0, r.x1, my1}};
+    for (const pixel_rect &part : parts)
+        if (!part.empty())
+            for_visible(cover, open, cell, part, depth, draw);
+}
 
 // draw(part) for the parts of r (frame pixels of cell `cell`'s drawing, inside the frame)
 // that the later box under r's middle does not cover, and so on depth times; what is left
@@ -139,17 +163,7 @@ void for_visible(const genetron_cover &cover, const open_tiles &open, int32_t ce
         for_open_tiles(open, r, draw);
         return;
     }
-    // The box fills x0 .. x0 + w and y0 .. y0 + h, r's middle among them: what is left of r
-    // lies above it, below it, or beside it within its rows.
-    const int32_t bx0 = box->x0, by0 = box->y0, bx1 = box->x0 + box->w + 1, by1 = box->y0 + box->h + 1;
-    const int32_t my0 = std::max(r.y0, by0), my1 = std::min(r.y1, by1);
-    const pixel_rect parts[4] = {{r.x0, r.y0, r.x1, std::min(r.y1, by0)},
-                                 {r.x0, std::max(r.y0, by1), r.x1, r.y1},
-                                 {r.x0, my0, std::min(r.x1, bx0), my1},
-                                 {std::max(r.x0, bx1), my0, r.x1, my1}};
-    for (const pixel_rect &part : parts)
-        if (!part.empty())
-            for_visible(cover, open, cell, part, depth - 1, draw);
+    for_visible_beside(cover, open, cell, r, *box, depth - 1, draw);
 }
 
 // For each row of tiles, the earliest of the last cells covering its tiles: a row whose
@@ -231,10 +245,15 @@ void covered_chain_each(const genetron_state &st, const genetron_frame &f, const
             hider = middle;
             return held_after(*middle, u, s, dx, f.width);
         }
-        for_visible(cover, open, cell, r, max_depth, [&](const pixel_rect &p) {
+        const auto visible = [&](const pixel_rect &p) {
             if (!hint_holds(hint, cell, p))
                 part(p, su + (p.x0 - u), sv + (p.y0 - v));
-        });
+        };
+        // for_visible at its full depth, the middle box it would look up first already known.
+        if (middle)
+            for_visible_beside(cover, open, cell, r, *middle, max_depth - 1, visible);
+        else
+            for_open_tiles(open, r, visible);
         return 0;
     });
 }

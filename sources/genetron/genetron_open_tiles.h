@@ -51,15 +51,27 @@ public:
     // The open tiles tx0 .. tx0 + n - 1 of tile row ty (n 1 .. 64) as bits, tile tx0 at bit 0.
     // ty may be the partial last tile row and the tiles may reach the partial last column:
     // those are open.
-    uint64_t row_bits(int32_t tx0, int32_t n, int32_t ty) const
+    uint64_t row_bits(int32_t tx0, int32_t n, int32_t ty) const { return columns_of(tx0, n).bits(ty); }
+
+    // row_bits of the tile rows one after another for the same tiles: where their bits lie in
+    // a row's words is worked out once, for the rows of a stamp.
+    struct columns {
+        const uint64_t *first; // tile row 0's word of tile tx0
+        size_t words;          // words per tile row
+        int32_t shift;         // tx0's bit in that word
+        uint64_t mask;
+        // row_bits(tx0, n, ty).
+        uint64_t bits(int32_t ty) const
+        {
+            const uint64_t *at = first + static_cast<size_t>(ty) * words;
+            // The next word's bits shifted in by two steps, so that a shift of 0 takes none.
+            return ((at[0] >> shift) | ((at[1] << 1) << (63 - shift))) & mask;
+        }
+    };
+    columns columns_of(int32_t tx0, int32_t n) const
     {
-        const uint64_t *row = bits_.data() + static_cast<size_t>(ty) * static_cast<size_t>(words_);
-        const auto w = static_cast<size_t>(tx0 >> 6);
-        const int32_t b = tx0 & 63;
-        uint64_t v = row[w] >> b;
-        if (b != 0)
-            v |= row[w + 1] << (64 - b);
-        return n >= 64 ? v : v & ((uint64_t{1} << n) - 1);
+        return {bits_.data() + static_cast<size_t>(tx0 >> 6), static_cast<size_t>(words_), tx0 & 63,
+                n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1};
     }
 
 private:
