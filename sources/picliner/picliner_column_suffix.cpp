@@ -6,6 +6,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
+#include "sources/picliner/picliner_one_row.h"
 #include "sources/picliner/picliner_suffix_lanes.h"
 
 #include <immintrin.h>
@@ -123,7 +124,14 @@ PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const p
     const __m512i a = _mm512_min_epu32(full, _mm512_add_epi32(_mm512_srli_epi32(d, 24), rise));
 
     two_runs r;
-    for (int32_t k = std::clamp(window, 1, m);; k = std::min(2 * k, m)) {
+    // Runs of one table row that a window leaves apart seldom settle in longer ones
+    // (picliner_one_row.h), and a window of a quarter of them or more costs about as much as
+    // running them all from the frame's pixels: such a column is run from those at once.
+    const bool one_row = picliner_runs_one_row(runs);
+    int32_t first = std::clamp(window, 1, m);
+    if (one_row && 4 * first >= m)
+        first = m;
+    for (int32_t k = first;; k = std::min(2 * k, m)) {
         if (k == m) {
             // Every run from the frame's own pixels: one run is the result.
             r.lo_br = _mm512_and_si512(d, low_bytes), r.lo_ga = _mm512_srli_epi16(d, 8);
@@ -144,6 +152,8 @@ PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const p
         }
         if (runs_agree(r))
             break;
+        if (one_row)
+            k = m;
     }
     const __m512i colour = _mm512_or_si512(r.lo_br, _mm512_slli_epi16(r.lo_ga, 8));
     const __m512i out =

@@ -8,11 +8,13 @@
 #include "sources/picliner/picliner_column_chain.h"
 #include "sources/picliner/picliner_column_suffix.h"
 #include "sources/picliner/picliner_composite.h"
+#include "sources/picliner/picliner_one_row.h"
 #include "sources/picliner/picliner_photo_window.h"
 #include "sources/picliner/picliner_turned_photo.h"
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -223,6 +225,54 @@ TEST(PiclinerColumnSuffixWindow, TriedOnlyWhereShortBesideTheRuns)
     };
     for (const auto &c : cases)
         EXPECT_EQ(picliner_column_suffix_window(c.runs), c.window) << c.what;
+}
+
+// Runs of one table row (alphas 99 and 100) on one photo column hold the runs from 0 and from
+// 255 at fixed points a step apart, so that a window of last runs leaves them apart: the
+// column is then run from the frame's pixels through every run, after its first window (100
+// runs, a window of 23) or at once (40 runs). Beside them a column of 40 such runs but one at
+// another table row, which goes on through longer windows.
+TEST_F(PiclinerColumnBlock, ColumnsOfOneTableRowLeftOpenRunFromTheFrame)
+{
+    std::vector<picliner_column_run> list;
+    for (const auto [c, n] : {std::pair{2, 100}, std::pair{5, 40}, std::pair{9, 40}})
+        for (int32_t j = 0; j < n; ++j) {
+            const bool other_row = c == 9 && j == 0;
+            list.push_back({c, 0, 1, fh, 7, 4, static_cast<uint8_t>(other_row ? 200 : 99 + j % 2), 1});
+        }
+    struct {
+        const char *what;
+        uint32_t (*alpha_of)(int32_t x, int32_t y);
+    } photos[] = {
+        {"opaque", [](int32_t, int32_t) { return 255u; }},
+        {"translucent", [](int32_t x, int32_t y) { return uint32_t((x * 3 + y * 5) % 256); }},
+    };
+    for (const auto &[what, alpha_of] : photos)
+        EXPECT_EQ(differing(photo(alpha_of), list), 0) << what;
+}
+
+TEST(PiclinerOneRow, RunsOfOneTableRow)
+{
+    const auto of = [](std::vector<uint8_t> alphas) {
+        std::vector<picliner_column_run> runs;
+        for (const uint8_t a : alphas)
+            runs.push_back({0, 0, 1, 1, 0, 0, a, 1});
+        return picliner_runs_one_row(runs);
+    };
+    struct {
+        std::vector<uint8_t> alphas;
+        bool one_row;
+    } cases[] = {
+        {{}, true},
+        {{100}, true},
+        {{99, 100, 99}, true},   // both (255 x alpha) >> 9 = 49
+        {{99, 100, 101}, false}, // 101 falls on row 50
+        {{101, 100}, false},
+        {{0, 1}, true}, // row 0: the colour bytes as they are
+        {{254, 255}, false},
+    };
+    for (const auto &[alphas, one_row] : cases)
+        EXPECT_EQ(of(alphas), one_row) << alphas.size() << " runs from " << (alphas.empty() ? -1 : alphas[0]);
 }
 
 } // namespace
