@@ -254,6 +254,32 @@ void expect_batch_draws_each_line(int32_t w, int32_t h, const std::vector<line_s
     });
 }
 
+// The segments drawn each in turn by line_aa with skip_first 0 and as a batch, over pixels whose
+// four bytes all differ, at each alpha and under each lane width: both must give the bytes of
+// the rule.
+void expect_lines_and_batch_give_the_rule(int32_t w, int32_t h, const std::vector<line_segment> &segments,
+                                          std::initializer_list<uint8_t> alphas)
+{
+    with_each_lane_width([&] {
+        for (uint8_t alpha : alphas) {
+            test_frame one_by_one(w, h), batch(w, h), expected(w, h);
+            for (size_t i = 0; i < expected.px.size(); ++i)
+                one_by_one.px[i] = batch.px[i] = expected.px[i] = static_cast<uint32_t>(i * 2654435761u);
+            line_aa_batch(batch.data(), segments, some_colour, alpha);
+            for (const line_segment &s : segments) {
+                line_aa(one_by_one.data(), s.x0, s.y0, s.x1, s.y1, some_colour, alpha, 0);
+                reference_line_aa(expected, s.x0, s.y0, s.x1, s.y1, some_colour, alpha, 0);
+            }
+            const auto lanes = [] {
+                return "avx2 " + std::to_string(vector_lanes::avx2_lanes()) + " avx512 " +
+                       std::to_string(vector_lanes::avx512_lanes());
+            };
+            ASSERT_EQ(one_by_one.px, expected.px) << lanes() << " alpha " << int{alpha};
+            ASSERT_EQ(batch.px, expected.px) << lanes() << " alpha " << int{alpha};
+        }
+    });
+}
+
 TEST(LineAa, DrawsWhatTheRuleGivesForShortAndLongLines)
 {
     with_each_lane_width([] {
@@ -478,24 +504,7 @@ TEST(LineAaBatch, GentleSlopesAlongXGiveTheBytesOfTheRule)
         const int32_t y1 = i % 2 == 0 ? y0 + rows : y0 - rows;
         segments.push_back({x0, y0, x0 + length - 1, y1});
     }
-    with_each_lane_width([&] {
-        for (uint8_t alpha : {255, 90}) {
-            test_frame one_by_one(w, h), batch(w, h), expected(w, h);
-            for (size_t i = 0; i < expected.px.size(); ++i)
-                one_by_one.px[i] = batch.px[i] = expected.px[i] = static_cast<uint32_t>(i * 2654435761u);
-            line_aa_batch(batch.data(), segments, some_colour, alpha);
-            for (const line_segment &s : segments) {
-                line_aa(one_by_one.data(), s.x0, s.y0, s.x1, s.y1, some_colour, alpha, 0);
-                reference_line_aa(expected, s.x0, s.y0, s.x1, s.y1, some_colour, alpha, 0);
-            }
-            const auto lanes = [] {
-                return "avx2 " + std::to_string(vector_lanes::avx2_lanes()) + " avx512 " +
-                       std::to_string(vector_lanes::avx512_lanes());
-            };
-            ASSERT_EQ(one_by_one.px, expected.px) << lanes() << " alpha " << int{alpha};
-            ASSERT_EQ(batch.px, expected.px) << lanes() << " alpha " << int{alpha};
-        }
-    });
+    expect_lines_and_batch_give_the_rule(w, h, segments, {255, 90});
 }
 
 TEST(LineAaBatch, SlopesOfSixteenColumnsARowAndRunsOnABandsEdgeRowGiveTheBytesOfTheRule)
@@ -523,24 +532,7 @@ TEST(LineAaBatch, SlopesOfSixteenColumnsARowAndRunsOnABandsEdgeRowGiveTheBytesOf
         segments.push_back({run, 62, run + 2 * run, 64});
         segments.push_back({w - 2 - 3 * run, 64, w - 2 - run, 62});
     }
-    with_each_lane_width([&] {
-        for (uint8_t alpha : {255, 90, 0}) {
-            test_frame one_by_one(w, h), batch(w, h), expected(w, h);
-            for (size_t i = 0; i < expected.px.size(); ++i)
-                one_by_one.px[i] = batch.px[i] = expected.px[i] = static_cast<uint32_t>(i * 2654435761u);
-            line_aa_batch(batch.data(), segments, some_colour, alpha);
-            for (const line_segment &s : segments) {
-                line_aa(one_by_one.data(), s.x0, s.y0, s.x1, s.y1, some_colour, alpha, 0);
-                reference_line_aa(expected, s.x0, s.y0, s.x1, s.y1, some_colour, alpha, 0);
-            }
-            const auto lanes = [] {
-                return "avx2 " + std::to_string(vector_lanes::avx2_lanes()) + " avx512 " +
-                       std::to_string(vector_lanes::avx512_lanes());
-            };
-            ASSERT_EQ(one_by_one.px, expected.px) << lanes() << " alpha " << int{alpha};
-            ASSERT_EQ(batch.px, expected.px) << lanes() << " alpha " << int{alpha};
-        }
-    });
+    expect_lines_and_batch_give_the_rule(w, h, segments, {255, 90, 0});
 }
 
 TEST(LineAaBatch, RunsOfEqualLinesGiveTheBytesOfTheLinesDrawnOneByOne)
