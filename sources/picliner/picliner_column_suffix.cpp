@@ -125,13 +125,11 @@ PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const p
 
     two_runs r;
     // Runs of one table row that a window leaves apart seldom settle in longer ones
-    // (picliner_one_row.h), and a window of a quarter of them or more costs about as much as
-    // running them all from the frame's pixels: such a column is run from those at once.
+    // (picliner_one_row.h): such a column is run from the frame's pixels after its first
+    // window. (A first window over a quarter of the runs is already the whole column:
+    // picliner_column_suffix_window.)
     const bool one_row = picliner_runs_one_row(runs);
-    int32_t first = std::clamp(window, 1, m);
-    if (one_row && 4 * first >= m)
-        first = m;
-    for (int32_t k = first;; k = std::min(2 * k, m)) {
+    for (int32_t k = std::clamp(window, 1, m);; k = std::min(2 * k, m)) {
         if (k == m) {
             // Every run from the frame's own pixels: one run is the result.
             r.lo_br = _mm512_and_si512(d, low_bytes), r.lo_ga = _mm512_srli_epi16(d, 8);
