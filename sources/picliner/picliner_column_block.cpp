@@ -27,9 +27,10 @@ namespace {
 constexpr size_t few_runs = 8;
 
 // One run over band rows lo .. hi - 1 (band row 0 at y0) of the column held in column[16],
-// blended where it lies, its photo pixels gathered.
+// blended where it lies, its photo pixels gathered; repeated: the table of its blends, if any
+// (picliner_repeat_table.h).
 PICLINER_WIDE void blend_packed(uint32_t column[16], const picliner_column_run &run, int32_t y0, int32_t lo, int32_t hi,
-                             const uint32_t *photo, int32_t pw)
+                             const uint32_t *photo, int32_t pw, const uint8_t *repeated)
 {
     const bool watch = run.count > 1;
     const uint32_t *s = photo + static_cast<int64_t>(run.sy + lo - run.y) * pw + run.sx; // the photo at row lo
@@ -41,6 +42,13 @@ PICLINER_WIDE void blend_packed(uint32_t column[16], const picliner_column_run &
     if (_mm512_mask_cmplt_epu32_mask(rows, sv, _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u))) != 0) {
         // Some photo pixel below A 255: the rows one by one through the table.
         picliner_composite_repeat_column(column + (lo - y0), 1, s, pw, hi - lo, run.alpha, run.count, watch, false);
+        return;
+    }
+    if (repeated != nullptr) { // split for the table's lookups, its rows alone changed
+        picliner_column_chain::split_column c = picliner_column_chain::split(column);
+        picliner_column_chain::blend_opaque(c, sv, rows, picliner_column_chain::constants_of(run.alpha, run.count, repeated),
+                                            run.count);
+        picliner_column_chain::join(c, column);
         return;
     }
     const picliner_wide_lanes lanes(run.alpha);
@@ -168,10 +176,12 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
             // Run by run: a column under a few runs blends each where it lies; under more, it
             // is held split from the first run to the last.
             if (own.size() < few_runs) {
-                for (const picliner_column_run &run : own) {
+                for (size_t k = static_cast<size_t>(l.first); k < static_cast<size_t>(l.end); ++k) {
+                    const picliner_column_run &run = runs[k];
                     const int32_t lo = run.y > y0 ? run.y : y0, hi = run.y + run.h < y1 ? run.y + run.h : y1;
                     if (lo < hi)
-                        blend_packed(block[c - c0], run, y0, lo, hi, photo, pw);
+                        blend_packed(block[c - c0], run, y0, lo, hi, photo, pw,
+                                     ready == nullptr ? nullptr : ready[k].blend.repeated);
                 }
                 continue;
             }

@@ -13,6 +13,7 @@
 
 #include "sources/picliner/picliner_ready_run.h"
 #include "sources/picliner/picliner_repeat.h"
+#include "sources/picliner/picliner_repeat_table.h"
 #include "sources/picliner/picliner_suffix_lanes.h"
 #include "sources/picliner/picliner_wide.h"
 
@@ -41,11 +42,13 @@ PICLINER_WIDE inline void join(const split_column &c, uint32_t column[16])
                                                 _mm512_slli_epi32(a, 24)));
 }
 
-// The constants of count blends of opaque photo pixels at alpha.
-inline picliner_blend_constants constants_of(uint8_t alpha, int32_t count)
+// The constants of count blends of opaque photo pixels at alpha; repeated: their table, if
+// any (picliner_repeat_tables::of).
+inline picliner_blend_constants constants_of(uint8_t alpha, int32_t count, const uint8_t *repeated = nullptr)
 {
     const picliner_suffix::opaque_blend &o = picliner_suffix::opaque_blends[alpha];
-    return {static_cast<int32_t>(std::min<int64_t>(255, int64_t{o.rise} * count)), o.of_photo, o.of_frame, o.row};
+    return {static_cast<int32_t>(std::min<int64_t>(255, int64_t{o.rise} * count)), o.of_photo, o.of_frame, o.row,
+            repeated};
 }
 
 // One run of count blends (constants k) over the lanes rows (the band's rows it covers),
@@ -65,6 +68,10 @@ PICLINER_WIDE inline void blend_opaque(split_column &c, __m512i sv, __mmask16 ro
     }
     const __m512i ms = _mm512_set1_epi16(k.of_photo), md = _mm512_set1_epi16(k.of_frame);
     const __m512i tbr = _mm512_mulhi_epu16(sbr, ms), tga = _mm512_mulhi_epu16(sga, ms);
+    if (k.repeated != nullptr) { // all count blends looked up (picliner_repeat_table.h)
+        picliner_repeat_split(c.br, c.ga, tbr, tga, rows, k.repeated);
+        return;
+    }
     for (int32_t n = 0; n < count; ++n) {
         const __m512i br = _mm512_mask_add_epi32(c.br, rows, tbr, _mm512_mulhi_epu16(c.br, md));
         const __m512i ga = _mm512_mask_add_epi32(c.ga, rows, tga, _mm512_mulhi_epu16(c.ga, md));

@@ -42,7 +42,7 @@ void make_ready(picliner_column_work &work, int32_t b, int32_t x0, int64_t strid
         work.ready[static_cast<size_t>(k)] = {
             (run.sx - x0) * stride + picliner_turned_pad + (run.sy - run.y),
             (run.sx - r.sx_lo) * picliner_photo_window::most + (run.sy - run.y - r.offset_lo),
-            picliner_column_chain::constants_of(run.alpha, run.count)};
+            picliner_column_chain::constants_of(run.alpha, run.count, work.repeat_tables.of(run.alpha, run.count))};
     }
 }
 
@@ -111,8 +111,10 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
     const bool built_in = coltab_rows_built_in(128);
     const bool wide = built_in && vector_lanes::avx512_lanes();
-    if (wide)
+    if (wide) {
         work.ready.resize(runs.size());
+        work.repeat_tables.begin_frame();
+    }
     if (wide && picliner_turn_pays(runs, work.columns, work.reads, p.width, p.height)) {
         // Block by block through all bands, each block's runs reading the photo turned on its
         // side: the columns it reads alone where they are a few (they stay in the cache from

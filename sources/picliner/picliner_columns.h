@@ -17,6 +17,7 @@
 
 #include "sources/picliner/picliner_hidden.h"
 #include "sources/picliner/picliner_ready_run.h"
+#include "sources/picliner/picliner_repeat_table.h"
 
 #include <climits>
 #include <cstdint>
@@ -54,6 +55,7 @@ struct picliner_column_work {
     std::vector<picliner_block_reads> reads;      // per block of sixteen frame columns
     std::vector<uint32_t> turned, turned_block;   // the photo turned on its side, whole and a block's
     std::vector<picliner_ready_run> ready;        // the runs made ready for their bands, as runs
+    picliner_repeat_tables repeat_tables;         // of the long runs at low rows
 };
 
 // img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha) for every draw

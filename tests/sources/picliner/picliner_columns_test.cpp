@@ -203,6 +203,20 @@ std::vector<picliner_draw> grouped(int32_t n)
     return draws;
 }
 
+// Ten lines of other alphas on column 6, then long runs of equal lines at low alphas (rows 4
+// and 2: a blend moves a byte by a step or two), so that the column is held split through
+// all its runs and the long ones are looked up in their tables.
+std::vector<picliner_draw> faint_runs_held_split()
+{
+    std::vector<picliner_draw> draws;
+    for (int32_t j = 0; j < 10; ++j)
+        draws.push_back({6, 0, 1, PiclinerTest::H, 3 + j % 2, 0, static_cast<uint8_t>(100 + j * 13)});
+    for (const picliner_draw &d : {picliner_draw{6, 0, 1, PiclinerTest::H, 3, 0, 9}, picliner_draw{6, 2, 1, 30, 4, 1, 5}})
+        for (int32_t n = 0; n < 40; ++n)
+            draws.push_back(d);
+    return draws;
+}
+
 // A run long enough to settle, then another line.
 std::vector<picliner_draw> settled_then(picliner_draw d, picliner_draw next)
 {
@@ -224,6 +238,9 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
         std::vector<uint8_t> hidden; // none: every line drawn
     } cases[] = {
         {"a run of one blending line that settles", repeated(line(5, 0, H, 3, 0, 100), 200), {}},
+        {"a long run at alpha 4, a blend moving a byte by about 1, that never settles",
+         repeated(line(5, 0, H, 3, 0, 4), 78), {}},
+        {"long runs at low alphas on a column held split", faint_runs_held_split(), {}},
         {"a settled run, then a line of another alpha", settled_then(line(5, 0, 9, 3, 0, 100), line(5, 0, 9, 3, 0, 101)), {}},
         {"a settled run, then a line of another column", settled_then(line(5, 0, 9, 3, 0, 100), line(6, 0, 9, 3, 0, 100)), {}},
         {"a settled run, then a line from another source column",
