@@ -46,8 +46,8 @@ PICLINER_WIDE void blend_packed(uint32_t column[16], const picliner_column_run &
     }
     if (repeated != nullptr) { // split for the table's lookups, its rows alone changed
         picliner_column_chain::split_column c = picliner_column_chain::split(column);
-        picliner_column_chain::blend_opaque(c, sv, rows, picliner_column_chain::constants_of(run.alpha, run.count, repeated),
-                                            run.count);
+        picliner_column_chain::blend_opaque(c, sv, rows, picliner_column_chain::constants_of(run.alpha, run.count),
+                                            run.count, repeated);
         picliner_column_chain::join(c, column);
         return;
     }
@@ -61,6 +61,12 @@ PICLINER_WIDE void blend_packed(uint32_t column[16], const picliner_column_run &
         dv = _mm512_mask_mov_epi32(dv, rows, out);
     }
     _mm512_storeu_si512(column, dv);
+}
+
+// The table of a run's blends where tables are given and it has one.
+inline const uint8_t *table_of(picliner_repeat_tables *tables, const picliner_column_run &run)
+{
+    return tables != nullptr && run.count >= picliner_repeat_fewest ? tables->of(run.alpha, run.count) : nullptr;
 }
 
 // Whether any of the column's runs reaches into rows y0 .. y1 - 1.
@@ -114,7 +120,8 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
                                              std::span<const picliner_column_lines> columns,
                                              std::span<const picliner_block_reads> reads, int32_t y0, int32_t y1,
                                              const uint8_t *settled, const uint32_t *turned, int32_t first_block,
-                                             int32_t end_block, int32_t turned_x0, const picliner_ready_run *ready)
+                                             int32_t end_block, int32_t turned_x0, const picliner_ready_run *ready,
+                                             picliner_repeat_tables *repeat_tables)
 {
     const int32_t blocks = (fw + 15) / 16;
     thread_local picliner_photo_window window;
@@ -176,12 +183,10 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
             // Run by run: a column under a few runs blends each where it lies; under more, it
             // is held split from the first run to the last.
             if (own.size() < few_runs) {
-                for (size_t k = static_cast<size_t>(l.first); k < static_cast<size_t>(l.end); ++k) {
-                    const picliner_column_run &run = runs[k];
+                for (const picliner_column_run &run : own) {
                     const int32_t lo = run.y > y0 ? run.y : y0, hi = run.y + run.h < y1 ? run.y + run.h : y1;
                     if (lo < hi)
-                        blend_packed(block[c - c0], run, y0, lo, hi, photo, pw,
-                                     ready == nullptr ? nullptr : ready[k].blend.repeated);
+                        blend_packed(block[c - c0], run, y0, lo, hi, photo, pw, table_of(repeat_tables, run));
                 }
                 continue;
             }
@@ -199,7 +204,8 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
                     const picliner_ready_run &r = ready[k];
                     const int64_t at = window.width != 0 ? r.in_window : r.at + y0;
                     picliner_column_chain::blend_run(split, column, _mm512_loadu_si512(ready_pixels + at), rows, lo - y0,
-                                                     hi - lo, s, pw, run.alpha, run.count, r.blend);
+                                                     hi - lo, s, pw, run.alpha, run.count, r.blend,
+                                                     table_of(repeat_tables, run));
                     continue;
                 }
                 const uint32_t *turned = window.column_of(run);
@@ -208,7 +214,8 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
                                       : _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), rows,
                                                                     _mm512_sub_epi32(down, _mm512_set1_epi32((lo - y0) * pw)), s, 4);
                 picliner_column_chain::blend_run(split, column, sv, rows, lo - y0, hi - lo, s, pw, run.alpha, run.count,
-                                                 picliner_column_chain::constants_of(run.alpha, run.count));
+                                                 picliner_column_chain::constants_of(run.alpha, run.count),
+                                                 table_of(repeat_tables, run));
             }
             picliner_column_chain::join(split, column);
         }

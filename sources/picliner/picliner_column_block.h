@@ -10,6 +10,7 @@
 
 #include "sources/picliner/picliner_columns.h"
 #include "sources/picliner/picliner_ready_run.h"
+#include "sources/picliner/picliner_repeat_table.h"
 
 #include <climits>
 #include <cstdint>
@@ -31,11 +32,14 @@
 // ready: each run made ready (picliner_ready_run.h: its place in its block's window and, with
 // turned, in the turned photo from turned_x0 on), indexed as runs: the runs of columns held
 // split read their pixels from there (nullptr: as their own records give).
+// repeat_tables: where given, the long runs at low rows that it has tables for look their
+// blends up there (picliner_repeat_table.h; nullptr: blended one by one).
 void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw, int32_t ph,
                                std::span<const picliner_column_run> runs, std::span<const picliner_column_lines> columns,
                                std::span<const picliner_block_reads> reads,
                                int32_t y0, int32_t y1, const uint8_t *settled = nullptr,
                                const uint32_t *turned = nullptr, int32_t first_block = 0,
                                int32_t end_block = INT32_MAX, int32_t turned_x0 = 0,
-                               const picliner_ready_run *ready = nullptr);
+                               const picliner_ready_run *ready = nullptr,
+                               picliner_repeat_tables *repeat_tables = nullptr);
 

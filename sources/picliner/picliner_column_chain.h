@@ -42,20 +42,19 @@ PICLINER_WIDE inline void join(const split_column &c, uint32_t column[16])
                                                 _mm512_slli_epi32(a, 24)));
 }
 
-// The constants of count blends of opaque photo pixels at alpha; repeated: their table, if
-// any (picliner_repeat_tables::of).
-inline picliner_blend_constants constants_of(uint8_t alpha, int32_t count, const uint8_t *repeated = nullptr)
+// The constants of count blends of opaque photo pixels at alpha.
+inline picliner_blend_constants constants_of(uint8_t alpha, int32_t count)
 {
     const picliner_suffix::opaque_blend &o = picliner_suffix::opaque_blends[alpha];
-    return {static_cast<int32_t>(std::min<int64_t>(255, int64_t{o.rise} * count)), o.of_photo, o.of_frame, o.row,
-            repeated};
+    return {static_cast<int32_t>(std::min<int64_t>(255, int64_t{o.rise} * count)), o.of_photo, o.of_frame, o.row};
 }
 
 // One run of count blends (constants k) over the lanes rows (the band's rows it covers),
 // photo pixels sv (every one of those lanes A 255). A sum below 256 in a 16-bit lane never
-// carries, so the 32-bit masked add merges the rows' pixels whole.
+// carries, so the 32-bit masked add merges the rows' pixels whole. repeated: the table of
+// the count blends, if any (picliner_repeat_table.h).
 PICLINER_WIDE inline void blend_opaque(split_column &c, __m512i sv, __mmask16 rows, const picliner_blend_constants &k,
-                                       int32_t count)
+                                       int32_t count, const uint8_t *repeated = nullptr)
 {
     c.a = _mm512_mask_add_epi32(c.a, rows, c.a, _mm512_set1_epi32(k.rise));
     if (k.row == 0)
@@ -68,8 +67,8 @@ PICLINER_WIDE inline void blend_opaque(split_column &c, __m512i sv, __mmask16 ro
     }
     const __m512i ms = _mm512_set1_epi16(k.of_photo), md = _mm512_set1_epi16(k.of_frame);
     const __m512i tbr = _mm512_mulhi_epu16(sbr, ms), tga = _mm512_mulhi_epu16(sga, ms);
-    if (k.repeated != nullptr) { // all count blends looked up (picliner_repeat_table.h)
-        picliner_repeat_split(c.br, c.ga, tbr, tga, rows, k.repeated);
+    if (repeated != nullptr) { // all count blends looked up
+        picliner_repeat_split(c.br, c.ga, tbr, tga, rows, repeated);
         return;
     }
     for (int32_t n = 0; n < count; ++n) {
@@ -85,13 +84,14 @@ PICLINER_WIDE inline void blend_opaque(split_column &c, __m512i sv, __mmask16 ro
 
 // The run whose photo pixels sv over rows (band row 0 at lane 0) start at s (the photo pixel
 // of band row first, pw a photo row below the other): opaque ones in the lanes (constants k,
-// constants_of(alpha, count)), any other by the table on the joined column.
+// constants_of(alpha, count); repeated, the table of its blends, if any), any other by the
+// blend table on the joined column.
 PICLINER_WIDE inline void blend_run(split_column &c, uint32_t column[16], __m512i sv, __mmask16 rows, int32_t first,
                                     int32_t n, const uint32_t *s, int32_t pw, uint8_t alpha, int32_t count,
-                                    const picliner_blend_constants &k)
+                                    const picliner_blend_constants &k, const uint8_t *repeated = nullptr)
 {
     if (_mm512_mask_cmplt_epu32_mask(rows, sv, _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u))) == 0) {
-        blend_opaque(c, sv, rows, k, count);
+        blend_opaque(c, sv, rows, k, count, repeated);
         return;
     }
     join(c, column);

@@ -42,7 +42,7 @@ void make_ready(picliner_column_work &work, int32_t b, int32_t x0, int64_t strid
         work.ready[static_cast<size_t>(k)] = {
             (run.sx - x0) * stride + picliner_turned_pad + (run.sy - run.y),
             (run.sx - r.sx_lo) * picliner_photo_window::most + (run.sy - run.y - r.offset_lo),
-            picliner_column_chain::constants_of(run.alpha, run.count, work.repeat_tables.of(run.alpha, run.count))};
+            picliner_column_chain::constants_of(run.alpha, run.count)};
     }
 }
 
@@ -138,7 +138,7 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
             for (int32_t y0 = 0; y0 < fh; y0 += band_rows)
                 picliner_column_band_wide(frame, fw, photo, p.width, p.height, runs, work.columns, work.reads, y0,
                                           std::min(fh, y0 + band_rows), settled.empty() ? nullptr : settled.data(),
-                                          turned->data(), b, b + 1, x0, work.ready.data());
+                                          turned->data(), b, b + 1, x0, work.ready.data(), &work.repeat_tables);
         }
         return;
     }
@@ -150,7 +150,7 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
         if (wide) {
             picliner_column_band_wide(frame, fw, photo, p.width, p.height, runs, work.columns, work.reads, y0, y1,
                                       settled.empty() ? nullptr : settled.data(), nullptr, 0, INT32_MAX, 0,
-                                      work.ready.data());
+                                      work.ready.data(), &work.repeat_tables);
             continue;
         }
         // Blocks are flagged settled only where the sixteen-lane body runs, as it does here.

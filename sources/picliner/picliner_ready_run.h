@@ -5,14 +5,11 @@
 #include <cstdint>
 
 // What count blends of opaque photo pixels at one alpha do: the A rise of them all, capped at
-// 255, the table row and multipliers of picliner_suffix::opaque_blends, and where a long run
-// at a low row takes one, its colour bytes' table (picliner_repeat_table.h; nullptr: blended
-// one by one).
+// 255, and the table row and multipliers of picliner_suffix::opaque_blends.
 struct picliner_blend_constants {
     int32_t rise;
     int16_t of_photo, of_frame;
     uint8_t row;
-    const uint8_t *repeated = nullptr;
 };
 
 // A run's pixels in the photo turned on its side: at, the index of the turned pixel of frame

@@ -84,14 +84,20 @@ TEST_F(PiclinerRepeatTable, MadeOnceAndBoundedAFrame)
 }
 
 // count blends of the opaque photo pixels photo at alpha on the rows of column held split,
-// through the chain (k: their constants).
-PICLINER_WIDE void blended_split(uint32_t column[16], const uint32_t photo[16], __mmask16 rows,
-                                 const picliner_blend_constants &k, int32_t count)
+// through the chain and the table repeated. (GCC 12 warns of the deliberately undefined
+// vectors inside its own AVX-512 intrinsics.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+PICLINER_WIDE void blended_split(uint32_t column[16], const uint32_t photo[16], __mmask16 rows, uint8_t alpha,
+                                 int32_t count, const uint8_t *repeated)
 {
     picliner_column_chain::split_column c = picliner_column_chain::split(column);
-    picliner_column_chain::blend_opaque(c, _mm512_loadu_si512(photo), rows, k, count);
+    picliner_column_chain::blend_opaque(c, _mm512_loadu_si512(photo), rows,
+                                        picliner_column_chain::constants_of(alpha, count), count, repeated);
     picliner_column_chain::join(c, column);
 }
+#pragma GCC diagnostic pop
 
 // Sixteen pixels held split, their colour bytes of every value, after count blends of opaque
 // photo pixels at a low row through the chain's table lookups and one by one; the lanes
@@ -104,8 +110,8 @@ TEST_F(PiclinerRepeatTable, SplitPixelsLookedUpAsBlendedInTurn)
     const int32_t count = 40;
     picliner_repeat_tables tables;
     tables.begin_frame();
-    const picliner_blend_constants k = picliner_column_chain::constants_of(alpha, count, tables.of(alpha, count));
-    ASSERT_NE(k.repeated, nullptr);
+    const uint8_t *repeated = tables.of(alpha, count);
+    ASSERT_NE(repeated, nullptr);
     for (uint32_t base = 0; base < 256; base += 16) {
         uint32_t column[16], photo[16], expected[16];
         for (uint32_t i = 0; i < 16; ++i) {
@@ -119,7 +125,7 @@ TEST_F(PiclinerRepeatTable, SplitPixelsLookedUpAsBlendedInTurn)
             for (int32_t n = 0; (rows >> i & 1) != 0 && n < count; ++n)
                 expected[i] = picliner_composite(expected[i], photo[i], alpha);
         }
-        blended_split(column, photo, rows, k, count);
+        blended_split(column, photo, rows, alpha, count, repeated);
         for (uint32_t i = 0; i < 16; ++i)
             EXPECT_EQ(column[i], expected[i]) << "pixel " << base + i;
     }
