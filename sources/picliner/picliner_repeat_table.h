@@ -58,12 +58,15 @@ void picliner_make_repeat_table(picliner_repeat_table &t, uint8_t row, int32_t c
 // The colour bytes of pixels held split (B and R in br, G in the low half of each 32-bit lane
 // of ga, 16-bit lanes, as picliner_column_chain holds them) after the table's count blends,
 // in the lanes rows; tbr and tga: the photo terms t of B and R, and of G (low half), in the
-// same lanes. The high half of ga (the A byte) is left as it is.
+// same lanes (the chain's own photo terms: the high half of s times the multiplier
+// ceil(h 65536 / 127) is floor(h s / 127), picliner_composite.h). The high half of ga (the A
+// byte, which the chain sums apart) is left as it is.
 PICLINER_WIDE inline void picliner_repeat_split(__m512i &br, __m512i &ga, __m512i tbr, __m512i tga, __mmask16 rows,
                                                 const uint8_t *after)
 {
     const __m512i low = _mm512_set1_epi32(0xFFFF), byte = _mm512_set1_epi32(0xFF);
-    // Each byte's index t * 256 + d, both halves of br at once; t is at most 255 / 127 * 8.
+    // Each byte's index t * 256 + d, both halves of br at once: t is at most floor(255 x 8 /
+    // 127) = 16, so an index fits its 16-bit lane.
     const __m512i at_br = _mm512_or_si512(_mm512_slli_epi16(tbr, 8), br);
     const __m512i at_g = _mm512_and_si512(_mm512_or_si512(_mm512_slli_epi16(tga, 8), ga), low);
     const __m512i b = _mm512_mask_i32gather_epi32(br, rows, _mm512_and_si512(at_br, low), after, 1);
@@ -71,17 +74,4 @@ PICLINER_WIDE inline void picliner_repeat_split(__m512i &br, __m512i &ga, __m512
     const __m512i g = _mm512_mask_i32gather_epi32(ga, rows, at_g, after, 1);
     br = _mm512_mask_mov_epi32(br, rows, _mm512_or_si512(_mm512_and_si512(b, byte), _mm512_slli_epi32(_mm512_and_si512(r, byte), 16)));
     ga = _mm512_mask_mov_epi32(ga, rows, _mm512_or_si512(_mm512_and_si512(g, byte), _mm512_andnot_si512(low, ga)));
-}
-
-// The photo terms t of opaque photo pixels sv at the multiplier of_photo
-// (picliner_suffix::opaque_blend::of_photo): B and R in the first, G in the low half of the
-// second's 32-bit lanes.
-struct picliner_photo_terms {
-    __m512i br, ga;
-};
-PICLINER_WIDE inline picliner_photo_terms picliner_photo_terms_of(__m512i sv, int16_t of_photo)
-{
-    const __m512i ms = _mm512_set1_epi16(of_photo), low_bytes = _mm512_set1_epi32(0x00FF00FF);
-    return {_mm512_mulhi_epu16(_mm512_and_si512(sv, low_bytes), ms),
-            _mm512_mulhi_epu16(_mm512_and_si512(_mm512_srli_epi32(sv, 8), low_bytes), ms)};
 }
