@@ -3,6 +3,9 @@
 // frame.
 #pragma once
 
+#include "gfx/line_channel_rows.h"
+#include "gfx/vector_lanes.h"
+
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -100,10 +103,17 @@ inline void walk_piece(uint8_t *plane, int64_t w, int32_t x0, int32_t y0, int32_
     // The 32-bit division where the difference allows it: a fraction of the 64-bit one's time.
     const int64_t step = minor_delta > -32768 && minor_delta < 32768 ? minor_delta * 65536 / d
                                                                      : int64_t{minor_delta} * 65536 / d;
-    if (x_major)
+    if (line_channel_rows::fits_lanes(d, w) && vector_lanes::avx512_lanes()) {
+        uint8_t *from = plane + (x_major ? b0 * w + a0 : a0 * w + b0);
+        if (x_major)
+            line_channel_rows::walk_along_x(from, w, d, static_cast<int32_t>(step), lanes.a8, lanes.colour);
+        else
+            line_channel_rows::walk_along_y(from, w, d, static_cast<int32_t>(step), lanes.a8, lanes.colour);
+    } else if (x_major) {
         walk_pairs<true>(plane, w, a0, d, b0, step, lanes);
-    else
+    } else {
         walk_pairs<false>(plane, w, a0, d, b0, step, lanes);
+    }
 }
 
 // A piece with an end outside columns 0..W-2 or rows 0..H-2: cut to the frame, its ends

@@ -4,6 +4,8 @@
 #include "gfx/line_channel_wide.h"
 
 #include "core/frames.h"
+#include "gfx/line_channel_rows.h"
+#include "gfx/vector_lanes.h"
 
 #include <immintrin.h>
 
@@ -188,6 +190,8 @@ __attribute__((target("avx2"))) void draw_pieces(uint8_t *plane, std::span<const
     const __m256i x_first = _mm256_set1_epi32(points[0].x), y_first = _mm256_set1_epi32(points[0].y);
     laned_points last{x_first, y_first, _mm256_add_epi32(_mm256_mullo_epi32(y_first, w_lanes), x_first)};
     const pair_weights whole = weights_at(0, lanes), half = weights_at(0x8000, lanes);
+    // Walks of a few positions or more sixteen positions at a time where AVX-512 may run.
+    const bool rows = vector_lanes::avx512_lanes();
     for (size_t first = 1; first < points.size(); first += block) {
         const auto count = static_cast<int32_t>(std::min<size_t>(block, points.size() - first));
         for (int32_t k = 0; k < count; k += 8)
@@ -211,6 +215,12 @@ __attribute__((target("avx2"))) void draw_pieces(uint8_t *plane, std::span<const
                 px = plane + plan.at[k] + 2 * major + ((2 * step) >> 16) * minor;
                 px[0] = static_cast<uint8_t>(whole.c1 + ((px[0] * whole.k1) >> 16));
                 px[minor] = static_cast<uint8_t>((px[minor] * 0xFFFFu) >> 16);
+            } else if (rows && line_channel_rows::fits_lanes(d, w)) {
+                uint8_t *from = plane + plan.at[k];
+                if (plan.major[k] == 1)
+                    line_channel_rows::walk_along_x(from, w, d, plan.step[k], lanes.a8, lanes.colour);
+                else
+                    line_channel_rows::walk_along_y(from, w, d, plan.step[k], lanes.a8, lanes.colour);
             } else if (d > 1) {
                 walk_planned(plane + plan.at[k], d, plan.step[k], plan.major[k], plan.minor[k], lanes);
             } else if (d < 0) {

@@ -937,6 +937,62 @@ TEST(LineAaStripChannel, LongPiecesAndPiecesBeyondEachEdge)
     }
 }
 
+// A strip from (x0, y0) out to (x0 + d, y0 + m) and back again for each minor move m in moves:
+// every piece of d positions along x, walked one way and the other.
+std::vector<line_point> out_and_back(int32_t x0, int32_t y0, int32_t d, const std::vector<int32_t> &moves)
+{
+    std::vector<line_point> points{{x0, y0}};
+    for (const int32_t m : moves) {
+        points.push_back({x0 + d, y0 + m});
+        points.push_back({x0, y0});
+    }
+    return points;
+}
+
+TEST(LineAaStripChannel, WalksOfEveryLengthAndSlope)
+{
+    // Walks along x of 1 to 40 positions at every move up and down that keeps them along x,
+    // so that sixteen positions reach from one row to seventeen and a walk's last positions
+    // take only part of sixteen; they end on the last column (the columns after them lie past
+    // the row's end), and the walks down reach the frame's last row. Then walks of 300
+    // positions at many slopes and of 1,000 nearly flat, over many sixteens. Each also turned
+    // into a walk along y in the turned frame, whose pairs on the last columns end the rows.
+    struct length_case {
+        int32_t w, h, d;
+        std::vector<int32_t> rows; // how many rows each walk moves, the most last
+    };
+    std::vector<length_case> cases;
+    for (int32_t d = 1; d <= 40; ++d) {
+        length_case c{64, 48, d, {}};
+        for (int32_t m = 0; m < d; ++m)
+            c.rows.push_back(m);
+        cases.push_back(c);
+    }
+    cases.push_back({320, 310, 300, {0, 1, 15, 16, 17, 150, 250, 299}});
+    cases.push_back({1024, 40, 1000, {0, 1, 15, 16, 37}});
+    std::mt19937 rng(1046);
+    for (const length_case &c : cases)
+        for (const bool down : {false, true})
+            for (const bool along_y : {false, true}) {
+                std::vector<int32_t> moves;
+                for (const int32_t m : c.rows)
+                    moves.push_back(down ? m : -m);
+                const int32_t y0 = down ? c.h - 2 - c.rows.back() : c.h - 2;
+                std::vector<line_point> points = out_and_back(c.w - 2 - c.d, y0, c.d, moves);
+                if (along_y)
+                    for (line_point &p : points)
+                        std::swap(p.x, p.y);
+                for (const uint8_t alpha : {uint8_t{255}, uint8_t{90}}) {
+                    const uint8_t rgb[3] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                                            static_cast<uint8_t>(rng())};
+                    expect_channels_match_strip(along_y ? c.h : c.w, along_y ? c.w : c.h, points, rgb, alpha, rng,
+                                                "length " + std::to_string(c.d) + (down ? " down" : " up") +
+                                                    (along_y ? " along y" : " along x") + " alpha " +
+                                                    std::to_string(alpha));
+                }
+            }
+}
+
 TEST(LineAaStripChannel, TwoPositionPiecesOfEveryShapeAtEveryAlpha)
 {
     // Every piece of two positions, there and back, the first position on a whole pixel or
