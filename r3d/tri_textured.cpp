@@ -6,6 +6,7 @@
 #include "r3d/stepped_sum.h"
 
 #include <algorithm>
+#include <bit>
 #include <emmintrin.h>
 #include <climits>
 #include <cmath>
@@ -96,6 +97,29 @@ struct span_walk {
     bool flat; // z stays exactly 1 along the row, so the division by it is left out
 };
 
+// Ends w at its last open pixel; false when it has none. This is settled_last_open with its
+// first step, the span's last word, taken here: the same word under the same mask, so the
+// same answer. Most spans of thin faces lie within one or two words, and a covered row is
+// then done without the call; only a span reaching back past a settled last word goes on
+// to settled_last_open.
+bool open_to(const uint64_t *row, span_walk &w)
+{
+    if (w.stop <= w.x)
+        return false;
+    const int32_t word = (w.stop - 1) / 64, base = word * 64;
+    const int32_t from = std::max(w.x - base, 0), to = w.stop - base;
+    const uint64_t upto = to == 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1;
+    const uint64_t open = ~row[word] & upto & (~uint64_t{0} << from);
+    if (open) {
+        w.stop = base + 64 - std::countl_zero(open);
+        return true;
+    }
+    if (from > 0)
+        return false;
+    w.stop = settled_last_open(row, w.x, base) + 1;
+    return w.stop > w.x;
+}
+
 // Draws one row of the triangle between two edge states.
 struct span_drawer {
     uint32_t *dst;
@@ -117,11 +141,8 @@ struct span_drawer {
         const double end = std::min(start + std::trunc(n), static_cast<double>(width));
         w.x = static_cast<int32_t>(std::max(start, 0.0));
         w.stop = static_cast<int32_t>(end);
-        if (settled) {
-            w.stop = settled_last_open(settled->row(static_cast<int32_t>(y)), w.x, w.stop) + 1;
-            if (w.stop <= w.x)
-                return false;
-        }
+        if (settled && !open_to(settled->row(static_cast<int32_t>(y)), w))
+            return false;
         const double du = (r.u - l.u) / n, dv = (r.v - l.v) / n, dz = (r.z - l.z) / n;
         double u = l.u, v = l.v, z = l.z;
         if (start < 0) {

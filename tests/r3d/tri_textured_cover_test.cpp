@@ -1,5 +1,6 @@
 // The pixels a textured face covers, and the settled walk passing over long settled stretches.
 #include "gfx/picture.h"
+#include "r3d/settled_pixels.h"
 #include "r3d/triangle.h"
 #include "tests/r3d/screen_triangle.h"
 #include "tests/support/frame_fixture.h"
@@ -74,6 +75,58 @@ TEST(TriTexturedUnsettled, LongSettledStretchesArePassedOverToTheSameTexels)
     for (auto t = faces.rbegin(); t != faces.rend(); ++t)
         tri_textured_unsettled(backward.data(), 1, &t->face, settled);
     EXPECT_EQ(backward, forward.px);
+}
+
+// Pixels settled before the face keep their value and the others take the face's, however
+// the settled pixels lie about the end of a row's span: its last word wholly settled with
+// open pixels further back, one open pixel alone at either edge of a word or at either end
+// of the row, a settled run in the middle of the last word, no open pixel at all.
+TEST(TriTexturedUnsettled, SettledPixelsKeepTheirValueWhereverASpanEnds)
+{
+    constexpr int32_t w = 300, h = 64; // the last word holds columns 256..299
+    struct run {
+        int32_t first, end;
+    };
+    const std::vector<std::vector<run>> settled_runs = {
+        {},
+        {{256, w}},
+        {{200, w}},
+        {{1, w}},
+        {{0, 192}, {193, w}},
+        {{0, 191}, {192, w}},
+        {{0, w}},
+        {{130, 255}, {256, w}},
+        {{0, w - 1}},
+        {{260, 270}},
+    };
+    cover_texture tex(97, 61);
+    const float corners[3][5] = {{-20, -5, 0, 0, 1.5f}, {320, 10, 1, 0.2f, 2}, {150, 70, 0.4f, 1, 1}};
+    const screen_triangle face = cover_face(corners, &tex.pic);
+    test_frame plain(w, h, cover_background);
+    tri_textured(plain.data(), 1, &face.face);
+
+    test_frame frame(w, h, cover_background);
+    r3d_settled_pixels settled;
+    settled.reset();
+    for (int32_t y = 0; y < h; ++y)
+        for (const run &r : settled_runs[static_cast<size_t>(y) % settled_runs.size()])
+            settled_mark(settled.row(y), r.first, r.end);
+    const r3d_settled_pixels before = settled;
+    tri_textured_unsettled(frame.data(), 1, &face.face, settled);
+    auto bit = [](const r3d_settled_pixels &s, int32_t x, int32_t y) {
+        return ((s.row(y)[x / 64] >> (x % 64)) & 1) != 0;
+    };
+    int32_t kept = 0, drawn = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const bool was = bit(before, x, y), face_pixel = plain.at(x, y) != cover_background;
+            ASSERT_EQ(frame.at(x, y), was ? cover_background : plain.at(x, y)) << x << "," << y;
+            ASSERT_EQ(bit(settled, x, y), was || face_pixel) << x << "," << y;
+            kept += was && face_pixel;
+            drawn += !was && face_pixel;
+        }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(drawn, 0);
 }
 
 TEST(TriTexturedCover, SettlesExactlyThePixelsTheFaceDraws)
