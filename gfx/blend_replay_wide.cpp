@@ -13,6 +13,14 @@ constexpr int32_t tile = replay_tile;
 
 // A step loads 64 bytes of packed shares whatever its selection (the shares' margins keep a
 // stamp's edge inside memory) and stores only the selected lanes.
+//
+// The runs go entry by entry, each through its rows: an entry's rows read its source a
+// picture row apart, a stride that the processor fetches ahead by itself. Runs that go half
+// row by half row instead, each half row's pixels kept in registers through the list of its
+// entries, read one far-off source place after another and wait on each (on a frame of long
+// chains this way took a fifth to twice as long with the picture's shares, and only a fifth less
+// with every read folded into 16 KB); writing those lists in the count back cost it more than
+// half again.
 __attribute__((target("avx512f,avx512bw,avx512vl"))) void
 replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const uint8_t *shares3, const int32_t *entries,
                      int32_t first, int32_t n, int32_t bx, int32_t by, int keep, replay_tile_work &w)
