@@ -185,6 +185,9 @@ struct genetron_cover {
     // The tiles each cell's box is the last to cover, as (ty << 16) | tx: cell i's are
     // set_tiles[set_from[i + 1] .. set_from[i] - 1] (the boxes are taken from the last back).
     std::vector<int32_t> set_tiles, set_from;
+    // The cells' boxes side by side: the walk reads the box of a tile's last cell for most
+    // stamps, and a cell's other fields make it 40 bytes to the box's 16.
+    std::vector<genetron_box> boxes;
 };
 genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const genetron_cell> cells);
 

@@ -33,7 +33,10 @@ void draw_covered_chain(const genetron_state &st, const genetron_frame &f, const
 
 genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const genetron_cell> cells)
 {
-    genetron_cover cover{cells, width / tile, height / tile, {}, {}, {}};
+    genetron_cover cover{cells, width / tile, height / tile, {}, {}, {}, {}};
+    cover.boxes.reserve(cells.size());
+    for (const genetron_cell &c : cells)
+        cover.boxes.push_back(c.box);
     const auto tiles_x = static_cast<size_t>(cover.tiles_x);
     cover.last.assign(tiles_x * static_cast<size_t>(cover.tiles_y), -1);
     // A tile's value is the last box that covers it: the boxes are taken from the last one

@@ -38,7 +38,7 @@ inline int32_t last_over(const genetron_cover &cover, int32_t tx, int32_t ty)
 inline const genetron_box *later_box(const genetron_cover &cover, int32_t cell, int32_t x, int32_t y)
 {
     const int32_t last = last_over(cover, x >> tile_shift, y >> tile_shift);
-    return last > cell ? &cover.cells[static_cast<size_t>(last)].box : nullptr;
+    return last > cell ? &cover.boxes[static_cast<size_t>(last)] : nullptr;
 }
 
 // Whether the box fills every pixel of r (the box's pixels are x0 .. x0 + w, y0 .. y0 + h).
@@ -70,9 +70,9 @@ inline bool later_holds(const genetron_cover &cover, int32_t cell, const pixel_r
 {
     if (hint_holds(hint, cell, r))
         return true;
-    const auto end = static_cast<int32_t>(std::min(cover.cells.size(), static_cast<size_t>(cell) + 1 + holder_reach));
+    const auto end = static_cast<int32_t>(std::min(cover.boxes.size(), static_cast<size_t>(cell) + 1 + holder_reach));
     for (int32_t j = cell + 1; j < end; ++j) {
-        const genetron_box &b = cover.cells[static_cast<size_t>(j)].box;
+        const genetron_box &b = cover.boxes[static_cast<size_t>(j)];
         if (b.w > 0 && b.h > 0 && box_holds(b, r)) {
             hint = {&b, j};
             return true;
