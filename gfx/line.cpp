@@ -521,6 +521,11 @@ constexpr int32_t batch_band_rows = 32;
 // band's rows, 64 rows of a 1280-pixel frame (320 KB, and as much again for its turned copy)
 // staying in the second-level cache all the same.
 constexpr int32_t plain_batch_band_rows = 64;
+// Rows per band of a plain batch whose bands will mostly be turned (batch_draw_band_turned):
+// there the blends run down the turned copy alone, which 128 rows of a 1280-pixel frame (640 KB)
+// still leave in the second-level cache, and each walk crossing the frame is set up half as
+// often. Bands of walks along x do better at 64 rows.
+constexpr int32_t turned_batch_band_rows = 128;
 
 int64_t floor_div(int64_t a, int64_t b) // b > 0
 {
@@ -685,13 +690,10 @@ bool same_walk(const line_walk &a, const line_walk &b)
 // edge or between corners, thousands of them in a row; short runs cost less drawn walk by walk.
 constexpr int32_t folded_run = 16;
 
-// Sorts the walks of a batch's segments into bands of band_rows rows (see batch_work); returns
-// the number of bands. With fold_runs, each run of at least folded_run equal walks one after
-// another is kept as one walk standing for all of them.
-int32_t batch_prepare(std::span<const line_segment> segments, int32_t band_rows, bool fold_runs)
+// The walks of a batch's segments (see batch_work). With fold_runs, each run of at least
+// folded_run equal walks one after another is kept as one walk standing for all of them.
+void batch_walks(std::span<const line_segment> segments, bool fold_runs)
 {
-    const int32_t h = render_size.height;
-    batch.band_rows = band_rows;
     batch.walks.clear();
     batch.times.clear();
     size_t run_start = 0; // the first walk of the run that the last walk ends
@@ -717,6 +719,13 @@ int32_t batch_prepare(std::span<const line_segment> segments, int32_t band_rows,
         batch.walks.push_back(wk);
         batch.times.push_back(1);
     }
+}
+
+// Sorts the batch's walks into bands of band_rows rows; returns the number of bands.
+int32_t batch_bands(int32_t band_rows)
+{
+    const int32_t h = render_size.height;
+    batch.band_rows = band_rows;
     const int32_t bands = (h + band_rows - 1) / band_rows;
     batch.band_start.assign(static_cast<size_t>(bands) + 1, 0);
     for (const line_walk &wk : batch.walks) {
@@ -756,6 +765,21 @@ void count_upright_positions(int32_t bands)
         crossing += batch.upright_starts[static_cast<size_t>(y)];
         batch.upright_positions[static_cast<size_t>(y / batch.band_rows)] += crossing;
     }
+}
+
+// The rows per band of the plain batch's walks: turned_batch_band_rows where the bands will
+// mostly be turned, as batch_draw_band_turned judges a band but over the whole frame: the walks
+// along y take at least as many positions as the frame has pixels, those along x (with AVX-512
+// lanes only) at most half as many; plain_batch_band_rows otherwise. Either way every band
+// takes its walks in batch order, so only the time changes.
+int32_t plain_band_rows()
+{
+    int64_t upright = 0, across = 0;
+    for (size_t i = 0; i < batch.walks.size(); ++i)
+        (batch.walks[i].x_major ? across : upright) += int64_t{batch.walks[i].d + 1} * batch.times[i];
+    const int64_t pixels = int64_t{render_size.width} * render_size.height;
+    const bool turned = upright >= pixels && across * 2 <= upright && (across == 0 || vector_lanes::avx512_lanes());
+    return turned ? turned_batch_band_rows : plain_batch_band_rows;
 }
 
 // Draws every walk's pixels in band b's rows, in batch order.
@@ -1324,7 +1348,8 @@ void line_aa_batch(uint32_t *dst, std::span<const line_segment> segments, const 
 {
     if (render_size.width < 2 || render_size.height < 2)
         return; // no pair fits
-    const int32_t bands = batch_prepare(segments, plain_batch_band_rows, true);
+    batch_walks(segments, true);
+    const int32_t bands = batch_bands(plain_band_rows());
     count_upright_positions(bands);
     const uint32_t a = 255u - alpha;
     const __m128i colour16 = colour_lanes(rgb);
@@ -1342,7 +1367,8 @@ void line_aa_batch_widened(uint32_t *dst, std::span<const line_segment> segments
             widen_row_after(dst + int64_t{y} * w, widening.sure.data(), w);
         return;
     }
-    const int32_t bands = batch_prepare(segments, batch_band_rows, false);
+    batch_walks(segments, false);
+    const int32_t bands = batch_bands(batch_band_rows);
     const uint32_t a = 255u - alpha;
     const __m128i colour16 = colour_lanes(rgb);
     // Blends are left out only where the rule of weak blends holds (an opaque colour with a

@@ -425,6 +425,39 @@ TEST(LineAaBatch, UprightLinesCrossingEveryBandGiveTheBytesOfTheLinesDrawnOneByO
     expect_batch_draws_each_line(w, h, segments, {255, 77});
 }
 
+TEST(LineAaBatch, UprightLinesOverAFrameTallerThanTheirBandsGiveTheBytesOfTheLinesDrawnOneByOne)
+{
+    // A batch whose lines along y cover the frame many times over, with a few along x, is drawn
+    // in bands taller than those of other batches: a frame of 300 rows has two full bands and a
+    // short last one. Upright lines crossing the frame, slopes either way, short ones starting
+    // or ending on the rows where two bands meet (127, 128, 255, 256), single points there, and
+    // a few lines along x among them: rows on those rows and a slope across the frame. They
+    // must give the bytes of line_aa with skip_first 0 called on each in turn, under each lane
+    // width.
+    constexpr int32_t w = 96, h = 300;
+    std::mt19937 rng(1281);
+    const std::vector<line_segment> across = {
+        {0, 127, 94, 127}, {3, 128, 90, 128}, {10, 255, 80, 256}, {0, 0, 94, 60}, {90, 298, 2, 250},
+    };
+    const int32_t edges[] = {127, 128, 255, 256};
+    std::vector<line_segment> segments;
+    for (int i = 0; i < 300; ++i) {
+        const int32_t x0 = static_cast<int32_t>(rng() % w);
+        if (i % 4 == 0) { // a short line or a point on a band's edge row
+            const int32_t y0 = edges[rng() % std::size(edges)], length = static_cast<int32_t>(rng() % 30);
+            const int32_t up = i % 8 == 0 ? -length : length;
+            segments.push_back({x0, y0, x0 + static_cast<int32_t>(rng() % 5) - 2, y0 + up});
+        } else {
+            // Columns moved over the line's 340 rows: none, a few, or up to one a row either way.
+            const int32_t slopes[] = {0, 5, -9, 22, -40, 120, -200, 330};
+            segments.push_back({x0, -20, x0 + slopes[rng() % std::size(slopes)], h + 20});
+        }
+        if (i % 60 == 0)
+            segments.push_back(across[static_cast<size_t>(i / 60) % across.size()]);
+    }
+    expect_batch_draws_each_line(w, h, segments, {255, 77});
+}
+
 TEST(LineAaBatch, LinesAlongXAmongUprightOnesGiveTheBytesOfTheLinesDrawnOneByOne)
 {
     // Bands crossed by many upright lines and a few along x, each drawn over the others: lines
