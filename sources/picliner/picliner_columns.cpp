@@ -97,6 +97,10 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
     }
     // Second pass: the same lines compared in the same order start the same runs, now placed;
     // the others add to the run before them.
+    // Room for a run a draw, as many as one-column lines make at most, is taken at once (the
+    // pages of room not used are not touched): grown to each frame's runs, a later frame with
+    // more runs than any before would move them all to new memory, each page a fault.
+    runs.reserve(draws.size());
     runs.resize(static_cast<size_t>(work.column_start[static_cast<size_t>(fw)]));
     for (size_t k = 0; k < draws.size(); ++k)
         each_line(k, [&](const picliner_column_run &line) {
@@ -115,6 +119,7 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
     const bool built_in = coltab_rows_built_in(128);
     const bool wide = built_in && vector_lanes::avx512_lanes();
     if (wide) {
+        work.ready.reserve(draws.size()); // as the runs
         work.ready.resize(runs.size());
         work.repeat_tables.begin_frame();
     }
