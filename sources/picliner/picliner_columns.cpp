@@ -53,65 +53,73 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
 {
     const int32_t fw = render_size.width, fh = render_size.height;
     // Every frame column's lines in their order (a line wider than one column gives a line to
-    // each) and the rows they cover, counted, then placed, equal lines after one another
-    // within a column placed as one run.
-    std::vector<picliner_column_run> &lines = work.lines, &runs = work.runs;
+    // each), equal lines after one another within a column placed as one run: the runs of each
+    // column and the rows they cover counted in a first pass over the draws, then placed in a
+    // second. Listing every line before placing it took a record a line, and room in the runs
+    // for every line: at 100000 lines some 6 MB that the first frame touches page by page.
+    std::vector<picliner_column_run> &runs = work.runs, &last = work.last;
     std::vector<picliner_column_lines> &columns = work.columns;
-    lines.clear();
-    lines.reserve(draws.size()); // at once, for the lines of one column each
     work.column_start.assign(static_cast<size_t>(fw) + 1, 0);
     columns.assign(static_cast<size_t>(fw), {0, 0, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, 0});
     work.reads.assign(static_cast<size_t>((fw + 15) / 16), picliner_block_reads{});
-    for (size_t k = 0; k < draws.size(); ++k) {
+    last.resize(static_cast<size_t>(fw));
+    // The lines of draw k, one a frame column, to line(line) in order; none when hidden or
+    // clipped away.
+    const auto each_line = [&](size_t k, auto &&line) {
         const picliner_draw &d = draws[k];
         blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
         if (hidden[k] || !picliner_clip(r, p.width, p.height, fw, fh))
-            continue;
-        for (int32_t c = r.x; c < r.x + r.w; ++c) {
-            lines.push_back({c, r.y, 1, r.h, r.sx + c - r.x, r.sy, d.alpha, 1});
-            ++work.column_start[static_cast<size_t>(c) + 1];
-            picliner_column_lines &l = columns[static_cast<size_t>(c)];
-            l.top = std::max(l.top, r.y), l.bottom = std::min(l.bottom, r.y + r.h);
-            l.reach_top = std::min(l.reach_top, r.y), l.reach_bottom = std::max(l.reach_bottom, r.y + r.h);
-        }
-    }
+            return;
+        for (int32_t c = r.x; c < r.x + r.w; ++c)
+            line(picliner_column_run{c, r.y, 1, r.h, r.sx + c - r.x, r.sy, d.alpha, 1});
+    };
+    // First pass: a line starts a run where it differs from the column's last run, which last
+    // holds (column_start[c + 1], the runs counted so far, tells whether there is one).
+    for (size_t k = 0; k < draws.size(); ++k)
+        each_line(k, [&](const picliner_column_run &line) {
+            const auto c = static_cast<size_t>(line.x);
+            picliner_column_lines &l = columns[c];
+            l.top = std::max(l.top, line.y), l.bottom = std::min(l.bottom, line.y + line.h);
+            l.reach_top = std::min(l.reach_top, line.y), l.reach_bottom = std::max(l.reach_bottom, line.y + line.h);
+            if (work.column_start[c + 1] > 0 && same_line(last[c], line))
+                return;
+            ++work.column_start[c + 1];
+            last[c] = line;
+            // What the column's block reads, counted a run rather than a line: the lines merged
+            // into a run read what it reads.
+            picliner_block_reads &b = work.reads[c / 16];
+            b.sx_lo = std::min(b.sx_lo, line.sx), b.sx_hi = std::max(b.sx_hi, line.sx);
+            b.offset_lo = std::min(b.offset_lo, line.sy - line.y), b.offset_hi = std::max(b.offset_hi, line.sy - line.y);
+        });
     for (size_t c = 0; c < static_cast<size_t>(fw); ++c) {
         work.column_start[c + 1] += work.column_start[c];
         columns[c].first = columns[c].end = work.column_start[c];
     }
-    runs.resize(lines.size());
-    size_t placed = 0;
-    for (const picliner_column_run &line : lines) {
-        picliner_column_lines &l = columns[static_cast<size_t>(line.x)];
-        picliner_column_run &last = runs[static_cast<size_t>(std::max(l.end - 1, 0))];
-        if (l.end > l.first && same_line(last, line)) {
-            ++last.count;
-        } else {
-            runs[static_cast<size_t>(l.end++)] = line;
-            ++placed;
-            // What the column's block reads, counted a run rather than a line: the lines merged
-            // into a run read what it reads.
-            picliner_block_reads &b = work.reads[static_cast<size_t>(line.x / 16)];
-            b.sx_lo = std::min(b.sx_lo, line.sx), b.sx_hi = std::max(b.sx_hi, line.sx);
-            b.offset_lo = std::min(b.offset_lo, line.sy - line.y), b.offset_hi = std::max(b.offset_hi, line.sy - line.y);
-        }
-    }
-    // Where lines merged, each column's runs moved down over the room left behind them; then
-    // the first window of each column's last runs.
-    int32_t kept = 0;
-    for (picliner_column_lines &l : columns) {
-        if (placed < lines.size() && kept < l.first)
-            std::copy(runs.begin() + l.first, runs.begin() + l.end, runs.begin() + kept);
-        l.end = kept + (l.end - l.first), l.first = kept, kept = l.end;
+    // Second pass: the same lines compared in the same order start the same runs, now placed;
+    // the others add to the run before them.
+    // Room for a run a draw, as many as one-column lines make at most, is taken at once (the
+    // pages of room not used are not touched): grown to each frame's runs, a later frame with
+    // more runs than any before would move them all to new memory, each page a fault.
+    runs.reserve(draws.size());
+    runs.resize(static_cast<size_t>(work.column_start[static_cast<size_t>(fw)]));
+    for (size_t k = 0; k < draws.size(); ++k)
+        each_line(k, [&](const picliner_column_run &line) {
+            picliner_column_lines &l = columns[static_cast<size_t>(line.x)];
+            if (l.end > l.first && same_line(runs[static_cast<size_t>(l.end - 1)], line))
+                ++runs[static_cast<size_t>(l.end - 1)].count;
+            else
+                runs[static_cast<size_t>(l.end++)] = line;
+        });
+    // The first window of each column's last runs.
+    for (picliner_column_lines &l : columns)
         if (l.first < l.end)
             l.window = picliner_column_suffix_window(std::span<const picliner_column_run>(runs).subspan(
                 static_cast<size_t>(l.first), static_cast<size_t>(l.end - l.first)));
-    }
-    runs.resize(static_cast<size_t>(kept));
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
     const bool built_in = coltab_rows_built_in(128);
     const bool wide = built_in && vector_lanes::avx512_lanes();
     if (wide) {
+        work.ready.reserve(draws.size()); // as the runs
         work.ready.resize(runs.size());
         work.repeat_tables.begin_frame();
     }

@@ -49,7 +49,8 @@ struct picliner_block_reads {
 
 // What the column set keeps between renders, so that nothing is allocated once it has grown.
 struct picliner_column_work {
-    std::vector<picliner_column_run> lines, runs; // in the draws' order; column by column
+    std::vector<picliner_column_run> runs;        // column by column
+    std::vector<picliner_column_run> last;        // per frame column: its last run, while they are counted
     std::vector<int32_t> column_start;
     std::vector<picliner_column_lines> columns;   // per frame column
     std::vector<picliner_block_reads> reads;      // per block of sixteen frame columns

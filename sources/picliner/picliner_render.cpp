@@ -86,28 +86,6 @@ int32_t strip_row_of(const picliner_state &st, int32_t i, int32_t now, int64_t t
     return static_cast<int32_t>(rem(sweep(st, i, now, travelled, wobble), fh));
 }
 
-// The column set's draws, then the strip set's, in order, but those a later opaque line of
-// its set hides. The pixels that the strips settle whatever lies under them are worked out
-// first: they are final (colours that no start value changes, A raised to 255 by the strips
-// alone), so the columns are not drawn into them, and the columns' hidden-line fix, which
-// sets A bytes to 255, leaves them as they are.
-void draw_sets(uint32_t *frame, const picture &p, std::span<const picliner_draw> columns,
-               std::span<const picliner_draw> strips)
-{
-    thread_local picliner_hidden column_hidden, strip_hidden;
-    thread_local picliner_column_work column_work;
-    thread_local picliner_strip_work strip_work;
-    picliner_find_hidden(strips, p, false, strip_hidden);
-    picliner_list_strips(p, strips, strip_hidden.hidden, strip_work);
-    picliner_settle_strips(frame, p, strip_work);
-    picliner_find_hidden(columns, p, true, column_hidden);
-    picliner_draw_columns(frame, p, columns, column_hidden.hidden, column_work,
-                          strip_work.any_settled ? std::span<const uint8_t>(strip_work.settled) : std::span<const uint8_t>());
-    picliner_hidden_fix(frame, true, column_hidden);
-    picliner_finish_strips(frame, p, strip_work);
-    picliner_hidden_fix(frame, false, strip_hidden);
-}
-
 } // namespace
 
 int32_t picliner_column(const picliner_state &st, int32_t i, int32_t now)
@@ -144,35 +122,57 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
         // whatever part of a line's source lies outside the photo (a drift past its edges).
         // Lines that a later opaque line of their set overwrites whole are left out.
         // Both sets take line i's drift and alpha: they are worked out once.
-        thread_local std::vector<picliner_draw> draws, strip_draws;
+        thread_local std::vector<picliner_draw> draws;
+        thread_local std::vector<int32_t> line_columns;
         thread_local std::vector<picliner_drift> drifts;
         thread_local picliner_drift_work drift_work;
-        picliner_line_drifts(st, now, pw, ph, st.hor || st.ver ? st.v1 : 0, drift_work, drifts);
-        last_sine wobble{st.v3};
-        // Room for every line at once: grown step by step, the vectors of a set of 100000 lines
-        // would touch twice the memory in the first frame, each page a fault.
+        thread_local picliner_hidden column_hidden, strip_hidden;
+        thread_local picliner_column_work column_work;
+        thread_local picliner_strip_work strip_work;
+        const int32_t lines = st.hor || st.ver ? std::max(st.v1, 0) : 0;
+        picliner_line_drifts(st, now, pw, ph, lines, drift_work, drifts);
+        // One vector holds the draws of both sets in turn: the strip set's, which are listed
+        // first, then the column set's. Room for every line at once: grown step by step, a set
+        // of 100000 lines would touch twice the memory in the first frame, each page a fault.
         draws.clear();
-        draws.reserve(st.hor ? static_cast<size_t>(std::max(st.v1, 0)) : 0);
-        strip_draws.clear();
-        strip_draws.reserve(st.ver ? static_cast<size_t>(std::max(st.v1, 0)) : 0);
+        draws.reserve(static_cast<size_t>(lines));
+        line_columns.resize(st.hor ? static_cast<size_t>(lines) : 0);
+        last_sine wobble{st.v3};
         const int64_t across = travel(st, now, fw), down = travel(st, now, fh);
-        // Line i of both sets in one step: its drift read once, its wobble worked out once.
-        for (int32_t i = 0; (st.hor || st.ver) && i < st.v1; ++i) {
-            const picliner_drift &d = drifts[static_cast<size_t>(i)];
-            if (st.hor) {
-                const int32_t c = column_of(st, i, now, across, wobble);
-                draws.push_back(
-                    {c, 0, 1, fh, wrap(int64_t{c} + d.xoff, pw), wrap(d.yoff, ph), static_cast<uint8_t>(d.alpha)});
-            }
+        // Line i of both sets in one step: its wobble worked out once, its frame column kept
+        // for the column set's draw.
+        for (int32_t i = 0; i < lines; ++i) {
+            if (st.hor)
+                line_columns[static_cast<size_t>(i)] = column_of(st, i, now, across, wobble);
             if (st.ver) {
+                const picliner_drift &d = drifts[static_cast<size_t>(i)];
                 const int32_t y = strip_row_of(st, i, now, down, wobble);
                 const int32_t column = d.xoff >= 0 ? 0 : held(-int64_t{d.xoff});
                 const int32_t source_column = d.xoff >= 0 ? d.xoff : 0;
-                strip_draws.push_back(
-                    {column, y, fw, 11, source_column, held(int64_t{d.yoff} + y), static_cast<uint8_t>(d.alpha)});
+                draws.push_back({column, y, fw, 11, source_column, held(int64_t{d.yoff} + y), static_cast<uint8_t>(d.alpha)});
             }
         }
-        draw_sets(frame, *p, draws, strip_draws);
+        // The pixels that the strips settle whatever lies under them are worked out first:
+        // they are final (colours that no start value changes, A raised to 255 by the strips
+        // alone), so the columns are not drawn into them, and the columns' hidden-line fix,
+        // which sets A bytes to 255, leaves them as they are. Once listed, the strips need
+        // their draws no more.
+        picliner_find_hidden(draws, *p, false, strip_hidden);
+        picliner_list_strips(*p, draws, strip_hidden.hidden, strip_work);
+        picliner_settle_strips(frame, *p, strip_work);
+        draws.clear();
+        for (int32_t i = 0; st.hor && i < lines; ++i) {
+            const picliner_drift &d = drifts[static_cast<size_t>(i)];
+            const int32_t c = line_columns[static_cast<size_t>(i)];
+            draws.push_back({c, 0, 1, fh, wrap(int64_t{c} + d.xoff, pw), wrap(d.yoff, ph), static_cast<uint8_t>(d.alpha)});
+        }
+        picliner_find_hidden(draws, *p, true, column_hidden);
+        picliner_draw_columns(frame, *p, draws, column_hidden.hidden, column_work,
+                              strip_work.any_settled ? std::span<const uint8_t>(strip_work.settled)
+                                                     : std::span<const uint8_t>());
+        picliner_hidden_fix(frame, true, column_hidden);
+        picliner_finish_strips(frame, *p, strip_work);
+        picliner_hidden_fix(frame, false, strip_hidden);
     }
     if (kept)
         std::memcpy(output, kept, n * sizeof(uint32_t));

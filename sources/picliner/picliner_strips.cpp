@@ -12,10 +12,12 @@
 
 namespace {
 
-// The entries of group g, whose strips are work.strips[first .. last): each row the group's
-// strips cover, with how many of them cover it. Where the strips lie close together the
-// counts come from steps over the rows they span; where they lie far apart, strip by strip.
-void list_group(picliner_strip_work &work, int32_t g, size_t first, size_t last)
+// The entries of group g, whose strips are work.strips[first .. last), to entry(row, count) in
+// turn: each row the group's strips cover, with how many of them cover it, rows in order.
+// Where the strips lie close together the counts come from steps over the rows they span;
+// where they lie far apart, strip by strip.
+template <class Entry>
+void list_group(picliner_strip_work &work, size_t first, size_t last, Entry &&entry)
 {
     int32_t lo = INT32_MAX, hi = INT32_MIN;
     int64_t strip_rows = 0;
@@ -27,7 +29,7 @@ void list_group(picliner_strip_work &work, int32_t g, size_t first, size_t last)
     if (hi - lo > strip_rows) {
         for (size_t i = first; i < last; ++i)
             for (int32_t y = work.strips[i].y; y < work.strips[i].y + work.strips[i].h; ++y)
-                work.entries.push_back({y, g, 1});
+                entry(y, 1);
         return;
     }
     std::fill(work.cover.begin(), work.cover.begin() + (hi - lo + 1), 0);
@@ -40,7 +42,7 @@ void list_group(picliner_strip_work &work, int32_t g, size_t first, size_t last)
     for (int32_t y = lo; y < hi; ++y) {
         count += work.cover[static_cast<size_t>(y - lo)];
         if (count > 0)
-            work.entries.push_back({y, g, count});
+            entry(y, count);
     }
 }
 
@@ -102,32 +104,34 @@ namespace {
 void list_by_row(picliner_strip_work &work, int32_t groups)
 {
     const int32_t fh = render_size.height;
-    // Each group's rows, then all of them by row, groups in their order within a row.
-    work.entries.clear();
+    // Each group's rows, groups in their order within a row: counted by row in a first pass
+    // over the groups, then placed by row in a second, which lists the same entries in the
+    // same order. (Listed by group first and then sorted by row, they took a record an entry
+    // twice over: at 30000 strips some 5 MB that the first frame touches page by page.)
     // Room for every strip row (a group lists at most its strips' rows) and a quarter more,
-    // for the frames to come, and the same in the listing by row: grown step by step, a later
-    // frame with a few more entries than any before would move them all to new memory, each
-    // page a fault.
+    // for the frames to come: grown step by step, a later frame with a few more entries than
+    // any before would move them all to new memory, each page a fault.
     size_t strip_rows = 0;
     for (const blit_rect &r : work.strips)
         strip_rows += static_cast<size_t>(r.h);
-    if (work.entries.capacity() < strip_rows)
-        work.entries.reserve(strip_rows + strip_rows / 4);
     if (work.row_entries.capacity() < strip_rows)
         work.row_entries.reserve(strip_rows + strip_rows / 4);
     work.cover.resize(static_cast<size_t>(fh) + 1);
-    for (int32_t g = 0; g < groups; ++g)
-        list_group(work, g, static_cast<size_t>(work.group_first[static_cast<size_t>(g)]),
-                   static_cast<size_t>(work.group_first[static_cast<size_t>(g) + 1]));
     work.row_start.assign(static_cast<size_t>(fh) + 1, 0);
-    for (const picliner_strip_work::entry &e : work.entries)
-        ++work.row_start[static_cast<size_t>(e.row) + 1];
+    const auto each_group = [&](auto &&entry) {
+        for (int32_t g = 0; g < groups; ++g)
+            list_group(work, static_cast<size_t>(work.group_first[static_cast<size_t>(g)]),
+                       static_cast<size_t>(work.group_first[static_cast<size_t>(g) + 1]),
+                       [&](int32_t y, int32_t count) { entry(y, g, count); });
+    };
+    each_group([&](int32_t y, int32_t, int32_t) { ++work.row_start[static_cast<size_t>(y) + 1]; });
     for (int32_t y = 0; y < fh; ++y)
         work.row_start[static_cast<size_t>(y) + 1] += work.row_start[static_cast<size_t>(y)];
-    work.row_entries.resize(work.entries.size());
+    work.row_entries.resize(static_cast<size_t>(work.row_start[static_cast<size_t>(fh)]));
     work.row_fill.assign(work.row_start.begin(), work.row_start.end() - 1);
-    for (const picliner_strip_work::entry &e : work.entries)
-        work.row_entries[static_cast<size_t>(work.row_fill[static_cast<size_t>(e.row)]++)] = e;
+    each_group([&](int32_t y, int32_t g, int32_t count) {
+        work.row_entries[static_cast<size_t>(work.row_fill[static_cast<size_t>(y)]++)] = {y, g, count};
+    });
 }
 
 } // namespace

@@ -35,9 +35,8 @@ struct picliner_strip_work {
     struct entry {
         int32_t row, group, count; // the group blends row count times
     };
-    std::vector<entry> entries;       // by group, then sorted by row into row_entries
     std::vector<int32_t> row_start, row_fill; // per row: where its entries begin in row_entries
-    std::vector<entry> row_entries;
+    std::vector<entry> row_entries;   // by row, groups in their order within a row
     std::vector<int32_t> cover;       // a group's strips over each row, as steps
     std::vector<int8_t> photo_row_opaque; // per photo row: 1 all A 255, 0 not, -1 not looked at
     std::vector<picliner_row_blend> row_blends; // the blends of the row worked out from its pixels' last strips

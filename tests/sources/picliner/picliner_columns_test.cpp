@@ -285,6 +285,78 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
     });
 }
 
+// Equal lines after one another within a column make one run, also where lines of other
+// columns fall between them, and a column's first line starts a run even where it equals the
+// column's last run of the set drawn before (the cases follow one another in the same work):
+// each column's runs, in order, with their counts, and the frame as every line gives it.
+TEST_F(PiclinerColumns, EachColumnsEqualLinesInTurnAreOneRun)
+{
+    const picture *p = photo(false);
+    const auto line = [](int32_t x, int32_t sx, uint8_t alpha) { return picliner_draw{x, 0, 1, H, sx, 0, alpha}; };
+    struct run {
+        int32_t x, sx;
+        uint8_t alpha;
+        int32_t count;
+    };
+    struct {
+        const char *what;
+        std::vector<picliner_draw> draws;
+        std::vector<run> runs; // column by column
+    } cases[] = {
+        {"lines of two columns taking turns",
+         {line(5, 1, 90), line(6, 2, 90), line(5, 1, 90), line(6, 3, 90), line(6, 3, 90), line(5, 1, 91)},
+         {{5, 1, 90, 2}, {5, 1, 91, 1}, {6, 2, 90, 1}, {6, 3, 90, 2}}},
+        {"a column's first line equal to its last run in the case before, and to its own last line",
+         {line(5, 1, 91), line(5, 2, 91), line(5, 1, 91), line(6, 3, 90)},
+         {{5, 1, 91, 1}, {5, 2, 91, 1}, {5, 1, 91, 1}, {6, 3, 90, 1}}},
+        {"the same lines again", {line(5, 1, 91), line(5, 2, 91), line(5, 1, 91), line(6, 3, 90)},
+         {{5, 1, 91, 1}, {5, 2, 91, 1}, {5, 1, 91, 1}, {6, 3, 90, 1}}},
+        {"a line three columns wide between lines equal to its parts",
+         {line(5, 2, 80), {4, 0, 3, H, 1, 0, 80}, line(5, 2, 80), line(6, 3, 80), {4, 0, 3, H, 1, 0, 80}},
+         {{4, 1, 80, 2}, {5, 2, 80, 4}, {6, 3, 80, 3}}},
+    };
+    picliner_column_work work;
+    for (const auto &c : cases) {
+        EXPECT_TRUE(draws_every_line(p, c.draws, {}, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
+            picliner_draw_columns(frame, *p, c.draws, hidden, work);
+        })) << c.what;
+        ASSERT_EQ(work.runs.size(), c.runs.size()) << c.what;
+        for (size_t k = 0; k < c.runs.size(); ++k) {
+            const picliner_column_run &r = work.runs[k];
+            EXPECT_TRUE(r.x == c.runs[k].x && r.sx == c.runs[k].sx && r.alpha == c.runs[k].alpha &&
+                        r.count == c.runs[k].count)
+                << c.what << ", run " << k << ": column " << r.x << ", photo column " << r.sx << ", alpha "
+                << int{r.alpha} << ", " << r.count << " lines";
+            const picliner_column_lines &l = work.columns[static_cast<size_t>(r.x)];
+            EXPECT_TRUE(l.first <= static_cast<int32_t>(k) && static_cast<int32_t>(k) < l.end) << c.what << ", run " << k;
+        }
+    }
+}
+
+// The runs, and their records made ready for the bands, keep the room of a run a line from the
+// first frame on: a later frame with more runs than any before (every line its own) finds them
+// where they were, so that it moves nothing to memory not touched before.
+TEST_F(PiclinerColumns, MoreRunsThanTheFrameBeforeFindTheirRoomTaken)
+{
+    const picture *p = photo(false);
+    const std::vector<picliner_draw> equal = repeated({5, 0, 1, H, 3, 0, 100}, 300), lagging = lagging_columns(300, 0, H);
+    picliner_column_work work;
+    const auto draw = [&](const std::vector<picliner_draw> &draws) {
+        EXPECT_TRUE(draws_every_line(p, draws, {}, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
+            picliner_draw_columns(frame, *p, draws, hidden, work);
+        }));
+    };
+    draw(equal);
+    ASSERT_EQ(work.runs.size(), 1u);
+    const picliner_column_run *runs = work.runs.data();
+    const picliner_ready_run *ready = work.ready.data();
+    draw(lagging);
+    ASSERT_EQ(work.runs.size(), 300u);
+    EXPECT_EQ(work.runs.data(), runs);
+    if (vector_lanes::avx512_lanes()) // the ready records are made for the sixteen-lane body
+        EXPECT_EQ(work.ready.data(), ready);
+}
+
 TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
 {
     // The strips' photo rows are looked at once a frame for translucent pixels: a photo whose

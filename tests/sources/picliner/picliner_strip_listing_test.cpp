@@ -119,17 +119,57 @@ TEST_F(PiclinerStripListing, AFewMoreStripsRowsAreListedWhereTheFirstWere)
     const picture *p =
         world.add("photo", "browser", W, H, [](int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x * 5 + y); });
     picliner_strip_work work;
-    const picliner_strip_work::entry *entries = nullptr, *row_entries = nullptr;
+    const picliner_strip_work::entry *row_entries = nullptr;
     for (const int32_t n : {100, 110, 120}) {
         const std::vector<picliner_draw> draws = groups_of(n, {0});
         picliner_list_strips(*p, draws, std::vector<uint8_t>(draws.size(), 0), work);
         ASSERT_FALSE(work.by_start);
         ASSERT_EQ(work.row_entries.size(), static_cast<size_t>(n) * 11);
-        if (entries) {
-            EXPECT_EQ(work.entries.data(), entries) << n << " strips";
+        if (row_entries)
             EXPECT_EQ(work.row_entries.data(), row_entries) << n << " strips";
+        row_entries = work.row_entries.data();
+    }
+}
+
+// Listed by row (where the entries are few), each row's entries are its groups with a strip
+// over it, in the groups' order, each with its strips over the row: one entry, or (a group
+// whose strips lie far apart) one a strip. The cases follow one another in the same work,
+// the larger first, so that nothing of a case before is taken for the case's own.
+TEST_F(PiclinerStripListing, ListedByRowEachRowHoldsItsGroupsInOrder)
+{
+    const picture *p =
+        world.add("photo", "browser", W, H, [](int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x * 5 + y); });
+    struct {
+        const char *what;
+        std::vector<picliner_draw> draws;
+    } cases[] = {
+        {"groups of three overlapping strips, counted as steps", groups_of(180, {0, 5, 2})},
+        {"groups of two overlapping strips and one far below them, listed strip by strip", groups_of(120, {0, 2, 30})},
+        {"groups of one strip", groups_of(100, {0})},
+        {"groups of one strip and a few strips below them, each its own group", with_few_below(groups_of(30, {0}))},
+        {"the same again", with_few_below(groups_of(30, {0}))},
+    };
+    picliner_strip_work work;
+    for (const auto &c : cases) {
+        picliner_list_strips(*p, c.draws, std::vector<uint8_t>(c.draws.size(), 0), work);
+        ASSERT_FALSE(work.by_start) << c.what;
+        ASSERT_EQ(work.row_start.size(), static_cast<size_t>(H) + 1) << c.what;
+        EXPECT_EQ(static_cast<size_t>(work.row_start[H]), work.row_entries.size()) << c.what;
+        for (int32_t y = 0; y < H; ++y) {
+            // The row's entries, those of one group after one another added up into one.
+            std::vector<picliner_strip_work::entry> groups;
+            for (int32_t k = work.row_start[static_cast<size_t>(y)]; k < work.row_start[static_cast<size_t>(y) + 1]; ++k) {
+                const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
+                EXPECT_EQ(e.row, y) << c.what;
+                if (!groups.empty() && groups.back().group == e.group)
+                    groups.back().count += e.count;
+                else
+                    groups.push_back(e);
+            }
+            EXPECT_TRUE(same_entries(row_entries(work, y), groups)) << c.what << ", row " << y;
+            EXPECT_EQ(picliner_strips_over(work, y), work.row_start[static_cast<size_t>(y) + 1] - work.row_start[static_cast<size_t>(y)])
+                << c.what << ", row " << y;
         }
-        entries = work.entries.data(), row_entries = work.row_entries.data();
     }
 }
 
