@@ -22,13 +22,13 @@ constexpr int32_t tile = replay_tile;
 // with every read folded into 16 KB); writing those lists in the count back cost it more than
 // half again.
 //
-// What bounds the runs is the reading of the sources, not the count of steps. Steps over
-// blocks of two rows by eight columns, the two rows of a narrow stamp in one step, make an
-// eighth to a sixth fewer steps on frames of long chains, but took a fifth longer (each
-// step reads two source rows, and every tile is laid out in blocks and back). Two steps for every row, none left out and no branch
-// inside the row (a third more steps), took as long as the steps the row's columns ask for;
-// asking for a later entry's source rows ahead changed nothing; the same runs with every
-// source read folded into 16 KB took a quarter less.
+// What bounds the runs is the reading of the sources, not the count of steps. Steps over blocks
+// of two rows by eight columns, the two rows of a narrow stamp in one step, make an eighth to a
+// sixth fewer steps on frames of long chains, but took a fifth longer (each step reads two
+// source rows, and every tile is laid out in blocks and back). Two steps for every row, none
+// left out and no branch inside the row (a third more steps), took as long as the steps the
+// row's columns ask for; asking for a later entry's source rows ahead changed nothing; the same
+// runs with every source read folded into 16 KB took a quarter less.
 __attribute__((target("avx512f,avx512bw,avx512vl"))) void
 replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const uint8_t *shares3, const int32_t *entries,
                      int32_t first, int32_t n, int32_t bx, int32_t by, int keep, replay_tile_work &w)
