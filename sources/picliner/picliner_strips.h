@@ -18,6 +18,7 @@
 
 #include "gfx/blit.h"
 #include "sources/picliner/picliner_hidden.h"
+#include "sources/picliner/picliner_repeat_table.h"
 #include "sources/picliner/picliner_strip_suffix.h"
 
 #include <cstdint>
@@ -68,6 +69,9 @@ struct picliner_strip_work {
     int32_t blocks = 0;                  // blocks of sixteen columns a row
     bool built_in = false;               // coltab_rows_built_in(128) when listed
     bool any_settled = false;            // some block flagged in settled
+    // The tables of long runs of equal faint opaque strips over a row (a frame's at most
+    // picliner_repeat_tables::most_made), kept from frame to frame.
+    picliner_repeat_tables repeat_tables;
 };
 
 // Whether strips a and b blend the same photo pixels at the same alpha into any frame row
