@@ -110,10 +110,10 @@ struct row_drawing {
         work.row_blends.clear();
         for (int32_t k = k0; k < k1; ++k) {
             const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
-            const blit_rect &r = strip_of(e);
-            lo = std::max(lo, r.x), hi = std::min(hi, r.x + r.w);
-            const int32_t photo_row = r.sy + y - r.y;
-            work.row_blends.push_back({static_cast<int64_t>(photo_row) * photo_width + r.sx - r.x, e.count, alpha_of(e),
+            const picliner_strip_work::group_blend &b = work.group_blends[static_cast<size_t>(e.group)];
+            lo = std::max(lo, b.x), hi = std::min(hi, b.end);
+            const int32_t photo_row = b.offset + y;
+            work.row_blends.push_back({static_cast<int64_t>(photo_row) * photo_width + b.shift, e.count, b.alpha,
                                        static_cast<uint8_t>(opaque(photo_row))});
         }
     }

@@ -33,6 +33,15 @@ struct picliner_strip_work {
     std::vector<blit_rect> strips;    // the strips drawn, clipped
     std::vector<uint8_t> alphas;
     std::vector<int32_t> group_first; // per group: its first strip; then one past the last
+    // Per group, what its strips blend into a frame row: columns x .. end - 1, photo row less
+    // frame row offset, photo column less frame column shift, at alpha. Rows under many groups
+    // read these in place of each group's first strip (strips far apart among thousands, a
+    // cache miss each).
+    struct group_blend {
+        int32_t x, end, offset, shift;
+        uint8_t alpha;
+    };
+    std::vector<group_blend> group_blends;
     struct entry {
         int32_t row, group, count; // the group blends row count times
     };
