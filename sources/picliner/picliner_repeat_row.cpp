@@ -20,15 +20,22 @@ namespace {
 // ceil(h 65536 / 127) (picliner_composite.h), the term the blend itself adds: the table is
 // indexed t * 256 + d. At a row of at most 8, t is at most floor(255 x 8 / 127) = 16, so an
 // index fits a 16-bit lane and B and R are indexed in the two halves of one 32-bit lane.
-PICLINER_WIDE void lookup_row(uint32_t *d, const uint32_t *s, int32_t n, int16_t of_photo, uint32_t rise,
+//
+// Pixels that one blend leaves as they are (a row that earlier frames brought to the blend's
+// fixed points, where the alpha stays low) are left so: every further blend would leave them
+// too, and the one blend costs less than the lookups.
+PICLINER_WIDE void lookup_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alpha, uint32_t rise,
                               const uint8_t *after)
 {
-    const __m512i ms = _mm512_set1_epi16(of_photo), low_bytes = _mm512_set1_epi32(0x00FF00FF);
+    const picliner_wide_lanes lanes(alpha);
+    const __m512i ms = lanes.mix_s, low_bytes = _mm512_set1_epi32(0x00FF00FF);
     const __m512i byte = _mm512_set1_epi32(0xFF), low = _mm512_set1_epi32(0xFFFF);
     const __m512i a_rise = _mm512_set1_epi32(static_cast<int32_t>(rise << 24));
     for (int32_t i = 0; i < n; i += 16) {
         const auto on = static_cast<__mmask16>(n - i >= 16 ? 0xFFFF : (1u << (n - i)) - 1);
         const __m512i sv = _mm512_maskz_loadu_epi32(on, s + i), dv = _mm512_maskz_loadu_epi32(on, d + i);
+        if (_mm512_mask_cmpneq_epu32_mask(on, lanes.blend(dv, lanes.of_photo(sv)), dv) == 0)
+            continue;
         const __m512i t_br = _mm512_mulhi_epu16(_mm512_and_si512(sv, low_bytes), ms);
         const __m512i t_g = _mm512_mulhi_epu16(_mm512_and_si512(_mm512_srli_epi32(sv, 8), byte), ms);
         const __m512i at_br = _mm512_or_si512(_mm512_slli_epi16(t_br, 8), _mm512_and_si512(dv, low_bytes));
@@ -55,6 +62,6 @@ bool picliner_repeat_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alph
     // min(255, a + count r), and the same with the count's sum held at 255 first.
     const auto rise =
         static_cast<uint32_t>(std::min<int64_t>(255, int64_t{picliner_suffix::opaque_blends[alpha].rise} * count));
-    lookup_row(d, s, n, picliner_suffix::opaque_blends[alpha].of_photo, rise, after);
+    lookup_row(d, s, n, alpha, rise, after);
     return true;
 }

@@ -44,24 +44,36 @@ TEST_F(PiclinerRepeatRow, LookupEndsAsEveryBlendInTurnAndLeavesThePixelsBeside)
     struct {
         uint8_t alpha;
         int32_t count, n; // blends, pixels
+        // The frame's colours at the blend's fixed points, the first sixteen pixels with A 255
+        // (one blend leaves them as they are), the rest with A 120 (it raises their A).
+        bool at_rest;
     } cases[] = {
-        {4, 16, 16},    // row 1, the fewest blends a table takes, one whole vector
-        {3, 1528, 45},  // row 1 under some 1500 strips: two vectors and a tail of 13
-        {10, 17, 1},    // row 4, a single pixel
-        {18, 100, 33},  // row 8, the highest a table takes; a tail of one
-        {7, 300, 15},   // row 3, a tail alone
+        {4, 16, 16, false},   // row 1, the fewest blends a table takes, one whole vector
+        {3, 1528, 45, false}, // row 1 under some 1500 strips: two vectors and a tail of 13
+        {10, 17, 1, false},   // row 4, a single pixel
+        {18, 100, 33, false}, // row 8, the highest a table takes; a tail of one
+        {7, 300, 15, false},  // row 3, a tail alone
+        {4, 1528, 40, true},
+        {18, 20, 32, true},
     };
     const picture *p = world.add("photo", "browser", 64, 1, repeat_row_photo);
     const auto *s = reinterpret_cast<const uint32_t *>(p->pixels);
     constexpr int32_t guard = 3; // pixels on each side that the lookup must leave
     for (const auto &c : cases) {
         const std::string what = "alpha " + std::to_string(c.alpha) + ", " + std::to_string(c.count) + " blends over " +
-                                 std::to_string(c.n) + " pixels";
+                                 std::to_string(c.n) + " pixels" + (c.at_rest ? " at the blend's fixed points" : "");
         picliner_repeat_table table;
         picliner_make_repeat_table(table, static_cast<uint8_t>((255u * c.alpha) >> 9), c.count);
         std::vector<uint32_t> row(static_cast<size_t>(c.n + 2 * guard)), expected(row.size());
         for (size_t k = 0; k < row.size(); ++k)
             row[k] = expected[k] = repeat_row_frame(static_cast<int32_t>(k));
+        for (int32_t i = 0; c.at_rest && i < c.n; ++i) {
+            uint32_t v = row[static_cast<size_t>(guard + i)] | 0xFF000000u;
+            for (int32_t b = 0; b < 1000; ++b)
+                v = picliner_composite(v, s[i], c.alpha);
+            row[static_cast<size_t>(guard + i)] = expected[static_cast<size_t>(guard + i)] =
+                (v & 0x00FFFFFFu) | (i < 16 ? 0xFF000000u : 0x78000000u);
+        }
         for (int32_t i = 0; i < c.n; ++i)
             for (int32_t b = 0; b < c.count; ++b)
                 expected[static_cast<size_t>(guard + i)] =
