@@ -21,9 +21,9 @@ namespace {
 // indexed t * 256 + d. At a row of at most 8, t is at most floor(255 x 8 / 127) = 16, so an
 // index fits a 16-bit lane and B and R are indexed in the two halves of one 32-bit lane.
 //
-// Pixels that one blend leaves as they are (a row that earlier frames brought to the blend's
-// fixed points, where the alpha stays low) are left so: every further blend would leave them
-// too, and the one blend costs less than the lookups.
+// Sixteen pixels that one blend leaves as they are, A byte included (a row that earlier
+// frames brought to the blend's fixed points, where the alpha stays low), are left so: every
+// further blend would leave them too, and the one blend costs less than the lookups.
 PICLINER_WIDE void lookup_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alpha, uint32_t rise,
                               const uint8_t *after)
 {

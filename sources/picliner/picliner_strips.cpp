@@ -61,6 +61,7 @@ void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws
     work.strips.reserve(draws.size());
     work.alphas.reserve(draws.size());
     work.group_first.reserve(draws.size() + 1);
+    work.group_blends.reserve(draws.size());
     for (size_t k = 0; k < draws.size(); ++k) {
         const picliner_draw &d = draws[k];
         blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
