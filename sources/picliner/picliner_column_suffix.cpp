@@ -126,9 +126,9 @@ PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const p
     two_runs r;
     // Runs of one table row that a window leaves apart seldom settle in longer ones
     // (picliner_one_row.h): such a column is run from the frame's pixels after its first
-    // window. (A first window over a quarter of the runs is already the whole column:
-    // picliner_column_suffix_window.)
-    const bool one_row = picliner_runs_one_row(runs);
+    // window, and asked whether they are only then: a column whose first window is all of its
+    // runs never needs it. (A first window over a quarter of the runs is already the whole
+    // column: picliner_column_suffix_window.)
     for (int32_t k = std::clamp(window, 1, m);; k = std::min(2 * k, m)) {
         if (k == m) {
             // Every run from the frame's own pixels: one run is the result.
@@ -150,7 +150,7 @@ PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const p
         }
         if (runs_agree(r))
             break;
-        if (one_row)
+        if (picliner_runs_one_row(runs))
             k = m;
     }
     const __m512i colour = _mm512_or_si512(r.lo_br, _mm512_slli_epi16(r.lo_ga, 8));

@@ -7,6 +7,7 @@
 #include "gfx/picture.h"
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_repeat.h"
+#include "sources/picliner/picliner_repeat_row.h"
 #include "sources/picliner/picliner_strip_suffix.h"
 
 #include <algorithm>
@@ -84,11 +85,20 @@ struct row_drawing {
             if (again && settled)
                 continue;
             const int32_t photo_row = r.sy + y - r.y;
+            const uint32_t *source = photo + static_cast<int64_t>(photo_row) * photo_width + r.sx + (x0 - r.x);
+            last = &r, last_alpha = alpha;
+            // A long run of faint blends moves each byte a step at a time: its end looked up.
+            // The lookup does not tell whether the run settled, so an equal run after it blends.
+            if (built_in && picliner_repeat_table_pays(alpha, e.count) && opaque(photo_row)) {
+                const uint8_t *after = work.repeat_tables.of(alpha, e.count);
+                if (after && picliner_repeat_row(row + x0, source, x1 - x0, alpha, e.count, after)) {
+                    settled = false;
+                    continue;
+                }
+            }
             // Runs of a few blends seldom settle: watching them would cost more than it saves.
             const bool watch = again || e.count > short_run;
-            settled = picliner_composite_repeat(row + x0, photo + static_cast<int64_t>(photo_row) * photo_width + r.sx + (x0 - r.x),
-                                                x1 - x0, alpha, e.count, watch, built_in, opaque(photo_row));
-            last = &r, last_alpha = alpha;
+            settled = picliner_composite_repeat(row + x0, source, x1 - x0, alpha, e.count, watch, built_in, opaque(photo_row));
         }
     }
 
@@ -100,10 +110,10 @@ struct row_drawing {
         work.row_blends.clear();
         for (int32_t k = k0; k < k1; ++k) {
             const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
-            const blit_rect &r = strip_of(e);
-            lo = std::max(lo, r.x), hi = std::min(hi, r.x + r.w);
-            const int32_t photo_row = r.sy + y - r.y;
-            work.row_blends.push_back({static_cast<int64_t>(photo_row) * photo_width + r.sx - r.x, e.count, alpha_of(e),
+            const picliner_strip_work::group_blend &b = work.group_blends[static_cast<size_t>(e.group)];
+            lo = std::max(lo, b.x), hi = std::min(hi, b.end);
+            const int32_t photo_row = b.offset + y;
+            work.row_blends.push_back({static_cast<int64_t>(photo_row) * photo_width + b.shift, e.count, b.alpha,
                                        static_cast<uint8_t>(opaque(photo_row))});
         }
     }
@@ -213,6 +223,7 @@ void picliner_finish_strips(uint32_t *frame, const picture &p, picliner_strip_wo
 {
     if (work.strips.empty())
         return;
+    work.repeat_tables.begin_frame();
     const int32_t fw = render_size.width, fh = render_size.height;
     const row_drawing drawing{work, reinterpret_cast<const uint32_t *>(p.pixels), p.width, work.built_in};
     for (int32_t y = 0; y < fh; ++y) {

@@ -63,6 +63,7 @@ void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws
     work.strips.reserve(draws.size());
     work.alphas.reserve(draws.size());
     work.group_first.reserve(draws.size() + 1);
+    work.group_blends.reserve(draws.size());
     for (size_t k = 0; k < draws.size(); ++k) {
         const picliner_draw &d = draws[k];
         blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
@@ -75,6 +76,12 @@ void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws
     }
     const auto groups = static_cast<int32_t>(work.group_first.size());
     work.group_first.push_back(static_cast<int32_t>(work.strips.size()));
+    work.group_blends.resize(static_cast<size_t>(groups));
+    for (int32_t g = 0; g < groups; ++g) {
+        const auto first = static_cast<size_t>(work.group_first[static_cast<size_t>(g)]);
+        const blit_rect &r = work.strips[first];
+        work.group_blends[static_cast<size_t>(g)] = {r.x, r.x + r.w, r.sy - r.y, r.sx - r.x, work.alphas[first]};
+    }
     work.photo_row_opaque.assign(static_cast<size_t>(p.height), -1);
     work.blocks = (fw + 15) / 16;
     work.any_settled = false;

@@ -18,6 +18,7 @@
 
 #include "gfx/blit.h"
 #include "sources/picliner/picliner_hidden.h"
+#include "sources/picliner/picliner_repeat_table.h"
 #include "sources/picliner/picliner_strip_suffix.h"
 
 #include <cstdint>
@@ -32,6 +33,15 @@ struct picliner_strip_work {
     std::vector<blit_rect> strips;    // the strips drawn, clipped
     std::vector<uint8_t> alphas;
     std::vector<int32_t> group_first; // per group: its first strip; then one past the last
+    // Per group, what its strips blend into a frame row: columns x .. end - 1, photo row less
+    // frame row offset, photo column less frame column shift, at alpha. Rows under many groups
+    // read these in place of each group's first strip (strips far apart among thousands, a
+    // cache miss each).
+    struct group_blend {
+        int32_t x, end, offset, shift;
+        uint8_t alpha;
+    };
+    std::vector<group_blend> group_blends;
     struct entry {
         int32_t row, group, count; // the group blends row count times
     };
@@ -67,6 +77,9 @@ struct picliner_strip_work {
     int32_t blocks = 0;                  // blocks of sixteen columns a row
     bool built_in = false;               // coltab_rows_built_in(128) when listed
     bool any_settled = false;            // some block flagged in settled
+    // The tables of long runs of equal faint opaque strips over a row (a frame's at most
+    // picliner_repeat_tables::most_made), kept from frame to frame.
+    picliner_repeat_tables repeat_tables;
 };
 
 // Whether strips a and b blend the same photo pixels at the same alpha into any frame row
