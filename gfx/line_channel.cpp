@@ -4,8 +4,8 @@
 // single point blends its pair with weights that keep every byte), and the walks take the
 // weights of eight positions at a time from 16-bit lanes. Where AVX2 may run, the pieces are
 // set up eight at a time in its lanes instead (line_channel_wide.cpp), and where AVX-512 may
-// run, walks of a few positions or more are blended sixteen positions at a time
-// (line_channel_rows.cpp).
+// run, sixteen at a time, and walks of a few positions or more are blended sixteen positions
+// at a time (line_channel_rows.cpp).
 #include "gfx/line_channel.h"
 
 #include "core/frames.h"

@@ -1,13 +1,21 @@
-// The strip's pieces set up eight at a time in AVX2 lanes, then drawn one after another in
-// their order: the differences, the major axis, the direction, the first pixel and the minor
-// step of every piece come out of the lanes together, so the ordered loop only blends.
+// The strip's pieces set up eight at a time in AVX2 lanes (sixteen in AVX-512 lanes where
+// they may run), then drawn one after another in their order: the differences, the major
+// axis, the direction, the first pixel and the minor step of every piece come out of the lanes
+// together, so the ordered loop only blends.
+//
+// GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics; the
+// header is taken here first, so that the warnings stay off wherever its functions are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
 #include "gfx/line_channel_wide.h"
 
 #include "core/frames.h"
 #include "gfx/line_channel_rows.h"
 #include "gfx/vector_lanes.h"
-
-#include <immintrin.h>
 
 #include <algorithm>
 
@@ -126,6 +134,69 @@ __attribute__((target("avx2"))) inline void plan_eight(const line_point *points,
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(plan.minor + k), minor);
 }
 
+// Sets up pieces first..first + count - 1 (count 1..block; point first - 1 is the one before
+// piece first) into the plan as plan_eight does, sixteen at a time in AVX-512 lanes: each lane
+// takes plan_eight's operations in the same order, its compares and blends as masks, so the
+// plan is the same (the step's single-precision division too, lane by lane). Half the
+// instructions a piece: the set-up is a good part of a strip of short pieces.
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void plan_block_by_sixteen(const line_point *points,
+                                                                                     size_t first, int32_t count,
+                                                                                     int32_t width, int32_t height,
+                                                                                     piece_plan &plan)
+{
+    const __m512i w = _mm512_set1_epi32(width);
+    const __m512i last_x = _mm512_set1_epi32(width - 2), last_y = _mm512_set1_epi32(height - 2);
+    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odd = _mm512_add_epi32(even, one);
+    // The point before each lane's point: lane 15 of the last sixteen points loaded.
+    __m512i x_last = _mm512_set1_epi32(points[first - 1].x), y_last = _mm512_set1_epi32(points[first - 1].y);
+    __m512i at_last = _mm512_add_epi32(_mm512_mullo_epi32(y_last, w), x_last);
+    for (int32_t k = 0; k < count; k += 16) {
+        // x and y of the next points (up to sixteen; the lanes past them 0).
+        const int32_t ints = 2 * std::min(16, count - k);
+        const auto *from = reinterpret_cast<const int32_t *>(points + first + static_cast<size_t>(k));
+        const auto low_lanes = static_cast<__mmask16>(ints >= 16 ? 0xFFFFu : (1u << ints) - 1);
+        const auto high_lanes = static_cast<__mmask16>(ints > 16 ? (1u << (ints - 16)) - 1 : 0u);
+        const __m512i low = _mm512_maskz_loadu_epi32(low_lanes, from);
+        const __m512i high = _mm512_maskz_loadu_epi32(high_lanes, from + 16);
+        const __m512i x1 = _mm512_permutex2var_epi32(low, even, high), y1 = _mm512_permutex2var_epi32(low, odd, high);
+        const __m512i at1 = _mm512_add_epi32(_mm512_mullo_epi32(y1, w), x1);
+        const __m512i x0 = _mm512_alignr_epi32(x1, x_last, 15), y0 = _mm512_alignr_epi32(y1, y_last, 15);
+        const __m512i at0 = _mm512_alignr_epi32(at1, at_last, 15);
+        x_last = x1;
+        y_last = y1;
+        at_last = at1;
+        const __mmask16 in_frame = _mm512_cmple_epu32_mask(x0, last_x) & _mm512_cmple_epu32_mask(y0, last_y) &
+                                   _mm512_cmple_epu32_mask(x1, last_x) & _mm512_cmple_epu32_mask(y1, last_y);
+        const __m512i dx = _mm512_sub_epi32(x1, x0), dy = _mm512_sub_epi32(y1, y0);
+        const __mmask16 x_major = _mm512_cmpgt_epi32_mask(_mm512_abs_epi32(dx), _mm512_abs_epi32(dy));
+        const __m512i major_delta = _mm512_mask_blend_epi32(x_major, dy, dx);
+        const __m512i minor_delta = _mm512_mask_blend_epi32(x_major, dx, dy);
+        const __m512i swap = _mm512_srai_epi32(major_delta, 31);
+        const __mmask16 swapped = _mm512_cmplt_epi32_mask(major_delta, zero);
+        const __m512i d = _mm512_abs_epi32(major_delta);
+        const __m512i minor_move = _mm512_sub_epi32(_mm512_xor_si512(minor_delta, swap), swap);
+        const __m512i start = _mm512_mask_blend_epi32(swapped, at0, at1);
+        const __m512i step = _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(_mm512_slli_epi32(minor_move, 16)),
+                                                               _mm512_cvtepi32_ps(_mm512_max_epi32(d, one))));
+        const __m512i major = _mm512_mask_blend_epi32(x_major, w, one);
+        const __m512i minor = _mm512_mask_blend_epi32(x_major, one, w);
+        const __m512i far_end = _mm512_mask_blend_epi32(swapped, at1, at0);
+        const __mmask16 laned = in_frame & _mm512_cmplt_epi32_mask(d, _mm512_set1_epi32(longest_laned + 1));
+        const __mmask16 beyond =
+            _mm512_cmplt_epi32_mask(_mm512_or_si512(_mm512_and_si512(x0, x1), _mm512_and_si512(y0, y1)), zero) |
+            _mm512_cmpgt_epi32_mask(_mm512_min_epi32(x0, x1), _mm512_add_epi32(last_x, one)) |
+            _mm512_cmpgt_epi32_mask(_mm512_min_epi32(y0, y1), _mm512_add_epi32(last_y, one));
+        const __m512i alone = _mm512_maskz_mov_epi32(static_cast<__mmask16>(~beyond), _mm512_set1_epi32(-1));
+        _mm512_storeu_si512(plan.d + k, _mm512_mask_blend_epi32(laned, alone, d));
+        _mm512_storeu_si512(plan.at + k, _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(d, one), start, far_end));
+        _mm512_storeu_si512(plan.step + k, step);
+        _mm512_storeu_si512(plan.major + k, major);
+        _mm512_storeu_si512(plan.minor + k, minor);
+    }
+}
+
 // Blends the pairs of positions 1..d (d > 1) of a walk whose position 0 is at pixel from,
 // with the weights of walk_pairs and the major and minor steps as numbers. The weights of
 // eight positions at a time come from 32-bit lanes: the fraction of position p is the low 16
@@ -194,9 +265,12 @@ __attribute__((target("avx2"))) void draw_pieces(uint8_t *plane, std::span<const
     const bool rows = vector_lanes::avx512_lanes();
     for (size_t first = 1; first < points.size(); first += block) {
         const auto count = static_cast<int32_t>(std::min<size_t>(block, points.size() - first));
-        for (int32_t k = 0; k < count; k += 8)
-            plan_eight(points.data(), first + static_cast<size_t>(k), std::min(8, count - k), w_lanes, last_x,
-                       last_y, plan, k, last);
+        if (rows) // AVX-512 may run
+            plan_block_by_sixteen(points.data(), first, count, width, height, plan);
+        else
+            for (int32_t k = 0; k < count; k += 8)
+                plan_eight(points.data(), first + static_cast<size_t>(k), std::min(8, count - k), w_lanes, last_x,
+                           last_y, plan, k, last);
         for (int32_t k = 0; k < count; ++k) {
             const int32_t d = plan.d[k];
             if (d == 1) {

@@ -1045,6 +1045,34 @@ TEST(LineAaStripChannel, TwoPositionPiecesOfEveryShapeAtEveryAlpha)
     }
 }
 
+TEST(LineAaStripChannel, StripsOfEveryLengthSetUpInLanes)
+{
+    // Strips of 2 to 150 points along one tour of 29 points, so that a strip's last pieces
+    // fill only part of eight or sixteen lanes or of a block of 64, and each piece takes the
+    // point before it from the last lane of the points before. The tour's pieces are of every
+    // kind: one step each way and diagonally, two steps, walks along x and y both ways, one of
+    // 273 positions, pieces out past the right and bottom edges, to the frame's last row
+    // (beyond the pairs' rows) and back, wholly beyond the right edge, the bottom edge and the
+    // left one, back in, to the last column and row of pairs, and a single point. 29 points:
+    // each piece comes in every lane as the strips grow.
+    constexpr int32_t w = 300, h = 40;
+    const std::vector<line_point> tour{
+        {10, 10},  {11, 10},  {11, 11}, {10, 12},  {10, 11}, {9, 11},   {11, 12},  {12, 14},  {20, 16}, {22, 28},
+        {5, 20},   {7, 5},    {280, 8}, {290, 20}, {310, 22}, {320, 30}, {295, 38}, {298, 38}, {260, 39}, {250, 30},
+        {297, 37}, {150, 45}, {140, 50}, {-5, 50},  {-8, 3},   {4, 3},    {4, 3},    {5, 4},    {6, 4}};
+    std::mt19937 rng(1047);
+    for (size_t n = 2; n <= 150; ++n) {
+        std::vector<line_point> points;
+        for (size_t i = 0; i < n; ++i)
+            points.push_back(tour[i % tour.size()]);
+        for (const uint8_t alpha : {uint8_t{255}, uint8_t{90}}) {
+            const uint8_t rgb[3] = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())};
+            expect_channels_match_strip(w, h, points, rgb, alpha, rng,
+                                        std::to_string(n) + " points, alpha " + std::to_string(alpha));
+        }
+    }
+}
+
 TEST(LineColtab, MixesThroughTheBlendTable)
 {
     coltab_fill_default();
