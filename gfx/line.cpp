@@ -851,8 +851,13 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
     }
     if (across_positions * 2 > positions || (across_positions > 0 && !vector_lanes::avx512_lanes()))
         return false;
+    // The copy only grows: band_turn writes each of its pixels that the walks take, so a copy
+    // left longer by an earlier band needs no clearing, and the short last band of a frame does
+    // not shrink it for the next batch's first band to fill with zeros again.
     thread_local std::vector<uint32_t> turned;
-    turned.resize(static_cast<size_t>(w) * static_cast<size_t>(rows));
+    const size_t turned_pixels = static_cast<size_t>(w) * static_cast<size_t>(rows);
+    if (turned.size() < turned_pixels)
+        turned.resize(turned_pixels);
     band_turn(dst, w, lo, rows, turned.data());
     turned_walks(turned.data(), rows, lo, hi, walks.data(), walks.size(), colour16, a);
     band_turn_back(turned.data(), w, lo, rows, dst);
