@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -802,6 +803,23 @@ void batch_draw_band(uint32_t *dst, int32_t b, const uint8_t *rgb, __m128i colou
     }
 }
 
+// Allocates storage that starts on a 64-byte cache line (a large allocation of its own starts
+// 16 bytes into one): a band of the turned copy whose height is a multiple of 16 rows then
+// starts each of its columns on a line, and the 16 places a walk's chunk blends from the
+// band's start on lie in one line rather than across two.
+template <typename T>
+struct cache_line_allocator {
+    using value_type = T;
+    cache_line_allocator() = default;
+    template <typename U>
+    cache_line_allocator(const cache_line_allocator<U> &)
+    {
+    }
+    T *allocate(size_t n) { return static_cast<T *>(::operator new(n * sizeof(T), std::align_val_t{64})); }
+    void deallocate(T *p, size_t) { ::operator delete(p, std::align_val_t{64}); }
+    bool operator==(const cache_line_allocator &) const = default;
+};
+
 // Draws band b as batch_draw_band does, on a copy of the band turned on its side, when the
 // walks along y that reach it take at least as many positions in it as it has pixels, and
 // walks along x (with AVX-512 lanes only) at most half as many: the upright walks' pairs then
@@ -851,8 +869,13 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
     }
     if (across_positions * 2 > positions || (across_positions > 0 && !vector_lanes::avx512_lanes()))
         return false;
-    thread_local std::vector<uint32_t> turned;
-    turned.resize(static_cast<size_t>(w) * static_cast<size_t>(rows));
+    // The copy only grows: band_turn writes each of its pixels that the walks take, so a copy
+    // left longer by an earlier band needs no clearing, and the short last band of a frame does
+    // not shrink it for the next batch's first band to fill with zeros again.
+    thread_local std::vector<uint32_t, cache_line_allocator<uint32_t>> turned;
+    const size_t turned_pixels = static_cast<size_t>(w) * static_cast<size_t>(rows);
+    if (turned.size() < turned_pixels)
+        turned.resize(turned_pixels);
     band_turn(dst, w, lo, rows, turned.data());
     turned_walks(turned.data(), rows, lo, hi, walks.data(), walks.size(), colour16, a);
     band_turn_back(turned.data(), w, lo, rows, dst);

@@ -21,6 +21,12 @@ namespace {
 
 // Tiles of 8 x 8 pixels, so that both the rows read and the rows written stay few at a time.
 constexpr int32_t tile = 8;
+// Rows of src turned together, a tile of each at every step along them: their sixteen 32-bit
+// pixels fill a 64-byte cache line of each row of dst, written whole in one go. Tile by tile
+// down the rows, each step along a band of 1280 pixels half-wrote 1280 lines of dst, more than
+// the first-level cache holds, and the next pass along fetched each of them again for its
+// other half.
+constexpr int32_t stripe = 16;
 
 // Writes the 8 x 8 pixels from src (rows pitch_in apart) to dst (rows pitch_out apart) turned:
 // src's row i, pixel j goes to dst's row j, pixel i.
@@ -48,21 +54,25 @@ __attribute__((target("avx2"))) void turn_tile_avx2(const uint32_t *src, int64_t
 }
 
 // Turns the rows x rows pixels (width w, rows pitch_in apart) into dst (rows pitch_out apart):
-// pixel x of src's row r goes to pixel r of dst's row x.
+// pixel x of src's row r goes to pixel r of dst's row x. Each pixel is copied once, whatever
+// the order of the tiles.
 void turn_pixels(const uint32_t *src, int64_t pitch_in, int32_t w, int32_t rows, uint32_t *dst, int64_t pitch_out)
 {
     const bool wide = vector_lanes::avx2_lanes();
-    for (int32_t r0 = 0; r0 < rows; r0 += tile) {
-        const int32_t r1 = r0 + tile < rows ? r0 + tile : rows;
+    for (int32_t s0 = 0; s0 < rows; s0 += stripe) {
+        const int32_t s1 = s0 + stripe < rows ? s0 + stripe : rows;
         for (int32_t x0 = 0; x0 < w; x0 += tile) {
             const int32_t x1 = x0 + tile < w ? x0 + tile : w;
-            if (wide && r1 - r0 == tile && x1 - x0 == tile) {
-                turn_tile_avx2(src + r0 * pitch_in + x0, pitch_in, dst + x0 * pitch_out + r0, pitch_out);
-                continue;
+            for (int32_t r0 = s0; r0 < s1; r0 += tile) {
+                const int32_t r1 = r0 + tile < s1 ? r0 + tile : s1;
+                if (wide && r1 - r0 == tile && x1 - x0 == tile) {
+                    turn_tile_avx2(src + r0 * pitch_in + x0, pitch_in, dst + x0 * pitch_out + r0, pitch_out);
+                    continue;
+                }
+                for (int32_t x = x0; x < x1; ++x)
+                    for (int32_t r = r0; r < r1; ++r)
+                        dst[x * pitch_out + r] = src[r * pitch_in + x];
             }
-            for (int32_t x = x0; x < x1; ++x)
-                for (int32_t r = r0; r < r1; ++r)
-                    dst[x * pitch_out + r] = src[r * pitch_in + x];
         }
     }
 }

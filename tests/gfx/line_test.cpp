@@ -425,6 +425,29 @@ TEST(LineAaBatch, UprightLinesCrossingEveryBandGiveTheBytesOfTheLinesDrawnOneByO
     expect_batch_draws_each_line(w, h, segments, {255, 77});
 }
 
+TEST(LineAaBatch, TurnedBatchesOverFramesOfEachSizeInTurnGiveTheBytesOfTheLinesDrawnOneByOne)
+{
+    // The turned copy of a band is kept from one batch to the next, grown when a band needs more
+    // pixels: batches over a small frame, a larger one whose last band is short, the small one
+    // again and a much wider one, each with three upright lines a column crossing it so that
+    // every band is turned. Each must give the bytes of line_aa with skip_first 0 called on each
+    // line in turn, under each lane width.
+    struct frame_case {
+        int32_t w, h;
+    };
+    const frame_case frames[] = {{24, 40}, {64, 140}, {24, 40}, {300, 130}};
+    for (const frame_case &f : frames) {
+        SCOPED_TRACE("frame " + std::to_string(f.w) + " x " + std::to_string(f.h));
+        std::mt19937 rng(static_cast<uint32_t>(f.w * 1000 + f.h));
+        std::vector<line_segment> segments;
+        for (int32_t i = 0; i < 3 * f.w; ++i) {
+            const int32_t x0 = static_cast<int32_t>(rng() % f.w), shift = static_cast<int32_t>(rng() % 9) - 4;
+            segments.push_back({x0, -10, x0 + shift, f.h + 10});
+        }
+        expect_batch_draws_each_line(f.w, f.h, segments, {255});
+    }
+}
+
 TEST(LineAaBatch, UprightLinesOverAFrameTallerThanTheirBandsGiveTheBytesOfTheLinesDrawnOneByOne)
 {
     // A batch whose lines along y cover the frame many times over, with a few along x, is drawn
