@@ -371,10 +371,11 @@ void draw_textured(uint32_t *dst, int32_t channel, const obj3d_face *face, r3d_s
 
     const span_drawer drawer{dst, w, r3d_texture_rows[channel], tex->width - 1, settled};
     if (cover) {
+        // Only the columns: no texture walk is set up.
         walk_rows(c, h, [&](int64_t y, const edge_state &p, const edge_state &q) {
-            span_walk walk;
-            if (drawer.begin(y, p, q, walk))
-                settled_mark(cover->row(static_cast<int32_t>(y)), walk.x, walk.stop);
+            row_span s;
+            if (drawer.span_of(p, q, s))
+                settled_mark(cover->row(static_cast<int32_t>(y)), s.columns.x, s.columns.stop);
         });
         return;
     }
