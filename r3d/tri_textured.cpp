@@ -3,6 +3,7 @@
 
 #include "gfx/picture.h"
 #include "r3d/settled_pixels.h"
+#include "r3d/span_columns.h"
 #include "r3d/stepped_sum.h"
 
 #include <algorithm>
@@ -120,6 +121,14 @@ bool open_to(const uint64_t *row, span_walk &w)
     return w.stop > w.x;
 }
 
+// One row between two edge states: its left and right edge, the pixel count its texture walk
+// divides by, and its columns.
+struct row_span {
+    const edge_state *l, *r;
+    double n;
+    r3d_span_columns columns;
+};
+
 // Draws one row of the triangle between two edge states.
 struct span_drawer {
     uint32_t *dst;
@@ -128,24 +137,38 @@ struct span_drawer {
     int32_t last_column;
     r3d_settled_pixels *settled; // null: every pixel of a span is drawn
 
-    // The span of row y between a and b; false when it has no pixel in the frame. With
-    // settled pixels the row ends at its last open pixel.
-    bool begin(int64_t y, const edge_state &a, const edge_state &b, span_walk &w) const
+    // The row between a and b; false when it has no pixel in the frame.
+    bool span_of(const edge_state &a, const edge_state &b, row_span &s) const
     {
-        const edge_state &l = a.x <= b.x ? a : b;
-        const edge_state &r = a.x <= b.x ? b : a;
-        if (r.x - l.x <= 0 || r.x <= 0 || l.x >= width)
+        s.l = a.x <= b.x ? &a : &b;
+        s.r = a.x <= b.x ? &b : &a;
+        const double lx = s.l->x, rx = s.r->x;
+        if (rx - lx <= 0 || rx <= 0 || lx >= width)
             return false;
-        const double n = (1.0 - l.x) + r.x;
-        const double start = std::trunc(l.x);
-        const double end = std::min(start + std::trunc(n), static_cast<double>(width));
-        w.x = static_cast<int32_t>(std::max(start, 0.0));
-        w.stop = static_cast<int32_t>(end);
-        if (settled && !open_to(settled->row(static_cast<int32_t>(y)), w))
+        s.n = (1.0 - lx) + rx;
+        s.columns = r3d_columns_of(lx, s.n, width);
+        return true;
+    }
+
+    // The row's first pixels, as far as the settled pixels leave them: false when it has no
+    // open pixel. Only these few steps are taken for a row that is wholly covered.
+    bool reach(int64_t y, const edge_state &a, const edge_state &b, row_span &s, span_walk &w) const
+    {
+        if (!span_of(a, b, s))
             return false;
+        w.x = s.columns.x;
+        w.stop = s.columns.stop;
+        return !settled || open_to(settled->row(static_cast<int32_t>(y)), w);
+    }
+
+    // Sets up the texture walk of row y's span s from its first column (w.x) on.
+    void start_walk(int64_t y, const row_span &s, span_walk &w) const
+    {
+        const edge_state &l = *s.l, &r = *s.r;
+        const double n = s.n;
         const double du = (r.u - l.u) / n, dv = (r.v - l.v) / n, dz = (r.z - l.z) / n;
         double u = l.u, v = l.v, z = l.z;
-        if (start < 0) {
+        if (s.columns.starts_left) {
             u = u - du * l.x;
             v = v - dv * l.x;
             z = z - dz * l.x;
@@ -161,6 +184,16 @@ struct span_drawer {
         // along the row: the quotients are u and v themselves. The settled walk always
         // divides (the same quotients).
         w.flat = !settled && z == 1.0 && dz == 0.0;
+    }
+
+    // The span of row y between a and b; false when it has no pixel in the frame. With
+    // settled pixels the row ends at its last open pixel.
+    bool begin(int64_t y, const edge_state &a, const edge_state &b, span_walk &w) const
+    {
+        row_span s;
+        if (!reach(y, a, b, s, w))
+            return false;
+        start_walk(y, s, w);
         return true;
     }
 
@@ -207,11 +240,10 @@ struct span_drawer {
 
     // Row y with settled pixels: they keep their value. The walk still takes their steps one
     // by one, so that every open pixel gets the values it gets when the whole span is drawn.
-    void draw_unsettled(int64_t y, const edge_state &a, const edge_state &b) const
+    // s and w as reach left them for a row with an open pixel.
+    void draw_unsettled(int64_t y, const row_span &s, span_walk &w) const
     {
-        span_walk w;
-        if (!begin(y, a, b, w))
-            return;
+        start_walk(y, s, w);
         uint64_t *bits = settled->row(static_cast<int32_t>(y));
         while (w.x < w.stop) {
             const int32_t open = settled_find(bits, w.x, w.stop, false);
@@ -257,6 +289,51 @@ void draw_spans(const span_drawer &drawer, std::vector<span_walk> &spans)
     }
 }
 
+// Walks the rows of the triangle with corners c (sorted by y) that lie in the frame's h rows,
+// top to bottom: each row first steps both edges, then row(y, shorter edge, longer edge)
+// takes it, so row y shows the edges of row y + 1.
+template <typename Row>
+void walk_rows(const corner_state (&c)[3], int32_t h, Row &&row)
+{
+    const corner_state &a = c[0], &b = c[1], &cc = c[2];
+    const edge_state g_ab = row_gradient(a, b), g_bc = row_gradient(b, cc), g_ac = row_gradient(a, cc);
+    edge_state longer = a.e, shorter = a.e;
+    if (a.y < b.y) {
+        if (b.y < 0) {
+            step_rows(shorter, g_ab, b.y - a.y);
+            step_rows(longer, g_ac, b.y - a.y);
+        } else {
+            int64_t y = a.y;
+            if (y < 0) {
+                shorter = a.e + g_ab * static_cast<double>(-a.y);
+                longer = a.e + g_ac * static_cast<double>(-a.y);
+                y = 0;
+            }
+            for (; y < b.y; ++y) {
+                if (y >= h)
+                    return;
+                shorter = shorter + g_ab;
+                longer = longer + g_ac;
+                row(y, shorter, longer);
+            }
+        }
+    } else {
+        shorter = b.e;
+    }
+
+    int64_t y = b.y;
+    if (y < 0) {
+        shorter = shorter + g_bc * static_cast<double>(-b.y);
+        longer = longer + g_ac * static_cast<double>(-b.y);
+        y = 0;
+    }
+    for (; y < cc.y && y < h; ++y) {
+        shorter = shorter + g_bc;
+        longer = longer + g_ac;
+        row(y, shorter, longer);
+    }
+}
+
 // The spans of the triangle being drawn, kept from triangle to triangle (one list a thread).
 thread_local std::vector<span_walk> r3d_spans;
 
@@ -291,10 +368,28 @@ void draw_textured(uint32_t *dst, int32_t channel, const obj3d_face *face, r3d_s
         std::swap(c[1], c[2]);
     if (c[0].y > c[1].y)
         std::swap(c[0], c[1]);
-    const corner_state &a = c[0], &b = c[1], &cc = c[2];
-    const edge_state g_ab = row_gradient(a, b), g_bc = row_gradient(b, cc), g_ac = row_gradient(a, cc);
 
     const span_drawer drawer{dst, w, r3d_texture_rows[channel], tex->width - 1, settled};
+    if (cover) {
+        // Only the columns: no texture walk is set up.
+        walk_rows(c, h, [&](int64_t y, const edge_state &p, const edge_state &q) {
+            row_span s;
+            if (drawer.span_of(p, q, s))
+                settled_mark(cover->row(static_cast<int32_t>(y)), s.columns.x, s.columns.stop);
+        });
+        return;
+    }
+    if (settled) {
+        // Most rows of faces drawn near to far are covered already: reach finds that in the
+        // loop, and only a row with an open pixel goes on to draw_unsettled.
+        walk_rows(c, h, [&](int64_t y, const edge_state &p, const edge_state &q) {
+            row_span s;
+            span_walk walk;
+            if (drawer.reach(y, p, q, s, walk))
+                drawer.draw_unsettled(y, s, walk);
+        });
+        return;
+    }
     std::vector<span_walk> &spans = r3d_spans;
     spans.clear();
     // A texture that shares memory with the frame (a frame drawn into itself) reads what
@@ -304,17 +399,7 @@ void draw_textured(uint32_t *dst, int32_t channel, const obj3d_face *face, r3d_s
     const auto frame_first = reinterpret_cast<uintptr_t>(dst);
     const uintptr_t frame_end = frame_first + static_cast<uintptr_t>(w) * static_cast<uintptr_t>(h + 1) * 4;
     const bool apart = tex_end <= frame_first || frame_end <= tex_first;
-    auto row = [&](int64_t y, const edge_state &p, const edge_state &q) {
-        if (cover) {
-            span_walk walk;
-            if (drawer.begin(y, p, q, walk))
-                settled_mark(cover->row(static_cast<int32_t>(y)), walk.x, walk.stop);
-            return;
-        }
-        if (settled) {
-            drawer.draw_unsettled(y, p, q);
-            return;
-        }
+    walk_rows(c, h, [&](int64_t y, const edge_state &p, const edge_state &q) {
         span_walk walk;
         if (!drawer.begin(y, p, q, walk))
             return;
@@ -327,46 +412,7 @@ void draw_textured(uint32_t *dst, int32_t channel, const obj3d_face *face, r3d_s
             spans.push_back(walk);
         else
             drawer.put(walk, walk.stop);
-    };
-    edge_state longer = a.e, shorter = a.e;
-
-    // Each row first steps both edges, then draws: row y shows the edges of row y + 1.
-    if (a.y < b.y) {
-        if (b.y < 0) {
-            step_rows(shorter, g_ab, b.y - a.y);
-            step_rows(longer, g_ac, b.y - a.y);
-        } else {
-            int64_t y = a.y;
-            if (y < 0) {
-                shorter = a.e + g_ab * static_cast<double>(-a.y);
-                longer = a.e + g_ac * static_cast<double>(-a.y);
-                y = 0;
-            }
-            for (; y < b.y; ++y) {
-                if (y >= h) {
-                    draw_spans(drawer, spans);
-                    return;
-                }
-                shorter = shorter + g_ab;
-                longer = longer + g_ac;
-                row(y, shorter, longer);
-            }
-        }
-    } else {
-        shorter = b.e;
-    }
-
-    int64_t y = b.y;
-    if (y < 0) {
-        shorter = shorter + g_bc * static_cast<double>(-b.y);
-        longer = longer + g_ac * static_cast<double>(-b.y);
-        y = 0;
-    }
-    for (; y < cc.y && y < h; ++y) {
-        shorter = shorter + g_bc;
-        longer = longer + g_ac;
-        row(y, shorter, longer);
-    }
+    });
     draw_spans(drawer, spans);
 }
 
