@@ -100,10 +100,6 @@ __attribute__((target("avx2"))) int32_t turned_run_avx2(uint32_t *px, int32_t co
     return i;
 }
 
-// Columns that sixteen positions of a walk may move over before its pairs are gathered and
-// scattered rather than blended row by row of the turned band.
-constexpr int64_t steep_columns = 4;
-
 #define WL_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 
 // line_blend_sixteen applied times times over: the blends that a run of that many equal walks
@@ -164,15 +160,18 @@ WL_AVX512 [[gnu::always_inline]] inline void turned_chunks(uint32_t *turned, int
     }
 }
 
-// Draws positions first..last of a walk whose column moves by less than a pixel over four
-// positions, sixteen at a time: the sixteen then lie in at most five neighbouring columns and
-// their pairs on at most six rows of the turned band. Each of those rows is blended once, each
-// lane only where its position puts a pixel: the first pixel of its pair (keep k1) on the row of
-// its own column, the second (keep k2) on the next. The positions of one walk lie on rows of
-// the frame of their own, so no two lanes take the same pixel.
-WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_slanted(uint32_t *turned, int32_t rows, int32_t row0,
-                                                                    int32_t first, int32_t last, int64_t m0,
-                                                                    int64_t step, __m128i colour_pair, uint32_t a)
+// Draws positions first..last of an upright walk whose column moves by a pixel or more over
+// fifteen positions (but by less than one a position), sixteen positions at a time: their pairs
+// then lie on the turned band's rows of the columns from the chunk's first one to one past its
+// last, each lane on a place of its own along them (the positions of one walk lie on frame rows
+// of their own, so no two lanes take the same pixel). Each of those rows is read by two loads,
+// masked to the lanes whose first and whose second pixel lie on it, into the chunk's first and
+// second pixels; each is blended once (keep k1, k2), and each row is written back by one store
+// masked to the lanes that read it. So a chunk takes two blends however many columns it crosses,
+// and reads and writes whole rows rather than single pixels.
+WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_spread(uint32_t *turned, int32_t rows, int32_t row0,
+                                                                   int32_t first, int32_t last, int64_t m0,
+                                                                   int64_t step, __m128i colour_pair, uint32_t a)
 {
     const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
     const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
@@ -191,50 +190,26 @@ WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_slanted(uint32_t *tur
         const __m512i column = _mm512_srai_epi32(mr, 16);
         const auto end_column = static_cast<int32_t>(((m & 0xFFFF) + (n - 1) * step) >> 16);
         const int32_t low = step < 0 ? end_column : 0, high = step < 0 ? 0 : end_column;
-        uint32_t *px = turned + ((m >> 16) + low) * rows + row0 + p;
-        for (int32_t c = low; c <= high + 1; ++c, px += rows) {
+        uint32_t *const px = turned + ((m >> 16) + low) * rows + row0 + p;
+        __m512i firsts = _mm512_setzero_si512(), seconds = _mm512_setzero_si512();
+        __mmask16 left = 0; // the lanes whose first pixel lies on the row before
+        uint32_t *at = px;
+        for (int32_t c = low; c <= high + 1; ++c, at += rows) {
             const __mmask16 own = _mm512_mask_cmpeq_epi32_mask(valid, column, _mm512_set1_epi32(c));
-            const __mmask16 left = _mm512_mask_cmpeq_epi32_mask(valid, column, _mm512_set1_epi32(c - 1));
-            const auto reached = static_cast<__mmask16>(own | left);
-            const __m512i keeps = _mm512_mask_blend_epi32(own, k2, k1);
-            _mm512_mask_storeu_epi32(px, reached,
-                                     line_blend_sixteen(_mm512_maskz_loadu_epi32(reached, px), keeps, colour16));
+            firsts = _mm512_mask_loadu_epi32(firsts, own, at);
+            seconds = _mm512_mask_loadu_epi32(seconds, left, at);
+            left = own;
         }
-    }
-}
-
-// Draws positions first..last of an upright walk sixteen at a time, each lane's pair taken
-// from the turned band by two gathers and put back by two scatters: for walks that move over
-// more columns in sixteen positions than turned_chunks_slanted blends rows cheaply. The pair's
-// pixels lie on rows of their own of the turned band (the position's column and the next),
-// each lane on a place of its own along them, so no two lanes meet at a pixel.
-WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_steep(uint32_t *turned, int32_t rows, int32_t row0,
-                                                                  int32_t first, int32_t last, int64_t m0,
-                                                                  int64_t step, __m128i colour_pair, uint32_t a)
-{
-    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
-    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
-    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m512i lane_steps = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int32_t>(step)));
-    const __m512i pitch = _mm512_set1_epi32(rows);
-    for (int32_t p = first; p <= last; p += 16) {
-        const int32_t n = last - p + 1 < 16 ? last - p + 1 : 16;
-        const auto valid = static_cast<__mmask16>((1u << n) - 1);
-        const int64_t m = m0 + p * step;
-        const __m512i mr = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps);
-        const __m512i f = _mm512_and_si512(mr, frac), g = _mm512_sub_epi32(frac, f);
-        const __m512i k1 = _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
-        const __m512i k2 = _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
-        // Lane i's first pixel: column (m >> 16) + (mr >> 16), turned row place row0 + p + i.
-        const uint32_t *origin = turned + (m >> 16) * rows + row0 + p;
-        const __m512i own = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(mr, 16), pitch), lane);
-        const __m512i next = _mm512_add_epi32(own, pitch);
-        const __m512i zero = _mm512_setzero_si512();
-        const __m512i firsts = _mm512_mask_i32gather_epi32(zero, valid, own, origin, 4);
-        const __m512i seconds = _mm512_mask_i32gather_epi32(zero, valid, next, origin, 4);
-        auto *out = const_cast<uint32_t *>(origin);
-        _mm512_mask_i32scatter_epi32(out, valid, own, line_blend_sixteen(firsts, k1, colour16), 4);
-        _mm512_mask_i32scatter_epi32(out, valid, next, line_blend_sixteen(seconds, k2, colour16), 4);
+        const __m512i firsts_out = line_blend_sixteen(firsts, k1, colour16);
+        const __m512i seconds_out = line_blend_sixteen(seconds, k2, colour16);
+        left = 0;
+        at = px;
+        for (int32_t c = low; c <= high + 1; ++c, at += rows) {
+            const __mmask16 own = _mm512_mask_cmpeq_epi32_mask(valid, column, _mm512_set1_epi32(c));
+            _mm512_mask_storeu_epi32(at, static_cast<__mmask16>(own | left),
+                                     _mm512_mask_blend_epi32(own, seconds_out, firsts_out));
+            left = own;
+        }
     }
 }
 
@@ -291,8 +266,8 @@ WL_AVX512 void turned_chunks_avx512(uint32_t *turned, int32_t rows, int32_t row0
 }
 
 // The walks' positions in rows lo..hi of a turned band: those of walks that move less than a
-// column in fifteen positions sixteen at a time, each walk's chunks inlined here so that the
-// constants they share are set up once; the rest by turned_walk. A run of equal walks along x
+// column a position sixteen at a time, each walk's chunks inlined here so that the constants
+// they share are set up once; the rest by turned_walk. A run of equal walks along x
 // blends its pairs times times over between one gather and one scatter.
 WL_AVX512 void turned_walks_avx512(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, const turned_walk_of *walks,
                                    size_t n, __m128i colour16, uint32_t a)
@@ -312,10 +287,8 @@ WL_AVX512 void turned_walks_avx512(uint32_t *turned, int32_t rows, int32_t lo, i
         const int32_t last = hi - wk.major0 < wk.d ? hi - wk.major0 : wk.d;
         if (15 * slope < 65536)
             turned_chunks(turned, rows, wk.major0 - lo, first, last, wk.m0, wk.step, colour16, a);
-        else if (15 * slope < steep_columns * 65536)
-            turned_chunks_slanted(turned, rows, wk.major0 - lo, first, last, wk.m0, wk.step, colour16, a);
         else
-            turned_chunks_steep(turned, rows, wk.major0 - lo, first, last, wk.m0, wk.step, colour16, a);
+            turned_chunks_spread(turned, rows, wk.major0 - lo, first, last, wk.m0, wk.step, colour16, a);
     }
 }
 
