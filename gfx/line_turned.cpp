@@ -196,8 +196,10 @@ WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_spread(uint32_t *turn
         uint32_t *at = px;
         for (int32_t c = low; c <= high + 1; ++c, at += rows) {
             const __mmask16 own = _mm512_mask_cmpeq_epi32_mask(valid, column, _mm512_set1_epi32(c));
-            firsts = _mm512_mask_loadu_epi32(firsts, own, at);
-            seconds = _mm512_mask_loadu_epi32(seconds, left, at);
+            // Zeroing loads joined by or: the lanes are apart, and loads merged into the
+            // vectors would wait for one another.
+            firsts = _mm512_or_si512(firsts, _mm512_maskz_loadu_epi32(own, at));
+            seconds = _mm512_or_si512(seconds, _mm512_maskz_loadu_epi32(left, at));
             left = own;
         }
         const __m512i firsts_out = line_blend_sixteen(firsts, k1, colour16);
