@@ -425,6 +425,38 @@ TEST(LineAaBatch, UprightLinesCrossingEveryBandGiveTheBytesOfTheLinesDrawnOneByO
     expect_batch_draws_each_line(w, h, segments, {255, 77});
 }
 
+TEST(LineAaBatch, UprightSlopesReachingManyColumnsInSixteenRowsGiveTheBytesOfTheLinesDrawnOneByOne)
+{
+    // A turned band takes sixteen positions of an upright line at a time; these lines move from
+    // one column in fifteen rows up to just under one a row, either way, so that sixteen
+    // positions reach from two to seventeen columns. Each starts above the frame (its first
+    // positions in the band's first rows) or on a row within a group of sixteen, and most end
+    // within a group, so the first and last groups are short; the steepest run off the frame's
+    // foot. They cross one another and upright lines in every column, which keep the band
+    // turned. They must give the bytes of line_aa with skip_first 0 called on each in turn,
+    // under each lane width.
+    constexpr int32_t w = 96, h = 60;
+    std::vector<line_segment> segments;
+    for (int32_t x = 0; x < w; ++x) {
+        segments.push_back({x, -5, x, h + 5});
+        segments.push_back({x, h + 5, x, -5});
+    }
+    struct slope_case {
+        int32_t columns, rows; // columns moved over the line's rows
+    };
+    const slope_case slopes[] = {{3, 45}, {4, 45}, {7, 45}, {12, 45}, {23, 45}, {30, 45}, {38, 45}, {44, 45}, {69, 70}};
+    const int32_t first_rows[] = {-10, 0, 3, 7, 13};
+    int32_t turn = 0;
+    for (const slope_case &c : slopes)
+        for (int32_t y0 : first_rows)
+            for (int32_t way : {1, -1}) {
+                const int32_t x0 = way > 0 ? (turn * 7) % (w - 1 - c.columns) : w - 2 - (turn * 11) % (w - 1 - c.columns);
+                segments.push_back({x0, y0, x0 + way * c.columns, y0 + c.rows});
+                ++turn;
+            }
+    expect_batch_draws_each_line(w, h, segments, {255, 90});
+}
+
 TEST(LineAaBatch, TurnedBatchesOverFramesOfEachSizeInTurnGiveTheBytesOfTheLinesDrawnOneByOne)
 {
     // The turned copy of a band is kept from one batch to the next, grown when a band needs more
