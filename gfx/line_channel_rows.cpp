@@ -8,7 +8,7 @@
 //
 // Along y, every position has a row of its own: the sixteen pairs are gathered as the first
 // two bytes of 32-bit words, blended in the lanes and scattered back with the other two bytes
-// as they were.
+// as they were; a walk's last eight pairs or fewer in eight lanes.
 //
 // Exact: no two positions of a walk share a pixel (along x each blends its own column, along y
 // its own row), so the order among them does not matter; and a word along y never reaches
@@ -73,42 +73,83 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void walk_along_x(uint
     }
 }
 
+namespace {
+
+// Blends the pairs of up to sixteen positions of a walk along y, those in the mask in: lane i
+// holds a position's minor coordinate (16.16, its fraction in the low 16 bits and its column
+// from position 0's in the high bits) and its row's first byte from position 0's. The weights
+// in 32-bit lanes, as walk_planned forms them: 16-bit products in the low halves, whose high
+// halves stay 0.
+[[gnu::always_inline]] __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) inline void
+pairs_along_y(uint8_t *from, __mmask16 in, __m512i minor, __m512i row, __m512i a8, __m512i colour)
+{
+    const __m512i low = _mm512_set1_epi32(0xFFFF), byte = _mm512_set1_epi32(0xFF);
+    const __m512i f = _mm512_and_si512(minor, low);
+    const __m512i g = _mm512_xor_si512(f, low);
+    const __m512i k1 = _mm512_add_epi32(f, _mm512_mulhi_epu16(a8, g));
+    const __m512i k2 = _mm512_add_epi32(g, _mm512_mulhi_epu16(a8, f));
+    const __m512i c1 = _mm512_mulhi_epu16(colour, _mm512_xor_si512(k1, low));
+    const __m512i c2 = _mm512_mulhi_epu16(colour, _mm512_xor_si512(k2, low));
+    // Each pair with the two bytes after it, as one 32-bit word: the two after it go back as
+    // they were.
+    const __m512i at = _mm512_add_epi32(row, _mm512_srai_epi32(minor, 16));
+    const __m512i old = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), in, at, from, 1);
+    const __m512i first = _mm512_add_epi32(c1, _mm512_mulhi_epu16(_mm512_and_si512(old, byte), k1));
+    const __m512i second =
+        _mm512_add_epi32(c2, _mm512_mulhi_epu16(_mm512_and_si512(_mm512_srli_epi32(old, 8), byte), k2));
+    const __m512i pair = _mm512_or_si512(_mm512_and_si512(first, byte), _mm512_slli_epi32(_mm512_and_si512(second, byte), 8));
+    const __m512i after = _mm512_andnot_si512(low, old);
+    _mm512_mask_i32scatter_epi32(from, in, at, _mm512_or_si512(after, pair), 1);
+}
+
+// The same for up to eight positions, in lanes 0..7 of the same vectors: the same operations
+// lane by lane, on eight lanes.
+[[gnu::always_inline]] __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) inline void
+pairs_along_y(uint8_t *from, __mmask8 in, __m256i minor, __m256i row, __m256i a8, __m256i colour)
+{
+    const __m256i low = _mm256_set1_epi32(0xFFFF), byte = _mm256_set1_epi32(0xFF);
+    const __m256i f = _mm256_and_si256(minor, low);
+    const __m256i g = _mm256_xor_si256(f, low);
+    const __m256i k1 = _mm256_add_epi32(f, _mm256_mulhi_epu16(a8, g));
+    const __m256i k2 = _mm256_add_epi32(g, _mm256_mulhi_epu16(a8, f));
+    const __m256i c1 = _mm256_mulhi_epu16(colour, _mm256_xor_si256(k1, low));
+    const __m256i c2 = _mm256_mulhi_epu16(colour, _mm256_xor_si256(k2, low));
+    const __m256i at = _mm256_add_epi32(row, _mm256_srai_epi32(minor, 16));
+    const __m256i old = _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), in, at, from, 1);
+    const __m256i first = _mm256_add_epi32(c1, _mm256_mulhi_epu16(_mm256_and_si256(old, byte), k1));
+    const __m256i second =
+        _mm256_add_epi32(c2, _mm256_mulhi_epu16(_mm256_and_si256(_mm256_srli_epi32(old, 8), byte), k2));
+    const __m256i pair = _mm256_or_si256(_mm256_and_si256(first, byte), _mm256_slli_epi32(_mm256_and_si256(second, byte), 8));
+    const __m256i after = _mm256_andnot_si256(low, old);
+    _mm256_mask_i32scatter_epi32(from, in, at, _mm256_or_si256(after, pair), 1);
+}
+
+} // namespace
+
 __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void walk_along_y(uint8_t *from, int64_t w, int32_t d,
                                                                               int32_t step, __m128i a8_lanes,
                                                                               __m128i colour_lanes)
 {
-    // The weights in 32-bit lanes, as walk_planned forms them: 16-bit products in the low
-    // halves, whose high halves stay 0.
     const __m512i a8 = _mm512_cvtepu16_epi32(_mm256_broadcastsi128_si256(a8_lanes));
     const __m512i colour = _mm512_cvtepu16_epi32(_mm256_broadcastsi128_si256(colour_lanes));
-    const __m512i low = _mm512_set1_epi32(0xFFFF), byte = _mm512_set1_epi32(0xFF);
     const __m512i lane = _mm512_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
     // Lane i holds position p + i: its minor coordinate (p + i) * step, and its row's first
     // byte, (p + i) * w from position 0's.
     __m512i minor = _mm512_mullo_epi32(lane, _mm512_set1_epi32(step));
     __m512i row = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int32_t>(w)));
     const __m512i minor_step = _mm512_set1_epi32(16 * step), row_step = _mm512_set1_epi32(static_cast<int32_t>(16 * w));
-    for (int32_t p = 1; p <= d; p += 16) {
-        const auto in = static_cast<__mmask16>((1u << std::min(16, d - p + 1)) - 1);
-        const __m512i f = _mm512_and_si512(minor, low);
-        const __m512i g = _mm512_xor_si512(f, low);
-        const __m512i k1 = _mm512_add_epi32(f, _mm512_mulhi_epu16(a8, g));
-        const __m512i k2 = _mm512_add_epi32(g, _mm512_mulhi_epu16(a8, f));
-        const __m512i c1 = _mm512_mulhi_epu16(colour, _mm512_xor_si512(k1, low));
-        const __m512i c2 = _mm512_mulhi_epu16(colour, _mm512_xor_si512(k2, low));
-        // Each pair with the two bytes after it, as one 32-bit word: the two after it go back
-        // as they were.
-        const __m512i at = _mm512_add_epi32(row, _mm512_srai_epi32(minor, 16));
-        const __m512i old = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), in, at, from, 1);
-        const __m512i first = _mm512_add_epi32(c1, _mm512_mulhi_epu16(_mm512_and_si512(old, byte), k1));
-        const __m512i second =
-            _mm512_add_epi32(c2, _mm512_mulhi_epu16(_mm512_and_si512(_mm512_srli_epi32(old, 8), byte), k2));
-        const __m512i pair = _mm512_or_si512(_mm512_and_si512(first, byte), _mm512_slli_epi32(_mm512_and_si512(second, byte), 8));
-        const __m512i after = _mm512_andnot_si512(low, old);
-        _mm512_mask_i32scatter_epi32(from, in, at, _mm512_or_si512(after, pair), 1);
+    int32_t p = 1;
+    for (; d - p + 1 > 8; p += 16) {
+        pairs_along_y(from, static_cast<__mmask16>((1u << std::min(16, d - p + 1)) - 1), minor, row, a8, colour);
         minor = _mm512_add_epi32(minor, minor_step);
         row = _mm512_add_epi32(row, row_step);
     }
+    // The last eight positions or fewer (most walks have no more than sixteen): a gather and a
+    // scatter of sixteen lanes cost about twice those of eight, whatever their mask, so these
+    // take eight lanes, positions p..p + 7 in lanes 0..7 as above.
+    if (p <= d)
+        pairs_along_y(from, static_cast<__mmask8>((1u << (d - p + 1)) - 1), _mm512_castsi512_si256(minor),
+                      _mm512_castsi512_si256(row), _mm512_castsi512_si256(a8), _mm512_castsi512_si256(colour));
 }
 
 } // namespace line_channel_rows
