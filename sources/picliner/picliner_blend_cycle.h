@@ -32,5 +32,5 @@ inline bool picliner_same_blend(const picliner_row_blend &a, const picliner_row_
 picliner_blend_cycle picliner_find_blend_cycle(std::span<const picliner_row_blend> blends);
 
 constexpr int32_t picliner_settling_rounds = 3;
-constexpr int32_t picliner_longest_round = 256;
+constexpr int32_t picliner_longest_round = 64;
 constexpr int32_t picliner_cycle_cut = 2;

@@ -158,27 +158,7 @@ PICLINER_WIDE inline void run_from_frame(uint32_t *row, const uint32_t *photo, c
     photo_runs<n> p;
     int64_t loaded = 0;
     bool have = false;
-    const auto m = static_cast<int32_t>(rb.blends.size());
-    // The runs as they stood at the start of the last round, and where the next round starts.
-    frame_runs<n> round_start;
-    int32_t next_round = cycle.period > 0 ? cycle.start : m;
-    for (int32_t i = 0; i < m; ++i) {
-        if (i == next_round) {
-            // Blends i - period .. i - 1 equal blends i .. i + period - 1 (i + period <= end),
-            // so runs that the last round left as they were, the next leaves so too, and every
-            // round after it: the whole rounds left are passed over. The blends' early stop
-            // is exact, so the runs are the pixels' true values at every round's start.
-            if (i > cycle.start && same_runs(r, round_start)) {
-                i += (cycle.end - i) / cycle.period * cycle.period;
-                next_round = m;
-                if (i == m)
-                    break;
-            } else {
-                round_start = r;
-                next_round = i + cycle.period <= cycle.end - cycle.period ? i + cycle.period : m;
-            }
-        }
-        const picliner_row_blend &b = rb.blends[static_cast<size_t>(i)];
+    const auto blend_one = [&](const picliner_row_blend &b) PICLINER_WIDE {
         if (!have || b.at != loaded) {
             for (int k = 0; k < n; ++k)
                 p.sv[k] = _mm512_maskz_loadu_epi32(on[k], photo + b.at + bx[k]);
@@ -186,6 +166,34 @@ PICLINER_WIDE inline void run_from_frame(uint32_t *row, const uint32_t *photo, c
             loaded = b.at, have = true;
         }
         blend_runs<n, terms>(r, p, b.opaque, b.alpha, b.count);
+    };
+    if (cycle.period == 0) {
+        for (const picliner_row_blend &b : rb.blends)
+            blend_one(b);
+    } else {
+        const auto m = static_cast<int32_t>(rb.blends.size());
+        // The runs as they stood at the start of the last round, and where the next round starts.
+        frame_runs<n> round_start;
+        int32_t next_round = cycle.start;
+        for (int32_t i = 0; i < m; ++i) {
+            if (i == next_round) {
+                // Blends i - period .. i - 1 equal blends i .. i + period - 1 (i + period <=
+                // end), so runs that the last round left as they were, the next leaves so too,
+                // and every round after it: the whole rounds left are passed over. The blends'
+                // early stop is exact, so the runs are the pixels' true values at every
+                // round's start.
+                if (i > cycle.start && same_runs(r, round_start)) {
+                    i += (cycle.end - i) / cycle.period * cycle.period;
+                    next_round = m;
+                    if (i == m)
+                        break;
+                } else {
+                    round_start = r;
+                    next_round = i + cycle.period <= cycle.end - cycle.period ? i + cycle.period : m;
+                }
+            }
+            blend_one(rb.blends[static_cast<size_t>(i)]);
+        }
     }
     for (int k = 0; k < n; ++k) {
         const __m512i g = r.g[k / 2];
