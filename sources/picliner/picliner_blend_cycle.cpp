@@ -52,5 +52,9 @@ picliner_blend_cycle picliner_find_blend_cycle(std::span<const picliner_row_blen
         if (best.period > 0 && best.start <= 1)
             break;
     }
+    // Keeping the rounds costs a little in every blend: a round that could leave only a few
+    // blends to pass over is not taken.
+    if (best_gain * picliner_least_share < m)
+        return {};
     return best;
 }

@@ -28,9 +28,11 @@ inline bool picliner_same_blend(const picliner_row_blend &a, const picliner_row_
 // A block's runs take a round or two to settle, so only the rounds past the first few of a
 // cycle can be passed over: the cycle that leaves the most blends past those, among rounds of
 // at most picliner_longest_round blends that end at most picliner_cycle_cut blends before the
-// end (the last wrap of the lines often covers the row with fewer strips).
+// end (the last wrap of the lines often covers the row with fewer strips); none where those
+// blends are fewer than one in picliner_least_share of all.
 picliner_blend_cycle picliner_find_blend_cycle(std::span<const picliner_row_blend> blends);
 
 constexpr int32_t picliner_settling_rounds = 3;
 constexpr int32_t picliner_longest_round = 64;
 constexpr int32_t picliner_cycle_cut = 2;
+constexpr int32_t picliner_least_share = 4;
