@@ -147,7 +147,7 @@ PICLINER_WIDE inline bool same_runs(const frame_runs<n> &a, const frame_runs<n> 
 // terms: photo holds the photo's terms (picliner_strip_terms.h). cycle: where the blends come
 // round (picliner_blend_cycle.h).
 template <int n, bool terms = false>
-PICLINER_WIDE inline void run_from_frame(uint32_t *row, const uint32_t *photo, const picliner_row_blends &rb,
+[[gnu::always_inline]] PICLINER_WIDE inline void run_from_frame(uint32_t *row, const uint32_t *photo, const picliner_row_blends &rb,
                                          const int32_t (&bx)[n], const __mmask16 (&on)[n], const __m512i (&d)[n],
                                          const __m512i (&a)[n], picliner_blend_cycle cycle = {})
 {
