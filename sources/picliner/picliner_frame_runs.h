@@ -6,6 +6,7 @@
 // picliner_suffix::blend, lane for lane, so each block comes out byte for byte as run alone.
 #pragma once
 
+#include "sources/picliner/picliner_blend_cycle.h"
 #include "sources/picliner/picliner_strip_suffix.h"
 #include "sources/picliner/picliner_suffix_lanes.h"
 
@@ -129,13 +130,26 @@ PICLINER_WIDE inline void blend_runs(frame_runs<n> &r, const photo_runs<n> &p, b
     }
 }
 
+// Every lane of every register of a and b equal.
+template <int n>
+PICLINER_WIDE inline bool same_runs(const frame_runs<n> &a, const frame_runs<n> &b)
+{
+    __mmask32 differ = 0;
+    for (int k = 0; k < n; ++k)
+        differ |= _mm512_cmpneq_epi16_mask(a.br[k], b.br[k]);
+    for (int j = 0; j < frame_runs<n>::pairs; ++j)
+        differ |= _mm512_cmpneq_epi16_mask(a.g[j], b.g[j]);
+    return differ == 0;
+}
+
 // Blocks of sixteen pixels at bx[k] (masks on[k] of the pixels to draw, frame pixels d[k])
 // run from d[k] through every blend; each block's colour, with a[k] as its A byte, stored.
-// terms: photo holds the photo's terms (picliner_strip_terms.h).
+// terms: photo holds the photo's terms (picliner_strip_terms.h). cycle: where the blends come
+// round (picliner_blend_cycle.h).
 template <int n, bool terms = false>
-PICLINER_WIDE inline void run_from_frame(uint32_t *row, const uint32_t *photo, const picliner_row_blends &rb,
+[[gnu::always_inline]] PICLINER_WIDE inline void run_from_frame(uint32_t *row, const uint32_t *photo, const picliner_row_blends &rb,
                                          const int32_t (&bx)[n], const __mmask16 (&on)[n], const __m512i (&d)[n],
-                                         const __m512i (&a)[n])
+                                         const __m512i (&a)[n], picliner_blend_cycle cycle = {})
 {
     frame_runs<n> r;
     split_runs<n>(d, r.br, r.g);
@@ -144,7 +158,7 @@ PICLINER_WIDE inline void run_from_frame(uint32_t *row, const uint32_t *photo, c
     photo_runs<n> p;
     int64_t loaded = 0;
     bool have = false;
-    for (const picliner_row_blend &b : rb.blends) {
+    const auto blend_one = [&](const picliner_row_blend &b) PICLINER_WIDE {
         if (!have || b.at != loaded) {
             for (int k = 0; k < n; ++k)
                 p.sv[k] = _mm512_maskz_loadu_epi32(on[k], photo + b.at + bx[k]);
@@ -152,6 +166,34 @@ PICLINER_WIDE inline void run_from_frame(uint32_t *row, const uint32_t *photo, c
             loaded = b.at, have = true;
         }
         blend_runs<n, terms>(r, p, b.opaque, b.alpha, b.count);
+    };
+    if (cycle.period == 0) {
+        for (const picliner_row_blend &b : rb.blends)
+            blend_one(b);
+    } else {
+        const auto m = static_cast<int32_t>(rb.blends.size());
+        // The runs as they stood at the start of the last round, and where the next round starts.
+        frame_runs<n> round_start;
+        int32_t next_round = cycle.start;
+        for (int32_t i = 0; i < m; ++i) {
+            if (i == next_round) {
+                // Blends i - period .. i - 1 equal blends i .. i + period - 1 (i + period <=
+                // end), so runs that the last round left as they were, the next leaves so too,
+                // and every round after it: the whole rounds left are passed over. The blends'
+                // early stop is exact, so the runs are the pixels' true values at every
+                // round's start.
+                if (i > cycle.start && same_runs(r, round_start)) {
+                    i += (cycle.end - i) / cycle.period * cycle.period;
+                    next_round = m;
+                    if (i == m)
+                        break;
+                } else {
+                    round_start = r;
+                    next_round = i + cycle.period <= cycle.end - cycle.period ? i + cycle.period : m;
+                }
+            }
+            blend_one(rb.blends[static_cast<size_t>(i)]);
+        }
     }
     for (int k = 0; k < n; ++k) {
         const __m512i g = r.g[k / 2];

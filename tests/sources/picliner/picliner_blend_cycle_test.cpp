@@ -1,0 +1,208 @@
+// Rows whose blends come round again and again: the round that leaves the most blends to pass
+// over is found, and a row run from the frame's pixels ends as every blend in turn, however
+// soon or late its blocks stop changing from round to round.
+#include "tests/sources/picliner/picliner_fixture.h"
+
+#include "gfx/alpha.h"
+#include "sources/picliner/picliner_blend_cycle.h"
+#include "sources/picliner/picliner_strip_suffix.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Blends named by letters: each letter another photo place, one blend alike per letter.
+std::vector<picliner_row_blend> lettered(const std::string &letters)
+{
+    std::vector<picliner_row_blend> out;
+    for (const char c : letters)
+        out.push_back({int64_t{c - 'A'} * 7, 1 + (c - 'A') % 3, 100, 1});
+    return out;
+}
+
+std::string times(const std::string &s, int n)
+{
+    std::string out;
+    for (int k = 0; k < n; ++k)
+        out += s;
+    return out;
+}
+
+TEST(PiclinerBlendCycle, BlendsAlikeOnlyWhereEveryFieldIs)
+{
+    const picliner_row_blend base{1000, 3, 100, 1};
+    struct {
+        const char *what;
+        picliner_row_blend other;
+        bool same;
+    } cases[] = {
+        {"the same", {1000, 3, 100, 1}, true},
+        {"other photo pixels", {1001, 3, 100, 1}, false},
+        {"another count", {1000, 4, 100, 1}, false},
+        {"another alpha", {1000, 3, 101, 1}, false},
+        {"translucent photo pixels", {1000, 3, 100, 0}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(picliner_same_blend(base, c.other), c.same) << c.what;
+}
+
+TEST(PiclinerBlendCycle, TheRoundLeavingTheMostBlendsToPassOverIsFound)
+{
+    struct {
+        const char *what;
+        std::string letters;
+        int32_t start, end, period; // period 0: none
+    } cases[] = {
+        {"two blends by turns", times("AB", 5), 0, 10, 2},
+        {"three by turns, then one other at the end", times("ABC", 5) + "x", 0, 15, 3},
+        {"two others before and after", "qr" + times("ABC", 5) + "st", 2, 17, 3},
+        {"three others at the end: too many to cut", times("ABC", 5) + "xyz", 0, 0, 0},
+        {"fewer than three rounds", "ABCABCAB", 0, 0, 0},
+        {"exactly three rounds: nothing past them", "ABCABCABC", 0, 0, 0},
+        {"a long round of short rounds: the long one covers all",
+         times("ABABABABC", 4) + "ABABABAB", 0, 44, 9},
+        {"short rounds after many other blends: too few to pass over", "ABCDEFGHIJKLMNOPQRSTUVWX" + times("YZ", 4), 0, 0,
+         0},
+        {"every blend another", "ABCDEFGHIJKLMNOP", 0, 0, 0},
+        {"one blend", "A", 0, 0, 0},
+        {"none", "", 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        const std::vector<picliner_row_blend> blends = lettered(c.letters);
+        const picliner_blend_cycle found = picliner_find_blend_cycle(blends);
+        EXPECT_EQ(found.period, c.period) << c.what;
+        if (c.period == 0)
+            continue;
+        EXPECT_EQ(found.start, c.start) << c.what;
+        EXPECT_EQ(found.end, c.end) << c.what;
+        ASSERT_LE(found.end, static_cast<int32_t>(blends.size())) << c.what;
+        for (int32_t i = found.start; i + found.period < found.end; ++i)
+            EXPECT_TRUE(picliner_same_blend(blends[static_cast<size_t>(i)], blends[static_cast<size_t>(i + found.period)]))
+                << c.what << ", blend " << i;
+    }
+}
+
+constexpr int32_t photo_width = 90;
+
+// Rows 0 and 1 opaque with bytes of every value; row 2 opaque white in columns 0 to 39 and
+// black from there on; row 3 opaque green (B and R 0, G 255); row 4 translucent colours.
+uint32_t photo_pixel(int32_t x, int32_t y)
+{
+    if (y == 2)
+        return x < 40 ? 0xFFFFFFFFu : 0xFF000000u;
+    if (y == 3)
+        return 0xFF00FF00u;
+    const auto v = static_cast<uint32_t>(x * 53 + y * 97);
+    const uint32_t a = y < 2 ? 255u : 40 + v * 7 % 200;
+    return a << 24 | (v * 0x00030507u & 0x00FFFFFFu);
+}
+
+// One strip's part of the row: photo row, source shift, alpha and count.
+struct strip_part {
+    int32_t photo_row, shift;
+    uint8_t alpha;
+    int32_t count = 1;
+};
+
+std::vector<strip_part> rounds(const std::vector<strip_part> &before, const std::vector<strip_part> &round, int n,
+                               const std::vector<strip_part> &after)
+{
+    std::vector<strip_part> out = before;
+    for (int k = 0; k < n; ++k)
+        out.insert(out.end(), round.begin(), round.end());
+    out.insert(out.end(), after.begin(), after.end());
+    return out;
+}
+
+class PiclinerBlendCycleRows : public PiclinerTest {
+protected:
+    const picture *photo = nullptr;
+    void SetUp() override
+    {
+        PiclinerTest::SetUp();
+        photo = world.add("photo", "browser", photo_width, 5, photo_pixel);
+    }
+
+    std::vector<picliner_row_blend> blends_of(const std::vector<strip_part> &parts) const
+    {
+        std::vector<picliner_row_blend> out;
+        for (const strip_part &s : parts) {
+            uint32_t all = 0xFF000000u;
+            for (int32_t x = 0; x < photo_width; ++x)
+                all &= photo_pixel(x, s.photo_row);
+            out.push_back({int64_t{s.photo_row} * photo_width + s.shift, s.count, s.alpha,
+                           static_cast<uint8_t>(all == 0xFF000000u)});
+        }
+        return out;
+    }
+
+    // Pixel x after every part in turn from start, through img_composite.
+    uint32_t every_blend(uint32_t start, int32_t x, const std::vector<strip_part> &parts) const
+    {
+        for (const strip_part &s : parts)
+            for (int32_t c = 0; c < s.count; ++c)
+                img_composite(&start, 0, 0, 1, 1, photo, x + s.shift, s.photo_row, 1, 0, s.alpha);
+        return start;
+    }
+};
+
+enum class frame_start { ground, green_free, white };
+
+TEST_F(PiclinerBlendCycleRows, RowsWhoseBlendsComeRoundEndAsEveryBlendInTurn)
+{
+    struct {
+        const char *what;
+        std::vector<strip_part> parts;
+        frame_start from;
+    } cases[] = {
+        // One table row: the blends read the photo's terms.
+        {"two photo rows by turns at alpha 100, the last strip short",
+         rounds({}, {{0, 0, 100, 6}, {1, 0, 100, 6}}, 12, {{0, 0, 100, 5}}), frame_start::ground},
+        {"a round of five after three others at other alphas",
+         rounds({{1, 3, 150, 2}, {0, 1, 120}, {4, 2, 90, 3}}, {{0, 0, 100, 3}, {1, 2, 100}, {0, 1, 100, 2}, {1, 0, 100, 4}, {0, 3, 100}},
+                8, {}),
+         frame_start::ground},
+        // B and R stay 0 while G climbs for some six rounds.
+        {"green under two shifts by turns: G alone moving", rounds({}, {{3, 0, 100}, {3, 1, 100}}, 20, {}), frame_start::green_free},
+        // The white block settles in a round; the black ones take several more.
+        {"white over the first blocks, black over the rest, alphas 100 and 200 by turns",
+         rounds({}, {{2, 0, 100}, {2, 1, 200}}, 12, {}), frame_start::white},
+        {"faint: alpha 4 on two photo rows by turns, some hundred rounds to settle",
+         rounds({}, {{0, 0, 4, 2}, {1, 5, 4, 3}}, 120, {{0, 0, 4}}), frame_start::ground},
+        {"translucent photo pixels by turns with opaque ones", rounds({}, {{4, 0, 150, 2}, {0, 1, 100}, {4, 3, 60}}, 10, {}),
+         frame_start::ground},
+        {"rounds that end before the row's last two strips",
+         rounds({}, {{1, 0, 100, 2}, {0, 2, 100}}, 10, {{1, 1, 30}, {0, 4, 220}}), frame_start::ground},
+        {"no round: every strip another", rounds({}, {{0, 0, 100}, {1, 1, 120}, {0, 2, 140}, {1, 3, 160}, {0, 4, 180}}, 1, {}),
+         frame_start::ground},
+    };
+    const auto first = [](frame_start from, int32_t x) -> uint32_t {
+        switch (from) {
+        case frame_start::green_free:
+            return static_cast<uint32_t>(x * 37 % 256) << 24 | static_cast<uint32_t>(x % 3) << 8;
+        case frame_start::white:
+            return 0x20FFFFFFu;
+        default:
+            return ground(x, 5);
+        }
+    };
+    for (const auto &c : cases) {
+        const std::vector<picliner_row_blend> blends = blends_of(c.parts);
+        for (const auto &[lo, hi] : {std::pair{0, W}, std::pair{3, 45}}) {
+            std::vector<uint32_t> row(W);
+            for (int32_t x = 0; x < W; ++x)
+                row[x] = first(c.from, x);
+            uint8_t done[W / 16] = {};
+            ASSERT_TRUE(picliner_row_suffix(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels),
+                                            {blends, lo, hi}, 0, false, done))
+                << c.what;
+            for (int32_t x = 0; x < W; ++x)
+                EXPECT_EQ(row[x], x >= lo && x < hi ? every_blend(first(c.from, x), x, c.parts) : first(c.from, x))
+                    << c.what << ", columns " << lo << " to " << hi - 1 << ", column " << x;
+        }
+    }
+}
+
+} // namespace
