@@ -115,6 +115,10 @@ struct textured_face {
 std::vector<textured_face> textured_faces[mk3d_channel_count];
 r3d_settled_pixels textured_settled[mk3d_channel_count];
 
+// The faces a textured pass holds without growing its list: the busiest models pass under a
+// thousand.
+constexpr size_t textured_face_room = 2048;
+
 void collect_textured(void *, int c, obj3d_face *face)
 {
     if (!channel_ok(c))
@@ -131,6 +135,20 @@ void collect_textured(void *, int c, obj3d_face *face)
 }
 
 } // namespace
+
+void mk3d_textured_prepare(int c)
+{
+    if (!channel_ok(c))
+        return;
+    std::vector<textured_face> &faces = textured_faces[c];
+    if (faces.capacity() < textured_face_room) {
+        // Written once, so that the pages are there before a frame needs them.
+        faces.clear();
+        faces.resize(textured_face_room);
+    }
+    faces.clear();
+    textured_settled[c].reset();
+}
 
 void mk3d_textured_cover(int c, obj3d &object, int mode, int32_t n, r3d_settled_pixels &cover)
 {
