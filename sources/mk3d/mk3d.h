@@ -244,6 +244,15 @@ void mk3d_face_dots(void *user, int c, obj3d_face *face);     // queues, draws n
 void mk3d_draw_textured(uint32_t *frame, int c, obj3d &object, int mode, int32_t n,
                         const r3d_settled_pixels *hidden = nullptr);
 
+// Where the search of the dots queue's index for a dot starts, a slot of 0 .. 2 x
+// mk3d_dot_queue_max - 1; it goes on slot by slot to the first free one, and the dots it
+// meets are told apart by comparing them.
+uint32_t mk3d_dot_slot(int32_t x, int32_t y, uint8_t colour, uint8_t size);
+
+// Writes the memory of channel c's dots queue and its index while they are unused, so that
+// their pages are there before a frame needs them.
+void mk3d_dots_prepare(int c);
+
 // Gives the textured pass of channel c its memory (its list of faces, its settled pixels for
 // the render size) ahead of the frames that use it.
 void mk3d_textured_prepare(int c);

@@ -372,6 +372,7 @@ void mk3d_render_prepare(uint32_t row)
     obj3d_sort_list_prepare(c);
     mk3d_tint_prepare(c);
     mk3d_textured_prepare(c);
+    mk3d_dots_prepare(c);
     object2_covers[row].reset();
 }
 
