@@ -203,6 +203,16 @@ int face_depth_compare(const obj3d_face *a, const obj3d_face *b)
     return 1;
 }
 
+bool obj3d_sort_list_prepare(int channel)
+{
+    if (!r3d_channel_valid(channel))
+        return false;
+    r3d_channel_state &ch = r3d_channels[channel];
+    if (!ch.sort_list)
+        alloc_mem(&ch.sort_list, static_cast<int32_t>(obj3d_list_capacity * sizeof(obj3d_face *)), 1);
+    return ch.sort_list != nullptr;
+}
+
 void obj3d_draw_clipped(void *user, int channel, obj3d *object, int mode, int permyriad)
 {
     if (!r3d_channel_valid(channel))
@@ -226,9 +236,7 @@ void obj3d_draw_clipped(void *user, int channel, obj3d *object, int mode, int pe
                 r3d_project_vertex(&v);
     }
 
-    if (!ch.sort_list)
-        alloc_mem(&ch.sort_list, static_cast<int32_t>(obj3d_list_capacity * sizeof(obj3d_face *)), 1);
-    if (!ch.sort_list) {
+    if (!obj3d_sort_list_prepare(channel)) {
         obj3d_clip_list_free(&clips);
         return;
     }

@@ -28,6 +28,10 @@ void r3d_set_face_renderer(int channel, obj3d_face_renderer renderer);
 // obj3d_list_capacity triangles are sorted per call, inside faces first.
 void obj3d_draw_clipped(void *user, int channel, obj3d *object, int mode, int permyriad);
 
+// Makes the channel's sort list of obj3d_draw_clipped, which its first call makes otherwise
+// (zero-filling it writes every page); false for an invalid channel or when memory ran out.
+bool obj3d_sort_list_prepare(int channel);
+
 // Renders, far to near, the faces of visibility 1 whose corners all satisfy
 // -8w <= screen_x < 8w and -8h <= screen_y < 8h.
 void obj3d_draw_sorted(void *user, int channel, obj3d *object);

@@ -39,7 +39,7 @@ struct r3d_channel_state {
     int32_t far_clip;               // 2000 on channel 0, 0 elsewhere until set
     float frustum[6][4];            // scratch of the last cull or clipped draw
     obj3d_face_renderer face_renderer; // channels 0..3 only; null draws nothing
-    obj3d_face **sort_list;         // made by the first obj3d_draw_clipped of the channel
+    obj3d_face **sort_list;         // made by obj3d_sort_list_prepare or the first obj3d_draw_clipped
 };
 
 extern r3d_channel_state r3d_channels[r3d_channel_count];

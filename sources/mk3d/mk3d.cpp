@@ -79,6 +79,7 @@ void mk3d_proc(uint32_t code, module_msg *msg)
         mk3d_defaults(mk3d_working, source_now_ms());
         if (uint32_t *work = source_work_frame(msg->row))
             frame_clear(work);
+        mk3d_render_prepare(msg->row);
         break;
     case module_msg_input:
         if (const input_block *in = source_event(msg); in && inst)

@@ -196,6 +196,11 @@ void mk3d_build_panels(module_msg *msg);
 // Nothing without a frame.
 void mk3d_render(mk3d_state &st, uint32_t *frame, uint32_t row);
 
+// Message 1 for deck row (0..3; others have nothing to prepare): the lists and pixel records
+// the renderer fills each frame get their memory, written once, so that the row's first
+// frames and a model growing into more faces or spans do not pay for new pages.
+void mk3d_render_prepare(uint32_t row);
+
 // Where object 0 (1) stands at now, for deck row: its object matrix and clip distances.
 struct mk3d_placement {
     float matrix[16];
@@ -239,6 +244,19 @@ void mk3d_face_dots(void *user, int c, obj3d_face *face);     // queues, draws n
 void mk3d_draw_textured(uint32_t *frame, int c, obj3d &object, int mode, int32_t n,
                         const r3d_settled_pixels *hidden = nullptr);
 
+// Where the search of the dots queue's index for a dot starts, a slot of 0 .. 2 x
+// mk3d_dot_queue_max - 1; it goes on slot by slot to the first free one, and the dots it
+// meets are told apart by comparing them.
+uint32_t mk3d_dot_slot(int32_t x, int32_t y, uint8_t colour, uint8_t size);
+
+// Writes the memory of channel c's dots queue and its index while they are unused, so that
+// their pages are there before a frame needs them.
+void mk3d_dots_prepare(int c);
+
+// Gives the textured pass of channel c its memory (its list of faces, its settled pixels for
+// the render size) ahead of the frames that use it.
+void mk3d_textured_prepare(int c);
+
 // The pixels that the textured pass of the object (mode, n) on channel c draws, settled in
 // cover, with the channel's pass settings as they stand.
 void mk3d_textured_cover(int c, obj3d &object, int mode, int32_t n, r3d_settled_pixels &cover);
@@ -254,12 +272,24 @@ extern bool mk3d_cover_ahead;
 // pass_flat_level), the frame as their drawing order leaves it.
 void mk3d_draw_tinted(uint32_t *frame, int c, obj3d &object, int mode, int32_t n);
 
-// The tints of a pass on channel c, gathered face by face and drawn together: the frame
-// becomes what tri_fill_tint(frame, c, face, rgb) for each face added since the clear, in
-// that order, makes of it (the spans of each face are taken when it is added).
-void mk3d_tint_clear(int c);
+// The tints of a pass on channel c, gathered face by face and drawn together: once drawn,
+// the frame given to the clear is what tri_fill_tint(frame, c, face, rgb) for each face added
+// since, in that order, makes of it (the spans of each face are taken when it is added). A
+// pass of more spans than its store holds tints part of them while faces are added. Prepare
+// gives the channel's store its memory ahead (the renderer's reset does it for its row).
+void mk3d_tint_prepare(int c);
+void mk3d_tint_clear(int c, uint32_t *frame);
 void mk3d_tint_add(int c, const obj3d_face &face, const uint8_t rgb[3]);
-void mk3d_tint_draw(uint32_t *frame, int c);
+void mk3d_tint_draw(int c);
+
+// The store's room (spans, and records of faces: a face has one span at least, most have
+// many), and what channel c's store holds now.
+constexpr size_t mk3d_tint_span_room = size_t{1} << 16;
+constexpr size_t mk3d_tint_face_room = mk3d_tint_span_room / 8;
+struct mk3d_tint_holding {
+    size_t faces, spans;
+};
+mk3d_tint_holding mk3d_tint_held(int c);
 
 // The wobble of effect 4 at level: a copy of the face (out, its corners in corners) shifted
 // and turned by the face's index. The fold of effect 3 around the screen point (1000, 500),

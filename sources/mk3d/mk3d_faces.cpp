@@ -10,8 +10,10 @@
 #include "r3d/triangle.h"
 #include "sources/kit/kit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -26,20 +28,59 @@ bool channel_ok(int c)
     return c >= 0 && c < mk3d_channel_count;
 }
 
-// Appends one dot unless the queue is full or holds the same one. A full queue is tested
-// first: it takes no dot either way, and the search through it is the longest. (Only this
-// source drains the queue, so a dots renderer left on a channel that another source then
-// draws through fills it and keeps it full.)
-void queue_dot(mk3d_pass &ps, mk3d_dot_item *queue, int32_t x, int32_t y, uint8_t colour, uint8_t size)
+// Per channel: where the queued dots lie in the queue, by a hash of a dot's position,
+// colour and size, so that a dot that is queued already is found without searching the
+// queue (a pass queues every corner of every face, and neighbouring faces share corners).
+// Open addressing, probing on slot by slot. A slot holds the generation it was written in
+// and the dot's place; a slot of another generation is free. The generation moves on when a
+// dot comes to an empty queue, which frees every slot at once: the queue is only ever
+// appended to (queue_dot) or emptied (drained). Within a generation no slot is freed, so
+// probing from a queued dot's slot meets the dot before it meets a free slot; and at most
+// mk3d_dot_queue_max of the twice as many slots are taken, so there is always a free slot.
+constexpr uint32_t dot_slot_count = 2 * mk3d_dot_queue_max;
+constexpr uint32_t dot_place_bits = 16;
+static_assert(mk3d_dot_queue_max <= 1 << dot_place_bits);
+struct dot_index {
+    uint32_t generation = 0;             // 1..65535 once a dot came; 0 before
+    uint32_t slots[dot_slot_count] = {}; // generation << dot_place_bits | place
+};
+dot_index dot_indexes[mk3d_channel_count];
+
+bool same_dot(const mk3d_dot_item &d, int32_t x, int32_t y, uint8_t colour, uint8_t size)
 {
-    if (ps.dot_queue_count >= mk3d_dot_queue_max)
+    return d.x == x && d.y == y && d.size == size && d.colour == colour;
+}
+
+// Appends one dot unless the queue is full or holds the same one. A full queue is tested
+// first: it takes no dot either way. (Only this source drains the queue, so a dots renderer
+// left on a channel that another source then draws through fills it and keeps it full.)
+// A dot is left out only when the place its slot names lies in the queue and holds the same
+// dot, so the queue is the one a search through it for every dot would leave.
+void queue_dot(int c, mk3d_pass &ps, mk3d_dot_item *queue, int32_t x, int32_t y, uint8_t colour, uint8_t size)
+{
+    const int32_t count = ps.dot_queue_count;
+    if (count >= mk3d_dot_queue_max)
         return;
-    for (int32_t q = 0; q < ps.dot_queue_count; ++q) {
-        const mk3d_dot_item &d = queue[q];
-        if (d.x == x && d.y == y && d.size == size && d.colour == colour)
+    dot_index &index = dot_indexes[c];
+    if (count == 0 && ++index.generation == 1u << (32 - dot_place_bits)) {
+        // Come round: slots of generation 1 may still be about.
+        std::fill(std::begin(index.slots), std::end(index.slots), 0u);
+        index.generation = 1;
+    }
+    const uint32_t place_mask = (1u << dot_place_bits) - 1;
+    uint32_t h = mk3d_dot_slot(x, y, colour, size);
+    for (uint32_t probes = 0; probes < dot_slot_count; ++probes, h = (h + 1) & (dot_slot_count - 1)) {
+        const uint32_t slot = index.slots[h];
+        if (slot >> dot_place_bits != index.generation) {
+            index.slots[h] = index.generation << dot_place_bits | static_cast<uint32_t>(count);
+            queue[count] = {x, y, 2, colour, static_cast<uint8_t>(ps.pass_alpha), size};
+            ps.dot_queue_count = count + 1;
+            return;
+        }
+        const uint32_t place = slot & place_mask;
+        if (static_cast<int32_t>(place) < count && same_dot(queue[place], x, y, colour, size))
             return;
     }
-    queue[ps.dot_queue_count++] = {x, y, 2, colour, static_cast<uint8_t>(ps.pass_alpha), size};
 }
 
 } // namespace
@@ -115,6 +156,10 @@ struct textured_face {
 std::vector<textured_face> textured_faces[mk3d_channel_count];
 r3d_settled_pixels textured_settled[mk3d_channel_count];
 
+// The faces a textured pass holds without growing its list: the busiest models pass under a
+// thousand.
+constexpr size_t textured_face_room = 2048;
+
 void collect_textured(void *, int c, obj3d_face *face)
 {
     if (!channel_ok(c))
@@ -131,6 +176,39 @@ void collect_textured(void *, int c, obj3d_face *face)
 }
 
 } // namespace
+
+uint32_t mk3d_dot_slot(int32_t x, int32_t y, uint8_t colour, uint8_t size)
+{
+    uint64_t k = static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(y);
+    k = (k ^ (uint64_t{colour} << 8 | size) * 0xC2B2AE3D27D4EB4Full) * 0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(k >> 32) & (dot_slot_count - 1);
+}
+
+void mk3d_dots_prepare(int c)
+{
+    if (!channel_ok(c))
+        return;
+    // Only an index and a queue never used yet: writing them then changes nothing.
+    dot_index &index = dot_indexes[c];
+    if (index.generation == 0)
+        std::fill(std::begin(index.slots), std::end(index.slots), 0u);
+    if (mk3d_pass_settings[c].dot_queue_count == 0)
+        std::fill(std::begin(mk3d_dot_queues[c]), std::end(mk3d_dot_queues[c]), mk3d_dot_item{});
+}
+
+void mk3d_textured_prepare(int c)
+{
+    if (!channel_ok(c))
+        return;
+    std::vector<textured_face> &faces = textured_faces[c];
+    if (faces.capacity() < textured_face_room) {
+        // Written once, so that the pages are there before a frame needs them.
+        faces.clear();
+        faces.resize(textured_face_room);
+    }
+    faces.clear();
+    textured_settled[c].reset();
+}
 
 void mk3d_textured_cover(int c, obj3d &object, int mode, int32_t n, r3d_settled_pixels &cover)
 {
@@ -222,5 +300,5 @@ void mk3d_face_dots(void *, int c, obj3d_face *face)
                         (g.zsub / 1024.0) * face->corner[0]->cam_z;
     const auto s = static_cast<uint8_t>(mk3d_dot_size(source_trunc(size), g.size_wrap));
     for (const obj3d_vertex *corner : face->corner)
-        queue_dot(ps, mk3d_dot_queues[c], corner->screen_x, corner->screen_y, colour, s);
+        queue_dot(c, ps, mk3d_dot_queues[c], corner->screen_x, corner->screen_y, colour, s);
 }

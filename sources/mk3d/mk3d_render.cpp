@@ -364,6 +364,18 @@ mk3d_placement mk3d_position(const mk3d_state &st, int object, int32_t now, uint
     return out;
 }
 
+void mk3d_render_prepare(uint32_t row)
+{
+    if (row >= mk3d_channel_count)
+        return;
+    const int c = static_cast<int>(row);
+    obj3d_sort_list_prepare(c);
+    mk3d_tint_prepare(c);
+    mk3d_textured_prepare(c);
+    mk3d_dots_prepare(c);
+    object2_covers[row].reset();
+}
+
 void mk3d_render(mk3d_state &st, uint32_t *frame, uint32_t row)
 {
     const int32_t w = render_size.width, h = render_size.height;

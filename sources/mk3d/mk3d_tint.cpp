@@ -4,6 +4,12 @@
 // faces' spans are gathered first, then every band of rows takes the tint of every face in
 // the order the faces come, while the band stays in the cache. Each pixel is rewritten by
 // the same faces in the same order as face by face, so the picture is the same.
+//
+// The spans are kept in a store of fixed room, its memory touched once when the channel's
+// row starts: a frame whose object grows into more spans than ever before writes no new
+// pages (each costs far more than tinting its bytes). When the store fills, what it holds is
+// drawn and it starts again; a face may be split there. Every pixel then still takes the
+// faces' tints in their order: those gathered before the split all come before those after.
 #include "sources/mk3d/mk3d.h"
 
 #include "core/frames.h"
@@ -32,18 +38,45 @@ struct tint_face {
 };
 
 struct tint_pass {
+    uint32_t *frame = nullptr; // what the pass tints
     std::vector<tint_face> faces;
     std::vector<tint_span> spans;
     std::vector<uint32_t> next; // per face, where its spans go on from, band after band
+    tint_face adding{};         // the face being added: its colour and its first span
 };
 tint_pass tint_passes[mk3d_channel_count];
 
 // Rows tinted together: 16 rows of a 1280-pixel frame are 80 KB.
 constexpr int32_t tint_band_rows = 16;
 
+void draw_gathered(tint_pass &pass);
+
+// The face being added, as far as its spans are kept, closes its record.
+void close_face(tint_pass &pass)
+{
+    pass.adding.end = static_cast<uint32_t>(pass.spans.size());
+    if (pass.adding.end > pass.adding.begin)
+        pass.faces.push_back(pass.adding);
+}
+
+// Tints the frame with what the store holds and empties it.
+void draw_and_empty(tint_pass &pass)
+{
+    draw_gathered(pass);
+    pass.faces.clear();
+    pass.spans.clear();
+}
+
 void keep_span(void *user, int32_t y, int32_t first, int32_t last)
 {
-    static_cast<tint_pass *>(user)->spans.push_back({y, first, last});
+    tint_pass &pass = *static_cast<tint_pass *>(user);
+    if (pass.spans.size() == mk3d_tint_span_room) {
+        // The face being added is drawn as far as it is kept and goes on in the empty store.
+        close_face(pass);
+        draw_and_empty(pass);
+        pass.adding.begin = 0;
+    }
+    pass.spans.push_back({y, first, last});
 }
 
 // True when no corner lies two render sizes or more off the frame: then the spans that
@@ -179,44 +212,12 @@ void tint_spans(uint32_t *frame, const tint_face &f, const tint_span *from, cons
     }
 }
 
-} // namespace
-
-void mk3d_tint_clear(int c)
+// Tints the frame with the gathered faces, band by band.
+void draw_gathered(tint_pass &pass)
 {
-    if (c < 0 || c >= mk3d_channel_count)
+    if (pass.faces.empty() || !pass.frame)
         return;
-    tint_passes[c].faces.clear();
-    tint_passes[c].spans.clear();
-}
-
-void mk3d_tint_add(int c, const obj3d_face &face, const uint8_t rgb[3])
-{
-    if (c < 0 || c >= mk3d_channel_count)
-        return;
-    tint_pass &pass = tint_passes[c];
-    tint_face t{{rgb[0], rgb[1], rgb[2]}, static_cast<uint32_t>(pass.spans.size()), 0};
-    if (corners_within_two_frames(face)) {
-        tri_fill_spans(c, &face, keep_span, &pass);
-    } else if (tri_edge_scan(c, &face, 8)) {
-        // A corner farther off: the tint's own wider reach, row by row.
-        for (int32_t y = 0; y < render_size.height; ++y) {
-            int32_t first, last;
-            if (tri_row_span(c, y, &first, &last))
-                keep_span(&pass, y, first, last);
-        }
-    }
-    t.end = static_cast<uint32_t>(pass.spans.size());
-    if (t.end > t.begin)
-        pass.faces.push_back(t);
-}
-
-void mk3d_tint_draw(uint32_t *frame, int c)
-{
-    if (c < 0 || c >= mk3d_channel_count || !frame)
-        return;
-    tint_pass &pass = tint_passes[c];
-    if (pass.faces.empty())
-        return;
+    uint32_t *frame = pass.frame;
     // The built-in rows are worked out; any other table is looked up.
     const tint_body body = !coltab_rows_built_in(128)    ? tint_body::table
                            : vector_lanes::avx512_lanes() ? tint_body::avx512
@@ -245,12 +246,84 @@ void mk3d_tint_draw(uint32_t *frame, int c)
     }
 }
 
+// Gives a list its room, every page of it written once.
+template <typename T>
+void touch_room(std::vector<T> &list, size_t room)
+{
+    if (list.capacity() >= room)
+        return;
+    list.clear();
+    list.resize(room);
+    list.clear();
+}
+
+} // namespace
+
+void mk3d_tint_prepare(int c)
+{
+    if (c < 0 || c >= mk3d_channel_count)
+        return;
+    tint_pass &pass = tint_passes[c];
+    touch_room(pass.spans, mk3d_tint_span_room);
+    touch_room(pass.faces, mk3d_tint_face_room);
+    touch_room(pass.next, mk3d_tint_face_room);
+    // The check of the colour table that every draw makes builds its reference on first use.
+    coltab_rows_built_in(128);
+}
+
+void mk3d_tint_clear(int c, uint32_t *frame)
+{
+    if (c < 0 || c >= mk3d_channel_count)
+        return;
+    tint_pass &pass = tint_passes[c];
+    if (pass.spans.capacity() < mk3d_tint_span_room)
+        mk3d_tint_prepare(c);
+    pass.frame = frame;
+    pass.faces.clear();
+    pass.spans.clear();
+}
+
+void mk3d_tint_add(int c, const obj3d_face &face, const uint8_t rgb[3])
+{
+    if (c < 0 || c >= mk3d_channel_count)
+        return;
+    tint_pass &pass = tint_passes[c];
+    if (pass.faces.size() == mk3d_tint_face_room)
+        draw_and_empty(pass);
+    pass.adding = {{rgb[0], rgb[1], rgb[2]}, static_cast<uint32_t>(pass.spans.size()), 0};
+    if (corners_within_two_frames(face)) {
+        tri_fill_spans(c, &face, keep_span, &pass);
+    } else if (tri_edge_scan(c, &face, 8)) {
+        // A corner farther off: the tint's own wider reach, row by row.
+        for (int32_t y = 0; y < render_size.height; ++y) {
+            int32_t first, last;
+            if (tri_row_span(c, y, &first, &last))
+                keep_span(&pass, y, first, last);
+        }
+    }
+    close_face(pass);
+}
+
+mk3d_tint_holding mk3d_tint_held(int c)
+{
+    if (c < 0 || c >= mk3d_channel_count)
+        return {0, 0};
+    return {tint_passes[c].faces.size(), tint_passes[c].spans.size()};
+}
+
+void mk3d_tint_draw(int c)
+{
+    if (c < 0 || c >= mk3d_channel_count)
+        return;
+    draw_and_empty(tint_passes[c]);
+}
+
 void mk3d_draw_tinted(uint32_t *frame, int c, obj3d &object, int mode, int32_t n)
 {
     if (c < 0 || c >= mk3d_channel_count)
         return;
-    mk3d_tint_clear(c);
+    mk3d_tint_clear(c, frame);
     r3d_set_face_renderer(c, collect_tint);
     obj3d_draw_clipped(frame, c, &object, mode, n);
-    mk3d_tint_draw(frame, c);
+    mk3d_tint_draw(c);
 }

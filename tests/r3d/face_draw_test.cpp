@@ -263,6 +263,25 @@ TEST(DrawClipped, ChannelsWithoutRenderersStillSortButCallNothing)
     EXPECT_TRUE(seen.empty());
 }
 
+// The sort list made ahead is the one the draws then use; channels outside 0..9 have none.
+TEST(DrawClipped, TheSortListMadeAheadIsMadeOnceAndKept)
+{
+    for (int channel : {-1, r3d_channel_count})
+        EXPECT_FALSE(obj3d_sort_list_prepare(channel)) << channel;
+    ASSERT_TRUE(obj3d_sort_list_prepare(6));
+    obj3d_face **made = r3d_channels[6].sort_list;
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(obj3d_sort_list_prepare(6));
+    render_size_scope size(640, 480);
+    r3d_set_near_clip(6, 100);
+    r3d_set_far_clip(6, 5000);
+    ten_faces f;
+    run_clipping_pipeline(6, &f.obj, 0, 0);
+    EXPECT_EQ(r3d_channels[6].sort_list, made);
+    r3d_set_near_clip(6, 0); // as the channel starts
+    r3d_set_far_clip(6, 0);
+}
+
 TEST(DrawSorted, KeepsCornersWithinEightScreensAndSortsFarToNear)
 {
     render_size_scope size(640, 480);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -58,10 +60,10 @@ std::vector<uint32_t> tinted(int32_t w, int32_t h, const std::vector<tinted_face
     for (uint32_t &p : f.px)
         p = static_cast<uint32_t>(rng());
     if (gathered) {
-        mk3d_tint_clear(c);
+        mk3d_tint_clear(c, f.data());
         for (const tinted_face &t : faces)
             mk3d_tint_add(c, t.t.face, t.rgb);
-        mk3d_tint_draw(f.data(), c);
+        mk3d_tint_draw(c);
     } else {
         for (const tinted_face &t : faces)
             tri_fill_tint(f.data(), c, &t.t.face, t.rgb);
@@ -99,15 +101,109 @@ TEST(Mk3dTint, AClearedPassDrawsNothingAndOtherChannelsKeepTheirFaces)
     coltab_fill_default();
     const std::vector<tinted_face> faces = mixed_faces(64, 48, 5);
     test_frame f(64, 48, 0x00808080u);
-    mk3d_tint_clear(1);
+    mk3d_tint_clear(1, f.data());
     mk3d_tint_add(1, faces[0].t.face, faces[0].rgb);
-    mk3d_tint_clear(3);
+    mk3d_tint_clear(3, f.data());
     mk3d_tint_add(3, faces[1].t.face, faces[1].rgb);
-    mk3d_tint_clear(1);
-    mk3d_tint_draw(f.data(), 1);
+    mk3d_tint_clear(1, f.data());
+    mk3d_tint_draw(1);
     EXPECT_TRUE(f.changed(0x00808080u).empty());
-    mk3d_tint_draw(f.data(), 3);
+    mk3d_tint_draw(3);
     EXPECT_FALSE(f.changed(0x00808080u).empty());
+}
+
+// The spans tri_fill_spans hands over for the face (the ones the pass keeps of a face whose
+// corners lie within two frame sizes).
+size_t spans_of(int c, const obj3d_face &face)
+{
+    size_t n = 0;
+    tri_fill_spans(c, &face, [](void *user, int32_t, int32_t, int32_t) { ++*static_cast<size_t *>(user); }, &n);
+    return n;
+}
+
+// Passes that hold more than the store: faces that span the frame's height (a few hundred
+// spans each) and faces of one span, in an order that fills the store in the middle of a
+// face, twice, just as a face ends, or fills the face records first.
+struct store_case {
+    const char *what;
+    int32_t w, h;
+    int tall_first;         // faces over the frame's height, first
+    bool fill_at_face_end;  // then one-span faces until the store is exactly full
+    int small;              // then faces of one span
+    int tall_last;          // then faces over the frame's height again
+};
+
+const store_case store_cases[] = {
+    {"a face split where the store fills", 48, 700, 100, false, 0, 0},
+    {"the store filled twice", 48, 700, 200, false, 0, 0},
+    {"the store full as a face ends", 48, 700, 93, true, 3, 4},
+    {"the face records full before the spans", 48, 64, 2, false, static_cast<int>(mk3d_tint_face_room) + 300, 3},
+};
+
+std::vector<tinted_face> store_faces(const store_case &k, int c, std::mt19937 &rng)
+{
+    auto in = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    std::vector<tinted_face> faces;
+    size_t spans = 0;
+    auto add = [&](const screen_triangle &t) {
+        tinted_face f{t, {}};
+        for (uint8_t &v : f.rgb)
+            v = static_cast<uint8_t>(in(0, 255));
+        spans += spans_of(c, f.t.face);
+        faces.push_back(f);
+    };
+    auto tall = [&] { add(screen_triangle(in(-k.w / 2, k.w), -3, in(0, k.w + k.w / 2), k.h + 2, in(0, k.w - 1), in(0, k.h - 1))); };
+    auto one_span = [&] {
+        const int32_t x = in(0, k.w - 4), y = in(0, k.h - 1);
+        add(screen_triangle(x, y, x + 3, y, x + 1, y));
+    };
+    for (int i = 0; i < k.tall_first; ++i)
+        tall();
+    if (k.fill_at_face_end) {
+        EXPECT_LT(spans, mk3d_tint_span_room);
+        while (spans < mk3d_tint_span_room)
+            one_span();
+        EXPECT_EQ(spans, mk3d_tint_span_room) << "a face of one span has more";
+    }
+    for (int i = 0; i < k.small; ++i)
+        one_span();
+    for (int i = 0; i < k.tall_last; ++i)
+        tall();
+    return faces;
+}
+
+TEST(Mk3dTint, APassLargerThanItsStoreTintsAsFaceByFaceAndHoldsNoMore)
+{
+    coltab_fill_default();
+    const int c = 1;
+    for (const store_case &k : store_cases) {
+        SCOPED_TRACE(k.what);
+        test_frame probe(k.w, k.h);
+        std::mt19937 rng(11);
+        const std::vector<tinted_face> faces = store_faces(k, c, rng);
+        size_t spans = 0;
+        for (const tinted_face &t : faces)
+            spans += spans_of(c, t.t.face);
+        ASSERT_TRUE(spans > mk3d_tint_span_room || faces.size() > mk3d_tint_face_room);
+
+        test_frame gathered(k.w, k.h), plain(k.w, k.h);
+        for (size_t i = 0; i < gathered.px.size(); ++i)
+            gathered.px[i] = plain.px[i] = static_cast<uint32_t>(rng());
+        mk3d_tint_clear(c, gathered.data());
+        size_t most_spans = 0, most_faces = 0;
+        for (const tinted_face &t : faces) {
+            mk3d_tint_add(c, t.t.face, t.rgb);
+            most_spans = std::max(most_spans, mk3d_tint_held(c).spans);
+            most_faces = std::max(most_faces, mk3d_tint_held(c).faces);
+        }
+        mk3d_tint_draw(c);
+        for (const tinted_face &t : faces)
+            tri_fill_tint(plain.data(), c, &t.t.face, t.rgb);
+        EXPECT_LE(most_spans, mk3d_tint_span_room);
+        EXPECT_LE(most_faces, mk3d_tint_face_room);
+        EXPECT_EQ(mk3d_tint_held(c).spans, 0u);
+        EXPECT_TRUE(gathered.px == plain.px);
+    }
 }
 
 } // namespace
