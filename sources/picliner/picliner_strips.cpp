@@ -6,6 +6,7 @@
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 #include "sources/picliner/picliner_clip.h"
+#include "sources/picliner/picliner_line_draws.h"
 
 #include <algorithm>
 #include <climits>
@@ -48,10 +49,9 @@ void list_group(picliner_strip_work &work, size_t first, size_t last, Entry &&en
 
 void list_by_row(picliner_strip_work &work, int32_t groups);
 
-} // namespace
-
-void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws, std::span<const uint8_t> hidden,
-                          picliner_strip_work &work)
+// picliner_list_strips over draws as records or made line by line (picliner_line_draws).
+template <class Draws>
+void list_strips(const picture &p, const Draws &draws, std::span<const uint8_t> hidden, picliner_strip_work &work)
 {
     const int32_t fw = render_size.width, fh = render_size.height;
     work.built_in = coltab_rows_built_in(128);
@@ -65,9 +65,11 @@ void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws
     work.group_first.reserve(draws.size() + 1);
     work.group_blends.reserve(draws.size());
     for (size_t k = 0; k < draws.size(); ++k) {
-        const picliner_draw &d = draws[k];
+        if (hidden[k])
+            continue;
+        const picliner_draw d = draws[k];
         blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
-        if (hidden[k] || !picliner_clip(r, p.width, p.height, fw, fh))
+        if (!picliner_clip(r, p.width, p.height, fw, fh))
             continue;
         if (work.strips.empty() || !picliner_same_in_row(work.strips.back(), work.alphas.back(), r, d.alpha))
             work.group_first.push_back(static_cast<int32_t>(work.strips.size()));
@@ -97,6 +99,20 @@ void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws
         work.settled.assign(static_cast<size_t>(fh) * static_cast<size_t>(work.blocks), 0);
     else
         work.settled.clear();
+}
+
+} // namespace
+
+void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws, std::span<const uint8_t> hidden,
+                          picliner_strip_work &work)
+{
+    list_strips(p, draws, hidden, work);
+}
+
+void picliner_list_strips(const picture &p, const picliner_line_draws &draws, std::span<const uint8_t> hidden,
+                          picliner_strip_work &work)
+{
+    list_strips(p, draws, hidden, work);
 }
 
 int32_t picliner_strips_over(const picliner_strip_work &work, int32_t y)

@@ -101,6 +101,10 @@ void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const pic
 // The strips of the draws not hidden, listed by frame row into work.
 void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws, std::span<const uint8_t> hidden,
                           picliner_strip_work &work);
+// The same for draws made line by line.
+struct picliner_line_draws;
+void picliner_list_strips(const picture &p, const picliner_line_draws &draws, std::span<const uint8_t> hidden,
+                          picliner_strip_work &work);
 // Stores the frame pixels that the listed strips settle whatever the frame holds under them
 // (where a row lies under many strips), and flags their blocks in work.settled: those pixels
 // are final, and whatever is drawn under the strips need not reach them. Nothing without the
