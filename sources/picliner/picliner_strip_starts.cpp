@@ -197,7 +197,7 @@ int32_t picliner_row_last_entries(picliner_strip_work &work, int32_t y, int32_t 
         if (made == n)
             break;
         ++made;
-        entries[n - made] = {y, p->group, over};
+        entries[n - made] = {p->group, over};
     }
     std::copy(entries + (n - made), entries + n, entries);
     work.row_entries.resize(static_cast<size_t>(made));
@@ -227,7 +227,7 @@ int32_t picliner_row_all_entries(picliner_strip_work &work, int32_t y)
             if (!work.row_entries.empty() && work.row_entries.back().group == p.group)
                 work.row_entries.back().count += strips_over(p, y);
             else
-                work.row_entries.push_back({y, p.group, strips_over(p, y)});
+                work.row_entries.push_back({p.group, strips_over(p, y)});
         }
         word = 0;
     }

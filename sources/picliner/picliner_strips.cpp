@@ -151,7 +151,7 @@ void list_by_row(picliner_strip_work &work, int32_t groups)
     work.row_entries.resize(static_cast<size_t>(work.row_start[static_cast<size_t>(fh)]));
     work.row_fill.assign(work.row_start.begin(), work.row_start.end() - 1);
     each_group([&](int32_t y, int32_t g, int32_t count) {
-        work.row_entries[static_cast<size_t>(work.row_fill[static_cast<size_t>(y)]++)] = {y, g, count};
+        work.row_entries[static_cast<size_t>(work.row_fill[static_cast<size_t>(y)]++)] = {g, count};
     });
 }
 

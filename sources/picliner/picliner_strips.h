@@ -48,8 +48,9 @@ struct picliner_strip_work {
         bool operator==(const group_blend &) const = default;
     };
     std::vector<group_blend> group_blends;
+    // The group blends its row count times. (Which row is where it lies: row_start.)
     struct entry {
-        int32_t row, group, count; // the group blends row count times
+        int32_t group, count;
     };
     std::vector<int32_t> row_start, row_fill; // per row: where its entries begin in row_entries
     std::vector<entry> row_entries;   // by row, groups in their order within a row

@@ -54,7 +54,7 @@ std::vector<picliner_strip_work::entry> row_entries(const picliner_strip_work &w
             count += work.strips[static_cast<size_t>(i)].y <= y &&
                      y < work.strips[static_cast<size_t>(i)].y + work.strips[static_cast<size_t>(i)].h;
         if (count > 0)
-            entries.push_back({y, static_cast<int32_t>(g), count});
+            entries.push_back({static_cast<int32_t>(g), count});
     }
     return entries;
 }
@@ -62,7 +62,7 @@ std::vector<picliner_strip_work::entry> row_entries(const picliner_strip_work &w
 bool same_entries(const std::vector<picliner_strip_work::entry> &a, std::span<const picliner_strip_work::entry> b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto &x, const auto &y) {
-        return x.row == y.row && x.group == y.group && x.count == y.count;
+        return x.group == y.group && x.count == y.count;
     });
 }
 
@@ -161,7 +161,6 @@ TEST_F(PiclinerStripListing, ListedByRowEachRowHoldsItsGroupsInOrder)
             std::vector<picliner_strip_work::entry> groups;
             for (int32_t k = work.row_start[static_cast<size_t>(y)]; k < work.row_start[static_cast<size_t>(y) + 1]; ++k) {
                 const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
-                EXPECT_EQ(e.row, y) << c.what;
                 if (!groups.empty() && groups.back().group == e.group)
                     groups.back().count += e.count;
                 else
