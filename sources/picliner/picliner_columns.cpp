@@ -11,6 +11,7 @@
 #include "sources/picliner/picliner_column_block.h"
 #include "sources/picliner/picliner_column_chain.h"
 #include "sources/picliner/picliner_column_suffix.h"
+#include "sources/picliner/picliner_line_draws.h"
 #include "sources/picliner/picliner_photo_window.h"
 #include "sources/picliner/picliner_repeat.h"
 #include "sources/picliner/picliner_turned_photo.h"
@@ -46,10 +47,10 @@ void make_ready(picliner_column_work &work, int32_t b, int32_t x0, int64_t strid
     }
 }
 
-} // namespace
-
-void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                           std::span<const uint8_t> hidden, picliner_column_work &work, std::span<const uint8_t> settled)
+// picliner_draw_columns over draws as records or made line by line (picliner_line_draws).
+template <class Draws>
+void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::span<const uint8_t> hidden,
+                  picliner_column_work &work, std::span<const uint8_t> settled)
 {
     const int32_t fw = render_size.width, fh = render_size.height;
     // Every frame column's lines in their order (a line wider than one column gives a line to
@@ -66,9 +67,11 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
     // The lines of draw k, one a frame column, to line(line) in order; none when hidden or
     // clipped away.
     const auto each_line = [&](size_t k, auto &&line) {
-        const picliner_draw &d = draws[k];
+        if (hidden[k])
+            return;
+        const picliner_draw d = draws[k];
         blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
-        if (hidden[k] || !picliner_clip(r, p.width, p.height, fw, fh))
+        if (!picliner_clip(r, p.width, p.height, fw, fh))
             return;
         for (int32_t c = r.x; c < r.x + r.w; ++c)
             line(picliner_column_run{c, r.y, 1, r.h, r.sx + c - r.x, r.sy, d.alpha, 1});
@@ -171,4 +174,18 @@ void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const pi
             picliner_composite_repeat_column(d, fw, s, p.width, hi - lo, run.alpha, run.count, run.count > 1, built_in);
         }
     }
+}
+
+} // namespace
+
+void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
+                           std::span<const uint8_t> hidden, picliner_column_work &work, std::span<const uint8_t> settled)
+{
+    draw_columns(frame, p, draws, hidden, work, settled);
+}
+
+void picliner_draw_columns(uint32_t *frame, const picture &p, const picliner_line_draws &draws,
+                           std::span<const uint8_t> hidden, picliner_column_work &work, std::span<const uint8_t> settled)
+{
+    draw_columns(frame, p, draws, hidden, work, settled);
 }

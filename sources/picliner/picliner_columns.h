@@ -66,3 +66,8 @@ struct picliner_column_work {
 void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
                            std::span<const uint8_t> hidden, picliner_column_work &work,
                            std::span<const uint8_t> settled = {});
+// The same for draws made line by line.
+struct picliner_line_draws;
+void picliner_draw_columns(uint32_t *frame, const picture &p, const picliner_line_draws &draws,
+                           std::span<const uint8_t> hidden, picliner_column_work &work,
+                           std::span<const uint8_t> settled = {});

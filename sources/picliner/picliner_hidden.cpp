@@ -7,6 +7,7 @@
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 #include "sources/picliner/picliner_clip.h"
+#include "sources/picliner/picliner_line_draws.h"
 
 #include <algorithm>
 
@@ -52,10 +53,9 @@ bool nested_or_empty(int32_t lo, int32_t hi, int32_t a, int32_t b)
     return lo == hi || (lo <= a && b <= hi) || (a <= lo && hi <= b);
 }
 
-} // namespace
-
-void picliner_find_hidden(std::span<const picliner_draw> draws, const picture &p, bool columns,
-                          picliner_hidden &out)
+// picliner_find_hidden over draws as records or made line by line (picliner_line_draws).
+template <class Draws>
+void find_hidden(const Draws &draws, const picture &p, bool columns, picliner_hidden &out)
 {
     const size_t n = draws.size();
     const int32_t lanes = columns ? render_size.width : render_size.height;
@@ -65,7 +65,10 @@ void picliner_find_hidden(std::span<const picliner_draw> draws, const picture &p
         return;
     // Only lines of alpha 255 cover others: without one, none is hidden (and a set of 100000
     // translucent lines need not be clipped here at all).
-    if (std::none_of(draws.begin(), draws.end(), [](const picliner_draw &d) { return d.alpha == 255; }))
+    bool any_opaque = false;
+    for (size_t k = 0; k < n && !any_opaque; ++k)
+        any_opaque = draws[k].alpha == 255;
+    if (!any_opaque)
         return;
     out.fix_lo.assign(static_cast<size_t>(lanes), 0);
     out.fix_hi.assign(static_cast<size_t>(lanes), 0);
@@ -74,7 +77,8 @@ void picliner_find_hidden(std::span<const picliner_draw> draws, const picture &p
     // The photo rectangle every drawn line reads: all of it must be opaque.
     int32_t sx0 = INT32_MAX, sy0 = INT32_MAX, sx1 = INT32_MIN, sy1 = INT32_MIN;
     for (size_t k = n; k-- > 0;) {
-        const lanes_of l = clip(draws[k], p, columns);
+        const picliner_draw d = draws[k];
+        const lanes_of l = clip(d, p, columns);
         if (!l.drawn)
             continue;
         sx0 = std::min(sx0, l.r.sx), sy0 = std::min(sy0, l.r.sy);
@@ -84,7 +88,7 @@ void picliner_find_hidden(std::span<const picliner_draw> draws, const picture &p
             covered = out.cover_lo[lane] <= l.lo && l.hi <= out.cover_hi[lane];
         // A hidden line of alpha 2 or more owes its lanes an A of 255; the span kept per lane
         // must stay one span, so a line whose span is not nested with it is drawn after all.
-        const bool owes_alpha = draws[k].alpha >= 2;
+        const bool owes_alpha = d.alpha >= 2;
         for (int32_t lane = l.lane0; covered && owes_alpha && lane < l.lane1; ++lane)
             covered = nested_or_empty(out.fix_lo[lane], out.fix_hi[lane], l.lo, l.hi);
         if (covered) {
@@ -95,7 +99,7 @@ void picliner_find_hidden(std::span<const picliner_draw> draws, const picture &p
                     out.fix_lo[lane] = l.lo, out.fix_hi[lane] = l.hi;
             continue;
         }
-        if (draws[k].alpha != 255)
+        if (d.alpha != 255)
             continue;
         // An opaque line drawn: its span joins the lane's cover when the two touch, else the
         // longer of the two is kept.
@@ -111,6 +115,19 @@ void picliner_find_hidden(std::span<const picliner_draw> draws, const picture &p
         out.any = false;
         std::fill(out.hidden.begin(), out.hidden.end(), uint8_t{0});
     }
+}
+
+} // namespace
+
+void picliner_find_hidden(std::span<const picliner_draw> draws, const picture &p, bool columns,
+                          picliner_hidden &out)
+{
+    find_hidden(draws, p, columns, out);
+}
+
+void picliner_find_hidden(const picliner_line_draws &draws, const picture &p, bool columns, picliner_hidden &out)
+{
+    find_hidden(draws, p, columns, out);
 }
 
 void picliner_hidden_fix(uint32_t *frame, bool columns, const picliner_hidden &out)

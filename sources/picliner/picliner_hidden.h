@@ -42,6 +42,9 @@ struct picliner_hidden {
 // reads has A 255.
 void picliner_find_hidden(std::span<const picliner_draw> draws, const picture &p, bool columns,
                           picliner_hidden &out);
+// The same for draws made line by line.
+struct picliner_line_draws;
+void picliner_find_hidden(const picliner_line_draws &draws, const picture &p, bool columns, picliner_hidden &out);
 
 // Sets the A byte of the fix spans to 255 (nothing when out.any is false).
 void picliner_hidden_fix(uint32_t *frame, bool columns, const picliner_hidden &out);

@@ -8,6 +8,7 @@
 #include "sources/picliner/picliner_columns.h"
 #include "sources/picliner/picliner_drifts.h"
 #include "sources/picliner/picliner_hidden.h"
+#include "sources/picliner/picliner_line_draws.h"
 #include "sources/picliner/picliner_strips.h"
 
 #include <algorithm>
@@ -32,17 +33,6 @@ int64_t rem(int64_t a, int64_t n)
     return n == 0 ? 0 : a % n;
 }
 int64_t div(int64_t a, int64_t n) { return n == 0 ? a : a / n; }
-
-// a brought into 0 .. n - 1 (n > 0) by whole multiples of n.
-int32_t wrap(int64_t a, int32_t n)
-{
-    if (a >= 0 && a < n)
-        return static_cast<int32_t>(a);
-    const int64_t r = a % n;
-    return static_cast<int32_t>(r < 0 ? r + n : r);
-}
-
-int32_t held(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // A sine of one period that gives its last value again when asked for the same phase: without
 // a lag (v5, v9_m and v9_a, v13 at 0) every line of a frame asks for the same one.
@@ -122,8 +112,7 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
         // whatever part of a line's source lies outside the photo (a drift past its edges).
         // Lines that a later opaque line of their set overwrites whole are left out.
         // Both sets take line i's drift and alpha: they are worked out once.
-        thread_local std::vector<picliner_draw> draws;
-        thread_local std::vector<int32_t> line_columns;
+        thread_local std::vector<int32_t> line_columns, line_rows;
         thread_local std::vector<picliner_drift> drifts;
         thread_local picliner_drift_work drift_work;
         thread_local picliner_hidden column_hidden, strip_hidden;
@@ -131,43 +120,30 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
         thread_local picliner_strip_work strip_work;
         const int32_t lines = st.hor || st.ver ? std::max(st.v1, 0) : 0;
         picliner_line_drifts(st, now, pw, ph, lines, drift_work, drifts);
-        // One vector holds the draws of both sets in turn: the strip set's, which are listed
-        // first, then the column set's. Room for every line at once: grown step by step, a set
-        // of 100000 lines would touch twice the memory in the first frame, each page a fault.
-        draws.clear();
-        draws.reserve(static_cast<size_t>(lines));
+        // Each line's frame column and strip row; the sets' draws are made from them and the
+        // drifts as they are read (picliner_line_draws.h), not kept a record a line.
         line_columns.resize(st.hor ? static_cast<size_t>(lines) : 0);
+        line_rows.resize(st.ver ? static_cast<size_t>(lines) : 0);
         last_sine wobble{st.v3};
         const int64_t across = travel(st, now, fw), down = travel(st, now, fh);
-        // Line i of both sets in one step: its wobble worked out once, its frame column kept
-        // for the column set's draw.
+        // Line i of both sets in one step: its wobble worked out once.
         for (int32_t i = 0; i < lines; ++i) {
             if (st.hor)
                 line_columns[static_cast<size_t>(i)] = column_of(st, i, now, across, wobble);
-            if (st.ver) {
-                const picliner_drift &d = drifts[static_cast<size_t>(i)];
-                const int32_t y = strip_row_of(st, i, now, down, wobble);
-                const int32_t column = d.xoff >= 0 ? 0 : held(-int64_t{d.xoff});
-                const int32_t source_column = d.xoff >= 0 ? d.xoff : 0;
-                draws.push_back({column, y, fw, 11, source_column, held(int64_t{d.yoff} + y), static_cast<uint8_t>(d.alpha)});
-            }
+            if (st.ver)
+                line_rows[static_cast<size_t>(i)] = strip_row_of(st, i, now, down, wobble);
         }
+        const picliner_line_draws strips{false, line_rows.data(), drifts.data(), line_rows.size(), fw, fh, pw, ph};
+        const picliner_line_draws columns{true, line_columns.data(), drifts.data(), line_columns.size(), fw, fh, pw, ph};
         // The pixels that the strips settle whatever lies under them are worked out first:
         // they are final (colours that no start value changes, A raised to 255 by the strips
         // alone), so the columns are not drawn into them, and the columns' hidden-line fix,
-        // which sets A bytes to 255, leaves them as they are. Once listed, the strips need
-        // their draws no more.
-        picliner_find_hidden(draws, *p, false, strip_hidden);
-        picliner_list_strips(*p, draws, strip_hidden.hidden, strip_work);
+        // which sets A bytes to 255, leaves them as they are.
+        picliner_find_hidden(strips, *p, false, strip_hidden);
+        picliner_list_strips(*p, strips, strip_hidden.hidden, strip_work);
         picliner_settle_strips(frame, *p, strip_work);
-        draws.clear();
-        for (int32_t i = 0; st.hor && i < lines; ++i) {
-            const picliner_drift &d = drifts[static_cast<size_t>(i)];
-            const int32_t c = line_columns[static_cast<size_t>(i)];
-            draws.push_back({c, 0, 1, fh, wrap(int64_t{c} + d.xoff, pw), wrap(d.yoff, ph), static_cast<uint8_t>(d.alpha)});
-        }
-        picliner_find_hidden(draws, *p, true, column_hidden);
-        picliner_draw_columns(frame, *p, draws, column_hidden.hidden, column_work,
+        picliner_find_hidden(columns, *p, true, column_hidden);
+        picliner_draw_columns(frame, *p, columns, column_hidden.hidden, column_work,
                               strip_work.any_settled ? std::span<const uint8_t>(strip_work.settled)
                                                      : std::span<const uint8_t>());
         picliner_hidden_fix(frame, true, column_hidden);

@@ -48,13 +48,9 @@ struct row_drawing {
     int32_t photo_width;
     bool built_in;
 
-    const blit_rect &strip_of(const picliner_strip_work::entry &e) const
+    const picliner_strip_work::group_blend &blend_of(const picliner_strip_work::entry &e) const
     {
-        return work.strips[static_cast<size_t>(work.group_first[static_cast<size_t>(e.group)])];
-    }
-    uint8_t alpha_of(const picliner_strip_work::entry &e) const
-    {
-        return work.alphas[static_cast<size_t>(work.group_first[static_cast<size_t>(e.group)])];
+        return work.group_blends[static_cast<size_t>(e.group)];
     }
     // Whether every photo pixel of photo row y has A 255, looked at once a frame.
     bool opaque(int32_t y) const
@@ -70,23 +66,24 @@ struct row_drawing {
     {
         if (lo >= hi)
             return;
-        const blit_rect *last = nullptr; // the strip that blended the row last
-        uint8_t last_alpha = 0;
-        bool settled = false;            // and every pixel it blended was seen to settle
+        // The blend of the strip that blended the row last (the same for every strip of a
+        // group: its columns, photo row less frame row, photo column less frame column, alpha).
+        const picliner_strip_work::group_blend *last = nullptr;
+        bool settled = false; // and every pixel it blended was seen to settle
         for (int32_t k = k0; k < k1; ++k) {
             const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
-            const blit_rect &r = strip_of(e);
-            const uint8_t alpha = alpha_of(e);
-            const int32_t x0 = std::max(r.x, lo), x1 = std::min(r.x + r.w, hi);
+            const picliner_strip_work::group_blend &b = blend_of(e);
+            const uint8_t alpha = b.alpha;
+            const int32_t x0 = std::max(b.x, lo), x1 = std::min(b.end, hi);
             if (x0 >= x1)
                 continue;
             // A blend as the last one goes on with its run: nothing to do once that settled.
-            const bool again = last && picliner_same_in_row(*last, last_alpha, r, alpha);
+            const bool again = last && *last == b;
             if (again && settled)
                 continue;
-            const int32_t photo_row = r.sy + y - r.y;
-            const uint32_t *source = photo + static_cast<int64_t>(photo_row) * photo_width + r.sx + (x0 - r.x);
-            last = &r, last_alpha = alpha;
+            const int32_t photo_row = b.offset + y;
+            const uint32_t *source = photo + static_cast<int64_t>(photo_row) * photo_width + (b.shift + x0);
+            last = &b;
             // A long run of faint blends moves each byte a step at a time: its end looked up.
             // The lookup does not tell whether the run settled, so an equal run after it blends.
             if (built_in && picliner_repeat_table_pays(alpha, e.count) && opaque(photo_row)) {

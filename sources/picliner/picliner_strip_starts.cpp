@@ -103,7 +103,7 @@ bool picliner_list_pieces(picliner_strip_work &work)
         int64_t strip_rows = 0;
         bool one_span = true;
         for (int32_t i = work.group_first[static_cast<size_t>(g)]; i < work.group_first[static_cast<size_t>(g) + 1]; ++i) {
-            const blit_rect &r = work.strips[static_cast<size_t>(i)];
+            const picliner_strip_work::strip &r = work.strips[static_cast<size_t>(i)];
             one_span = one_span && (strip_rows == 0 || (r.y <= hi && r.y + r.h >= lo));
             lo = std::min(lo, r.y), hi = std::max(hi, r.y + r.h);
             strip_rows += r.h;
@@ -122,7 +122,7 @@ bool picliner_list_pieces(picliner_strip_work &work)
             int32_t top = work.strips[static_cast<size_t>(i)].y, bottom = top + work.strips[static_cast<size_t>(i)].h;
             int32_t last = i + 1;
             for (; last < end && last - i < picliner_piece_strips; ++last) {
-                const blit_rect &s = work.strips[static_cast<size_t>(last)];
+                const picliner_strip_work::strip &s = work.strips[static_cast<size_t>(last)];
                 if (std::max(bottom, s.y + s.h) - std::min(top, s.y) > picliner_piece_rows)
                     break;
                 top = std::min(top, s.y), bottom = std::max(bottom, s.y + s.h);
@@ -131,7 +131,7 @@ bool picliner_list_pieces(picliner_strip_work &work)
                 return false; // a strip too tall for the rows a piece is looked for in
             piece p{g, top, 0};
             for (int32_t k = i; k < last; ++k) {
-                const blit_rect &r = work.strips[static_cast<size_t>(k)];
+                const picliner_strip_work::strip &r = work.strips[static_cast<size_t>(k)];
                 p.counts += first_rows(r.h) << (4 * (r.y - top));
             }
             work.pieces.push_back(p);
@@ -197,7 +197,7 @@ int32_t picliner_row_last_entries(picliner_strip_work &work, int32_t y, int32_t 
         if (made == n)
             break;
         ++made;
-        entries[n - made] = {y, p->group, over};
+        entries[n - made] = {p->group, over};
     }
     std::copy(entries + (n - made), entries + n, entries);
     work.row_entries.resize(static_cast<size_t>(made));
@@ -227,7 +227,7 @@ int32_t picliner_row_all_entries(picliner_strip_work &work, int32_t y)
             if (!work.row_entries.empty() && work.row_entries.back().group == p.group)
                 work.row_entries.back().count += strips_over(p, y);
             else
-                work.row_entries.push_back({y, p.group, strips_over(p, y)});
+                work.row_entries.push_back({p.group, strips_over(p, y)});
         }
         word = 0;
     }

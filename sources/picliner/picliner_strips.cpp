@@ -6,6 +6,7 @@
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 #include "sources/picliner/picliner_clip.h"
+#include "sources/picliner/picliner_line_draws.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,7 +23,7 @@ void list_group(picliner_strip_work &work, size_t first, size_t last, Entry &&en
     int32_t lo = INT32_MAX, hi = INT32_MIN;
     int64_t strip_rows = 0;
     for (size_t i = first; i < last; ++i) {
-        const blit_rect &r = work.strips[i];
+        const picliner_strip_work::strip &r = work.strips[i];
         lo = std::min(lo, r.y), hi = std::max(hi, r.y + r.h);
         strip_rows += r.h;
     }
@@ -34,7 +35,7 @@ void list_group(picliner_strip_work &work, size_t first, size_t last, Entry &&en
     }
     std::fill(work.cover.begin(), work.cover.begin() + (hi - lo + 1), 0);
     for (size_t i = first; i < last; ++i) {
-        const blit_rect &r = work.strips[i];
+        const picliner_strip_work::strip &r = work.strips[i];
         ++work.cover[static_cast<size_t>(r.y - lo)];
         --work.cover[static_cast<size_t>(r.y + r.h - lo)];
     }
@@ -48,40 +49,39 @@ void list_group(picliner_strip_work &work, size_t first, size_t last, Entry &&en
 
 void list_by_row(picliner_strip_work &work, int32_t groups);
 
-} // namespace
-
-void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws, std::span<const uint8_t> hidden,
-                          picliner_strip_work &work)
+// picliner_list_strips over draws as records or made line by line (picliner_line_draws).
+template <class Draws>
+void list_strips(const picture &p, const Draws &draws, std::span<const uint8_t> hidden, picliner_strip_work &work)
 {
     const int32_t fw = render_size.width, fh = render_size.height;
     work.built_in = coltab_rows_built_in(128);
     // The strips drawn, clipped; a strip that blends as the one before it joins its group.
     work.strips.clear();
-    work.alphas.clear();
     work.group_first.clear();
+    work.group_blends.clear();
     // Room for every strip at once, rather than grown step by step.
     work.strips.reserve(draws.size());
-    work.alphas.reserve(draws.size());
     work.group_first.reserve(draws.size() + 1);
     work.group_blends.reserve(draws.size());
+    blit_rect last{};
+    uint8_t last_alpha = 0;
     for (size_t k = 0; k < draws.size(); ++k) {
-        const picliner_draw &d = draws[k];
-        blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
-        if (hidden[k] || !picliner_clip(r, p.width, p.height, fw, fh))
+        if (hidden[k])
             continue;
-        if (work.strips.empty() || !picliner_same_in_row(work.strips.back(), work.alphas.back(), r, d.alpha))
+        const picliner_draw d = draws[k];
+        blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
+        if (!picliner_clip(r, p.width, p.height, fw, fh))
+            continue;
+        // A group's blend is its first strip's.
+        if (work.strips.empty() || !picliner_same_in_row(last, last_alpha, r, d.alpha)) {
             work.group_first.push_back(static_cast<int32_t>(work.strips.size()));
-        work.strips.push_back(r);
-        work.alphas.push_back(d.alpha);
+            work.group_blends.push_back({r.x, r.x + r.w, r.sy - r.y, r.sx - r.x, d.alpha});
+        }
+        work.strips.push_back({r.y, r.h});
+        last = r, last_alpha = d.alpha;
     }
     const auto groups = static_cast<int32_t>(work.group_first.size());
     work.group_first.push_back(static_cast<int32_t>(work.strips.size()));
-    work.group_blends.resize(static_cast<size_t>(groups));
-    for (int32_t g = 0; g < groups; ++g) {
-        const auto first = static_cast<size_t>(work.group_first[static_cast<size_t>(g)]);
-        const blit_rect &r = work.strips[first];
-        work.group_blends[static_cast<size_t>(g)] = {r.x, r.x + r.w, r.sy - r.y, r.sx - r.x, work.alphas[first]};
-    }
     work.photo_row_opaque.assign(static_cast<size_t>(p.height), -1);
     work.blocks = (fw + 15) / 16;
     work.any_settled = false;
@@ -97,6 +97,20 @@ void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws
         work.settled.assign(static_cast<size_t>(fh) * static_cast<size_t>(work.blocks), 0);
     else
         work.settled.clear();
+}
+
+} // namespace
+
+void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws, std::span<const uint8_t> hidden,
+                          picliner_strip_work &work)
+{
+    list_strips(p, draws, hidden, work);
+}
+
+void picliner_list_strips(const picture &p, const picliner_line_draws &draws, std::span<const uint8_t> hidden,
+                          picliner_strip_work &work)
+{
+    list_strips(p, draws, hidden, work);
 }
 
 int32_t picliner_strips_over(const picliner_strip_work &work, int32_t y)
@@ -119,7 +133,7 @@ void list_by_row(picliner_strip_work &work, int32_t groups)
     // for the frames to come: grown step by step, a later frame with a few more entries than
     // any before would move them all to new memory, each page a fault.
     size_t strip_rows = 0;
-    for (const blit_rect &r : work.strips)
+    for (const picliner_strip_work::strip &r : work.strips)
         strip_rows += static_cast<size_t>(r.h);
     if (work.row_entries.capacity() < strip_rows)
         work.row_entries.reserve(strip_rows + strip_rows / 4);
@@ -137,7 +151,7 @@ void list_by_row(picliner_strip_work &work, int32_t groups)
     work.row_entries.resize(static_cast<size_t>(work.row_start[static_cast<size_t>(fh)]));
     work.row_fill.assign(work.row_start.begin(), work.row_start.end() - 1);
     each_group([&](int32_t y, int32_t g, int32_t count) {
-        work.row_entries[static_cast<size_t>(work.row_fill[static_cast<size_t>(y)]++)] = {y, g, count};
+        work.row_entries[static_cast<size_t>(work.row_fill[static_cast<size_t>(y)]++)] = {g, count};
     });
 }
 

@@ -30,20 +30,27 @@ struct picture;
 
 // What the strip set keeps between renders, so that nothing is allocated once it has grown.
 struct picliner_strip_work {
-    std::vector<blit_rect> strips;    // the strips drawn, clipped
-    std::vector<uint8_t> alphas;
+    // The strips drawn, clipped: the frame rows of each. The rest of what a strip blends is
+    // its group's (group_blends), so that a set of 100000 strips takes 8 bytes a strip rather
+    // than a whole rectangle and alpha (2.5 MB, which the first frame touches page by page).
+    struct strip {
+        int32_t y, h;
+    };
+    std::vector<strip> strips;
     std::vector<int32_t> group_first; // per group: its first strip; then one past the last
     // Per group, what its strips blend into a frame row: columns x .. end - 1, photo row less
     // frame row offset, photo column less frame column shift, at alpha. Rows under many groups
-    // read these in place of each group's first strip (strips far apart among thousands, a
-    // cache miss each).
+    // read these rather than the groups' strips (far apart among thousands, a cache miss each).
     struct group_blend {
         int32_t x, end, offset, shift;
         uint8_t alpha;
+        // Equal blends are those of strips that picliner_same_in_row finds the same.
+        bool operator==(const group_blend &) const = default;
     };
     std::vector<group_blend> group_blends;
+    // The group blends its row count times. (Which row is where it lies: row_start.)
     struct entry {
-        int32_t row, group, count; // the group blends row count times
+        int32_t group, count;
     };
     std::vector<int32_t> row_start, row_fill; // per row: where its entries begin in row_entries
     std::vector<entry> row_entries;   // by row, groups in their order within a row
@@ -100,6 +107,10 @@ void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const pic
 
 // The strips of the draws not hidden, listed by frame row into work.
 void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws, std::span<const uint8_t> hidden,
+                          picliner_strip_work &work);
+// The same for draws made line by line.
+struct picliner_line_draws;
+void picliner_list_strips(const picture &p, const picliner_line_draws &draws, std::span<const uint8_t> hidden,
                           picliner_strip_work &work);
 // Stores the frame pixels that the listed strips settle whatever the frame holds under them
 // (where a row lies under many strips), and flags their blocks in work.settled: those pixels

@@ -4,6 +4,7 @@
 // by row makes.
 #include "tests/sources/picliner/picliner_fixture.h"
 
+#include "gfx/alpha.h"
 #include "sources/picliner/picliner_strips.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ std::vector<picliner_strip_work::entry> row_entries(const picliner_strip_work &w
             count += work.strips[static_cast<size_t>(i)].y <= y &&
                      y < work.strips[static_cast<size_t>(i)].y + work.strips[static_cast<size_t>(i)].h;
         if (count > 0)
-            entries.push_back({y, static_cast<int32_t>(g), count});
+            entries.push_back({static_cast<int32_t>(g), count});
     }
     return entries;
 }
@@ -61,7 +62,7 @@ std::vector<picliner_strip_work::entry> row_entries(const picliner_strip_work &w
 bool same_entries(const std::vector<picliner_strip_work::entry> &a, std::span<const picliner_strip_work::entry> b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto &x, const auto &y) {
-        return x.row == y.row && x.group == y.group && x.count == y.count;
+        return x.group == y.group && x.count == y.count;
     });
 }
 
@@ -160,7 +161,6 @@ TEST_F(PiclinerStripListing, ListedByRowEachRowHoldsItsGroupsInOrder)
             std::vector<picliner_strip_work::entry> groups;
             for (int32_t k = work.row_start[static_cast<size_t>(y)]; k < work.row_start[static_cast<size_t>(y) + 1]; ++k) {
                 const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
-                EXPECT_EQ(e.row, y) << c.what;
                 if (!groups.empty() && groups.back().group == e.group)
                     groups.back().count += e.count;
                 else
@@ -171,6 +171,63 @@ TEST_F(PiclinerStripListing, ListedByRowEachRowHoldsItsGroupsInOrder)
                 << c.what << ", row " << y;
         }
     }
+}
+
+// Each strip is listed by the frame rows it blends once clipped, and each group (strips after
+// one another that blend alike) by its first strip's blend: columns, photo row less frame row,
+// photo column less frame column, alpha. Drawn from those, the rows end as drawing every strip
+// in turn gives, also where a row's group blends as one two groups before it (its run goes on)
+// or with the same alpha but from other photo columns (it does not).
+TEST_F(PiclinerStripListing, StripsListedByTheirRowsBlendAsTheirGroupsFirst)
+{
+    const picture *p = world.add("photo", "browser", W, H, [](int32_t x, int32_t y) {
+        return 0xFF000000u | uint32_t(x * 0x030507 + y * 0x110D0B) % 0x01000000u;
+    });
+    const auto many = [](std::vector<picliner_draw> &draws, int32_t n, picliner_draw d) {
+        draws.insert(draws.end(), static_cast<size_t>(n), d);
+    };
+    std::vector<picliner_draw> draws;
+    many(draws, 6, {0, 0, W, 11, 0, 0, 255});   // group 0: settles rows 0 .. 10 at once
+    many(draws, 1, {0, 20, W, 11, 3, 20, 255}); // group 1: apart from them
+    many(draws, 6, {0, 0, W, 11, 0, 0, 255});   // group 2: group 0's blend again
+    many(draws, 6, {0, 2, W, 11, 5, 2, 255});   // group 3: its alpha and rows, other photo columns
+    many(draws, 2, {6, 41, W, 11, 0, 30, 120}); // group 4: cut at the frame's foot and at its right
+    many(draws, 3, {0, 30, W, 11, 2, -1, 90});  // group 5: its first row above the photo, cut...
+    many(draws, 1, {0, 31, W, 11, 2, 0, 90});   // ... and one whole, of the same blend
+    struct {
+        int32_t first, y, h; // the group's first strip and its rows as listed
+        picliner_strip_work::group_blend blend;
+    } want[] = {
+        // (a strip reading from photo column sx is cut sx columns short of the frame's right)
+        {0, 0, 11, {0, W, 0, 0, 255}},          {6, 20, 11, {0, W - 3, 0, 3, 255}},
+        {7, 0, 11, {0, W, 0, 0, 255}},          {13, 2, 11, {0, W - 5, 0, 5, 255}},
+        {19, 41, 7, {6, W, -11, -6, 120}},      {21, 31, 10, {0, W - 2, -31, 2, 90}},
+    };
+    picliner_strip_work work;
+    std::vector<uint32_t> frame(W * H), expected(W * H);
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x)
+            frame[y * W + x] = expected[y * W + x] = ground(x, y);
+    picliner_draw_strips(frame.data(), *p, draws, std::vector<uint8_t>(draws.size(), 0), work);
+    ASSERT_EQ(work.group_first.size(), std::size(want) + 1);
+    ASSERT_EQ(work.group_blends.size(), std::size(want));
+    for (size_t g = 0; g < std::size(want); ++g) {
+        const auto first = static_cast<size_t>(work.group_first[g]);
+        EXPECT_EQ(work.group_first[g], want[g].first) << "group " << g;
+        EXPECT_EQ(work.strips[first].y, want[g].y) << "group " << g;
+        EXPECT_EQ(work.strips[first].h, want[g].h) << "group " << g;
+        const picliner_strip_work::group_blend &b = work.group_blends[g];
+        EXPECT_TRUE(b == want[g].blend) << "group " << g << ": " << b.x << " " << b.end << " " << b.offset << " "
+                                        << b.shift << " " << int{b.alpha};
+    }
+    // Group 5's strips: three cut to rows 31 .. 40, then one whole.
+    ASSERT_EQ(work.strips.size(), draws.size());
+    for (size_t i = 21; i < 24; ++i)
+        EXPECT_TRUE(work.strips[i].y == 31 && work.strips[i].h == 10) << "strip " << i;
+    EXPECT_TRUE(work.strips[24].y == 31 && work.strips[24].h == 11);
+    for (const picliner_draw &d : draws)
+        img_composite(expected.data(), d.x, d.y, d.w, d.h, p, d.sx, d.sy, 1, 0, d.alpha);
+    EXPECT_EQ(frame, expected);
 }
 
 } // namespace
