@@ -133,7 +133,13 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
         alternating_row(row, from, to, shift, first, last, sy, {blends, np}, same_width);
         return;
     }
-    if (segments > 0 && stands_still_mostly(sy, segments)) {
+    // Where each segment's last blend replaces the frame's pixels (table row 127: picture 1 at
+    // full alpha, or the only picture drawn), a pixel is settled by its last segment that draws
+    // it, mostly its very last: the windows below take that one step, where the walk through
+    // stretches of one source row first takes a lead of some windows before each pixel's last
+    // stretch. Either way gives every pixel what drawing each segment in turn gives.
+    const bool last_replaces = np > 0 && blends[np - 1].row == 127;
+    if (segments > 0 && !last_replaces && stands_still_mostly(sy, segments)) {
         settling_row(row, from, to, shift, first, last, sys, {blends, np}, same_width, window);
         return;
     }

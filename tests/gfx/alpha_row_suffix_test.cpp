@@ -70,7 +70,11 @@ struct RowSuffixes : ::testing::Test {
 // one segment past both pictures, two of row 0, 17 of row 2, so that a pixel's runs that stand
 // still within a stretch go on at the next one's first segment, however short. And rows that
 // stand with no segment over columns 90 .. 111, so that a block under no segment (96 .. 111)
-// lies beside one under some (112 .. 127), whose windows run on alone.
+// lies beside one under some (112 .. 127), whose windows run on alone. And rows that stand
+// where each segment's last blend replaces the frame (alpha 255: table row 127), one picture or
+// two, with the pixels' own alpha (picture one's clear pixels keep the frame, its others blend
+// by their alpha, so that windows of one segment grow) or without, over stretches one past both
+// pictures, in steps of 0 to 4 or mostly 0.
 TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
 {
     const auto short_stretches = [](size_t k) {
@@ -112,6 +116,9 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
         {{60, 1}, {0, 0}, 1, 0, false, 1, 5},
         {{128, 1}, {127, 1}, 1, 0, false, 1, 4, true}, {{20, 1}, {9, 0}, 2, 0, false, 1, 4, true},
         {{3, 0}, {252, 0}, 1000, 0, false, 1, 5, true},
+        {{128, 1}, {255, 0}, 1, 0, false, 1, 4}, {{255, 1}, {0, 0}, 1, 0, false, 1, 4},
+        {{90, 0}, {255, 1}, 1, 8, false, 1, 5}, {{255, 0}, {0, 0}, 2, 8, false, 1, 4},
+        {{255, 1}, {0, 0}, 1, 0, false, 1, 5, true},
     };
     for (const int shift : {-3, 0, 7})
         for (const auto &c : cases) {
