@@ -42,7 +42,7 @@ constexpr int32_t tile = replay_tile;
 // times a frame by different stamps in scattered order.
 __attribute__((target("avx512f,avx512bw,avx512vl"))) void
 replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const uint8_t *shares3, const int32_t *entries,
-                     int32_t first, int32_t n, int32_t bx, int32_t by, int keep, replay_tile_work &w)
+                     int32_t bx, int32_t by, int keep, replay_tile_work &w)
 {
     for (int32_t i = 0; i < tile * tile; ++i) {
         const bool all = w.count[i] < keep;
@@ -70,10 +70,10 @@ replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const ui
     const __m512i unpack = _mm512_set4_epi32(static_cast<int32_t>(0x800B0A09), static_cast<int32_t>(0x80080706),
                                              static_cast<int32_t>(0x80050403), static_cast<int32_t>(0x80020100));
     const int64_t pw = r.pic ? r.pic->width : 0;
-    for (int32_t i = first; i < n; ++i) {
+    // The entries in their order: w.met lists them from the last back.
+    for (int32_t m = w.met_count; m-- > 0;) {
+        const int32_t i = w.met[static_cast<size_t>(m)];
         uint32_t rows = w.rows[static_cast<size_t>(i)];
-        if (!rows)
-            continue;
         const blend_replay_op &op = r.ops[static_cast<size_t>(entries[i])];
         const replay_rect lr = replay_local(op, bx, by);
         // Read once: the record would otherwise be read again after each of the row's stores,
