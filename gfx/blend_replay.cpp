@@ -379,7 +379,7 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
                 const int32_t first = sixteen ? replay_count_back16(r, m.copy, entries, n, bx, by, keep, *w)
                                               : count_back(r, m, entries, n, bx, by, keep, *w);
                 if (sixteen)
-                    replay_run_forward16(r, m.copy, of_old, shares3, entries, first, n, bx, by, keep, *w);
+                    replay_run_forward16(r, m.copy, of_old, shares3, entries, bx, by, keep, *w);
                 else
                     run_forward(r, m, shares, entries, first, n, bx, by, keep, *w);
                 if (replay_any_open(*w)) {

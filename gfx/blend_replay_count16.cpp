@@ -41,6 +41,10 @@ replay_count_back16(const blend_replay &r, bool copy, const int32_t *entries, in
     }
     // Every entry from the one returned on gets its rows below; those before it are not read.
     w.rows.resize(static_cast<size_t>(n));
+    // Each entry looked at is written to the next slot of w.met, which moves on only past one
+    // that meets a run: no branch, and one slot more than entries.
+    w.met.resize(static_cast<size_t>(n) + 1);
+    int32_t met = 0;
     const __m512i k8 = _mm512_set1_epi8(static_cast<char>(keep)), one = _mm512_set1_epi8(1);
     int32_t e = n - 1;
     for (; e >= 0 && open_left > 0; --e) {
@@ -86,6 +90,9 @@ replay_count_back16(const blend_replay &r, bool copy, const int32_t *entries, in
             _mm512_mask_storeu_epi16(f + tile, static_cast<__mmask32>(full >> 32), e16);
         }
         w.rows[static_cast<size_t>(e)] = rows;
+        w.met[static_cast<size_t>(met)] = e;
+        met += rows != 0;
     }
+    w.met_count = met;
     return e + 1;
 }

@@ -33,6 +33,14 @@ struct replay_tile_work {
     alignas(64) uint8_t count[replay_tile * replay_tile];  // the entries counted back from the last
     alignas(32) uint8_t open[replay_tile * replay_tile];   // 0xFF while the pixel's end value is not known
     std::vector<uint32_t> rows;              // per entry, the rows where it meets a pixel's run
+    // The entries that meet a run (rows not 0), met_count of them from the last back, as the
+    // sixteen-pixel count back finds them: the forward run goes through these alone, in their
+    // order, which applies the same entries in the same order as a run over every entry from
+    // the first that meets one (an entry that meets none changes no run). Between the first
+    // and the last, entries whose pixels all counted up to keep from later ones meet none, and
+    // looking at each one's rows cost a branch that goes either way.
+    std::vector<int32_t> met;
+    int32_t met_count = 0;
 };
 
 // The tile's pixels from the frame into `to`, row after row; those past the frame's right or
@@ -97,13 +105,13 @@ inline replay_source replay_source_of(const blend_replay &r, const uint32_t *sha
     return {base + static_cast<uintptr_t>((row0 * pw + column0) * 4), pw * 4, first >= 0 && end <= pw * r.pic->height};
 }
 
-// The open pixels of w run through the tile's entries from `first` on, sixteen pixels a step
-// (AVX-512), as run_forward in blend_replay.cpp does eight at a time: copy when the stamps'
-// row copies its source, else of_old the old byte's multiplier (blend_replay_multiplier). The
-// stamps read their source from shares3 (blend_replay_shares3).
+// The open pixels of w run through the tile's entries that replay_count_back16 found to meet
+// a run (w.met), in their order, sixteen pixels a step (AVX-512), as run_forward in
+// blend_replay.cpp does eight at a time: copy when the stamps' row copies its source, else
+// of_old the old byte's multiplier (blend_replay_multiplier). The stamps read their source
+// from shares3 (blend_replay_shares3).
 void replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const uint8_t *shares3,
-                          const int32_t *entries, int32_t first, int32_t n, int32_t bx, int32_t by, int keep,
-                          replay_tile_work &w);
+                          const int32_t *entries, int32_t bx, int32_t by, int keep, replay_tile_work &w);
 
 // Counts back from the tile's last entry for the open pixels, as count_back in
 // blend_replay.cpp does a row at a time, two rows a step (AVX-512): copy when the stamps' row

@@ -29,9 +29,20 @@ constexpr int32_t tile = replay_tile;
 // left out and no branch inside the row (a third more steps), took as long as the steps the
 // row's columns ask for; asking for a later entry's source rows ahead changed nothing; the same
 // runs with every source read folded into 16 KB took a quarter less.
+//
+// Nor do the runs read much of a stamp's source twice from far memory. Counted on frames of
+// long chains (some 3.3 million 64-byte lines loaded a frame, about two for each step): a
+// third to two fifths of the loads are of a line the same stamp loaded before, half by the next
+// sixteen pixels of the same row (the cache still holds it) and half in the next tile to the
+// right, where the stamp goes on; never in another tile row, whose rows are other rows of the
+// picture. A tile's runs load some 130 KB of lines, so the next tile finds those in the
+// second-level cache: copying each stamp's source rows once into a buffer of its own for all
+// its tiles could spare at most that sixth to fifth of the loads, at the price of a copy of
+// every line. The rest are lines that the stamp reads once, each line of the picture some 44
+// times a frame by different stamps in scattered order.
 __attribute__((target("avx512f,avx512bw,avx512vl"))) void
 replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const uint8_t *shares3, const int32_t *entries,
-                     int32_t first, int32_t n, int32_t bx, int32_t by, int keep, replay_tile_work &w)
+                     int32_t bx, int32_t by, int keep, replay_tile_work &w)
 {
     for (int32_t i = 0; i < tile * tile; ++i) {
         const bool all = w.count[i] < keep;
@@ -59,10 +70,10 @@ replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const ui
     const __m512i unpack = _mm512_set4_epi32(static_cast<int32_t>(0x800B0A09), static_cast<int32_t>(0x80080706),
                                              static_cast<int32_t>(0x80050403), static_cast<int32_t>(0x80020100));
     const int64_t pw = r.pic ? r.pic->width : 0;
-    for (int32_t i = first; i < n; ++i) {
+    // The entries in their order: w.met lists them from the last back.
+    for (int32_t m = w.met_count; m-- > 0;) {
+        const int32_t i = w.met[static_cast<size_t>(m)];
         uint32_t rows = w.rows[static_cast<size_t>(i)];
-        if (!rows)
-            continue;
         const blend_replay_op &op = r.ops[static_cast<size_t>(entries[i])];
         const replay_rect lr = replay_local(op, bx, by);
         // Read once: the record would otherwise be read again after each of the row's stores,

@@ -216,6 +216,46 @@ TEST_F(BlendReplay, FillsBuriedUnderStampsWhoseRunsMeetLeaveTheirA)
     }
 }
 
+// One tile, its pixels counted back to their 20th last drawing: drawings over only the
+// tile's right half come first, so the runs start among them, and the last 20 over the left
+// half end the left pixels' count, which leaves the left-half drawings before those meeting
+// no run, between drawings that do. The runs must pass over those and take every other one in
+// its turn: the stamps read different places of the picture, so any other order, or one
+// drawing missed, gives other bytes.
+TEST_F(BlendReplay, DrawingsThatMeetNoRunAmongThoseThatDoGiveTheBytesOfDrawingEachInTurn)
+{
+    constexpr int32_t W = 32, H = 32;
+    std::vector<uint32_t> start(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = mix_bits(static_cast<uint32_t>(i) + 17);
+    const replay_picture pic(64, 48, [](int32_t x, int32_t y) { return mix_bits(uint32_t(x * 31 + y * 977)) & 0xFFFFFF; });
+    struct layout {
+        const char *what;
+        int right, left;    // stamps over the right half, then over the left half
+        bool fill_among;    // a fill over the left half before the left half's last 20
+        int32_t left_rows;  // the left-half stamps' rows from the top
+    };
+    const layout cases[] = {{"five left-half stamps meeting no run", 25, 25, false, H},
+                            {"a fill meeting no run", 25, 25, true, H},
+                            {"left-half stamps of half the rows", 25, 25, false, H / 2},
+                            {"no left-half stamp without a run", 25, 20, false, H}};
+    for (const vector_lanes::lanes lanes : replay_lanes)
+    for (const layout &l : cases)
+    for (const uint8_t alpha : {128, 255}) {
+        vector_lanes::set_widest_lanes(lanes);
+        replay_case c(W, H, &pic.pic, alpha, start);
+        int k = 0;
+        for (int i = 0; i < l.right; ++i, ++k)
+            c.stamp(16, 0, 16, H, k % 29, k % 13);
+        for (int i = 0; i < l.left; ++i, ++k) {
+            if (l.fill_among && i == 2)
+                c.fill(0, 0, 15, H - 1, 0x405060u);
+            c.stamp(0, 0, 16, l.left_rows, k % 31, k % 11);
+        }
+        c.check(l.what);
+    }
+}
+
 // A size of -1 takes the picture's width or height, as img_draw_alpha takes it: stamps of
 // pictures smaller than the frame, wider than high and higher than wide (a size taken from the
 // wrong side shows where it is the smaller one), whole and with one size given, also over the
