@@ -2,6 +2,7 @@
 // over is found, and a row run from the frame's pixels ends as every blend in turn, however
 // soon or late its blocks stop changing from round to round.
 #include "tests/sources/picliner/picliner_fixture.h"
+#include "tests/sources/picliner/picliner_strip_parts.h"
 
 #include "gfx/alpha.h"
 #include "sources/picliner/picliner_blend_cycle.h"
@@ -99,13 +100,6 @@ uint32_t photo_pixel(int32_t x, int32_t y)
     return a << 24 | (v * 0x00030507u & 0x00FFFFFFu);
 }
 
-// One strip's part of the row: photo row, source shift, alpha and count.
-struct strip_part {
-    int32_t photo_row, shift;
-    uint8_t alpha;
-    int32_t count = 1;
-};
-
 std::vector<strip_part> rounds(const std::vector<strip_part> &before, const std::vector<strip_part> &round, int n,
                                const std::vector<strip_part> &after)
 {
@@ -127,15 +121,7 @@ protected:
 
     std::vector<picliner_row_blend> blends_of(const std::vector<strip_part> &parts) const
     {
-        std::vector<picliner_row_blend> out;
-        for (const strip_part &s : parts) {
-            uint32_t all = 0xFF000000u;
-            for (int32_t x = 0; x < photo_width; ++x)
-                all &= photo_pixel(x, s.photo_row);
-            out.push_back({int64_t{s.photo_row} * photo_width + s.shift, s.count, s.alpha,
-                           static_cast<uint8_t>(all == 0xFF000000u)});
-        }
-        return out;
+        return row_blends_of(parts, photo_width, photo_pixel);
     }
 
     // Pixel x after every part in turn from start, through img_composite.

@@ -2,6 +2,7 @@
 // whatever lies under it, A byte included, and everything else ends as blending every strip in
 // turn over whatever was drawn under it meanwhile.
 #include "tests/sources/picliner/picliner_fixture.h"
+#include "tests/sources/picliner/picliner_strip_parts.h"
 
 #include "gfx/alpha.h"
 #include "gfx/vector_lanes.h"
@@ -16,14 +17,6 @@
 namespace {
 
 constexpr int32_t photo_width = 90;
-
-// One strip's part of the row: photo row, source shift (frame column x reads photo column
-// x + shift), alpha and count.
-struct strip_part {
-    int32_t photo_row, shift;
-    uint8_t alpha;
-    int32_t count = 1;
-};
 
 // Photo rows 0-3 opaque with bytes of every value; row 4 opaque white (at alpha 100 both runs
 // stop a step apart, at 253 and 254: floor(255 h / 127) + floor(254 w / 127) is 254 and
@@ -98,15 +91,7 @@ protected:
 
     std::vector<picliner_row_blend> blends_of(const std::vector<strip_part> &parts) const
     {
-        std::vector<picliner_row_blend> out;
-        for (const strip_part &s : parts) {
-            uint32_t all = 0xFF000000u;
-            for (int32_t x = 0; x < photo_width; ++x)
-                all &= photo_pixel(x, s.photo_row);
-            out.push_back({int64_t{s.photo_row} * photo_width + s.shift, s.count, s.alpha,
-                           static_cast<uint8_t>(all == 0xFF000000u)});
-        }
-        return out;
+        return row_blends_of(parts, photo_width, photo_pixel);
     }
 
     // What lies under the strips at first, and what was drawn under them before they are
