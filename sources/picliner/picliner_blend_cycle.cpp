@@ -1,60 +1,13 @@
-// Finding a frame row's round of blends from its end: read backwards, the blends from the end
-// repeat with period p for as long as they match the blends p before them, which is p more than
-// the longest common start of the backward list and that list moved on by p (its Z array, made
-// for every p at once in one pass).
+// Finding a frame row's round of blends from its end (picliner_find_cycle.h).
 #include "sources/picliner/picliner_blend_cycle.h"
 
-#include <algorithm>
-#include <vector>
-
-namespace {
-
-// The best cycle ending at blend end - 1, and the blends it leaves to pass over.
-picliner_blend_cycle cycle_ending(std::span<const picliner_row_blend> blends, int32_t end, int32_t &best_gain)
-{
-    const int32_t longest = std::min(picliner_longest_round, end / picliner_settling_rounds);
-    // back(k): the k-th blend before end.
-    const auto back = [&](int32_t k) -> const picliner_row_blend & { return blends[static_cast<size_t>(end - 1 - k)]; };
-    // z[p]: the longest n with back(k) == back(k + p) for every k < n.
-    thread_local std::vector<int32_t> z;
-    z.assign(static_cast<size_t>(longest) + 1, 0);
-    int32_t left = 0, right = 0; // back(left .. right - 1) equals back(0 .. right - left - 1)
-    picliner_blend_cycle best;
-    best_gain = 0;
-    for (int32_t p = 1; p <= longest; ++p) {
-        int32_t n = p < right ? std::min(right - p, z[static_cast<size_t>(p - left)]) : 0;
-        while (p + n < end && picliner_same_blend(back(n), back(p + n)))
-            ++n;
-        z[static_cast<size_t>(p)] = n;
-        if (p + n > right)
-            left = p, right = p + n;
-        // blends end - n - p .. end - 1 repeat every p.
-        const int32_t span = n + p, gain = span - picliner_settling_rounds * p;
-        if (gain > best_gain)
-            best = {end - span, end, p}, best_gain = gain;
-    }
-    return best;
-}
-
-} // namespace
+#include "sources/picliner/picliner_find_cycle.h"
 
 picliner_blend_cycle picliner_find_blend_cycle(std::span<const picliner_row_blend> blends)
 {
-    const auto m = static_cast<int32_t>(blends.size());
-    picliner_blend_cycle best;
-    int32_t best_gain = 0;
-    for (int32_t cut = 0; cut <= picliner_cycle_cut && cut < m; ++cut) {
-        int32_t gain = 0;
-        const picliner_blend_cycle c = cycle_ending(blends, m - cut, gain);
-        if (gain > best_gain)
-            best = c, best_gain = gain;
-        // The row comes round from its first blends on: no cut can do better.
-        if (best.period > 0 && best.start <= 1)
-            break;
-    }
-    // Keeping the rounds costs a little in every blend: a round that could leave only a few
-    // blends to pass over is not taken.
-    if (best_gain * picliner_least_share < m)
-        return {};
-    return best;
+    constexpr picliner_cycle::search rules{picliner_settling_rounds, picliner_longest_round, picliner_cycle_cut,
+                                           picliner_least_share};
+    return picliner_cycle::find_cycle(blends, rules, [](const picliner_row_blend &a, const picliner_row_blend &b) {
+        return picliner_same_blend(a, b);
+    });
 }
