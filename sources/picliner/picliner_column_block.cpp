@@ -177,7 +177,7 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
             const std::span<const picliner_column_run> own = runs.subspan(static_cast<size_t>(l.first),
                                                                           static_cast<size_t>(l.end - l.first));
             if (l.window > 0 && l.top <= y0 && l.bottom >= y1) {
-                picliner_column_suffix(block[c - c0], own, y0, band, photo, pw, l.window, &window);
+                picliner_column_suffix(block[c - c0], own, y0, band, photo, pw, l.window, &window, l.cycle);
                 continue;
             }
             // Run by run: a column under a few runs blends each where it lies; under more, it

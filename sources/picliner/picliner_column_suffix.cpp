@@ -6,6 +6,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
+#include "sources/picliner/picliner_find_cycle.h"
 #include "sources/picliner/picliner_one_row.h"
 #include "sources/picliner/picliner_suffix_lanes.h"
 
@@ -57,6 +58,15 @@ PICLINER_WIDE inline bool all_opaque(__m512i sv, __mmask16 rows)
     return _mm512_mask_cmplt_epu32_mask(rows, sv, _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u))) == 0;
 }
 
+// The low run's colour bytes of the lanes rows equal in a and in br, ga (the A lanes are not compared:
+// they are never read).
+PICLINER_WIDE inline bool same_colours(const two_runs &a, __m512i br, __m512i ga, __mmask16 rows)
+{
+    const __m512i g = _mm512_set1_epi32(0xFFFF);
+    return (_mm512_mask_cmpneq_epi32_mask(rows, a.lo_br, br) |
+            _mm512_mask_cmpneq_epi32_mask(rows, _mm512_and_si512(a.lo_ga, g), _mm512_and_si512(ga, g))) == 0;
+}
+
 // The first window of the column's last runs that would settle its pixels, 0 where none
 // would within half of them.
 int32_t settling_window(std::span<const picliner_column_run> runs)
@@ -86,6 +96,15 @@ int32_t settling_window(std::span<const picliner_column_run> runs)
 
 } // namespace
 
+picliner_blend_cycle picliner_find_run_cycle(std::span<const picliner_column_run> runs)
+{
+    // Runs of rounds past the second only: a column has some three.
+    constexpr picliner_cycle::search rules{2, picliner_longest_round, picliner_cycle_cut, picliner_least_share};
+    return picliner_cycle::find_cycle(runs, rules, [](const picliner_column_run &a, const picliner_column_run &b) {
+        return picliner_same_run(a, b);
+    });
+}
+
 int32_t picliner_column_suffix_window(std::span<const picliner_column_run> runs)
 {
     // The two runs from the last ones cost some two blends a run, and a window that fails is
@@ -101,7 +120,7 @@ int32_t picliner_column_suffix_window(std::span<const picliner_column_run> runs)
 
 PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const picliner_column_run> runs, int32_t y0,
                                           int32_t band, const uint32_t *photo, int32_t pw, int32_t window,
-                                          const picliner_photo_window *turned)
+                                          const picliner_photo_window *turned, picliner_blend_cycle cycle)
 {
     const auto m = static_cast<int32_t>(runs.size());
     const auto rows = static_cast<__mmask16>((1u << band) - 1);
@@ -133,9 +152,46 @@ PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const p
         if (k == m) {
             // Every run from the frame's own pixels: one run is the result.
             r.lo_br = _mm512_and_si512(d, low_bytes), r.lo_ga = _mm512_srli_epi16(d, 8);
-            for (const picliner_column_run &run : runs) {
+            const auto blend_one = [&](const picliner_column_run &run) PICLINER_WIDE {
                 const __m512i sv = pixels.of(run);
                 blend<false>(r, sv, all_opaque(sv, rows), run.alpha, run.count);
+            };
+            if (cycle.period == 0) {
+                for (const picliner_column_run &run : runs)
+                    blend_one(run);
+                break;
+            }
+            // The run's colours before each of the last period runs: before run j at
+            // phase_*[(j - start) % period], while the rounds are watched.
+            __m512i phase_br[picliner_longest_round], phase_ga[picliner_longest_round];
+            int32_t watch_end = cycle.end - cycle.period; // the last run before which a round may be found again
+            for (int32_t i = 0, at = 0; i < m; ++i) {
+                if (i >= cycle.start && i <= watch_end) {
+                    // Runs j and j + period are equal for start <= j < end - period, and each
+                    // blends every band row's colour bytes by a fixed function of those bytes
+                    // alone (its photo pixels, and whether they are all opaque, are the same in
+                    // both). So where the band's colours before run i are those before run
+                    // i - period, the runs from i on repeat what the runs from i - period did,
+                    // and the colours before every run j up to the end are those before run
+                    // j - period: those before run end are those before the run of
+                    // i - period .. i - 1 whose place in the round is end's, kept here. The
+                    // blends' early stop is exact, so the run holds the band's true colours
+                    // before every run. The lanes past the band's rows are never stored, so
+                    // they are not compared; the A byte is the capped sum of the rises, made
+                    // above.
+                    if (i >= cycle.start + cycle.period && same_colours(r, phase_br[at], phase_ga[at], rows)) {
+                        const int32_t end_at = (cycle.end - cycle.start) % cycle.period;
+                        r.lo_br = phase_br[end_at], r.lo_ga = phase_ga[end_at];
+                        i = cycle.end;
+                        watch_end = -1; // the runs left are blended as they come
+                        if (i == m)
+                            break;
+                    } else {
+                        phase_br[at] = r.lo_br, phase_ga[at] = r.lo_ga;
+                        at = at + 1 == cycle.period ? 0 : at + 1;
+                    }
+                }
+                blend_one(runs[static_cast<size_t>(i)]);
             }
             break;
         }

@@ -20,11 +20,28 @@
 // would be over a quarter of them.
 int32_t picliner_column_suffix_window(std::span<const picliner_column_run> runs);
 
+// a and b blend a column alike: the same rows, photo pixels, alpha and count.
+inline bool picliner_same_run(const picliner_column_run &a, const picliner_column_run &b)
+{
+    return a.x == b.x && a.y == b.y && a.h == b.h && a.sx == b.sx && a.sy == b.sy && a.alpha == b.alpha &&
+           a.count == b.count;
+}
+
+// Where a column's runs come round again and again (picliner_blend_cycle.h): lines whose drift
+// comes round from one wrap of the line set to the next give a column the same dozen or so runs
+// some three times. A column's pixels mostly settle within one round, so the rounds past the
+// first two can be passed over: the cycle that leaves the most runs past those, none where
+// they are fewer than one in picliner_least_share of all.
+picliner_blend_cycle picliner_find_run_cycle(std::span<const picliner_column_run> runs);
+
 // column[0 .. band - 1] (band rows from frame row y0 on; band at most 16) after every run in
 // turn (in order, each on that column and covering every band row), through the built-in
 // blend table, from the runs' last ones, window of them at first (from
 // picliner_column_suffix_window). turned: the photo pixels of the column's block turned on
-// their side, where they were (a run outside them gathers its own). Sixteen-lane (AVX-512)
-// code: the caller checks for it.
+// their side, where they were (a run outside them gathers its own). cycle: where the runs come
+// round (picliner_find_run_cycle), passed over once a round leaves the band as it found it
+// where the column is run from its own pixels. Sixteen-lane (AVX-512) code: the caller checks
+// for it.
 void picliner_column_suffix(uint32_t column[16], std::span<const picliner_column_run> runs, int32_t y0, int32_t band,
-                            const uint32_t *photo, int32_t pw, int32_t window, const picliner_photo_window *turned = nullptr);
+                            const uint32_t *photo, int32_t pw, int32_t window, const picliner_photo_window *turned = nullptr,
+                            picliner_blend_cycle cycle = {});

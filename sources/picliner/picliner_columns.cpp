@@ -118,6 +118,12 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
         if (l.first < l.end)
             l.window = picliner_column_suffix_window(std::span<const picliner_column_run>(runs).subspan(
                 static_cast<size_t>(l.first), static_cast<size_t>(l.end - l.first)));
+    // Where the runs of the columns worked out from their last runs come round: found once a
+    // frame here rather than in each of the column's bands.
+    for (picliner_column_lines &l : columns)
+        if (l.window > 0)
+            l.cycle = picliner_find_run_cycle(std::span<const picliner_column_run>(runs).subspan(
+                static_cast<size_t>(l.first), static_cast<size_t>(l.end - l.first)));
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
     const bool built_in = coltab_rows_built_in(128);
     const bool wide = built_in && vector_lanes::avx512_lanes();

@@ -15,6 +15,7 @@
 // part of a band as it was, the rest of the run would too and is left out there.
 #pragma once
 
+#include "sources/picliner/picliner_blend_cycle.h"
 #include "sources/picliner/picliner_hidden.h"
 #include "sources/picliner/picliner_ready_run.h"
 #include "sources/picliner/picliner_repeat_table.h"
@@ -35,9 +36,11 @@ struct picliner_column_run {
 
 // The runs of one frame column: runs[first .. end); the rows every one of them covers (top ..
 // bottom - 1) and those any of them covers (reach_top .. reach_bottom - 1); the first window
-// of its last runs to work it out from (0: blended run by run).
+// of its last runs to work it out from (0: blended run by run); where its runs come round
+// (picliner_find_run_cycle; found for the columns worked out from their last runs).
 struct picliner_column_lines {
     int32_t first, end, top, bottom, reach_top, reach_bottom, window;
+    picliner_blend_cycle cycle{};
 };
 
 // What the runs of a block of sixteen frame columns (columns 16 b .. 16 b + 15) read: photo
