@@ -164,7 +164,7 @@ PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const p
             // The run's colours before each of the last period runs: before run j at
             // phase_*[(j - start) % period], while the rounds are watched.
             __m512i phase_br[picliner_longest_round], phase_ga[picliner_longest_round];
-            int32_t watch_end = cycle.end - cycle.period; // the last run before which a round may be found again
+            const int32_t watch_end = cycle.end - cycle.period; // the last run before which a round may be found again
             for (int32_t i = 0, at = 0; i < m; ++i) {
                 if (i >= cycle.start && i <= watch_end) {
                     // Runs j and j + period are equal for start <= j < end - period, and each
@@ -173,8 +173,8 @@ PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const p
                     // both). So where the band's colours before run i are those before run
                     // i - period, the runs from i on repeat what the runs from i - period did,
                     // and the colours before every run j up to the end are those before run
-                    // j - period: those before run end are those before the run of
-                    // i - period .. i - 1 whose place in the round is end's, kept here. The
+                    // j - period: before run end they are those before the one run of
+                    // i - period .. i - 1 a whole number of rounds before end, kept here. The
                     // blends' early stop is exact, so the run holds the band's true colours
                     // before every run. The lanes past the band's rows are never stored, so
                     // they are not compared; the A byte is the capped sum of the rises, made
@@ -182,8 +182,7 @@ PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const p
                     if (i >= cycle.start + cycle.period && same_colours(r, phase_br[at], phase_ga[at], rows)) {
                         const int32_t end_at = (cycle.end - cycle.start) % cycle.period;
                         r.lo_br = phase_br[end_at], r.lo_ga = phase_ga[end_at];
-                        i = cycle.end;
-                        watch_end = -1; // the runs left are blended as they come
+                        i = cycle.end; // past watch_end: the runs left are blended as they come
                         if (i == m)
                             break;
                     } else {
