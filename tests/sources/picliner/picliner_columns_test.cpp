@@ -115,6 +115,19 @@ std::vector<picliner_draw> merged_then_lagging(int32_t n)
     return draws;
 }
 
+// n lines on columns 5, 6 and 7 in turn whose drift comes round every five lines of a column
+// (source columns 3, 3, 4, 4, 5, each column at its own phase), as lines whose drift lags come
+// round from wrap to wrap of the line set: each column's runs come round every three runs.
+std::vector<picliner_draw> drift_rounds(int32_t n)
+{
+    std::vector<picliner_draw> draws;
+    for (int32_t j = 0; j < n; ++j) {
+        const int32_t c = j % 3, k = j / 3;
+        draws.push_back({5 + c, 0, 1, PiclinerTest::H, 3 + (k + c) % 5 / 2, 0, 100});
+    }
+    return draws;
+}
+
 // n lines on columns 5 to 7 whose drift spans the photo: source columns all across it, from
 // frame rows inside the first band, from photo row 0 or cut short by the photo's last row, at
 // alphas that lag. Too far apart for a block's window, they read the photo turned whole.
@@ -268,6 +281,7 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
          lagging_rows(300), {}},
         {"many lines on each of three columns, their drift spanning the photo", drifting_columns(300), {}},
         {"many lines on each of three columns, their drift down the photo spanning it", drifting_down(300), {}},
+        {"lines on three columns whose drift comes round, some fifteen rounds of runs each", drift_rounds(225), {}},
     };
     picliner_column_work work;
     // An opaque photo's columns take the vector lanes where they may (sixteen rows at a time in
