@@ -171,6 +171,11 @@ TEST_F(PiclinerColumnCycle, BandsWhoseRunsComeRoundEndAsEveryRunInTurn)
         // Rows under white photo pixels settle in a round; those under black ones take more.
         {"white over the first rows, black below, alphas 100 and 200 by turns",
          rounds({}, {{5, 0, 100}, {5, 0, 200}}, 12, {}), band_start::white, true},
+        // The first two runs of a round leave the band alike (green rows alike, each settling
+        // within its run): the colours before the second and third runs equal, but a round
+        // apart they are only before runs of the same place in it.
+        {"two runs alike and a third, by turns",
+         rounds({}, {{4, 0, 100, 20}, {4, 1, 100, 20}, {5, 0, 200}}, 10, {{4, 0, 100}}), band_start::green_free, true},
         {"faint: alpha 4 on two photo columns by turns, never settling within the rounds",
          rounds({}, {{0, 0, 4, 2}, {1, 5, 4, 3}}, 12, {{0, 0, 4}}), band_start::ground, true},
         {"translucent photo pixels by turns with opaque ones", rounds({}, {{6, 0, 150, 2}, {0, 1, 100}, {6, 3, 60}}, 8, {}),
