@@ -105,6 +105,13 @@ picliner_blend_cycle picliner_find_run_cycle(std::span<const picliner_column_run
     });
 }
 
+picliner_blend_cycle picliner_column_suffix_cycle(std::span<const picliner_column_run> runs, int32_t window)
+{
+    if (window == 0 || (window < static_cast<int32_t>(runs.size()) && !picliner_runs_one_row(runs)))
+        return {};
+    return picliner_find_run_cycle(runs);
+}
+
 int32_t picliner_column_suffix_window(std::span<const picliner_column_run> runs)
 {
     // The two runs from the last ones cost some two blends a run, and a window that fails is

@@ -20,11 +20,12 @@
 // would be over a quarter of them.
 int32_t picliner_column_suffix_window(std::span<const picliner_column_run> runs);
 
-// a and b blend a column alike: the same rows, photo pixels, alpha and count.
+// a and b blend a column alike: the same rows, photo pixels, alpha and count. (The fields
+// that differ most often between runs of one column come first.)
 inline bool picliner_same_run(const picliner_column_run &a, const picliner_column_run &b)
 {
-    return a.x == b.x && a.y == b.y && a.h == b.h && a.sx == b.sx && a.sy == b.sy && a.alpha == b.alpha &&
-           a.count == b.count;
+    return a.alpha == b.alpha && a.sx == b.sx && a.sy == b.sy && a.count == b.count && a.y == b.y && a.h == b.h &&
+           a.x == b.x;
 }
 
 // Where a column's runs come round again and again (picliner_blend_cycle.h): lines whose drift
@@ -33,6 +34,12 @@ inline bool picliner_same_run(const picliner_column_run &a, const picliner_colum
 // first two can be passed over: the cycle that leaves the most runs past those, none where
 // they are fewer than one in picliner_least_share of all.
 picliner_blend_cycle picliner_find_run_cycle(std::span<const picliner_column_run> runs);
+
+// The cycle for a column worked out from its last runs (window from
+// picliner_column_suffix_window), which only a column run from its own pixels uses: found
+// where the column is run so in every band (a window of all its runs, or runs of one table
+// row, whose windows seldom settle), none elsewhere (its windows mostly settle).
+picliner_blend_cycle picliner_column_suffix_cycle(std::span<const picliner_column_run> runs, int32_t window);
 
 // column[0 .. band - 1] (band rows from frame row y0 on; band at most 16) after every run in
 // turn (in order, each on that column and covering every band row), through the built-in

@@ -122,8 +122,9 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
     // frame here rather than in each of the column's bands.
     for (picliner_column_lines &l : columns)
         if (l.window > 0)
-            l.cycle = picliner_find_run_cycle(std::span<const picliner_column_run>(runs).subspan(
-                static_cast<size_t>(l.first), static_cast<size_t>(l.end - l.first)));
+            l.cycle = picliner_column_suffix_cycle(std::span<const picliner_column_run>(runs).subspan(
+                                                       static_cast<size_t>(l.first), static_cast<size_t>(l.end - l.first)),
+                                                   l.window);
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
     const bool built_in = coltab_rows_built_in(128);
     const bool wide = built_in && vector_lanes::avx512_lanes();

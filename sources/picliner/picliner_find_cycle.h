@@ -31,9 +31,11 @@ picliner_blend_cycle cycle_ending(std::span<const Blend> blends, int32_t end, co
     const int32_t longest = std::min(rules.longest, end / rules.settling_rounds);
     // back(k): the k-th blend before end.
     const auto back = [&](int32_t k) -> const Blend & { return blends[static_cast<size_t>(end - 1 - k)]; };
-    // z[p]: the longest n with back(k) == back(k + p) for every k < n.
+    // z[p]: the longest n with back(k) == back(k + p) for every k < n. Each z[p] is made before
+    // it is read (z[p - left] with left < p), so it is not cleared from call to call.
     thread_local std::vector<int32_t> z;
-    z.assign(static_cast<size_t>(longest) + 1, 0);
+    if (z.size() < static_cast<size_t>(longest) + 1)
+        z.resize(static_cast<size_t>(longest) + 1);
     int32_t left = 0, right = 0; // back(left .. right - 1) equals back(0 .. right - left - 1)
     picliner_blend_cycle best;
     best_gain = 0;

@@ -84,6 +84,27 @@ TEST(PiclinerRunCycle, TheRoundLeavingTheMostRunsPastTwoRoundsIsFound)
     }
 }
 
+// The cycle is looked for only where the column is run from its own pixels in every band.
+TEST(PiclinerRunCycle, LookedForWhereTheColumnRunsFromItsOwnPixels)
+{
+    std::vector<picliner_column_run> one_row = lettered(times("ABC", 8)), two_rows = one_row;
+    two_rows[5].alpha = 200; // another table row, in the first round
+    const int32_t m = static_cast<int32_t>(one_row.size());
+    struct {
+        const char *what;
+        const std::vector<picliner_column_run> *runs;
+        int32_t window;
+        bool found;
+    } cases[] = {
+        {"a window of all the runs", &two_rows, m, true},
+        {"runs of one table row, a shorter window", &one_row, 6, true},
+        {"runs of two table rows, a shorter window", &two_rows, 6, false},
+        {"not worked out from its last runs", &one_row, 0, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(picliner_column_suffix_cycle(*c.runs, c.window).period > 0, c.found) << c.what;
+}
+
 constexpr int32_t photo_width = 12, photo_height = 40;
 
 // Columns 0 to 3 opaque with bytes of every value; column 4 opaque green (B and R 0, G 255);
