@@ -17,6 +17,17 @@ using namespace picslicer_lanes;
 constexpr int32_t block_columns = 16;
 // Rows whose pixels stay in registers while a strip's weights are loaded once for all of them.
 constexpr int32_t group_rows = 4;
+// How many rows ahead the frame's and the photo's rows are fetched into the cache. A block
+// walks down its column a row of 5 KB at a time, a stride the hardware does not foresee, and
+// without the fetch each group waits on its loads.
+constexpr int32_t rows_ahead = 8;
+
+// Asks the cache for the pixels first .. first + count - 1 of a row.
+inline void fetch_row(const uint32_t *first, int32_t count)
+{
+    _mm_prefetch(reinterpret_cast<const char *>(first), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char *>(first + count - 1), _MM_HINT_T0);
+}
 
 // Unpacking a block's 16 pixels with zeros into 16-bit lanes gives two halves: the low one
 // holds pixels 0, 1, 4, 5, 8, 9, 12, 13 and the high one 2, 3, 6, 7, 10, 11, 14, 15, each
@@ -195,6 +206,8 @@ PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, 
         for (int32_t y = 0; y < height; y += group_rows) {
             const int32_t rows = std::min(group_rows, height - y);
             uint32_t *at = frame + int64_t{y} * width + x0;
+            for (int32_t r = y + rows_ahead; r < std::min(height, y + rows_ahead + group_rows); ++r)
+                fetch_row(frame + int64_t{r} * width + x0, count);
             auto load = [&](int32_t r, __m512i &low, __m512i &high) PICSLICER_WIDE {
                 const __m512i px = r < rows ? _mm512_maskz_loadu_epi32(src.valid, at + int64_t{r} * width) : zero;
                 low = _mm512_unpacklo_epi8(px, zero);
@@ -205,11 +218,24 @@ PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, 
             load(1, low1, high1);
             load(2, low2, high2);
             load(3, low3, high3);
+            int32_t fetched_sy = -1;
             for (const edge_entry &e : entries) {
                 const int32_t live = std::min(rows, e.rows - y); // rows of the group the strip reaches
                 const entry_weights w{_mm512_load_si512(e.source_weight[0]), _mm512_load_si512(e.source_weight[1]),
                                       _mm512_load_si512(e.frame_weight[0]), _mm512_load_si512(e.frame_weight[1])};
                 const int64_t sy = int64_t{e.sy} + y;
+                if (e.sy != fetched_sy) { // strips of one photo row share their fetches
+                    fetched_sy = e.sy;
+                    for (int32_t r = y + rows_ahead; r < std::min(e.rows, y + rows_ahead + group_rows); ++r) {
+                        const uint32_t *ahead = src.pixels + (int64_t{e.sy} + r) * src.pw;
+                        if (src.one_run) {
+                            fetch_row(ahead + src.sx0, count);
+                        } else { // the block's columns run to the photo's right edge and on from 0
+                            fetch_row(ahead + src.sx0, src.pw - src.sx0);
+                            fetch_row(ahead, std::min(src.pw, count - (src.pw - src.sx0)));
+                        }
+                    }
+                }
                 if (live > 0)
                     blend_row(low0, high0, e, w, src, sy, pick_low, pick_high);
                 if (live > 1)
