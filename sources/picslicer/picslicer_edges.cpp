@@ -37,7 +37,7 @@ constexpr int32_t pixel_of_lane(int32_t half, int32_t lane)
     return 4 * (lane / 8) + 2 * half + (lane % 8) / 4;
 }
 
-// What one strip's edges do to one block of columns.
+// What one pass of strips' edges does to one block of columns.
 struct alignas(64) edge_entry {
     // Over opaque photo pixels each pixel's blend row h is fixed by its alpha: the
     // multipliers of h (source) and 127 - h (frame) per lane of each half, for the lanes
@@ -47,10 +47,10 @@ struct alignas(64) edge_entry {
     uint16_t frame_weight[2][32];
     uint32_t mixed[2];
     uint32_t copied[2];
-    // Per pixel of the block, its factor (0 where the strip's edges do not reach it).
+    // Per pixel of the block, its factor (0 where no edge of the pass reaches it).
     uint16_t factor[block_columns];
-    int32_t sy;   // the strip's photo row at frame row 0
-    int32_t rows; // the frame rows it reaches
+    int32_t sy;   // the photo row of the pass's strips at frame row 0
+    int32_t rows; // the frame rows they reach
 };
 
 // The weights of opaque pixels for each row h of 1 .. 126.
@@ -86,12 +86,22 @@ void set_opaque_lanes(edge_entry &e, const row_weights &weights)
     }
 }
 
-// The strips that reach one block of columns, in the strips' order.
+// The passes over one block of columns, in the order they are made.
 thread_local std::vector<edge_entry> block_entries;
 
 // Fills block_entries for the block of columns from x0 (factors: of the edges' alphas, edge j
-// at factors[j]); with after_only, of the strips' edges after them only. The strips lie left to right and so do their edges: first, the first strip
-// whose edges may reach this block or a later one, moves on past those that end left of it.
+// at factors[j]); with after_only, of the strips' edges after them only. The strips lie left
+// to right and so do their edges: first, the first strip whose edges may reach this block or a
+// later one, moves on past those that end left of it.
+//
+// The passes over the block blend at most one edge at each column, all from one photo row.
+// Each column's edges go, in the strips' order, each into the first pass of its strip's photo
+// row after the pass of the column's edge before (a new pass at the end where there is none).
+// So each pixel takes the same blends in the same order as strip by strip, each from its own
+// strip's photo row. Where the strips share a photo row (a photo as tall as the frame), a
+// column's n-th edge goes into the n-th pass: a block that some nine strips reach, with five
+// or six at any one column, takes six passes rather than nine. A strip opens at most one pass,
+// so there are never more passes than strips.
 void plan_block(int32_t x0, int32_t width, int32_t height, const picture &photo,
                 std::span<const picslicer_column> strips, std::span<const uint16_t> factors, size_t &first,
                 const row_weights &weights, bool after_only)
@@ -102,27 +112,36 @@ void plan_block(int32_t x0, int32_t width, int32_t height, const picture &photo,
     auto end_of = [](const picslicer_column &s) { return int64_t{s.x} + s.size; }; // past the strip
     while (first < strips.size() && end_of(strips[first]) + n - 1 < x0)
         ++first;
+    // Per column of the block, the pass after the last one that blends it.
+    size_t free_from[block_columns] = {};
     for (size_t i = first; i < strips.size() && int64_t{strips[i].x} - (n - 1) <= last; ++i) {
         const picslicer_column &s = strips[i];
-        edge_entry e{};
-        bool reaches = false;
+        uint16_t factor[block_columns] = {};
         for (int64_t x = std::max<int64_t>(x0, int64_t{s.x} - (n - 1)); x <= std::min<int64_t>(last, s.x) && !after_only;
-             ++x) {
-            e.factor[x - x0] = factors[static_cast<size_t>(s.x - x)];
-            reaches = true;
-        }
+             ++x)
+            factor[x - x0] = factors[static_cast<size_t>(s.x - x)];
         const int64_t end = end_of(s);
-        for (int64_t x = std::max<int64_t>(x0, end); x <= std::min(last, end + n - 1); ++x) {
-            e.factor[x - x0] = factors[static_cast<size_t>(x - end)];
-            reaches = true;
+        for (int64_t x = std::max<int64_t>(x0, end); x <= std::min(last, end + n - 1); ++x)
+            factor[x - x0] = factors[static_cast<size_t>(x - end)];
+        // A factor of 0 blends no pixel (its row is 0 whatever the photo's alpha): no pass
+        // takes it.
+        for (int32_t p = 0; p < block_columns; ++p) {
+            if (factor[p] == 0)
+                continue;
+            size_t pass = free_from[p];
+            while (pass < block_entries.size() && block_entries[pass].sy != s.sy)
+                ++pass;
+            if (pass == block_entries.size()) {
+                edge_entry &e = block_entries.emplace_back();
+                e.sy = s.sy;
+                e.rows = std::min(height, photo.height - s.sy);
+            }
+            block_entries[pass].factor[p] = factor[p];
+            free_from[p] = pass + 1;
         }
-        if (!reaches)
-            continue;
-        e.sy = s.sy;
-        e.rows = std::min(height, photo.height - s.sy);
-        set_opaque_lanes(e, weights);
-        block_entries.push_back(e);
     }
+    for (edge_entry &e : block_entries)
+        set_opaque_lanes(e, weights);
 }
 
 // What a block's row needs to take an entry's blends: the photo's pixels, the picks of the
@@ -220,7 +239,7 @@ PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, 
             load(3, low3, high3);
             int32_t fetched_sy = -1;
             for (const edge_entry &e : entries) {
-                const int32_t live = std::min(rows, e.rows - y); // rows of the group the strip reaches
+                const int32_t live = std::min(rows, e.rows - y); // rows of the group the pass reaches
                 const entry_weights w{_mm512_load_si512(e.source_weight[0]), _mm512_load_si512(e.source_weight[1]),
                                       _mm512_load_si512(e.frame_weight[0]), _mm512_load_si512(e.frame_weight[1])};
                 const int64_t sy = int64_t{e.sy} + y;
