@@ -158,30 +158,41 @@ struct entry_weights {
     __m512i source_low, source_high, frame_low, frame_high;
 };
 
-// One row of a block (its two halves) takes the entry's blends from the photo's row sy.
-PICSLICER_WIDE [[gnu::always_inline]] inline void blend_row(__m512i &low, __m512i &high, const edge_entry &e,
-                                                  const entry_weights &w, const block_row_source &src, int64_t sy,
-                                                  __m512i pick_low, __m512i pick_high)
+// A photo row's pixels under a block, unpacked as the block's row (its two halves), and
+// whether all of them are opaque.
+struct photo_row {
+    __m512i low, high;
+    bool opaque;
+};
+
+PICSLICER_WIDE [[gnu::always_inline]] inline photo_row read_row(const block_row_source &src, int64_t sy)
 {
     const __m512i zero = _mm512_setzero_si512(), opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const uint32_t *row = src.pixels + sy * src.pw;
     const __m512i px = src.one_run ? _mm512_maskz_loadu_epi32(src.valid, row + src.sx0)
                                    : _mm512_mask_i32gather_epi32(zero, src.valid, src.column_index, row, 4);
-    const __m512i s_low = _mm512_unpacklo_epi8(px, zero), s_high = _mm512_unpackhi_epi8(px, zero);
     const auto all_opaque = static_cast<__mmask16>(_mm512_cmp_epu32_mask(px, opaque, _MM_CMPINT_NLT) | // A is 255
                                                    static_cast<__mmask16>(~src.valid));
-    if (all_opaque == 0xFFFF) {
-        low = mix_opaque(low, s_low, w.source_low, w.frame_low, e.mixed[0]);
-        high = mix_opaque(high, s_high, w.source_high, w.frame_high, e.mixed[1]);
+    return {_mm512_unpacklo_epi8(px, zero), _mm512_unpackhi_epi8(px, zero), all_opaque == 0xFFFF};
+}
+
+// One row of a block (its two halves) takes the entry's blends from the photo's row s.
+PICSLICER_WIDE [[gnu::always_inline]] inline void blend_row(__m512i &low, __m512i &high, const edge_entry &e,
+                                                  const entry_weights &w, const photo_row &s, __m512i pick_low,
+                                                  __m512i pick_high)
+{
+    if (s.opaque) {
+        low = mix_opaque(low, s.low, w.source_low, w.frame_low, e.mixed[0]);
+        high = mix_opaque(high, s.high, w.source_high, w.frame_high, e.mixed[1]);
         if ((e.copied[0] | e.copied[1]) != 0) {
-            low = _mm512_mask_mov_epi16(low, e.copied[0], s_low);
-            high = _mm512_mask_mov_epi16(high, e.copied[1], s_high);
+            low = _mm512_mask_mov_epi16(low, e.copied[0], s.low);
+            high = _mm512_mask_mov_epi16(high, e.copied[1], s.high);
         }
         return;
     }
     const __m512i factors = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(e.factor)));
-    low = mix_any(low, s_low, _mm512_permutexvar_epi16(pick_low, factors), colour_lanes);
-    high = mix_any(high, s_high, _mm512_permutexvar_epi16(pick_high, factors), colour_lanes);
+    low = mix_any(low, s.low, _mm512_permutexvar_epi16(pick_low, factors), colour_lanes);
+    high = mix_any(high, s.high, _mm512_permutexvar_epi16(pick_high, factors), colour_lanes);
 }
 
 PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
@@ -237,14 +248,25 @@ PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, 
             load(1, low1, high1);
             load(2, low2, high2);
             load(3, low3, high3);
-            int32_t fetched_sy = -1;
+            // The photo's rows of the group for the passes of one photo row, read once for
+            // all of them (passes of one photo row reach the same frame rows).
+            photo_row s0{}, s1{}, s2{}, s3{};
+            int32_t read_sy = -1;
             for (const edge_entry &e : entries) {
                 const int32_t live = std::min(rows, e.rows - y); // rows of the group the pass reaches
                 const entry_weights w{_mm512_load_si512(e.source_weight[0]), _mm512_load_si512(e.source_weight[1]),
                                       _mm512_load_si512(e.frame_weight[0]), _mm512_load_si512(e.frame_weight[1])};
-                const int64_t sy = int64_t{e.sy} + y;
-                if (e.sy != fetched_sy) { // strips of one photo row share their fetches
-                    fetched_sy = e.sy;
+                if (e.sy != read_sy) {
+                    read_sy = e.sy;
+                    const int64_t sy = int64_t{e.sy} + y;
+                    if (live > 0)
+                        s0 = read_row(src, sy);
+                    if (live > 1)
+                        s1 = read_row(src, sy + 1);
+                    if (live > 2)
+                        s2 = read_row(src, sy + 2);
+                    if (live > 3)
+                        s3 = read_row(src, sy + 3);
                     for (int32_t r = y + rows_ahead; r < std::min(e.rows, y + rows_ahead + group_rows); ++r) {
                         const uint32_t *ahead = src.pixels + (int64_t{e.sy} + r) * src.pw;
                         if (src.one_run) {
@@ -256,13 +278,13 @@ PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, 
                     }
                 }
                 if (live > 0)
-                    blend_row(low0, high0, e, w, src, sy, pick_low, pick_high);
+                    blend_row(low0, high0, e, w, s0, pick_low, pick_high);
                 if (live > 1)
-                    blend_row(low1, high1, e, w, src, sy + 1, pick_low, pick_high);
+                    blend_row(low1, high1, e, w, s1, pick_low, pick_high);
                 if (live > 2)
-                    blend_row(low2, high2, e, w, src, sy + 2, pick_low, pick_high);
+                    blend_row(low2, high2, e, w, s2, pick_low, pick_high);
                 if (live > 3)
-                    blend_row(low3, high3, e, w, src, sy + 3, pick_low, pick_high);
+                    blend_row(low3, high3, e, w, s3, pick_low, pick_high);
             }
             auto store = [&](int32_t r, __m512i low, __m512i high) PICSLICER_WIDE {
                 if (r < rows)
