@@ -15,7 +15,7 @@ namespace {
 using namespace picslicer_lanes;
 
 constexpr int32_t block_columns = 16;
-// Rows whose pixels stay in registers while a strip's weights are loaded once for all of them.
+// Rows whose pixels stay in registers while a pass's weights are loaded once for all of them.
 constexpr int32_t group_rows = 4;
 // How many rows ahead the frame's and the photo's rows are fetched into the cache. A block
 // walks down its column a row of 5 KB at a time, a stride the hardware does not foresee, and
