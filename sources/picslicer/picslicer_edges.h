@@ -5,9 +5,12 @@
 // strip whose edges reach its column, each reading the photo at that strip's row. Drawn strip
 // after strip, every blend loads and stores its pixel; here the frame is taken 16 columns
 // and a few rows at a time, and the blends of every strip that reaches those columns are
-// made on the pixels in registers, strip after strip, so that each pixel still takes its
-// blends in the strips' order. Where the photo's pixels are opaque, a column's blend row is
-// fixed by its edge's alpha, and its two weights are worked out once a render.
+// made on the pixels in registers, so that each pixel still takes its blends in the strips'
+// order. A pass over a block blends at most one edge at each column, all from one photo row:
+// where strips share a photo row, a block takes as many passes as edges reach its busiest
+// column, rather than one for each strip that reaches it. Where the photo's pixels are opaque,
+// a column's blend row is fixed by its edge's alpha, and its two weights are worked out once a
+// render.
 #pragma once
 
 #include "sources/picslicer/picslicer_settle.h"
