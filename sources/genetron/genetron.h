@@ -42,6 +42,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -132,12 +133,17 @@ struct genetron_frame {
     bool p1_opaque;     // read the first picture's alpha as 255 (it is the second picture)
     int32_t now;        // engine ms
     alpha_table blend;  // the blend table as checked once for the frame's many small stamps
+    // The pixel that frame_fill set the whole frame to before the cells, when it did (the
+    // frame holds nothing else): a frame that starts so and draws the cells of the last frame
+    // from the same picture takes the last frame's result (genetron_repeat.h).
+    std::optional<uint32_t> filled_with{};
 };
 
 // Where a cell's box lands after the rotation (step R), and its size.
 struct genetron_box {
     int32_t x0, y0;
     int32_t w, h;
+    friend bool operator==(const genetron_box &, const genetron_box &) = default;
 };
 
 // a mod n into 0 .. n - 1 (n > 0), whatever the sign of a.
@@ -171,6 +177,7 @@ struct genetron_cell {
     uint8_t r, g, b;
     int32_t chain_x, chain_y;
     int64_t o2; // the chain's byte offset into the second picture
+    friend bool operator==(const genetron_cell &, const genetron_cell &) = default;
 };
 
 // What the boxes of later cells cover: for each 8 x 8 tile of the frame, the last cell whose
@@ -196,7 +203,8 @@ genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const 
 void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2);
 
 // The cells in order, each its box, then its chain: through the blend replay where
-// genetron_replay_pays, else one by one with the cover of later boxes.
+// genetron_replay_pays, else one by one with the cover of later boxes. A frame that draws
+// what the last one drew on this thread takes its result (genetron_repeat.h).
 void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells);
 
 // Stamps of a frame's chains, counted in pixels, beyond which the blend replay pays: below

@@ -3,6 +3,7 @@
 #include "sources/genetron/genetron.h"
 #include "sources/genetron/genetron_chain.h"
 #include "sources/genetron/genetron_cover_walk.h"
+#include "sources/genetron/genetron_repeat.h"
 
 #include "gfx/alpha.h"
 #include "gfx/fill.h"
@@ -79,7 +80,9 @@ genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const 
     return cover;
 }
 
-void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
+namespace {
+
+void draw_cells_now(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
 {
     if (genetron_replay_pays(st, f, cells)) {
         genetron_replay_cells(st, f, cells);
@@ -110,4 +113,13 @@ void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std:
         if (!chain_hidden(st, f, rows, cell, c))
             draw_covered_chain(st, f, cover, open, cell, c, hint, parts);
     }
+}
+
+} // namespace
+
+void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
+{
+    // Kept from frame to frame on each thread that renders.
+    thread_local genetron_repeat last;
+    genetron_repeat_or_draw(last, st, f, cells, [&] { draw_cells_now(st, f, cells); });
 }

@@ -63,8 +63,12 @@ void genetron_render(genetron_state &st, uint32_t *frame, uint32_t row)
     const bool second_ok = source_choice_select(row, st.pic2, genetron_pictures, second);
     // The cells read both pictures as frames; the stamps' byte offsets need four pixels.
     if (first_ok && second_ok && frame_sized(first, w, h) && frame_sized(second, w, h) && bytes > 12) {
-        const genetron_frame f{frame, w, h, first.pixels, &second, first.pixels == second.pixels, source_now_ms(),
-                                  alpha_table_check()};
+        genetron_frame f{frame, w, h, first.pixels, &second, first.pixels == second.pixels, source_now_ms(),
+                            alpha_table_check()};
+        // frame_fill's pixel: the colour packed, A 0.
+        if (st.clear_bg)
+            f.filled_with = (static_cast<uint32_t>(st.col_r & 255) << 16) | (static_cast<uint32_t>(st.col_g & 255) << 8) |
+                            static_cast<uint32_t>(st.col_b & 255);
         if (st.type == 1)
             genetron_render_type1(st, f);
         else if (st.type == 2)
