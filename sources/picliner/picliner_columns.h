@@ -15,6 +15,7 @@
 // part of a band as it was, the rest of the run would too and is left out there.
 #pragma once
 
+#include "sources/picliner/picliner_big_pages.h"
 #include "sources/picliner/picliner_hidden.h"
 #include "sources/picliner/picliner_ready_run.h"
 #include "sources/picliner/picliner_repeat_table.h"
@@ -49,7 +50,7 @@ struct picliner_block_reads {
 
 // What the column set keeps between renders, so that nothing is allocated once it has grown.
 struct picliner_column_work {
-    std::vector<picliner_column_run> runs;        // column by column
+    picliner_big_vector<picliner_column_run> runs; // column by column
     std::vector<picliner_column_run> last;        // per frame column: its last run, while they are counted
     std::vector<int32_t> column_start;
     std::vector<picliner_column_lines> columns;   // per frame column
