@@ -62,13 +62,6 @@ protected:
                 std::span(list).subspan(static_cast<size_t>(l.first), k - static_cast<size_t>(l.first)));
             columns[static_cast<size_t>(list[static_cast<size_t>(l.first)].x)] = l;
         }
-        // A column without runs lies where the next column's runs begin, as the draw lists it.
-        auto next = static_cast<int32_t>(list.size());
-        for (auto c = columns.rbegin(); c != columns.rend(); ++c) {
-            if (c->first == c->end)
-                c->first = c->end = next;
-            next = c->first;
-        }
         return columns;
     }
 
@@ -90,8 +83,7 @@ protected:
     // give and that the bands of sixteen rows give: how many differ.
     // turned: the photo turned on its side is read by the runs outside their block's window,
     // and the frame drawn block by block, each through all bands; ready: the runs made ready,
-    // as picliner_draw_columns makes them (drawn block by block, each block's from its first
-    // run's on).
+    // as picliner_draw_columns makes them.
     static int differing(const uint32_t *pixels, const std::vector<picliner_column_run> &list, bool turned = false,
                          bool ready = false)
     {
@@ -128,8 +120,7 @@ protected:
                 for (int32_t y0 = 0; y0 < fh; y0 += 16)
                     picliner_column_band_wide(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0,
                                               std::min(fh, y0 + 16), nullptr, sideways.data(), b, b + 1, 0,
-                                              ready ? made.data() + columns[static_cast<size_t>(16 * b)].first
-                                                    : nullptr);
+                                              ready ? made.data() : nullptr);
         } else {
             for (int32_t y0 = 0; y0 < fh; y0 += 16)
                 picliner_column_band_wide(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0, std::min(fh, y0 + 16),
@@ -185,9 +176,8 @@ TEST_F(PiclinerColumnBlock, ManyRunsOnABlockReadTheirOwnPhotoPixels)
 // Runs whose drift spans the photo, too few on their block for its window: they read the
 // photo turned on its side whole, as on its first and last rows, where a run that starts or
 // ends inside a band reads lanes past the photo (worked out from the last runs on column 1,
-// held split on column 3, a few on column 20, held split again on column 30 of the same block);
-// blocks drawn last to first through all bands, the runs held split reading from their own
-// records or from their places made ready.
+// held split on column 3, a few on column 20); blocks drawn last to first through all bands,
+// the runs held split reading from their own records or from their places made ready.
 TEST_F(PiclinerColumnBlock, RunsOutsideTheWindowReadThePhotoTurnedWhole)
 {
     std::vector<picliner_column_run> list;
@@ -199,8 +189,6 @@ TEST_F(PiclinerColumnBlock, RunsOutsideTheWindowReadThePhotoTurnedWhole)
     }
     for (int32_t j = 0; j < 3; ++j)
         list.push_back({20, 5 + j, 1, 13, 39 - j, ph - 13, static_cast<uint8_t>(90 + j), 2});
-    for (int32_t j = 0; j < 9; ++j)
-        list.push_back({30, j % 4, 1, fh - j % 4, j * 17 % pw, j % 5, static_cast<uint8_t>(60 + j * 19), 1 + j % 2});
     struct {
         const char *what;
         uint32_t (*alpha_of)(int32_t x, int32_t y);

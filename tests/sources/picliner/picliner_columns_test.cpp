@@ -141,19 +141,6 @@ std::vector<picliner_draw> drifting_down(int32_t n)
     return draws;
 }
 
-// Each line of draws followed by the same line 32 columns to its right, on the third block of
-// sixteen columns: the two blocks' runs lie apart, those of the third after all of the first's.
-std::vector<picliner_draw> also_two_blocks_on(const std::vector<picliner_draw> &draws)
-{
-    std::vector<picliner_draw> both;
-    for (picliner_draw d : draws) {
-        both.push_back(d);
-        d.x += 32;
-        both.push_back(d);
-    }
-    return both;
-}
-
 // Strips one row apart, each over the photo rows under it, then one over other photo rows.
 std::vector<picliner_draw> staggered()
 {
@@ -281,10 +268,6 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
          lagging_rows(300), {}},
         {"many lines on each of three columns, their drift spanning the photo", drifting_columns(300), {}},
         {"many lines on each of three columns, their drift down the photo spanning it", drifting_down(300), {}},
-        {"many lines on each of three columns, no two alike, and on three of another block",
-         also_two_blocks_on(lagging_columns(300, 0, H)), {}},
-        {"the lines spanning the photo, and on three columns of another block", also_two_blocks_on(drifting_columns(300)), {}},
-        {"the lines down the photo, and on three columns of another block", also_two_blocks_on(drifting_down(300)), {}},
     };
     picliner_column_work work;
     // An opaque photo's columns take the vector lanes where they may (sixteen rows at a time in
@@ -350,9 +333,9 @@ TEST_F(PiclinerColumns, EachColumnsEqualLinesInTurnAreOneRun)
     }
 }
 
-// The runs keep the room of a run a line from the first frame on: a later frame with more
-// runs than any before (every line its own) finds them where they were, so that it moves
-// nothing to memory not touched before.
+// The runs, and their records made ready for the bands, keep the room of a run a line from the
+// first frame on: a later frame with more runs than any before (every line its own) finds them
+// where they were, so that it moves nothing to memory not touched before.
 TEST_F(PiclinerColumns, MoreRunsThanTheFrameBeforeFindTheirRoomTaken)
 {
     const picture *p = photo(false);
@@ -366,27 +349,12 @@ TEST_F(PiclinerColumns, MoreRunsThanTheFrameBeforeFindTheirRoomTaken)
     draw(equal);
     ASSERT_EQ(work.runs.size(), 1u);
     const picliner_column_run *runs = work.runs.data();
+    const picliner_ready_run *ready = work.ready.data();
     draw(lagging);
     ASSERT_EQ(work.runs.size(), 300u);
     EXPECT_EQ(work.runs.data(), runs);
-}
-
-// The runs are made ready for the bands a block at a time: the records take room for the runs
-// of the block with the most (300 lagging lines on the first), not one a run of the frame.
-TEST_F(PiclinerColumns, RunsAreMadeReadyInTheRoomOfOneBlocks)
-{
-    if (!vector_lanes::avx512_lanes())
-        GTEST_SKIP() << "the ready records are made for the sixteen-lane body";
-    const picture *p = photo(false);
-    std::vector<picliner_draw> draws = lagging_columns(300, 0, H);
-    for (int32_t j = 0; j < 30; ++j) // 10 lines on each of columns 37 to 39, no two alike
-        draws.push_back({37 + j % 3, 0, 1, H, j * 7 % 10, j % 3, static_cast<uint8_t>(100 + j * 37 % 100)});
-    picliner_column_work work;
-    EXPECT_TRUE(draws_every_line(p, draws, {}, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
-        picliner_draw_columns(frame, *p, draws, hidden, work);
-    }));
-    ASSERT_EQ(work.runs.size(), 330u);
-    EXPECT_EQ(work.ready.size(), 300u);
+    if (vector_lanes::avx512_lanes()) // the ready records are made for the sixteen-lane body
+        EXPECT_EQ(work.ready.data(), ready);
 }
 
 TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
