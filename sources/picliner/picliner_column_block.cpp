@@ -135,9 +135,7 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
     const auto run_at = [&](int32_t block) {
         return block < blocks ? static_cast<size_t>(columns[static_cast<size_t>(16 * block)].first) : runs.size();
     };
-    // ready holds the runs drawn, from the first block's first run on.
-    const size_t ready_first = run_at(first_block);
-    for (size_t k = ready_first, end = run_at(end_block); k < end;) {
+    for (size_t k = run_at(first_block), end = run_at(end_block); k < end;) {
         const int32_t c0 = runs[k].x - runs[k].x % 16;
         const int32_t width = fw - c0 < 16 ? fw - c0 : 16;
         // Whether any run of columns c0 .. c0 + 15 reaches into the band.
@@ -203,7 +201,7 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
                 const uint32_t *s = photo + static_cast<int64_t>(run.sy + lo - run.y) * pw + run.sx;
                 const auto rows = static_cast<__mmask16>(((1u << (hi - lo)) - 1) << (lo - y0));
                 if (ready_pixels != nullptr) {
-                    const picliner_ready_run &r = ready[k - ready_first];
+                    const picliner_ready_run &r = ready[k];
                     const int64_t at = window.width != 0 ? r.in_window : r.at + y0;
                     picliner_column_chain::blend_run(split, column, _mm512_loadu_si512(ready_pixels + at), rows, lo - y0,
                                                      hi - lo, s, pw, run.alpha, run.count, r.blend,

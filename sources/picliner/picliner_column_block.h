@@ -29,10 +29,9 @@
 // every column the runs drawn read), read by the runs outside their block's window in place
 // of a gather (nullptr: they gather).
 // first_block .. end_block - 1: the blocks of sixteen columns drawn (by default all).
-// ready: each run drawn made ready (picliner_ready_run.h: its place in its block's window and,
-// with turned, in the turned photo from turned_x0 on), from the first run of first_block on
-// (ready[0] is that run's): the runs of columns held split read their pixels from there
-// (nullptr: as their own records give).
+// ready: each run made ready (picliner_ready_run.h: its place in its block's window and, with
+// turned, in the turned photo from turned_x0 on), indexed as runs: the runs of columns held
+// split read their pixels from there (nullptr: as their own records give).
 // repeat_tables: where given, the long runs at low rows that it has tables for look their
 // blends up there (picliner_repeat_table.h; nullptr: blended one by one).
 void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw, int32_t ph,

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <utility>
 
 namespace {
 
@@ -31,23 +30,17 @@ bool same_line(const picliner_column_run &a, const picliner_column_run &b)
     return a.x == b.x && a.y == b.y && a.h == b.h && a.sx == b.sx && a.sy == b.sy && a.alpha == b.alpha;
 }
 
-// The runs of block b (columns 16 b .. 16 b + 15): runs[first .. end).
-std::pair<int32_t, int32_t> block_runs(const picliner_column_work &work, int32_t b)
-{
-    const auto fw = static_cast<int32_t>(work.columns.size());
-    return {work.columns[static_cast<size_t>(16 * b)].first,
-            work.columns[static_cast<size_t>(std::min(fw, 16 * b + 16) - 1)].end};
-}
-
-// The runs of block b made ready for all its bands, from work.ready[0] on: their places in its
-// window and, where stride is not 0, in the photo turned on its side from photo column x0 on.
+// The runs of block b made ready for all its bands: their places in its window and, where
+// stride is not 0, in the photo turned on its side from photo column x0 on.
 void make_ready(picliner_column_work &work, int32_t b, int32_t x0, int64_t stride)
 {
+    const auto fw = static_cast<int32_t>(work.columns.size());
     const picliner_block_reads &r = work.reads[static_cast<size_t>(b)];
-    const auto [first, end] = block_runs(work, b);
+    const int32_t first = work.columns[static_cast<size_t>(16 * b)].first,
+                  end = work.columns[static_cast<size_t>(std::min(fw, 16 * b + 16) - 1)].end;
     for (int32_t k = first; k < end; ++k) {
         const picliner_column_run &run = work.runs[static_cast<size_t>(k)];
-        work.ready[static_cast<size_t>(k - first)] = {
+        work.ready[static_cast<size_t>(k)] = {
             (run.sx - x0) * stride + picliner_turned_pad + (run.sy - run.y),
             (run.sx - r.sx_lo) * picliner_photo_window::most + (run.sy - run.y - r.offset_lo),
             picliner_column_chain::constants_of(run.alpha, run.count)};
@@ -130,49 +123,48 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
     const bool built_in = coltab_rows_built_in(128);
     const bool wide = built_in && vector_lanes::avx512_lanes();
     if (wide) {
-        // Block by block through all bands (each block and band is drawn on its own, so their
-        // order leaves the pixels as they are), each block's runs made ready just before: the
-        // ready records take room for one block's runs, not one a run of the frame, whose
-        // pages the first frame would touch one by one (some 2.4 MB at 100000 lines).
-        size_t most = 0;
-        for (int32_t b = 0; b < static_cast<int32_t>(work.reads.size()); ++b) {
-            const auto [first, end] = block_runs(work, b);
-            most = std::max(most, static_cast<size_t>(end - first));
-        }
-        work.ready.resize(most);
+        work.ready.reserve(draws.size()); // as the runs
+        work.ready.resize(runs.size());
         work.repeat_tables.begin_frame();
-        // Where it pays, the runs read the photo turned on its side: the columns a block reads
-        // alone where they are a few (they stay in the cache from band to band), else the
-        // whole photo, turned once.
-        const bool turn = picliner_turn_pays(runs, work.columns, work.reads, p.width, p.height);
-        const int64_t stride = p.height + 2 * picliner_turned_pad;
+    }
+    if (wide && picliner_turn_pays(runs, work.columns, work.reads, p.width, p.height)) {
+        // Block by block through all bands, each block's runs reading the photo turned on its
+        // side: the columns it reads alone where they are a few (they stay in the cache from
+        // band to band), else the whole photo, turned once. Each block and band is drawn on
+        // its own, so their order leaves the pixels as they are.
         bool whole = false;
         for (int32_t b = 0; b < static_cast<int32_t>(work.reads.size()); ++b) {
             const picliner_block_reads &r = work.reads[static_cast<size_t>(b)];
             if (r.sx_lo > r.sx_hi)
                 continue; // no runs
             int32_t x0 = 0;
-            const uint32_t *turned = nullptr;
-            if (turn && r.sx_hi - r.sx_lo < picliner_photo_window::most) {
-                x0 = r.sx_lo;
+            std::vector<uint32_t> *turned = &work.turned;
+            if (r.sx_hi - r.sx_lo < picliner_photo_window::most) {
+                x0 = r.sx_lo, turned = &work.turned_block;
                 picliner_turn_photo(work.turned_block, photo, p.width, p.height, r.sx_lo, r.sx_hi + 1);
-                turned = work.turned_block.data();
-            } else if (turn) {
-                if (!whole)
-                    picliner_turn_photo(work.turned, photo, p.width, p.height);
+            } else if (!whole) {
+                picliner_turn_photo(work.turned, photo, p.width, p.height);
                 whole = true;
-                turned = work.turned.data();
             }
-            make_ready(work, b, x0, turn ? stride : 0); // no turned photo: the places in the window alone
+            make_ready(work, b, x0, p.height + 2 * picliner_turned_pad);
             for (int32_t y0 = 0; y0 < fh; y0 += band_rows)
                 picliner_column_band_wide(frame, fw, photo, p.width, p.height, runs, work.columns, work.reads, y0,
                                           std::min(fh, y0 + band_rows), settled.empty() ? nullptr : settled.data(),
-                                          turned, b, b + 1, x0, work.ready.data(), &work.repeat_tables);
+                                          turned->data(), b, b + 1, x0, work.ready.data(), &work.repeat_tables);
         }
         return;
     }
+    if (wide) // no turned photo: the runs' places in their blocks' windows alone
+        for (int32_t b = 0; b < static_cast<int32_t>(work.reads.size()); ++b)
+            make_ready(work, b, 0, 0);
     for (int32_t y0 = 0; y0 < fh; y0 += band_rows) {
         const int32_t y1 = std::min(fh, y0 + band_rows);
+        if (wide) {
+            picliner_column_band_wide(frame, fw, photo, p.width, p.height, runs, work.columns, work.reads, y0, y1,
+                                      settled.empty() ? nullptr : settled.data(), nullptr, 0, INT32_MAX, 0,
+                                      work.ready.data(), &work.repeat_tables);
+            continue;
+        }
         // Blocks are flagged settled only where the sixteen-lane body runs, as it does here.
         for (const picliner_column_run &run : runs) {
             const int32_t lo = std::max(y0, run.y), hi = std::min(y1, run.y + run.h);
