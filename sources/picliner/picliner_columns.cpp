@@ -58,7 +58,8 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
     // column and the rows they cover counted in a first pass over the draws, then placed in a
     // second. Listing every line before placing it took a record a line, and room in the runs
     // for every line: at 100000 lines some 6 MB that the first frame touches page by page.
-    std::vector<picliner_column_run> &runs = work.runs, &last = work.last;
+    picliner_big_vector<picliner_column_run> &runs = work.runs;
+    std::vector<picliner_column_run> &last = work.last;
     std::vector<picliner_column_lines> &columns = work.columns;
     work.column_start.assign(static_cast<size_t>(fw) + 1, 0);
     columns.assign(static_cast<size_t>(fw), {0, 0, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, 0});

@@ -15,6 +15,7 @@
 // part of a band as it was, the rest of the run would too and is left out there.
 #pragma once
 
+#include "sources/picliner/picliner_big_pages.h"
 #include "sources/picliner/picliner_blend_cycle.h"
 #include "sources/picliner/picliner_hidden.h"
 #include "sources/picliner/picliner_ready_run.h"
@@ -52,13 +53,13 @@ struct picliner_block_reads {
 
 // What the column set keeps between renders, so that nothing is allocated once it has grown.
 struct picliner_column_work {
-    std::vector<picliner_column_run> runs;        // column by column
+    picliner_big_vector<picliner_column_run> runs; // column by column
     std::vector<picliner_column_run> last;        // per frame column: its last run, while they are counted
     std::vector<int32_t> column_start;
     std::vector<picliner_column_lines> columns;   // per frame column
     std::vector<picliner_block_reads> reads;      // per block of sixteen frame columns
     std::vector<uint32_t> turned, turned_block;   // the photo turned on its side, whole and a block's
-    std::vector<picliner_ready_run> ready;        // the runs made ready for their bands, as runs
+    picliner_big_vector<picliner_ready_run> ready; // the runs made ready for their bands, as runs
     picliner_repeat_tables repeat_tables;         // of the long runs at low rows
 };
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "gfx/blit.h"
+#include "sources/picliner/picliner_big_pages.h"
 #include "sources/picliner/picliner_hidden.h"
 #include "sources/picliner/picliner_repeat_table.h"
 #include "sources/picliner/picliner_strip_suffix.h"
@@ -36,8 +37,8 @@ struct picliner_strip_work {
     struct strip {
         int32_t y, h;
     };
-    std::vector<strip> strips;
-    std::vector<int32_t> group_first; // per group: its first strip; then one past the last
+    picliner_big_vector<strip> strips;
+    picliner_big_vector<int32_t> group_first; // per group: its first strip; then one past the last
     // Per group, what its strips blend into a frame row: columns x .. end - 1, photo row less
     // frame row offset, photo column less frame column shift, at alpha. Rows under many groups
     // read these rather than the groups' strips (far apart among thousands, a cache miss each).
@@ -47,13 +48,13 @@ struct picliner_strip_work {
         // Equal blends are those of strips that picliner_same_in_row finds the same.
         bool operator==(const group_blend &) const = default;
     };
-    std::vector<group_blend> group_blends;
+    picliner_big_vector<group_blend> group_blends;
     // The group blends its row count times. (Which row is where it lies: row_start.)
     struct entry {
         int32_t group, count;
     };
     std::vector<int32_t> row_start, row_fill; // per row: where its entries begin in row_entries
-    std::vector<entry> row_entries;   // by row, groups in their order within a row
+    picliner_big_vector<entry> row_entries; // by row, groups in their order within a row
     std::vector<int32_t> cover;       // a group's strips over each row, as steps
     std::vector<int8_t> photo_row_opaque; // per photo row: 1 all A 255, 0 not, -1 not looked at
     std::vector<picliner_row_blend> row_blends; // the blends of the row worked out from its pixels' last strips
@@ -67,7 +68,7 @@ struct picliner_strip_work {
         uint64_t counts; // four bits a row: the piece's strips over row top + k in bits 4 k ..
     };
     bool by_start = false;
-    std::vector<piece> pieces;           // in the strips' order
+    picliner_big_vector<piece> pieces;   // in the strips' order
     std::vector<int32_t> start_first;    // per row: where the pieces of that top row begin in start_pieces
     // A piece as listed by its top row: its place in pieces, its group and counts, so that a
     // row's pieces are read where they lie listed, not one cache line each in pieces.
@@ -75,11 +76,11 @@ struct picliner_strip_work {
         int32_t index, group;
         uint64_t counts;
     };
-    std::vector<placed_piece> start_pieces; // the pieces by top row, in their order within a row
+    picliner_big_vector<placed_piece> start_pieces; // the pieces by top row, in their order within a row
     std::vector<int32_t> row_count;      // per row: its entries
     std::vector<int32_t> row_group;      // per row: the group last counted in row_count
     // Per group: the rows its strips cover where those are one span of rows, else (0, 0).
-    std::vector<std::pair<int32_t, int32_t>> group_rows;
+    picliner_big_vector<std::pair<int32_t, int32_t>> group_rows;
     std::vector<uint64_t> piece_marks;   // one bit a piece, all clear between rows
     int32_t blocks = 0;                  // blocks of sixteen columns a row
     bool built_in = false;               // coltab_rows_built_in(128) when listed
