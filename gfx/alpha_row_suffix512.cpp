@@ -150,6 +150,34 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
         const __mmask16 covered = _mm512_mask_cmpge_epi32_mask(in_range, kl, kf);
         if (!covered)
             continue;
+        // The source lines of the block two ahead, asked for now: each step's gathers read a
+        // dozen lines of both pictures, which on a busy machine have mostly left the nearer
+        // caches since the frame row above read them, and would wait on them in turn. The
+        // block's first window takes the segments from its lowest last one less window - 1 to
+        // its highest last one; the lines of their source rows at its first column and 15
+        // further are asked for (each row once where neighbouring segments share it). A hint
+        // only: no pixel is read by it.
+        if (const int32_t ahead = bx + 2 * lanes; ahead + lanes <= to) {
+            const int32_t k_high = last[ahead + lanes - 1];
+            const int32_t k_low = std::max(first[ahead], last[ahead] - window + 1);
+            int32_t before = -1 << 30;
+            for (int32_t k = std::max(k_low, 0); k <= k_high; ++k) {
+                if (sy[k] == before)
+                    continue;
+                before = sy[k];
+                for (size_t j = 0; j < np; ++j) {
+                    const alpha_row_picture &p = pictures[j];
+                    // 0 <= row < height and 0 <= column < width, each in one unsigned compare.
+                    if (static_cast<uint32_t>(before) < static_cast<uint32_t>(p.height) &&
+                        static_cast<uint32_t>(ahead - shift) < static_cast<uint32_t>(p.width)) {
+                        const char *at =
+                            reinterpret_cast<const char *>(p.pixels + int64_t{before} * p.width + (ahead - shift));
+                        _mm_prefetch(at, _MM_HINT_T0);
+                        _mm_prefetch(at + 60, _MM_HINT_T0);
+                    }
+                }
+            }
+        }
         const __m512i d = _mm512_maskz_loadu_epi32(covered, row + bx);
         const __m512i column = _mm512_add_epi32(_mm512_set1_epi32(bx - shift), iota); // the source column
         __mmask16 inside[2];
