@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+// Named apart from the strips' round tests, which share its helpers' names in a unity batch.
+namespace picliner_column_cycle_test {
 namespace {
 
 // Runs named by letters: each letter another photo column, one run alike per letter.
@@ -230,3 +232,4 @@ TEST_F(PiclinerColumnCycle, BandsWhoseRunsComeRoundEndAsEveryRunInTurn)
 }
 
 } // namespace
+} // namespace picliner_column_cycle_test
