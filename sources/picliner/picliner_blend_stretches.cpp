@@ -25,8 +25,10 @@ void picliner_find_blend_stretches(std::span<const picliner_row_blend> blends, s
             while (from > after_last && same(from - 1, from - 1 + p))
                 --from;
             const int32_t span = to - from + p, gain = span - picliner_settling_rounds * p;
+            // The rounds start a lead on, past the blends that pull the last stretch's runs
+            // over to this one's, but never so far on as to leave fewer blends to pass over.
             if (gain > best_gain)
-                best = {from, to + p, p}, best_gain = gain;
+                best = {from + std::min(picliner_stretch_lead, gain), to + p, p}, best_gain = gain;
         }
         if (best.period == 0) {
             i += picliner_stretch_step;

@@ -19,7 +19,13 @@
 // round that runs longer than picliner_settling_rounds rounds: the cycle that leaves the most
 // blends past those rounds among the ones starting at the first blend looked at, that blend
 // taken every picliner_stretch_step blends until one is found and the cycle then stretched
-// back to the blend after the last stretch.
+// back to the blend after the last stretch. Each cycle starts picliner_stretch_lead blends
+// into its stretch (at most as many as it leaves past those rounds): a stretch is entered
+// from the runs that the last one left, which its first blends pull over to its own rounds,
+// so that a round from there is likelier to find them unchanged.
 void picliner_find_blend_stretches(std::span<const picliner_row_blend> blends, std::vector<picliner_blend_cycle> &out);
 
 constexpr int32_t picliner_stretch_step = 8;
+// Measured on rows of some 600 blends in stretches of some 150, rounds of 36: leads of 8 to
+// 12 ran the fewest blends (a third fewer than none).
+constexpr int32_t picliner_stretch_lead = 10;

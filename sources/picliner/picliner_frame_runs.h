@@ -173,20 +173,26 @@ template <int n, bool terms = false>
     int32_t i = 0;
     for (const picliner_blend_cycle &cycle : cycles) {
         const int32_t period = cycle.period;
-        // The rounds are counted back from the cycle's end, so that a pass over whole rounds
-        // ends on it: the blends before the first round are run as they come.
-        for (const int32_t first = cycle.start + (cycle.end - cycle.start) % period; i < first; ++i)
+        for (; i < cycle.start; ++i)
             blend_one(rb.blends[static_cast<size_t>(i)]);
         while (i + 2 * period <= cycle.end) {
             const frame_runs<n> round_start = r;
-            for (const int32_t round_end = i + period; i < round_end; ++i)
+            // The runs at the blend of this round whose place in the round the cycle's end has.
+            frame_runs<n> at_end;
+            const int32_t end_place = i + (cycle.end - i) % period;
+            for (const int32_t round_end = i + period; i < round_end; ++i) {
+                if (i == end_place)
+                    at_end = r;
                 blend_one(rb.blends[static_cast<size_t>(i)]);
+            }
             // Blends i - period .. cycle.end - 1 come round every period, so runs that the round
             // just run left as they were, the next round leaves so too, and every round after
-            // it up to the cycle's end, which lies whole rounds on: those are passed over. The
-            // blends' early stop is exact, so the runs are the pixels' true values at every
-            // round's start.
+            // it: from i - period on, the runs at a blend depend only on its place in the
+            // round. The cycle's end has the place of end_place, so the runs there are at_end,
+            // and the rest of the cycle is passed over. The blends' early stop is exact, so
+            // the runs are the pixels' true values at every blend.
             if (same_runs(r, round_start)) {
+                r = at_end;
                 i = cycle.end;
                 break;
             }

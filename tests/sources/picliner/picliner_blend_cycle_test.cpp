@@ -90,6 +90,7 @@ TEST(PiclinerBlendCycle, TheRoundLeavingTheMostBlendsToPassOverIsFound)
 
 TEST(PiclinerBlendStretches, EveryStretchThatComesRoundIsFoundWithItsOwnRound)
 {
+    static_assert(picliner_stretch_lead == 10, "the starts below are ten blends into their stretches at most");
     // 65 blends all apart, four times: a round longer than any looked for.
     std::vector<picliner_row_blend> long_rounds;
     for (int k = 0; k < 4 * 65; ++k)
@@ -97,15 +98,17 @@ TEST(PiclinerBlendStretches, EveryStretchThatComesRoundIsFoundWithItsOwnRound)
     struct {
         const char *what;
         std::vector<picliner_row_blend> blends;
-        std::vector<picliner_blend_cycle> stretches; // start, end, period
+        // start, end, period; each start a lead on from where its stretch begins, of at most
+        // the blends left past three rounds
+        std::vector<picliner_blend_cycle> stretches;
     } cases[] = {
-        {"two stretches, each its own round", lettered(times("ABC", 5) + times("DEFG", 5)), {{0, 15, 3}, {15, 35, 4}}},
-        {"others first: the stretch reaches back before the blend looked at", lettered("WXYZ" + times("AB", 6)),
-         {{4, 16, 2}}},
+        {"two stretches, each its own round", lettered(times("ABC", 5) + times("DEFG", 5)), {{6, 15, 3}, {23, 35, 4}}},
+        {"others first: the stretch reaches back before the blend looked at", lettered("WXYZ" + times("AB", 12)),
+         {{14, 28, 2}}},
         {"a stretch, others, then a stretch starting between the blends looked at",
-         lettered(times("AB", 4) + "PQRSTU" + times("CDE", 4)), {{0, 8, 2}, {14, 26, 3}}},
+         lettered(times("AB", 4) + "PQRSTU" + times("CDE", 4)), {{2, 8, 2}, {17, 26, 3}}},
         {"a stretch whose last blends would also fit the next one's round",
-         lettered(times("ABCD", 3) + "AB" + times("AB", 4)), {{0, 14, 4}, {14, 22, 2}}},
+         lettered(times("ABCD", 3) + "AB" + times("AB", 10)), {{2, 14, 4}, {24, 34, 2}}},
         {"exactly three rounds: nothing past them", lettered("ABCABCABC"), {}},
         {"rounds longer than any looked for", long_rounds, {}},
         {"every blend another", lettered("ABCDEFGHIJKLMNOP"), {}},
