@@ -13,6 +13,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <span>
 
 namespace picliner_suffix {
 
@@ -144,12 +145,13 @@ PICLINER_WIDE inline bool same_runs(const frame_runs<n> &a, const frame_runs<n> 
 
 // Blocks of sixteen pixels at bx[k] (masks on[k] of the pixels to draw, frame pixels d[k])
 // run from d[k] through every blend; each block's colour, with a[k] as its A byte, stored.
-// terms: photo holds the photo's terms (picliner_strip_terms.h). cycle: where the blends come
-// round (picliner_blend_cycle.h).
+// terms: photo holds the photo's terms (picliner_strip_terms.h). cycles: the stretches where
+// the blends come round, in order and apart (picliner_blend_cycle.h,
+// picliner_blend_stretches.h).
 template <int n, bool terms = false>
 [[gnu::always_inline]] PICLINER_WIDE inline void run_from_frame(uint32_t *row, const uint32_t *photo, const picliner_row_blends &rb,
                                          const int32_t (&bx)[n], const __mmask16 (&on)[n], const __m512i (&d)[n],
-                                         const __m512i (&a)[n], picliner_blend_cycle cycle = {})
+                                         const __m512i (&a)[n], std::span<const picliner_blend_cycle> cycles = {})
 {
     frame_runs<n> r;
     split_runs<n>(d, r.br, r.g);
@@ -167,34 +169,37 @@ template <int n, bool terms = false>
         }
         blend_runs<n, terms>(r, p, b.opaque, b.alpha, b.count);
     };
-    if (cycle.period == 0) {
-        for (const picliner_row_blend &b : rb.blends)
-            blend_one(b);
-    } else {
-        const auto m = static_cast<int32_t>(rb.blends.size());
-        // The runs as they stood at the start of the last round, and where the next round starts.
-        frame_runs<n> round_start;
-        int32_t next_round = cycle.start;
-        for (int32_t i = 0; i < m; ++i) {
-            if (i == next_round) {
-                // Blends i - period .. i - 1 equal blends i .. i + period - 1 (i + period <=
-                // end), so runs that the last round left as they were, the next leaves so too,
-                // and every round after it: the whole rounds left are passed over. The blends'
-                // early stop is exact, so the runs are the pixels' true values at every
-                // round's start.
-                if (i > cycle.start && same_runs(r, round_start)) {
-                    i += (cycle.end - i) / cycle.period * cycle.period;
-                    next_round = m;
-                    if (i == m)
-                        break;
-                } else {
-                    round_start = r;
-                    next_round = i + cycle.period <= cycle.end - cycle.period ? i + cycle.period : m;
-                }
-            }
+    const auto m = static_cast<int32_t>(rb.blends.size());
+    int32_t i = 0;
+    for (const picliner_blend_cycle &cycle : cycles) {
+        const int32_t period = cycle.period;
+        for (; i < cycle.start; ++i)
             blend_one(rb.blends[static_cast<size_t>(i)]);
+        while (i + 2 * period <= cycle.end) {
+            const frame_runs<n> round_start = r;
+            // The runs at the blend of this round whose place in the round the cycle's end has.
+            frame_runs<n> at_end;
+            const int32_t end_place = i + (cycle.end - i) % period;
+            for (const int32_t round_end = i + period; i < round_end; ++i) {
+                if (i == end_place)
+                    at_end = r;
+                blend_one(rb.blends[static_cast<size_t>(i)]);
+            }
+            // Blends i - period .. cycle.end - 1 come round every period, so runs that the round
+            // just run left as they were, the next round leaves so too, and every round after
+            // it: from i - period on, the runs at a blend depend only on its place in the
+            // round. The cycle's end has the place of end_place, so the runs there are at_end,
+            // and the rest of the cycle is passed over. The blends' early stop is exact, so
+            // the runs are the pixels' true values at every blend.
+            if (same_runs(r, round_start)) {
+                r = at_end;
+                i = cycle.end;
+                break;
+            }
         }
     }
+    for (; i < m; ++i)
+        blend_one(rb.blends[static_cast<size_t>(i)]);
     for (int k = 0; k < n; ++k) {
         const __m512i g = r.g[k / 2];
         const __m512i g8 = k % 2 == 0 ? _mm512_slli_epi32(_mm512_and_si512(g, _mm512_set1_epi32(0xFF)), 8)

@@ -10,6 +10,7 @@
 
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_blend_cycle.h"
+#include "sources/picliner/picliner_blend_stretches.h"
 #include "sources/picliner/picliner_frame_runs.h"
 #include "sources/picliner/picliner_same_pixels.h"
 #include "sources/picliner/picliner_settle_runs.h"
@@ -89,7 +90,7 @@ PICLINER_WIDE void settle_blocks(uint32_t *row, const uint32_t *photo, std::span
 template <bool terms>
 PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &rb,
                             int32_t window, int32_t doublings, bool settling, uint8_t *done, uint32_t opaque_rise,
-                            std::span<const int32_t> translucent, picliner_blend_cycle cycle = {})
+                            std::span<const int32_t> translucent, std::span<const picliner_blend_cycle> cycles = {})
 {
     const auto m = static_cast<int32_t>(rb.blends.size());
     const picliner_row_blend *blends = rb.blends.data();
@@ -127,7 +128,7 @@ PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, co
             // Run from the frame's pixels several blocks at a time: blocks wait for a batch.
             queue.bx[queued] = bx, queue.on[queued] = on, queue.d[queued] = d, queue.a[queued] = a;
             if (++queued == batch) {
-                run_from_frame<batch, terms>(row, photo, rb, queue.bx, queue.on, queue.d, queue.a, cycle);
+                run_from_frame<batch, terms>(row, photo, rb, queue.bx, queue.on, queue.d, queue.a, cycles);
                 queued = 0;
             }
             continue;
@@ -160,9 +161,9 @@ PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, co
     int k = 0;
     for (; k + 2 <= queued; k += 2)
         run_from_frame<2, terms>(row, photo, rb, {queue.bx[k], queue.bx[k + 1]}, {queue.on[k], queue.on[k + 1]},
-                          {queue.d[k], queue.d[k + 1]}, {queue.a[k], queue.a[k + 1]}, cycle);
+                          {queue.d[k], queue.d[k + 1]}, {queue.a[k], queue.a[k + 1]}, cycles);
     if (k < queued)
-        run_from_frame<1, terms>(row, photo, rb, {queue.bx[k]}, {queue.on[k]}, {queue.d[k]}, {queue.a[k]}, cycle);
+        run_from_frame<1, terms>(row, photo, rb, {queue.bx[k]}, {queue.on[k]}, {queue.d[k]}, {queue.a[k]}, cycles);
 }
 
 } // namespace
@@ -240,12 +241,18 @@ bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const
             translucent.push_back(static_cast<int32_t>(i));
     const picliner_row_blends merged_blends{merged, row_blends.lo, row_blends.hi};
     // Rebasing moves every at alike, so the rebased blends come round where the merged ones do.
-    const picliner_blend_cycle cycle = picliner_find_blend_cycle(merged);
+    // Where no one round runs through the row, stretches of it may each come round.
+    thread_local std::vector<picliner_blend_cycle> cycles;
+    cycles.clear();
+    if (const picliner_blend_cycle cycle = picliner_find_blend_cycle(merged); cycle.period != 0)
+        cycles.push_back(cycle);
+    else
+        picliner_find_blend_stretches(merged, cycles);
     if (picliner_strip_terms(photo, merged_blends, terms, rebased))
         suffix16<true>(row, fw, terms.data(), {rebased, row_blends.lo, row_blends.hi}, 1, 0, false, done, opaque_rise,
-                       translucent, cycle);
+                       translucent, cycles);
     else
-        suffix16<false>(row, fw, photo, merged_blends, 1, 0, false, done, opaque_rise, translucent, cycle);
+        suffix16<false>(row, fw, photo, merged_blends, 1, 0, false, done, opaque_rise, translucent, cycles);
     return true;
 }
 

@@ -1,13 +1,16 @@
-// Rows whose blends come round again and again: the round that leaves the most blends to pass
-// over is found, and a row run from the frame's pixels ends as every blend in turn, however
-// soon or late its blocks stop changing from round to round.
+// Rows whose blends come round again and again, through the whole row or stretch by stretch:
+// the round that leaves the most blends to pass over is found, and a row run from the frame's
+// pixels ends as every blend in turn, however soon or late its blocks stop changing from round
+// to round.
 #include "tests/sources/picliner/picliner_fixture.h"
 #include "tests/sources/picliner/picliner_strip_parts.h"
 
 #include "gfx/alpha.h"
 #include "sources/picliner/picliner_blend_cycle.h"
+#include "sources/picliner/picliner_blend_stretches.h"
 #include "sources/picliner/picliner_strip_suffix.h"
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +88,49 @@ TEST(PiclinerBlendCycle, TheRoundLeavingTheMostBlendsToPassOverIsFound)
     }
 }
 
+TEST(PiclinerBlendStretches, EveryStretchThatComesRoundIsFoundWithItsOwnRound)
+{
+    static_assert(picliner_stretch_lead == 10, "the starts below are ten blends into their stretches at most");
+    // 65 blends all apart, four times: a round longer than any looked for.
+    std::vector<picliner_row_blend> long_rounds;
+    for (int k = 0; k < 4 * 65; ++k)
+        long_rounds.push_back({k % 65, 1, 100, 1});
+    struct {
+        const char *what;
+        std::vector<picliner_row_blend> blends;
+        // start, end, period; each start a lead on from where its stretch begins, of at most
+        // the blends left past three rounds
+        std::vector<picliner_blend_cycle> stretches;
+    } cases[] = {
+        {"two stretches, each its own round", lettered(times("ABC", 5) + times("DEFG", 5)), {{6, 15, 3}, {23, 35, 4}}},
+        {"others first: the stretch reaches back before the blend looked at", lettered("WXYZ" + times("AB", 12)),
+         {{14, 28, 2}}},
+        {"a stretch, others, then a stretch starting between the blends looked at",
+         lettered(times("AB", 4) + "PQRSTU" + times("CDE", 4)), {{2, 8, 2}, {17, 26, 3}}},
+        {"a stretch whose last blends would also fit the next one's round",
+         lettered(times("ABCD", 3) + "AB" + times("AB", 10)), {{2, 14, 4}, {24, 34, 2}}},
+        {"exactly three rounds: nothing past them", lettered("ABCABCABC"), {}},
+        {"rounds longer than any looked for", long_rounds, {}},
+        {"every blend another", lettered("ABCDEFGHIJKLMNOP"), {}},
+        {"one blend", lettered("A"), {}},
+        {"none", {}, {}},
+    };
+    for (const auto &c : cases) {
+        std::vector<picliner_blend_cycle> found;
+        picliner_find_blend_stretches(c.blends, found);
+        ASSERT_EQ(found.size(), c.stretches.size()) << c.what;
+        for (size_t k = 0; k < found.size(); ++k) {
+            EXPECT_EQ(found[k].start, c.stretches[k].start) << c.what << ", stretch " << k;
+            EXPECT_EQ(found[k].end, c.stretches[k].end) << c.what << ", stretch " << k;
+            EXPECT_EQ(found[k].period, c.stretches[k].period) << c.what << ", stretch " << k;
+            for (int32_t i = found[k].start; i + found[k].period < found[k].end; ++i)
+                EXPECT_TRUE(picliner_same_blend(c.blends[static_cast<size_t>(i)],
+                                                c.blends[static_cast<size_t>(i + found[k].period)]))
+                    << c.what << ", blend " << i;
+        }
+    }
+}
+
 constexpr int32_t photo_width = 90;
 
 // Rows 0 and 1 opaque with bytes of every value; row 2 opaque white in columns 0 to 39 and
@@ -98,6 +144,23 @@ uint32_t photo_pixel(int32_t x, int32_t y)
     const auto v = static_cast<uint32_t>(x * 53 + y * 97);
     const uint32_t a = y < 2 ? 255u : 40 + v * 7 % 200;
     return a << 24 | (v * 0x00030507u & 0x00FFFFFFu);
+}
+
+// n parts of round, from its first on and round again as often as it takes.
+std::vector<strip_part> round_of(const std::vector<strip_part> &round, int n)
+{
+    std::vector<strip_part> out;
+    for (int k = 0; k < n; ++k)
+        out.push_back(round[static_cast<size_t>(k) % round.size()]);
+    return out;
+}
+
+std::vector<strip_part> joined(std::initializer_list<std::vector<strip_part>> stretches)
+{
+    std::vector<strip_part> out;
+    for (const std::vector<strip_part> &s : stretches)
+        out.insert(out.end(), s.begin(), s.end());
+    return out;
 }
 
 std::vector<strip_part> rounds(const std::vector<strip_part> &before, const std::vector<strip_part> &round, int n,
@@ -138,6 +201,7 @@ enum class frame_start { ground, green_free, white };
 
 TEST_F(PiclinerBlendCycleRows, RowsWhoseBlendsComeRoundEndAsEveryBlendInTurn)
 {
+    const std::vector<strip_part> others{{0, 5, 30}, {1, 6, 220}, {4, 2, 150}};
     struct {
         const char *what;
         std::vector<strip_part> parts;
@@ -161,6 +225,31 @@ TEST_F(PiclinerBlendCycleRows, RowsWhoseBlendsComeRoundEndAsEveryBlendInTurn)
          frame_start::ground},
         {"rounds that end before the row's last two strips",
          rounds({}, {{1, 0, 100, 2}, {0, 2, 100}}, 10, {{1, 1, 30}, {0, 4, 220}}), frame_start::ground},
+        // Photo rows in turn, each for a stretch of rounds at alphas that lag: no one round runs
+        // through the row. The stretches end part-way through their rounds.
+        {"stretches on two photo rows by turns, alphas lagging",
+         joined({round_of({{0, 0, 100}, {0, 0, 150, 2}, {0, 0, 200}, {0, 1, 120}}, 22),
+                 round_of({{1, 0, 100}, {1, 2, 130}, {1, 0, 170, 3}}, 17),
+                 round_of({{0, 0, 100}, {0, 0, 150, 2}, {0, 0, 200}, {0, 1, 120}}, 13)}),
+         frame_start::ground},
+        // One table row: the blends read the photo's terms.
+        {"stretches on two photo rows by turns at alpha 100",
+         joined({round_of({{0, 0, 100}, {0, 3, 100, 2}, {0, 1, 100}}, 20), round_of({{1, 0, 100, 2}, {1, 2, 100}}, 13),
+                 round_of({{0, 0, 100}, {0, 3, 100, 2}, {0, 1, 100}}, 16)}),
+         frame_start::ground},
+        // The last three strips fit no round, so that no round is cut to the row's end.
+        {"stretches of green under shifts by turns and of white and black: G alone moving, then blocks settling apart",
+         joined({round_of({{3, 0, 100}, {3, 1, 100}}, 41), round_of({{2, 0, 100}, {2, 1, 200}, {2, 2, 150}}, 38), others}),
+         frame_start::green_free},
+        // Rounds too faint to leave the runs as they were: every blend, before the rounds too,
+        // tells in the end.
+        {"faint stretches at alpha 4",
+         joined({round_of({{0, 0, 4, 2}, {1, 5, 4, 3}}, 9), round_of({{1, 1, 4}, {0, 2, 4, 2}, {0, 4, 4}}, 11)}),
+         frame_start::ground},
+        {"a stretch too short to pass over between two that come round",
+         joined({round_of({{1, 0, 120}, {1, 4, 160}}, 15), round_of({{0, 0, 100}, {0, 2, 140}}, 5),
+                 round_of({{1, 1, 180}, {1, 3, 90}, {1, 0, 60}}, 19), others}),
+         frame_start::white},
         {"no round: every strip another", rounds({}, {{0, 0, 100}, {1, 1, 120}, {0, 2, 140}, {1, 3, 160}, {0, 4, 180}}, 1, {}),
          frame_start::ground},
     };
