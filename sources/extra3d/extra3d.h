@@ -248,12 +248,6 @@ void extra3d_face_walks_spin_cb(void *frame, int c, obj3d_face *face);
 // extra3d_face_walks_spin_cb over a grey frame held as a plane of one byte per pixel: the
 // bytes it gives each colour channel (r3d's obj3d_walk_path_draw_channel).
 void extra3d_face_walks_spin_grey(uint8_t *plane, int c, obj3d_face *face);
-// Adds the face to list (a std::vector<obj3d_face *>) when it looks toward the camera: the
-// spin walks draw nothing of the others. Listed as the faces are drawn, their normals are at
-// hand; read again later, in depth order, each would wait on memory.
-void extra3d_list_face_toward_camera(void *list, int c, obj3d_face *face);
-// extra3d_face_walks_spin_grey of each face in turn.
-void extra3d_faces_walks_spin_grey(uint8_t *plane, int c, std::span<obj3d_face *const> faces);
 // Scenes 2 and 4: every face as its rounded outline (both sides), which flies off along
 // the face's normal once the face was hit, shrinking to its centre where the channel asks.
 // The normal's x and y signs are turned outward first, in the deck's own copy.

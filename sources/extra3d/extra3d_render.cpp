@@ -278,14 +278,15 @@ void scene5(const scene &s)
         // The fills' colours are grey and the frame starts black (byte 3 as well), so the
         // fills and the curves over them are all drawn on the plane.
         plane.assign(n, 0);
-        s.draw(o, {{extra3d_face_band_fill_grey, plane.data()}, {extra3d_list_face_toward_camera, &faces}});
-        extra3d_faces_walks_spin_grey(plane.data(), s.c, faces);
+        s.draw(o, {{extra3d_face_band_fill_grey, plane.data()}, {list_face, &faces}});
+        for (obj3d_face *face : faces)
+            extra3d_face_walks_spin_grey(plane.data(), s.c, face);
         frame_of_grey_plane(plane.data(), n, 0, s.out);
         return;
     }
     // The curves are drawn over the grey plane of what the fills leave, in the same order.
     frame_clear(s.out);
-    s.draw(o, {{extra3d_face_band_fill_cb, s.out}, {extra3d_list_face_toward_camera, &faces}});
+    s.draw(o, {{extra3d_face_band_fill_cb, s.out}, {list_face, &faces}});
     plane.resize(n);
     uint32_t top = 0;
     if (!grey_plane_of(s.out, n, plane.data(), top)) {
@@ -293,7 +294,8 @@ void scene5(const scene &s)
             extra3d_face_walks_spin_cb(s.out, s.c, face);
         return;
     }
-    extra3d_faces_walks_spin_grey(plane.data(), s.c, faces);
+    for (obj3d_face *face : faces)
+        extra3d_face_walks_spin_grey(plane.data(), s.c, face);
     frame_of_grey_plane(plane.data(), n, top, s.out);
 }
 

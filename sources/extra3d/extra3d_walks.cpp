@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -85,15 +84,6 @@ void extra3d_face_walk_blink_cb(void *frame, int c, obj3d_face *face)
 
 namespace {
 
-// The entries of each walk that the spin walks draw.
-constexpr int32_t spin_entries = 16;
-
-// A face turned away from the camera, which the spin walks leave.
-bool turned_away(const obj3d_face *face)
-{
-    return face->normal->cam_z < 0.0f;
-}
-
 // The slow turn of the spin walks at the clock: every face of a frame turns by the same
 // angles, so each thread keeps the sines of the clock it met last.
 const rotation_3d &spin_turn(int32_t clock)
@@ -112,7 +102,7 @@ const rotation_3d &spin_turn(int32_t clock)
 // under a slow turn, and the spread grows with the face index. False for a face turned away.
 bool spin_walks(const extra3d_callback_context &cb, const obj3d_face *face, int32_t alpha[3], float &spread)
 {
-    if (turned_away(face))
+    if (face->normal->cam_z < 0.0f)
         return false;
     const obj3d_vertex *a = face->corner[0];
     float rx = 0, ry = 0, rz = 0;
@@ -132,7 +122,7 @@ void extra3d_face_walks_spin_cb(void *frame, int c, obj3d_face *face)
     int32_t alpha[3];
     float spread = 0;
     if (spin_walks(cb, face, alpha, spread))
-        draw_records(frame, cb, face->index, 2, spin_entries, alpha, spread);
+        draw_records(frame, cb, face->index, 2, 16, alpha, spread);
 }
 
 void extra3d_face_walks_spin_grey(uint8_t *plane, int c, obj3d_face *face)
@@ -144,67 +134,5 @@ void extra3d_face_walks_spin_grey(uint8_t *plane, int c, obj3d_face *face)
         return;
     for (int r = 0; r < 3; ++r)
         if (const int32_t *walk = walk_record(cb, face->index, r))
-            obj3d_walk_path_draw_channel(plane, cb.obj, walk, spin_entries, alpha[r], spread, curve_pairs);
-}
-
-namespace {
-
-// What drawing the spin walks of a face reads first, fetched while an earlier face draws: the
-// listed faces lie in depth order, so the faces, their normals, their walks and the walks'
-// vertices lie far apart in memory, and reading them waits on memory each time. Each stage
-// reads what the last fetched. Fetching changes no byte.
-void fetch_face(const obj3d_face *face)
-{
-    __builtin_prefetch(&face->corner[0]);
-    __builtin_prefetch(&face->index); // maybe on the next line
-}
-
-void fetch_walks(const extra3d_callback_context &cb, const obj3d_face *face)
-{
-    __builtin_prefetch(face->normal);
-    __builtin_prefetch(face->corner[0]);
-    for (int r = 0; r < 3; ++r)
-        if (const int32_t *walk = walk_record(cb, face->index, r)) {
-            __builtin_prefetch(walk);
-            __builtin_prefetch(walk + spin_entries - 1); // the last entry read, maybe on the next line
-        }
-}
-
-// The vertices of the walks' entries that the curves pass.
-void fetch_walk_vertices(const extra3d_callback_context &cb, const obj3d_face *face)
-{
-    const int32_t vertices = cb.obj->record_count - cb.obj->face_count;
-    for (int r = 0; r < 3; ++r)
-        if (const int32_t *walk = walk_record(cb, face->index, r))
-            for (int j = 0; j < spin_entries; ++j)
-                if (walk[j] >= 0 && walk[j] < vertices) {
-                    const obj3d_vertex &v = cb.obj->vertices[walk[j]];
-                    __builtin_prefetch(&v.cam_x);
-                    __builtin_prefetch(&v.clipped);
-                }
-}
-
-} // namespace
-
-void extra3d_list_face_toward_camera(void *list, int, obj3d_face *face)
-{
-    if (!turned_away(face))
-        static_cast<std::vector<obj3d_face *> *>(list)->push_back(face);
-}
-
-void extra3d_faces_walks_spin_grey(uint8_t *plane, int c, std::span<obj3d_face *const> faces)
-{
-    const extra3d_callback_context &cb = extra3d_cb[c];
-    // A face toward the camera draws its walks for microseconds: long enough to fetch what the
-    // next one reads.
-    const size_t n = faces.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + 3 < n)
-            fetch_face(faces[i + 3]);
-        if (i + 2 < n)
-            fetch_walks(cb, faces[i + 2]);
-        if (i + 1 < n && cb.obj)
-            fetch_walk_vertices(cb, faces[i + 1]);
-        extra3d_face_walks_spin_grey(plane, c, faces[i]);
-    }
+            obj3d_walk_path_draw_channel(plane, cb.obj, walk, 16, alpha[r], spread, curve_pairs);
 }

@@ -282,65 +282,6 @@ TEST_F(Extra3dWalks, SpinAlphasFollowTheFirstCornerAndTheSpreadTheIndex)
     EXPECT_EQ(lines(), 0u);
 }
 
-TEST_F(Extra3dWalks, FacesListedTowardTheCameraAreThoseTheSpinWalksDraw)
-{
-    strip s(120);
-    use(s);
-    env.set_clock(2500);
-    obj3d_face &f = s.faces[100];
-    f.corner[0]->x = 0.5f;
-    const struct {
-        float normal_z;
-        bool toward;
-    } cases[] = {
-        {-0.01f, false}, {-0.0f, true}, {0.0f, true}, {0.01f, true},
-        {-1e30f, false}, {1e30f, true}, {std::nanf(""), true},
-    };
-    for (const auto &k : cases) {
-        f.normal->cam_z = k.normal_z;
-        rec.clear();
-        extra3d_face_walks_spin_cb(frame.data(), 0, &f);
-        std::vector<obj3d_face *> listed;
-        extra3d_list_face_toward_camera(&listed, 0, &f);
-        EXPECT_EQ(lines() > 0, k.toward) << k.normal_z;
-        EXPECT_EQ(listed, k.toward ? std::vector<obj3d_face *>{&f} : std::vector<obj3d_face *>{}) << k.normal_z;
-    }
-}
-
-TEST_F(Extra3dWalks, SpinWalksOfAListDrawOnThePlaneWhatEachFaceDrawsInTurn)
-{
-    strip s(120);
-    use(s);
-    env.set_clock(777);
-    // Walks that leave the model's vertices (a negative index and one past the last) and faces
-    // turned away among the listed ones.
-    s.walks[5 * extra3d_walk_face_entries + 3] = -4;
-    s.walks[6 * extra3d_walk_face_entries + extra3d_walk_length + 7] = s.obj.record_count;
-    s.faces[9].normal->cam_z = -1.0f;
-    s.faces[40].normal->cam_z = -1.0f;
-    // Lists of every length up to past the faces fetched ahead, in an order far from the
-    // faces' own, each an allocation of its own length so that a read past its end shows.
-    for (size_t count = 0; count <= 12; ++count) {
-        std::vector<obj3d_face *> faces;
-        for (size_t i = 0; i < count; ++i)
-            faces.push_back(&s.faces[(i * 37 + 5) % 60]);
-        faces.shrink_to_fit();
-        std::vector<uint8_t> want(static_cast<size_t>(walk_w) * walk_h), got(want.size());
-        for (size_t i = 0; i < want.size(); ++i)
-            want[i] = got[i] = static_cast<uint8_t>(i * 7 + i / walk_w);
-        for (obj3d_face *face : faces)
-            extra3d_face_walks_spin_grey(want.data(), 0, face);
-        extra3d_faces_walks_spin_grey(got.data(), 0, faces);
-        EXPECT_EQ(got, want) << count << " faces";
-        if (count >= 3) {
-            size_t changed = 0;
-            for (size_t i = 0; i < got.size(); ++i)
-                changed += got[i] != static_cast<uint8_t>(i * 7 + i / walk_w);
-            EXPECT_GT(changed, 0u) << count << " faces: the walks must draw";
-        }
-    }
-}
-
 TEST(Extra3dHitAge, DividesByTheLifeLessThreeTimesTheStampsRemainderBySeven)
 {
     float s = 0;
