@@ -28,19 +28,18 @@ void replay_fill_tiles_of(const blend_replay &r, const uint64_t *spans, const st
         const uint64_t span = spans[static_cast<size_t>(fill)];
         for (int32_t ty = span_first(span, 1); ty <= span_last(span, 1); ++ty)
             for (int32_t tx = span_first(span, 0); tx <= span_last(span, 0); ++tx)
-                visit(static_cast<size_t>(ty) * static_cast<size_t>(t.tiles_x) + static_cast<size_t>(tx));
+                visit(static_cast<size_t>(ty) * static_cast<size_t>(t.tiles_x) + static_cast<size_t>(tx), tx, ty);
     };
     for (const int32_t fill : fills)
-        each_tile(fill, [&](size_t at) { ++t.first[at + 1]; });
+        each_tile(fill, [&](size_t at, int32_t, int32_t) { ++t.first[at + 1]; });
     for (size_t i = 0; i < tiles; ++i)
         t.first[i + 1] += t.first[i];
     t.parts.resize(static_cast<size_t>(t.first[tiles]));
     std::vector<int32_t> &next = t.first; // moved back by one tile below
     for (const int32_t fill : fills) {
         const blend_replay_op &op = r.ops[static_cast<size_t>(fill)];
-        each_tile(fill, [&](size_t at) {
-            const int32_t bx = static_cast<int32_t>(at % static_cast<size_t>(t.tiles_x)) * replay_tile;
-            const int32_t by = static_cast<int32_t>(at / static_cast<size_t>(t.tiles_x)) * replay_tile;
+        each_tile(fill, [&](size_t at, int32_t tx, int32_t ty) {
+            const int32_t bx = tx * replay_tile, by = ty * replay_tile;
             t.parts[static_cast<size_t>(next[at]++)] = {
                 static_cast<uint8_t>(std::max(op.x0 - bx, 0)), static_cast<uint8_t>(std::max(op.y0 - by, 0)),
                 static_cast<uint8_t>(std::min(op.x1 - bx, replay_tile)), static_cast<uint8_t>(std::min(op.y1 - by, replay_tile))};
