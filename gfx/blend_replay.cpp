@@ -362,7 +362,7 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
             const int32_t bx = tx * tile, by = ty * tile;
             const int32_t bw = std::min(tile, r.width - bx), bh = std::min(tile, r.height - by);
             replay_load_tile(frame, r.width, r.height, bx, by, w->start);
-            replay_fill_alpha(r, fill_tiles, tx, ty, w->start);
+            replay_fill_alpha(fill_tiles, tx, ty, w->start);
             if (bw == tile && bh == tile)
                 std::fill(std::begin(w->open), std::end(w->open), uint8_t{0xFF});
             else {

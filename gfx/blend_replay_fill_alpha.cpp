@@ -3,6 +3,8 @@
 
 #include "gfx/blend_replay_tile.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstddef>
 
@@ -26,32 +28,59 @@ void replay_fill_tiles_of(const blend_replay &r, const uint64_t *spans, const st
         const uint64_t span = spans[static_cast<size_t>(fill)];
         for (int32_t ty = span_first(span, 1); ty <= span_last(span, 1); ++ty)
             for (int32_t tx = span_first(span, 0); tx <= span_last(span, 0); ++tx)
-                visit(static_cast<size_t>(ty) * static_cast<size_t>(t.tiles_x) + static_cast<size_t>(tx));
+                visit(static_cast<size_t>(ty) * static_cast<size_t>(t.tiles_x) + static_cast<size_t>(tx), tx, ty);
     };
     for (const int32_t fill : fills)
-        each_tile(fill, [&](size_t at) { ++t.first[at + 1]; });
+        each_tile(fill, [&](size_t at, int32_t, int32_t) { ++t.first[at + 1]; });
     for (size_t i = 0; i < tiles; ++i)
         t.first[i + 1] += t.first[i];
-    t.fills.resize(static_cast<size_t>(t.first[tiles]));
+    t.parts.resize(static_cast<size_t>(t.first[tiles]));
     std::vector<int32_t> &next = t.first; // moved back by one tile below
-    for (const int32_t fill : fills)
-        each_tile(fill, [&](size_t at) { t.fills[static_cast<size_t>(next[at]++)] = fill; });
+    for (const int32_t fill : fills) {
+        const blend_replay_op &op = r.ops[static_cast<size_t>(fill)];
+        each_tile(fill, [&](size_t at, int32_t tx, int32_t ty) {
+            const int32_t bx = tx * replay_tile, by = ty * replay_tile;
+            t.parts[static_cast<size_t>(next[at]++)] = {
+                static_cast<uint8_t>(std::max(op.x0 - bx, 0)), static_cast<uint8_t>(std::max(op.y0 - by, 0)),
+                static_cast<uint8_t>(std::min(op.x1 - bx, replay_tile)), static_cast<uint8_t>(std::min(op.y1 - by, replay_tile))};
+        });
+    }
     // Each tile's start now stands at the next tile's: shifted back into place.
     for (size_t i = tiles; i > 0; --i)
         next[i] = next[i - 1];
     next[0] = 0;
 }
 
-void replay_fill_alpha(const blend_replay &r, const replay_fill_tiles &t, int32_t tx, int32_t ty, uint32_t *pixels)
+__attribute__((target("avx2"))) void replay_fill_alpha(const replay_fill_tiles &t, int32_t tx, int32_t ty,
+                                                       uint32_t *pixels)
 {
+    static_assert(replay_tile == 32, "a row's columns are the bits of one 32-bit word, four vectors of pixels");
     const size_t at = static_cast<size_t>(ty) * static_cast<size_t>(t.tiles_x) + static_cast<size_t>(tx);
-    const int32_t bx = tx * replay_tile, by = ty * replay_tile;
-    for (int32_t i = t.first[at]; i < t.first[at + 1]; ++i) {
-        const blend_replay_op &op = r.ops[static_cast<size_t>(t.fills[static_cast<size_t>(i)])];
-        const int32_t x0 = std::max<int32_t>(op.x0 - bx, 0), x1 = std::min<int32_t>(op.x1 - bx, replay_tile);
-        const int32_t y0 = std::max<int32_t>(op.y0 - by, 0), y1 = std::min<int32_t>(op.y1 - by, replay_tile);
-        for (int32_t y = y0; y < y1; ++y)
-            for (uint32_t *p = pixels + y * replay_tile + x0, *end = pixels + y * replay_tile + x1; p < end; ++p)
-                *p &= 0x00FFFFFFu;
+    const int32_t from = t.first[at], to = t.first[at + 1];
+    if (from == to)
+        return;
+    // The columns that some fill covers, a bit each, row by row: a fill adds its columns to
+    // each of its rows, one OR a row. Going over each fill's pixels instead, boxes one or two
+    // pixels wide and hundreds tall cost a short loop a row whose end is mispredicted.
+    uint32_t covered[replay_tile] = {};
+    for (int32_t i = from; i < to; ++i) {
+        const replay_fill_part &p = t.parts[static_cast<size_t>(i)];
+        const auto columns = static_cast<uint32_t>((uint64_t{1} << p.x1) - (uint64_t{1} << p.x0));
+        for (int32_t y = p.y0; y < p.y1; ++y)
+            covered[y] |= columns;
+    }
+    // The A byte of every pixel whose bit is set cleared, eight pixels a step: the same pixels
+    // as clearing each fill's own, once or more.
+    const __m256i lane_bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    for (int32_t y = 0; y < replay_tile; ++y) {
+        if (!covered[y])
+            continue;
+        for (int32_t g = 0; g < replay_tile / 8; ++g) {
+            const __m256i bits = _mm256_set1_epi32(static_cast<int32_t>(covered[y] >> (8 * g)));
+            const __m256i set = _mm256_cmpeq_epi32(_mm256_and_si256(bits, lane_bit), lane_bit);
+            auto *eight = reinterpret_cast<__m256i *>(pixels + y * replay_tile + 8 * g);
+            _mm256_storeu_si256(eight, _mm256_andnot_si256(_mm256_and_si256(set, alpha), _mm256_loadu_si256(eight)));
+        }
     }
 }

@@ -13,11 +13,19 @@
 #include <cstdint>
 #include <vector>
 
+// A fill's part of one tile, in the tile's own columns and rows: x0 .. x1 - 1 of y0 .. y1 - 1.
+// Kept in the list itself: the fills' records lie among some hundred thousand stamps', and
+// reading them back tile by tile missed the cache about once for each tile a fill touches.
+struct replay_fill_part {
+    uint8_t x0, y0, x1, y1;
+};
+
 struct replay_fill_tiles {
     int32_t tiles_x = 0, tiles_y = 0;
-    // Tile (tx, ty)'s fills are fills[first[t] .. first[t + 1]), t = ty * tiles_x + tx: their
-    // numbers in r.ops.
-    std::vector<int32_t> first, fills;
+    // Tile (tx, ty)'s fills are parts[first[t] .. first[t + 1]), t = ty * tiles_x + tx, in the
+    // fills' order.
+    std::vector<int32_t> first;
+    std::vector<replay_fill_part> parts;
 };
 
 // Lists the fills (their numbers in r.ops, with their tile spans in spans) by tile.
@@ -25,5 +33,5 @@ void replay_fill_tiles_of(const blend_replay &r, const uint64_t *spans, const st
                           replay_fill_tiles &t);
 
 // Sets the A byte to 0 in the pixels of tile (tx, ty), loaded into `pixels` (replay_tile
-// pixels a row), that a fill covers.
-void replay_fill_alpha(const blend_replay &r, const replay_fill_tiles &t, int32_t tx, int32_t ty, uint32_t *pixels);
+// pixels a row), that a fill covers. Needs the AVX2 lanes (the blend replay's tiles do).
+void replay_fill_alpha(const replay_fill_tiles &t, int32_t tx, int32_t ty, uint32_t *pixels);

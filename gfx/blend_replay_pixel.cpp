@@ -13,6 +13,7 @@
 #include "gfx/blend_replay_buried.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -32,43 +33,56 @@ uint32_t drawn(const blend_replay &r, bool copy, uint16_t of_old, const uint8_t 
     return out;
 }
 
+// Open pixel i of the tile (frame column x, row y), tried through more of its own drawings.
+void resolve_pixel(const blend_replay &r, bool copy, uint16_t of_old, const uint8_t *shares, int32_t share_bytes,
+                   const int32_t *entries, int32_t n, int32_t x, int32_t y, int32_t i, replay_tile_work &w)
+{
+    // The pixel's drawings from its last back, up to the most a try counts; a fill or a
+    // copying stamp sets the pixel's colour by itself and ends the walk.
+    std::array<int32_t, replay_buried_depth> mine;
+    int32_t count = 0, e = n - 1;
+    bool fixed = false;
+    for (const int32_t most : {28, replay_buried_depth}) {
+        for (; e >= 0 && count < most && !fixed; --e) {
+            const blend_replay_op &op = r.ops[static_cast<size_t>(entries[e])];
+            if (x < op.x0 || x >= op.x1 || y < op.y0 || y >= op.y1)
+                continue;
+            mine[static_cast<size_t>(count++)] = entries[e];
+            fixed = op.fill || copy;
+        }
+        // With fewer drawings than that and none that sets it, the pixel starts from the
+        // frame's bytes, and its one run gives its end value.
+        const bool all = !fixed && count < most;
+        uint32_t lo = all ? w.start[i] : w.start[i] & 0xFF000000u;
+        uint32_t hi = all ? w.start[i] : w.start[i] | 0x00FFFFFFu;
+        for (int32_t k = count; k-- > 0;) {
+            const blend_replay_op &op = r.ops[static_cast<size_t>(mine[static_cast<size_t>(k)])];
+            lo = drawn(r, copy, of_old, shares, share_bytes, op, x, y, lo);
+            hi = drawn(r, copy, of_old, shares, share_bytes, op, x, y, hi);
+        }
+        if (lo == hi) {
+            w.start[i] = lo;
+            w.open[i] = 0;
+            break;
+        }
+    }
+}
+
 } // namespace
 
 void replay_resolve_open(const blend_replay &r, bool copy, uint16_t of_old, const uint8_t *shares, int32_t share_bytes,
                          const int32_t *entries, int32_t n, int32_t bx, int32_t by, replay_tile_work &w)
 {
-    for (int32_t i = 0; i < replay_tile * replay_tile; ++i) {
-        if (!w.open[i])
+    // The open pixels are one or two of the tile's 1024, seldom more: they are looked for eight
+    // at a time, and only a group with one among them is gone through pixel by pixel, in order.
+    for (int32_t group = 0; group < replay_tile * replay_tile; group += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, w.open + group, 8);
+        if (!eight)
             continue;
-        const int32_t x = bx + i % replay_tile, y = by + i / replay_tile;
-        // The pixel's drawings from its last back, up to the most a try counts; a fill or a
-        // copying stamp sets the pixel's colour by itself and ends the walk.
-        std::array<int32_t, replay_buried_depth> mine;
-        int32_t count = 0, e = n - 1;
-        bool fixed = false;
-        for (const int32_t most : {28, replay_buried_depth}) {
-            for (; e >= 0 && count < most && !fixed; --e) {
-                const blend_replay_op &op = r.ops[static_cast<size_t>(entries[e])];
-                if (x < op.x0 || x >= op.x1 || y < op.y0 || y >= op.y1)
-                    continue;
-                mine[static_cast<size_t>(count++)] = entries[e];
-                fixed = op.fill || copy;
-            }
-            // With fewer drawings than that and none that sets it, the pixel starts from the
-            // frame's bytes, and its one run gives its end value.
-            const bool all = !fixed && count < most;
-            uint32_t lo = all ? w.start[i] : w.start[i] & 0xFF000000u;
-            uint32_t hi = all ? w.start[i] : w.start[i] | 0x00FFFFFFu;
-            for (int32_t k = count; k-- > 0;) {
-                const blend_replay_op &op = r.ops[static_cast<size_t>(mine[static_cast<size_t>(k)])];
-                lo = drawn(r, copy, of_old, shares, share_bytes, op, x, y, lo);
-                hi = drawn(r, copy, of_old, shares, share_bytes, op, x, y, hi);
-            }
-            if (lo == hi) {
-                w.start[i] = lo;
-                w.open[i] = 0;
-                break;
-            }
-        }
+        for (int32_t i = group; i < group + 8; ++i)
+            if (w.open[i])
+                resolve_pixel(r, copy, of_old, shares, share_bytes, entries, n, bx + i % replay_tile,
+                              by + i / replay_tile, i, w);
     }
 }

@@ -1,13 +1,17 @@
 // The blend replay's pixels whose runs from 0 and 255 do not meet within their last 20
 // drawings, against drawing each stamp and fill in turn.
 #include "gfx/blend_replay.h"
+#include "gfx/blend_replay_shares.h"
+#include "gfx/blend_replay_tile.h"
 #include "gfx/tables.h"
 #include "gfx/vector_lanes.h"
 #include "tests/gfx/blend_replay_case.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -57,6 +61,55 @@ TEST_F(BlendReplayOpen, PixelsOpenAfterTheirLast20DrawingsGiveTheBytesOfDrawingE
         for (int i = 0; i < l.grey; ++i)
             c.stamp(0, 0, W, H, W, next(H));
         c.check(l.what);
+    }
+}
+
+// The one-by-one tries on their own, over one tile under 40 stamps from random places: the
+// open pixels among the tile's 1024 are looked for eight at a time, so each layout puts them
+// where a group could be passed over (a group's first and last pixel, a group alone after
+// empty ones, the tile's last pixel, a whole group, groups apart). Every open pixel must take
+// the bytes of drawing each stamp in turn and close; every other pixel stays as it was.
+TEST_F(BlendReplayOpen, EachOpenPixelOfATileIsTriedWhereverItLies)
+{
+    constexpr int32_t W = replay_tile, H = replay_tile;
+    std::vector<uint32_t> start(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = mix_bits(static_cast<uint32_t>(i) + 23);
+    const replay_picture pic(64, 48, [](int32_t x, int32_t y) { return mix_bits(uint32_t(x * 37 + y * 4001)) & 0xFFFFFF; });
+    replay_case c(W, H, &pic.pic, 128, start);
+    for (int k = 0; k < 40; ++k)
+        c.stamp(0, 0, W, H, k * 7 % 32, k * 5 % 16);
+    std::vector<int32_t> entries(c.r.ops.size());
+    for (size_t e = 0; e < entries.size(); ++e)
+        entries[e] = static_cast<int32_t>(e);
+    const uint32_t row = (128u * 255u) >> 9;
+    const auto *shares = reinterpret_cast<const uint8_t *>(blend_replay_shares(
+        reinterpret_cast<const uint32_t *>(pic.pic.pixels), static_cast<size_t>(pic.pic.width) * pic.pic.height, row));
+    struct layout {
+        const char *what;
+        std::vector<int32_t> open;
+    };
+    const layout cases[] = {{"a group's first and last pixel", {0, 7}},
+                            {"one pixel after empty groups", {8 * 37 + 3}},
+                            {"the tile's last pixel", {W * H - 1}},
+                            {"a whole group", {16, 17, 18, 19, 20, 21, 22, 23}},
+                            {"groups apart", {9, 100, 515, 1016}},
+                            {"none", {}}};
+    for (const layout &l : cases) {
+        auto w = std::make_unique<replay_tile_work>();
+        std::copy(start.begin(), start.end(), w->start);
+        std::fill(std::begin(w->open), std::end(w->open), uint8_t{0});
+        for (const int32_t i : l.open)
+            w->open[i] = 0xFF;
+        replay_resolve_open(c.r, false, blend_replay_multiplier(127 - row), shares, 4, entries.data(),
+                            static_cast<int32_t>(entries.size()), 0, 0, *w);
+        std::vector<uint32_t> want = start;
+        for (const int32_t i : l.open)
+            want[static_cast<size_t>(i)] = c.expected[static_cast<size_t>(i)];
+        for (int32_t i = 0; i < W * H; ++i) {
+            ASSERT_EQ(w->open[i], 0) << l.what << ", pixel " << i;
+            ASSERT_EQ(w->start[i], want[static_cast<size_t>(i)]) << l.what << ", pixel " << i;
+        }
     }
 }
 

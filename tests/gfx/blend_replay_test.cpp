@@ -216,6 +216,55 @@ TEST_F(BlendReplay, FillsBuriedUnderStampsWhoseRunsMeetLeaveTheirA)
     }
 }
 
+// Fills leave A 0 in exactly the pixels they cover, over a frame of A 255 whose tiles at its
+// right and bottom edges are partial, with stamps blended between them and 30 over the whole
+// frame after them. Each layout puts fills
+// where a tile's pixels could be taken wrongly: two in one row of a tile (the second must not
+// undo the first), edges at a tile's first and last row and column, one in each group of eight
+// columns, rows between fills left bare, fills across tile borders and in the edge tiles, and
+// tall fills one or two pixels wide.
+TEST_F(BlendReplay, FillsOfEveryShapeLeaveAZeroInExactlyThePixelsTheyCover)
+{
+    constexpr int32_t W = 70, H = 45;
+    std::vector<uint32_t> start(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = mix_bits(static_cast<uint32_t>(i) + 41) | 0xFF000000u;
+    const replay_picture pic(W, H, [](int32_t x, int32_t y) { return mix_bits(uint32_t(x * 13 + y * 700)) & 0xFFFFFF; });
+    struct rect {
+        int32_t x1, y1, x2, y2; // inclusive, as draw_rect_fill takes them
+    };
+    struct layout {
+        const char *what;
+        std::vector<rect> fills;
+    };
+    const layout cases[] = {
+        {"two one-pixel fills in the same rows of a tile", {{3, 4, 3, 20}, {5, 10, 5, 12}}},
+        {"a fill ending on a tile's last row, one from the next tile's first", {{10, 20, 11, 31}, {12, 32, 13, 40}}},
+        {"a fill on a tile's first and last column", {{0, 1, 0, 9}, {31, 1, 31, 9}, {32, 2, 32, 3}, {63, 5, 63, 6}}},
+        {"one pixel in each group of eight columns", {{1, 7, 1, 7}, {9, 8, 9, 8}, {18, 9, 18, 9}, {28, 10, 28, 10}}},
+        {"fills with bare rows between them", {{6, 2, 8, 3}, {6, 10, 8, 11}, {6, 29, 8, 29}}},
+        {"a fill across a tile border", {{29, 30, 34, 33}}},
+        {"fills in the partial edge tiles and off the frame", {{66, 0, 75, 44}, {0, 42, 69, 50}, {-5, -5, 1, 1}}},
+        {"tall fills one and two pixels wide over every tile row", {{2, 0, 2, 44}, {40, 1, 41, 43}, {64, 3, 65, 44}}},
+    };
+    for (const vector_lanes::lanes lanes : replay_lanes)
+    for (const layout &l : cases) {
+        vector_lanes::set_widest_lanes(lanes);
+        replay_case c(W, H, &pic.pic, 128, start);
+        int k = 0;
+        for (const rect &f : l.fills) {
+            for (int i = 0; i < 6; ++i, ++k) // stamps of many sizes over the fills and between them
+                c.stamp(k * 11 % W - 8, k * 7 % H - 8, 5 + k % 30, 4 + k % 20, k % 40, k % 25);
+            c.fill(f.x1, f.y1, f.x2, f.y2, 0x0A0B0Cu * static_cast<uint32_t>(k + 1));
+        }
+        // Then more stamps over the whole frame than a pixel's runs count back through, so
+        // that the runs start after the fills and take the A bytes the fills left in the tile.
+        for (int i = 0; i < 30; ++i)
+            c.stamp(-(i % 3), -(i % 2), W + 3, H + 2, i % 4, i % 5);
+        c.check(l.what);
+    }
+}
+
 // One tile, its pixels counted back to their 20th last drawing: drawings over only the
 // tile's right half come first, so the runs start among them, and the last 20 over the left
 // half end the left pixels' count, which leaves the left-half drawings before those meeting
