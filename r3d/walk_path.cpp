@@ -133,15 +133,39 @@ __attribute__((target("avx2"))) inline void sample_segment_avx2(
     }
 }
 
-// Segments j0..j1 - 1 sampled by sample_segment_avx2 from the path's widened points, sample k
-// written at k - t.first[j0].
-__attribute__((target("avx2"))) void sample_segments_avx2(const step_samples &t, int32_t j0, int32_t j1,
-                                                          const double *points, float *x, float *y, float *z)
+// Segments j0..j1 - 1 sampled by sample_segment_avx2 from the path's widened points, their
+// samples written one after another from x, y, z on; returns how many were written. A segment
+// j of three samples or more whose bit 4j is set in beyond (segments_beyond) keeps only its first
+// and last samples: its samples all lie deeper than 40 and beyond one side of the frame, so
+// every piece between two of them, and the one piece from its first to its last, draws
+// nothing, while the pieces that join it to the samples before and after it keep their ends.
+// Each sample is the lane of a vector of four whatever lane it takes, so it gets the same bits
+// wherever it is written.
+__attribute__((target("avx2"))) int32_t sample_segments_avx2(const step_samples &t, int32_t j0, int32_t j1,
+                                                             const double *points, uint64_t beyond, float *x,
+                                                             float *y, float *z)
 {
     const int32_t base = t.first[static_cast<size_t>(j0)];
-    for (int32_t j = j0; j < j1; ++j)
-        sample_segment_avx2(t, t.first[static_cast<size_t>(j)], t.first[static_cast<size_t>(j) + 1], base,
-                            points + 6 * j, x, y, z);
+    if (j0 >= 16 || beyond >> 4 * j0 == 0) {
+        for (int32_t j = j0; j < j1; ++j)
+            sample_segment_avx2(t, t.first[static_cast<size_t>(j)], t.first[static_cast<size_t>(j) + 1], base,
+                                points + 6 * j, x, y, z);
+        return t.first[static_cast<size_t>(j1)] - base;
+    }
+    int32_t written = 0;
+    for (int32_t j = j0; j < j1; ++j) {
+        const int32_t first = t.first[static_cast<size_t>(j)], last = t.first[static_cast<size_t>(j) + 1];
+        const double *p = points + 6 * j;
+        if (j < 16 && (beyond >> 4 * j & 1) != 0 && last - first > 2) {
+            sample_segment_avx2(t, first, first + 1, first - written, p, x, y, z);
+            sample_segment_avx2(t, last - 1, last, last - 1 - (written + 1), p, x, y, z);
+            written += 2;
+        } else {
+            sample_segment_avx2(t, first, last, first - written, p, x, y, z);
+            written += last - first;
+        }
+    }
+    return written;
 }
 
 // The largest depth that project_point replaces: it compares the depth as a double with
@@ -365,21 +389,105 @@ const float *fan_factors(float time, int count, float *own)
     return slot.f;
 }
 
+// The sides of the frame beyond which a point lies so far that every sample of a segment whose
+// three points all do lies beyond it too, as a pixel coordinate: bit 0 left (x < 0), bit 1
+// right (x >= width), bit 2 top (y < 0), bit 3 bottom (y >= height); 0 for a point at a depth
+// below 41 or above 2^100. A point is beyond the right side when x > c z, with c the
+// single-precision (width + 1 - width / 2) / 4096 (1 + 2^-15), and likewise for the others.
+//
+// Why the samples follow: a sample sums the weights w0, w1, w2 >= 0 (as doubles) times its
+// segment's points, all of whose x lie above c z > 0 here, so the sum of positive terms X
+// lies above c Z, the same sum of depths Z >= 41 (w0 + w1 + w2 >= 1 - 2^-50); rounded in
+// double and then to single precision, x and z move by less than 2^-23.9 of themselves. The
+// quotient 4096 x / z, rounded, thus lies above 4096 c (1 - 2^-22) > width + 1 - width / 2,
+// so the screen position width / 2 + that quotient rounds to width + 1 or more and truncates
+// to width or more (an infinite quotient is held at 2^30), and the depth stays above 40. The
+// constant c and the products c z taken here in single precision are each at most 2^-24 of
+// themselves too small, which the factor 1 + 2^-15 covers many times over.
+struct frame_sides {
+    int32_t width = 0, height = 0; // the render size of the slopes
+    __m128 slopes{};               // c of the left, right, top and bottom sides
+};
+
+// The sides of the render size: each thread keeps those of the size it met last.
+const frame_sides &frame_sides_now()
+{
+    thread_local frame_sides frame;
+    const int32_t width = render_size.width, height = render_size.height;
+    if (frame.width != width || frame.height != height) {
+        const int32_t half_width = width >> 1, half_height = height >> 1;
+        auto slope = [](int32_t beyond) { return static_cast<float>(beyond / 4096.0 * (1.0 + 0x1p-15)); };
+        frame = {width, height,
+                 _mm_setr_ps(slope(half_width + 1), slope(width + 1 - half_width), slope(half_height + 1),
+                             slope(height + 1 - half_height))};
+    }
+    return frame;
+}
+
+// sides_beyond of the two points whose x, y and z are lanes 0..2 and 4..6 of p, in bits 0..3
+// and 4..7.
+__attribute__((target("avx2"))) inline uint32_t sides_beyond(__m256 p, const frame_sides &frame)
+{
+    const __m256 z = _mm256_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2));
+    // -x, x, y, -y against the slopes times the depth: left, right, top, bottom (y upwards).
+    const __m256 signed_xy = _mm256_xor_ps(_mm256_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 0, 0)),
+                                           _mm256_setr_ps(-0.0f, 0.0f, 0.0f, -0.0f, -0.0f, 0.0f, 0.0f, -0.0f));
+    const __m256 deep = _mm256_and_ps(_mm256_cmp_ps(z, _mm256_set1_ps(41.0f), _CMP_GE_OQ),
+                                      _mm256_cmp_ps(z, _mm256_set1_ps(0x1p100f), _CMP_LE_OQ));
+    const __m256 slopes = _mm256_set_m128(frame.slopes, frame.slopes);
+    const __m256 beyond = _mm256_cmp_ps(signed_xy, _mm256_mul_ps(z, slopes), _CMP_GT_OQ);
+    return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_and_ps(deep, beyond)));
+}
+
+// The sides of a path's points 0..31 (sides_beyond), four bits each: those of the even points
+// in even, of the odd ones in odd, point 2i + 1 at bits 4i..4i + 3 of odd, say.
+struct path_sides {
+    uint64_t even = 0, odd = 0;
+};
+
+// Bit 4j for each segment j whose three points 2j, 2j + 1 and 2j + 2 are among points 0..31 and
+// all lie beyond one side of the frame.
+uint64_t segments_beyond(const path_sides &sides)
+{
+    uint64_t beyond = sides.even & sides.odd & (sides.even >> 4);
+    beyond |= beyond >> 2;
+    beyond |= beyond >> 1;
+    return beyond & 0x1111111111111111u;
+}
+
 // Points 0..count - 1 fanned out about the first by the factors f, in the operations of
 // single precision that draw_path's own loop takes, the three coordinates in lanes of one
-// vector, and widened into out, three doubles a point.
-void fan_out_widened(const point3 *points, int count, const float *f, double *out)
+// vector, and widened into out, three doubles a point; with sides, the sides_beyond of points
+// 0..31 into it.
+__attribute__((target("avx2"))) void fan_out_widened(const point3 *points, int count, const float *f, double *out,
+                                                     const frame_sides &frame, path_sides *sides)
 {
     auto lanes_of = [](const point3 &p) {
         return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&p.x)),
                              _mm_load_ss(&p.z));
     };
     const __m128 origin = lanes_of(points[0]);
-    for (int k = 0; k < count; ++k) {
+    auto fanned_at = [&](int k) {
         const __m128 p = lanes_of(points[k]);
         const __m128 fanned = _mm_add_ps(origin, _mm_mul_ps(_mm_sub_ps(p, origin), _mm_set1_ps(f[k])));
         _mm_storeu_pd(out + 3 * k, _mm_cvtps_pd(fanned));
         _mm_store_sd(out + 3 * k + 2, _mm_cvtps_pd(_mm_movehl_ps(fanned, fanned)));
+        return fanned;
+    };
+    int k = 0;
+    // Two points at a time: the even one's sides into even, the odd one's into odd.
+    for (; k + 2 <= count; k += 2) {
+        const __m128 a = fanned_at(k), b = fanned_at(k + 1);
+        if (sides && k < 32) {
+            const uint32_t both = sides_beyond(_mm256_set_m128(b, a), frame);
+            sides->even |= uint64_t{both & 0xFu} << (2 * k);
+            sides->odd |= uint64_t{both >> 4} << (2 * k);
+        }
+    }
+    if (k < count) {
+        const __m128 a = fanned_at(k);
+        if (sides && k < 32)
+            sides->even |= uint64_t{sides_beyond(_mm256_set_m128(a, a), frame) & 0xFu} << (2 * k);
     }
 }
 
@@ -425,8 +533,13 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
     // The wide sampling takes the points widened once, each point's three coordinates after
     // the last's: a point ends one segment and starts the next.
     double wide_points[obj3d_path_points * 3];
+    // The strips on a plane leave out the inner samples of segments beyond a side of the frame
+    // (sample_segments_avx2): curves spread far out lay many of their samples there.
+    path_sides sides;
+    uint64_t beyond = 0;
     if (wide) {
-        fan_out_widened(points, count, f, wide_points);
+        fan_out_widened(points, count, f, wide_points, frame_sides_now(), drop_repeats ? &sides : nullptr);
+        beyond = segments_beyond(sides);
     } else {
         const point3 origin = points[0];
         for (int k = 0; k < count; ++k) {
@@ -448,8 +561,9 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
     for (int32_t j0 = 0; j0 < segments; j0 += per_block) {
         const int32_t j1 = std::min(segments, j0 + per_block);
         const int32_t base = t.first[static_cast<size_t>(j0)];
+        int32_t samples = t.first[static_cast<size_t>(j1)] - base;
         if (wide) {
-            sample_segments_avx2(t, j0, j1, wide_points, x, y, z);
+            samples = sample_segments_avx2(t, j0, j1, wide_points, beyond, x, y, z);
         } else {
             for (int32_t j = j0; j < j1; ++j) {
                 const point3 *p = points + 2 * j;
@@ -457,7 +571,6 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
                                p[1], p[2], x, y, z);
             }
         }
-        const int32_t samples = t.first[static_cast<size_t>(j1)] - base;
         if (wide)
             walk_path_wide::project_samples(samples, near, static_cast<float>(render_size.width >> 1),
                                             static_cast<float>(render_size.height >> 1), x, y, z, sx, sy);
