@@ -67,12 +67,13 @@ PICLINER_WIDE inline void blend_lanes(lane_regs<n> &r, const __m512i (&s)[n], ui
     }
 }
 
-// n registers of bytes (n x 32 of bytes, from register first on) run through blends from .. m - 1, blend i reading photo bytes source[source_of[i]] of those
-// bytes; the rounds of cycles are passed over once one leaves every byte as it was. From there
-// on a byte at a blend depends only on the blend's place in the round (each blend is a fixed
-// function of the byte it blends, and the blends come round every period), so the bytes at
-// the cycle's end are those at the blend of the round just run that has the end's place
-// (the proof of picliner_frame_runs.h, which runs blocks of pixels the same way).
+// n registers of bytes (registers first .. first + n - 1 of bytes) run through blends from ..
+// m - 1, blend i reading the photo bytes in the same registers of source[source_of[i]]. The
+// rounds of cycles are passed over once one leaves every byte as it was: each blend is a fixed
+// function of the byte it blends and the blends come round every period, so from there on a
+// byte at a blend depends only on the blend's place in the round, and the bytes at the
+// cycle's end are those at the blend of the round just run that has the end's place (as in
+// picliner_frame_runs.h, which runs blocks of pixels the same way).
 template <int n>
 PICLINER_WIDE void run_lanes(uint16_t *bytes, const uint16_t *const *source, int first,
                              std::span<const picliner_row_blend> blends, const uint8_t *source_of, int32_t from,
@@ -166,8 +167,9 @@ PICLINER_WIDE bool lane_runs16(uint32_t *row, const uint32_t *photo, const picli
     if (m - tail < picliner_lane_tail)
         return false;
     // The photo places the blends read, each blend's among them.
-    thread_local std::vector<uint8_t> source_of;
-    source_of.resize(static_cast<size_t>(m));
+    thread_local std::vector<uint8_t> source_list;
+    source_list.resize(static_cast<size_t>(m));
+    uint8_t *const source_of = source_list.data();
     int64_t places[picliner_lane_sources];
     int sources = 0;
     for (int32_t i = 0; i < m; ++i) {
@@ -182,20 +184,20 @@ PICLINER_WIDE bool lane_runs16(uint32_t *row, const uint32_t *photo, const picli
                 return false;
             places[sources++] = b.at;
         }
-        source_of[static_cast<size_t>(i)] = static_cast<uint8_t>(j);
+        source_of[i] = static_cast<uint8_t>(j);
     }
 
     // Every value through the tail from 0 and from 255, 64 values a time in four registers: the
     // runs from 0 in the first two, those from 255 in the last two.
     alignas(64) uint16_t values[4 * lanes], runs[4 * lanes], entry[256];
     const uint16_t *value_source[picliner_lane_sources] = {};
-    value_source[source_of[static_cast<size_t>(m - 1)]] = values;
+    value_source[source_of[m - 1]] = values;
     for (int32_t v0 = 0; v0 < 256; v0 += 2 * lanes) {
         for (int k = 0; k < 2 * lanes; ++k) {
             values[k] = values[2 * lanes + k] = static_cast<uint16_t>(v0 + k);
             runs[k] = 0, runs[2 * lanes + k] = 255;
         }
-        run_lanes<4>(runs, value_source, 0, blends, source_of.data(), tail, cycles);
+        run_lanes<4>(runs, value_source, 0, blends, source_of, tail, cycles);
         // Where the runs agree, that is the value's colour whatever lies under the tail; the
         // values whose start counts are marked by 0x100.
         for (int k = 0; k < 2 * lanes; ++k)
@@ -263,7 +265,7 @@ PICLINER_WIDE bool lane_runs16(uint32_t *row, const uint32_t *photo, const picli
             bytes[k] = static_cast<uint16_t>(photo[places[j] + open[k].x] >> open[k].shift & 255);
         source[j] = bytes;
     }
-    run_all_lanes(start.data(), source, regs, blends, source_of.data(), 0, cycles);
+    run_all_lanes(start.data(), source, regs, blends, source_of, 0, cycles);
     for (size_t k = 0; k < open.size(); ++k) {
         uint32_t &pixel = row[open[k].x];
         pixel = (pixel & ~(255u << open[k].shift)) | static_cast<uint32_t>(start[k]) << open[k].shift;
