@@ -110,6 +110,10 @@ TEST_F(PiclinerLaneRuns, RowsEndAsEveryBlendInTurnWhetherTheirBytesSettleOrAreLe
         {"alpha 255 before and alpha 0 among the last blends",
          lane_joined({{{1, 3, 255}}, lane_round(lagging_1, 12), lane_round({{0, 3, 90}, {0, 3, 0, 2}, {0, 3, 170}}, 30)}),
          0, {}},
+        // Alpha 255 takes the photo's bytes as they are: only the two blends after it tell.
+        {"alpha 255 two blends before the end",
+         lane_joined({lane_round(lagging_1, 20), lane_round({{0, 3, 90}, {0, 3, 170, 2}}, 30), {{0, 3, 255}, {0, 3, 4}, {0, 3, 40}}}),
+         0, {}},
         {"four photo places by turns before the last stretch",
          lane_joined({lane_round({{0, 0, 100}, {1, 0, 140}, {0, 5, 120, 2}, {1, 7, 180}}, 40), lane_round(lagging_1, 30)}), 0,
          {}},
