@@ -187,6 +187,15 @@ PICLINER_WIDE bool lane_runs16(uint32_t *row, const uint32_t *photo, const picli
         source_of[i] = static_cast<uint8_t>(j);
     }
 
+    // The frame's and the photo's pixels of the blocks to draw, asked for while the values run:
+    // the frame row was last drawn a whole frame of columns ago.
+    for (int32_t bx = rb.lo - rb.lo % 16; bx < rb.hi; bx += 16)
+        if (!done || done[bx / 16] == 0) {
+            const int32_t x = std::max(bx, rb.lo);
+            _mm_prefetch(reinterpret_cast<const char *>(row + x), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char *>(photo + tail_at + x), _MM_HINT_T0);
+        }
+
     // Every value through the tail from 0 and from 255, 64 values a time in four registers: the
     // runs from 0 in the first two, those from 255 in the last two.
     alignas(64) uint16_t values[4 * lanes], runs[4 * lanes], entry[256];
