@@ -12,6 +12,7 @@
 #include "sources/picliner/picliner_blend_cycle.h"
 #include "sources/picliner/picliner_blend_stretches.h"
 #include "sources/picliner/picliner_frame_runs.h"
+#include "sources/picliner/picliner_lane_runs.h"
 #include "sources/picliner/picliner_same_pixels.h"
 #include "sources/picliner/picliner_settle_runs.h"
 #include "sources/picliner/picliner_strip_terms.h"
@@ -248,6 +249,10 @@ bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const
         cycles.push_back(cycle);
     else
         picliner_find_blend_stretches(merged, cycles);
+    // Where the last blends all read one photo row's pixels, the blocks' colour bytes mostly
+    // settle over those alone: only the few left open run through every blend.
+    if (translucent.empty() && picliner_lane_runs_row(row, photo, merged_blends, cycles, done, opaque_rise))
+        return true;
     if (picliner_strip_terms(photo, merged_blends, terms, rebased))
         suffix16<true>(row, fw, terms.data(), {rebased, row_blends.lo, row_blends.hi}, 1, 0, false, done, opaque_rise,
                        translucent, cycles);
