@@ -272,7 +272,7 @@ inline std::vector<source_row> source_rows()
          "the lag5000 row with 100000 lines and its drift period at v8 100000: the drift barely moves from line to line",
          {"v1,100000", "v7,3", "ver,1", "v9,8", "v8,100000", "v9_m,2", "v10,100", "v12,100", "v13,3"}},
         {"picliner/wholelag100000", "picliner",
-         "the lag5000 row with 100000 lines whose alpha lags by its whole period (v13 100000): the lines' alpha phases a whole number of periods apart",
+         "the lag5000 row with 100000 lines whose alpha lags by its whole period (v13 100000): every line of a frame at one alpha, swinging from 100 to 199 from frame to frame",
          {"v1,100000", "v7,3", "ver,1", "v9,8", "v8,2000", "v9_m,2", "v10,100", "v12,100", "v13,100000"}},
         {"picblock/defaults", "picblock", "a block a frame, piling up"},
         {"picblock/busy", "picblock", "round blocks, a new one every 400 ms, faded in and out every frame",
