@@ -12,6 +12,7 @@
 #include "sources/picliner/picliner_column_chain.h"
 #include "sources/picliner/picliner_column_suffix.h"
 #include "sources/picliner/picliner_line_draws.h"
+#include "sources/picliner/picliner_one_row.h"
 #include "sources/picliner/picliner_photo_window.h"
 #include "sources/picliner/picliner_repeat.h"
 #include "sources/picliner/picliner_turned_photo.h"
@@ -114,11 +115,13 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
             else
                 runs[static_cast<size_t>(l.end++)] = line;
         });
-    // The first window of each column's last runs.
+    // The first window of each column's last runs (all of them for runs of one table row).
     for (picliner_column_lines &l : columns)
-        if (l.first < l.end)
-            l.window = picliner_column_suffix_window(std::span<const picliner_column_run>(runs).subspan(
-                static_cast<size_t>(l.first), static_cast<size_t>(l.end - l.first)));
+        if (l.first < l.end) {
+            const auto own = std::span<const picliner_column_run>(runs).subspan(static_cast<size_t>(l.first),
+                                                                                 static_cast<size_t>(l.end - l.first));
+            l.window = picliner_one_row_window(own, picliner_column_suffix_window(own));
+        }
     // Where the runs of the columns worked out from their last runs come round: found once a
     // frame here rather than in each of the column's bands.
     for (picliner_column_lines &l : columns)

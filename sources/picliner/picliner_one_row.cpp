@@ -13,3 +13,11 @@ bool picliner_runs_one_row(std::span<const picliner_column_run> runs)
             return false;
     return true;
 }
+
+int32_t picliner_one_row_window(std::span<const picliner_column_run> runs, int32_t window)
+{
+    using picliner_suffix::opaque_blends;
+    if (window == 0 || runs.empty() || opaque_blends[runs.front().alpha].row == 127 || !picliner_runs_one_row(runs))
+        return window;
+    return static_cast<int32_t>(runs.size());
+}

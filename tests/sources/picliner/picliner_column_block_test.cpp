@@ -275,4 +275,33 @@ TEST(PiclinerOneRow, RunsOfOneTableRow)
         EXPECT_EQ(of(alphas), one_row) << alphas.size() << " runs from " << (alphas.empty() ? -1 : alphas[0]);
 }
 
+// A column whose runs are all of one table row below 127 is worked out from all of them (from
+// its own pixels) wherever a window was to be tried; a window of the copying row 127, of runs
+// of several rows, and none at all are left as they are.
+TEST(PiclinerOneRow, ColumnsOfOneTableRowBelowTheCopyTakeAllTheirRuns)
+{
+    const auto window_of = [](std::vector<uint8_t> alphas, int32_t window) {
+        std::vector<picliner_column_run> runs;
+        for (const uint8_t a : alphas)
+            runs.push_back({0, 0, 1, 1, 0, 0, a, 1});
+        return picliner_one_row_window(runs, window);
+    };
+    struct {
+        const char *what;
+        std::vector<uint8_t> alphas;
+        int32_t window, expected;
+    } cases[] = {
+        {"alphas 199 and 200, both on row 99", {199, 200, 199, 200, 199, 200}, 2, 6},
+        {"alpha 254, row 126", {254, 254, 254, 254, 254}, 1, 5},
+        {"alpha 100, a window of all the runs already", {100, 100, 100}, 3, 3},
+        {"alpha 255, row 127: a copy, its window of one run settles", {255, 255, 255, 255}, 1, 1},
+        {"alphas 254 and 255, rows 126 and 127", {254, 255, 254, 255}, 1, 1},
+        {"alphas 199 and 201, rows 99 and 100", {199, 201, 199, 201, 199}, 2, 2},
+        {"one row but no window (runs blended one by one)", {199, 199, 199}, 0, 0},
+        {"no runs", {}, 0, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(window_of(c.alphas, c.window), c.expected) << c.what;
+}
+
 } // namespace

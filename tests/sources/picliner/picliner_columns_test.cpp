@@ -118,12 +118,12 @@ std::vector<picliner_draw> merged_then_lagging(int32_t n)
 // n lines on columns 5, 6 and 7 in turn whose drift comes round every five lines of a column
 // (source columns 3, 3, 4, 4, 5, each column at its own phase), as lines whose drift lags come
 // round from wrap to wrap of the line set: each column's runs come round every three runs.
-std::vector<picliner_draw> drift_rounds(int32_t n)
+std::vector<picliner_draw> drift_rounds(int32_t n, uint8_t alpha = 100)
 {
     std::vector<picliner_draw> draws;
     for (int32_t j = 0; j < n; ++j) {
         const int32_t c = j % 3, k = j / 3;
-        draws.push_back({5 + c, 0, 1, PiclinerTest::H, 3 + (k + c) % 5 / 2, 0, 100});
+        draws.push_back({5 + c, 0, 1, PiclinerTest::H, 3 + (k + c) % 5 / 2, 0, alpha});
     }
     return draws;
 }
@@ -282,6 +282,7 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
         {"many lines on each of three columns, their drift spanning the photo", drifting_columns(300), {}},
         {"many lines on each of three columns, their drift down the photo spanning it", drifting_down(300), {}},
         {"lines on three columns whose drift comes round, some fifteen rounds of runs each", drift_rounds(225), {}},
+        {"the same at alpha 199, each column worked out from all its runs", drift_rounds(225, 199), {}},
     };
     picliner_column_work work;
     // An opaque photo's columns take the vector lanes where they may (sixteen rows at a time in
@@ -297,6 +298,34 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
                                           : "")
                     << note;
     });
+}
+
+// Lines whose drift comes round at one alpha (as lines of no alpha swing, or an alpha lag of
+// whole periods, give) leave each column some 45 runs of one table row. At alpha 199 a window of
+// their last four would settle some twelve halvings, yet mostly leaves such runs apart: each
+// column is worked out from all its runs at once. At alpha 255 the runs copy the photo, and
+// the window of the last one stays.
+TEST_F(PiclinerColumns, ColumnsOfOneAlphaBelowTheCopyAreWorkedOutFromAllTheirRuns)
+{
+    const picture *p = photo(false);
+    struct {
+        uint8_t alpha;
+        bool all_runs;
+    } cases[] = {{199, true}, {150, true}, {255, false}};
+    picliner_column_work work;
+    for (const auto &c : cases) {
+        const std::vector<picliner_draw> draws = drift_rounds(225, c.alpha);
+        EXPECT_TRUE(draws_every_line(p, draws, {}, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
+            picliner_draw_columns(frame, *p, draws, hidden, work);
+        })) << "alpha " << int{c.alpha};
+        for (const int32_t x : {5, 6, 7}) {
+            const picliner_column_lines &l = work.columns[static_cast<size_t>(x)];
+            ASSERT_GE(l.end - l.first, 40) << "alpha " << int{c.alpha} << ", column " << x;
+            EXPECT_EQ(l.window == l.end - l.first, c.all_runs)
+                << "alpha " << int{c.alpha} << ", column " << x << ": a window of " << l.window;
+            EXPECT_GT(l.window, 0) << "alpha " << int{c.alpha} << ", column " << x;
+        }
+    }
 }
 
 // Equal lines after one another within a column make one run, also where lines of other
