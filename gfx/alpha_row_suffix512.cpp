@@ -21,6 +21,23 @@ struct step_pixels {
     __mmask16 on[2];
 };
 
+// The lowest and the highest of the source rows sy[low .. high] (low <= high).
+struct source_rows_span {
+    int32_t low, high;
+};
+
+WIDE512 inline source_rows_span rows_spanned(const int32_t *sy, int32_t low, int32_t high)
+{
+    __m512i lo = _mm512_set1_epi32(sy[low]), hi = lo;
+    for (int32_t k = low; k <= high; k += 16) {
+        const auto in = static_cast<__mmask16>(lanes_between(0, high + 1 - k));
+        const __m512i v = _mm512_mask_loadu_epi32(lo, in, sy + k);
+        lo = _mm512_min_epi32(lo, v);
+        hi = _mm512_max_epi32(hi, v);
+    }
+    return {_mm512_reduce_min_epi32(lo), _mm512_reduce_max_epi32(hi)};
+}
+
 // The lowest k (low < k <= last) such that every segment after k up to last takes the source
 // row of the segment two before it: from k on a pixel's blends repeat every second segment.
 WIDE512 int32_t alternating_from(const int32_t *sy, int32_t low, int32_t last)
@@ -155,29 +172,45 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
         // caches since the frame row above read them, and would wait on them in turn. The
         // block's first window takes the segments from its lowest last one less window - 1 to
         // its highest last one; the lines of their source rows at its first column and 15
-        // further are asked for (each row once where neighbouring segments share it). A hint
-        // only: no pixel is read by it.
+        // further are asked for. Source rows mostly move by a row or none from segment to
+        // segment: then every row between the lowest and the highest of theirs is asked for,
+        // which takes a few vector compares where a walk over the segments took a branch each;
+        // over a span of 32 rows or more each segment's row is asked for (once where
+        // neighbouring segments share it). A hint only: no pixel is read by it.
         if (const int32_t ahead = bx + 2 * lanes; ahead + lanes <= to) {
             const int32_t k_high = last[ahead + lanes - 1];
-            const int32_t k_low = std::max(first[ahead], last[ahead] - window + 1);
-            int32_t before = -1 << 30;
-            for (int32_t k = std::max(k_low, 0); k <= k_high; ++k) {
-                if (sy[k] == before)
+            const int32_t k_low = std::max({first[ahead], last[ahead] - window + 1, 0});
+            const source_rows_span band = k_low <= k_high ? rows_spanned(sy, k_low, k_high) : source_rows_span{0, -1};
+            const bool narrow = int64_t{band.high} - band.low < 32;
+            for (size_t j = 0; j < np; ++j) {
+                const alpha_row_picture &p = pictures[j];
+                // 0 <= column < width and 0 <= row < height, each in one unsigned compare.
+                if (static_cast<uint32_t>(ahead - shift) >= static_cast<uint32_t>(p.width))
                     continue;
-                before = sy[k];
-                for (size_t j = 0; j < np; ++j) {
-                    const alpha_row_picture &p = pictures[j];
-                    // 0 <= row < height and 0 <= column < width, each in one unsigned compare.
-                    if (static_cast<uint32_t>(before) < static_cast<uint32_t>(p.height) &&
-                        static_cast<uint32_t>(ahead - shift) < static_cast<uint32_t>(p.width)) {
-                        const char *at =
-                            reinterpret_cast<const char *>(p.pixels + int64_t{before} * p.width + (ahead - shift));
-                        _mm_prefetch(at, _MM_HINT_T0);
-                        _mm_prefetch(at + 60, _MM_HINT_T0);
-                    }
+                const auto ask = [&](int32_t y) {
+                    const char *at = reinterpret_cast<const char *>(p.pixels + int64_t{y} * p.width + (ahead - shift));
+                    _mm_prefetch(at, _MM_HINT_T0);
+                    _mm_prefetch(at + 60, _MM_HINT_T0);
+                };
+                if (narrow) {
+                    for (int32_t y = std::max(band.low, 0); y <= std::min(band.high, p.height - 1); ++y)
+                        ask(y);
+                    continue;
+                }
+                int32_t before = -1; // a row outside the picture, never asked for
+                for (int32_t k = k_low; k <= k_high; ++k) {
+                    if (sy[k] == before)
+                        continue;
+                    before = sy[k];
+                    if (static_cast<uint32_t>(before) < static_cast<uint32_t>(p.height))
+                        ask(before);
                 }
             }
         }
+        // The frame's pixels four blocks ahead, asked for as well: the frame row is read once a
+        // frame, block by block between the gathers, and has left the nearer caches since.
+        if (bx + 4 * lanes < to)
+            _mm_prefetch(reinterpret_cast<const char *>(row + bx + 4 * lanes), _MM_HINT_T0);
         const __m512i d = _mm512_maskz_loadu_epi32(covered, row + bx);
         const __m512i column = _mm512_add_epi32(_mm512_set1_epi32(bx - shift), iota); // the source column
         __mmask16 inside[2];

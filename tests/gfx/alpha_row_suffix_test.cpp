@@ -74,7 +74,9 @@ struct RowSuffixes : ::testing::Test {
 // where each segment's last blend replaces the frame (alpha 255: table row 127), one picture or
 // two, with the pixels' own alpha (picture one's clear pixels keep the frame, its others blend
 // by their alpha, so that windows of one segment grow) or without, over stretches one past both
-// pictures, in steps of 0 to 4 or mostly 0.
+// pictures, in steps of 0 to 4 or mostly 0. And source rows that leap from segment to segment
+// (every third segment's row 40, past both pictures), so that the rows a block's segments take
+// span more than 32.
 TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
 {
     const auto short_stretches = [](size_t k) {
@@ -94,7 +96,8 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
         bool as_wide = false; // pictures three and one, source rows 5 and 1 by turns
         int sparse_step = 1;  // the columns of the sparse steps
         // source rows 1 and 5 by turns (1), row 2 all along (2), by turns but segment 37 (3),
-        // standing for 35 segments at a time (4), for 60 with short stretches between (5)
+        // standing for 35 segments at a time (4), for 60 with short stretches between (5),
+        // every third row 40 (6)
         int turns = 0;
         bool gap = false; // no segment over some 25 columns amid the row
     } cases[] = {
@@ -119,6 +122,7 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
         {{128, 1}, {255, 0}, 1, 0, false, 1, 4}, {{255, 1}, {0, 0}, 1, 0, false, 1, 4},
         {{90, 0}, {255, 1}, 1, 8, false, 1, 5}, {{255, 0}, {0, 0}, 2, 8, false, 1, 4},
         {{255, 1}, {0, 0}, 1, 0, false, 1, 5, true},
+        {{128, 1}, {127, 1}, 1, 0, false, 1, 6}, {{200, 0}, {40, 1}, 4, 8, false, 1, 6},
     };
     for (const int shift : {-3, 0, 7})
         for (const auto &c : cases) {
@@ -131,6 +135,7 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
                                         c.turns == 4 ? std::array{1, 5, 7, 0}[segments.size() / 35 % 4]
                                         : c.turns == 5 ? short_stretches(segments.size())
                                         : c.turns == 3 && segments.size() == 37 ? 2
+                                        : c.turns == 6 && segments.size() % 3 == 0 ? 40
                                         : c.turns % 2 == 1 ? 1 + 4 * int(segments.size() % 2)
                                         : c.turns == 2 ? 2
                                         : c.as_wide    ? k / 40 % 2 * 4 + 1
@@ -165,6 +170,7 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
                 }
                 sys.push_back(s.sy);
             }
+            sys.shrink_to_fit(); // so that a read past the last segment's row leaves the buffer
             const int from = segments.front().lo, to = segments.back().hi;
             // The 16-pixel body, the 8-pixel one, and none without vector lanes (nor on a
             // processor without AVX2).
