@@ -113,6 +113,32 @@ PICLINER_WIDE void fill_window(picliner_photo_window &w, const uint32_t *photo, 
         }
 }
 
+// The window of the band of rows y0 .. y0 + 15 right below the band of upper (filled, width not
+// 0), for the same runs: the same photo columns and row offsets, so its pixels are upper's
+// sixteen rows further down; only its last sixteen rows are turned anew.
+PICLINER_WIDE void fill_window_below(picliner_photo_window &w, const picliner_photo_window &upper, const uint32_t *photo,
+                                     int32_t pw, int32_t ph, int32_t y0)
+{
+    w.x0 = upper.x0, w.width = upper.width, w.top = upper.top, w.height = upper.height;
+    for (int32_t x = 0; x < w.width; ++x)
+        for (int32_t r = 0; r + 16 < w.height; r += 16)
+            _mm512_store_si512(w.px[x] + r, _mm512_load_si512(upper.px[x] + r + 16));
+    const int32_t r0 = w.height - 16; // the rows turned anew
+    for (int32_t j = 0; j < w.width / 16; ++j) {
+        const int32_t x = w.x0 + 16 * j;
+        const auto inside = static_cast<__mmask16>(pw - x >= 16 ? 0xFFFF : (1u << (pw - x)) - 1);
+        __m512i v[16];
+        for (int32_t k = 0; k < 16; ++k) {
+            const int32_t y = y0 + w.top + r0 + k; // the photo row
+            v[k] = y >= 0 && y < ph ? _mm512_maskz_loadu_epi32(inside, photo + static_cast<int64_t>(y) * pw + x)
+                                    : _mm512_setzero_si512();
+        }
+        picliner_transpose16(v);
+        for (int32_t c = 0; c < 16; ++c)
+            _mm512_store_si512(w.px[16 * j + c] + r0, v[c]);
+    }
+}
+
 } // namespace
 
 PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw, int32_t ph,
@@ -278,8 +304,9 @@ PICLINER_WIDE void picliner_column_bands_wide(uint32_t *frame, int32_t fw, const
         both = both && ready != nullptr && (final_rows & 0xFFFF) != 0xFFFF && final_rows >> 16 != 0xFFFF;
         if (both) {
             fill_window(upper, photo, pw, ph, columns, block_reads, c0, width, y0, middle);
-            fill_window(lower, photo, pw, ph, columns, block_reads, c0, width, middle, y1);
-            both = upper.width != 0 && lower.width != 0;
+            both = upper.width != 0;
+            if (both)
+                fill_window_below(lower, upper, photo, pw, ph, middle);
         }
         if (!both) {
             for (const int32_t band : {y0, middle})

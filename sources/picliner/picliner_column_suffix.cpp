@@ -230,6 +230,30 @@ PICLINER_WIDE bool from_last_runs(two_runs &r, std::span<const picliner_column_r
     }
 }
 
+// capped_a for two bands of sixteen rows (frame pixels du, dl) whose runs' photo pixels lie at
+// their places in the bands' windows pu and pl: the rises of both taken together until each
+// row of both has 255 of them (a row already there stays there: min(255, 255 + rise) is 255).
+PICLINER_WIDE void capped_a_both(__m512i &au, __m512i &al, __m512i du, __m512i dl,
+                                 std::span<const picliner_column_run> runs, const picliner_ready_run *ready,
+                                 const uint32_t *pu, const uint32_t *pl)
+{
+    const auto m = static_cast<int32_t>(runs.size());
+    __m512i rise_u = _mm512_setzero_si512(), rise_l = _mm512_setzero_si512();
+    const __m512i full = _mm512_set1_epi32(255);
+    for (int32_t i = m - 1; i >= 0 && (_mm512_cmplt_epu32_mask(rise_u, full) | _mm512_cmplt_epu32_mask(rise_l, full)) != 0;
+         --i) {
+        const picliner_column_run &run = runs[static_cast<size_t>(i)];
+        const int32_t at = ready[i].in_window;
+        const __m512i alpha = _mm512_set1_epi32(run.alpha), count = _mm512_set1_epi32(run.count);
+        const __m512i step_u = _mm512_srli_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(_mm512_loadu_si512(pu + at), 24), alpha), 8);
+        const __m512i step_l = _mm512_srli_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(_mm512_loadu_si512(pl + at), 24), alpha), 8);
+        rise_u = _mm512_min_epu32(full, _mm512_add_epi32(rise_u, _mm512_mullo_epi32(step_u, count)));
+        rise_l = _mm512_min_epu32(full, _mm512_add_epi32(rise_l, _mm512_mullo_epi32(step_l, count)));
+    }
+    au = _mm512_min_epu32(full, _mm512_add_epi32(_mm512_srli_epi32(du, 24), rise_u));
+    al = _mm512_min_epu32(full, _mm512_add_epi32(_mm512_srli_epi32(dl, 24), rise_l));
+}
+
 // One run of opaque photo pixels (su over band u, sl over band l), count times (constants k),
 // into the low runs of both bands, their multiplies side by side. As blend<false> gives each
 // band: a blend that leaves a band as it is leaves it so again, so the band that stops first
@@ -352,7 +376,8 @@ PICLINER_WIDE void picliner_column_suffix_pair(uint32_t upper[16], uint32_t lowe
     const __m512i du = _mm512_loadu_si512(upper), dl = _mm512_loadu_si512(lower);
     run_pixels pu{photo, pw, y0, rows, band_down(pw), &upper_window};
     run_pixels pl{photo, pw, y0 + 16, rows, band_down(pw), &lower_window};
-    const __m512i au = capped_a(du, runs, pu), al = capped_a(dl, runs, pl);
+    __m512i au, al;
+    capped_a_both(au, al, du, dl, runs, ready, &upper_window.px[0][0], &lower_window.px[0][0]);
     two_runs u, l;
     const bool u_open = !from_last_runs(u, runs, pu, window), l_open = !from_last_runs(l, runs, pl, window);
     if (u_open && l_open)
