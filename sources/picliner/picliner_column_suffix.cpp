@@ -156,8 +156,8 @@ PICLINER_WIDE __m512i capped_a(__m512i d, std::span<const picliner_column_run> r
 // longer ones (picliner_one_row.h): such a column is run from the frame's pixels after its
 // first window, and asked whether they are only then: a column whose first window is all of
 // its runs never needs it. (A first window over a quarter of the runs is already the whole
-// column: picliner_column_suffix_window.)
-PICLINER_WIDE bool from_last_runs(two_runs &r, std::span<const picliner_column_run> runs, run_pixels &pixels,
+// column: picliner_column_suffix_window.) (Inlined, so that r stays in registers.)
+[[gnu::always_inline]] PICLINER_WIDE inline bool from_last_runs(two_runs &r, std::span<const picliner_column_run> runs, run_pixels &pixels,
                                   int32_t window)
 {
     const auto m = static_cast<int32_t>(runs.size());
