@@ -255,9 +255,10 @@ PICLINER_WIDE void capped_a_both(__m512i &au, __m512i &al, __m512i du, __m512i d
 }
 
 // One run of opaque photo pixels (su over band u, sl over band l), count times (constants k),
-// into the low runs of both bands, their multiplies side by side. As blend<false> gives each
-// band: a blend that leaves a band as it is leaves it so again, so the band that stops first
-// may go on with the other one unchanged.
+// into the low runs (and with hi, the high runs too) of both bands, their multiplies side by
+// side. As blend<hi> gives each band: a blend that leaves a band's runs as they are leaves
+// them so again, so the band that stops first may go on with the other one unchanged.
+template <bool hi>
 [[gnu::always_inline]] PICLINER_WIDE inline void blend_both(two_runs &u, two_runs &l, __m512i su, __m512i sl,
                                                             const picliner_blend_constants &k, int32_t count)
 {
@@ -268,6 +269,8 @@ PICLINER_WIDE void capped_a_both(__m512i &au, __m512i &al, __m512i du, __m512i d
     const __m512i sl_br = _mm512_and_si512(sl, low_bytes), sl_ga = _mm512_srli_epi16(sl, 8);
     if (k.row == 127) {
         u.lo_br = su_br, u.lo_ga = su_ga, l.lo_br = sl_br, l.lo_ga = sl_ga;
+        if constexpr (hi)
+            u.hi_br = su_br, u.hi_ga = su_ga, l.hi_br = sl_br, l.hi_ga = sl_ga;
         return;
     }
     const __m512i ms = _mm512_set1_epi16(k.of_photo), md = _mm512_set1_epi16(k.of_frame);
@@ -278,11 +281,43 @@ PICLINER_WIDE void capped_a_both(__m512i &au, __m512i &al, __m512i du, __m512i d
         const __m512i uga = _mm512_add_epi16(tu_ga, _mm512_mulhi_epu16(u.lo_ga, md));
         const __m512i lbr = _mm512_add_epi16(tl_br, _mm512_mulhi_epu16(l.lo_br, md));
         const __m512i lga = _mm512_add_epi16(tl_ga, _mm512_mulhi_epu16(l.lo_ga, md));
-        const bool still = count > 1 && (_mm512_cmpneq_epi16_mask(ubr, u.lo_br) | _mm512_cmpneq_epi16_mask(uga, u.lo_ga) |
-                                         _mm512_cmpneq_epi16_mask(lbr, l.lo_br) | _mm512_cmpneq_epi16_mask(lga, l.lo_ga)) == 0;
+        __mmask32 moved = _mm512_cmpneq_epi16_mask(ubr, u.lo_br) | _mm512_cmpneq_epi16_mask(uga, u.lo_ga) |
+                          _mm512_cmpneq_epi16_mask(lbr, l.lo_br) | _mm512_cmpneq_epi16_mask(lga, l.lo_ga);
         u.lo_br = ubr, u.lo_ga = uga, l.lo_br = lbr, l.lo_ga = lga;
-        if (still)
+        if constexpr (hi) {
+            const __m512i hubr = _mm512_add_epi16(tu_br, _mm512_mulhi_epu16(u.hi_br, md));
+            const __m512i huga = _mm512_add_epi16(tu_ga, _mm512_mulhi_epu16(u.hi_ga, md));
+            const __m512i hlbr = _mm512_add_epi16(tl_br, _mm512_mulhi_epu16(l.hi_br, md));
+            const __m512i hlga = _mm512_add_epi16(tl_ga, _mm512_mulhi_epu16(l.hi_ga, md));
+            moved |= _mm512_cmpneq_epi16_mask(hubr, u.hi_br) | _mm512_cmpneq_epi16_mask(huga, u.hi_ga) |
+                     _mm512_cmpneq_epi16_mask(hlbr, l.hi_br) | _mm512_cmpneq_epi16_mask(hlga, l.hi_ga);
+            u.hi_br = hubr, u.hi_ga = huga, l.hi_br = hlbr, l.hi_ga = hlga;
+        }
+        if (count > 1 && moved == 0)
             return;
+    }
+}
+
+// The runs of two bands of sixteen rows (their photo pixels at their places in the bands'
+// windows pu and pl) through runs first .. m - 1, as blend<hi> takes each band.
+template <bool hi>
+[[gnu::always_inline]] PICLINER_WIDE inline void blend_runs_both(two_runs &u, two_runs &l,
+                                                                 std::span<const picliner_column_run> runs,
+                                                                 const picliner_ready_run *ready, const uint32_t *pu,
+                                                                 const uint32_t *pl, int32_t first)
+{
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    for (int32_t i = first; i < static_cast<int32_t>(runs.size()); ++i) {
+        const picliner_column_run &run = runs[static_cast<size_t>(i)];
+        const picliner_ready_run &r = ready[i];
+        const __m512i su = _mm512_loadu_si512(pu + r.in_window), sl = _mm512_loadu_si512(pl + r.in_window);
+        const bool u_opaque = _mm512_cmplt_epu32_mask(su, opaque) == 0, l_opaque = _mm512_cmplt_epu32_mask(sl, opaque) == 0;
+        if (u_opaque && l_opaque) {
+            blend_both<hi>(u, l, su, sl, r.blend, run.count);
+            continue;
+        }
+        blend<hi>(u, su, u_opaque, run.alpha, run.count);
+        blend<hi>(l, sl, l_opaque, run.alpha, run.count);
     }
 }
 
@@ -331,7 +366,7 @@ PICLINER_WIDE void capped_a_both(__m512i &au, __m512i &al, __m512i du, __m512i d
         const __m512i su = _mm512_loadu_si512(pu + r.in_window), sl = _mm512_loadu_si512(pl + r.in_window);
         const bool u_opaque = _mm512_cmplt_epu32_mask(su, opaque) == 0, l_opaque = _mm512_cmplt_epu32_mask(sl, opaque) == 0;
         if (u_runs && l_runs && u_opaque && l_opaque) {
-            blend_both(u, l, su, sl, r.blend, run.count);
+            blend_both<false>(u, l, su, sl, r.blend, run.count);
             continue;
         }
         if (u_runs)
@@ -379,7 +414,20 @@ PICLINER_WIDE void picliner_column_suffix_pair(uint32_t upper[16], uint32_t lowe
     __m512i au, al;
     capped_a_both(au, al, du, dl, runs, ready, &upper_window.px[0][0], &lower_window.px[0][0]);
     two_runs u, l;
-    const bool u_open = !from_last_runs(u, runs, pu, window), l_open = !from_last_runs(l, runs, pl, window);
+    bool u_open = true, l_open = true;
+    const auto m = static_cast<int32_t>(runs.size());
+    if (const int32_t k = std::clamp(window, 1, m); k < m) {
+        // The first window of both bands side by side, then each band that it leaves open on
+        // its own through the longer ones, as from_last_runs goes on past its first.
+        const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF), high = _mm512_set1_epi32(0xFF);
+        u.lo_br = u.lo_ga = l.lo_br = l.lo_ga = _mm512_setzero_si512();
+        u.hi_br = l.hi_br = low_bytes, u.hi_ga = l.hi_ga = high;
+        blend_runs_both<true>(u, l, runs, ready, &upper_window.px[0][0], &lower_window.px[0][0], m - k);
+        const bool u_agree = runs_agree(u), l_agree = runs_agree(l);
+        const bool one_row = !(u_agree && l_agree) && picliner_runs_one_row(runs);
+        u_open = !u_agree && (one_row || !from_last_runs(u, runs, pu, 2 * k));
+        l_open = !l_agree && (one_row || !from_last_runs(l, runs, pl, 2 * k));
+    }
     if (u_open && l_open)
         from_frame_both(u, l, du, dl, runs, ready, &upper_window.px[0][0], &lower_window.px[0][0], cycle);
     else if (u_open)
