@@ -238,8 +238,27 @@ PICLINER_WIDE void capped_a_both(__m512i &au, __m512i &al, __m512i du, __m512i d
                                  const uint32_t *pu, const uint32_t *pl)
 {
     const auto m = static_cast<int32_t>(runs.size());
-    __m512i rise_u = _mm512_setzero_si512(), rise_l = _mm512_setzero_si512();
     const __m512i full = _mm512_set1_epi32(255);
+    // Where the last runs' photo pixels are opaque in both bands, every row's rise is the same:
+    // a run's rise at A 255 is (255 alpha) >> 8 a blend, and its made-ready rise the capped
+    // product with its count (min(255, x + min(255, y)) is min(255, x + y)). Summed from the
+    // last run back until 255, or over all the runs, it is the capped sum the rows' lanes take
+    // below, over the same runs.
+    int32_t sum = 0, i = m;
+    while (i > 0 && sum < 255)
+        sum += ready[--i].blend.rise;
+    __mmask16 translucent = 0;
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    for (int32_t k = i; k < m; ++k)
+        translucent |= _mm512_cmplt_epu32_mask(_mm512_loadu_si512(pu + ready[k].in_window), opaque) |
+                       _mm512_cmplt_epu32_mask(_mm512_loadu_si512(pl + ready[k].in_window), opaque);
+    if (translucent == 0) {
+        const __m512i rise = _mm512_set1_epi32(std::min(sum, 255));
+        au = _mm512_min_epu32(full, _mm512_add_epi32(_mm512_srli_epi32(du, 24), rise));
+        al = _mm512_min_epu32(full, _mm512_add_epi32(_mm512_srli_epi32(dl, 24), rise));
+        return;
+    }
+    __m512i rise_u = _mm512_setzero_si512(), rise_l = _mm512_setzero_si512();
     for (int32_t i = m - 1; i >= 0 && (_mm512_cmplt_epu32_mask(rise_u, full) | _mm512_cmplt_epu32_mask(rise_l, full)) != 0;
          --i) {
         const picliner_column_run &run = runs[static_cast<size_t>(i)];
