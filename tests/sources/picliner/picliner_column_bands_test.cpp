@@ -95,12 +95,21 @@ TEST_F(PiclinerColumnBands, TwoBandsEndAsEveryRunInTurn)
          rounds({{5, 0, 100}, {5, 0, 200}}, 12, {}), true},
         {"the same with runs of twenty blends: the upper band still long before the lower",
          rounds({{5, 0, 100, 20}, {5, 0, 60, 20}}, 6, {{5, 0, 30, 20}}), true},
+        // The upper band's rows copied white and the lower band's black, then white photo rows
+        // over both at alpha 100, twenty times: the upper band still after a blend, the lower
+        // one moving for some ten.
+        {"the upper band still from a run's first blends, the lower one moving on",
+         {{5, 0, 255}, {5, -8, 100, 20}}, true},
         {"rounds ending two runs before the last, the bands held apart",
          rounds({{5, 0, 100, 2}, {0, 2, 100}, {5, 1, 200}}, 8, {{1, 1, 30}, {5, 4, 220}}), true},
+        // The upper band's last runs opaque and the lower band's translucent, their rises short
+        // of 255.
+        {"a few faint runs, translucent over the lower band only", {{0, 0, 40}, {6, 0, 40, 2}}, true},
         {"translucent photo pixels over the lower band only",
          rounds({{6, 0, 150, 2}, {0, 1, 100}, {6, 3, 60}}, 8, {}), true},
         {"alphas that leave the colour bytes (1) and that copy the photo's (255)",
          rounds({{0, 0, 1, 3}, {1, 2, 100}, {2, 1, 255}, {3, 0, 100, 2}}, 5, {}), true},
+        {"a run copying the photo's pixels last", {{0, 0, 100}, {2, 1, 255}}, true},
         {"no round: every run another",
          {{0, 0, 100}, {1, 1, 120}, {0, 2, 140}, {1, 3, 160}, {0, 4, 180}, {2, 0, 100}, {3, 1, 120}, {2, 2, 140}}, true},
         // Runs of one table row: the first window settles a band, else it runs from the frame.
@@ -161,7 +170,8 @@ protected:
 
     // The columns' runs, sorted by column: block 0 under long runs of the whole frame's height
     // (worked out from their last runs, some coming round); block 1 the same but for column 20,
-    // whose runs start at row 3; block 2 under a few short runs.
+    // whose runs start at row 3 (so that the block is drawn band by band); block 2 under a few
+    // short runs.
     static std::vector<picliner_column_run> runs(int32_t spread)
     {
         std::vector<picliner_column_run> out;
@@ -175,8 +185,9 @@ protected:
                 const bool round = x % 3 != 0; // runs by turns, else every run another
                 const int32_t sx = round ? (x + k % 2) % 7 : (x + k) % 7;
                 const int32_t offset = round ? k % 2 * 3 : (x + 3 * k) % 11;
-                run(x, y, fh - y, sx, offset * spread, static_cast<uint8_t>(round ? 100 + x % 4 * 50 : 60 + k * 9 % 190),
-                    1 + k % 3);
+                // Column 20's runs at alpha 200, which its last few settle: worked out from them.
+                const int32_t alpha = x == 20 ? 200 : round ? 100 + x % 4 * 50 : 60 + k * 9 % 190;
+                run(x, y, fh - y, sx, offset * spread, static_cast<uint8_t>(alpha), 1 + k % 3);
             }
         }
         run(33, 10, 30, 2, 4, 120, 2);
