@@ -106,24 +106,14 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
     // more runs than any before would move them all to new memory, each page a fault.
     runs.reserve(draws.size());
     runs.resize(static_cast<size_t>(work.column_start[static_cast<size_t>(fw)]));
-    // Each column's run is gathered in last (a record a column, which stays in the cache) and
-    // placed once the next one starts, rather than read back from the runs at every line.
     for (size_t k = 0; k < draws.size(); ++k)
         each_line(k, [&](const picliner_column_run &line) {
-            const auto c = static_cast<size_t>(line.x);
-            picliner_column_lines &l = columns[c];
-            if (l.end > l.first && same_line(last[c], line)) {
-                ++last[c].count;
-                return;
-            }
-            if (l.end > l.first)
-                runs[static_cast<size_t>(l.end - 1)] = last[c];
-            last[c] = line;
-            ++l.end;
+            picliner_column_lines &l = columns[static_cast<size_t>(line.x)];
+            if (l.end > l.first && same_line(runs[static_cast<size_t>(l.end - 1)], line))
+                ++runs[static_cast<size_t>(l.end - 1)].count;
+            else
+                runs[static_cast<size_t>(l.end++)] = line;
         });
-    for (size_t c = 0; c < static_cast<size_t>(fw); ++c)
-        if (columns[c].end > columns[c].first)
-            runs[static_cast<size_t>(columns[c].end - 1)] = last[c];
     // The first window of each column's last runs.
     for (picliner_column_lines &l : columns)
         if (l.first < l.end)
