@@ -157,8 +157,8 @@ PICLINER_WIDE __m512i capped_a(__m512i d, std::span<const picliner_column_run> r
 // first window, and asked whether they are only then: a column whose first window is all of
 // its runs never needs it. (A first window over a quarter of the runs is already the whole
 // column: picliner_column_suffix_window.) (Inlined, so that r stays in registers.)
-[[gnu::always_inline]] PICLINER_WIDE inline bool from_last_runs(two_runs &r, std::span<const picliner_column_run> runs, run_pixels &pixels,
-                                  int32_t window)
+[[gnu::always_inline]] PICLINER_WIDE inline bool from_last_runs(two_runs &r, std::span<const picliner_column_run> runs,
+                                                               run_pixels &pixels, int32_t window)
 {
     const auto m = static_cast<int32_t>(runs.size());
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
@@ -183,8 +183,8 @@ PICLINER_WIDE __m512i capped_a(__m512i d, std::span<const picliner_column_run> r
 
 // The band's colours from its frame pixels d through every run, in r's low run. (Inlined, so
 // that r stays in registers.)
-[[gnu::always_inline]] PICLINER_WIDE inline void from_frame(two_runs &r, __m512i d, std::span<const picliner_column_run> runs, run_pixels &pixels,
-                              picliner_blend_cycle cycle)
+[[gnu::always_inline]] PICLINER_WIDE inline void from_frame(two_runs &r, __m512i d, std::span<const picliner_column_run> runs,
+                                                           run_pixels &pixels, picliner_blend_cycle cycle)
 {
     const auto m = static_cast<int32_t>(runs.size());
     r.lo_br = _mm512_and_si512(d, _mm512_set1_epi32(0x00FF00FF)), r.lo_ga = _mm512_srli_epi16(d, 8);
@@ -264,8 +264,10 @@ PICLINER_WIDE void capped_a_both(__m512i &au, __m512i &al, __m512i du, __m512i d
         const picliner_column_run &run = runs[static_cast<size_t>(i)];
         const int32_t at = ready[i].in_window;
         const __m512i alpha = _mm512_set1_epi32(run.alpha), count = _mm512_set1_epi32(run.count);
-        const __m512i step_u = _mm512_srli_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(_mm512_loadu_si512(pu + at), 24), alpha), 8);
-        const __m512i step_l = _mm512_srli_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(_mm512_loadu_si512(pl + at), 24), alpha), 8);
+        const __m512i au_byte = _mm512_srli_epi32(_mm512_loadu_si512(pu + at), 24);
+        const __m512i al_byte = _mm512_srli_epi32(_mm512_loadu_si512(pl + at), 24);
+        const __m512i step_u = _mm512_srli_epi32(_mm512_mullo_epi32(au_byte, alpha), 8);
+        const __m512i step_l = _mm512_srli_epi32(_mm512_mullo_epi32(al_byte, alpha), 8);
         rise_u = _mm512_min_epu32(full, _mm512_add_epi32(rise_u, _mm512_mullo_epi32(step_u, count)));
         rise_l = _mm512_min_epu32(full, _mm512_add_epi32(rise_l, _mm512_mullo_epi32(step_l, count)));
     }
@@ -330,7 +332,8 @@ template <bool hi>
         const picliner_column_run &run = runs[static_cast<size_t>(i)];
         const picliner_ready_run &r = ready[i];
         const __m512i su = _mm512_loadu_si512(pu + r.in_window), sl = _mm512_loadu_si512(pl + r.in_window);
-        const bool u_opaque = _mm512_cmplt_epu32_mask(su, opaque) == 0, l_opaque = _mm512_cmplt_epu32_mask(sl, opaque) == 0;
+        const bool u_opaque = _mm512_cmplt_epu32_mask(su, opaque) == 0;
+        const bool l_opaque = _mm512_cmplt_epu32_mask(sl, opaque) == 0;
         if (u_opaque && l_opaque) {
             blend_both<hi>(u, l, su, sl, r.blend, run.count);
             continue;
@@ -383,7 +386,8 @@ template <bool hi>
         const picliner_ready_run &r = ready[i];
         const bool u_runs = !u_held || i >= cycle.end, l_runs = !l_held || i >= cycle.end;
         const __m512i su = _mm512_loadu_si512(pu + r.in_window), sl = _mm512_loadu_si512(pl + r.in_window);
-        const bool u_opaque = _mm512_cmplt_epu32_mask(su, opaque) == 0, l_opaque = _mm512_cmplt_epu32_mask(sl, opaque) == 0;
+        const bool u_opaque = _mm512_cmplt_epu32_mask(su, opaque) == 0;
+        const bool l_opaque = _mm512_cmplt_epu32_mask(sl, opaque) == 0;
         if (u_runs && l_runs && u_opaque && l_opaque) {
             blend_both<false>(u, l, su, sl, r.blend, run.count);
             continue;
