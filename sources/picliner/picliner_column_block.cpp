@@ -279,6 +279,17 @@ PICLINER_WIDE void picliner_column_bands_wide(uint32_t *frame, int32_t fw, const
     const auto run_at = [&](int32_t block) {
         return block < blocks ? static_cast<size_t>(columns[static_cast<size_t>(16 * block)].first) : runs.size();
     };
+    // The blocks not taken two bands at once are drawn band by band, a stretch of them at a
+    // time (each band over all of them in one call, as where none pair).
+    int32_t stretch = -1; // the stretch's first block (-1: none)
+    const auto draw_stretch = [&](int32_t end) PICLINER_WIDE {
+        if (stretch < 0)
+            return;
+        for (const int32_t band : {y0, middle})
+            picliner_column_band_wide(frame, fw, photo, pw, ph, runs, columns, reads, band, band + 16, settled, turned,
+                                      stretch, end, turned_x0, ready, repeat_tables);
+        stretch = -1;
+    };
     for (size_t k = run_at(first_block), end = run_at(end_block); k < end;) {
         const int32_t c0 = runs[k].x - runs[k].x % 16;
         const int32_t width = fw - c0 < 16 ? fw - c0 : 16;
@@ -309,11 +320,11 @@ PICLINER_WIDE void picliner_column_bands_wide(uint32_t *frame, int32_t fw, const
                 fill_window_below(lower, upper, photo, pw, ph, middle);
         }
         if (!both) {
-            for (const int32_t band : {y0, middle})
-                picliner_column_band_wide(frame, fw, photo, pw, ph, runs, columns, reads, band, band + 16, settled,
-                                          turned, c0 / 16, c0 / 16 + 1, turned_x0, ready, repeat_tables);
+            if (stretch < 0)
+                stretch = c0 / 16;
             continue;
         }
+        draw_stretch(c0 / 16);
         const auto lanes = static_cast<__mmask16>((1u << width) - 1);
         alignas(64) uint32_t block[2][16][16]; // block[band][column][band row]
         for (int32_t b = 0; b < 2; ++b) {
@@ -341,4 +352,5 @@ PICLINER_WIDE void picliner_column_bands_wide(uint32_t *frame, int32_t fw, const
                     _mm512_mask_storeu_epi32(frame + static_cast<int64_t>(y0 + 16 * b + r) * fw + c0, lanes, v[r]);
         }
     }
+    draw_stretch(end_block);
 }
