@@ -113,6 +113,32 @@ PICLINER_WIDE void fill_window(picliner_photo_window &w, const uint32_t *photo, 
         }
 }
 
+// The window of the band of rows y0 .. y0 + 15 right below the band of upper (filled, width not
+// 0), for the same runs: the same photo columns and row offsets, so its pixels are upper's
+// sixteen rows further down; only its last sixteen rows are turned anew.
+PICLINER_WIDE void fill_window_below(picliner_photo_window &w, const picliner_photo_window &upper, const uint32_t *photo,
+                                     int32_t pw, int32_t ph, int32_t y0)
+{
+    w.x0 = upper.x0, w.width = upper.width, w.top = upper.top, w.height = upper.height;
+    for (int32_t x = 0; x < w.width; ++x)
+        for (int32_t r = 0; r + 16 < w.height; r += 16)
+            _mm512_store_si512(w.px[x] + r, _mm512_load_si512(upper.px[x] + r + 16));
+    const int32_t r0 = w.height - 16; // the rows turned anew
+    for (int32_t j = 0; j < w.width / 16; ++j) {
+        const int32_t x = w.x0 + 16 * j;
+        const auto inside = static_cast<__mmask16>(pw - x >= 16 ? 0xFFFF : (1u << (pw - x)) - 1);
+        __m512i v[16];
+        for (int32_t k = 0; k < 16; ++k) {
+            const int32_t y = y0 + w.top + r0 + k; // the photo row
+            v[k] = y >= 0 && y < ph ? _mm512_maskz_loadu_epi32(inside, photo + static_cast<int64_t>(y) * pw + x)
+                                    : _mm512_setzero_si512();
+        }
+        picliner_transpose16(v);
+        for (int32_t c = 0; c < 16; ++c)
+            _mm512_store_si512(w.px[16 * j + c] + r0, v[c]);
+    }
+}
+
 } // namespace
 
 PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw, int32_t ph,
@@ -226,4 +252,105 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
             if ((final_rows >> r & 1) == 0)
                 _mm512_mask_storeu_epi32(frame + static_cast<int64_t>(y0 + r) * fw + c0, lanes, v[r]);
     }
+}
+
+PICLINER_WIDE void picliner_column_bands_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw,
+                                              int32_t ph, std::span<const picliner_column_run> runs,
+                                              std::span<const picliner_column_lines> columns,
+                                              std::span<const picliner_block_reads> reads, int32_t y0, int32_t y1,
+                                              const uint8_t *settled, const uint32_t *turned, int32_t first_block,
+                                              int32_t end_block, int32_t turned_x0, const picliner_ready_run *ready,
+                                              picliner_repeat_tables *repeat_tables)
+{
+    const int32_t middle = y0 + 16;
+    if (y1 - y0 < 32) {
+        picliner_column_band_wide(frame, fw, photo, pw, ph, runs, columns, reads, y0, std::min(y1, middle), settled,
+                                  turned, first_block, end_block, turned_x0, ready, repeat_tables);
+        if (middle < y1)
+            picliner_column_band_wide(frame, fw, photo, pw, ph, runs, columns, reads, middle, y1, settled, turned,
+                                      first_block, end_block, turned_x0, ready, repeat_tables);
+        return;
+    }
+    const int32_t blocks = (fw + 15) / 16;
+    thread_local picliner_photo_window upper, lower;
+    for (picliner_photo_window *w : {&upper, &lower})
+        w->whole = turned, w->stride = ph + 2 * picliner_turned_pad, w->whole_x0 = turned_x0;
+    upper.y0 = y0, lower.y0 = middle;
+    const auto run_at = [&](int32_t block) {
+        return block < blocks ? static_cast<size_t>(columns[static_cast<size_t>(16 * block)].first) : runs.size();
+    };
+    // The blocks not taken two bands at once are drawn band by band, a stretch of them at a
+    // time (each band over all of them in one call, as where none pair).
+    int32_t stretch = -1; // the stretch's first block (-1: none)
+    const auto draw_stretch = [&](int32_t end) PICLINER_WIDE {
+        if (stretch < 0)
+            return;
+        for (const int32_t band : {y0, middle})
+            picliner_column_band_wide(frame, fw, photo, pw, ph, runs, columns, reads, band, band + 16, settled, turned,
+                                      stretch, end, turned_x0, ready, repeat_tables);
+        stretch = -1;
+    };
+    for (size_t k = run_at(first_block), end = run_at(end_block); k < end;) {
+        const int32_t c0 = runs[k].x - runs[k].x % 16;
+        const int32_t width = fw - c0 < 16 ? fw - c0 : 16;
+        // Both bands at once where every column of the block that reaches them is worked out from
+        // its last runs over both and neither band is final already; else each band alone.
+        bool any = false, both = true;
+        for (int32_t c = c0; c < c0 + width; ++c) {
+            const picliner_column_lines &l = columns[static_cast<size_t>(c)];
+            if (reaches(l, y0, y1)) {
+                any = true;
+                both = both && l.window > 0 && l.top <= y0 && l.bottom >= y1;
+            }
+            k = std::max(k, static_cast<size_t>(l.end));
+        }
+        if (!any)
+            continue;
+        // The rows whose pixels of these columns are final already, left as they are.
+        uint32_t final_rows = 0;
+        for (int32_t r = 0; settled && r < 32; ++r)
+            final_rows |= settled[static_cast<int64_t>(y0 + r) * blocks + c0 / 16] != 0 ? 1u << r : 0u;
+        // The runs read their pixels from their places in the bands' windows, filled alike.
+        const picliner_block_reads &block_reads = reads[static_cast<size_t>(c0 / 16)];
+        both = both && ready != nullptr && (final_rows & 0xFFFF) != 0xFFFF && final_rows >> 16 != 0xFFFF;
+        if (both) {
+            fill_window(upper, photo, pw, ph, columns, block_reads, c0, width, y0, middle);
+            both = upper.width != 0;
+            if (both)
+                fill_window_below(lower, upper, photo, pw, ph, middle);
+        }
+        if (!both) {
+            if (stretch < 0)
+                stretch = c0 / 16;
+            continue;
+        }
+        draw_stretch(c0 / 16);
+        const auto lanes = static_cast<__mmask16>((1u << width) - 1);
+        alignas(64) uint32_t block[2][16][16]; // block[band][column][band row]
+        for (int32_t b = 0; b < 2; ++b) {
+            __m512i v[16];
+            for (int32_t r = 0; r < 16; ++r)
+                v[r] = _mm512_maskz_loadu_epi32(lanes, frame + static_cast<int64_t>(y0 + 16 * b + r) * fw + c0);
+            picliner_transpose16(v);
+            for (int32_t c = 0; c < 16; ++c)
+                _mm512_store_si512(block[b][c], v[c]);
+        }
+        for (int32_t c = c0; c < c0 + width; ++c) {
+            const picliner_column_lines &l = columns[static_cast<size_t>(c)];
+            if (reaches(l, y0, y1))
+                picliner_column_suffix_pair(block[0][c - c0], block[1][c - c0],
+                                            runs.subspan(static_cast<size_t>(l.first), static_cast<size_t>(l.end - l.first)),
+                                            ready + l.first, y0, photo, pw, l.window, upper, lower, l.cycle);
+        }
+        for (int32_t b = 0; b < 2; ++b) {
+            __m512i v[16];
+            for (int32_t c = 0; c < 16; ++c)
+                v[c] = _mm512_load_si512(block[b][c]);
+            picliner_transpose16(v);
+            for (int32_t r = 0; r < 16; ++r)
+                if ((final_rows >> (16 * b + r) & 1) == 0)
+                    _mm512_mask_storeu_epi32(frame + static_cast<int64_t>(y0 + 16 * b + r) * fw + c0, lanes, v[r]);
+        }
+    }
+    draw_stretch(end_block);
 }

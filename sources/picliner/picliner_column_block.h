@@ -43,3 +43,16 @@ void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *phot
                                const picliner_ready_run *ready = nullptr,
                                picliner_repeat_tables *repeat_tables = nullptr);
 
+
+// picliner_column_band_wide over rows y0 .. y1 - 1 (at most 32) as two bands of sixteen (or one
+// where they are fewer): the blocks whose columns are all worked out from their last runs over
+// both bands take both at once, each column's two bands blended side by side
+// (picliner_column_suffix_pair); the others band by band. Every pixel ends as the two bands
+// drawn one after the other leave it.
+void picliner_column_bands_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw, int32_t ph,
+                                std::span<const picliner_column_run> runs, std::span<const picliner_column_lines> columns,
+                                std::span<const picliner_block_reads> reads, int32_t y0, int32_t y1,
+                                const uint8_t *settled = nullptr, const uint32_t *turned = nullptr,
+                                int32_t first_block = 0, int32_t end_block = INT32_MAX, int32_t turned_x0 = 0,
+                                const picliner_ready_run *ready = nullptr,
+                                picliner_repeat_tables *repeat_tables = nullptr);

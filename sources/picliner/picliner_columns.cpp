@@ -157,25 +157,26 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
                 whole = true;
             }
             make_ready(work, b, x0, p.height + 2 * picliner_turned_pad);
-            for (int32_t y0 = 0; y0 < fh; y0 += band_rows)
-                picliner_column_band_wide(frame, fw, photo, p.width, p.height, runs, work.columns, work.reads, y0,
-                                          std::min(fh, y0 + band_rows), settled.empty() ? nullptr : settled.data(),
-                                          turned->data(), b, b + 1, x0, work.ready.data(), &work.repeat_tables);
+            for (int32_t y0 = 0; y0 < fh; y0 += 2 * band_rows)
+                picliner_column_bands_wide(frame, fw, photo, p.width, p.height, runs, work.columns, work.reads, y0,
+                                           std::min(fh, y0 + 2 * band_rows), settled.empty() ? nullptr : settled.data(),
+                                           turned->data(), b, b + 1, x0, work.ready.data(), &work.repeat_tables);
         }
         return;
     }
-    if (wide) // no turned photo: the runs' places in their blocks' windows alone
+    if (wide) { // no turned photo: the runs' places in their blocks' windows alone
         for (int32_t b = 0; b < static_cast<int32_t>(work.reads.size()); ++b)
             make_ready(work, b, 0, 0);
+        // Two bands at a time: a block's columns worked out from their last runs take both.
+        for (int32_t y0 = 0; y0 < fh; y0 += 2 * band_rows)
+            picliner_column_bands_wide(frame, fw, photo, p.width, p.height, runs, work.columns, work.reads, y0,
+                                       std::min(fh, y0 + 2 * band_rows), settled.empty() ? nullptr : settled.data(),
+                                       nullptr, 0, INT32_MAX, 0, work.ready.data(), &work.repeat_tables);
+        return;
+    }
     for (int32_t y0 = 0; y0 < fh; y0 += band_rows) {
         const int32_t y1 = std::min(fh, y0 + band_rows);
-        if (wide) {
-            picliner_column_band_wide(frame, fw, photo, p.width, p.height, runs, work.columns, work.reads, y0, y1,
-                                      settled.empty() ? nullptr : settled.data(), nullptr, 0, INT32_MAX, 0,
-                                      work.ready.data(), &work.repeat_tables);
-            continue;
-        }
-        // Blocks are flagged settled only where the sixteen-lane body runs, as it does here.
+        // Blocks are flagged settled only where the sixteen-lane body runs: none are here.
         for (const picliner_column_run &run : runs) {
             const int32_t lo = std::max(y0, run.y), hi = std::min(y1, run.y + run.h);
             if (lo >= hi)
