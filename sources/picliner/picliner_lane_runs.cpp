@@ -137,16 +137,6 @@ PICLINER_WIDE void run_all_lanes(uint16_t *bytes, const uint16_t *const *source,
         run_lanes<1>(bytes, source, k, blends, source_of, from, cycles);
 }
 
-// t[v] for each 16-bit lane v of idx (0 .. 255), the table in eight registers of 32 entries.
-PICLINER_WIDE inline __m512i look_up(const __m512i (&t)[8], __m512i idx)
-{
-    const __m512i r0 = _mm512_permutex2var_epi16(t[0], idx, t[1]), r1 = _mm512_permutex2var_epi16(t[2], idx, t[3]);
-    const __m512i r2 = _mm512_permutex2var_epi16(t[4], idx, t[5]), r3 = _mm512_permutex2var_epi16(t[6], idx, t[7]);
-    const __mmask32 bit6 = _mm512_test_epi16_mask(idx, _mm512_set1_epi16(64));
-    const __mmask32 bit7 = _mm512_test_epi16_mask(idx, _mm512_set1_epi16(128));
-    return _mm512_mask_blend_epi16(bit7, _mm512_mask_blend_epi16(bit6, r0, r1), _mm512_mask_blend_epi16(bit6, r2, r3));
-}
-
 // A colour byte the table leaves open: frame column x, its bit shift in the pixel.
 struct open_byte {
     int32_t x, shift;

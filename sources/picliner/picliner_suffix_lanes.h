@@ -51,6 +51,16 @@ PICLINER_WIDE inline __m512i div127(__m512i v)
     return _mm512_srli_epi16(_mm512_mulhi_epu16(v, _mm512_set1_epi16(static_cast<int16_t>(33027))), 6);
 }
 
+// A table of what each colour value becomes: t[v] for each 16-bit lane v of idx (0 .. 255), the table in eight registers of 32 entries.
+PICLINER_WIDE inline __m512i look_up(const __m512i (&t)[8], __m512i idx)
+{
+    const __m512i r0 = _mm512_permutex2var_epi16(t[0], idx, t[1]), r1 = _mm512_permutex2var_epi16(t[2], idx, t[3]);
+    const __m512i r2 = _mm512_permutex2var_epi16(t[4], idx, t[5]), r3 = _mm512_permutex2var_epi16(t[6], idx, t[7]);
+    const __mmask32 bit6 = _mm512_test_epi16_mask(idx, _mm512_set1_epi16(64));
+    const __mmask32 bit7 = _mm512_test_epi16_mask(idx, _mm512_set1_epi16(128));
+    return _mm512_mask_blend_epi16(bit7, _mm512_mask_blend_epi16(bit6, r0, r1), _mm512_mask_blend_epi16(bit6, r2, r3));
+}
+
 // One blend, count times, into the low run and (both) the high run.
 template <bool both>
 PICLINER_WIDE inline void blend(two_runs &r, __m512i sv, bool opaque, uint8_t alpha, int32_t count)
