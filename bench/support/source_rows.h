@@ -285,8 +285,6 @@ inline std::vector<source_row> source_rows()
         {"picliner/towers30000", "picliner",
          "the lag30000 row over the list's second photo (towers, 960 x 640, narrower than the frame, the W key's or the panel's next photo): its drift runs across the photo",
          {"v1,30000", "v7,3", "ver,1", "v9,8", "v8,2000", "v9_m,2", "v10,100", "v12,100", "v13,3", "photo,picliner\\towers.tga"}},
-        {"picliner/towersspread100000", "picliner", "the spread100000 row over the towers photo",
-         {"v1,100000", "v7,3", "v9_m,2", "ver,1", "v9,8", "v12,200", "v10,180", "photo,picliner\\towers.tga"}},
         {"picliner/towersonealpha100000", "picliner", "the onealpha100000 row over the towers photo",
          {"v1,100000", "v7,3", "ver,1", "v9,8", "v8,2000", "v9_m,2", "v10,100", "v12,0", "v13,3", "photo,picliner\\towers.tga"}},
         {"picliner/towersslowdrift100000", "picliner", "the slowdrift100000 row over the towers photo",
