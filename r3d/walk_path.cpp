@@ -135,18 +135,18 @@ __attribute__((target("avx2"))) inline void sample_segment_avx2(
 
 // Segments j0..j1 - 1 sampled by sample_segment_avx2 from the path's widened points, their
 // samples written one after another from x, y, z on; returns how many were written. A segment
-// j of three samples or more whose bit 4j is set in beyond (segments_beyond) keeps only its first
+// j of three samples or more whose bit 2j is set in beyond (segments_beyond) keeps only its first
 // and last samples: its samples all lie deeper than 40 and beyond one side of the frame, so
 // every piece between two of them, and the one piece from its first to its last, draws
 // nothing, while the pieces that join it to the samples before and after it keep their ends.
 // Each sample is the lane of a vector of four whatever lane it takes, so it gets the same bits
 // wherever it is written.
 __attribute__((target("avx2"))) int32_t sample_segments_avx2(const step_samples &t, int32_t j0, int32_t j1,
-                                                             const double *points, uint64_t beyond, float *x,
+                                                             const double *points, uint32_t beyond, float *x,
                                                              float *y, float *z)
 {
     const int32_t base = t.first[static_cast<size_t>(j0)];
-    if (j0 >= 16 || beyond >> 4 * j0 == 0) {
+    if (j0 >= 16 || beyond >> 2 * j0 == 0) {
         for (int32_t j = j0; j < j1; ++j)
             sample_segment_avx2(t, t.first[static_cast<size_t>(j)], t.first[static_cast<size_t>(j) + 1], base,
                                 points + 6 * j, x, y, z);
@@ -156,7 +156,7 @@ __attribute__((target("avx2"))) int32_t sample_segments_avx2(const step_samples 
     for (int32_t j = j0; j < j1; ++j) {
         const int32_t first = t.first[static_cast<size_t>(j)], last = t.first[static_cast<size_t>(j) + 1];
         const double *p = points + 6 * j;
-        if (j < 16 && (beyond >> 4 * j & 1) != 0 && last - first > 2) {
+        if (j < 16 && (beyond >> 2 * j & 1) != 0 && last - first > 2) {
             sample_segment_avx2(t, first, first + 1, first - written, p, x, y, z);
             sample_segment_avx2(t, last - 1, last, last - 1 - (written + 1), p, x, y, z);
             written += 2;
@@ -390,10 +390,10 @@ const float *fan_factors(float time, int count, float *own)
 }
 
 // The sides of the frame beyond which a point lies so far that every sample of a segment whose
-// three points all do lies beyond it too, as a pixel coordinate: bit 0 left (x < 0), bit 1
-// right (x >= width), bit 2 top (y < 0), bit 3 bottom (y >= height); 0 for a point at a depth
-// below 41 or above 2^100. A point is beyond the right side when x > c z, with c the
-// single-precision (width + 1 - width / 2) / 4096 (1 + 2^-15), and likewise for the others.
+// three points all do lies beyond it too, as a pixel coordinate: left (x < 0), right (x >=
+// width), top (y < 0) or bottom (y >= height); none for a point at a depth below 41 or above
+// 2^100. A point is beyond the right side when x > c z, with c the single-precision (width + 1
+// - width / 2) / 4096 (1 + 2^-15), and likewise for the others.
 //
 // Why the samples follow: a sample sums the weights w0, w1, w2 >= 0 (as doubles) times its
 // segment's points, all of whose x lie above c z > 0 here, so the sum of positive terms X
@@ -406,7 +406,7 @@ const float *fan_factors(float time, int count, float *own)
 // themselves too small, which the factor 1 + 2^-15 covers many times over.
 struct frame_sides {
     int32_t width = 0, height = 0; // the render size of the slopes
-    __m128 slopes{};               // c of the left, right, top and bottom sides
+    float slopes[4] = {};          // c of the left, right, top and bottom sides
 };
 
 // The sides of the render size: each thread keeps those of the size it met last.
@@ -418,76 +418,92 @@ const frame_sides &frame_sides_now()
         const int32_t half_width = width >> 1, half_height = height >> 1;
         auto slope = [](int32_t beyond) { return static_cast<float>(beyond / 4096.0 * (1.0 + 0x1p-15)); };
         frame = {width, height,
-                 _mm_setr_ps(slope(half_width + 1), slope(width + 1 - half_width), slope(half_height + 1),
-                             slope(height + 1 - half_height))};
+                 {slope(half_width + 1), slope(width + 1 - half_width), slope(half_height + 1),
+                  slope(height + 1 - half_height)}};
     }
     return frame;
 }
 
-// sides_beyond of the two points whose x, y and z are lanes 0..2 and 4..6 of p, in bits 0..3
-// and 4..7.
-__attribute__((target("avx2"))) inline uint32_t sides_beyond(__m256 p, const frame_sides &frame)
+// All ones in lanes 0..n - 1.
+__attribute__((target("avx2"))) inline __m256i lanes_below(int32_t n)
 {
-    const __m256 z = _mm256_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2));
-    // -x, x, y, -y against the slopes times the depth: left, right, top, bottom (y upwards).
-    const __m256 signed_xy = _mm256_xor_ps(_mm256_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 0, 0)),
-                                           _mm256_setr_ps(-0.0f, 0.0f, 0.0f, -0.0f, -0.0f, 0.0f, 0.0f, -0.0f));
-    const __m256 deep = _mm256_and_ps(_mm256_cmp_ps(z, _mm256_set1_ps(41.0f), _CMP_GE_OQ),
-                                      _mm256_cmp_ps(z, _mm256_set1_ps(0x1p100f), _CMP_LE_OQ));
-    const __m256 slopes = _mm256_set_m128(frame.slopes, frame.slopes);
-    const __m256 beyond = _mm256_cmp_ps(signed_xy, _mm256_mul_ps(z, slopes), _CMP_GT_OQ);
-    return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_and_ps(deep, beyond)));
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-// The sides of a path's points 0..31 (sides_beyond), four bits each: those of the even points
-// in even, of the odd ones in odd, point 2i + 1 at bits 4i..4i + 3 of odd, say.
-struct path_sides {
-    uint64_t even = 0, odd = 0;
-};
-
-// Bit 4j for each segment j whose three points 2j, 2j + 1 and 2j + 2 are among points 0..31 and
-// all lie beyond one side of the frame.
-uint64_t segments_beyond(const path_sides &sides)
+// Bit i for each lane i deep in which v > slope * z.
+__attribute__((target("avx2"))) inline uint32_t points_past(__m256 v, __m256 z, __m256 slope, __m256 deep)
 {
-    uint64_t beyond = sides.even & sides.odd & (sides.even >> 4);
-    beyond |= beyond >> 2;
-    beyond |= beyond >> 1;
-    return beyond & 0x1111111111111111u;
+    const __m256 past = _mm256_cmp_ps(v, _mm256_mul_ps(z, slope), _CMP_GT_OQ);
+    return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_and_ps(deep, past)));
+}
+
+// Bit 2j for each segment j whose three points 2j, 2j + 1 and 2j + 2 are among points
+// 0..min(count, 32) - 1 of the path and all lie beyond one side of the frame (frame_sides),
+// the points fanned out about the first by the factors f in the single-precision operations of
+// fan_out_widened, so each is tested with the bits that the sampling widens. Eight points at a
+// time with their x, y and z in lanes of their own: a side's test of eight points is one
+// compare and one bit mask, and a segment's three points are three neighbouring bits of it.
+__attribute__((target("avx2"))) uint32_t segments_beyond(const point3 *points, int count, const float *f,
+                                                         const frame_sides &frame)
+{
+    const int marked = std::min(count, 32);
+    const auto *floats = reinterpret_cast<const float *>(points);
+    const __m256 ox = _mm256_set1_ps(points[0].x), oy = _mm256_set1_ps(points[0].y), oz = _mm256_set1_ps(points[0].z);
+    const __m256 left = _mm256_set1_ps(frame.slopes[0]), right = _mm256_set1_ps(frame.slopes[1]);
+    const __m256 top = _mm256_set1_ps(frame.slopes[2]), bottom = _mm256_set1_ps(frame.slopes[3]);
+    const __m256 nearest = _mm256_set1_ps(41.0f), deepest = _mm256_set1_ps(0x1p100f), sign = _mm256_set1_ps(-0.0f);
+    // The three loads of eight points hold x0 y0 z0 x1 y1 z1 x2 y2 | z2 x3 y3 z3 x4 y4 z4 x5 |
+    // y5 z5 x6 y6 z6 x7 y7 z7: two blends gather each coordinate in the lane order 0 3 6 1 4 7
+    // 2 5 (x), 5 0 3 6 1 4 7 2 (y) or 2 5 0 3 6 1 4 7 (z), and a permutation puts it in point
+    // order.
+    const __m256i x_order = _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5);
+    const __m256i y_order = _mm256_setr_epi32(1, 4, 7, 2, 5, 0, 3, 6);
+    const __m256i z_order = _mm256_setr_epi32(2, 5, 0, 3, 6, 1, 4, 7);
+    uint32_t beyond_left = 0, beyond_right = 0, beyond_top = 0, beyond_bottom = 0;
+    for (int b = 0; b < marked; b += 8) {
+        // Floats and factors past the marked points are not read.
+        const int32_t floats_left = 3 * (marked - b);
+        const __m256 m0 = _mm256_maskload_ps(floats + 3 * b, lanes_below(floats_left));
+        const __m256 m1 = _mm256_maskload_ps(floats + 3 * b + 8, lanes_below(floats_left - 8));
+        const __m256 m2 = _mm256_maskload_ps(floats + 3 * b + 16, lanes_below(floats_left - 16));
+        const __m256 fb = _mm256_maskload_ps(f + b, lanes_below(marked - b));
+        const __m256 x = _mm256_permutevar8x32_ps(_mm256_blend_ps(_mm256_blend_ps(m0, m1, 0x92), m2, 0x24), x_order);
+        const __m256 y = _mm256_permutevar8x32_ps(_mm256_blend_ps(_mm256_blend_ps(m0, m1, 0x24), m2, 0x49), y_order);
+        const __m256 z = _mm256_permutevar8x32_ps(_mm256_blend_ps(_mm256_blend_ps(m0, m1, 0x49), m2, 0x92), z_order);
+        const __m256 fx = _mm256_add_ps(ox, _mm256_mul_ps(_mm256_sub_ps(x, ox), fb));
+        const __m256 fy = _mm256_add_ps(oy, _mm256_mul_ps(_mm256_sub_ps(y, oy), fb));
+        const __m256 fz = _mm256_add_ps(oz, _mm256_mul_ps(_mm256_sub_ps(z, oz), fb));
+        const __m256 deep =
+            _mm256_and_ps(_mm256_cmp_ps(fz, nearest, _CMP_GE_OQ), _mm256_cmp_ps(fz, deepest, _CMP_LE_OQ));
+        // -x, x, y, -y against the slopes times the depth: left, right, top, bottom (y upwards).
+        beyond_left |= points_past(_mm256_xor_ps(fx, sign), fz, left, deep) << b;
+        beyond_right |= points_past(fx, fz, right, deep) << b;
+        beyond_top |= points_past(fy, fz, top, deep) << b;
+        beyond_bottom |= points_past(_mm256_xor_ps(fy, sign), fz, bottom, deep) << b;
+    }
+    // Bit k of a side's mask stands for point k; the points past the marked ones have none.
+    const auto segments = [](uint32_t points_beyond) {
+        return points_beyond & (points_beyond >> 1) & (points_beyond >> 2);
+    };
+    return (segments(beyond_left) | segments(beyond_right) | segments(beyond_top) | segments(beyond_bottom)) &
+           0x55555555u;
 }
 
 // Points 0..count - 1 fanned out about the first by the factors f, in the operations of
 // single precision that draw_path's own loop takes, the three coordinates in lanes of one
-// vector, and widened into out, three doubles a point; with sides, the sides_beyond of points
-// 0..31 into it.
-__attribute__((target("avx2"))) void fan_out_widened(const point3 *points, int count, const float *f, double *out,
-                                                     const frame_sides &frame, path_sides *sides)
+// vector, and widened into out, three doubles a point.
+__attribute__((target("avx2"))) void fan_out_widened(const point3 *points, int count, const float *f, double *out)
 {
     auto lanes_of = [](const point3 &p) {
         return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&p.x)),
                              _mm_load_ss(&p.z));
     };
     const __m128 origin = lanes_of(points[0]);
-    auto fanned_at = [&](int k) {
+    for (int k = 0; k < count; ++k) {
         const __m128 p = lanes_of(points[k]);
         const __m128 fanned = _mm_add_ps(origin, _mm_mul_ps(_mm_sub_ps(p, origin), _mm_set1_ps(f[k])));
         _mm_storeu_pd(out + 3 * k, _mm_cvtps_pd(fanned));
         _mm_store_sd(out + 3 * k + 2, _mm_cvtps_pd(_mm_movehl_ps(fanned, fanned)));
-        return fanned;
-    };
-    int k = 0;
-    // Two points at a time: the even one's sides into even, the odd one's into odd.
-    for (; k + 2 <= count; k += 2) {
-        const __m128 a = fanned_at(k), b = fanned_at(k + 1);
-        if (sides && k < 32) {
-            const uint32_t both = sides_beyond(_mm256_set_m128(b, a), frame);
-            sides->even |= uint64_t{both & 0xFu} << (2 * k);
-            sides->odd |= uint64_t{both >> 4} << (2 * k);
-        }
-    }
-    if (k < count) {
-        const __m128 a = fanned_at(k);
-        if (sides && k < 32)
-            sides->even |= uint64_t{sides_beyond(_mm256_set_m128(a, a), frame) & 0xFu} << (2 * k);
     }
 }
 
@@ -535,11 +551,16 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
     double wide_points[obj3d_path_points * 3];
     // The strips on a plane leave out the inner samples of segments beyond a side of the frame
     // (sample_segments_avx2): curves spread far out lay many of their samples there.
-    path_sides sides;
-    uint64_t beyond = 0;
-    if (wide) {
-        fan_out_widened(points, count, f, wide_points, frame_sides_now(), drop_repeats ? &sides : nullptr);
-        beyond = segments_beyond(sides);
+    uint32_t beyond = 0;
+    if (widest) {
+        const uint32_t marks =
+            walk_path_wide::fan_out_widened(&points[0].x, count, f, frame_sides_now().slopes, wide_points);
+        if constexpr (drop_repeats)
+            beyond = marks;
+    } else if (wide) {
+        if constexpr (drop_repeats)
+            beyond = segments_beyond(points, count, f, frame_sides_now());
+        fan_out_widened(points, count, f, wide_points);
     } else {
         const point3 origin = points[0];
         for (int k = 0; k < count; ++k) {

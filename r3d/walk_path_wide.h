@@ -1,5 +1,5 @@
-// walk_path_wide.h: the wider bodies of the walk curves' projection and run joining (internal
-// to r3d/walk_path.cpp). Each gives the bits that the narrower bodies give: the same operations
+// walk_path_wide.h: the wider bodies of the walk curves' fan-out, projection and run joining
+// (internal to r3d/walk_path.cpp). Each gives the bits that the narrower bodies give: the same operations
 // in the same order, lane by lane.
 #pragma once
 
@@ -24,5 +24,14 @@ void project_samples(int32_t count, float near, float half_width, float half_hei
 // AVX-512 F.
 int32_t join_deep_samples(const int32_t *sx, const int32_t *sy, const float *z, int32_t count, line_point *run,
                           size_t room, size_t &n, line_point &at);
+
+// The points 0..count - 1 of a path (x, y and z of each one after another) fanned out about
+// point 0 by the factors f, o + (p - o) * f in single precision lane by lane as walk_path.cpp's
+// fan_out_widened forms them, and widened into out, three doubles a point, sixteen points at a
+// time. Returns bit 2j for each segment j whose three fanned points 2j, 2j + 1 and 2j + 2 are
+// among points 0..31 and all lie beyond one side of the frame: -x > left z, x > right z, y >
+// top z or -y > bottom z, with slopes {left, right, top, bottom}, at a depth z from 41 to 2^100.
+// Needs AVX-512 F.
+uint32_t fan_out_widened(const float *points, int32_t count, const float *f, const float *slopes, double *out);
 
 } // namespace walk_path_wide

@@ -189,3 +189,70 @@ TEST(WalkPathDrawChannel, GivesEachByteWhatTheGreyFrameGetsInEveryChannel)
         }
     }
 }
+
+TEST(WalkPathDrawChannel, PathsOfEveryLengthAcrossEachSideGiveTheGreyFrameBytesAtEveryLaneWidth)
+{
+    // Paths of 3 to 61 points, whose points are fanned out and tested against the sides of the
+    // frame eight or sixteen at a time: their last points fill any part of a vector. Four
+    // vertices of every five lie a few pixels beyond one side and the fifth far inside, in each
+    // of the five places in turn, so that segments lie wholly beyond the side at every place in
+    // the path, across each vector's end too, and no vector's points lie as those of the vector
+    // before them do. Each curve on the plane must
+    // give the grey frame's bytes, and each frame the bytes that the frame drawn one point at a
+    // time gets.
+    constexpr int32_t w = 160, h = 120;
+    render_size_scope size(w, h);
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
+    const size_t n = static_cast<size_t>(w) * h;
+    int changed = 0; // bytes of the planes the curves changed
+    for (const float time : {0.0f, -1.5f})
+        for (int inside = 0; inside < 5; ++inside)
+            for (int side = 0; side < 4; ++side) { // left, right, top, bottom
+                std::vector<std::array<float, 3>> none(32, {0, 0, 0});
+                object_fixture f(none, {});
+                for (int i = 0; i < 32; ++i) {
+                    const float out = i % 5 == inside ? -30.0f : 4.0f + static_cast<float>(i % 3);
+                    const float along = (side < 2 ? h : w) * (0.1f + 0.025f * static_cast<float>(i));
+                    const float sx = side == 0 ? -out : side == 1 ? w + out : along;
+                    const float sy = side == 2 ? -out : side == 3 ? h + out : along;
+                    const float z = 300.0f + static_cast<float>(i % 5);
+                    obj3d_vertex &p = f.records[static_cast<size_t>(i)];
+                    p.cam_x = (sx - static_cast<float>(w / 2)) * z / 4096.0f;
+                    p.cam_y = (static_cast<float>(h / 2) - sy) * z / 4096.0f;
+                    p.cam_z = z;
+                }
+                for (int32_t m = 3; m <= 32; ++m) {
+                    std::vector<int32_t> walk(static_cast<size_t>(m));
+                    for (int32_t i = 0; i < m; ++i)
+                        walk[static_cast<size_t>(i)] = i;
+                    std::vector<uint32_t> one_at_a_time;
+                    for (const auto most :
+                         {vector_lanes::lanes::sse2, vector_lanes::lanes::avx2, vector_lanes::lanes::avx512}) {
+                        SCOPED_TRACE(testing::Message() << "side " << side << ", inside " << inside << ", spread "
+                                                        << time << ", " << m << " entries, lanes "
+                                                        << static_cast<int>(most));
+                        vector_lanes::set_widest_lanes(most);
+                        std::vector<uint32_t> frame(n + static_cast<size_t>(w));
+                        std::vector<uint8_t> plane(n);
+                        for (size_t i = 0; i < n; ++i) {
+                            plane[i] = static_cast<uint8_t>(i * 7 + i / static_cast<size_t>(w));
+                            frame[i] = plane[i] * 0x010101u;
+                        }
+                        obj3d_walk_path_draw(frame.data(), &f.obj, walk.data(), m, 255, time, 32);
+                        obj3d_walk_path_draw_channel(plane.data(), &f.obj, walk.data(), m, 255, time, 32);
+                        int differ = 0;
+                        for (size_t i = 0; i < n; ++i) {
+                            differ += frame[i] != plane[i] * 0x010101u;
+                            changed += plane[i] != static_cast<uint8_t>(i * 7 + i / static_cast<size_t>(w));
+                        }
+                        EXPECT_EQ(differ, 0);
+                        if (one_at_a_time.empty())
+                            one_at_a_time = frame;
+                        EXPECT_TRUE(frame == one_at_a_time);
+                    }
+                }
+            }
+    EXPECT_GT(changed, 100000) << "the curves must draw";
+}
