@@ -10,6 +10,7 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <immintrin.h>
 #include <utility>
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 using piece = picliner_strip_work::piece;
 using entry = picliner_strip_work::entry;
 using placed_piece = picliner_strip_work::placed_piece;
+using live_piece = picliner_strip_work::live_piece;
 
 static_assert(picliner_piece_rows * 4 <= 64 && picliner_piece_strips < 16, "a piece's counts fit four bits a row");
 
@@ -30,9 +32,6 @@ int32_t counts_over(uint64_t counts, int32_t k)
 {
     return k >= 0 && k < picliner_piece_rows ? static_cast<int32_t>((counts >> (4 * k)) & 15) : 0;
 }
-
-// The strips of piece p over frame row y.
-int32_t strips_over(const piece &p, int32_t y) { return counts_over(p.counts, y - p.top); }
 
 // The pieces of the top rows y - picliner_piece_rows + 1 .. y (from row 0 on) that reach row
 // y, each top row's taken from its last back: of kept top row r (frame row top[r]),
@@ -86,6 +85,33 @@ struct top_rows {
         return p;
     }
 };
+
+// The live pieces moved on a row: each one's counts a row on, those with no strip over that
+// row or below left out, and the pieces of the new top row merged in among them by their
+// place in the strips' order (a top row's pieces are listed in that order too). A piece has a
+// strip over its top row (the top is its highest strip's), so every new one is kept.
+void next_live_row(picliner_strip_work &work)
+{
+    const int32_t y = ++work.live_row;
+    const placed_piece *fresh = work.start_pieces.data() + work.start_first[static_cast<size_t>(y)];
+    const placed_piece *const fresh_end = work.start_pieces.data() + work.start_first[static_cast<size_t>(y) + 1];
+    const size_t most = static_cast<size_t>(work.live_count) + static_cast<size_t>(fresh_end - fresh);
+    if (work.live_next.size() < most)
+        work.live_next.resize(most + most / 4);
+    live_piece *out = work.live_next.data();
+    for (int32_t k = 0; k < work.live_count; ++k) {
+        const live_piece &p = work.live[static_cast<size_t>(k)];
+        for (; fresh != fresh_end && fresh->index < p.index; ++fresh)
+            *out++ = {fresh->index, fresh->group, fresh->counts};
+        // Written whether kept or not, and kept by moving on past it: no branch to guess.
+        *out = {p.index, p.group, p.counts >> 4};
+        out += (p.counts >> 4) != 0;
+    }
+    for (; fresh != fresh_end; ++fresh)
+        *out++ = {fresh->index, fresh->group, fresh->counts};
+    work.live_count = static_cast<int32_t>(out - work.live_next.data());
+    std::swap(work.live, work.live_next);
+}
 
 } // namespace
 
@@ -176,7 +202,8 @@ bool picliner_list_pieces(picliner_strip_work &work)
         work.start_pieces[static_cast<size_t>(work.row_fill[static_cast<size_t>(p.top)]++)] = {static_cast<int32_t>(i), p.group,
                                                                                             p.counts};
     }
-    work.piece_marks.assign((work.pieces.size() + 63) / 64, 0);
+    // No piece lies above row 0: the live pieces of row -1 are none.
+    work.live_count = 0, work.live_row = -1;
     return true;
 }
 
@@ -206,30 +233,36 @@ int32_t picliner_row_last_entries(picliner_strip_work &work, int32_t y, int32_t 
 
 int32_t picliner_row_all_entries(picliner_strip_work &work, int32_t y)
 {
-    // One bit a piece set for every piece over the row, then read off in order (and cleared).
-    int32_t first = INT32_MAX, last = -1;
-    for (int32_t b = std::max(0, y - picliner_piece_rows + 1); b <= y; ++b)
-        for (int32_t k = work.start_first[static_cast<size_t>(b)]; k < work.start_first[static_cast<size_t>(b) + 1]; ++k) {
-            const placed_piece &p = work.start_pieces[static_cast<size_t>(k)];
-            if (counts_over(p.counts, y - b) == 0)
-                continue;
-            const int32_t i = p.index;
-            work.piece_marks[static_cast<size_t>(i) / 64] |= uint64_t{1} << (i % 64);
-            first = std::min(first, i), last = std::max(last, i);
-        }
+    // Only the pieces of top rows from .. y may reach row y (a piece spans at most
+    // picliner_piece_rows rows). Live pieces moved on row by row from row r to y hold every
+    // piece of top rows r + 1 .. y with a strip over row y or below, its counts from row y on,
+    // and those of top rows above r that they held at r and still reach y: at r = from - 1
+    // with none, all that reach row y. Starting so, and moving on from an earlier row only
+    // (never back), they hold all of them from any row r >= from - 1 they were started at.
+    // Where moving on would pass as many rows as a piece spans they start again: no more rows
+    // to pass, over fewer pieces.
+    const int32_t from = std::max(0, y - picliner_piece_rows + 1);
+    if (work.live_row > y || y - work.live_row >= picliner_piece_rows)
+        work.live_count = 0, work.live_row = from - 1;
+    while (work.live_row < y)
+        next_live_row(work);
+    // So the live pieces with a strip over row y (counts' lowest four bits, the piece's strips
+    // over it) are the pieces over it, in the strips' order: the row's entries as listing by
+    // row makes them once the counts of one group's pieces next to one another are added up.
     work.row_entries.clear();
-    if (last < 0)
-        return 0;
-    for (int32_t w = first / 64; w <= last / 64; ++w) {
-        uint64_t &word = work.piece_marks[static_cast<size_t>(w)];
-        for (uint64_t bits = word; bits != 0; bits &= bits - 1) {
-            const piece &p = work.pieces[static_cast<size_t>(w * 64 + std::countr_zero(bits))];
-            if (!work.row_entries.empty() && work.row_entries.back().group == p.group)
-                work.row_entries.back().count += strips_over(p, y);
-            else
-                work.row_entries.push_back({p.group, strips_over(p, y)});
+    for (int32_t k = 0; k < work.live_count; ++k) {
+        const live_piece &p = work.live[static_cast<size_t>(k)];
+        const auto over = static_cast<int32_t>(p.counts & 15);
+        if (over == 0)
+            continue;
+        if (!work.row_entries.empty() && work.row_entries.back().group == p.group) {
+            work.row_entries.back().count += over;
+            continue;
         }
-        word = 0;
+        // Blended from its group's record, a cache line each among thousands: asked for here,
+        // well before it is read.
+        _mm_prefetch(reinterpret_cast<const char *>(&work.group_blends[static_cast<size_t>(p.group)]), _MM_HINT_T0);
+        work.row_entries.push_back({p.group, over});
     }
     return static_cast<int32_t>(work.row_entries.size());
 }

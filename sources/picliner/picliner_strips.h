@@ -81,7 +81,17 @@ struct picliner_strip_work {
     std::vector<int32_t> row_group;      // per row: the group last counted in row_count
     // Per group: the rows its strips cover where those are one span of rows, else (0, 0).
     picliner_big_vector<std::pair<int32_t, int32_t>> group_rows;
-    std::vector<uint64_t> piece_marks;   // one bit a piece, all clear between rows
+    // The pieces of some top rows up to live_row with a strip over that row or a row below it
+    // (picliner_row_all_entries: which top rows), in the strips' order, their counts from row
+    // live_row on (four bits a row, that row in the lowest four): the first live_count of
+    // live. The next row's are made from these, so that a row's entries are put together from
+    // records read in the order they lie rather than one cache line each among all the pieces.
+    struct live_piece {
+        int32_t index, group;
+        uint64_t counts;
+    };
+    std::vector<live_piece> live, live_next;
+    int32_t live_count = 0, live_row = -1;
     int32_t blocks = 0;                  // blocks of sixteen columns a row
     bool built_in = false;               // coltab_rows_built_in(128) when listed
     bool any_settled = false;            // some block flagged in settled

@@ -113,6 +113,48 @@ TEST_F(PiclinerStripListing, EachRowCountsTheGroupsWithAStripOverIt)
     }
 }
 
+// A row's entries are put together from those of rows above it where it follows them closely
+// (and a frame asks for the rows from the top down), so they must come out the same whatever
+// rows were asked for before, in the strips as listed then: rows skipped, asked twice, asked
+// upwards, and rows asked for in strips listed anew between them.
+TEST_F(PiclinerStripListing, EntriesOfARowAreTheSameWhateverRowsWereAskedBefore)
+{
+    const picture *p =
+        world.add("photo", "browser", W, H, [](int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x * 5 + y); });
+    const auto every = [](int32_t first, int32_t step) {
+        std::vector<int32_t> rows;
+        for (int32_t y = first; y >= 0 && y < H; y += step)
+            rows.push_back(y);
+        return rows;
+    };
+    const std::vector<picliner_draw> before = groups_of(3000, {0}), after = with_few_below(groups_of(3600, {0, 14, 6}));
+    struct {
+        const char *what;
+        std::vector<int32_t> rows_before, rows_after; // asked for in strips before, then after
+    } cases[] = {
+        {"every row from the foot up", {}, every(H - 1, -1)},
+        {"every other row", {}, every(1, 2)},
+        {"every seventh row", {}, every(3, 7)},
+        {"rows a piece's height apart and more", {}, {0, 16, 32, 40, 47}},
+        {"rows fifteen apart, then back", {}, {5, 20, 35, 36, 21, 6}},
+        {"each row twice", {}, {10, 10, 11, 11, 12, 12}},
+        {"rows down to the middle in other strips, then on from there", every(0, 1), every(24, 1)},
+        {"the last row in other strips, then the first", {H - 1}, every(0, 1)},
+    };
+    picliner_strip_work work;
+    for (const auto &c : cases) {
+        for (const auto &[draws, rows] : {std::pair{&before, &c.rows_before}, std::pair{&after, &c.rows_after}}) {
+            picliner_list_strips(*p, *draws, std::vector<uint8_t>(draws->size(), 0), work);
+            ASSERT_TRUE(work.by_start) << c.what;
+            for (const int32_t y : *rows) {
+                const std::vector<picliner_strip_work::entry> want = row_entries(work, y);
+                EXPECT_EQ(picliner_row_all_entries(work, y), static_cast<int32_t>(want.size())) << c.what << ", row " << y;
+                EXPECT_TRUE(same_entries(want, work.row_entries)) << c.what << ", row " << y;
+            }
+        }
+    }
+}
+
 // A later frame with a few more strips than any before lists its rows in the memory the first
 // took, so that it touches no new pages.
 TEST_F(PiclinerStripListing, AFewMoreStripsRowsAreListedWhereTheFirstWere)
