@@ -439,7 +439,14 @@ PICLINER_WIDE void picliner_column_suffix_pair(uint32_t upper[16], uint32_t lowe
     two_runs u, l;
     bool u_open = true, l_open = true;
     const auto m = static_cast<int32_t>(runs.size());
-    if (const int32_t k = std::clamp(window, 1, m); k < m) {
+    // The first window twice the column's own (picliner_column_suffix_window, some sixteen
+    // halvings of the runs' difference): where the alphas lag from line to line (some 78
+    // lines a column, a window of some 12) that one left one band or the other open about
+    // four times in five, and the next window, twice as long and run band by band, settled
+    // every band it was tried on; both bands must settle for the pair to be done. A window
+    // only tells where its two runs end equal, which they do whatever came before them, so
+    // its length changes no pixel.
+    if (const int32_t k = std::clamp(2 * window, 1, m); k < m) {
         // The first window of both bands side by side, then each band that it leaves open on
         // its own through the longer ones, as from_last_runs goes on past its first.
         const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF), high = _mm512_set1_epi32(0xFF);

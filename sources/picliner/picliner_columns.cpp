@@ -55,17 +55,27 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
 {
     const int32_t fw = render_size.width, fh = render_size.height;
     // Every frame column's lines in their order (a line wider than one column gives a line to
-    // each), equal lines after one another within a column placed as one run: the runs of each
-    // column and the rows they cover counted in a first pass over the draws, then placed in a
-    // second. Listing every line before placing it took a record a line, and room in the runs
-    // for every line: at 100000 lines some 6 MB that the first frame touches page by page.
+    // each), equal lines after one another within a column merged into one run. One pass over
+    // the draws keeps each column's last run in last, counting its lines, and puts it in ended
+    // once the column's next line differs (then the column's runs left in last): ended holds
+    // every run whole, each column's in their order. The runs are then placed column by column
+    // from ended. (Placing each line as it came, in a second pass over the draws, made every
+    // line again and read and wrote its column's last run in the runs, one cache line in each
+    // of some 1280 columns, mostly a miss.) Listing every line before placing it took a record
+    // a line: at 100000 lines some 6 MB that the first frame touches page by page.
     picliner_big_vector<picliner_column_run> &runs = work.runs;
     std::vector<picliner_column_run> &last = work.last;
+    picliner_big_vector<picliner_column_run> &ended = work.ended;
     std::vector<picliner_column_lines> &columns = work.columns;
     work.column_start.assign(static_cast<size_t>(fw) + 1, 0);
     columns.assign(static_cast<size_t>(fw), {0, 0, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, 0});
     work.reads.assign(static_cast<size_t>((fw + 15) / 16), picliner_block_reads{});
     last.resize(static_cast<size_t>(fw));
+    // Room for a run a draw, as many as one-column lines make at most, is taken at once (the
+    // pages of room not used are not touched): grown to each frame's runs, a later frame with
+    // more runs than any before would move them all to new memory, each page a fault.
+    ended.reserve(draws.size());
+    ended.clear();
     // The lines of draw k, one a frame column, to line(line) in order; none when hidden or
     // clipped away.
     const auto each_line = [&](size_t k, auto &&line) {
@@ -78,43 +88,41 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
         for (int32_t c = r.x; c < r.x + r.w; ++c)
             line(picliner_column_run{c, r.y, 1, r.h, r.sx + c - r.x, r.sy, d.alpha, 1});
     };
-    // First pass: a line starts a run where it differs from the column's last run, which last
-    // holds (column_start[c + 1], the runs counted so far, tells whether there is one).
+    // A line starts a run where it differs from the column's last run, which last holds
+    // (column_start[c + 1], the runs counted so far, tells whether there is one).
     for (size_t k = 0; k < draws.size(); ++k)
         each_line(k, [&](const picliner_column_run &line) {
             const auto c = static_cast<size_t>(line.x);
-            picliner_column_lines &l = columns[c];
-            l.top = std::max(l.top, line.y), l.bottom = std::min(l.bottom, line.y + line.h);
-            l.reach_top = std::min(l.reach_top, line.y), l.reach_bottom = std::max(l.reach_bottom, line.y + line.h);
-            if (work.column_start[c + 1] > 0 && same_line(last[c], line))
-                return;
+            if (work.column_start[c + 1] > 0) {
+                if (same_line(last[c], line)) {
+                    ++last[c].count;
+                    return;
+                }
+                ended.push_back(last[c]);
+            }
             ++work.column_start[c + 1];
             last[c] = line;
-            // What the column's block reads, counted a run rather than a line: the lines merged
-            // into a run read what it reads.
-            picliner_block_reads &b = work.reads[c / 16];
-            b.sx_lo = std::min(b.sx_lo, line.sx), b.sx_hi = std::max(b.sx_hi, line.sx);
-            b.offset_lo = std::min(b.offset_lo, line.sy - line.y), b.offset_hi = std::max(b.offset_hi, line.sy - line.y);
         });
     for (size_t c = 0; c < static_cast<size_t>(fw); ++c) {
+        if (work.column_start[c + 1] > 0)
+            ended.push_back(last[c]);
         work.column_start[c + 1] += work.column_start[c];
         columns[c].first = columns[c].end = work.column_start[c];
     }
-    // Second pass: the same lines compared in the same order start the same runs, now placed;
-    // the others add to the run before them.
-    // Room for a run a draw, as many as one-column lines make at most, is taken at once (the
-    // pages of room not used are not touched): grown to each frame's runs, a later frame with
-    // more runs than any before would move them all to new memory, each page a fault.
-    runs.reserve(draws.size());
-    runs.resize(static_cast<size_t>(work.column_start[static_cast<size_t>(fw)]));
-    for (size_t k = 0; k < draws.size(); ++k)
-        each_line(k, [&](const picliner_column_run &line) {
-            picliner_column_lines &l = columns[static_cast<size_t>(line.x)];
-            if (l.end > l.first && same_line(runs[static_cast<size_t>(l.end - 1)], line))
-                ++runs[static_cast<size_t>(l.end - 1)].count;
-            else
-                runs[static_cast<size_t>(l.end++)] = line;
-        });
+    // Each run placed, and the rows that its column's runs cover and what its block reads
+    // counted a run rather than a line: the lines merged into a run cover its rows (equal
+    // lines have the same) and read what it reads.
+    runs.reserve(draws.size()); // as ended
+    runs.resize(ended.size());
+    for (const picliner_column_run &run : ended) {
+        picliner_column_lines &l = columns[static_cast<size_t>(run.x)];
+        runs[static_cast<size_t>(l.end++)] = run;
+        l.top = std::max(l.top, run.y), l.bottom = std::min(l.bottom, run.y + run.h);
+        l.reach_top = std::min(l.reach_top, run.y), l.reach_bottom = std::max(l.reach_bottom, run.y + run.h);
+        picliner_block_reads &b = work.reads[static_cast<size_t>(run.x / 16)];
+        b.sx_lo = std::min(b.sx_lo, run.sx), b.sx_hi = std::max(b.sx_hi, run.sx);
+        b.offset_lo = std::min(b.offset_lo, run.sy - run.y), b.offset_hi = std::max(b.offset_hi, run.sy - run.y);
+    }
     // The first window of each column's last runs (all of them for runs of one table row).
     for (picliner_column_lines &l : columns)
         if (l.first < l.end) {

@@ -55,6 +55,7 @@ struct picliner_block_reads {
 struct picliner_column_work {
     picliner_big_vector<picliner_column_run> runs; // column by column
     std::vector<picliner_column_run> last;        // per frame column: its last run, while they are counted
+    picliner_big_vector<picliner_column_run> ended; // the runs in the order they end, before they are placed
     std::vector<int32_t> column_start;
     std::vector<picliner_column_lines> columns;   // per frame column
     std::vector<picliner_block_reads> reads;      // per block of sixteen frame columns

@@ -376,6 +376,57 @@ TEST_F(PiclinerColumns, EachColumnsEqualLinesInTurnAreOneRun)
     }
 }
 
+// Each column's rows (those all of its lines cover and those any of them covers) and what each
+// block of sixteen columns reads (photo columns, and photo rows less frame rows) are those of
+// its lines, counted a run at a time: lines merged into a run, columns whose runs end in
+// another order than they start, and a column whose last run is its first.
+TEST_F(PiclinerColumns, EachColumnsRowsAndBlocksReadsAreThoseOfItsLines)
+{
+    const picture *p = photo(false);
+    const auto line = [](int32_t x, int32_t y, int32_t h, int32_t sx, int32_t sy, uint8_t alpha) {
+        return picliner_draw{x, y, 1, h, sx, sy, alpha};
+    };
+    struct rows {
+        int32_t x, top, bottom, reach_top, reach_bottom;
+    };
+    struct {
+        const char *what;
+        std::vector<picliner_draw> draws;
+        std::vector<rows> columns;
+        std::vector<picliner_block_reads> reads; // blocks 0 and 1
+    } cases[] = {
+        {"lines of three columns taking turns, the last lines of two columns merged",
+         {line(5, 4, 10, 3, 0, 90), line(20, 0, 16, 30, 2, 90), line(5, 10, 8, 7, 9, 90), line(6, 2, 9, 1, 1, 90),
+          line(5, 10, 8, 7, 9, 90), line(20, 0, 16, 30, 2, 90)},
+         {{5, 10, 14, 4, 18}, {6, 2, 11, 2, 11}, {20, 0, 16, 0, 16}},
+         {{1, 7, -4, -1}, {30, 30, 2, 2}}},
+        {"a column's lines ending higher and higher, its block's other column starting lower",
+         {line(9, 0, 16, 4, 0, 60), line(9, 1, 12, 4, 1, 60), line(9, 2, 8, 5, 2, 60), line(10, 30, 18, 8, 0, 60)},
+         {{9, 2, 10, 0, 16}, {10, 30, H, 30, H}},
+         {{4, 8, -30, 0}, {}}},
+    };
+    picliner_column_work work;
+    for (const auto &c : cases) {
+        EXPECT_TRUE(draws_every_line(p, c.draws, {}, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
+            picliner_draw_columns(frame, *p, c.draws, hidden, work);
+        })) << c.what;
+        for (const rows &r : c.columns) {
+            const picliner_column_lines &l = work.columns[static_cast<size_t>(r.x)];
+            EXPECT_TRUE(l.top == r.top && l.bottom == r.bottom && l.reach_top == r.reach_top &&
+                        l.reach_bottom == r.reach_bottom)
+                << c.what << ", column " << r.x << ": rows " << l.top << " .. " << l.bottom << ", reached "
+                << l.reach_top << " .. " << l.reach_bottom;
+        }
+        for (size_t b = 0; b < c.reads.size(); ++b) {
+            const picliner_block_reads &got = work.reads[b], &want = c.reads[b];
+            EXPECT_TRUE(got.sx_lo == want.sx_lo && got.sx_hi == want.sx_hi && got.offset_lo == want.offset_lo &&
+                        got.offset_hi == want.offset_hi)
+                << c.what << ", block " << b << ": photo columns " << got.sx_lo << " .. " << got.sx_hi << ", offsets "
+                << got.offset_lo << " .. " << got.offset_hi;
+        }
+    }
+}
+
 // The runs, and their records made ready for the bands, keep the room of a run a line from the
 // first frame on: a later frame with more runs than any before (every line its own) finds them
 // where they were, so that it moves nothing to memory not touched before.
@@ -393,9 +444,11 @@ TEST_F(PiclinerColumns, MoreRunsThanTheFrameBeforeFindTheirRoomTaken)
     ASSERT_EQ(work.runs.size(), 1u);
     const picliner_column_run *runs = work.runs.data();
     const picliner_ready_run *ready = work.ready.data();
+    const picliner_column_run *ended = work.ended.data();
     draw(lagging);
     ASSERT_EQ(work.runs.size(), 300u);
     EXPECT_EQ(work.runs.data(), runs);
+    EXPECT_EQ(work.ended.data(), ended);
     if (vector_lanes::avx512_lanes()) // the ready records are made for the sixteen-lane body
         EXPECT_EQ(work.ready.data(), ready);
 }
