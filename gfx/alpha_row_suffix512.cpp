@@ -21,6 +21,41 @@ struct step_pixels {
     __mmask16 on[2];
 };
 
+// The source pixels of two neighbouring steps of a block, for the blocks whose lanes' last
+// segments follow one another (lane j + 1's is lane j's plus one), so that lane j + 1 takes at
+// a step the segment that lane j takes at the next: the same source row, one column to the
+// right. One 64-bit read at lane j's pixel of the next step (at_next[j], a row's offset plus
+// column j) thus holds that pixel and, one offset on, lane j + 1's pixel of this step: two
+// gathers of eight such reads take what two gathers of sixteen pixels would, and lane 0 of this
+// step, which no read of the next step holds, is read on its own (at_now0). Every pixel on is
+// read from the offset the 16-pixel gather reads it from; lanes off hold anything (the blends
+// leave them out). The caller sees that columns 0 .. 16 lie inside the picture: a read whose
+// one pixel is on has the other pixel in the same row, one column beside it, also inside.
+struct two_steps_pixels {
+    __m512i now, next;
+};
+
+WIDE512 inline two_steps_pixels gather_two_steps(const uint32_t *pixels, __m512i at_next, __mmask16 on_now,
+                                                 __mmask16 on_next, int32_t at_now0)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    // Read j serves lane j of the next step and lane j + 1 of this one.
+    const auto reads = static_cast<__mmask16>(on_next | (on_now >> 1));
+    const __m512i low = _mm512_mask_i32gather_epi64(zero, static_cast<__mmask8>(reads),
+                                                    _mm512_castsi512_si256(at_next), pixels, 4);
+    const __m512i high = _mm512_mask_i32gather_epi64(zero, static_cast<__mmask8>(reads >> 8),
+                                                     _mm512_extracti64x4_epi64(at_next, 1), pixels, 4);
+    // Read j's pixels are 32-bit lanes 2j (next step, lane j) and 2j + 1 (this step, lane j + 1)
+    // of low and high side by side.
+    const __m512i first_halves = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i second_halves = _mm512_setr_epi32(0, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29);
+    two_steps_pixels out{_mm512_permutex2var_epi32(low, second_halves, high),
+                         _mm512_permutex2var_epi32(low, first_halves, high)};
+    if (on_now & 1)
+        out.now = _mm512_mask_set1_epi32(out.now, 1, static_cast<int>(pixels[at_now0]));
+    return out;
+}
+
 // The lowest and the highest of the source rows sy[low .. high] (low <= high).
 struct source_rows_span {
     int32_t low, high;
@@ -216,6 +251,13 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
         __mmask16 inside[2];
         for (size_t j = 0; j < np; ++j)
             inside[j] = static_cast<__mmask16>(lanes_between(pictures[j].lo - bx, pictures[j].hi - bx) & covered);
+        // Whether every lane's last segment is the one before it plus one, and each picture holds
+        // the block's columns and the one right of them (see gather_two_steps).
+        const int32_t kl0 = _mm_cvtsi128_si32(_mm512_castsi512_si128(kl));
+        bool follow_on = covered == 0xFFFF &&
+                         _mm512_cmpneq_epi32_mask(kl, _mm512_add_epi32(_mm512_set1_epi32(kl0), iota)) == 0;
+        for (size_t j = 0; j < np; ++j)
+            follow_on = follow_on && bx - shift >= 0 && int64_t{bx} - shift + lanes < pictures[j].width;
         // The most segments over one pixel of the block: a window as long starts every pixel
         // from its first segment and the frame's value.
         const int32_t longest =
@@ -237,7 +279,48 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
             const int32_t k_last = _mm512_mask_reduce_max_epi32(covered, kl);
             const held_rows held = hold_rows(sy, k_first, k_last);
             // The steps a shorter window did not take, gathered; those it took, from steps.
-            for (int32_t i = 0; i < w - known; ++i) {
+            // Where the lanes' last segments follow one another, two steps at a time.
+            int32_t i = 0;
+            if (follow_on)
+                for (; i + 1 < w - known; i += 2) {
+                    const __m512i k = _mm512_add_epi32(start, _mm512_set1_epi32(i));
+                    const __m512i k_next = _mm512_add_epi32(k, _mm512_set1_epi32(1));
+                    const __mmask16 active = _mm512_mask_cmpge_epi32_mask(covered, k, kf);
+                    const __mmask16 active_next = _mm512_mask_cmpge_epi32_mask(covered, k_next, kf);
+                    // Lane 0's segment of this step, read only where it is on (then k >= kf >= 0).
+                    const int32_t k0 = kl0 - (w - 1) + i;
+                    const __m512i rows = rows_at(held, k, active, sy);
+                    const __m512i rows_next = rows_at(held, k_next, active_next, sy);
+                    __m512i s_now[2] = {zero, zero}, s_next[2] = {zero, zero};
+                    __mmask16 on_now[2] = {0, 0}, on_next[2] = {0, 0};
+                    for (size_t j = 0; j < np; ++j) {
+                        const alpha_row_picture &p = pictures[j];
+                        const __m512i height = _mm512_set1_epi32(p.height);
+                        on_now[j] = _mm512_mask_cmplt_epu32_mask(active & inside[j], rows, height);
+                        on_next[j] = _mm512_mask_cmplt_epu32_mask(active_next & inside[j], rows_next, height);
+                        if (!(on_now[j] | on_next[j]))
+                            continue;
+                        const __m512i at_next =
+                            _mm512_add_epi32(_mm512_mullo_epi32(rows_next, _mm512_set1_epi32(p.width)), column);
+                        const int32_t at_now0 = (on_now[j] & 1) ? sy[k0] * p.width + (bx - shift) : 0;
+                        const two_steps_pixels two =
+                            gather_two_steps(p.pixels, at_next, on_now[j], on_next[j], at_now0);
+                        s_now[j] = two.now;
+                        s_next[j] = two.next;
+                    }
+                    // The blends in the order of the steps, each picture's in turn.
+                    for (size_t j = 0; j < np; ++j)
+                        if (on_now[j])
+                            blend(r, s_now[j], on_now[j], blends[j]);
+                    for (size_t j = 0; j < np; ++j)
+                        if (on_next[j])
+                            blend(r, s_next[j], on_next[j], blends[j]);
+                    step_pixels &g = steps[std::min(w - 1 - i, kept_steps)];
+                    step_pixels &g_next = steps[std::min(w - 2 - i, kept_steps)];
+                    g = {{s_now[0], s_now[1]}, {on_now[0], on_now[1]}};
+                    g_next = {{s_next[0], s_next[1]}, {on_next[0], on_next[1]}};
+                }
+            for (; i < w - known; ++i) {
                 // Every lane's segment of this step is its last but back.
                 const int32_t back = w - 1 - i;
                 step_pixels &g = steps[std::min(back, kept_steps)];

@@ -76,7 +76,8 @@ struct RowSuffixes : ::testing::Test {
 // by their alpha, so that windows of one segment grow) or without, over stretches one past both
 // pictures, in steps of 0 to 4 or mostly 0. And source rows that leap from segment to segment
 // (every third segment's row 40, past both pictures), so that the rows a block's segments take
-// span more than 32.
+// span more than 32. And steps of 1 throughout where the pictures' first frame column lies amid
+// a block (21, 37), so that a block's left lanes take neither picture and the rest do.
 TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
 {
     const auto short_stretches = [](size_t k) {
@@ -100,6 +101,7 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
         // every third row 40 (6)
         int turns = 0;
         bool gap = false; // no segment over some 25 columns amid the row
+        int clip = 0;     // the pictures' first frame column, if right of the first they reach
     } cases[] = {
         {{128, 1}, {128, 0}, 1},  {{200, 1}, {55, 1}, 3},  {{255, 1}, {1, 0}, 1},   {{3, 0}, {252, 1}, 1},
         {{128, 0}, {128, 0}, 1000}, {{254, 1}, {130, 1}, 2}, {{90, 1}, {0, 0}, 1},  {{128, 1}, {128, 0}, 1, 5},
@@ -123,6 +125,8 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
         {{90, 0}, {255, 1}, 1, 8, false, 1, 5}, {{255, 0}, {0, 0}, 2, 8, false, 1, 4},
         {{255, 1}, {0, 0}, 1, 0, false, 1, 5, true},
         {{128, 1}, {127, 1}, 1, 0, false, 1, 6}, {{200, 0}, {40, 1}, 4, 8, false, 1, 6},
+        {{128, 1}, {100, 0}, 1, 1, false, 1, 0, false, 21}, {{128, 0}, {128, 1}, 9, 1, false, 1, 0, false, 21},
+        {{200, 0}, {90, 1}, 1000, 1, false, 1, 0, false, 37},
     };
     for (const int shift : {-3, 0, 7})
         for (const auto &c : cases) {
@@ -152,8 +156,8 @@ TEST_F(RowSuffixes, DrawsWhatTheSegmentsDrawInTurn)
             alpha_row_picture pictures[2];
             for (int j = 0; j < 2; ++j)
                 pictures[j] = {reinterpret_cast<const uint32_t *>(pics[j]->pixels), pics[j]->width, pics[j]->height,
-                               std::max(shift, 0), std::min(fw, pics[j]->width + shift), uint8_t(blends[j].alpha),
-                               uint8_t(blends[j].own)};
+                               std::max({shift, 0, c.clip}), std::min(fw, pics[j]->width + shift),
+                               uint8_t(blends[j].alpha), uint8_t(blends[j].own)};
             std::vector<int32_t> sys, first(fw, 1), last(fw, 0); // none over a column: first > last
             for (const segment &s : segments) {
                 for (int j = 0; j < 2; ++j) {
