@@ -315,7 +315,7 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
     // runs carry it. Every tile a fill touches has drawings listed (a fill left out as buried
     // lies under kept drawings), so every such tile is loaded.
     thread_local replay_fill_tiles fill_tiles;
-    replay_fill_tiles_of(r, spans, fills, fill_tiles);
+    replay_fill_tiles_of(r, fills, fill_tiles);
     // Kept from frame to frame: a frame's lists run to megabytes.
     thread_local replay_tile_lists lists;
     thread_local std::unique_ptr<replay_tile_work> w = std::make_unique<replay_tile_work>();

@@ -10,41 +10,47 @@
 
 namespace {
 
-// The first and last tile column (c = 0) or row (c = 1) of a span.
-int32_t span_first(uint64_t span, int c) { return static_cast<int32_t>(span >> (32 * c) & 0xFFFF); }
-int32_t span_last(uint64_t span, int c) { return static_cast<int32_t>(span >> (32 * c + 16) & 0xFFFF); }
+// How many fills ahead the records are asked for.
+constexpr size_t fills_ahead = 8;
 
 } // namespace
 
-void replay_fill_tiles_of(const blend_replay &r, const uint64_t *spans, const std::vector<int32_t> &fills,
-                          replay_fill_tiles &t)
+void replay_fill_tiles_of(const blend_replay &r, const std::vector<int32_t> &fills, replay_fill_tiles &t)
 {
     t.tiles_x = (r.width + replay_tile - 1) / replay_tile;
     t.tiles_y = (r.height + replay_tile - 1) / replay_tile;
     const size_t tiles = static_cast<size_t>(t.tiles_x) * static_cast<size_t>(t.tiles_y);
+    // Each fill's corners read from its record once, the record asked for some fills ahead:
+    // the fills lie among some hundred thousand stamps, and the two passes below, each reading
+    // the record (or its span), waited on a missed line for every fill.
+    t.boxes.resize(fills.size());
+    for (size_t k = 0; k < fills.size(); ++k) {
+        if (k + fills_ahead < fills.size())
+            __builtin_prefetch(&r.ops[static_cast<size_t>(fills[k + fills_ahead])]);
+        const blend_replay_op &op = r.ops[static_cast<size_t>(fills[k])];
+        t.boxes[k] = {op.x0, op.y0, op.x1, op.y1};
+    }
     t.first.assign(tiles + 1, 0);
-    // Counted per tile, then laid out in the fills' order.
-    auto each_tile = [&](int32_t fill, auto &&visit) {
-        const uint64_t span = spans[static_cast<size_t>(fill)];
-        for (int32_t ty = span_first(span, 1); ty <= span_last(span, 1); ++ty)
-            for (int32_t tx = span_first(span, 0); tx <= span_last(span, 0); ++tx)
+    // Counted per tile, then laid out in the fills' order. The tiles a fill touches are those
+    // of its span (replay_span_of): its first to its last pixel's column and row of tiles.
+    auto each_tile = [&](const replay_fill_box &b, auto &&visit) {
+        for (int32_t ty = b.y0 >> replay_tile_shift; ty <= (b.y1 - 1) >> replay_tile_shift; ++ty)
+            for (int32_t tx = b.x0 >> replay_tile_shift; tx <= (b.x1 - 1) >> replay_tile_shift; ++tx)
                 visit(static_cast<size_t>(ty) * static_cast<size_t>(t.tiles_x) + static_cast<size_t>(tx), tx, ty);
     };
-    for (const int32_t fill : fills)
-        each_tile(fill, [&](size_t at, int32_t, int32_t) { ++t.first[at + 1]; });
+    for (const replay_fill_box &b : t.boxes)
+        each_tile(b, [&](size_t at, int32_t, int32_t) { ++t.first[at + 1]; });
     for (size_t i = 0; i < tiles; ++i)
         t.first[i + 1] += t.first[i];
     t.parts.resize(static_cast<size_t>(t.first[tiles]));
     std::vector<int32_t> &next = t.first; // moved back by one tile below
-    for (const int32_t fill : fills) {
-        const blend_replay_op &op = r.ops[static_cast<size_t>(fill)];
-        each_tile(fill, [&](size_t at, int32_t tx, int32_t ty) {
+    for (const replay_fill_box &b : t.boxes)
+        each_tile(b, [&](size_t at, int32_t tx, int32_t ty) {
             const int32_t bx = tx * replay_tile, by = ty * replay_tile;
             t.parts[static_cast<size_t>(next[at]++)] = {
-                static_cast<uint8_t>(std::max(op.x0 - bx, 0)), static_cast<uint8_t>(std::max(op.y0 - by, 0)),
-                static_cast<uint8_t>(std::min(op.x1 - bx, replay_tile)), static_cast<uint8_t>(std::min(op.y1 - by, replay_tile))};
+                static_cast<uint8_t>(std::max(b.x0 - bx, 0)), static_cast<uint8_t>(std::max(b.y0 - by, 0)),
+                static_cast<uint8_t>(std::min(b.x1 - bx, replay_tile)), static_cast<uint8_t>(std::min(b.y1 - by, replay_tile))};
         });
-    }
     // Each tile's start now stands at the next tile's: shifted back into place.
     for (size_t i = tiles; i > 0; --i)
         next[i] = next[i - 1];

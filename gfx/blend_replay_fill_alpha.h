@@ -20,17 +20,22 @@ struct replay_fill_part {
     uint8_t x0, y0, x1, y1;
 };
 
+// A fill's pixels in the frame: x0 .. x1 - 1 of rows y0 .. y1 - 1, as in its record.
+struct replay_fill_box {
+    uint16_t x0, y0, x1, y1;
+};
+
 struct replay_fill_tiles {
     int32_t tiles_x = 0, tiles_y = 0;
+    std::vector<replay_fill_box> boxes; // the fills', in their order, while they are listed
     // Tile (tx, ty)'s fills are parts[first[t] .. first[t + 1]), t = ty * tiles_x + tx, in the
     // fills' order.
     std::vector<int32_t> first;
     std::vector<replay_fill_part> parts;
 };
 
-// Lists the fills (their numbers in r.ops, with their tile spans in spans) by tile.
-void replay_fill_tiles_of(const blend_replay &r, const uint64_t *spans, const std::vector<int32_t> &fills,
-                          replay_fill_tiles &t);
+// Lists the fills (their numbers in r.ops) by tile.
+void replay_fill_tiles_of(const blend_replay &r, const std::vector<int32_t> &fills, replay_fill_tiles &t);
 
 // Sets the A byte to 0 in the pixels of tile (tx, ty), loaded into `pixels` (replay_tile
 // pixels a row), that a fill covers. Needs the AVX2 lanes (the blend replay's tiles do).

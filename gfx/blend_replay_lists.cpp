@@ -75,21 +75,61 @@ void replay_lists_of(const blend_replay &r, const uint64_t *spans, const std::ve
 
 void replay_lists_row(replay_tile_lists &l, int32_t ty)
 {
+    // The row's drawings in two halves, taken side by side: each half counts and lays out its
+    // own, at its own places, so that the two halves' updates of a tile's count or place do
+    // not wait on each other (one after the other, a drawing's update of a tile waited on the
+    // last drawing's of the same tile, through memory). Within each tile, the first half's
+    // drawings come first, then the second's, each in order: the same list as one pass.
     const uint64_t *items = l.row_items.data() + l.row_first[static_cast<size_t>(ty)];
-    const uint64_t *end = l.row_items.data() + l.row_first[static_cast<size_t>(ty) + 1];
+    const auto count = static_cast<size_t>(l.row_first[static_cast<size_t>(ty) + 1] - l.row_first[static_cast<size_t>(ty)]);
+    const size_t half = count / 2;
+    const uint64_t *second = items + half; // count - half drawings, one more than half where count is odd
+    auto tiles_of = [](uint64_t item, auto &&each) {
+        each(static_cast<int32_t>(item >> 32 & 0xFFFF), static_cast<int32_t>(item >> 48));
+    };
     l.diff.assign(static_cast<size_t>(l.tiles_x) + 1, 0);
-    for (const uint64_t *item = items; item < end; ++item) {
-        ++l.diff[*item >> 32 & 0xFFFF];
-        --l.diff[(*item >> 48) + 1];
+    l.diff_second.assign(static_cast<size_t>(l.tiles_x) + 1, 0);
+    auto count_in = [&](std::vector<int32_t> &diff, uint64_t item) {
+        tiles_of(item, [&](int32_t a, int32_t b) {
+            ++diff[static_cast<size_t>(a)];
+            --diff[static_cast<size_t>(b) + 1];
+        });
+    };
+    for (size_t k = 0; k < half; ++k) {
+        count_in(l.diff, items[k]);
+        count_in(l.diff_second, second[k]);
     }
-    starts_of(l.diff, l.first, l.at);
-    l.entries.resize(static_cast<size_t>(l.first.back()) + 1);
+    if (count % 2)
+        count_in(l.diff_second, second[half]);
+    // Tile tx's list starts at first[tx], the second half's part of it at at_second[tx].
+    const size_t parts = static_cast<size_t>(l.tiles_x);
+    l.first.resize(parts + 1);
+    l.at.resize(parts + 1);
+    l.at_second.resize(parts + 1);
+    int32_t in_first = 0, in_second = 0, start = 0;
+    for (size_t p = 0; p < parts; ++p) {
+        in_first += l.diff[p];
+        in_second += l.diff_second[p];
+        l.first[p] = l.at[p] = start;
+        l.at_second[p] = start + in_first;
+        start += in_first + in_second;
+    }
+    l.first[parts] = l.at[parts] = l.at_second[parts] = start;
+    l.entries.resize(static_cast<size_t>(start) + 1);
     const auto spare = static_cast<int32_t>(l.tiles_x);
-    int32_t *at = l.at.data(), *entries = l.entries.data();
-    for (const uint64_t *item = items; item < end; ++item)
-        each_part(static_cast<int32_t>(*item >> 32 & 0xFFFF), static_cast<int32_t>(*item >> 48), spare,
-                  [&](int32_t tx, bool listed) {
-                      entries[at[tx]] = static_cast<int32_t>(*item & 0xFFFFFFFFu);
-                      at[tx] += listed;
-                  });
+    int32_t *entries = l.entries.data();
+    auto lay_out = [&](int32_t *at, uint64_t item) {
+        tiles_of(item, [&](int32_t a, int32_t b) {
+            each_part(a, b, spare, [&](int32_t tx, bool listed) {
+                entries[at[tx]] = static_cast<int32_t>(item & 0xFFFFFFFFu);
+                at[tx] += listed;
+            });
+        });
+    };
+    for (size_t k = 0; k < half; ++k) {
+        lay_out(l.at.data(), items[k]);
+        lay_out(l.at_second.data(), second[k]);
+    }
+    if (count % 2)
+        lay_out(l.at_second.data(), second[half]);
 }

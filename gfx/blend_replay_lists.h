@@ -19,8 +19,11 @@ struct replay_tile_lists {
     std::vector<uint64_t> row_items;
     // One row's lists (replay_lists_row): tile column tx's drawings are
     // entries[first[tx] .. first[tx + 1]), their numbers in r.ops, in order.
-    std::vector<int32_t> first, at, entries;
-    std::vector<int32_t> diff; // counts while they are taken
+    std::vector<int32_t> first, entries;
+    // While they are taken: counts and the places where the next drawing goes (replay_lists_row
+    // takes a row's drawings in two halves, each with its own).
+    std::vector<int32_t> at, at_second;
+    std::vector<int32_t> diff, diff_second;
 };
 
 // Sorts r's drawings by tile row from their spans (one per drawing, replay_span_of): all of

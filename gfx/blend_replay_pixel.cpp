@@ -43,12 +43,20 @@ void resolve_pixel(const blend_replay &r, bool copy, uint16_t of_old, const uint
     int32_t count = 0, e = n - 1;
     bool fixed = false;
     for (const int32_t most : {28, replay_buried_depth}) {
+        // Whether an entry lies over the pixel is worked out without a branch: about every
+        // second or third one does, in no order that a branch could learn, and a missed guess
+        // cost more than the look itself (most of the tries' time went there). Without the
+        // branch the records' loads overlap each other. Every entry looked at is written to
+        // the next slot, which moves on only past one over the pixel (count < most here, so
+        // the slot lies inside mine): mine ends with the same entries in the same order.
         for (; e >= 0 && count < most && !fixed; --e) {
             const blend_replay_op &op = r.ops[static_cast<size_t>(entries[e])];
-            if (x < op.x0 || x >= op.x1 || y < op.y0 || y >= op.y1)
-                continue;
-            mine[static_cast<size_t>(count++)] = entries[e];
-            fixed = op.fill || copy;
+            // x0 <= x < x1 as one unsigned compare: x - x0 below 0 wraps above any width.
+            const bool over = (static_cast<uint32_t>(x - op.x0) < static_cast<uint32_t>(op.x1 - op.x0)) &
+                              (static_cast<uint32_t>(y - op.y0) < static_cast<uint32_t>(op.y1 - op.y0));
+            mine[static_cast<size_t>(count)] = entries[e];
+            fixed = over & (op.fill | copy);
+            count += over;
         }
         // With fewer drawings than that and none that sets it, the pixel starts from the
         // frame's bytes, and its one run gives its end value.

@@ -113,4 +113,76 @@ TEST_F(BlendReplayOpen, EachOpenPixelOfATileIsTriedWhereverItLies)
     }
 }
 
+// A pixel's tries take the drawings over it and none beside it, and a fill or a copying stamp
+// beside it does not end its walk. One tile, the tries called on their own for one open pixel
+// at a time: stamps over the pixel from random places, then the last drawings just beside it,
+// each ending on the column or row before the pixel or starting on the one after (a stamp
+// taken for one over it changes the pixel's end bytes). Grey 127 stamps at alpha 128 keep the
+// runs from 0 and 255 apart (see above), so a pixel under fewer than 28 of them closes only
+// from the frame's bytes, through a walk that has passed the fill beside it.
+TEST_F(BlendReplayOpen, APixelsTriesTakeTheDrawingsOverItAndNoneBesideIt)
+{
+    constexpr int32_t W = replay_tile, H = replay_tile;
+    std::vector<uint32_t> start(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = mix_bits(static_cast<uint32_t>(i) + 91);
+    // Random bytes in the left half, grey in the right.
+    const replay_picture pic(2 * W, 2 * H, [](int32_t x, int32_t y) {
+        return x < W ? mix_bits(static_cast<uint32_t>(x * 211 + y * 6007)) & 0xFFFFFF : 0x7F7F7Fu;
+    });
+    struct layout {
+        const char *what;
+        uint8_t alpha;
+        int over;           // stamps over the pixel first
+        bool grey;          // of grey 127, else from random places
+        bool fill_beside;   // a fill just right of the pixel before them
+    };
+    const layout cases[] = {{"40 random stamps over the pixel, then four just beside it", 128, 40, false, false},
+                            {"12 random stamps over the pixel, then four just beside it", 128, 12, false, false},
+                            {"a fill just beside the pixel, then 20 grey stamps over it", 128, 20, true, true},
+                            {"copying stamps over the pixel, then four copying just beside it", 255, 6, false, false}};
+    struct spot {
+        int32_t x, y;
+    };
+    const spot spots[] = {{13, 9}, {30, 1}, {1, 30}};
+    for (const layout &l : cases)
+        for (const spot p : spots) {
+            replay_case c(W, H, &pic.pic, l.alpha, start);
+            uint32_t seed = 17;
+            auto next = [&](int32_t n) { return static_cast<int32_t>((seed = mix_bits(seed + 1)) % static_cast<uint32_t>(n)); };
+            if (l.fill_beside)
+                c.fill(p.x + 1, 0, W - 1, H - 1, 0x4080C0);
+            for (int k = 0; k < l.over; ++k) {
+                // A rectangle with the pixel inside, its corner from random places of the picture.
+                const int32_t x0 = next(p.x + 1), y0 = next(p.y + 1);
+                const int32_t x1 = p.x + 1 + next(W - p.x), y1 = p.y + 1 + next(H - p.y);
+                c.stamp(x0, y0, x1 - x0, y1 - y0, l.grey ? W : next(W - (x1 - x0) + 1), next(H));
+            }
+            if (!l.fill_beside) {
+                c.stamp(0, 0, p.x, H, next(W / 2), next(H));                  // ends just left of it
+                c.stamp(p.x + 1, 0, W - p.x - 1, H, next(W / 2), next(H));    // starts just right of it
+                c.stamp(0, 0, W, p.y, next(W / 2), next(H));                  // ends just above it
+                c.stamp(0, p.y + 1, W, H - p.y - 1, next(W / 2), next(H));    // starts just below it
+            }
+            std::vector<int32_t> entries(c.r.ops.size());
+            for (size_t e = 0; e < entries.size(); ++e)
+                entries[e] = static_cast<int32_t>(e);
+            const uint32_t row = (uint32_t{l.alpha} * 255u) >> 9;
+            const bool copy = row >= 127;
+            const auto *shares = reinterpret_cast<const uint8_t *>(blend_replay_shares(
+                reinterpret_cast<const uint32_t *>(pic.pic.pixels), static_cast<size_t>(pic.pic.width) * pic.pic.height, row));
+            auto w = std::make_unique<replay_tile_work>();
+            std::copy(start.begin(), start.end(), w->start);
+            std::fill(std::begin(w->open), std::end(w->open), uint8_t{0});
+            const int32_t at = p.y * W + p.x;
+            w->open[at] = 0xFF;
+            replay_resolve_open(c.r, copy, copy ? 0 : blend_replay_multiplier(127 - row), shares, 4, entries.data(),
+                                static_cast<int32_t>(entries.size()), 0, 0, *w);
+            ASSERT_EQ(w->open[at], 0) << l.what << ", pixel " << p.x << "," << p.y;
+            for (int32_t i = 0; i < W * H; ++i)
+                ASSERT_EQ(w->start[i], i == at ? c.expected[static_cast<size_t>(i)] : start[static_cast<size_t>(i)])
+                    << l.what << ", pixel " << p.x << "," << p.y << ", at " << i;
+        }
+}
+
 } // namespace
