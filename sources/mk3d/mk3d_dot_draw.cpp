@@ -192,5 +192,6 @@ void mk3d_draw_dots(const alpha_table &table, uint32_t *frame, int c, std::span<
     const bool wide = vector_lanes::avx512_lanes();
     for (int64_t band = top; band < bottom; band += band_rows)
         for (const mk3d_dot_place &d : dots)
-            draw_rows(table, frame, c, d, band - d.y, band + band_rows - d.y, wide);
+            if (d.y < band + band_rows && int64_t{d.y} + dot_sprites[d.sprite].height > band)
+                draw_rows(table, frame, c, d, band - d.y, band + band_rows - d.y, wide);
 }
