@@ -128,4 +128,26 @@ TEST(Mk3dDotDraw, ADotChangesExactlyThePixelsOfARowAboveZero)
     EXPECT_GT(lit, 0);
 }
 
+// The rows come from the sprites' own A bytes: sprites lit to their edges (every colour's
+// sprite of one size alike, as the built sprites are) draw their first and last rows too,
+// wherever those fall against the bands of frame rows.
+TEST(Mk3dDotDraw, SpritesLitToTheirEdgesDrawEveryRowWhereverTheBandsFall)
+{
+    gfxlib_init(false);
+    coltab_fill_default();
+    const int32_t k = 5, side = 3 * k + 8;
+    for (int32_t j = 0; j < dot_colour_count; ++j) {
+        auto *px = reinterpret_cast<uint32_t *>(dot_sprites[j * dot_size_count + k].pixels);
+        for (int32_t i = 0; i < side * side; ++i)
+            px[i] = 0xC8000000u | (px[i] & 0x00FFFFFFu); // A 200 everywhere
+    }
+    const int32_t w = 64, h = 120;
+    std::vector<mk3d_dot_place> dots;
+    for (int32_t y = -side; y < h + 1; y += 5) // first and last rows on every row of a band
+        dots.push_back({(y * 7) % (w - side), y, (y & 31) * dot_size_count + k, 77});
+    // Channel 3 at alpha 77: rows no other test made for this size.
+    EXPECT_EQ(frame_after_dots(w, h, dots, true, 3), frame_after_dots(w, h, dots, false, 3));
+    gfxlib_init(false);
+}
+
 } // namespace
