@@ -30,6 +30,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 // ---- The deck's state --------------------------------------------------------------------
 
@@ -243,6 +244,21 @@ void mk3d_face_dots(void *user, int c, obj3d_face *face);     // queues, draws n
 // size), which keep their value.
 void mk3d_draw_textured(uint32_t *frame, int c, obj3d &object, int mode, int32_t n,
                         const r3d_settled_pixels *hidden = nullptr);
+
+// One dot sprite to draw: dot_sprites[sprite] (colour x dot_size_count + size) with its
+// top-left pixel at (x, y), at alpha.
+struct mk3d_dot_place {
+    int32_t x, y;
+    int32_t sprite;
+    uint8_t alpha;
+};
+
+// Draws the dots on channel c as img_draw_alpha_checked(table, frame, d.x, d.y, -1, -1,
+// &dot_sprites[d.sprite], 0, 0, 1, d.alpha) draws them one after another. With the built-in
+// table only the sprites' columns whose blend row is above 0 are drawn (the others leave the
+// frame as it is), a band of frame rows at a time.
+struct alpha_table;
+void mk3d_draw_dots(const alpha_table &table, uint32_t *frame, int c, std::span<const mk3d_dot_place> dots);
 
 // Where the search of the dots queue's index for a dot starts, a slot of 0 .. 2 x
 // mk3d_dot_queue_max - 1; it goes on slot by slot to the first free one, and the dots it

@@ -137,6 +137,9 @@ void show_effect(const object_view &v, int32_t now, int &mode, int32_t &n)
     mode = v.show;
 }
 
+// Per channel: the queued dots as they are drawn.
+mk3d_dot_place dot_places[mk3d_channel_count][mk3d_dot_queue_max];
+
 // Draws the queued dots of channel c and empties the queue.
 void drain_dots(uint32_t *frame, uint32_t c)
 {
@@ -145,14 +148,16 @@ void drain_dots(uint32_t *frame, uint32_t c)
     // The blend table checked once for all the small sprites (img_draw_alpha would look it up
     // pixel by pixel in rows this short).
     const alpha_table table = ps.dot_queue_count > 0 ? alpha_table_check() : alpha_table{false};
+    size_t n = 0;
     for (int32_t i = 0; i < ps.dot_queue_count; ++i) {
         const mk3d_dot_item &d = mk3d_dot_queues[c][i];
         if (d.x <= 1 || d.x >= w - 2 || d.y <= 0 || d.y >= h - 2)
             continue;
-        const picture &sprite = dot_sprites[d.colour * dot_size_count + d.size];
-        img_draw_alpha_checked(table, frame, d.x - sprite.width / 2, d.y - sprite.height / 2, -1, -1, &sprite, 0, 0, 1,
-                               d.alpha);
+        const int32_t index = d.colour * dot_size_count + d.size;
+        const picture &sprite = dot_sprites[index];
+        dot_places[c][n++] = {d.x - sprite.width / 2, d.y - sprite.height / 2, index, d.alpha};
     }
+    mk3d_draw_dots(table, frame, static_cast<int>(c), std::span(dot_places[c], n));
     ps.dot_queue_count = 0;
 }
 
@@ -242,17 +247,18 @@ bool cover_ahead(const mk3d_state &st, uint32_t c)
 // Per channel: the pixels that object 2's textured pass draws, worked out ahead.
 r3d_settled_pixels object2_covers[mk3d_channel_count];
 
-// The sprite of dot layer 3 for the merge pair (i, j), whose object 1 vertex lies at depth z.
-const picture &merge_dot(int32_t i, int32_t j, float z, int32_t now)
+// The sprite of dot layer 3 for the merge pair (i, j), whose object 1 vertex lies at depth z:
+// its index in dot_sprites.
+int32_t merge_dot(int32_t i, int32_t j, float z, int32_t now)
 {
     const mk3d_dot_group &g = mk3d_dot_settings[2];
     const int32_t a = g.amp / 2, b = g.size_amp / 2;
     const int32_t colour = mk3d_dot_colour(g.col, a, now - int64_t{i} * g.mul, g.sin);
     const double size = g.size - (g.zsub / 1024.0) * z + b + b * source_sine(now - int64_t{j} * g.size_mul, g.size_sin);
-    return dot_sprites[colour * dot_size_count + mk3d_dot_size(source_trunc(size), g.size_wrap)];
+    return colour * dot_size_count + mk3d_dot_size(source_trunc(size), g.size_wrap);
 }
 
-void draw_merge(const mk3d_state &st, const obj3d &one, const obj3d &two, uint32_t *frame, int32_t now)
+void draw_merge(const mk3d_state &st, const obj3d &one, const obj3d &two, uint32_t *frame, int c, int32_t now)
 {
     const int32_t n1 = one.listed_vertex_count, n2 = two.listed_vertex_count;
     const int32_t extra = st.merge_skip > 0 ? st.merge_skip : 0;
@@ -273,10 +279,13 @@ void draw_merge(const mk3d_state &st, const obj3d &one, const obj3d &two, uint32
                                                    st.col[2], alpha, 0);
                 }
                 if (st.merge_dots) {
-                    const picture &sprite = merge_dot(i, j, p.cam_z, now);
-                    for (const obj3d_vertex *at : {&p, &q})
-                        img_draw_alpha_checked(table, frame, at->screen_x - sprite.width / 2,
-                                               at->screen_y - sprite.height / 2, -1, -1, &sprite, 0, 0, 1, dot_alpha);
+                    const int32_t index = merge_dot(i, j, p.cam_z, now);
+                    const picture &sprite = dot_sprites[index];
+                    for (const obj3d_vertex *at : {&p, &q}) {
+                        const mk3d_dot_place one_dot{at->screen_x - sprite.width / 2, at->screen_y - sprite.height / 2,
+                                                     index, dot_alpha};
+                        mk3d_draw_dots(table, frame, c, std::span(&one_dot, 1));
+                    }
                 }
             }
             if (st.merge_dir)
@@ -426,7 +435,7 @@ void mk3d_render(mk3d_state &st, uint32_t *frame, uint32_t row)
             if (two.object)
                 draw_passes(view_of(st, 1), *two.object, row, frame, two.textured, now, nullptr);
             if ((st.merge_on || st.merge_dots) && one.object && two.object && one.object->listed_vertex_count > 0)
-                draw_merge(st, *one.object, *two.object, frame, now);
+                draw_merge(st, *one.object, *two.object, frame, ch, now);
         }
     }
 
