@@ -243,6 +243,10 @@ inline __m128i colour_lanes(const uint8_t *rgb)
 
 // ---- Eight positions at a time (AVX2) ---------------------------------------------------------
 
+// A walk along x that moves a row at most once in this many positions is drawn by rows, sixteen
+// positions at a time: below it the rows' masked blends cost more than the single pixels' loads.
+constexpr int64_t slanted_rows_positions = 3;
+
 // Draws positions first.. of a walk eight at a time while eight are left before last, with the
 // bytes of aa_positions: every pair must lie in the frame (and in the rows being drawn), and
 // the frame's pixel indices and the walk's minor coordinates must fit 32 bits. One walk never
@@ -268,6 +272,10 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
     // a time where the processor allows, their pixels on the two or three rows they reach.
     if (wk.x_major && 16 * std::abs(wk.step) <= 65536 && vector_lanes::avx512_lanes())
         return row_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16), a);
+    // One that moves a row more often, but at most once in slanted_rows_positions positions,
+    // is drawn by rows too: a masked blend of each row the sixteen reach.
+    if (wk.x_major && slanted_rows_positions * std::abs(wk.step) <= 65536 && vector_lanes::avx512_lanes())
+        return slanted_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16), a);
     int32_t p = first;
     for (; p + 7 <= last; p += 8) {
         const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(p), lane);

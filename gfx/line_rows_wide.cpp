@@ -140,6 +140,46 @@ WL_AVX512 int32_t row_positions_avx512(uint32_t *dst, int32_t w, int32_t major0,
     return last + 1;
 }
 
+// Sixteen positions at a time of a walk along x that may move a row at every position (|step|
+// below 65536): lane i lies on row r + ((m & 0xFFFF) + i x step >> 16) of the first one's row r,
+// the shift arithmetic, so that with m = r x 65536 + that sum its row and fraction are those of
+// m >> 16 and m & 0xFFFF. Each row from the sixteen's top row to the row below their bottom one
+// is blended under a mask of the lanes whose pixel it holds: the first pixel of the lanes on it
+// and the second of those on the row above. One walk takes no pixel twice, so the rows' order
+// does not change a byte. The last positions are drawn under a mask of the lanes up to last.
+WL_AVX512 int32_t slanted_positions_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                                           int32_t last, __m128i colour_pair, uint32_t a)
+{
+    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
+    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane_steps = _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                                  _mm512_set1_epi32(static_cast<int32_t>(step)));
+    for (; p <= last; p += 16) {
+        const int32_t left = last - p + 1, count = std::min(left, 16);
+        const __mmask16 lanes = left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
+        const int64_t m = m0 + p * step, row = m >> 16;
+        const auto start = static_cast<int32_t>(m & 0xFFFF);
+        const __m512i sum = _mm512_add_epi32(_mm512_set1_epi32(start), lane_steps);
+        const __m512i rows = _mm512_srai_epi32(sum, 16);
+        const __m512i f = _mm512_and_si512(sum, frac);
+        const __m512i g = _mm512_sub_epi32(frac, f);
+        const __m512i k1 = a == 0 ? f : _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
+        const __m512i k2 = a == 0 ? g : _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
+        // The rows of the first and last lane, relative to row (the walk's rows are monotone).
+        const int32_t end = static_cast<int32_t>((int64_t{start} + (count - 1) * step) >> 16);
+        const int32_t top = std::min(0, end), bottom = std::max(0, end);
+        uint32_t *at = dst + (row + top) * w + major0 + p;
+        for (int32_t t = top; t <= bottom + 1; ++t, at += w) {
+            const __mmask16 first = lanes & _mm512_cmpeq_epi32_mask(rows, _mm512_set1_epi32(t));
+            const __mmask16 second = lanes & _mm512_cmpeq_epi32_mask(rows, _mm512_set1_epi32(t - 1));
+            const __mmask16 both = first | second;
+            const __m512i keeps = _mm512_mask_blend_epi32(second, k1, k2);
+            _mm512_mask_storeu_epi32(at, both, line_blend_sixteen(_mm512_maskz_loadu_epi32(both, at), keeps, colour16));
+        }
+    }
+    return last + 1;
+}
+
 // Positions p .. p + count - 1 of a walk along x that all lie on one row, the pixel of each
 // pair on the row drawn (row_px: that pixel of position p) and its other pixel left alone:
 // sixteen at a time, the last ones under a mask. The keep weight is the pair's first (second
@@ -170,6 +210,12 @@ int32_t row_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t 
                               int32_t last, __m128i colour16, uint32_t a)
 {
     return vector_lanes::avx512_lanes() ? row_positions_avx512(dst, w, major0, m0, step, p, last, colour16, a) : p;
+}
+
+int32_t slanted_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                                  int32_t last, __m128i colour16, uint32_t a)
+{
+    return vector_lanes::avx512_lanes() ? slanted_positions_avx512(dst, w, major0, m0, step, p, last, colour16, a) : p;
 }
 
 int32_t blend_row_wide(uint32_t *px, int32_t count, __m128i colour16, uint32_t keep)

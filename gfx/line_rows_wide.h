@@ -30,6 +30,13 @@ int32_t blend_row_wide(uint32_t *px, int32_t count, __m128i colour16, uint32_t k
 int32_t row_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
                               int32_t last, __m128i colour16, uint32_t a);
 
+// row_positions_sixteen for a walk along x of any slope (|step| below 65536): each row that
+// sixteen positions reach is blended under a mask of the lanes whose pixels lie on it, so a
+// walk that moves a row every few positions takes a masked row blend per row rather than a
+// load and store per pixel.
+int32_t slanted_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                                  int32_t last, __m128i colour16, uint32_t a);
+
 // Draws one pixel of each pair of count positions of a walk along x that all lie on one row,
 // as row_positions_sixteen blends it, the other pixel of each pair left alone: the pixel on
 // the row (second false, row_px: that pixel of the first position) or the one below (second

@@ -623,6 +623,40 @@ TEST(LineAaBatch, SlopesOfSixteenColumnsARowAndRunsOnABandsEdgeRowGiveTheBytesOf
     expect_lines_and_batch_give_the_rule(w, h, segments, {255, 90, 0});
 }
 
+TEST(LineAaBatch, SlantedSlopesAlongXGiveTheBytesOfTheRule)
+{
+    // Lines along x that move a row every 2 to 16 columns, either way, down and up the frame
+    // (sixteen positions reaching three to nine rows, the last ones fewer than sixteen), some
+    // across the edge of two bands of 64 rows, and a fan of lines from one corner to points all
+    // over the frame, each drawn twice in a row with another between, so that one line's blends
+    // fall on pixels that the lines before it took. At several alphas over pixels whose four
+    // bytes all differ, drawn one by one and as a batch they must give the bytes of the rule,
+    // under each lane width.
+    constexpr int32_t w = 200, h = 130;
+    struct slant_case {
+        int32_t columns_a_row; // columns per row moved, about
+        int32_t length;
+    };
+    const slant_case cases[] = {{2, 40}, {3, 17}, {3, 60}, {4, 33}, {5, 100}, {7, 47}, {9, 150}, {15, 31}, {16, 190}};
+    std::mt19937 rng(2323);
+    std::vector<line_segment> segments;
+    for (const slant_case &c : cases)
+        for (int i = 0; i < 6; ++i) {
+            const int32_t rows = c.length / c.columns_a_row + static_cast<int32_t>(rng() % 2);
+            const int32_t x0 = static_cast<int32_t>(rng() % static_cast<uint32_t>(w - c.length));
+            const int32_t y0 = i % 3 == 0 ? 64 - rows / 2 : static_cast<int32_t>(rng() % static_cast<uint32_t>(h - 1 - rows));
+            const bool down = i % 2 == 0;
+            segments.push_back({x0, down ? y0 : y0 + rows, x0 + c.length - 1, down ? y0 + rows : y0});
+        }
+    for (int32_t x = 20; x <= w - 2; x += 23)
+        for (int32_t y = 4; y < x && y <= h - 2; y += 17) {
+            segments.push_back({x, y, 0, 0});
+            segments.push_back({0, 0, x, y + 1});
+            segments.push_back({0, 0, x, y});
+        }
+    expect_lines_and_batch_give_the_rule(w, h, segments, {255, 90, 0});
+}
+
 TEST(LineAaBatch, RunsOfEqualLinesGiveTheBytesOfTheLinesDrawnOneByOne)
 {
     // Many upright lines, so that the bands are drawn turned, and among them runs of the same
