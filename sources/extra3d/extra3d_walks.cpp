@@ -130,9 +130,17 @@ void extra3d_face_walks_spin_grey(uint8_t *plane, int c, obj3d_face *face)
     const extra3d_callback_context &cb = extra3d_cb[c];
     int32_t alpha[3];
     float spread = 0;
+    // The faces come in depth order, so their walk records lie far apart in memory, and each
+    // record's first read would wait on memory once the curve before it is drawn. All three
+    // are fetched at once instead, while the face's turn and alphas are worked out and
+    // record 0's curve draws.
+    const int32_t *walks[3];
+    for (int r = 0; r < 3; ++r)
+        if ((walks[r] = walk_record(cb, face->index, r)))
+            __builtin_prefetch(walks[r]);
     if (!spin_walks(cb, face, alpha, spread))
         return;
     for (int r = 0; r < 3; ++r)
-        if (const int32_t *walk = walk_record(cb, face->index, r))
-            obj3d_walk_path_draw_channel(plane, cb.obj, walk, 16, alpha[r], spread, curve_pairs);
+        if (walks[r])
+            obj3d_walk_path_draw_channel(plane, cb.obj, walks[r], 16, alpha[r], spread, curve_pairs);
 }

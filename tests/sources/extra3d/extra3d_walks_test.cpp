@@ -1,6 +1,7 @@
 // The extra3d walk curves and the callbacks that draw them or react to the hits: segment
 // counts, alphas and fan-out of the curves; the windows, slots and time-driven alphas of
 // the walk callbacks; hit ages, flying and shrinking rings, the normal's sign fix, spikes.
+#include "gfx/line.h"
 #include "r3d/face_walk.h"
 #include "r3d/geometry.h"
 #include "sources/extra3d/extra3d.h"
@@ -280,6 +281,59 @@ TEST_F(Extra3dWalks, SpinAlphasFollowTheFirstCornerAndTheSpreadTheIndex)
     f.normal->cam_z = -0.01f;
     extra3d_face_walks_spin_cb(frame.data(), 0, &f);
     EXPECT_EQ(lines(), 0u);
+}
+
+TEST(Extra3dSpinGrey, EachFacesSpinWalksGiveTheGreyPlaneTheBytesTheyGiveTheGreyFrame)
+{
+    // Faces at the model's first, middle and last index, one turned away and two whose index
+    // lies outside the model's faces, at two spreads: on a grey frame and on its plane of one
+    // byte a pixel, each face's three walks must give every channel the same bytes, and draw
+    // exactly when the face looks toward the camera and is one of the model's.
+    source_env env{walk_w, walk_h};
+    const auto saved_strip = source_draw.line_aa_strip;
+    source_draw.line_aa_strip = line_aa_strip;
+    strip s(120);
+    for (size_t i = 0; i < s.records.size(); ++i) {
+        obj3d_vertex &v = s.records[i];
+        v.cam_x = (static_cast<float>(i) - 60.0f) * 0.12f;
+        v.cam_y = static_cast<float>(static_cast<int>(i % 7) - 3) * 0.7f;
+        v.cam_z = 90.0f + static_cast<float>(i % 5);
+    }
+    extra3d_cb[0] = {};
+    extra3d_cb[0].obj = &s.obj;
+    extra3d_cb[0].walks = s.walks.data();
+    env.set_clock(1234);
+    struct face_case {
+        int32_t index;
+        float normal_z;
+        bool draws;
+    };
+    const face_case cases[] = {{0, 1.0f, true},    {60, 0.0f, true},    {119, 0.5f, true},
+                               {60, -0.5f, false}, {120, 1.0f, false}, {-1, 1.0f, false}};
+    for (const float spread : {0.0f, 2.5f})
+        for (const face_case &c : cases) {
+            extra3d_cb[0].spread = spread;
+            obj3d_face face = s.faces[static_cast<size_t>(std::clamp(c.index, 0, 119))];
+            obj3d_vertex normal = *face.normal;
+            normal.cam_z = c.normal_z;
+            face.normal = &normal;
+            face.index = c.index;
+            std::vector<uint32_t> frame(static_cast<size_t>(walk_w) * walk_h);
+            std::vector<uint8_t> plane(frame.size());
+            for (size_t i = 0; i < frame.size(); ++i) {
+                plane[i] = static_cast<uint8_t>(i * 37 % 211);
+                frame[i] = plane[i] * 0x010101u;
+            }
+            const std::vector<uint8_t> before = plane;
+            extra3d_face_walks_spin_cb(frame.data(), 0, &face);
+            extra3d_face_walks_spin_grey(plane.data(), 0, &face);
+            size_t same = 0;
+            for (size_t i = 0; i < frame.size(); ++i)
+                same += frame[i] == plane[i] * 0x010101u;
+            EXPECT_EQ(same, frame.size()) << "face " << c.index << " spread " << spread;
+            EXPECT_EQ(plane != before, c.draws) << "face " << c.index << " spread " << spread;
+        }
+    source_draw.line_aa_strip = saved_strip;
 }
 
 TEST(Extra3dHitAge, DividesByTheLifeLessThreeTimesTheStampsRemainderBySeven)
