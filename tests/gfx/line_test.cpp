@@ -743,7 +743,7 @@ TEST(LineAaBatch, PairsOfLinesDrawnInTurnTwiceGiveTheBytesOfTheLinesDrawnOneByOn
     // then none), rows either side of a band's edge, lines meeting end to end, one along x
     // crossing one along y. Then a fan of pairs from the frame's corner, B a little below A
     // (along x, along y, one of each near the diagonal), and the orders around a pair: A A B A
-    // B, A B A B A B, a run of seventeen before and after. At several alphas, drawn as a batch
+    // B, A B A B A B, A B A C (no pair), a run of seventeen before and after. At several alphas, drawn as a batch
     // they must give the bytes of line_aa with skip_first 0 called on each in turn, under each
     // lane width; again among upright lines, so that the bands are drawn turned on their side.
     constexpr int32_t w = 200, h = 150;
@@ -783,8 +783,8 @@ TEST(LineAaBatch, PairsOfLinesDrawnInTurnTwiceGiveTheBytesOfTheLinesDrawnOneByOn
     for (int32_t x = 12; x <= w - 2; x += 37)
         for (int32_t y = 5; y + 15 <= h - 2; y += 29)
             in_turn({x, y, 0, 0}, {0, 0, x + (x * y) % 3, y + 15});
-    const line_segment a{3, 2, 190, 120}, b{3, 2, 190, 131};
-    segments.insert(segments.end(), {a, a, b, a, b, a, b, a, b, a, b});
+    const line_segment a{3, 2, 190, 120}, b{3, 2, 190, 131}, c{3, 2, 190, 125};
+    segments.insert(segments.end(), {a, a, b, a, b, a, b, a, b, a, b, a, c, a, c, b, a, c});
     segments.insert(segments.end(), 17, b);
     in_turn(a, b);
     segments.insert(segments.end(), 17, b);
