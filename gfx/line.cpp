@@ -1078,20 +1078,23 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
         else
             walks.push_back(across);
     };
+    // They only grow, so the list is dropped as soon as they are too many: a band that many
+    // lines along x cross is not listed whole for nothing.
+    const bool across_allowed = vector_lanes::avx512_lanes();
     for (int32_t e = begin; e < end; ++e) {
         const auto i = static_cast<size_t>(batch.entries[static_cast<size_t>(e)]);
         if (batch.roles[i] != walk_role::pair_first) {
             add(batch.walks[i], batch.times[i]);
-            continue;
+        } else {
+            // A pair is handed over as the four walks it stands for.
+            for (int turn = 0; turn < 2; ++turn) {
+                add(batch.walks[i], 1);
+                add(batch.walks[i + 1], 1);
+            }
         }
-        // A pair is handed over as the four walks it stands for.
-        for (int turn = 0; turn < 2; ++turn) {
-            add(batch.walks[i], 1);
-            add(batch.walks[i + 1], 1);
-        }
+        if (across_positions * 2 > positions || (across_positions > 0 && !across_allowed))
+            return false;
     }
-    if (across_positions * 2 > positions || (across_positions > 0 && !vector_lanes::avx512_lanes()))
-        return false;
     // The copy only grows: band_turn writes each of its pixels that the walks take, so a copy
     // left longer by an earlier band needs no clearing, and the short last band of a frame does
     // not shrink it for the next batch's first band to fill with zeros again.
