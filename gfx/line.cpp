@@ -826,13 +826,13 @@ void shared_spans(const line_walk &a, const line_walk &b, position_span &in_a, p
 void fold_pair_repeat()
 {
     const size_t n = batch.walks.size();
-    if (n < 4)
+    if (n < 4 || !same_walk(batch.walks[n - 3], batch.walks[n - 1]))
         return;
     for (size_t i = n - 4; i < n; ++i)
         if (batch.roles[i] != walk_role::alone || batch.times[i] != 1)
             return;
     const line_walk &a = batch.walks[n - 4], &b = batch.walks[n - 3];
-    if (same_walk(a, b) || !same_walk(a, batch.walks[n - 2]) || !same_walk(b, batch.walks[n - 1]))
+    if (same_walk(a, b) || !same_walk(a, batch.walks[n - 2]))
         return;
     batch.walks.resize(n - 2);
     batch.times.resize(n - 2);
@@ -886,7 +886,7 @@ void batch_walks(std::span<const line_segment> segments, bool fold_runs)
 }
 
 // The rows that band entry i of the batch reaches: those of its walk, and of a pair's both.
-void entry_rows(size_t i, int32_t &top, int32_t &bottom)
+[[gnu::always_inline]] inline void entry_rows(size_t i, int32_t &top, int32_t &bottom)
 {
     rows_of(batch.walks[i], top, bottom);
     if (batch.roles[i] == walk_role::pair_first) {
@@ -1033,6 +1033,35 @@ struct cache_line_allocator {
     bool operator==(const cache_line_allocator &) const = default;
 };
 
+// Adds a walk taken times times over in a row (a run of equal walks kept as one) to the list of
+// a band of rows lo..hi that batch_draw_band_turned hands to turned_walks, and its positions
+// along x to across_positions.
+[[gnu::always_inline]] inline void list_turned_walk(std::vector<turned_walk_of> &walks, int64_t &across_positions,
+                                                    const line_walk &wk, int32_t times, int32_t lo, int32_t hi)
+{
+    if (!wk.x_major) {
+        // turned_walks takes each upright walk once: a run is handed over walk by walk.
+        walks.insert(walks.end(), static_cast<size_t>(times), {wk.major0, wk.d, wk.m0, wk.step, false, 1});
+        return;
+    }
+    // The walk from its position first on: position p of it is position first + p of the
+    // whole walk, with the same minor coordinate m0 + (first + p) x step.
+    int32_t first, last;
+    positions_of_rows(wk, lo - 1, hi, first, last);
+    if (first > last)
+        return;
+    across_positions += int64_t{last - first + 1} * times;
+    // Equal walks along x one after another in the band (the cut pulls many lines from far
+    // beyond two corners onto the same corner-to-corner line) are one walk taken that many
+    // times over: what the band's pixels take from them does not change.
+    const turned_walk_of across{wk.major0 + first, last - first, wk.m0 + first * wk.step, wk.step, true, times};
+    if (!walks.empty() && walks.back().across && walks.back().major0 == across.major0 &&
+        walks.back().d == across.d && walks.back().m0 == across.m0 && walks.back().step == across.step)
+        walks.back().times += times;
+    else
+        walks.push_back(across);
+}
+
 // Draws band b as batch_draw_band does, on a copy of the band turned on its side, when the
 // walks along y that reach it take at least as many positions in it as it has pixels, and
 // walks along x (with AVX-512 lanes only) at most half as many: the upright walks' pairs then
@@ -1054,42 +1083,18 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
     thread_local std::vector<turned_walk_of> walks;
     walks.clear();
     int64_t across_positions = 0;
-    // A walk taken times times over in a row (a run of equal walks kept as one).
-    auto add = [&](const line_walk &wk, int32_t times) {
-        if (!wk.x_major) {
-            // turned_walks takes each upright walk once: a run is handed over walk by walk.
-            walks.insert(walks.end(), static_cast<size_t>(times), {wk.major0, wk.d, wk.m0, wk.step, false, 1});
-            return;
-        }
-        // The walk from its position first on: position p of it is position first + p of the
-        // whole walk, with the same minor coordinate m0 + (first + p) x step.
-        int32_t first, last;
-        positions_of_rows(wk, lo - 1, hi, first, last);
-        if (first > last)
-            return;
-        across_positions += int64_t{last - first + 1} * times;
-        // Equal walks along x one after another in the band (the cut pulls many lines from far
-        // beyond two corners onto the same corner-to-corner line) are one walk taken that many
-        // times over: what the band's pixels take from them does not change.
-        const turned_walk_of across{wk.major0 + first, last - first, wk.m0 + first * wk.step, wk.step, true, times};
-        if (!walks.empty() && walks.back().across && walks.back().major0 == across.major0 &&
-            walks.back().d == across.d && walks.back().m0 == across.m0 && walks.back().step == across.step)
-            walks.back().times += times;
-        else
-            walks.push_back(across);
-    };
     // They only grow, so the list is dropped as soon as they are too many: a band that many
     // lines along x cross is not listed whole for nothing.
     const bool across_allowed = vector_lanes::avx512_lanes();
     for (int32_t e = begin; e < end; ++e) {
         const auto i = static_cast<size_t>(batch.entries[static_cast<size_t>(e)]);
         if (batch.roles[i] != walk_role::pair_first) {
-            add(batch.walks[i], batch.times[i]);
+            list_turned_walk(walks, across_positions, batch.walks[i], batch.times[i], lo, hi);
         } else {
-            // A pair is handed over as the four walks it stands for.
+            // A pair A B is handed over as the four walks A B A B it stands for.
             for (int turn = 0; turn < 2; ++turn) {
-                add(batch.walks[i], 1);
-                add(batch.walks[i + 1], 1);
+                list_turned_walk(walks, across_positions, batch.walks[i], 1, lo, hi);
+                list_turned_walk(walks, across_positions, batch.walks[i + 1], 1, lo, hi);
             }
         }
         if (across_positions * 2 > positions || (across_positions > 0 && !across_allowed))

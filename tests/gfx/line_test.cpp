@@ -739,9 +739,9 @@ TEST(LineAaBatch, PairsOfLinesDrawnInTurnTwiceGiveTheBytesOfTheLinesDrawnOneByOn
     // the pixels of only one of them take its blend twice in a row, those of both their four
     // blends in turn. Each A is given from its far end the second time. Pairs, each drawn by
     // itself, that share pixels away from their start: crossing at a wide and a narrow angle,
-    // along x and along y, parallel one and two rows or columns apart (sharing every pixel,
-    // then none), rows either side of a band's edge, lines meeting end to end, one along x
-    // crossing one along y. Then a fan of pairs from the frame's corner, B a little below A
+    // along x and along y, crossing on the first or last column where they may share a pixel,
+    // parallel one and two rows or columns apart (sharing every pixel, then none), rows either
+    // side of a band's edge, lines meeting end to end, one along x crossing one along y. Then a fan of pairs from the frame's corner, B a little below A
     // (along x, along y, one of each near the diagonal), and the orders around a pair: A A B A
     // B, A B A B A B, A B A C (no pair), a run of seventeen before and after. At several alphas, drawn as a batch
     // they must give the bytes of line_aa with skip_first 0 called on each in turn, under each
@@ -759,6 +759,13 @@ TEST(LineAaBatch, PairsOfLinesDrawnInTurnTwiceGiveTheBytesOfTheLinesDrawnOneByOn
     const pair_case pairs[] = {
         {"crossing at a wide angle", {10, 10, 190, 140}, {10, 140, 190, 10}},
         {"crossing at a narrow angle", {0, 60, 198, 90}, {0, 90, 198, 60}},
+        {"crossing at a narrow angle, the one going up first", {0, 90, 198, 60}, {0, 60, 198, 90}},
+        // The first or last column where the pair may share a pixel shares one, the pair's
+        // slopes either way round.
+        {"sharing on the first column that may share", {42, 22, 184, 114}, {65, 118, 173, 41}},
+        {"sharing on the first column that may share, the other first", {112, 20, 6, 44}, {148, 26, 20, 4}},
+        {"sharing on the last column that may share", {143, 112, 4, 58}, {122, 75, 27, 131}},
+        {"sharing on the last column that may share, the other first", {159, 34, 2, 110}, {23, 80, 175, 125}},
         {"crossing steeply", {30, 0, 90, 148}, {90, 0, 30, 148}},
         {"crossing steeply at a narrow angle", {50, 0, 70, 148}, {70, 0, 50, 148}},
         {"from one start across the bands", {0, 0, 198, 148}, {0, 0, 198, 139}},
