@@ -247,10 +247,22 @@ inline __m128i colour_lanes(const uint8_t *rgb)
 // positions at a time: below it the rows' masked blends cost more than the single pixels' loads.
 constexpr int64_t slanted_rows_positions = 3;
 
+// line_blend_eight taken blends times over: the bytes that as many blends of the pixels, each
+// stored and loaded again, leave (the blend reads nothing but the pixel it changes).
+template <int blends>
+__attribute__((target("avx2"))) inline __m256i blend_eight_times(__m256i px, __m256i keeps, __m256i colour16)
+{
+    for (int k = 0; k < blends; ++k)
+        px = line_blend_eight(px, keeps, colour16);
+    return px;
+}
+
 // Draws positions first.. of a walk eight at a time while eight are left before last, with the
-// bytes of aa_positions: every pair must lie in the frame (and in the rows being drawn), and
-// the frame's pixel indices and the walk's minor coordinates must fit 32 bits. One walk never
-// takes a pixel twice, so the eight pairs lie apart. Returns the first position not drawn.
+// bytes of aa_positions, each pixel taking its blend blends times in a row (the walk drawn that
+// many times over): every pair must lie in the frame (and in the rows being drawn), and the
+// frame's pixel indices and the walk's minor coordinates must fit 32 bits. One walk never takes
+// a pixel twice, so the eight pairs lie apart. Returns the first position not drawn.
+template <int blends>
 __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line_walk &wk, int32_t first, int32_t last,
                                                         const uint8_t *rgb, uint32_t a)
 {
@@ -271,11 +283,13 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
     // A walk along x that moves a row at most once in 16 positions is drawn sixteen positions at
     // a time where the processor allows, their pixels on the two or three rows they reach.
     if (wk.x_major && 16 * std::abs(wk.step) <= 65536 && vector_lanes::avx512_lanes())
-        return row_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16), a);
+        return row_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16), a,
+                                     blends);
     // One that moves a row more often, but at most once in slanted_rows_positions positions,
     // is drawn by rows too: a masked blend of each row the sixteen reach.
     if (wk.x_major && slanted_rows_positions * std::abs(wk.step) <= 65536 && vector_lanes::avx512_lanes())
-        return slanted_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16), a);
+        return slanted_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16),
+                                         a, blends);
     int32_t p = first;
     for (; p + 7 <= last; p += 8) {
         const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(p), lane);
@@ -290,8 +304,8 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
             // upper pixels follow one another, and so do the ones below.
             uint32_t *upper = dst + ((wk.m0 + p * wk.step) >> 16) * w + wk.major0 + p;
             auto *row = reinterpret_cast<__m256i *>(upper), *below = reinterpret_cast<__m256i *>(upper + w);
-            _mm256_storeu_si256(row, line_blend_eight(_mm256_loadu_si256(row), k1, colour16));
-            _mm256_storeu_si256(below, line_blend_eight(_mm256_loadu_si256(below), k2, colour16));
+            _mm256_storeu_si256(row, blend_eight_times<blends>(_mm256_loadu_si256(row), k1, colour16));
+            _mm256_storeu_si256(below, blend_eight_times<blends>(_mm256_loadu_si256(below), k2, colour16));
         } else if (wk.x_major) {
             // The pair is a pixel and the one below it.
             const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(minor, width), major);
@@ -302,8 +316,8 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
                                                     pixel(at[3] + w), pixel(at[4] + w), pixel(at[5] + w),
                                                     pixel(at[6] + w), pixel(at[7] + w));
             alignas(32) uint32_t out_upper[8], out_lower[8];
-            _mm256_store_si256(reinterpret_cast<__m256i *>(out_upper), line_blend_eight(upper, k1, colour16));
-            _mm256_store_si256(reinterpret_cast<__m256i *>(out_lower), line_blend_eight(lower, k2, colour16));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(out_upper), blend_eight_times<blends>(upper, k1, colour16));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(out_lower), blend_eight_times<blends>(lower, k2, colour16));
             for (int i = 0; i < 8; ++i) {
                 dst[at[i]] = out_upper[i];
                 dst[at[i] + w] = out_lower[i];
@@ -320,7 +334,7 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
                 const __m128i k2h = half ? _mm256_extracti128_si256(k2, 1) : _mm256_castsi256_si128(k2);
                 const __m256i keeps = _mm256_set_m128i(_mm_unpackhi_epi32(k1h, k2h), _mm_unpacklo_epi32(k1h, k2h));
                 alignas(32) uint64_t out[4];
-                _mm256_store_si256(reinterpret_cast<__m256i *>(out), line_blend_eight(pairs, keeps, colour16));
+                _mm256_store_si256(reinterpret_cast<__m256i *>(out), blend_eight_times<blends>(pairs, keeps, colour16));
                 for (int i = 0; i < 4; ++i)
                     std::memcpy(dst + at[4 * half + i], &out[i], 8);
             }
@@ -407,7 +421,7 @@ void aa_positions(uint32_t *dst, const line_walk &wk, int32_t first, int32_t las
         return;
     }
     if (n == 1 && eights_fit(wk, first, last))
-        first = aa_eights_avx2(dst, wk, first, last, rgb, a);
+        first = aa_eights_avx2<1>(dst, wk, first, last, rgb, a);
     for (int32_t p = first; p <= last; p += n) {
         const position pos = position_at(wk, p);
         blend_pair_at(dst + int64_t{pos.y} * w + pos.x, next, colour16, weights_at(pos.f, a));
@@ -579,28 +593,77 @@ void blend_run(uint32_t *px, int32_t count, __m128i colour16, uint32_t keep)
 // outside a band of rows lo..: on row lo - 1, whose pixel below is the band's, or on the band's
 // last row, whose pixel below is not. Needs AVX-512 lanes.
 void draw_band_edge_run(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t first, int32_t last, __m128i colour16,
-                        uint32_t a)
+                        uint32_t a, int32_t blends)
 {
     if (first > last)
         return;
     const int64_t m = wk.m0 + first * wk.step, row = m >> 16;
     const bool below = row < lo;
     uint32_t *px = dst + (row + (below ? 1 : 0)) * render_size.width + wk.major0 + first;
-    row_side_positions_sixteen(px, m, wk.step, last - first + 1, below, colour16, a);
+    row_side_positions_sixteen(px, m, wk.step, last - first + 1, below, colour16, a, blends);
 }
 
-// Draws the pixels of a walk (n 1, every position) that lie in rows lo..hi: the same blends
-// as aa_positions gives those pixels.
-void aa_positions_in_rows(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi, const uint8_t *rgb, __m128i colour16,
-                          uint32_t a)
+// blend_pair taken blends times over (the pair in the low 64 bits, as blend_pair leaves it).
+inline __m128i blend_pair_times(__m128i pair, __m128i colour16, const pair_weights &wt, int32_t blends)
+{
+    for (int32_t k = 0; k < blends; ++k)
+        pair = blend_pair(pair, colour16, wt);
+    return pair;
+}
+
+// aa_eights_avx2 with blends 1 or 2.
+inline int32_t aa_eights(uint32_t *dst, const line_walk &wk, int32_t first, int32_t last, const uint8_t *rgb, uint32_t a,
+                         int32_t blends)
+{
+    return blends == 2 ? aa_eights_avx2<2>(dst, wk, first, last, rgb, a) : aa_eights_avx2<1>(dst, wk, first, last, rgb, a);
+}
+
+// The positions of a walk whose pairs reach a band of rows, first..last, and of those the ones
+// with both pixels in it, inner_first..inner_last (none when first > last, and so on).
+struct band_positions {
+    int32_t first, last;
+    int32_t inner_first, inner_last;
+};
+
+// The positions of a walk that reach rows lo..hi. Along y the pair lies in the position's row,
+// major0 + p; along x it is the pixel on row y and the one below it, so positions whose row y
+// lies in lo - 1..hi reach the band and those whose row lies in lo..hi - 1 have both pixels in
+// it (the minor coordinate is monotone: the others lie before and after them, on row lo - 1 or
+// on row hi).
+band_positions positions_in_rows(const line_walk &wk, int32_t lo, int32_t hi)
+{
+    band_positions at{};
+    if (!wk.x_major) {
+        at.first = at.inner_first = std::max(0, lo - wk.major0);
+        at.last = at.inner_last = std::min(wk.d, hi - wk.major0);
+        return at;
+    }
+    positions_of_rows(wk, lo - 1, hi, at.first, at.last);
+    if (at.first <= at.last)
+        positions_of_rows(wk, lo, hi - 1, at.inner_first, at.inner_last);
+    else
+        at = {1, 0, 1, 0};
+    return at;
+}
+
+// The band's positions that lie in from..to.
+band_positions positions_within(band_positions at, int32_t from, int32_t to)
+{
+    return {std::max(at.first, from), std::min(at.last, to), std::max(at.inner_first, from), std::min(at.inner_last, to)};
+}
+
+// Draws the pixels that a walk's positions at (n 1, from positions_in_rows and perhaps
+// positions_within) give rows lo..hi: the same blends as aa_positions gives those pixels, each
+// taken blends times in a row (1 or 2: as the walk drawn that many times over gives them).
+void aa_band_positions(uint32_t *dst, const line_walk &wk, band_positions at, int32_t blends, int32_t lo, int32_t hi,
+                       const uint8_t *rgb, __m128i colour16, uint32_t a)
 {
     const int32_t w = render_size.width;
+    int32_t first = at.first, last = at.last;
+    if (first > last)
+        return;
     if (!wk.x_major) {
-        // The pair lies in the position's row, major0 + p.
-        const int32_t first = std::max(0, lo - wk.major0), last = std::min(wk.d, hi - wk.major0);
-        if (first > last)
-            return;
-        if (wk.step % 65536 == 0) {
+        if (wk.step % 65536 == 0 && blends == 1) {
             // Upright or at 45 degrees: the minor coordinate moves by whole pixels, so every
             // pair lies on its pixel with fraction 0 and takes the same weights, and the pairs
             // follow one another at a fixed distance.
@@ -615,22 +678,17 @@ void aa_positions_in_rows(uint32_t *dst, const line_walk &wk, int32_t lo, int32_
                 blend_pair_at(px + i * stride, 1, colour16, wt);
             return;
         }
-        const int32_t rest = eights_fit(wk, first, last) ? aa_eights_avx2(dst, wk, first, last, rgb, a) : first;
+        const int32_t rest = eights_fit(wk, first, last) ? aa_eights(dst, wk, first, last, rgb, a, blends) : first;
         for (int32_t p = rest; p <= last; ++p) {
             const position pos = position_at(wk, p);
             uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
             const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(px));
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(px), blend_pair(pair, colour16, weights_at(pos.f, a)));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(px),
+                             blend_pair_times(pair, colour16, weights_at(pos.f, a), blends));
         }
         return;
     }
-    // The pair is the pixel on row y and the one below it: positions whose row y lies in
-    // lo - 1..hi reach the band, the first and last of them with one pixel only.
-    int32_t first, last;
-    positions_of_rows(wk, lo - 1, hi, first, last);
-    if (first > last)
-        return;
-    if (wk.step == 0) {
+    if (wk.step == 0 && blends == 1) {
         const position pos = position_at(wk, first);
         uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
         if (pos.y >= lo)
@@ -640,26 +698,25 @@ void aa_positions_in_rows(uint32_t *dst, const line_walk &wk, int32_t lo, int32_
         return;
     }
     // Positions inner_first..inner_last have both pixels in the band.
-    int32_t inner_first, inner_last;
-    positions_of_rows(wk, lo, hi - 1, inner_first, inner_last);
+    const int32_t inner_first = at.inner_first, inner_last = at.inner_last;
     if (inner_first <= inner_last && vector_lanes::avx512_lanes()) {
         // Before and after the positions with both pixels in the band, the walk lies on row
         // lo - 1 or on row hi (the minor coordinate is monotone): those runs take one pixel.
-        draw_band_edge_run(dst, wk, lo, first, inner_first - 1, colour16, a);
-        draw_band_edge_run(dst, wk, lo, inner_last + 1, last, colour16, a);
+        draw_band_edge_run(dst, wk, lo, first, inner_first - 1, colour16, a, blends);
+        draw_band_edge_run(dst, wk, lo, inner_last + 1, last, colour16, a, blends);
         first = inner_first;
         last = inner_last;
     }
     for (int32_t p = first; p <= last; ++p) {
         if (p == inner_first && eights_fit(wk, inner_first, inner_last))
-            p = aa_eights_avx2(dst, wk, inner_first, inner_last, rgb, a);
+            p = aa_eights(dst, wk, inner_first, inner_last, rgb, a, blends);
         if (p > last)
             break;
         const position pos = position_at(wk, p);
         uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
         const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(px[0])),
                                                 _mm_cvtsi32_si128(static_cast<int32_t>(px[w])));
-        const __m128i out = blend_pair(pair, colour16, weights_at(pos.f, a));
+        const __m128i out = blend_pair_times(pair, colour16, weights_at(pos.f, a), blends);
         if (pos.y >= lo)
             px[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
         if (pos.y + 1 <= hi)
@@ -667,11 +724,33 @@ void aa_positions_in_rows(uint32_t *dst, const line_walk &wk, int32_t lo, int32_
     }
 }
 
+// Draws the pixels of a walk (n 1, every position) that lie in rows lo..hi: the same blends
+// as aa_positions gives those pixels.
+void aa_positions_in_rows(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi, const uint8_t *rgb, __m128i colour16,
+                          uint32_t a)
+{
+    aa_band_positions(dst, wk, positions_in_rows(wk, lo, hi), 1, lo, hi, rgb, colour16, a);
+}
+
+// How the plain batch draws one of its walks.
+enum class walk_role : uint8_t {
+    alone,       // by itself, times times over in a row
+    pair_first,  // with the next walk: the two, A and B, stand for A B A B one after another
+    pair_second, // B of such a pair, drawn with the walk before it (no band lists it)
+};
+
+// The positions first..last of a walk (none when first > last).
+struct position_span {
+    int32_t first, last;
+};
+
 // The walks of a batch and, band by band, the walks that reach the band, in batch order.
 struct batch_work {
     int32_t band_rows = batch_band_rows; // rows per band, the last band of the frame shorter
     std::vector<line_walk> walks;
-    std::vector<int32_t> times; // per walk: how many equal walks in a row it stands for
+    std::vector<int32_t> times; // per walk: how many equal walks in a row it stands for (2 in a pair)
+    std::vector<walk_role> roles;
+    std::vector<position_span> shared; // per walk of a pair: its positions that may take a pixel the other takes
     std::vector<int32_t> band_start; // band b's walks: entries[band_start[b] .. band_start[b + 1])
     std::vector<int32_t> entries;
     std::vector<int32_t> next_entry; // per band, while the entries are written
@@ -699,19 +778,89 @@ bool same_walk(const line_walk &a, const line_walk &b)
 // edge or between corners, thousands of them in a row; short runs cost less drawn walk by walk.
 constexpr int32_t folded_run = 16;
 
+// The positions of walks a and b that may take a pixel the other one takes, in_a and in_b; the
+// whole of both when one runs along x and the other along y.
+//
+// Two walks along the same axis take, at major coordinate t, the pixels on minor coordinates
+// r and r + 1 with r = m(t) >> 16 and m(t) = m0 + (t - major0) x step. A pixel both take lies
+// on a t both reach, with |ra - rb| <= 1, and as r <= m(t) / 65536 < r + 1 that needs |ma(t) -
+// mb(t)| < 2 x 65536. That difference is c + t x s, with c and s below: linear in t, so the t
+// where it holds form one interval, found with two divisions. Positions outside it take no
+// pixel of the other walk.
+void shared_spans(const line_walk &a, const line_walk &b, position_span &in_a, position_span &in_b)
+{
+    in_a = {0, a.d};
+    in_b = {0, b.d};
+    if (a.x_major != b.x_major)
+        return;
+    constexpr int64_t near = 2 * 65536;
+    int64_t c = (a.m0 - a.major0 * a.step) - (b.m0 - b.major0 * b.step), s = a.step - b.step;
+    if (s < 0) { // the same interval: -near < -(c + t s) < near
+        c = -c;
+        s = -s;
+    }
+    int64_t t_first = INT32_MIN, t_last = INT32_MAX; // the t with -near < c + t s < near
+    if (s == 0) {
+        if (c <= -near || c >= near) { // no t
+            t_first = 1;
+            t_last = 0;
+        }
+    } else {
+        t_first = floor_div(-near - c, s) + 1; // the least t with c + t s > -near
+        t_last = -floor_div(c - near, s) - 1;  // ceil((near - c) / s) - 1: the most with c + t s < near
+    }
+    auto within = [&](const line_walk &wk) -> position_span {
+        const int64_t first = std::max<int64_t>(0, t_first - wk.major0), last = std::min<int64_t>(wk.d, t_last - wk.major0);
+        if (first > last)
+            return {0, -1};
+        return {static_cast<int32_t>(first), static_cast<int32_t>(last)};
+    };
+    in_a = within(a);
+    in_b = within(b);
+}
+
+// Folds the last four walks into a pair when they are A B A B of two different walks, each
+// alone and drawn once: the lines of a mesh pulled onto a common end by the cut come so, a
+// corner's two lines drawn again by the next cell. The pair is drawn as A B A B would be
+// (batch_draw_pair), its pixels taken by one walk alone blended twice in a row.
+void fold_pair_repeat()
+{
+    const size_t n = batch.walks.size();
+    if (n < 4 || !same_walk(batch.walks[n - 3], batch.walks[n - 1]))
+        return;
+    for (size_t i = n - 4; i < n; ++i)
+        if (batch.roles[i] != walk_role::alone || batch.times[i] != 1)
+            return;
+    const line_walk &a = batch.walks[n - 4], &b = batch.walks[n - 3];
+    if (same_walk(a, b) || !same_walk(a, batch.walks[n - 2]))
+        return;
+    batch.walks.resize(n - 2);
+    batch.times.resize(n - 2);
+    batch.roles.resize(n - 2);
+    batch.shared.resize(n - 2);
+    batch.times[n - 4] = batch.times[n - 3] = 2;
+    batch.roles[n - 4] = walk_role::pair_first;
+    batch.roles[n - 3] = walk_role::pair_second;
+    shared_spans(batch.walks[n - 4], batch.walks[n - 3], batch.shared[n - 4], batch.shared[n - 3]);
+}
+
 // The walks of a batch's segments (see batch_work). With fold_runs, each run of at least
-// folded_run equal walks one after another is kept as one walk standing for all of them.
+// folded_run equal walks one after another is kept as one walk standing for all of them, and
+// each A B A B of two walks as a pair (fold_pair_repeat).
 void batch_walks(std::span<const line_segment> segments, bool fold_runs)
 {
     batch.walks.clear();
     batch.times.clear();
+    batch.roles.clear();
+    batch.shared.clear();
     size_t run_start = 0; // the first walk of the run that the last walk ends
     for (line_segment s : segments) {
         if (!inside_for_pairs(s.x0, s.y0, s.x1, s.y1) &&
             (!clipped(s.x0, s.y0, s.x1, s.y1) || !limit_for_pairs(s.x0, s.y0, s.x1, s.y1)))
             continue;
         const line_walk wk = walk_of(s.x0, s.y0, s.x1, s.y1);
-        if (fold_runs && !batch.walks.empty() && same_walk(batch.walks.back(), wk)) {
+        if (fold_runs && !batch.walks.empty() && batch.roles.back() == walk_role::alone &&
+            same_walk(batch.walks.back(), wk)) {
             if (batch.times.back() > 1) {
                 ++batch.times.back();
                 continue;
@@ -719,6 +868,8 @@ void batch_walks(std::span<const line_segment> segments, bool fold_runs)
             if (batch.walks.size() + 1 - run_start == static_cast<size_t>(folded_run)) {
                 batch.walks.resize(run_start + 1);
                 batch.times.resize(run_start + 1);
+                batch.roles.resize(run_start + 1);
+                batch.shared.resize(run_start + 1);
                 batch.times.back() = folded_run;
                 continue;
             }
@@ -727,6 +878,22 @@ void batch_walks(std::span<const line_segment> segments, bool fold_runs)
         }
         batch.walks.push_back(wk);
         batch.times.push_back(1);
+        batch.roles.push_back(walk_role::alone);
+        batch.shared.push_back({0, wk.d});
+        if (fold_runs)
+            fold_pair_repeat();
+    }
+}
+
+// The rows that band entry i of the batch reaches: those of its walk, and of a pair's both.
+[[gnu::always_inline]] inline void entry_rows(size_t i, int32_t &top, int32_t &bottom)
+{
+    rows_of(batch.walks[i], top, bottom);
+    if (batch.roles[i] == walk_role::pair_first) {
+        int32_t second_top, second_bottom;
+        rows_of(batch.walks[i + 1], second_top, second_bottom);
+        top = std::min(top, second_top);
+        bottom = std::max(bottom, second_bottom);
     }
 }
 
@@ -737,9 +904,11 @@ int32_t batch_bands(int32_t band_rows)
     batch.band_rows = band_rows;
     const int32_t bands = (h + band_rows - 1) / band_rows;
     batch.band_start.assign(static_cast<size_t>(bands) + 1, 0);
-    for (const line_walk &wk : batch.walks) {
+    for (size_t i = 0; i < batch.walks.size(); ++i) {
+        if (batch.roles[i] == walk_role::pair_second)
+            continue;
         int32_t top, bottom;
-        rows_of(wk, top, bottom);
+        entry_rows(i, top, bottom);
         for (int32_t b = top / band_rows; b <= bottom / band_rows; ++b)
             ++batch.band_start[static_cast<size_t>(b) + 1];
     }
@@ -748,8 +917,10 @@ int32_t batch_bands(int32_t band_rows)
     batch.entries.resize(static_cast<size_t>(batch.band_start[static_cast<size_t>(bands)]));
     batch.next_entry.assign(batch.band_start.begin(), batch.band_start.end() - 1);
     for (size_t i = 0; i < batch.walks.size(); ++i) {
+        if (batch.roles[i] == walk_role::pair_second)
+            continue;
         int32_t top, bottom;
-        rows_of(batch.walks[i], top, bottom);
+        entry_rows(i, top, bottom);
         for (int32_t b = top / band_rows; b <= bottom / band_rows; ++b)
             batch.entries[static_cast<size_t>(batch.next_entry[static_cast<size_t>(b)]++)] = static_cast<int32_t>(i);
     }
@@ -758,15 +929,17 @@ int32_t batch_bands(int32_t band_rows)
 
 // Fills batch.upright_positions: each band's positions of walks along y (one a row) from the
 // number of them on each of its rows, summed down the rows from where walks start and end,
-// without a pass over each band's walks.
+// without a pass over each band's walks. Each walk of a pair counts twice, as it is drawn
+// twice; a run kept as one walk counts once.
 void count_upright_positions(int32_t bands)
 {
     const int32_t h = render_size.height;
     batch.upright_starts.assign(static_cast<size_t>(h) + 1, 0);
-    for (const line_walk &wk : batch.walks)
-        if (!wk.x_major) {
-            ++batch.upright_starts[static_cast<size_t>(wk.major0)];
-            --batch.upright_starts[static_cast<size_t>(wk.major0 + wk.d) + 1];
+    for (size_t i = 0; i < batch.walks.size(); ++i)
+        if (const line_walk &wk = batch.walks[i]; !wk.x_major) {
+            const int32_t drawn = batch.roles[i] == walk_role::alone ? 1 : 2;
+            batch.upright_starts[static_cast<size_t>(wk.major0)] += drawn;
+            batch.upright_starts[static_cast<size_t>(wk.major0 + wk.d) + 1] -= drawn;
         }
     batch.upright_positions.assign(static_cast<size_t>(bands), 0);
     int64_t crossing = 0;
@@ -791,6 +964,34 @@ int32_t plain_band_rows()
     return turned ? turned_batch_band_rows : plain_batch_band_rows;
 }
 
+// Draws the pair of walks i and i + 1, A and B, in rows lo..hi with the bytes of A B A B one
+// after another. A walk never takes a pixel twice, so a pixel that A takes and B does not
+// takes A's blend twice, nothing between; one that B alone takes, B's twice; and one that both
+// take lies on the positions of each that shared_spans gives, drawn A, B, A, B. Every pixel
+// takes its blends in the order of the four walks, whatever the order of the pixels.
+void batch_draw_pair(uint32_t *dst, size_t i, int32_t lo, int32_t hi, const uint8_t *rgb, __m128i colour16, uint32_t a)
+{
+    const line_walk &first = batch.walks[i], &second = batch.walks[i + 1];
+    const position_span shared_first = batch.shared[i], shared_second = batch.shared[i + 1];
+    const band_positions in_first = positions_in_rows(first, lo, hi), in_second = positions_in_rows(second, lo, hi);
+    auto alone_twice = [&](const line_walk &wk, band_positions at, position_span shared) {
+        if (shared.first > shared.last) {
+            aa_band_positions(dst, wk, at, 2, lo, hi, rgb, colour16, a);
+            return;
+        }
+        aa_band_positions(dst, wk, positions_within(at, 0, shared.first - 1), 2, lo, hi, rgb, colour16, a);
+        aa_band_positions(dst, wk, positions_within(at, shared.last + 1, wk.d), 2, lo, hi, rgb, colour16, a);
+    };
+    alone_twice(first, in_first, shared_first);
+    const band_positions both_first = positions_within(in_first, shared_first.first, shared_first.last);
+    const band_positions both_second = positions_within(in_second, shared_second.first, shared_second.last);
+    for (int turn = 0; turn < 2; ++turn) {
+        aa_band_positions(dst, first, both_first, 1, lo, hi, rgb, colour16, a);
+        aa_band_positions(dst, second, both_second, 1, lo, hi, rgb, colour16, a);
+    }
+    alone_twice(second, in_second, shared_second);
+}
+
 // Draws every walk's pixels in band b's rows, in batch order.
 void batch_draw_band(uint32_t *dst, int32_t b, const uint8_t *rgb, __m128i colour16, uint32_t a)
 {
@@ -798,6 +999,10 @@ void batch_draw_band(uint32_t *dst, int32_t b, const uint8_t *rgb, __m128i colou
     for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e) {
         const auto i = static_cast<size_t>(batch.entries[static_cast<size_t>(e)]);
         const line_walk &wk = batch.walks[i];
+        if (batch.roles[i] == walk_role::pair_first) {
+            batch_draw_pair(dst, i, lo, hi, rgb, colour16, a);
+            continue;
+        }
         if (batch.times[i] == 1) {
             aa_positions_in_rows(dst, wk, lo, hi, rgb, colour16, a);
             continue;
@@ -828,6 +1033,35 @@ struct cache_line_allocator {
     bool operator==(const cache_line_allocator &) const = default;
 };
 
+// Adds a walk taken times times over in a row (a run of equal walks kept as one) to the list of
+// a band of rows lo..hi that batch_draw_band_turned hands to turned_walks, and its positions
+// along x to across_positions.
+[[gnu::always_inline]] inline void list_turned_walk(std::vector<turned_walk_of> &walks, int64_t &across_positions,
+                                                    const line_walk &wk, int32_t times, int32_t lo, int32_t hi)
+{
+    if (!wk.x_major) {
+        // turned_walks takes each upright walk once: a run is handed over walk by walk.
+        walks.insert(walks.end(), static_cast<size_t>(times), {wk.major0, wk.d, wk.m0, wk.step, false, 1});
+        return;
+    }
+    // The walk from its position first on: position p of it is position first + p of the
+    // whole walk, with the same minor coordinate m0 + (first + p) x step.
+    int32_t first, last;
+    positions_of_rows(wk, lo - 1, hi, first, last);
+    if (first > last)
+        return;
+    across_positions += int64_t{last - first + 1} * times;
+    // Equal walks along x one after another in the band (the cut pulls many lines from far
+    // beyond two corners onto the same corner-to-corner line) are one walk taken that many
+    // times over: what the band's pixels take from them does not change.
+    const turned_walk_of across{wk.major0 + first, last - first, wk.m0 + first * wk.step, wk.step, true, times};
+    if (!walks.empty() && walks.back().across && walks.back().major0 == across.major0 &&
+        walks.back().d == across.d && walks.back().m0 == across.m0 && walks.back().step == across.step)
+        walks.back().times += times;
+    else
+        walks.push_back(across);
+}
+
 // Draws band b as batch_draw_band does, on a copy of the band turned on its side, when the
 // walks along y that reach it take at least as many positions in it as it has pixels, and
 // walks along x (with AVX-512 lanes only) at most half as many: the upright walks' pairs then
@@ -849,34 +1083,23 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
     thread_local std::vector<turned_walk_of> walks;
     walks.clear();
     int64_t across_positions = 0;
+    // They only grow, so the list is dropped as soon as they are too many: a band that many
+    // lines along x cross is not listed whole for nothing.
+    const bool across_allowed = vector_lanes::avx512_lanes();
     for (int32_t e = begin; e < end; ++e) {
         const auto i = static_cast<size_t>(batch.entries[static_cast<size_t>(e)]);
-        const line_walk &wk = batch.walks[i];
-        const int32_t times = batch.times[i]; // a run of equal walks kept as one
-        if (!wk.x_major) {
-            // turned_walks takes each upright walk once: a run is handed over walk by walk.
-            walks.insert(walks.end(), static_cast<size_t>(times), {wk.major0, wk.d, wk.m0, wk.step, false, 1});
-            continue;
+        if (batch.roles[i] != walk_role::pair_first) {
+            list_turned_walk(walks, across_positions, batch.walks[i], batch.times[i], lo, hi);
+        } else {
+            // A pair A B is handed over as the four walks A B A B it stands for.
+            for (int turn = 0; turn < 2; ++turn) {
+                list_turned_walk(walks, across_positions, batch.walks[i], 1, lo, hi);
+                list_turned_walk(walks, across_positions, batch.walks[i + 1], 1, lo, hi);
+            }
         }
-        // The walk from its position first on: position p of it is position first + p of the
-        // whole walk, with the same minor coordinate m0 + (first + p) x step.
-        int32_t first, last;
-        positions_of_rows(wk, lo - 1, hi, first, last);
-        if (first > last)
-            continue;
-        across_positions += int64_t{last - first + 1} * times;
-        // Equal walks along x one after another in the band (the cut pulls many lines from far
-        // beyond two corners onto the same corner-to-corner line) are one walk taken that many
-        // times over: what the band's pixels take from them does not change.
-        const turned_walk_of across{wk.major0 + first, last - first, wk.m0 + first * wk.step, wk.step, true, times};
-        if (!walks.empty() && walks.back().across && walks.back().major0 == across.major0 &&
-            walks.back().d == across.d && walks.back().m0 == across.m0 && walks.back().step == across.step)
-            walks.back().times += times;
-        else
-            walks.push_back(across);
+        if (across_positions * 2 > positions || (across_positions > 0 && !across_allowed))
+            return false;
     }
-    if (across_positions * 2 > positions || (across_positions > 0 && !vector_lanes::avx512_lanes()))
-        return false;
     // The copy only grows: band_turn writes each of its pixels that the walks take, so a copy
     // left longer by an earlier band needs no clearing, and the short last band of a frame does
     // not shrink it for the next batch's first band to fill with zeros again.

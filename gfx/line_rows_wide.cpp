@@ -91,6 +91,16 @@ __attribute__((target("avx2"))) int32_t blend_row_avx2(uint32_t *px, int32_t cou
     return i;
 }
 
+// line_blend_sixteen taken blends times over: the bytes that as many blends of the pixels,
+// each stored and loaded again, leave (the blend reads nothing but the pixel it changes).
+template <int blends>
+WL_AVX512 inline __m512i blend_sixteen_times(__m512i px, __m512i keeps, __m512i colour16)
+{
+    for (int k = 0; k < blends; ++k)
+        px = line_blend_sixteen(px, keeps, colour16);
+    return px;
+}
+
 // Sixteen positions at a time, from row r of the first one: lane i's minor coordinate is r x
 // 65536 + (m & 0xFFFF) + i x step for the first one's m, so its fraction is that sum's low
 // bits, and its row r or (with 16 |step| below 65536) the next row the walk reaches, as the sum
@@ -98,6 +108,7 @@ __attribute__((target("avx2"))) int32_t blend_row_avx2(uint32_t *px, int32_t cou
 // row below; when the sixteen take two rows, the middle of the three rows they reach takes
 // every lane's pixel, the second pixel of the lanes on the upper row and the first of the
 // others. The last positions are drawn under a mask of the lanes up to last.
+template <int blends>
 WL_AVX512 int32_t row_positions_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
                                        int32_t last, __m128i colour_pair, uint32_t a)
 {
@@ -121,21 +132,21 @@ WL_AVX512 int32_t row_positions_avx512(uint32_t *dst, int32_t w, int32_t major0,
         const __m512i k2 = a == 0 ? g : _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
         if (end_row == row && left >= 16) {
             uint32_t *upper = dst + row * w + major0 + p;
-            _mm512_storeu_si512(upper, line_blend_sixteen(_mm512_loadu_si512(upper), k1, colour16));
-            _mm512_storeu_si512(upper + w, line_blend_sixteen(_mm512_loadu_si512(upper + w), k2, colour16));
+            _mm512_storeu_si512(upper, blend_sixteen_times<blends>(_mm512_loadu_si512(upper), k1, colour16));
+            _mm512_storeu_si512(upper + w, blend_sixteen_times<blends>(_mm512_loadu_si512(upper + w), k2, colour16));
             continue;
         }
         const __mmask16 on_upper = end_row == row ? lanes : lanes & _mm512_cmplt_epi32_mask(sum, upper_below);
         const __mmask16 on_lower = lanes & static_cast<__mmask16>(~on_upper);
         uint32_t *top = dst + std::min(row, end_row) * w + major0 + p, *middle = top + w, *bottom = middle + w;
         _mm512_mask_storeu_epi32(top, on_upper,
-                                 line_blend_sixteen(_mm512_maskz_loadu_epi32(on_upper, top), k1, colour16));
+                                 blend_sixteen_times<blends>(_mm512_maskz_loadu_epi32(on_upper, top), k1, colour16));
         const __m512i middle_keeps = _mm512_mask_blend_epi32(on_upper, k1, k2);
         _mm512_mask_storeu_epi32(middle, lanes,
-                                 line_blend_sixteen(_mm512_maskz_loadu_epi32(lanes, middle), middle_keeps, colour16));
+                                 blend_sixteen_times<blends>(_mm512_maskz_loadu_epi32(lanes, middle), middle_keeps, colour16));
         if (on_lower != 0)
             _mm512_mask_storeu_epi32(bottom, on_lower,
-                                     line_blend_sixteen(_mm512_maskz_loadu_epi32(on_lower, bottom), k2, colour16));
+                                     blend_sixteen_times<blends>(_mm512_maskz_loadu_epi32(on_lower, bottom), k2, colour16));
     }
     return last + 1;
 }
@@ -147,6 +158,7 @@ WL_AVX512 int32_t row_positions_avx512(uint32_t *dst, int32_t w, int32_t major0,
 // is blended under a mask of the lanes whose pixel it holds: the first pixel of the lanes on it
 // and the second of those on the row above. One walk takes no pixel twice, so the rows' order
 // does not change a byte. The last positions are drawn under a mask of the lanes up to last.
+template <int blends>
 WL_AVX512 int32_t slanted_positions_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
                                            int32_t last, __m128i colour_pair, uint32_t a)
 {
@@ -174,7 +186,7 @@ WL_AVX512 int32_t slanted_positions_avx512(uint32_t *dst, int32_t w, int32_t maj
             const __mmask16 second = lanes & _mm512_cmpeq_epi32_mask(rows, _mm512_set1_epi32(t - 1));
             const __mmask16 both = first | second;
             const __m512i keeps = _mm512_mask_blend_epi32(second, k1, k2);
-            _mm512_mask_storeu_epi32(at, both, line_blend_sixteen(_mm512_maskz_loadu_epi32(both, at), keeps, colour16));
+            _mm512_mask_storeu_epi32(at, both, blend_sixteen_times<blends>(_mm512_maskz_loadu_epi32(both, at), keeps, colour16));
         }
     }
     return last + 1;
@@ -184,6 +196,7 @@ WL_AVX512 int32_t slanted_positions_avx512(uint32_t *dst, int32_t w, int32_t maj
 // pair on the row drawn (row_px: that pixel of position p) and its other pixel left alone:
 // sixteen at a time, the last ones under a mask. The keep weight is the pair's first (second
 // false) or second one; m: the minor coordinate of position p.
+template <int blends>
 WL_AVX512 void row_side_avx512(uint32_t *row_px, int64_t m, int64_t step, int32_t count, bool second,
                                __m128i colour_pair, uint32_t a)
 {
@@ -200,22 +213,28 @@ WL_AVX512 void row_side_avx512(uint32_t *row_px, int64_t m, int64_t step, int32_
         const __m512i own = second ? g : f, other = second ? f : g;
         const __m512i keep = _mm512_add_epi32(own, _mm512_srli_epi32(_mm512_mullo_epi32(av, other), 8));
         uint32_t *at = row_px + i;
-        _mm512_mask_storeu_epi32(at, lanes, line_blend_sixteen(_mm512_maskz_loadu_epi32(lanes, at), keep, colour16));
+        _mm512_mask_storeu_epi32(at, lanes, blend_sixteen_times<blends>(_mm512_maskz_loadu_epi32(lanes, at), keep, colour16));
     }
 }
 
 } // namespace
 
 int32_t row_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
-                              int32_t last, __m128i colour16, uint32_t a)
+                              int32_t last, __m128i colour16, uint32_t a, int32_t blends)
 {
-    return vector_lanes::avx512_lanes() ? row_positions_avx512(dst, w, major0, m0, step, p, last, colour16, a) : p;
+    if (!vector_lanes::avx512_lanes())
+        return p;
+    return blends == 2 ? row_positions_avx512<2>(dst, w, major0, m0, step, p, last, colour16, a)
+                       : row_positions_avx512<1>(dst, w, major0, m0, step, p, last, colour16, a);
 }
 
 int32_t slanted_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
-                                  int32_t last, __m128i colour16, uint32_t a)
+                                  int32_t last, __m128i colour16, uint32_t a, int32_t blends)
 {
-    return vector_lanes::avx512_lanes() ? slanted_positions_avx512(dst, w, major0, m0, step, p, last, colour16, a) : p;
+    if (!vector_lanes::avx512_lanes())
+        return p;
+    return blends == 2 ? slanted_positions_avx512<2>(dst, w, major0, m0, step, p, last, colour16, a)
+                       : slanted_positions_avx512<1>(dst, w, major0, m0, step, p, last, colour16, a);
 }
 
 int32_t blend_row_wide(uint32_t *px, int32_t count, __m128i colour16, uint32_t keep)
@@ -232,10 +251,13 @@ int32_t blend_row_pairs_wide(uint32_t *px, int32_t count, int64_t pitch, __m128i
 }
 
 int32_t row_side_positions_sixteen(uint32_t *row_px, int64_t m, int64_t step, int32_t count, bool second,
-                                   __m128i colour16, uint32_t a)
+                                   __m128i colour16, uint32_t a, int32_t blends)
 {
     if (!vector_lanes::avx512_lanes())
         return 0;
-    row_side_avx512(row_px, m, step, count, second, colour16, a);
+    if (blends == 2)
+        row_side_avx512<2>(row_px, m, step, count, second, colour16, a);
+    else
+        row_side_avx512<1>(row_px, m, step, count, second, colour16, a);
     return count;
 }

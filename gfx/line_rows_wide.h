@@ -24,25 +24,27 @@ int32_t blend_row_wide(uint32_t *px, int32_t count, __m128i colour16, uint32_t k
 // Draws positions p .. last of a walk along x (position q on column major0 + q, row (m0 + q x
 // step) >> 16, its pair that pixel and the one below, in a frame of width w) sixteen at a time
 // with AVX-512 lanes, the last ones under a mask, with the bytes of the pair blend at a = 255 -
-// alpha; colour16: the colour's B, G, R, 0 in 16-bit lanes, twice. The walk must move a row at
-// most once in 16 positions (16 |step| < 65536), and every pair must lie in the frame and the
-// rows being drawn. Returns last + 1 with AVX-512 lanes, otherwise p (nothing drawn).
+// alpha; colour16: the colour's B, G, R, 0 in 16-bit lanes, twice. blends (1 or 2): how many
+// times over each pixel takes its blend, one after the other, as the walk drawn that many
+// times in a row gives it. The walk must move a row at most once in 16 positions (16 |step| <
+// 65536), and every pair must lie in the frame and the rows being drawn. Returns last + 1 with
+// AVX-512 lanes, otherwise p (nothing drawn).
 int32_t row_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
-                              int32_t last, __m128i colour16, uint32_t a);
+                              int32_t last, __m128i colour16, uint32_t a, int32_t blends);
 
 // row_positions_sixteen for a walk along x of any slope (|step| below 65536): each row that
 // sixteen positions reach is blended under a mask of the lanes whose pixels lie on it, so a
 // walk that moves a row every few positions takes a masked row blend per row rather than a
 // load and store per pixel.
 int32_t slanted_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
-                                  int32_t last, __m128i colour16, uint32_t a);
+                                  int32_t last, __m128i colour16, uint32_t a, int32_t blends);
 
 // Draws one pixel of each pair of count positions of a walk along x that all lie on one row,
 // as row_positions_sixteen blends it, the other pixel of each pair left alone: the pixel on
 // the row (second false, row_px: that pixel of the first position) or the one below (second
 // true, row_px: the pixel below the first position's). m: the first position's minor
-// coordinate, step: the walk's. The positions of a walk on the row above a band of rows, or on
-// its last row, whose other pixel lies outside it. Returns count with AVX-512 lanes, otherwise
-// 0 (nothing drawn).
+// coordinate, step: the walk's; blends: as row_positions_sixteen takes it. The positions of a
+// walk on the row above a band of rows, or on its last row, whose other pixel lies outside it.
+// Returns count with AVX-512 lanes, otherwise 0 (nothing drawn).
 int32_t row_side_positions_sixteen(uint32_t *row_px, int64_t m, int64_t step, int32_t count, bool second,
-                                   __m128i colour16, uint32_t a);
+                                   __m128i colour16, uint32_t a, int32_t blends);

@@ -733,6 +733,87 @@ TEST(LineAaBatch, LongRunsOfEqualLinesGiveTheBytesOfTheLinesDrawnOneByOne)
     expect_batch_draws_each_line(w, h, segments, {255, 77});
 }
 
+TEST(LineAaBatch, PairsOfLinesDrawnInTurnTwiceGiveTheBytesOfTheLinesDrawnOneByOne)
+{
+    // Two different lines A and B drawn A B A B, as a mesh cut onto a common corner gives them:
+    // the pixels of only one of them take its blend twice in a row, those of both their four
+    // blends in turn. Each A is given from its far end the second time. Pairs, each drawn by
+    // itself, that share pixels away from their start: crossing at a wide and a narrow angle,
+    // along x and along y, crossing on the first or last column where they may share a pixel,
+    // parallel one and two rows or columns apart (sharing every pixel, then none), rows either
+    // side of a band's edge, lines meeting end to end, one along x crossing one along y. Then a fan of pairs from the frame's corner, B a little below A
+    // (along x, along y, one of each near the diagonal), and the orders around a pair: A A B A
+    // B, A B A B A B, A B A C (no pair), a run of seventeen before and after. At several alphas, drawn as a batch
+    // they must give the bytes of line_aa with skip_first 0 called on each in turn, under each
+    // lane width; again among upright lines, so that the bands are drawn turned on their side.
+    constexpr int32_t w = 200, h = 150;
+    std::vector<line_segment> segments;
+    auto in_turn = [&](line_segment a, line_segment b) {
+        const line_segment a_back{a.x1, a.y1, a.x0, a.y0};
+        segments.insert(segments.end(), {a, b, a_back, b});
+    };
+    struct pair_case {
+        const char *what;
+        line_segment a, b;
+    };
+    const pair_case pairs[] = {
+        {"crossing at a wide angle", {10, 10, 190, 140}, {10, 140, 190, 10}},
+        {"crossing at a narrow angle", {0, 60, 198, 90}, {0, 90, 198, 60}},
+        {"crossing at a narrow angle, the one going up first", {0, 90, 198, 60}, {0, 60, 198, 90}},
+        // The first or last column where the pair may share a pixel shares one, the pair's
+        // slopes either way round.
+        {"sharing on the first column that may share", {42, 22, 184, 114}, {65, 118, 173, 41}},
+        {"sharing on the first column that may share, the other first", {112, 20, 6, 44}, {148, 26, 20, 4}},
+        {"sharing on the last column that may share", {143, 112, 4, 58}, {122, 75, 27, 131}},
+        {"sharing on the last column that may share, the other first", {159, 34, 2, 110}, {23, 80, 175, 125}},
+        {"crossing steeply", {30, 0, 90, 148}, {90, 0, 30, 148}},
+        {"crossing steeply at a narrow angle", {50, 0, 70, 148}, {70, 0, 50, 148}},
+        {"from one start across the bands", {0, 0, 198, 148}, {0, 0, 198, 139}},
+        {"parallel a row apart", {5, 20, 190, 100}, {5, 21, 190, 101}},
+        {"parallel two rows apart", {5, 20, 190, 100}, {5, 22, 190, 102}},
+        {"parallel a column apart", {40, 0, 60, 148}, {41, 0, 61, 148}},
+        {"parallel two columns apart", {40, 0, 60, 148}, {42, 0, 62, 148}},
+        {"rows either side of a band's edge", {0, 63, 198, 63}, {3, 64, 190, 64}},
+        {"adjacent columns", {40, 0, 40, 148}, {41, 5, 41, 140}},
+        {"diagonals a column apart", {0, 0, 148, 148}, {1, 0, 149, 148}},
+        {"meeting end to end", {0, 0, 100, 50}, {100, 50, 198, 130}},
+        {"along x across one along y", {0, 70, 198, 80}, {100, 0, 104, 148}},
+        {"shifted along the same slope", {0, 10, 150, 60}, {30, 20, 180, 70}},
+    };
+    for (const pair_case &c : pairs) {
+        SCOPED_TRACE(c.what);
+        segments.clear();
+        in_turn(c.a, c.b);
+        expect_batch_draws_each_line(w, h, segments, {255, 90, 0});
+    }
+    segments.clear();
+    for (int32_t x = 12; x <= w - 2; x += 37)
+        for (int32_t y = 5; y + 15 <= h - 2; y += 29)
+            in_turn({x, y, 0, 0}, {0, 0, x + (x * y) % 3, y + 15});
+    const line_segment a{3, 2, 190, 120}, b{3, 2, 190, 131}, c{3, 2, 190, 125};
+    segments.insert(segments.end(), {a, a, b, a, b, a, b, a, b, a, b, a, c, a, c, b, a, c});
+    segments.insert(segments.end(), 17, b);
+    in_turn(a, b);
+    segments.insert(segments.end(), 17, b);
+    expect_batch_draws_each_line(w, h, segments, {255, 90, 0});
+
+    // Among upright lines, some pairs along y and one along x.
+    std::vector<line_segment> upright;
+    std::mt19937 rng(2424);
+    for (int i = 0; i < 400; ++i) {
+        const int32_t x0 = static_cast<int32_t>(rng() % w);
+        upright.push_back({x0, -20, x0 + static_cast<int32_t>(rng() % 41) - 20, h + 20});
+        if (i % 100 == 50) {
+            segments.clear();
+            in_turn(pairs[2].a, pairs[2].b);
+            in_turn(pairs[3].a, pairs[3].b);
+            in_turn(pairs[4].a, pairs[4].b);
+            upright.insert(upright.end(), segments.begin(), segments.end());
+        }
+    }
+    expect_batch_draws_each_line(w, h, upright, {255, 77});
+}
+
 // The widened batch's reference: every line drawn opaque, then each row widened from the
 // right (a pixel whose left neighbour is not 0 turns white).
 void batch_then_widen(test_frame &frame, std::span<const line_segment> segments, const uint8_t *rgb)
