@@ -15,7 +15,9 @@ struct replay_tile_lists {
     int32_t tiles_x = 0, tiles_y = 0;
     // Tile row ty's drawings are row_items[row_first[ty] .. row_first[ty + 1]), in order: the
     // drawing's number in r.ops, its first tile column (bits 32 ..) and its last (bits 48 ..).
-    std::vector<int32_t> row_first, row_at;
+    // While they are taken (replay_lists_of takes the drawings in two halves), the places
+    // where each half's next drawing goes: row_at, row_at_second.
+    std::vector<int32_t> row_first, row_at, row_at_second;
     std::vector<uint64_t> row_items;
     // One row's lists (replay_lists_row): tile column tx's drawings are
     // entries[first[tx] .. first[tx + 1]), their numbers in r.ops, in order.
