@@ -8,10 +8,13 @@
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_repeat.h"
 #include "sources/picliner/picliner_repeat_row.h"
+#include "sources/picliner/picliner_strip_edges.h"
 #include "sources/picliner/picliner_strip_suffix.h"
 
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -101,17 +104,21 @@ struct row_drawing {
 
     // The blends of row entries k0 .. k1 - 1 of frame row y into work.row_blends, and the
     // columns lo .. hi - 1 that each of them covers (none: lo >= hi).
-    void list_blends(int32_t y, int32_t k0, int32_t k1, int32_t &lo, int32_t &hi) const
+    // With_edges: each with its columns (within the frame) into work.edge_blends as well.
+    void list_blends(int32_t y, int32_t k0, int32_t k1, int32_t &lo, int32_t &hi, bool with_edges = false) const
     {
         lo = INT32_MIN, hi = INT32_MAX;
         work.row_blends.clear();
+        work.edge_blends.clear();
         for (int32_t k = k0; k < k1; ++k) {
             const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
             const picliner_strip_work::group_blend &b = work.group_blends[static_cast<size_t>(e.group)];
             lo = std::max(lo, b.x), hi = std::min(hi, b.end);
             const int32_t photo_row = b.offset + y;
-            work.row_blends.push_back({static_cast<int64_t>(photo_row) * photo_width + b.shift, e.count, b.alpha,
-                                       static_cast<uint8_t>(opaque(photo_row))});
+            const int64_t at = static_cast<int64_t>(photo_row) * photo_width + b.shift;
+            work.row_blends.push_back({at, e.count, b.alpha, static_cast<uint8_t>(opaque(photo_row))});
+            if (with_edges)
+                work.edge_blends.push_back({at, std::max(b.x, 0), std::min(b.end, render_size.width), e.count, b.alpha});
         }
     }
 
@@ -146,16 +153,58 @@ struct row_drawing {
             return;
         int32_t lo = 0, hi = 0;
         if (built_in && k1 - k0 >= picliner_suffix_strips) {
-            list_blends(y, k0, k1, lo, hi);
+            list_blends(y, k0, k1, lo, hi, true);
             if (lo >= hi || !picliner_row_suffix(row, fw, photo, {work.row_blends, lo, hi}, 0, false, done))
                 lo = hi = 0;
         }
         if (lo >= hi) {
             unflagged_in_turn(row, y, k0, k1, 0, fw);
-        } else {
+        } else if (!edges(row, y, lo, hi)) {
             unflagged_in_turn(row, y, k0, k1, 0, lo);
             unflagged_in_turn(row, y, k0, k1, hi, fw);
         }
+    }
+
+    // The columns of frame row y outside lo .. hi - 1 (which every one of its row_blends
+    // covers; list_blends lists them with their columns in work.edge_blends) that some of them
+    // cover, in blocks not flagged, as in_turn blends them: each pixel takes the blends that
+    // cover it in their order, each through picliner_composite, so the bytes are the same; a
+    // blend stops once it leaves the pixels as they are, where the rest of its count would
+    // too. False, with nothing drawn, without the sixteen-lane body.
+    bool edges(uint32_t *row, int32_t y, int32_t lo, int32_t hi) const
+    {
+        int32_t left = lo, right = hi; // the columns that some blend covers
+        for (const picliner_edge_blend &b : work.edge_blends)
+            left = std::min(left, b.x), right = std::max(right, b.end);
+        // Those columns in runs of at most sixteen within blocks not flagged.
+        const uint8_t *done = done_of(y);
+        thread_local std::vector<std::pair<int32_t, int32_t>> runs; // first column, columns
+        runs.clear();
+        for (const auto &[from, to] : {std::pair{left, lo}, std::pair{hi, right}})
+            for (int32_t x = from; x < to;) {
+                if (done[x / 16]) {
+                    x = (x / 16 + 1) * 16;
+                    continue;
+                }
+                int32_t end = x;
+                while (end < to && end < x + 16 && !done[end / 16])
+                    end = std::min({to, x + 16, (end / 16 + 1) * 16});
+                runs.emplace_back(x, end - x);
+                x = end;
+            }
+        // Two runs to a register where they fit.
+        for (size_t i = 0; i < runs.size();) {
+            picliner_edge_lanes lanes{runs[i].first, runs[i].second, runs[i].first + runs[i].second, 0};
+            if (i + 1 < runs.size() && runs[i].second + runs[i + 1].second <= 16) {
+                lanes.b = runs[i + 1].first, lanes.b_n = runs[i + 1].second;
+                i += 2;
+            } else {
+                i += 1;
+            }
+            if (!picliner_blend_edges(row, lanes, photo, work.edge_blends))
+                return false;
+        }
+        return true;
     }
 
     bool all_done(int32_t y) const
