@@ -215,6 +215,15 @@ std::vector<picliner_draw> across(int32_t n, int32_t left, int32_t cut)
     return draws;
 }
 
+// Each draw twice in a row: two equal strips, one group blending each row they cover twice.
+std::vector<picliner_draw> twice(const std::vector<picliner_draw> &draws)
+{
+    std::vector<picliner_draw> out;
+    for (const picliner_draw &d : draws)
+        out.insert(out.end(), {d, d});
+    return out;
+}
+
 // across(n, 5, 20), then strips from column 0 over the whole frame: the last strips cover
 // the first columns, which they may settle while the row's first strips still leave them out.
 std::vector<picliner_draw> across_then_whole(int32_t n)
@@ -529,6 +538,7 @@ TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
         {"strips at columns 0 to 12, cut 2 to 6 columns short: more end columns than one register takes",
          across(800, 13, 12), {}},
         {"strips at columns 0 to 19, across a block's edge", across(800, 20, 10), {}},
+        {"the same with each strip twice, a row's blends two at a time", twice(across(400, 5, 20)), {}},
         {"strips at columns 0 to 4 cut short, then strips over the whole row that settle its first block",
          across_then_whole(800), {}},
         {"strips from column 20 on under them, so that the last strips settle columns the first do not reach",
