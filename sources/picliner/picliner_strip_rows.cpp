@@ -104,21 +104,17 @@ struct row_drawing {
 
     // The blends of row entries k0 .. k1 - 1 of frame row y into work.row_blends, and the
     // columns lo .. hi - 1 that each of them covers (none: lo >= hi).
-    // With_edges: each with its columns (within the frame) into work.edge_blends as well.
-    void list_blends(int32_t y, int32_t k0, int32_t k1, int32_t &lo, int32_t &hi, bool with_edges = false) const
+    void list_blends(int32_t y, int32_t k0, int32_t k1, int32_t &lo, int32_t &hi) const
     {
         lo = INT32_MIN, hi = INT32_MAX;
         work.row_blends.clear();
-        work.edge_blends.clear();
         for (int32_t k = k0; k < k1; ++k) {
             const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
             const picliner_strip_work::group_blend &b = work.group_blends[static_cast<size_t>(e.group)];
             lo = std::max(lo, b.x), hi = std::min(hi, b.end);
             const int32_t photo_row = b.offset + y;
-            const int64_t at = static_cast<int64_t>(photo_row) * photo_width + b.shift;
-            work.row_blends.push_back({at, e.count, b.alpha, static_cast<uint8_t>(opaque(photo_row))});
-            if (with_edges)
-                work.edge_blends.push_back({at, std::max(b.x, 0), std::min(b.end, render_size.width), e.count, b.alpha});
+            work.row_blends.push_back({static_cast<int64_t>(photo_row) * photo_width + b.shift, e.count, b.alpha,
+                                       static_cast<uint8_t>(opaque(photo_row))});
         }
     }
 
@@ -153,29 +149,41 @@ struct row_drawing {
             return;
         int32_t lo = 0, hi = 0;
         if (built_in && k1 - k0 >= picliner_suffix_strips) {
-            list_blends(y, k0, k1, lo, hi, true);
+            list_blends(y, k0, k1, lo, hi);
             if (lo >= hi || !picliner_row_suffix(row, fw, photo, {work.row_blends, lo, hi}, 0, false, done))
                 lo = hi = 0;
         }
         if (lo >= hi) {
             unflagged_in_turn(row, y, k0, k1, 0, fw);
-        } else if (!edges(row, y, lo, hi)) {
+        } else if (!edges(row, y, k0, k1, lo, hi)) {
             unflagged_in_turn(row, y, k0, k1, 0, lo);
             unflagged_in_turn(row, y, k0, k1, hi, fw);
         }
     }
 
-    // The columns of frame row y outside lo .. hi - 1 (which every one of its row_blends
-    // covers; list_blends lists them with their columns in work.edge_blends) that some of them
-    // cover, in blocks not flagged, as in_turn blends them: each pixel takes the blends that
-    // cover it in their order, each through picliner_composite, so the bytes are the same; a
-    // blend stops once it leaves the pixels as they are, where the rest of its count would
-    // too. False, with nothing drawn, without the sixteen-lane body.
-    bool edges(uint32_t *row, int32_t y, int32_t lo, int32_t hi) const
+    // The columns of frame row y outside lo .. hi - 1 (which every one of row entries k0 ..
+    // k1 - 1 covers) that some of them cover, in blocks not flagged, as in_turn blends them:
+    // each pixel takes the blends that cover it in their order, each through
+    // picliner_composite, so the bytes are the same; a blend stops once it leaves the pixels
+    // as they are, where the rest of its count would too. False, with nothing drawn, without
+    // the sixteen-lane body.
+    bool edges(uint32_t *row, int32_t y, int32_t k0, int32_t k1, int32_t lo, int32_t hi) const
     {
-        int32_t left = lo, right = hi; // the columns that some blend covers
-        for (const picliner_edge_blend &b : work.edge_blends)
-            left = std::min(left, b.x), right = std::max(right, b.end);
+        const int32_t fw = render_size.width;
+        if (lo <= 0 && hi >= fw)
+            return true; // every strip over the row covers all of it
+        // The entries' blends with their columns (within the frame), and the columns that some
+        // of them cover.
+        std::vector<picliner_edge_blend> &blends = work.edge_blends;
+        blends.clear();
+        int32_t left = lo, right = hi;
+        for (int32_t k = k0; k < k1; ++k) {
+            const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
+            const picliner_strip_work::group_blend &b = blend_of(e);
+            const int32_t x0 = std::max(b.x, 0), x1 = std::min(b.end, fw);
+            blends.push_back({static_cast<int64_t>(b.offset + y) * photo_width + b.shift, x0, x1, e.count, b.alpha});
+            left = std::min(left, x0), right = std::max(right, x1);
+        }
         // Those columns in runs of at most sixteen within blocks not flagged.
         const uint8_t *done = done_of(y);
         thread_local std::vector<std::pair<int32_t, int32_t>> runs; // first column, columns
@@ -201,7 +209,7 @@ struct row_drawing {
             } else {
                 i += 1;
             }
-            if (!picliner_blend_edges(row, lanes, photo, work.edge_blends))
+            if (!picliner_blend_edges(row, lanes, photo, blends))
                 return false;
         }
         return true;
