@@ -3,6 +3,7 @@
 
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_composite.h"
+#include "sources/picliner/picliner_suffix_lanes.h"
 #include "sources/picliner/picliner_wide.h"
 
 #include <immintrin.h>
@@ -48,8 +49,15 @@ PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, cons
             dv = _mm512_load_si512(d);
             continue;
         }
-        if (b.alpha != lanes_alpha)
-            lanes = picliner_wide_lanes(b.alpha), lanes_alpha = b.alpha;
+        if (b.alpha != lanes_alpha) {
+            // picliner_wide_lanes(b.alpha), its multipliers and step read from the table made
+            // once of them (the same expressions) rather than worked out again.
+            const picliner_suffix::opaque_blend &o = picliner_suffix::opaque_blends[b.alpha];
+            lanes.row = o.row;
+            lanes.mix_s = _mm512_set1_epi16(o.of_photo), lanes.mix_d = _mm512_set1_epi16(o.of_frame);
+            lanes.step = _mm512_set1_epi32(static_cast<int32_t>(uint32_t{o.rise} << 24));
+            lanes_alpha = b.alpha;
+        }
         const picliner_wide_lanes::photo_part s_part = lanes.of_photo(sv);
         // Blending a pixel is a fixed function of it: once a blend leaves every lane as it
         // was, the rest of the count would too.
