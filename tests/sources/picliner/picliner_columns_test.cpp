@@ -535,6 +535,7 @@ TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
         {"groups of three strips each cut into two pieces, listed as pieces", grouped(3600), {}},
         {"strips at columns 0 to 4, cut 10 to 14 columns short by the photo's right edge", across(800, 5, 20), {}},
         {"the same, listed as pieces", across(2000, 5, 20), {}},
+        {"strips all from column 0, cut 10 to 14 columns short: end columns on the right only", across(800, 1, 20), {}},
         {"strips at columns 0 to 12, cut 2 to 6 columns short: more end columns than one register takes",
          across(800, 13, 12), {}},
         {"strips at columns 0 to 19, across a block's edge", across(800, 20, 10), {}},
