@@ -8,10 +8,13 @@
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_repeat.h"
 #include "sources/picliner/picliner_repeat_row.h"
+#include "sources/picliner/picliner_strip_edges.h"
 #include "sources/picliner/picliner_strip_suffix.h"
 
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,6 +50,9 @@ struct row_drawing {
     const uint32_t *photo;
     int32_t photo_width;
     bool built_in;
+    // Whether the row finished last had end columns that only some of its strips cover, and
+    // whether this row's blends were listed with their columns (work.edge_blends).
+    mutable bool ends_before = false, ends_listed = false;
 
     const picliner_strip_work::group_blend &blend_of(const picliner_strip_work::entry &e) const
     {
@@ -100,11 +106,15 @@ struct row_drawing {
     }
 
     // The blends of row entries k0 .. k1 - 1 of frame row y into work.row_blends, and the
-    // columns lo .. hi - 1 that each of them covers (none: lo >= hi).
+    // columns lo .. hi - 1 that each of them covers (none: lo >= hi). with_ends: each blend
+    // with its columns into work.edge_blends as well, while its group's record is at hand.
+    template <bool with_ends = false>
     void list_blends(int32_t y, int32_t k0, int32_t k1, int32_t &lo, int32_t &hi) const
     {
         lo = INT32_MIN, hi = INT32_MAX;
         work.row_blends.clear();
+        if constexpr (with_ends)
+            work.edge_blends.clear();
         for (int32_t k = k0; k < k1; ++k) {
             const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
             const picliner_strip_work::group_blend &b = work.group_blends[static_cast<size_t>(e.group)];
@@ -112,7 +122,16 @@ struct row_drawing {
             const int32_t photo_row = b.offset + y;
             work.row_blends.push_back({static_cast<int64_t>(photo_row) * photo_width + b.shift, e.count, b.alpha,
                                        static_cast<uint8_t>(opaque(photo_row))});
+            if constexpr (with_ends)
+                work.edge_blends.push_back(edge_blend(y, e, b));
         }
+    }
+
+    picliner_edge_blend edge_blend(int32_t y, const picliner_strip_work::entry &e,
+                                   const picliner_strip_work::group_blend &b) const
+    {
+        return {static_cast<int64_t>(b.offset + y) * photo_width + b.shift, std::max(b.x, 0),
+                std::min(b.end, render_size.width), e.count, b.alpha};
     }
 
     // The pixels of frame row y that its last strips settle whatever the row holds, stored and
@@ -146,16 +165,78 @@ struct row_drawing {
             return;
         int32_t lo = 0, hi = 0;
         if (built_in && k1 - k0 >= picliner_suffix_strips) {
-            list_blends(y, k0, k1, lo, hi);
+            // The rows of a frame mostly all have end columns or all none: the blends are
+            // listed with their columns where the row before had some.
+            ends_listed = ends_before;
+            if (ends_listed)
+                list_blends<true>(y, k0, k1, lo, hi);
+            else
+                list_blends(y, k0, k1, lo, hi);
             if (lo >= hi || !picliner_row_suffix(row, fw, photo, {work.row_blends, lo, hi}, 0, false, done))
                 lo = hi = 0;
         }
         if (lo >= hi) {
             unflagged_in_turn(row, y, k0, k1, 0, fw);
-        } else {
+        } else if (!edges(row, y, k0, k1, lo, hi)) {
             unflagged_in_turn(row, y, k0, k1, 0, lo);
             unflagged_in_turn(row, y, k0, k1, hi, fw);
         }
+    }
+
+    // The columns of frame row y outside lo .. hi - 1 (which every one of row entries k0 ..
+    // k1 - 1 covers) that some of them cover, in blocks not flagged, as in_turn blends them:
+    // each pixel takes the blends that cover it in their order, each through
+    // picliner_composite, so the bytes are the same; a blend stops once it leaves the pixels
+    // as they are, where the rest of its count would too. False, with nothing drawn, without
+    // the sixteen-lane body.
+    bool edges(uint32_t *row, int32_t y, int32_t k0, int32_t k1, int32_t lo, int32_t hi) const
+    {
+        const int32_t fw = render_size.width;
+        ends_before = lo > 0 || hi < fw;
+        if (!ends_before)
+            return true; // every strip over the row covers all of it
+        // The entries' blends with their columns (within the frame), unless listed with them,
+        // and the columns that some of them cover.
+        std::vector<picliner_edge_blend> &blends = work.edge_blends;
+        if (!ends_listed) {
+            blends.clear();
+            for (int32_t k = k0; k < k1; ++k) {
+                const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
+                blends.push_back(edge_blend(y, e, blend_of(e)));
+            }
+        }
+        int32_t left = lo, right = hi;
+        for (const picliner_edge_blend &b : blends)
+            left = std::min(left, b.x), right = std::max(right, b.end);
+        // Those columns in runs of at most sixteen within blocks not flagged.
+        const uint8_t *done = done_of(y);
+        thread_local std::vector<std::pair<int32_t, int32_t>> runs; // first column, columns
+        runs.clear();
+        for (const auto &[from, to] : {std::pair{left, lo}, std::pair{hi, right}})
+            for (int32_t x = from; x < to;) {
+                if (done[x / 16]) {
+                    x = (x / 16 + 1) * 16;
+                    continue;
+                }
+                int32_t end = x;
+                while (end < to && end < x + 16 && !done[end / 16])
+                    end = std::min({to, x + 16, (end / 16 + 1) * 16});
+                runs.emplace_back(x, end - x);
+                x = end;
+            }
+        // Two runs to a register where they fit.
+        for (size_t i = 0; i < runs.size();) {
+            picliner_edge_lanes lanes{runs[i].first, runs[i].second, runs[i].first + runs[i].second, 0};
+            if (i + 1 < runs.size() && runs[i].second + runs[i + 1].second <= 16) {
+                lanes.b = runs[i + 1].first, lanes.b_n = runs[i + 1].second;
+                i += 2;
+            } else {
+                i += 1;
+            }
+            if (!picliner_blend_edges(row, lanes, photo, blends))
+                return false;
+        }
+        return true;
     }
 
     bool all_done(int32_t y) const

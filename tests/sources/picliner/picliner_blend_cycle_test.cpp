@@ -10,6 +10,7 @@
 #include "sources/picliner/picliner_blend_stretches.h"
 #include "sources/picliner/picliner_strip_suffix.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -127,6 +128,110 @@ TEST(PiclinerBlendStretches, EveryStretchThatComesRoundIsFoundWithItsOwnRound)
                 EXPECT_TRUE(picliner_same_blend(c.blends[static_cast<size_t>(i)],
                                                 c.blends[static_cast<size_t>(i + found[k].period)]))
                     << c.what << ", blend " << i;
+        }
+    }
+}
+
+// The stretches as found comparing blends field by field and trying every round length in
+// turn: each blend from the first, every eighth where none is found.
+std::vector<picliner_blend_cycle> stretches_one_by_one(const std::vector<picliner_row_blend> &blends)
+{
+    std::vector<picliner_blend_cycle> out;
+    const auto m = static_cast<int32_t>(blends.size());
+    const auto same = [&](int32_t a, int32_t b) {
+        return picliner_same_blend(blends[static_cast<size_t>(a)], blends[static_cast<size_t>(b)]);
+    };
+    int32_t after_last = 0;
+    for (int32_t i = 0; i < m;) {
+        const int32_t longest = std::min(picliner_longest_round, (m - after_last) / picliner_settling_rounds);
+        picliner_blend_cycle best;
+        int32_t best_gain = 0;
+        for (int32_t p = 1; p <= longest && i + p < m; ++p) {
+            if (!same(i, i + p))
+                continue;
+            int32_t from = i, to = i;
+            while (to + p < m && same(to, to + p))
+                ++to;
+            while (from > after_last && same(from - 1, from - 1 + p))
+                --from;
+            const int32_t span = to - from + p, gain = span - picliner_settling_rounds * p;
+            if (gain > best_gain)
+                best = {from + std::min(picliner_stretch_lead, gain), to + p, p}, best_gain = gain;
+        }
+        if (best.period == 0) {
+            i += picliner_stretch_step;
+            continue;
+        }
+        out.push_back(best);
+        after_last = i = best.end;
+    }
+    return out;
+}
+
+// rounds rounds of period blends at photo place base + step k, then the same with blend `at`
+// of the second round changed by change.
+template <class Change>
+std::vector<picliner_row_blend> rounds_with(int32_t period, int rounds, int64_t base, int32_t at, Change change,
+                                            int64_t step = 7)
+{
+    std::vector<picliner_row_blend> out;
+    for (int r = 0; r < rounds; ++r)
+        for (int32_t k = 0; k < period; ++k)
+            out.push_back({base + k * step, 1 + k % 3, static_cast<uint8_t>(100 + k % 5), 1});
+    change(out[static_cast<size_t>(period + at)]);
+    return out;
+}
+
+// The first n of rounds_with(period, rounds, 0, 0, none).
+std::vector<picliner_row_blend> first_of_rounds(int32_t period, int rounds, size_t n)
+{
+    std::vector<picliner_row_blend> out = rounds_with(period, rounds, 0, 0, [](picliner_row_blend &) {});
+    out.resize(n);
+    return out;
+}
+
+// Rounds of 5 blends alike but for their places, 2^36 apart.
+std::vector<picliner_row_blend> far_places()
+{
+    std::vector<picliner_row_blend> out;
+    for (int32_t k = 0; k < 60; ++k)
+        out.push_back({int64_t{k % 5} << 36, 1, 100, 1});
+    return out;
+}
+
+TEST(PiclinerBlendStretches, BlendsComeRoundOnlyWhereEveryFieldDoesWhereverTheyLie)
+{
+    const auto none = [](picliner_row_blend &) {};
+    struct {
+        const char *what;
+        std::vector<picliner_row_blend> blends;
+    } cases[] = {
+        {"rounds of 5", rounds_with(5, 12, 0, 0, none)},
+        {"rounds of 5, one blend of another place", rounds_with(5, 12, 0, 2, [](picliner_row_blend &b) { b.at += 1; })},
+        {"rounds of 5, one blend of another count", rounds_with(5, 12, 0, 2, [](picliner_row_blend &b) { b.count += 1; })},
+        {"rounds of 5, one blend of another alpha", rounds_with(5, 12, 0, 2, [](picliner_row_blend &b) { b.alpha += 1; })},
+        {"rounds of 5, one blend not opaque", rounds_with(5, 12, 0, 2, [](picliner_row_blend &b) { b.opaque = 0; })},
+        {"rounds of 5 before the photo's first pixel (places below 0)", rounds_with(5, 12, -90, 1, none)},
+        {"rounds of 5 at places far past 2^35", rounds_with(5, 12, int64_t{1} << 40, 3, none)},
+        {"rounds of 5 at places 2^36 apart, far past 2^35", rounds_with(5, 12, 0, 3, none, int64_t{1} << 36)},
+        {"rounds of 5 blends alike but for places 2^36 apart", far_places()},
+        {"190 blends in rounds of 64: one longer than the 63 looked for", first_of_rounds(64, 3, 190)},
+        {"rounds of 5 whose counts run past 2^19",
+         rounds_with(5, 12, 0, 3, [](picliner_row_blend &b) { b.count = 1 << 20; })},
+        {"rounds of 64, the longest looked for", rounds_with(64, 5, 0, 10, none)},
+        {"rounds of 63, a blend changed in the second", rounds_with(63, 6, 0, 40, [](picliner_row_blend &b) { b.alpha = 7; })},
+        {"rounds of 9, the last blends' rounds running past the end", rounds_with(9, 7, 0, 0, none)},
+        {"rounds of 61, a few blends short of the rounds looked for", rounds_with(61, 4, 0, 60, none)},
+    };
+    for (const auto &c : cases) {
+        std::vector<picliner_blend_cycle> found;
+        picliner_find_blend_stretches(c.blends, found);
+        const std::vector<picliner_blend_cycle> expected = stretches_one_by_one(c.blends);
+        ASSERT_EQ(found.size(), expected.size()) << c.what;
+        for (size_t k = 0; k < found.size(); ++k) {
+            EXPECT_EQ(found[k].start, expected[k].start) << c.what << ", stretch " << k;
+            EXPECT_EQ(found[k].end, expected[k].end) << c.what << ", stretch " << k;
+            EXPECT_EQ(found[k].period, expected[k].period) << c.what << ", stretch " << k;
         }
     }
 }

@@ -202,6 +202,38 @@ std::vector<picliner_draw> narrow_and_lagging(bool narrow_last)
     return draws;
 }
 
+// Strips as lagging(false, n) does, from columns 0 to left - 1 and reading the photo from
+// column cut + 0 .. cut + 4 on, so that its right edge ends them at columns some cut - 10 to
+// the frame's right: a row's pixels are worked out from its last strips only between the
+// columns all of them cover, and the few at either end blended strip by strip.
+std::vector<picliner_draw> across(int32_t n, int32_t left, int32_t cut)
+{
+    std::vector<picliner_draw> draws;
+    for (int32_t j = 0; j < n; ++j)
+        draws.push_back({j * 3 % left, j * 5 % 40, PiclinerTest::W, 11, cut + j % 5, j % 7,
+                         static_cast<uint8_t>(100 + j * 37 % 100)});
+    return draws;
+}
+
+// Each draw twice in a row: two equal strips, one group blending each row they cover twice.
+std::vector<picliner_draw> twice(const std::vector<picliner_draw> &draws)
+{
+    std::vector<picliner_draw> out;
+    for (const picliner_draw &d : draws)
+        out.insert(out.end(), {d, d});
+    return out;
+}
+
+// across(n, 5, 20), then strips from column 0 over the whole frame: the last strips cover
+// the first columns, which they may settle while the row's first strips still leave them out.
+std::vector<picliner_draw> across_then_whole(int32_t n)
+{
+    std::vector<picliner_draw> draws = across(n, 5, 20);
+    for (int32_t j = 0; j < 200; ++j)
+        draws.push_back({0, j * 5 % 40, PiclinerTest::W, 11, 0, j % 7, static_cast<uint8_t>(160 + j * 13 % 90)});
+    return draws;
+}
+
 // Strips five rows apart in groups of three of one alpha and source column, each over the
 // photo rows under it (the last cut short by the photo's bottom): a group spans more rows than
 // a piece, so that its first two strips make a piece of the most rows a piece spans, and its
@@ -501,6 +533,15 @@ TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
         {"the same starting at columns 0 to 3", lagging(true, 800), {}},
         {"some 450 strips over each row, listed as pieces and put together row by row", lagging(false, 2000), {}},
         {"groups of three strips each cut into two pieces, listed as pieces", grouped(3600), {}},
+        {"strips at columns 0 to 4, cut 10 to 14 columns short by the photo's right edge", across(800, 5, 20), {}},
+        {"the same, listed as pieces", across(2000, 5, 20), {}},
+        {"strips all from column 0, cut 10 to 14 columns short: end columns on the right only", across(800, 1, 20), {}},
+        {"strips at columns 0 to 12, cut 2 to 6 columns short: more end columns than one register takes",
+         across(800, 13, 12), {}},
+        {"strips at columns 0 to 19, across a block's edge", across(800, 20, 10), {}},
+        {"the same with each strip twice, a row's blends two at a time", twice(across(400, 5, 20)), {}},
+        {"strips at columns 0 to 4 cut short, then strips over the whole row that settle its first block",
+         across_then_whole(800), {}},
         {"strips from column 20 on under them, so that the last strips settle columns the first do not reach",
          narrow_and_lagging(false), {}},
         {"strips of columns 20 to 49 over them, so that the last strips settle some columns of a row but not all",

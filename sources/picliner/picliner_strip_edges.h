@@ -1,0 +1,33 @@
+// picliner_strip_edges.h: the few frame columns at the ends of a row that only some of its
+// strips cover, blended by each strip over them in turn, up to sixteen columns at a time.
+//
+// Where the photo is narrower than the frame, its strips drift across it: each strip covers
+// its own columns, a few further left or right than the next one's. A row's pixels are worked
+// out from their last strips only over the columns every strip of the row covers; the few
+// columns at either end (some four, under a thousand strips or more) are blended strip by
+// strip. Taking both ends in one register, each strip a masked blend of the columns it
+// covers, costs a few vector steps a strip rather than a call and a blend a pixel.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// One strip's blend of a frame row: frame columns x .. end - 1 take photo[at + column] at
+// alpha, count times.
+struct picliner_edge_blend {
+    int64_t at;
+    int32_t x, end, count;
+    uint8_t alpha;
+};
+
+// Two runs of frame columns side by side in sixteen lanes: lanes 0 .. a_n - 1 hold columns
+// a .. a + a_n - 1, the next b_n lanes columns b .. b + b_n - 1 (a_n + b_n at most 16).
+struct picliner_edge_lanes {
+    int32_t a, a_n, b, b_n;
+};
+
+// The row pixels of the lanes blended by every blend in turn that covers them, through the
+// built-in blend table, as picliner_composite gives. False, with nothing drawn, without the
+// sixteen-lane (AVX-512) body.
+bool picliner_blend_edges(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
+                          std::span<const picliner_edge_blend> blends);
