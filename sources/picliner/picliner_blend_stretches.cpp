@@ -2,33 +2,117 @@
 // at which that blend comes back is followed for as long as the blends keep coming round.
 #include "sources/picliner/picliner_blend_stretches.h"
 
-#include <algorithm>
+// GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 
-void picliner_find_blend_stretches(std::span<const picliner_row_blend> blends, std::vector<picliner_blend_cycle> &out)
+#include "gfx/vector_lanes.h"
+#include "sources/picliner/picliner_wide.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <vector>
+
+namespace {
+
+// A blend's fields packed into one number: its photo place from the row's first blend's, moved
+// up by 2^30 (31 bits), count (16), alpha and opaque (8 each). Two blends' keys are equal
+// exactly where picliner_same_blend holds, as long as every field fits its bits, which
+// pack_keys checks.
+constexpr int64_t place_bias = int64_t{1} << 30;
+
+// keys[i] of the m blends from first's place (less place_bias); nonzero where some field does
+// not fit its bits. Plain integer loops, for vector_lanes::run_vectorised.
+[[gnu::always_inline]] inline void pack_loop(const picliner_row_blend *blends, size_t m, int64_t first, uint64_t *keys,
+                                             uint64_t *too_wide)
 {
-    out.clear();
-    const auto m = static_cast<int32_t>(blends.size());
-    const auto same = [&](int32_t a, int32_t b) {
-        return picliner_same_blend(blends[static_cast<size_t>(a)], blends[static_cast<size_t>(b)]);
-    };
+    uint64_t wide = 0;
+    for (size_t i = 0; i < m; ++i) {
+        const picliner_row_blend &b = blends[i];
+        const uint64_t at = static_cast<uint64_t>(b.at) - static_cast<uint64_t>(first);
+        const auto count = static_cast<uint64_t>(static_cast<uint32_t>(b.count));
+        wide |= at >> 31 | count >> 16;
+        keys[i] = at << 32 | count << 16 | uint64_t{b.alpha} << 8 | b.opaque;
+    }
+    *too_wide = wide;
+}
+
+// keys[i] for every blend, then picliner_longest_round + 8 more (never compared), so that the
+// lags of any blend may load 64 keys on; false (keys unusable) where some field does not fit
+// its bits.
+bool pack_keys(std::span<const picliner_row_blend> blends, std::vector<uint64_t> &keys)
+{
+    const size_t m = blends.size();
+    keys.resize(m + picliner_longest_round + 8);
+    if (m == 0)
+        return true;
+    uint64_t too_wide = 0;
+    vector_lanes::run_vectorised<pack_loop>(blends.data(), m, blends[0].at - place_bias, keys.data(), &too_wide);
+    return too_wide == 0;
+}
+
+// Bit p - 1 set for each p in 1 .. last (at most 64) at which blend i comes back.
+template <typename Same>
+uint64_t lags_back(int32_t i, int32_t last, const Same &same)
+{
+    uint64_t lags = 0;
+    for (int32_t p = 1; p <= last; ++p)
+        if (same(i, i + p))
+            lags |= uint64_t{1} << (p - 1);
+    return lags;
+}
+
+// lags_back over the keys, eight lags a compare: keys i + 1 .. i + 64 against key i.
+PICLINER_WIDE uint64_t key_lags_back(const uint64_t *keys, int32_t i, int32_t last)
+{
+    const __m512i key = _mm512_set1_epi64(static_cast<int64_t>(keys[i]));
+    uint64_t lags = 0;
+    for (int k = 0; k < 8; ++k)
+        lags |= uint64_t{_mm512_cmpeq_epi64_mask(key, _mm512_loadu_si512(keys + i + 1 + 8 * k))} << (8 * k);
+    return last >= 64 ? lags : lags & ((uint64_t{1} << last) - 1);
+}
+
+// The blends around one looked at that each equal the one a lag on: from .. to - 1.
+struct lag_run {
+    int32_t from = 0, to = 0;
+};
+
+// The stretches as picliner_find_blend_stretches finds them, same(a, b) telling whether blends
+// a and b blend alike and lags(i, last) the lags_back of blend i.
+//
+// A lag's run is walked once, not again from every blend looked at inside it: the run found
+// from blend i at lag p holds every blend from .. to - 1 equal to the one p on, with blend
+// from - 1 (or the last stretch's end) and blend to not, so from any later blend before to
+// the walk would find the same from and to. The runs are forgotten once a stretch is taken,
+// since from then on walks stop at its end.
+template <typename Same, typename Lags>
+void find_stretches(int32_t m, const Same &same, const Lags &lags, std::vector<picliner_blend_cycle> &out)
+{
+    std::array<lag_run, picliner_longest_round + 1> runs{};
     int32_t after_last = 0; // the first blend past the last stretch found
     for (int32_t i = 0; i < m;) {
         const int32_t longest = std::min(picliner_longest_round, (m - after_last) / picliner_settling_rounds);
         picliner_blend_cycle best;
         int32_t best_gain = 0;
-        for (int32_t p = 1; p <= longest && i + p < m; ++p) {
-            if (!same(i, i + p))
-                continue;
-            int32_t from = i, to = i; // blends from .. to - 1 each equal the one p on
-            while (to + p < m && same(to, to + p))
-                ++to;
-            while (from > after_last && same(from - 1, from - 1 + p))
-                --from;
-            const int32_t span = to - from + p, gain = span - picliner_settling_rounds * p;
+        for (uint64_t back = lags(i, std::min(longest, m - 1 - i)); back != 0; back &= back - 1) {
+            const int32_t p = std::countr_zero(back) + 1;
+            lag_run &run = runs[static_cast<size_t>(p)];
+            if (i >= run.to) {
+                int32_t from = i, to = i; // blends from .. to - 1 each equal the one p on
+                while (to + p < m && same(to, to + p))
+                    ++to;
+                while (from > after_last && same(from - 1, from - 1 + p))
+                    --from;
+                run = {from, to};
+            }
+            const int32_t span = run.to - run.from + p, gain = span - picliner_settling_rounds * p;
             // The rounds start a lead on, past the blends that pull the last stretch's runs
             // over to this one's, but never so far on as to leave fewer blends to pass over.
             if (gain > best_gain)
-                best = {from + std::min(picliner_stretch_lead, gain), to + p, p}, best_gain = gain;
+                best = {run.from + std::min(picliner_stretch_lead, gain), run.to + p, p}, best_gain = gain;
         }
         if (best.period == 0) {
             i += picliner_stretch_step;
@@ -36,5 +120,28 @@ void picliner_find_blend_stretches(std::span<const picliner_row_blend> blends, s
         }
         out.push_back(best);
         after_last = i = best.end;
+        runs.fill({});
     }
+}
+
+} // namespace
+
+void picliner_find_blend_stretches(std::span<const picliner_row_blend> blends, std::vector<picliner_blend_cycle> &out)
+{
+    out.clear();
+    const auto m = static_cast<int32_t>(blends.size());
+    thread_local std::vector<uint64_t> keys;
+    if (pack_keys(blends, keys)) {
+        const uint64_t *k = keys.data();
+        const auto same = [k](int32_t a, int32_t b) { return k[a] == k[b]; };
+        if (vector_lanes::avx512_lanes())
+            find_stretches(m, same, [k](int32_t i, int32_t last) { return key_lags_back(k, i, last); }, out);
+        else
+            find_stretches(m, same, [&same](int32_t i, int32_t last) { return lags_back(i, last, same); }, out);
+        return;
+    }
+    const auto same = [&blends](int32_t a, int32_t b) {
+        return picliner_same_blend(blends[static_cast<size_t>(a)], blends[static_cast<size_t>(b)]);
+    };
+    find_stretches(m, same, [&same](int32_t i, int32_t last) { return lags_back(i, last, same); }, out);
 }
