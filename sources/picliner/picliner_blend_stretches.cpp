@@ -14,15 +14,19 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <vector>
 
 namespace {
 
-// A blend's fields packed into one number: its photo place from the row's first blend's, moved
-// up by 2^30 (31 bits), count (16), alpha and opaque (8 each). Two blends' keys are equal
-// exactly where picliner_same_blend holds, as long as every field fits its bits, which
-// pack_keys checks.
+// A blend's fields packed into one number, each in bits of its own: its photo place from the row's
+// first blend's, moved up by 2^30 (bits 32 to 62), count (16 to 31), alpha (8 to 15) and opaque
+// (0 to 7). Where every place lies within 2^30 of the first and every count in 0 .. 65535
+// (pack_keys checks), each field is read back whole from its bits, so two blends' keys are
+// equal exactly where picliner_same_blend holds.
 constexpr int64_t place_bias = int64_t{1} << 30;
+// The keys after the last blend's: a blend's key has its top bit clear, so none equals this.
+constexpr uint64_t past_the_last = ~uint64_t{0};
 
 // keys[i] of the m blends from first's place (less place_bias); nonzero where some field does
 // not fit its bits. Plain integer loops, for vector_lanes::run_vectorised.
@@ -40,13 +44,14 @@ constexpr int64_t place_bias = int64_t{1} << 30;
     *too_wide = wide;
 }
 
-// keys[i] for every blend, then picliner_longest_round + 8 more (never compared), so that the
+// keys[i] for every blend, then picliner_longest_round + 8 more that equal none, so that the
 // lags of any blend may load 64 keys on; false (keys unusable) where some field does not fit
 // its bits.
 bool pack_keys(std::span<const picliner_row_blend> blends, std::vector<uint64_t> &keys)
 {
     const size_t m = blends.size();
     keys.resize(m + picliner_longest_round + 8);
+    std::fill(keys.begin() + static_cast<std::ptrdiff_t>(m), keys.end(), past_the_last);
     if (m == 0)
         return true;
     uint64_t too_wide = 0;

@@ -52,7 +52,7 @@ std::vector<picliner_blend_cycle> stretches_blend_by_blend(const std::vector<pic
 }
 
 // Rows of blend names (0, 1, 2, ...): stretches each a round of a few names over and over,
-// some as long as the longest round looked for and some a name or two off here and there,
+// some as long as the longest round looked for, and in every other row a name off here and there,
 // between stretches of names at random, each row from name 0 on. Few names, so that many round
 // lengths find a blend back and their walks cross the stretches found.
 std::vector<std::vector<int>> named_rows()
@@ -77,7 +77,7 @@ std::vector<std::vector<int>> named_rows()
             for (int k = 0; k < period; ++k)
                 round.push_back(next(names));
             for (int k = period * (2 + next(6)); k > 0; --k)
-                row.push_back(next(40) == 0 ? next(names) : round[static_cast<size_t>(k) % round.size()]);
+                row.push_back(r % 2 == 1 && next(40) == 0 ? next(names) : round[static_cast<size_t>(k) % round.size()]);
         }
         rows.push_back(row);
     }
