@@ -150,19 +150,24 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
         // side: the columns it reads alone where they are a few (they stay in the cache from
         // band to band), else the whole photo, turned once. Each block and band is drawn on
         // its own, so their order leaves the pixels as they are.
-        bool whole = false;
+        // Where some block needs the whole photo turned (a drift that wraps round the photo
+        // inside its columns), every block reads from it: a block's columns lie side by side
+        // there as in a turn of their own, with the same zero rows above and below each, so
+        // its runs read the same pixels; turning them again would only cost.
+        const bool whole = std::ranges::any_of(work.reads, [](const picliner_block_reads &r) {
+            return r.sx_lo <= r.sx_hi && r.sx_hi - r.sx_lo >= picliner_photo_window::most;
+        });
+        if (whole)
+            picliner_turn_photo(work.turned, photo, p.width, p.height);
         for (int32_t b = 0; b < static_cast<int32_t>(work.reads.size()); ++b) {
             const picliner_block_reads &r = work.reads[static_cast<size_t>(b)];
             if (r.sx_lo > r.sx_hi)
                 continue; // no runs
             int32_t x0 = 0;
             std::vector<uint32_t> *turned = &work.turned;
-            if (r.sx_hi - r.sx_lo < picliner_photo_window::most) {
+            if (!whole) {
                 x0 = r.sx_lo, turned = &work.turned_block;
                 picliner_turn_photo(work.turned_block, photo, p.width, p.height, r.sx_lo, r.sx_hi + 1);
-            } else if (!whole) {
-                picliner_turn_photo(work.turned, photo, p.width, p.height);
-                whole = true;
             }
             make_ready(work, b, x0, p.height + 2 * picliner_turned_pad);
             for (int32_t y0 = 0; y0 < fh; y0 += 2 * band_rows)

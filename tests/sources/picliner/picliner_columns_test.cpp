@@ -154,6 +154,22 @@ std::vector<picliner_draw> drifting_down(int32_t n)
     return draws;
 }
 
+// drifting_columns(n) on columns 5 to 7 and drifting_down(n) moved to columns 21 to 23, in
+// turn: the first block reads the whole photo turned, the second only photo columns 5 to 7,
+// which it reads from that turn too, from where they lie there.
+std::vector<picliner_draw> drifting_across_and_down(int32_t n)
+{
+    const std::vector<picliner_draw> across = drifting_columns(n), down = drifting_down(n);
+    std::vector<picliner_draw> draws;
+    for (size_t j = 0; j < across.size(); ++j) {
+        draws.push_back(across[j]);
+        picliner_draw d = down[j];
+        d.x += 16;
+        draws.push_back(d);
+    }
+    return draws;
+}
+
 // Strips one row apart, each over the photo rows under it, then one over other photo rows.
 std::vector<picliner_draw> staggered()
 {
@@ -313,6 +329,8 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
          lagging_rows(300), {}},
         {"many lines on each of three columns, their drift spanning the photo", drifting_columns(300), {}},
         {"many lines on each of three columns, their drift down the photo spanning it", drifting_down(300), {}},
+        {"lines drifting across the photo on one block's columns and down it on the next block's",
+         drifting_across_and_down(300), {}},
         {"lines on three columns whose drift comes round, some fifteen rounds of runs each", drift_rounds(225), {}},
         {"the same at alpha 199, each column worked out from all its runs", drift_rounds(225, 199), {}},
     };
@@ -483,6 +501,20 @@ TEST_F(PiclinerColumns, MoreRunsThanTheFrameBeforeFindTheirRoomTaken)
     EXPECT_EQ(work.ended.data(), ended);
     if (vector_lanes::avx512_lanes()) // the ready records are made for the sixteen-lane body
         EXPECT_EQ(work.ready.data(), ready);
+}
+
+// Frame after frame over another photo each time, lines that need the whole photo turned read
+// that frame's photo, on the block that reads it alone as on the block that reads a few of its
+// columns.
+TEST_F(PiclinerColumns, EachFrameReadsItsOwnPhotoTurned)
+{
+    const std::vector<picliner_draw> draws = drifting_across_and_down(300);
+    picliner_column_work work;
+    for (const picture *p : {photo(false), photo(true, 0, 0), photo(true, 0, 0, true), photo(false)}) {
+        EXPECT_TRUE(draws_every_line(p, draws, {}, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
+            picliner_draw_columns(frame, *p, draws, hidden, work);
+        }));
+    }
 }
 
 TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
