@@ -4,6 +4,7 @@
 // to round.
 #include "tests/sources/picliner/picliner_fixture.h"
 #include "tests/sources/picliner/picliner_strip_parts.h"
+#include "tests/sources/picliner/picliner_stretch_model.h"
 
 #include "gfx/alpha.h"
 #include "sources/picliner/picliner_blend_cycle.h"
@@ -132,42 +133,6 @@ TEST(PiclinerBlendStretches, EveryStretchThatComesRoundIsFoundWithItsOwnRound)
     }
 }
 
-// The stretches as found comparing blends field by field and trying every round length in
-// turn: each blend from the first, every eighth where none is found.
-std::vector<picliner_blend_cycle> stretches_one_by_one(const std::vector<picliner_row_blend> &blends)
-{
-    std::vector<picliner_blend_cycle> out;
-    const auto m = static_cast<int32_t>(blends.size());
-    const auto same = [&](int32_t a, int32_t b) {
-        return picliner_same_blend(blends[static_cast<size_t>(a)], blends[static_cast<size_t>(b)]);
-    };
-    int32_t after_last = 0;
-    for (int32_t i = 0; i < m;) {
-        const int32_t longest = std::min(picliner_longest_round, (m - after_last) / picliner_settling_rounds);
-        picliner_blend_cycle best;
-        int32_t best_gain = 0;
-        for (int32_t p = 1; p <= longest && i + p < m; ++p) {
-            if (!same(i, i + p))
-                continue;
-            int32_t from = i, to = i;
-            while (to + p < m && same(to, to + p))
-                ++to;
-            while (from > after_last && same(from - 1, from - 1 + p))
-                --from;
-            const int32_t span = to - from + p, gain = span - picliner_settling_rounds * p;
-            if (gain > best_gain)
-                best = {from + std::min(picliner_stretch_lead, gain), to + p, p}, best_gain = gain;
-        }
-        if (best.period == 0) {
-            i += picliner_stretch_step;
-            continue;
-        }
-        out.push_back(best);
-        after_last = i = best.end;
-    }
-    return out;
-}
-
 // rounds rounds of period blends at photo place base + step k, then the same with blend `at`
 // of the second round changed by change.
 template <class Change>
@@ -226,7 +191,7 @@ TEST(PiclinerBlendStretches, BlendsComeRoundOnlyWhereEveryFieldDoesWhereverTheyL
     for (const auto &c : cases) {
         std::vector<picliner_blend_cycle> found;
         picliner_find_blend_stretches(c.blends, found);
-        const std::vector<picliner_blend_cycle> expected = stretches_one_by_one(c.blends);
+        const std::vector<picliner_blend_cycle> expected = stretches_blend_by_blend(c.blends);
         ASSERT_EQ(found.size(), expected.size()) << c.what;
         for (size_t k = 0; k < found.size(); ++k) {
             EXPECT_EQ(found[k].start, expected[k].start) << c.what << ", stretch " << k;
