@@ -34,7 +34,7 @@ PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, cons
     for (const picliner_edge_blend &b : blends) {
         const __mmask16 m = _mm512_mask_cmpge_epi32_mask(a_on | b_on, columns, _mm512_set1_epi32(b.x)) &
                             _mm512_cmplt_epi32_mask(columns, _mm512_set1_epi32(b.end));
-        if (m == 0)
+        if (m == 0 || b.count <= 0)
             continue;
         const __m512i sv = load_lanes(photo + b.at, l, a_on & m, b_on & m);
         if (_mm512_mask_cmplt_epu32_mask(m, sv, opaque) != 0) {
@@ -60,13 +60,15 @@ PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, cons
         }
         const picliner_wide_lanes::photo_part s_part = lanes.of_photo(sv);
         // Blending a pixel is a fixed function of it: once a blend leaves every lane as it
-        // was, the rest of the count would too.
-        for (int32_t c = 0; c < b.count; ++c) {
-            const __m512i out = _mm512_mask_mov_epi32(dv, m, lanes.blend(dv, s_part));
-            if (_mm512_cmpneq_epu32_mask(out, dv) == 0)
-                break;
+        // was, the rest of the count would too. The last blend of the count is kept without
+        // that look (kept or not, the lanes are the same), so that the most common blend, of
+        // count 1, is never compared.
+        __m512i out = _mm512_mask_mov_epi32(dv, m, lanes.blend(dv, s_part));
+        for (int32_t c = 1; c < b.count && _mm512_cmpneq_epu32_mask(out, dv) != 0; ++c) {
             dv = out;
+            out = _mm512_mask_mov_epi32(dv, m, lanes.blend(dv, s_part));
         }
+        dv = out;
     }
     _mm512_mask_storeu_epi32(row + l.a, a_on, dv);
     _mm512_mask_storeu_epi32(row + l.b - l.a_n, b_on, dv);

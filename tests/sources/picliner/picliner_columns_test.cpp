@@ -231,12 +231,13 @@ std::vector<picliner_draw> across(int32_t n, int32_t left, int32_t cut)
     return draws;
 }
 
-// Each draw twice in a row: two equal strips, one group blending each row they cover twice.
-std::vector<picliner_draw> twice(const std::vector<picliner_draw> &draws)
+// Draw i times[i % times.size()] times in a row: equal strips, one group blending each row
+// they cover that many times.
+std::vector<picliner_draw> each_times(const std::vector<picliner_draw> &draws, const std::vector<int32_t> &times)
 {
     std::vector<picliner_draw> out;
-    for (const picliner_draw &d : draws)
-        out.insert(out.end(), {d, d});
+    for (size_t i = 0; i < draws.size(); ++i)
+        out.insert(out.end(), static_cast<size_t>(times[i % times.size()]), draws[i]);
     return out;
 }
 
@@ -571,7 +572,10 @@ TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
         {"strips at columns 0 to 12, cut 2 to 6 columns short: more end columns than one register takes",
          across(800, 13, 12), {}},
         {"strips at columns 0 to 19, across a block's edge", across(800, 20, 10), {}},
-        {"the same with each strip twice, a row's blends two at a time", twice(across(400, 5, 20)), {}},
+        {"the same with each strip twice, a row's blends two at a time", each_times(across(400, 5, 20), {2}), {}},
+        {"the same with each strip three times", each_times(across(300, 5, 20), {3}), {}},
+        {"the same with the strips once and three times by turns, a row's blends of counts 1 and 3 mixed",
+         each_times(across(400, 5, 20), {1, 3, 3, 1, 1}), {}},
         {"strips at columns 0 to 4 cut short, then strips over the whole row that settle its first block",
          across_then_whole(800), {}},
         {"strips from column 20 on under them, so that the last strips settle columns the first do not reach",
