@@ -27,23 +27,47 @@ int32_t *wave_entry(picwave_state &st, int32_t y)
     return y >= 0 && y < picwave_wave_rows ? &st.wave[y] : nullptr;
 }
 
+// With keep_bg the scan draws into the kept frame, which is then copied into the deck's frame:
+// row by row as the scan leaves each, while the row's pixels are still in the nearer caches,
+// rather than the whole frame after the scan, which reads it back from memory. The copy is the
+// same: a row's segments write that row alone, and only while the scan is on it, and the scan
+// only moves down, so a row it has left holds what it holds once the scan has ended.
+struct rows_out {
+    const uint32_t *from;
+    uint32_t *to; // none without keep_bg: the scan then draws into the deck's frame itself
+    size_t width;
+    int32_t next = 0; // the first row not copied yet
+
+    // Rows next .. row copied.
+    void through(int32_t row)
+    {
+        if (!to || row < next)
+            return;
+        const size_t at = static_cast<size_t>(next) * width, count = static_cast<size_t>(row + 1 - next) * width;
+        std::memcpy(to + at, from + at, count * 4);
+        next = row + 1;
+    }
+};
+
 // A gathered row of the scan (none while row is -1): its wave entry and its segments (sys:
-// their source rows, or empty where they are the row).
-void draw_row(picwave_state &st, picwave_row_segments &segments, int32_t row, int32_t alpha, int32_t first_prev,
-              int32_t wave, std::span<const int32_t> cols, std::span<const int32_t> sys)
+// their source rows, or empty where they are the row); then the rows down to it copied out.
+void draw_row(picwave_state &st, picwave_row_segments &segments, rows_out &out, int32_t row, int32_t alpha,
+              int32_t first_prev, int32_t wave, std::span<const int32_t> cols, std::span<const int32_t> sys)
 {
     if (row < 0)
         return;
     if (int32_t *w = wave_entry(st, row))
         *w = wave;
     segments.draw_row(row, alpha, first_prev, cols, sys);
+    out.through(row);
 }
 
 // The scan through the frame: segments from both pictures, wave entries of every row. The
 // steps of a row are gathered (the column each reached, and its source row when that moves)
 // and drawn together when the scan leaves the row. The loop runs some million times a frame
 // at small steps, so what it carries from step to step stays in local variables.
-void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &p2, int32_t t, int32_t height)
+void scan(picwave_state &st, uint32_t *frame, rows_out &out, const picture &p1, const picture &p2, int32_t t,
+          int32_t height)
 {
     const int32_t w1 = p1.width;
     if (w1 <= 0 || height <= 0)
@@ -132,10 +156,10 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
                 y += x / w1;
                 x %= w1;
                 if (y >= height) {
-                    draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, {});
+                    draw_row(st, segments, out, row_now, alpha, first_prev, wave, {cols.data(), n}, {});
                     return;
                 }
-                draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, {});
+                draw_row(st, segments, out, row_now, alpha, first_prev, wave, {cols.data(), n}, {});
                 row_now = static_cast<int32_t>(y);
                 first_prev = prev;
                 alpha = picwave_alpha(st, t, row_now);
@@ -194,10 +218,10 @@ void scan(picwave_state &st, uint32_t *frame, const picture &p1, const picture &
             y += x / w1;
             x %= w1;
             if (y >= height) {
-                draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, {sys.data(), n});
+                draw_row(st, segments, out, row_now, alpha, first_prev, wave, {cols.data(), n}, {sys.data(), n});
                 return;
             }
-            draw_row(st, segments, row_now, alpha, first_prev, wave, {cols.data(), n}, {sys.data(), n});
+            draw_row(st, segments, out, row_now, alpha, first_prev, wave, {cols.data(), n}, {sys.data(), n});
             row_now = static_cast<int32_t>(y);
             first_prev = prev;
             alpha = picwave_alpha(st, t, row_now);
@@ -234,11 +258,11 @@ void picwave_render(picwave_state &st, uint32_t *frame, uint32_t row)
     // frame: one copy instead of restoring it into the frame and saving it back.
     uint32_t *kept = st.keep_bg ? source_bg_frame(row) : nullptr;
     picture p1{}, p2{};
+    rows_out out{kept, kept ? frame : nullptr, static_cast<size_t>(width)};
     if (source_choice_select(row, st.pic1, picwave_pictures, p1) &&
         source_choice_select(row, st.pic2, picwave_pictures, p2))
-        scan(st, kept ? kept : frame, p1, p2, source_now_ms(), height);
-    if (kept)
-        std::memcpy(frame, kept, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        scan(st, kept ? kept : frame, out, p1, p2, source_now_ms(), height);
+    out.through(height - 1); // the rows the scan did not reach, or all
     if (st.overlay)
         picwave_lines_draw(st, frame);
 }
