@@ -131,6 +131,43 @@ TEST_F(PicwaveRender, KeepBgCarriesTheFrameAlsoWhenNoPictureIsFound)
     EXPECT_EQ(deck.pixel(2, 2), fill);
 }
 
+// With keep_bg the deck's frame ends as the kept frame, every row of it: rows the scan draws,
+// rows it passes over (steps of two picture widths move it down two rows a step), rows below
+// its last, and all of them when nothing is scanned. The kept frame starts with a pattern of
+// its own, the deck's frame with fill.
+TEST_F(PicwaveRender, KeepBgLeavesTheKeptFrameInTheDeckFrameRowByRow)
+{
+    struct {
+        const char *what;
+        int32_t v5, pic2;
+    } cases[] = {
+        {"steps of 4: every row drawn", 8, 1},
+        {"steps of 1: every row drawn", 2, 1},
+        {"steps of 80: rows 0 and 2 reached, 1 and 3 passed over", 160, 1},
+        {"steps of 60: the first step wraps to row 1, the scan ends after row 2", 120, 1},
+        {"picture 2 the deck's own frame: nothing scanned", 8, -2},
+    };
+    for (const auto &c : cases) {
+        picwave_pictures.count = 0;
+        start_scan(40, H, 40, H, c.v5);
+        inst().keep_bg = 1;
+        inst().pic2 = c.pic2 < 0 ? c.pic2 : inst().pic2;
+        uint32_t *kept = source_bg_frame(1);
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                kept[y * W + x] = 0xAA000000u | static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>(x);
+        const std::vector<uint32_t> before(kept, kept + W * H);
+        deck.render();
+        int32_t changed = 0;
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x) {
+                ASSERT_EQ(deck.pixel(x, y), kept[y * W + x]) << c.what << ", at " << x << ", " << y;
+                changed += kept[y * W + x] != before[static_cast<size_t>(y * W + x)];
+            }
+        EXPECT_EQ(changed > 0, c.pic2 > 0) << c.what;
+    }
+}
+
 TEST_F(PicwaveRender, ASegmentAfterAWrapDrawsNothing)
 {
     // Picture 1 26 wide, steps of 4: row 0 ends at 24 (the next start at 4), the step to 28
