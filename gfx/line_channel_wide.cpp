@@ -245,6 +245,15 @@ pair_weights weights_at(uint32_t f, const strip_lanes &lanes)
     return {k1, (colour * (0xFFFFu - k1)) >> 16, k2, (colour * (0xFFFFu - k2)) >> 16};
 }
 
+// A pixel blended with keep weight 0xFFFF and colour share 0, as the second pixel of a pair on a
+// whole pixel is: v * 0xFFFF >> 16 = v - v / 65536 rounded down, which is v - 1 for v from 1 to
+// 255 and 0 for 0. Taken without the multiply, whose wait a pixel blended by piece after piece
+// would add up.
+inline uint8_t kept_whole(uint8_t v)
+{
+    return static_cast<uint8_t>(v - (v != 0));
+}
+
 } // namespace
 
 namespace line_channel_wide {
@@ -263,6 +272,9 @@ __attribute__((target("avx2"))) void draw_pieces(uint8_t *plane, std::span<const
     const pair_weights whole = weights_at(0, lanes), half = weights_at(0x8000, lanes);
     // Walks of a few positions or more sixteen positions at a time where AVX-512 may run.
     const bool rows = vector_lanes::avx512_lanes();
+    // A planned walk has at most longest_laned positions, and a walk of shortest_walk or more
+    // fits the sixteen lanes whenever the longest does.
+    const bool row_walks = rows && line_channel_rows::fits_lanes(longest_laned, w);
     for (size_t first = 1; first < points.size(); first += block) {
         const auto count = static_cast<int32_t>(std::min<size_t>(block, points.size() - first));
         if (rows) // AVX-512 may run
@@ -276,7 +288,7 @@ __attribute__((target("avx2"))) void draw_pieces(uint8_t *plane, std::span<const
             if (d == 1) {
                 uint8_t *px = plane + plan.at[k];
                 px[0] = static_cast<uint8_t>(whole.c1 + ((px[0] * whole.k1) >> 16));
-                px[plan.minor[k]] = static_cast<uint8_t>((px[plan.minor[k]] * 0xFFFFu) >> 16);
+                px[plan.minor[k]] = kept_whole(px[plan.minor[k]]);
             } else if (d == 2) {
                 // Two positions: the step is a multiple of 32768, so the second lies on a
                 // whole pixel and the first on a whole pixel or half way between two.
@@ -288,8 +300,8 @@ __attribute__((target("avx2"))) void draw_pieces(uint8_t *plane, std::span<const
                 px[minor] = static_cast<uint8_t>(one.c2 + ((px[minor] * one.k2) >> 16));
                 px = plane + plan.at[k] + 2 * major + ((2 * step) >> 16) * minor;
                 px[0] = static_cast<uint8_t>(whole.c1 + ((px[0] * whole.k1) >> 16));
-                px[minor] = static_cast<uint8_t>((px[minor] * 0xFFFFu) >> 16);
-            } else if (rows && line_channel_rows::fits_lanes(d, w)) {
+                px[minor] = kept_whole(px[minor]);
+            } else if (row_walks && d >= line_channel_rows::shortest_walk) {
                 uint8_t *from = plane + plan.at[k];
                 if (plan.major[k] == 1)
                     line_channel_rows::walk_along_x(from, w, d, plan.step[k], lanes.a8, lanes.colour);

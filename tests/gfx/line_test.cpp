@@ -1077,13 +1077,12 @@ TEST(LineAaStripGreys, DrawsNoPieceWithoutAGrey)
 // line_aa_strip_channel over each channel's plane of the same bytes, under each lane width:
 // every plane must end with the bytes its channel got (the spare row, copied along, stays as
 // it was).
-void expect_channels_match_strip(int32_t w, int32_t h, const std::vector<line_point> &points, const uint8_t rgb[3],
-                                 uint8_t alpha, std::mt19937 &rng, const std::string &what)
+void expect_channels_match_strip_over(int32_t w, int32_t h, const std::vector<uint32_t> &before,
+                                      const std::vector<line_point> &points, const uint8_t rgb[3], uint8_t alpha,
+                                      const std::string &what)
 {
     test_frame frame(w, h);
-    for (uint32_t &p : frame.px)
-        p = static_cast<uint32_t>(rng());
-    const std::vector<uint32_t> before = frame.px;
+    frame.px = before;
     line_aa_strip(frame.data(), points, rgb, alpha);
     with_each_lane_width([&] {
         for (int byte = 0; byte < 3; ++byte) {
@@ -1096,6 +1095,15 @@ void expect_channels_match_strip(int32_t w, int32_t h, const std::vector<line_po
             ASSERT_EQ(plane, expected) << what << " byte " << byte << " avx2 " << vector_lanes::avx2_lanes();
         }
     });
+}
+
+void expect_channels_match_strip(int32_t w, int32_t h, const std::vector<line_point> &points, const uint8_t rgb[3],
+                                 uint8_t alpha, std::mt19937 &rng, const std::string &what)
+{
+    std::vector<uint32_t> before(static_cast<size_t>(w) * (h + 1));
+    for (uint32_t &p : before)
+        p = static_cast<uint32_t>(rng());
+    expect_channels_match_strip_over(w, h, before, points, rgb, alpha, what);
 }
 
 TEST(LineAaStripChannel, GivesEachChannelTheBytesLineAaStripGivesIt)
@@ -1213,6 +1221,26 @@ TEST(LineAaStripChannel, TwoPositionPiecesOfEveryShapeAtEveryAlpha)
         expect_channels_match_strip(16, 12, points, rgb, static_cast<uint8_t>(alpha), rng,
                                     "alpha " + std::to_string(alpha));
     }
+}
+
+TEST(LineAaStripChannel, PiecesOfOneAndTwoStepsOverFlatBytesAtTheEndsOfTheRange)
+{
+    // Every piece of one or two steps, there and back, over frames whose bytes are all 0, all
+    // 1, all 254 or all 255: a pair's pixel kept with weight 0xFFFF loses one unless it is 0,
+    // and the pixels at either end of the range show a keep that forgets 0 or takes one too
+    // many. Channel colours 0, 128 and 255, at alphas from 0 to 255.
+    std::vector<line_point> points{{7, 5}};
+    for (int32_t dx = -2; dx <= 2; ++dx)
+        for (int32_t dy = -2; dy <= 2; ++dy)
+            if (dx != 0 || dy != 0) {
+                points.push_back({7 + dx, 5 + dy});
+                points.push_back({7, 5});
+            }
+    const uint8_t rgb[3] = {0, 128, 255};
+    for (const uint32_t flat : {0u, 1u, 254u, 255u})
+        for (const uint8_t alpha : {uint8_t{0}, uint8_t{1}, uint8_t{90}, uint8_t{254}, uint8_t{255}})
+            expect_channels_match_strip_over(16, 12, std::vector<uint32_t>(16 * 13, flat * 0x01010101u), points, rgb,
+                                             alpha, "bytes " + std::to_string(flat) + " alpha " + std::to_string(alpha));
 }
 
 TEST(LineAaStripChannel, StripsOfEveryLengthSetUpInLanes)
