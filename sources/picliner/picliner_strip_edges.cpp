@@ -19,7 +19,7 @@ PICLINER_WIDE inline __m512i load_lanes(const uint32_t *p, const picliner_edge_l
 }
 
 PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, const uint32_t *photo,
-                               std::span<const picliner_edge_blend> blends)
+                               std::span<const picliner_edge_blend> blends, int64_t next_row)
 {
     const auto a_on = static_cast<__mmask16>((1u << l.a_n) - 1);
     const auto b_on = static_cast<__mmask16>(((1u << (l.a_n + l.b_n)) - 1) & ~a_on);
@@ -32,6 +32,11 @@ PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, cons
     picliner_wide_lanes lanes(0);
     int32_t lanes_alpha = 0;
     for (const picliner_edge_blend &b : blends) {
+        // The next frame row's blend by this strip reads the photo row below, seldom in cache:
+        // asked for into the second-level cache now, a row's blends ahead of its reads.
+        const uint32_t *below = photo + b.at + next_row;
+        _mm_prefetch(reinterpret_cast<const char *>(below + l.a), _MM_HINT_T1);
+        _mm_prefetch(reinterpret_cast<const char *>(below + l.b - l.a_n), _MM_HINT_T1);
         const __mmask16 m = _mm512_mask_cmpge_epi32_mask(a_on | b_on, columns, _mm512_set1_epi32(b.x)) &
                             _mm512_cmplt_epi32_mask(columns, _mm512_set1_epi32(b.end));
         if (m == 0 || b.count <= 0)
@@ -77,11 +82,11 @@ PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, cons
 } // namespace
 
 bool picliner_blend_edges(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
-                          std::span<const picliner_edge_blend> blends)
+                          std::span<const picliner_edge_blend> blends, int64_t next_row)
 {
     if (!vector_lanes::avx512_lanes())
         return false;
     if (lanes.a_n + lanes.b_n > 0)
-        blend_edges(row, lanes, photo, blends);
+        blend_edges(row, lanes, photo, blends, next_row);
     return true;
 }

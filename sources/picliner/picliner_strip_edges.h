@@ -28,6 +28,7 @@ struct picliner_edge_lanes {
 
 // The row pixels of the lanes blended by every blend in turn that covers them, through the
 // built-in blend table, as picliner_composite gives. False, with nothing drawn, without the
-// sixteen-lane (AVX-512) body.
+// sixteen-lane (AVX-512) body. next_row: how far on in the photo a strip's pixels of the next
+// frame row lie (the photo's width), asked for ahead of that row.
 bool picliner_blend_edges(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
-                          std::span<const picliner_edge_blend> blends);
+                          std::span<const picliner_edge_blend> blends, int64_t next_row);

@@ -233,7 +233,7 @@ struct row_drawing {
             } else {
                 i += 1;
             }
-            if (!picliner_blend_edges(row, lanes, photo, blends))
+            if (!picliner_blend_edges(row, lanes, photo, blends, photo_width))
                 return false;
         }
         return true;

@@ -241,6 +241,14 @@ std::vector<picliner_draw> each_times(const std::vector<picliner_draw> &draws, c
     return out;
 }
 
+// draws with draw i at alphas[i % alphas.size()].
+std::vector<picliner_draw> at_alphas(std::vector<picliner_draw> draws, const std::vector<uint8_t> &alphas)
+{
+    for (size_t i = 0; i < draws.size(); ++i)
+        draws[i].alpha = alphas[i % alphas.size()];
+    return draws;
+}
+
 // across(n, 5, 20), then strips from column 0 over the whole frame: the last strips cover
 // the first columns, which they may settle while the row's first strips still leave them out.
 std::vector<picliner_draw> across_then_whole(int32_t n)
@@ -576,6 +584,10 @@ TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
         {"the same with each strip three times", each_times(across(300, 5, 20), {3}), {}},
         {"the same with the strips once and three times by turns, a row's blends of counts 1 and 3 mixed",
          each_times(across(400, 5, 20), {1, 3, 3, 1, 1}), {}},
+        {"the same at alphas 255 (the photo's colour taken whole) and 0 to 2 (the colour kept, A raised) among others",
+         at_alphas(across(800, 5, 20), {255, 120, 1, 255, 2, 180, 0, 3, 60}), {}},
+        {"the same with the strips once, three times and twice by turns",
+         each_times(at_alphas(across(300, 5, 20), {255, 1, 150, 2, 255, 90, 0}), {1, 3, 2}), {}},
         {"strips at columns 0 to 4 cut short, then strips over the whole row that settle its first block",
          across_then_whole(800), {}},
         {"strips from column 20 on under them, so that the last strips settle columns the first do not reach",
