@@ -294,6 +294,9 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
     if (wk.x_major && vector_lanes::avx512_lanes())
         return steep_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16), a,
                                        blends);
+    if (!wk.x_major && vector_lanes::avx512_lanes())
+        return upright_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16),
+                                         a, blends);
     int32_t p = first;
     for (; p + 7 <= last; p += 8) {
         const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(p), lane);
