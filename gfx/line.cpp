@@ -294,6 +294,8 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
     if (wk.x_major && vector_lanes::avx512_lanes())
         return steep_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16), a,
                                        blends);
+    // An upright one: each position's pair, two pixels next to one another, is gathered and
+    // scattered as one 64-bit element.
     if (!wk.x_major && vector_lanes::avx512_lanes())
         return upright_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16),
                                          a, blends);
