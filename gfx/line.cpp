@@ -290,6 +290,15 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
     if (wk.x_major && slanted_rows_positions * std::abs(wk.step) <= 65536 && vector_lanes::avx512_lanes())
         return slanted_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16),
                                          a, blends);
+    // A steeper one: each position's two pixels are gathered and scattered, sixteen at a time.
+    if (wk.x_major && vector_lanes::avx512_lanes())
+        return steep_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16), a,
+                                       blends);
+    // An upright one: each position's pair, two pixels next to one another, is gathered and
+    // scattered as one 64-bit element.
+    if (!wk.x_major && vector_lanes::avx512_lanes())
+        return upright_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16),
+                                         a, blends);
     int32_t p = first;
     for (; p + 7 <= last; p += 8) {
         const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(p), lane);

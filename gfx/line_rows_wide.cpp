@@ -192,6 +192,89 @@ WL_AVX512 int32_t slanted_positions_avx512(uint32_t *dst, int32_t w, int32_t maj
     return last + 1;
 }
 
+// Sixteen positions at a time of a walk along x that moves a row every one to three positions:
+// lane i's pair is the pixel on column major0 + p + i and row r + ((m & 0xFFFF) + i x step >> 16)
+// of the first one's row r (as in slanted_positions_avx512), and the pixel below it, gathered,
+// blended and scattered. The lanes' pixels lie in columns of their own, so no two lanes meet at
+// a pixel and the scatter writes each pixel once, whatever its order. The last positions are
+// drawn under a mask of the lanes up to last.
+template <int blends>
+WL_AVX512 int32_t steep_positions_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                                         int32_t last, __m128i colour_pair, uint32_t a)
+{
+    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
+    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i lane_steps = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int32_t>(step)));
+    const __m512i width = _mm512_set1_epi32(w);
+    for (; p <= last; p += 16) {
+        const int32_t left = last - p + 1;
+        const __mmask16 lanes = left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
+        const int64_t m = m0 + p * step;
+        const __m512i sum = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps);
+        const __m512i f = _mm512_and_si512(sum, frac);
+        const __m512i g = _mm512_sub_epi32(frac, f);
+        const __m512i k1 = a == 0 ? f : _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
+        const __m512i k2 = a == 0 ? g : _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
+        // Each lane's upper pixel from the first position's one on, and its lower one a row on.
+        const __m512i upper = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(sum, 16), width), lane);
+        const __m512i lower = _mm512_add_epi32(upper, width);
+        uint32_t *origin = dst + (m >> 16) * w + major0 + p;
+        const __m512i zero = _mm512_setzero_si512();
+        const __m512i firsts = _mm512_mask_i32gather_epi32(zero, lanes, upper, origin, 4);
+        const __m512i seconds = _mm512_mask_i32gather_epi32(zero, lanes, lower, origin, 4);
+        _mm512_mask_i32scatter_epi32(origin, lanes, upper, blend_sixteen_times<blends>(firsts, k1, colour16), 4);
+        _mm512_mask_i32scatter_epi32(origin, lanes, lower, blend_sixteen_times<blends>(seconds, k2, colour16), 4);
+    }
+    return last + 1;
+}
+
+// Sixteen positions at a time of an upright walk (along y: position q on row major0 + q and
+// column (m0 + q x step) >> 16, its pair that pixel and the one right of it): lane i's pair lies
+// on row major0 + p + i at column r + ((m & 0xFFFF) + i x step >> 16) of the first one's column
+// r, its two pixels next to one another, so each pair is gathered and scattered as one 64-bit
+// element, eight pairs a time. The lanes' pairs lie on rows of their own, so no two lanes meet
+// at a pixel. The last positions are drawn under a mask of the lanes up to last.
+template <int blends>
+WL_AVX512 int32_t upright_positions_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                                           int32_t last, __m128i colour_pair, uint32_t a)
+{
+    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
+    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i lane_steps = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int32_t>(step)));
+    const __m512i lane_rows = _mm512_mullo_epi32(lane, _mm512_set1_epi32(w));
+    // The keep weights of lanes 0..7 and of 8..15, each pair's first and second in turn.
+    const __m512i low_pairs = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const __m512i high_pairs = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    for (; p <= last; p += 16) {
+        const int32_t left = last - p + 1;
+        const __mmask16 lanes = left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
+        const int64_t m = m0 + p * step;
+        const __m512i sum = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps);
+        const __m512i f = _mm512_and_si512(sum, frac);
+        const __m512i g = _mm512_sub_epi32(frac, f);
+        const __m512i k1 = a == 0 ? f : _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
+        const __m512i k2 = a == 0 ? g : _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
+        const __m512i at = _mm512_add_epi32(lane_rows, _mm512_srai_epi32(sum, 16));
+        uint32_t *origin = dst + int64_t{major0 + p} * w + (m >> 16);
+        const __m256i at_low = _mm512_castsi512_si256(at), at_high = _mm512_extracti64x4_epi64(at, 1);
+        const auto mask_low = static_cast<__mmask8>(lanes & 0xFF), mask_high = static_cast<__mmask8>(lanes >> 8);
+        const __m512i zero = _mm512_setzero_si512();
+        const __m512i pairs_low = _mm512_mask_i32gather_epi64(zero, mask_low, at_low, origin, 4);
+        const __m512i out_low =
+            blend_sixteen_times<blends>(pairs_low, _mm512_permutex2var_epi32(k1, low_pairs, k2), colour16);
+        _mm512_mask_i32scatter_epi64(origin, mask_low, at_low, out_low, 4);
+        if (mask_high == 0)
+            continue;
+        const __m512i pairs_high = _mm512_mask_i32gather_epi64(zero, mask_high, at_high, origin, 4);
+        const __m512i out_high =
+            blend_sixteen_times<blends>(pairs_high, _mm512_permutex2var_epi32(k1, high_pairs, k2), colour16);
+        _mm512_mask_i32scatter_epi64(origin, mask_high, at_high, out_high, 4);
+    }
+    return last + 1;
+}
+
 // Positions p .. p + count - 1 of a walk along x that all lie on one row, the pixel of each
 // pair on the row drawn (row_px: that pixel of position p) and its other pixel left alone:
 // sixteen at a time, the last ones under a mask. The keep weight is the pair's first (second
@@ -235,6 +318,24 @@ int32_t slanted_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int6
         return p;
     return blends == 2 ? slanted_positions_avx512<2>(dst, w, major0, m0, step, p, last, colour16, a)
                        : slanted_positions_avx512<1>(dst, w, major0, m0, step, p, last, colour16, a);
+}
+
+int32_t steep_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                                int32_t last, __m128i colour16, uint32_t a, int32_t blends)
+{
+    if (!vector_lanes::avx512_lanes())
+        return p;
+    return blends == 2 ? steep_positions_avx512<2>(dst, w, major0, m0, step, p, last, colour16, a)
+                       : steep_positions_avx512<1>(dst, w, major0, m0, step, p, last, colour16, a);
+}
+
+int32_t upright_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                                  int32_t last, __m128i colour16, uint32_t a, int32_t blends)
+{
+    if (!vector_lanes::avx512_lanes())
+        return p;
+    return blends == 2 ? upright_positions_avx512<2>(dst, w, major0, m0, step, p, last, colour16, a)
+                       : upright_positions_avx512<1>(dst, w, major0, m0, step, p, last, colour16, a);
 }
 
 int32_t blend_row_wide(uint32_t *px, int32_t count, __m128i colour16, uint32_t keep)

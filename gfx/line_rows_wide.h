@@ -39,6 +39,18 @@ int32_t row_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t 
 int32_t slanted_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
                                   int32_t last, __m128i colour16, uint32_t a, int32_t blends);
 
+// row_positions_sixteen for a walk along x of any slope (|step| below 65536), each position's
+// pixels gathered and scattered: for walks that move a row every few positions, where the
+// masked row blends of slanted_positions_sixteen are too many.
+int32_t steep_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                                int32_t last, __m128i colour16, uint32_t a, int32_t blends);
+
+// steep_positions_sixteen for an upright walk (along y: position q on row major0 + q, column
+// (m0 + q x step) >> 16, its pair that pixel and the one right of it; |step| at most 65536):
+// each pair gathered and scattered as one 64-bit element.
+int32_t upright_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                                  int32_t last, __m128i colour16, uint32_t a, int32_t blends);
+
 // Draws one pixel of each pair of count positions of a walk along x that all lie on one row,
 // as row_positions_sixteen blends it, the other pixel of each pair left alone: the pixel on
 // the row (second false, row_px: that pixel of the first position) or the one below (second

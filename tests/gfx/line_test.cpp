@@ -657,6 +657,67 @@ TEST(LineAaBatch, SlantedSlopesAlongXGiveTheBytesOfTheRule)
     expect_lines_and_batch_give_the_rule(w, h, segments, {255, 90, 0});
 }
 
+TEST(LineAaBatch, SteepLinesAlongXAndUprightLinesGiveTheBytesOfTheRule)
+{
+    // Lines along x that move a row every one to three columns and upright lines of every slope,
+    // each of a length that leaves no position, a few or fifteen after the last sixteen, drawn
+    // in all four directions, some across the edge of two bands of 64 rows. Then the same
+    // lines as pairs from the frame's corner drawn A B A B, whose pixels of one line alone take
+    // its blend twice in a row. At several alphas over pixels whose four bytes all differ,
+    // drawn one by one and as a batch they must give the bytes of the rule, under each lane
+    // width.
+    constexpr int32_t w = 200, h = 150;
+    struct steep_case {
+        const char *what;
+        bool along_x;
+        int32_t major, minor; // positions less one along the major axis, pixels moved along the other
+    };
+    const steep_case cases[] = {
+        {"along x, a row every column but one", true, 16, 15},
+        {"along x, a row every column but one, a position after the sixteen", true, 17, 16},
+        {"along x, a row every two columns", true, 40, 20},
+        {"along x, a row every three columns", true, 47, 16},
+        {"along x, eight positions", true, 7, 5},
+        {"along x, fifteen positions", true, 14, 9},
+        {"along x, fifteen after the last sixteen", true, 46, 40},
+        {"upright", false, 33, 0},
+        {"upright, sixteen positions", false, 15, 0},
+        {"upright at 45 degrees", false, 60, 60},
+        {"upright, a column every two rows", false, 100, 50},
+        {"upright, a column every twenty rows", false, 120, 6},
+        {"upright, nine positions", false, 8, 3},
+        {"upright, fifteen after the last sixteen", false, 142, 101},
+    };
+    for (const steep_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool x_major = c.along_x;
+        std::vector<line_segment> segments;
+        auto add = [&](int32_t x0, int32_t y0, int32_t major_sign, int32_t minor_sign) {
+            const int32_t x1 = x0 + (x_major ? major_sign * c.major : minor_sign * c.minor);
+            const int32_t y1 = y0 + (x_major ? minor_sign * c.minor : major_sign * c.major);
+            segments.push_back({x0, y0, x1, y1});
+        };
+        // From near the top left corner, down and up, rightwards and back; one crossing the
+        // edge of the first two bands.
+        add(1, 2, 1, 1);
+        add(w - 3, 2, x_major ? -1 : 1, x_major ? 1 : -1);
+        add(3, h - 3, x_major ? 1 : -1, x_major ? -1 : 1);
+        add(w - 2, h - 2, -1, -1);
+        add(x_major ? 60 : 40, x_major ? 64 - c.minor / 2 : std::max(0, 64 - c.major / 2), 1, 1);
+        expect_lines_and_batch_give_the_rule(w, h, segments, {255, 90, 0});
+        // As pairs of lines from the corner, each drawn in turn twice: A B A B, B one to nine
+        // pixels off A at its far end.
+        segments.clear();
+        const line_segment a{0, 0, x_major ? c.major : c.minor, x_major ? c.minor : c.major};
+        for (int32_t shift : {1, 3, 9}) {
+            const int32_t minor = c.minor >= shift ? c.minor - shift : c.minor + shift;
+            const line_segment b{0, 0, x_major ? c.major : minor, x_major ? minor : c.major};
+            segments.insert(segments.end(), {a, b, {a.x1, a.y1, a.x0, a.y0}, b});
+        }
+        expect_lines_and_batch_give_the_rule(w, h, segments, {255, 90, 0});
+    }
+}
+
 TEST(LineAaBatch, RunsOfEqualLinesGiveTheBytesOfTheLinesDrawnOneByOne)
 {
     // Many upright lines, so that the bands are drawn turned, and among them runs of the same
