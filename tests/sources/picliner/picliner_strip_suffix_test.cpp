@@ -6,6 +6,7 @@
 
 #include "gfx/alpha.h"
 #include "gfx/vector_lanes.h"
+#include "sources/picliner/picliner_blend_cycle.h"
 #include "sources/picliner/picliner_same_pixels.h"
 #include "sources/picliner/picliner_strip_suffix.h"
 #include "sources/picliner/picliner_strip_terms.h"
@@ -410,6 +411,91 @@ TEST(PiclinerMergeRowBlends, BlendsThatMapAPixelAlikeMakeOneOfTheirSummedCount)
     for (const auto &c : cases) {
         picliner_merge_row_blends(c.in, out);
         EXPECT_TRUE(same(out, c.out)) << c.what;
+    }
+}
+
+// Rows under a round of seven strips that comes round again and again, the rounds passed over
+// once one leaves the blocks run side by side as they were: every block ends as every blend
+// in turn, whether the rounds end whole or in mid-round, with other strips before or after
+// them, and whichever of a block's neighbours the first round leaves alone. The frame under a
+// block is where the rounds leave its pixels ("o"), the ground ("g"), or where the rounds
+// leave them but G 0 ("G": on the white columns 0 to 51 the rounds hold 254, and G from 0
+// climbs to 253 only, so a block taken for one the round leaves alone shows).
+TEST_F(PiclinerStripSuffix, BlocksOnAndOffTheirRoundsEndAsEveryBlendWhereverTheRoundsEnd)
+{
+    constexpr int32_t fw = 144, blocks = fw / 16, round = 7;
+    const picture *rounds_photo = world.add("rounds", "browser", 160, 2, [](int32_t x, int32_t y) {
+        return x < 52 ? 0xFFFFFFFFu : 0xFF000000u | (static_cast<uint32_t>(x * 71 + y * 139) * 0x00050301u & 0x00FFFFFFu);
+    });
+    const auto *photo_pixels = reinterpret_cast<const uint32_t *>(rounds_photo->pixels);
+    struct {
+        const char *what;
+        int alpha_step;         // the round's alphas 100, 100 + step, ...
+        bool before, after;     // two other strips before the rounds, two after them
+        int32_t whole, part;    // whole rounds, then the first part strips of one more
+        const char *under;      // block by block
+    } cases[] = {
+        {"alpha 100, six rounds: blocks on and off them by turns", 0, false, false, 6, 0, "ogogogogo"},
+        {"alpha 100, six rounds and three strips: the end in mid-round", 0, false, false, 6, 3, "ogogogogo"},
+        {"every block on the rounds, the end in mid-round", 0, false, false, 6, 3, "ooooooooo"},
+        {"every block off them", 0, false, false, 6, 3, "ggggggggg"},
+        {"G alone off the rounds in block 1, its pair's G on them", 0, false, false, 6, 3, "oGooooooo"},
+        {"G alone off the rounds in block 0, its pair's G on them", 0, false, false, 6, 3, "Gooooooog"},
+        {"two other strips after the rounds", 0, false, true, 6, 3, "oogoooooo"},
+        {"two other strips before the rounds", 0, true, false, 6, 3, "ogogogogo"},
+        {"alphas 100 to 154 (no photo terms), the end in mid-round", 9, false, false, 6, 3, "ogogogooo"},
+        {"alphas 100 to 154, G off in block 1", 9, false, false, 6, 3, "oGgoooooo"},
+    };
+    for (const auto &c : cases) {
+        std::vector<strip_part> round_parts;
+        for (int32_t j = 0; j < round; ++j)
+            round_parts.push_back({j % 2, j * 3 % 5, static_cast<uint8_t>(100 + c.alpha_step * j)});
+        std::vector<strip_part> parts;
+        if (c.before)
+            parts = {{0, 4, 100}, {1, 1, 100}};
+        const auto cycle_start = static_cast<int32_t>(parts.size());
+        for (int32_t j = 0; j < c.whole * round + c.part; ++j)
+            parts.push_back(round_parts[static_cast<size_t>(j % round)]);
+        const auto cycle_end = static_cast<int32_t>(parts.size());
+        if (c.after)
+            parts = followed_by(parts, {{1, 1, 100}, {0, 4, 100}});
+        const std::vector<picliner_row_blend> blends = row_blends_of(parts, 160, [&](int32_t x, int32_t y) {
+            return photo_pixels[y * 160 + x];
+        });
+        // The rounds are found as they were made, or the rows would not take them.
+        const picliner_blend_cycle cycle = picliner_find_blend_cycle(blends);
+        ASSERT_EQ(cycle.period, round) << c.what;
+        ASSERT_EQ(cycle.start, cycle_start) << c.what;
+        ASSERT_EQ(cycle.end, cycle_end) << c.what;
+        const auto blend = [&](uint32_t pixel, int32_t x, const std::vector<strip_part> &ps) {
+            for (const strip_part &s : ps)
+                for (int32_t k = 0; k < s.count; ++k)
+                    img_composite(&pixel, 0, 0, 1, 1, rounds_photo, x + s.shift, s.photo_row, 1, 0, s.alpha);
+            return pixel;
+        };
+        std::vector<uint32_t> row(fw);
+        for (int32_t x = 0; x < fw; ++x) {
+            const char under = c.under[x / 16];
+            if (under == 'g') {
+                row[x] = ground(x, 5);
+                continue;
+            }
+            // Round after round from white until one leaves the pixel as it was.
+            uint32_t on_round = 0xFFFFFFFFu;
+            for (int k = 0; k < 40; ++k) {
+                const uint32_t next = blend(on_round, x, round_parts);
+                if (next == on_round)
+                    break;
+                on_round = next;
+            }
+            ASSERT_EQ(blend(on_round, x, round_parts), on_round) << c.what << ", column " << x;
+            row[x] = under == 'G' ? on_round & 0xFFFF00FFu : on_round;
+        }
+        const std::vector<uint32_t> start = row;
+        uint8_t done[blocks] = {};
+        ASSERT_TRUE(picliner_row_suffix(row.data(), fw, photo_pixels, {blends, 0, fw}, 1, false, done)) << c.what;
+        for (int32_t x = 0; x < fw; ++x)
+            EXPECT_EQ(row[x], blend(start[x], x, parts)) << c.what << ", column " << x;
     }
 }
 
