@@ -101,6 +101,33 @@ WL_AVX512 inline __m512i blend_sixteen_times(__m512i px, __m512i keeps, __m512i 
     return px;
 }
 
+// The steps of sixteen positions from the first one: lane i's i x step.
+WL_AVX512 inline __m512i lane_steps_of(int64_t step)
+{
+    return _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                              _mm512_set1_epi32(static_cast<int32_t>(step)));
+}
+
+// Sixteen positions from the one whose minor coordinate is m: each lane's sum (m's fraction
+// plus its steps, whose bits from 16 up give the lane's row or column from m's), and the keep
+// weights of its pair's first and second pixel, f + (a g >> 8) and g + (a f >> 8) for the
+// lane's fraction f and g = 0xFFFF - f; at alpha 255 (a 0) the fractions themselves.
+struct sixteen_positions {
+    __m512i sum, keep_first, keep_second;
+};
+
+WL_AVX512 inline sixteen_positions sixteen_positions_at(int64_t m, __m512i lane_steps, __m512i av, uint32_t a)
+{
+    const __m512i frac = _mm512_set1_epi32(0xFFFF);
+    const __m512i sum = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps);
+    const __m512i f = _mm512_and_si512(sum, frac);
+    const __m512i g = _mm512_sub_epi32(frac, f);
+    if (a == 0)
+        return {sum, f, g};
+    return {sum, _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8)),
+            _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8))};
+}
+
 // Sixteen positions at a time, from row r of the first one: lane i's minor coordinate is r x
 // 65536 + (m & 0xFFFF) + i x step for the first one's m, so its fraction is that sum's low
 // bits, and its row r or (with 16 |step| below 65536) the next row the walk reaches, as the sum
@@ -113,9 +140,8 @@ WL_AVX512 int32_t row_positions_avx512(uint32_t *dst, int32_t w, int32_t major0,
                                        int32_t last, __m128i colour_pair, uint32_t a)
 {
     const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
-    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
-    const __m512i lane_steps = _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                                                  _mm512_set1_epi32(static_cast<int32_t>(step)));
+    const __m512i av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane_steps = lane_steps_of(step);
     // A lane lies on the upper of two rows when its sum is below 65536 (the walk going down)
     // or below 0 (going up).
     const __m512i upper_below = _mm512_set1_epi32(step > 0 ? 65536 : 0);
@@ -124,12 +150,8 @@ WL_AVX512 int32_t row_positions_avx512(uint32_t *dst, int32_t w, int32_t major0,
         const __mmask16 lanes = left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
         const int64_t m = m0 + p * step, row = m >> 16;
         const int64_t end_row = (m0 + (p + std::min(left, 16) - 1) * step) >> 16;
-        const __m512i sum = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps);
-        const __m512i f = _mm512_and_si512(sum, frac);
-        const __m512i g = _mm512_sub_epi32(frac, f);
-        // At alpha 255 (a 0) the keep weights are the fractions themselves.
-        const __m512i k1 = a == 0 ? f : _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
-        const __m512i k2 = a == 0 ? g : _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
+        const sixteen_positions at_m = sixteen_positions_at(m, lane_steps, av, a);
+        const __m512i sum = at_m.sum, k1 = at_m.keep_first, k2 = at_m.keep_second;
         if (end_row == row && left >= 16) {
             uint32_t *upper = dst + row * w + major0 + p;
             _mm512_storeu_si512(upper, blend_sixteen_times<blends>(_mm512_loadu_si512(upper), k1, colour16));
@@ -163,20 +185,16 @@ WL_AVX512 int32_t slanted_positions_avx512(uint32_t *dst, int32_t w, int32_t maj
                                            int32_t last, __m128i colour_pair, uint32_t a)
 {
     const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
-    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
-    const __m512i lane_steps = _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                                                  _mm512_set1_epi32(static_cast<int32_t>(step)));
+    const __m512i av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane_steps = lane_steps_of(step);
     for (; p <= last; p += 16) {
         const int32_t left = last - p + 1, count = std::min(left, 16);
         const __mmask16 lanes = left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
         const int64_t m = m0 + p * step, row = m >> 16;
         const auto start = static_cast<int32_t>(m & 0xFFFF);
-        const __m512i sum = _mm512_add_epi32(_mm512_set1_epi32(start), lane_steps);
+        const sixteen_positions at_m = sixteen_positions_at(m, lane_steps, av, a);
+        const __m512i sum = at_m.sum, k1 = at_m.keep_first, k2 = at_m.keep_second;
         const __m512i rows = _mm512_srai_epi32(sum, 16);
-        const __m512i f = _mm512_and_si512(sum, frac);
-        const __m512i g = _mm512_sub_epi32(frac, f);
-        const __m512i k1 = a == 0 ? f : _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
-        const __m512i k2 = a == 0 ? g : _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
         // The rows of the first and last lane, relative to row (the walk's rows are monotone).
         const int32_t end = static_cast<int32_t>((int64_t{start} + (count - 1) * step) >> 16);
         const int32_t top = std::min(0, end), bottom = std::max(0, end);
@@ -203,19 +221,16 @@ WL_AVX512 int32_t steep_positions_avx512(uint32_t *dst, int32_t w, int32_t major
                                          int32_t last, __m128i colour_pair, uint32_t a)
 {
     const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
-    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i av = _mm512_set1_epi32(static_cast<int32_t>(a));
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m512i lane_steps = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int32_t>(step)));
+    const __m512i lane_steps = lane_steps_of(step);
     const __m512i width = _mm512_set1_epi32(w);
     for (; p <= last; p += 16) {
         const int32_t left = last - p + 1;
         const __mmask16 lanes = left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
         const int64_t m = m0 + p * step;
-        const __m512i sum = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps);
-        const __m512i f = _mm512_and_si512(sum, frac);
-        const __m512i g = _mm512_sub_epi32(frac, f);
-        const __m512i k1 = a == 0 ? f : _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
-        const __m512i k2 = a == 0 ? g : _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
+        const sixteen_positions at_m = sixteen_positions_at(m, lane_steps, av, a);
+        const __m512i sum = at_m.sum, k1 = at_m.keep_first, k2 = at_m.keep_second;
         // Each lane's upper pixel from the first position's one on, and its lower one a row on.
         const __m512i upper = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(sum, 16), width), lane);
         const __m512i lower = _mm512_add_epi32(upper, width);
@@ -240,9 +255,9 @@ WL_AVX512 int32_t upright_positions_avx512(uint32_t *dst, int32_t w, int32_t maj
                                            int32_t last, __m128i colour_pair, uint32_t a)
 {
     const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
-    const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i av = _mm512_set1_epi32(static_cast<int32_t>(a));
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m512i lane_steps = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int32_t>(step)));
+    const __m512i lane_steps = lane_steps_of(step);
     const __m512i lane_rows = _mm512_mullo_epi32(lane, _mm512_set1_epi32(w));
     // The keep weights of lanes 0..7 and of 8..15, each pair's first and second in turn.
     const __m512i low_pairs = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
@@ -251,11 +266,8 @@ WL_AVX512 int32_t upright_positions_avx512(uint32_t *dst, int32_t w, int32_t maj
         const int32_t left = last - p + 1;
         const __mmask16 lanes = left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
         const int64_t m = m0 + p * step;
-        const __m512i sum = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(m & 0xFFFF)), lane_steps);
-        const __m512i f = _mm512_and_si512(sum, frac);
-        const __m512i g = _mm512_sub_epi32(frac, f);
-        const __m512i k1 = a == 0 ? f : _mm512_add_epi32(f, _mm512_srli_epi32(_mm512_mullo_epi32(av, g), 8));
-        const __m512i k2 = a == 0 ? g : _mm512_add_epi32(g, _mm512_srli_epi32(_mm512_mullo_epi32(av, f), 8));
+        const sixteen_positions at_m = sixteen_positions_at(m, lane_steps, av, a);
+        const __m512i sum = at_m.sum, k1 = at_m.keep_first, k2 = at_m.keep_second;
         const __m512i at = _mm512_add_epi32(lane_rows, _mm512_srai_epi32(sum, 16));
         uint32_t *origin = dst + int64_t{major0 + p} * w + (m >> 16);
         const __m256i at_low = _mm512_castsi512_si256(at), at_high = _mm512_extracti64x4_epi64(at, 1);
@@ -285,8 +297,7 @@ WL_AVX512 void row_side_avx512(uint32_t *row_px, int64_t m, int64_t step, int32_
 {
     const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
     const __m512i frac = _mm512_set1_epi32(0xFFFF), av = _mm512_set1_epi32(static_cast<int32_t>(a));
-    const __m512i lane_steps = _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                                                  _mm512_set1_epi32(static_cast<int32_t>(step)));
+    const __m512i lane_steps = lane_steps_of(step);
     for (int32_t i = 0; i < count; i += 16, m += 16 * step) {
         const __mmask16 lanes = count - i >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << (count - i)) - 1);
         const __m512i f = _mm512_and_si512(
