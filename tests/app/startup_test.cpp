@@ -187,12 +187,16 @@ run_result run_program(const std::string &exe, const std::string &args, const st
 // Runs the program headless until its log shows the marker, then asks it to end as the
 // system does (SIGTERM), as closing its window would. A program that has not ended a minute
 // after the request is killed and says so after its log, so that a hang shows where the
-// program stood instead of running into the test's time limit.
+// program stood instead of running into the test's time limit. The log of an earlier run in
+// the same folder is removed first: the shell that starts the program in the background
+// empties the file only when it gets to run, and until then the wait would find the earlier
+// run's marker and end the new program before it has started.
 run_result run_until_logged(const std::string &exe, const std::string &args, const std::string &lock_dir,
                             const std::string &marker, const std::string &folder = ".")
 {
     const std::string out = "'" + lock_dir + "/run.log'";
-    return run_command(headless(exe, args, lock_dir, folder) + " > " + out + " 2>&1 & pid=$!; n=0; "
+    return run_command("rm -f " + out + "; " + headless(exe, args, lock_dir, folder) + " > " + out +
+                       " 2>&1 & pid=$!; n=0; "
                        "while ! grep -q '" + marker + "' " + out + " 2>/dev/null && kill -0 $pid 2>/dev/null && "
                        "[ $n -lt 900 ]; do sleep 0.1; n=$((n+1)); done; sleep 0.5; kill -TERM $pid 2>/dev/null; "
                        "n=0; while kill -0 $pid 2>/dev/null && [ $n -lt 600 ]; do sleep 0.1; n=$((n+1)); done; "
