@@ -234,6 +234,10 @@ bool genetron_covered_replay_pays(const genetron_state &st, const genetron_frame
 void genetron_replay_covered(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
                              const std::vector<int32_t> &rows, std::span<const genetron_cell> cells);
 
+// Records cell c's chain of stamps into r (begun by genetron_replay_begin), each stamp as
+// blend_replay_stamps records it from genetron_chain_each.
+void genetron_record_chain(blend_replay &r, const genetron_state &st, const genetron_frame &f, const genetron_cell &c);
+
 // The cells' boxes and stamps recorded in order and drawn by the blend replay
 // (gfx/blend_replay.h): the same bytes as genetron_draw_cells draws them one by one.
 void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells);

@@ -99,6 +99,65 @@ void genetron_replay_begin(blend_replay &r, const genetron_state &st, const gene
     blend_replay_reserve(r, drawings);
 }
 
+void genetron_record_chain(blend_replay &r, const genetron_state &st, const genetron_frame &f, const genetron_cell &c)
+{
+    if (!r.pic || !r.pic->pixels)
+        return;
+    const int32_t w = f.width, h = f.height;
+    const int64_t span = static_cast<int64_t>(w) * h * 4 - 12;
+    const uint8_t *p2 = f.q->pixels;
+    const int64_t o2 = c.o2 % span;
+    const auto [n, s] = genetron_chain_size_at(st, p2, o2);
+    const int32_t dx = (st.cross3_x * s) >> 9, dy = (st.cross3_y * s) >> 9;
+    const int32_t u0 = c.chain_x, v = c.chain_y;
+    // Only a chain that steps straight right by less than the frame's width, from a start
+    // inside the frame, over a picture of the frame's size, takes the walk below; every other
+    // goes through the clip of each stamp.
+    const bool plain = dy == 0 && dx >= 0 && dx < w && u0 >= 0 && u0 < w && v >= 0 && v < h &&
+                       r.pic->width == w && r.pic->height == h && r.width == w && r.height == h;
+    if (!plain) {
+        blend_replay_stamps(r, [&](auto &&stamp) {
+            genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2,
+                                [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) { stamp(u, v, s, s, su, sv); });
+        });
+        return;
+    }
+    if (n <= 0 || s <= 0)
+        return;
+    // The chain's stamps stay in rows v .. v + s - 1 (no step down, and a wrap adds no row),
+    // their columns u stay inside the frame (a step past its right edge wraps by one width),
+    // and their sources (su, sv) inside the picture: the clip keeps each stamp's top-left
+    // corner and source where they are, and cuts its right and bottom at the frame's and the
+    // picture's edges, which leaves at least one pixel. Each stamp is recorded, as
+    // blend_replay_stamps records it.
+    const int32_t rest_x = st.cross2_x, rest_y = st.cross2_y;
+    int32_t u = u0;
+    int64_t su = u0, sv = v;
+    int64_t p = o2 + 4;
+    int64_t pixels = 0;
+    const int32_t row_end = std::min(v + s, h);
+    for (int32_t i = 0; i < n; ++i) {
+        u += dx;
+        if (u >= w)
+            u -= w;
+        const int32_t b = p2[p];
+        su = genetron_wrap_after_step(su + ((b - rest_x) >> 2), w);
+        sv = genetron_wrap_after_step(sv + ((b - rest_y) >> 2), h);
+        p = genetron_wrap_after_step(p + 4, span);
+        const auto sx = static_cast<int32_t>(su), sy = static_cast<int32_t>(sv);
+        const int32_t x1 = std::min({u + s, w, u - sx + w});
+        const int32_t y1 = std::min(row_end, v - sy + h);
+        // The record is put together whole and pushed: the draw reads it long after.
+        const blend_replay_op op{static_cast<uint16_t>(u),  static_cast<uint16_t>(v),  static_cast<uint16_t>(x1),
+                                 static_cast<uint16_t>(y1), static_cast<uint16_t>(sx), static_cast<uint16_t>(sy),
+                                 0,                         0};
+        r.ops.push_back(op);
+        r.spans.push_back(replay_span_of(op));
+        pixels += int64_t{x1 - u} * (y1 - v);
+    }
+    r.pixels += pixels;
+}
+
 void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
 {
     // Kept from frame to frame, so that the list's memory is not asked for anew each time.
@@ -109,10 +168,7 @@ void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, st
             const uint8_t rgb[3] = {c.r, c.g, c.b};
             blend_replay_fill(r, c.box.x0, c.box.y0, c.box.x0 + c.box.w, c.box.y0 + c.box.h, rgb);
         }
-        blend_replay_stamps(r, [&](auto &&stamp) {
-            genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2,
-                                [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) { stamp(u, v, s, s, su, sv); });
-        });
+        genetron_record_chain(r, st, f, c);
     }
     blend_replay_draw(f.blend, r, f.frame);
 }

@@ -2,8 +2,11 @@
 #include "tests/sources/genetron/genetron_fixture.h"
 
 #include "gfx/blend_replay.h"
+#include "gfx/blend_replay_record.h"
+#include "sources/genetron/genetron_chain.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -139,6 +142,85 @@ TEST_F(GenetronReplay, APictureWiderThanTheRecordsHoldIsNotReplayed)
         picture *q = world.add(nullptr, width > blend_replay_max_side ? "wider" : "widest", width, 1,
                                [](int32_t x, int32_t) { return 0xFFFFFFFFu - static_cast<uint32_t>(x % 7); });
         EXPECT_EQ(width <= blend_replay_max_side, genetron_replay_pays(st, frame_over(q, q), cells)) << width;
+    }
+}
+
+// A chain recorded for the replay gives, record by record, what clipping each stamp of the
+// walk does: chains that step straight right from inside the frame (wrapping at its right
+// edge many times, their last rows or columns cut at the frame's or the picture's edges,
+// their byte offset wrapping at the picture's end, their source wandering forward, back, or
+// by steps of many picture sides), and chains that start outside the frame, step down, left,
+// or by a frame's width or more.
+TEST_F(GenetronReplay, RecordedChainsAreTheClippedStampsOfTheWalk)
+{
+    picture *q = add_mottled_picture();
+    const genetron_frame f = frame_over(q, q);
+    const int64_t span = int64_t{W} * H * 4 - 12;
+    struct chain_case {
+        const char *name;
+        int32_t x, y, cross3_x, cross3_y, rest_x, rest_y;
+        int64_t o2;
+    };
+    const chain_case cases[] = {
+        {"from the left edge", 0, 0, 512, 0, 0, 0, 4},
+        {"from the right edge", W - 1, 17, 512, 0, 0, 0, 4 * 333},
+        {"last rows cut at the bottom", 30, H - 3, 512, 0, 0, 0, 4 * 1200},
+        {"on the last row", 5, H - 1, 512, 0, 0, 0, 4 * 77},
+        {"half steps", 11, 20, 256, 0, 0, 0, 4 * 901},
+        {"steps in place", 40, 9, 0, 0, 0, 0, 4 * 2001},
+        {"source wandering back", 3, 31, 512, 0, 255, 255, 4 * 1502},
+        {"source wandering both ways", 60, 2, 512, 0, 128, 60, 4 * 2500},
+        {"source steps of many sides", 8, 8, 512, 0, -20000, 30000, 4 * 640},
+        {"byte offset wrapping", 17, 23, 512, 0, 0, 0, span - 5},
+        {"byte offset beyond the picture", 17, 23, 512, 0, 0, 0, 3 * span + 41},
+        {"steps of nearly the width", 2, 4, 512 * 10, 0, 0, 0, 4 * 1800},
+        {"starting left of the frame", -7, 12, 512, 0, 0, 0, 4 * 999},
+        {"starting below the frame", 12, H + 5, 512, 0, 0, 0, 4 * 1333},
+        {"starting above the frame", 12, -4, 512, 0, 0, 0, 4 * 1444},
+        {"stepping down", 12, 12, 512, 90, 0, 0, 4 * 1555},
+        {"stepping left", 50, 12, -512, 0, 0, 0, 4 * 1666},
+        {"steps of more than the width", 6, 6, 512 * 5, 0, 0, 0, 4 * 1777},
+        {"steps of many widths", 6, 6, 512 * 40, 0, 0, 0, 4 * 1777},
+    };
+    for (const chain_case &k : cases) {
+        genetron_state st{};
+        st.row_len = 256;
+        st.row_wid = 40;
+        st.cross3_x = k.cross3_x;
+        st.cross3_y = k.cross3_y;
+        st.cross2_x = k.rest_x;
+        st.cross2_y = k.rest_y;
+        const genetron_cell c{{0, 0, 0, 0}, 1, 2, 3, k.x, k.y, k.o2};
+        const auto [n, s] = genetron_chain_size_at(st, q->pixels, k.o2 % span);
+        ASSERT_GT(n, 40) << k.name;
+        ASSERT_GT(s, 3) << k.name;
+        // Each list starts with a fill, as a cell's chain follows its box.
+        const uint8_t rgb[3] = {9, 8, 7};
+        blend_replay recorded, walked;
+        for (blend_replay *r : {&recorded, &walked}) {
+            r->width = W;
+            r->height = H;
+            r->pic = q;
+            r->alpha = 128;
+            blend_replay_fill(*r, 1, 1, 5, 5, rgb);
+        }
+        genetron_record_chain(recorded, st, f, c);
+        blend_replay_stamps(walked, [&](auto &&stamp) {
+            genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2,
+                                [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) { stamp(u, v, s, s, su, sv); });
+        });
+        ASSERT_GT(walked.ops.size(), 1u) << k.name;
+        ASSERT_EQ(recorded.ops.size(), walked.ops.size()) << k.name;
+        for (size_t i = 0; i < walked.ops.size(); ++i)
+            ASSERT_EQ(0, std::memcmp(&recorded.ops[i], &walked.ops[i], sizeof(blend_replay_op)))
+                << k.name << ": record " << i << " at " << walked.ops[i].x0 << "," << walked.ops[i].y0 << " to "
+                << walked.ops[i].x1 << "," << walked.ops[i].y1 << " from " << walked.ops[i].sx << ","
+                << walked.ops[i].sy << ", recorded " << recorded.ops[i].x0 << "," << recorded.ops[i].y0 << " to "
+                << recorded.ops[i].x1 << "," << recorded.ops[i].y1 << " from " << recorded.ops[i].sx << ","
+                << recorded.ops[i].sy;
+        EXPECT_EQ(recorded.spans, walked.spans) << k.name;
+        EXPECT_EQ(recorded.fills, walked.fills) << k.name;
+        EXPECT_EQ(recorded.pixels, walked.pixels) << k.name;
     }
 }
 
