@@ -8,6 +8,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 namespace {
 
 // Sixteen pixels of p in the lanes' columns (lanes outside the runs 0).
@@ -16,6 +18,50 @@ PICLINER_WIDE inline __m512i load_lanes(const uint32_t *p, const picliner_edge_l
 {
     const __m512i v = _mm512_maskz_loadu_epi32(a_on, p + l.a);
     return _mm512_mask_loadu_epi32(v, b_on, p + l.b - l.a_n);
+}
+
+// The lanes' pixels blended by one blend whose photo pixels are not all A 255: pixel by
+// pixel through the table, in the lanes m.
+PICLINER_WIDE __m512i blend_by_table(__m512i dv, __m512i sv, __mmask16 m, const picliner_edge_blend &b)
+{
+    alignas(64) uint32_t d[16], s[16];
+    _mm512_store_si512(d, dv);
+    _mm512_store_si512(s, sv);
+    for (int i = 0; i < 16; ++i)
+        if (m >> i & 1)
+            for (int32_t c = 0; c < b.count; ++c)
+                d[i] = picliner_composite(d[i], s[i], b.alpha);
+    return _mm512_load_si512(d);
+}
+
+// The lanes' pixels held apart while the blends run: B and R in the low bytes of the 16-bit
+// lanes of br, G in the lowest byte of each 32-bit lane of g (its A lane 0), the A bytes alone
+// in a. A blend at a table row of 1 .. 126 maps each colour byte d to floor(h s / 127) +
+// floor((127 - h) d / 127), s the photo's byte; both terms are the high half of a 16-bit
+// product (picliner_opaque_lanes_of), and their sum is at most 254, so that a 32-bit add of
+// two such 16-bit lanes carries nothing from one to the other: each blend is a multiply and
+// an add (masked to its lanes) for each of br and g. The A byte rises by the blend's step,
+// capped at 255, whatever the colours do.
+struct split_pixels {
+    __m512i br, g, a;
+};
+
+// The G byte of each pixel of v in its lowest byte, the rest 0 (the bytes moved one down).
+PICLINER_WIDE inline __m512i green_of(__m512i v)
+{
+    return _mm512_and_si512(_mm512_bsrli_epi128(v, 1), _mm512_set1_epi32(0xFF));
+}
+
+PICLINER_WIDE inline split_pixels split(__m512i v)
+{
+    return {_mm512_and_si512(v, _mm512_set1_epi32(0x00FF00FF)), green_of(v),
+            _mm512_and_si512(v, _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u)))};
+}
+
+PICLINER_WIDE inline __m512i joined(const split_pixels &p)
+{
+    // g's bytes moved one up: G into byte 1, the 0 above it into byte 0 of the next pixel.
+    return _mm512_or_si512(_mm512_or_si512(p.br, _mm512_bslli_epi128(p.g, 1)), p.a);
 }
 
 PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, const uint32_t *photo,
@@ -28,53 +74,57 @@ PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, cons
     const __m512i columns = _mm512_mask_add_epi32(_mm512_add_epi32(lane, _mm512_set1_epi32(l.a)), b_on, lane,
                                                   _mm512_set1_epi32(l.b - l.a_n));
     const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    __m512i dv = load_lanes(row, l, a_on, b_on);
-    picliner_wide_lanes lanes(0);
-    int32_t lanes_alpha = 0;
+    const __m512i low = _mm512_set1_epi32(0x00FF00FF);
+    // A blend's photo pixels of each run lie at its at from these, and those of the next
+    // frame row next_row further on.
+    const uint32_t *from_a = photo + l.a, *from_b = photo + l.b - l.a_n;
+    const uint32_t *below_a = from_a + next_row, *below_b = from_b + next_row;
+    split_pixels d = split(load_lanes(row, l, a_on, b_on));
     for (const picliner_edge_blend &b : blends) {
         // The next frame row's blend by this strip reads the photo row below, seldom in cache:
         // asked for into the second-level cache now, a row's blends ahead of its reads.
-        const uint32_t *below = photo + b.at + next_row;
-        _mm_prefetch(reinterpret_cast<const char *>(below + l.a), _MM_HINT_T1);
-        _mm_prefetch(reinterpret_cast<const char *>(below + l.b - l.a_n), _MM_HINT_T1);
+        _mm_prefetch(reinterpret_cast<const char *>(below_a + b.at), _MM_HINT_T1);
+        _mm_prefetch(reinterpret_cast<const char *>(below_b + b.at), _MM_HINT_T1);
         const __mmask16 m = _mm512_mask_cmpge_epi32_mask(a_on | b_on, columns, _mm512_set1_epi32(b.x)) &
                             _mm512_cmplt_epi32_mask(columns, _mm512_set1_epi32(b.end));
-        if (m == 0 || b.count <= 0)
+        if (m == 0)
             continue;
-        const __m512i sv = load_lanes(photo + b.at, l, a_on & m, b_on & m);
-        if (_mm512_mask_cmplt_epu32_mask(m, sv, opaque) != 0) {
-            // Some photo pixel below A 255: these lanes go by the table, pixel by pixel.
-            alignas(64) uint32_t d[16], s[16];
-            _mm512_store_si512(d, dv);
-            _mm512_store_si512(s, sv);
-            for (int i = 0; i < 16; ++i)
-                if (m >> i & 1)
-                    for (int32_t c = 0; c < b.count; ++c)
-                        d[i] = picliner_composite(d[i], s[i], b.alpha);
-            dv = _mm512_load_si512(d);
+        __m512i sv = _mm512_maskz_loadu_epi32(a_on & m, from_a + b.at);
+        sv = _mm512_mask_loadu_epi32(sv, b_on & m, from_b + b.at);
+        // Only a photo row with pixels below A 255 is looked at lane by lane.
+        if (!b.opaque && _mm512_mask_cmplt_epu32_mask(m, sv, opaque) != 0) {
+            d = split(blend_by_table(joined(d), sv, m, b));
             continue;
         }
-        if (b.alpha != lanes_alpha) {
-            // picliner_wide_lanes(b.alpha), its multipliers and step read from the table made
-            // once of them (the same expressions) rather than worked out again.
-            const picliner_suffix::opaque_blend &o = picliner_suffix::opaque_blends[b.alpha];
-            lanes.row = o.row;
-            lanes.mix_s = _mm512_set1_epi16(o.of_photo), lanes.mix_d = _mm512_set1_epi16(o.of_frame);
-            lanes.step = _mm512_set1_epi32(static_cast<int32_t>(uint32_t{o.rise} << 24));
-            lanes_alpha = b.alpha;
+        const picliner_suffix::opaque_blend &o = picliner_suffix::opaque_blends[b.alpha];
+        // The A bytes of the lanes: count rises of the step, capped at 255 (a count past 255
+        // reaches the cap as 255 of them do, unless the step is 0).
+        const int32_t rises = std::min(255, int32_t{o.rise} * std::min(b.count, 255));
+        d.a = _mm512_adds_epu8(d.a, _mm512_maskz_mov_epi32(m, _mm512_set1_epi32(rises << 24)));
+        if (static_cast<uint8_t>(o.row - 1) < 126) {
+            const __m512i mix_s = _mm512_set1_epi16(o.of_photo), mix_d = _mm512_set1_epi16(o.of_frame);
+            const __m512i s_br = _mm512_mulhi_epu16(_mm512_and_si512(sv, low), mix_s);
+            const __m512i s_g = _mm512_mulhi_epu16(green_of(sv), mix_s);
+            // Blending a pixel is a fixed function of it: once a blend leaves every colour as
+            // it was, the rest of the count would too. Counts of a few blends run whole rather
+            // than be looked at after each.
+            for (int32_t c = 0; c < b.count; ++c) {
+                const __m512i br = _mm512_mask_add_epi32(d.br, m, s_br, _mm512_mulhi_epu16(d.br, mix_d));
+                const __m512i g = _mm512_mask_add_epi32(d.g, m, s_g, _mm512_mulhi_epu16(d.g, mix_d));
+                const bool still = c >= 4 && _mm512_cmpneq_epu32_mask(br, d.br) == 0 &&
+                                   _mm512_cmpneq_epu32_mask(g, d.g) == 0;
+                d.br = br, d.g = g;
+                if (still)
+                    break;
+            }
+        } else if (o.row == 127) {
+            // The photo's colour taken whole, however often.
+            d.br = _mm512_mask_and_epi32(d.br, m, sv, low);
+            d.g = _mm512_mask_mov_epi32(d.g, m, green_of(sv));
         }
-        const picliner_wide_lanes::photo_part s_part = lanes.of_photo(sv);
-        // Blending a pixel is a fixed function of it: once a blend leaves every lane as it
-        // was, the rest of the count would too. The last blend of the count is kept without
-        // that look (kept or not, the lanes are the same), so that the most common blend, of
-        // count 1, is never compared.
-        __m512i out = _mm512_mask_mov_epi32(dv, m, lanes.blend(dv, s_part));
-        for (int32_t c = 1; c < b.count && _mm512_cmpneq_epu32_mask(out, dv) != 0; ++c) {
-            dv = out;
-            out = _mm512_mask_mov_epi32(dv, m, lanes.blend(dv, s_part));
-        }
-        dv = out;
+        // Table row 0 keeps the colour bytes: only the A bytes rise.
     }
+    const __m512i dv = joined(d);
     _mm512_mask_storeu_epi32(row + l.a, a_on, dv);
     _mm512_mask_storeu_epi32(row + l.b - l.a_n, b_on, dv);
 }

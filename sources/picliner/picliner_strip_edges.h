@@ -13,11 +13,12 @@
 #include <span>
 
 // One strip's blend of a frame row: frame columns x .. end - 1 take photo[at + column] at
-// alpha, count times.
+// alpha, count times (at least once). opaque: every pixel of the photo row it reads has A
+// 255, so that its pixels need not be looked at for translucent ones.
 struct picliner_edge_blend {
     int64_t at;
     int32_t x, end, count;
-    uint8_t alpha;
+    uint8_t alpha, opaque;
 };
 
 // Two runs of frame columns side by side in sixteen lanes: lanes 0 .. a_n - 1 hold columns

@@ -53,6 +53,8 @@ struct row_drawing {
     // Whether the row finished last had end columns that only some of its strips cover, and
     // whether this row's blends were listed with their columns (work.edge_blends).
     mutable bool ends_before = false, ends_listed = false;
+    // With the blends listed with their columns: the columns some of them cover.
+    mutable int32_t ends_left = 0, ends_right = 0;
 
     const picliner_strip_work::group_blend &blend_of(const picliner_strip_work::entry &e) const
     {
@@ -107,31 +109,50 @@ struct row_drawing {
 
     // The blends of row entries k0 .. k1 - 1 of frame row y into work.row_blends, and the
     // columns lo .. hi - 1 that each of them covers (none: lo >= hi). with_ends: each blend
-    // with its columns into work.edge_blends as well, while its group's record is at hand.
+    // with its columns into work.edge_blends as well, while its group's record is at hand,
+    // and the columns some of them cover into ends_left .. ends_right - 1.
     template <bool with_ends = false>
     void list_blends(int32_t y, int32_t k0, int32_t k1, int32_t &lo, int32_t &hi) const
     {
-        lo = INT32_MIN, hi = INT32_MAX;
-        work.row_blends.clear();
+        const auto n = static_cast<size_t>(k1 - k0);
+        // Written through plain pointers: a byte stored through the vectors' own would have
+        // every vector's bounds read again for the next record.
+        work.row_blends.resize(n);
         if constexpr (with_ends)
-            work.edge_blends.clear();
-        for (int32_t k = k0; k < k1; ++k) {
-            const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
-            const picliner_strip_work::group_blend &b = work.group_blends[static_cast<size_t>(e.group)];
-            lo = std::max(lo, b.x), hi = std::min(hi, b.end);
+            work.edge_blends.resize(n);
+        const picliner_strip_work::entry *entries = work.row_entries.data() + k0;
+        const picliner_strip_work::group_blend *groups = work.group_blends.data();
+        picliner_row_blend *out = work.row_blends.data();
+        picliner_edge_blend *ends = work.edge_blends.data();
+        int8_t *known = work.photo_row_opaque.data();
+        int32_t l = INT32_MIN, h = INT32_MAX, left = INT32_MAX, right = INT32_MIN;
+        for (size_t i = 0; i < n; ++i) {
+            const picliner_strip_work::entry e = entries[i];
+            const picliner_strip_work::group_blend &b = groups[static_cast<size_t>(e.group)];
+            l = std::max(l, b.x), h = std::min(h, b.end);
             const int32_t photo_row = b.offset + y;
-            work.row_blends.push_back({static_cast<int64_t>(photo_row) * photo_width + b.shift, e.count, b.alpha,
-                                       static_cast<uint8_t>(opaque(photo_row))});
-            if constexpr (with_ends)
-                work.edge_blends.push_back(edge_blend(y, e, b));
+            if (known[photo_row] < 0)
+                known[photo_row] = row_opaque(photo + static_cast<int64_t>(photo_row) * photo_width, photo_width);
+            const auto opaque_row = static_cast<uint8_t>(known[photo_row]);
+            const int64_t at = static_cast<int64_t>(photo_row) * photo_width + b.shift;
+            out[i] = {at, e.count, b.alpha, opaque_row};
+            if constexpr (with_ends) {
+                ends[i] = edge_blend(at, b, e.count, opaque_row);
+                left = std::min(left, ends[i].x), right = std::max(right, ends[i].end);
+            }
         }
+        lo = l, hi = h;
+        if constexpr (with_ends)
+            ends_left = left, ends_right = right;
     }
 
-    picliner_edge_blend edge_blend(int32_t y, const picliner_strip_work::entry &e,
-                                   const picliner_strip_work::group_blend &b) const
+    // A blend over frame columns x .. end - 1 of its group, those within the frame; none where
+    // count is not at least 1.
+    static picliner_edge_blend edge_blend(int64_t at, const picliner_strip_work::group_blend &b, int32_t count,
+                                          uint8_t opaque_row)
     {
-        return {static_cast<int64_t>(b.offset + y) * photo_width + b.shift, std::max(b.x, 0),
-                std::min(b.end, render_size.width), e.count, b.alpha};
+        const int32_t x = std::max(b.x, 0), end = count > 0 ? std::min(b.end, render_size.width) : x;
+        return {at, x, end, count, b.alpha, opaque_row};
     }
 
     // The pixels of frame row y that its last strips settle whatever the row holds, stored and
@@ -198,16 +219,20 @@ struct row_drawing {
         // The entries' blends with their columns (within the frame), unless listed with them,
         // and the columns that some of them cover.
         std::vector<picliner_edge_blend> &blends = work.edge_blends;
-        if (!ends_listed) {
+        int32_t left = lo, right = hi;
+        if (ends_listed) {
+            left = std::min(left, ends_left), right = std::max(right, ends_right);
+        } else {
             blends.clear();
             for (int32_t k = k0; k < k1; ++k) {
                 const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
-                blends.push_back(edge_blend(y, e, blend_of(e)));
+                const picliner_strip_work::group_blend &b = blend_of(e);
+                const int32_t photo_row = b.offset + y;
+                blends.push_back(edge_blend(static_cast<int64_t>(photo_row) * photo_width + b.shift, b, e.count,
+                                            static_cast<uint8_t>(opaque(photo_row))));
+                left = std::min(left, blends.back().x), right = std::max(right, blends.back().end);
             }
         }
-        int32_t left = lo, right = hi;
-        for (const picliner_edge_blend &b : blends)
-            left = std::min(left, b.x), right = std::max(right, b.end);
         // Those columns in runs of at most sixteen within blocks not flagged.
         const uint8_t *done = done_of(y);
         thread_local std::vector<std::pair<int32_t, int32_t>> runs; // first column, columns

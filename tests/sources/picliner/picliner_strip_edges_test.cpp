@@ -1,0 +1,116 @@
+// The end columns of a strip row: each blend of the list, in turn, over the lanes' columns it
+// covers, as picliner_composite gives it count times pixel by pixel.
+#include "tests/sources/picliner/picliner_fixture.h"
+
+#include "gfx/vector_lanes.h"
+#include "sources/picliner/picliner_composite.h"
+#include "sources/picliner/picliner_strip_edges.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class PiclinerStripEdges : public PiclinerTest {};
+
+constexpr int32_t edge_photo_width = 48, edge_frame_width = 40;
+
+// Three photo rows: rows 0 and 2 all A 255, row 1 with A 0, 90 and 254 among its pixels.
+std::vector<uint32_t> edge_photo()
+{
+    std::vector<uint32_t> p(3 * edge_photo_width);
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < edge_photo_width; ++x) {
+            const uint32_t a = y != 1 || x % 3 == 0 ? 255u : x % 3 == 1 ? (x % 2 ? 90u : 0u) : 254u;
+            p[static_cast<size_t>(y * edge_photo_width + x)] =
+                a << 24 | (uint32_t(x * 53 + y * 7) & 0xFFu) << 16 | (uint32_t(x * 11 ^ y * 90) & 0xFFu) << 8 |
+                (uint32_t(255 - x * 5) & 0xFFu);
+        }
+    return p;
+}
+
+// The frame row: every colour value, A bytes near 0 and near 255 so that a lost rise or a
+// missed cap shows.
+std::vector<uint32_t> edge_row()
+{
+    std::vector<uint32_t> r(edge_frame_width);
+    for (int32_t x = 0; x < edge_frame_width; ++x)
+        r[static_cast<size_t>(x)] = uint32_t(x % 2 ? 250 + x % 6 : x * 3) << 24 | (uint32_t(x * 0x0709F3) & 0xFFFFFFu);
+    return r;
+}
+
+// A blend of photo row `photo_row` shifted `shift` columns, over frame columns x .. end - 1.
+picliner_edge_blend edge_blend_at(int32_t photo_row, int32_t shift, int32_t x, int32_t end, int32_t count, uint8_t alpha)
+{
+    return {int64_t{photo_row} * edge_photo_width + shift, x, end, count, alpha, static_cast<uint8_t>(photo_row != 1)};
+}
+
+// Each alpha that reaches another table row kind: 0 and 2 (row 0, the colour kept), 3 (row
+// 1), 100, 254 (row 126) and 255 (row 127, the photo's colour taken), each a blend of its own
+// over part of the runs.
+std::vector<picliner_edge_blend> every_table_row(int32_t photo_row, int32_t count)
+{
+    std::vector<picliner_edge_blend> out;
+    int32_t k = 0;
+    for (const uint8_t alpha : {0, 2, 3, 100, 254, 255, 254, 3, 2})
+        out.push_back(edge_blend_at(photo_row, 3 + k % 4, k % 3, edge_frame_width - k % 4, count, alpha)), ++k;
+    return out;
+}
+
+// The list and the lanes' columns, blended by picliner_composite over each column each blend
+// covers, count times, in the list's order.
+std::vector<uint32_t> blended_by_composite(const std::vector<uint32_t> &photo, std::vector<uint32_t> row,
+                                           const picliner_edge_lanes &l, const std::vector<picliner_edge_blend> &list)
+{
+    for (int32_t i = 0; i < l.a_n + l.b_n; ++i) {
+        const int32_t x = i < l.a_n ? l.a + i : l.b + i - l.a_n;
+        for (const picliner_edge_blend &b : list)
+            if (x >= b.x && x < b.end)
+                for (int32_t c = 0; c < b.count; ++c)
+                    row[static_cast<size_t>(x)] =
+                        picliner_composite(row[static_cast<size_t>(x)], photo[static_cast<size_t>(b.at + x)], b.alpha);
+    }
+    return row;
+}
+
+TEST_F(PiclinerStripEdges, EveryBlendOverTheLanesItCoversGivesTheCompositeOfEachPixel)
+{
+    if (!vector_lanes::avx512_lanes())
+        GTEST_SKIP() << "no AVX-512 lanes";
+    const std::vector<uint32_t> photo = edge_photo(), row = edge_row();
+    std::vector<picliner_edge_blend> mixed_counts = every_table_row(0, 1);
+    for (size_t i = 0; i < mixed_counts.size(); ++i)
+        mixed_counts[i].count = static_cast<int32_t>(1 + i % 3);
+    struct {
+        const char *what;
+        picliner_edge_lanes lanes;
+        std::vector<picliner_edge_blend> list;
+    } cases[] = {
+        {"every kind of alpha once, both runs", {0, 4, 34, 5}, every_table_row(0, 1)},
+        {"every kind of alpha, counts 1 to 3", {0, 4, 34, 5}, mixed_counts},
+        {"every kind of alpha 40 times: the blends settle and stop, the A byte capped", {1, 6, 30, 10},
+         every_table_row(2, 40)},
+        {"over a row with translucent pixels, blended pixel by pixel", {0, 4, 34, 5}, every_table_row(1, 2)},
+        {"the translucent row and opaque rows by turns",
+         {2, 7, 28, 9},
+         {edge_blend_at(0, 1, 0, 36, 1, 120), edge_blend_at(1, 2, 3, 40, 2, 200), edge_blend_at(2, 0, 0, 31, 1, 254),
+          edge_blend_at(1, 5, 4, 33, 1, 255), edge_blend_at(0, 3, 2, 40, 3, 3), edge_blend_at(2, 6, 8, 29, 1, 60)}},
+        {"faint and middling alphas twice and three times, the A bytes left short of the cap",
+         {0, 4, 34, 5},
+         {edge_blend_at(0, 1, 0, 40, 2, 30), edge_blend_at(2, 2, 3, 38, 3, 3), edge_blend_at(0, 4, 0, 40, 2, 60)}},
+        {"one run alone, sixteen lanes", {10, 16, 26, 0}, every_table_row(0, 2)},
+        {"blends covering none of the lanes between others",
+         {0, 3, 37, 3},
+         {edge_blend_at(0, 1, 0, 40, 1, 150), edge_blend_at(0, 2, 3, 37, 5, 90), edge_blend_at(2, 0, 0, 2, 1, 254), edge_blend_at(2, 3, 38, 40, 2, 3),
+          edge_blend_at(0, 4, 0, 40, 1, 30)}},
+    };
+    for (const auto &c : cases) {
+        std::vector<uint32_t> got = row;
+        ASSERT_TRUE(picliner_blend_edges(got.data(), c.lanes, photo.data(), c.list, edge_photo_width)) << c.what;
+        const std::vector<uint32_t> want = blended_by_composite(photo, row, c.lanes, c.list);
+        for (int32_t x = 0; x < edge_frame_width; ++x)
+            EXPECT_EQ(got[static_cast<size_t>(x)], want[static_cast<size_t>(x)]) << c.what << ", column " << x;
+    }
+}
+
+} // namespace
