@@ -206,7 +206,12 @@ template <int n, bool terms = false>
         const __m512i g8 = k % 2 == 0 ? _mm512_slli_epi32(_mm512_and_si512(g, _mm512_set1_epi32(0xFF)), 8)
                                       : _mm512_and_si512(_mm512_srli_epi32(g, 8), _mm512_set1_epi32(0xFF00));
         const __m512i out = _mm512_or_si512(_mm512_or_si512(r.br[k], g8), _mm512_slli_epi32(a[k], 24));
-        _mm512_mask_storeu_epi32(row + bx[k], on[k], out);
+        // A whole block is stored plainly: with masked stores (and loads) of the frame row,
+        // each later block's first load of its frame pixels stalled.
+        if (on[k] == 0xFFFF)
+            _mm512_storeu_si512(row + bx[k], out);
+        else
+            _mm512_mask_storeu_epi32(row + bx[k], on[k], out);
     }
 }
 
