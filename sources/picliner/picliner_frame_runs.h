@@ -171,31 +171,32 @@ template <int n, bool terms = false>
     };
     const auto m = static_cast<int32_t>(rb.blends.size());
     int32_t i = 0;
+    // The runs before each blend of the last round run, at their place in the round.
+    frame_runs<n> before[picliner_longest_round];
     for (const picliner_blend_cycle &cycle : cycles) {
         const int32_t period = cycle.period;
         for (; i < cycle.start; ++i)
             blend_one(rb.blends[static_cast<size_t>(i)]);
-        while (i + 2 * period <= cycle.end) {
-            const frame_runs<n> round_start = r;
-            // The runs at the blend of this round whose place in the round the cycle's end has.
-            frame_runs<n> at_end;
-            const int32_t end_place = i + (cycle.end - i) % period;
-            for (const int32_t round_end = i + period; i < round_end; ++i) {
-                if (i == end_place)
-                    at_end = r;
-                blend_one(rb.blends[static_cast<size_t>(i)]);
-            }
-            // Blends i - period .. cycle.end - 1 come round every period, so runs that the round
-            // just run left as they were, the next round leaves so too, and every round after
-            // it: from i - period on, the runs at a blend depend only on its place in the
-            // round. The cycle's end has the place of end_place, so the runs there are at_end,
-            // and the rest of the cycle is passed over. The blends' early stop is exact, so
-            // the runs are the pixels' true values at every blend.
-            if (same_runs(r, round_start)) {
-                r = at_end;
+        // Blends j and j + period are equal for start <= j < end - period, and each maps the
+        // runs by a fixed function of them. So where the runs before blend i are those before
+        // blend i - period, the blends from i on repeat what those from i - period did, and
+        // the runs before every later blend j up to the end are those before j - period:
+        // before the end, those before the one blend of i - period .. i - 1 a whole number of
+        // rounds before it, whose place in the round the end has. A block that the frame
+        // already leaves at the rounds' colours is so found after one round, the others as
+        // soon as the blends have worn away their frame pixels, mostly a few blends into the
+        // second round. The blends' early stop is exact, so the runs are the pixels' true
+        // values before every blend.
+        const int32_t first = i, end_place = (cycle.end - cycle.start) % period;
+        for (int32_t place = (i - cycle.start) % period; i < cycle.end; ++i) {
+            if (i >= first + period && same_runs(r, before[place])) {
+                r = before[end_place];
                 i = cycle.end;
                 break;
             }
+            before[place] = r;
+            place = place + 1 == period ? 0 : place + 1;
+            blend_one(rb.blends[static_cast<size_t>(i)]);
         }
     }
     for (; i < m; ++i)
@@ -205,7 +206,12 @@ template <int n, bool terms = false>
         const __m512i g8 = k % 2 == 0 ? _mm512_slli_epi32(_mm512_and_si512(g, _mm512_set1_epi32(0xFF)), 8)
                                       : _mm512_and_si512(_mm512_srli_epi32(g, 8), _mm512_set1_epi32(0xFF00));
         const __m512i out = _mm512_or_si512(_mm512_or_si512(r.br[k], g8), _mm512_slli_epi32(a[k], 24));
-        _mm512_mask_storeu_epi32(row + bx[k], on[k], out);
+        // A whole block is stored plainly: with masked stores (and loads) of the frame row,
+        // each later block's first load of its frame pixels stalled.
+        if (on[k] == 0xFFFF)
+            _mm512_storeu_si512(row + bx[k], out);
+        else
+            _mm512_mask_storeu_epi32(row + bx[k], on[k], out);
     }
 }
 

@@ -113,7 +113,9 @@ PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, co
             continue;
         const int32_t from = std::max(rb.lo - bx, 0), to = std::min(rb.hi - bx, 16);
         const auto on = static_cast<__mmask16>(((1u << to) - 1) & ~((1u << from) - 1));
-        const __m512i d = _mm512_maskz_loadu_epi32(on, row + bx);
+        // A whole block's pixels are loaded plainly: masked, this load of the frame row (after
+        // the masked stores of the blocks before) stalled.
+        const __m512i d = on == 0xFFFF ? _mm512_loadu_si512(row + bx) : _mm512_maskz_loadu_epi32(on, row + bx);
         // The A byte: the frame's plus every blend's rise, at most 255.
         __m512i rise = _mm512_set1_epi32(static_cast<int32_t>(opaque_rise));
         if (opaque_rise < 255)

@@ -285,6 +285,38 @@ TEST_F(PiclinerStripSuffix, ARepeatedBlendGoesOnWhileAnyColourByteMoves)
     }
 }
 
+// A frame whose width leaves its last block short: the row is exactly that wide, so a read or
+// write of the block's pixels past it is out of the buffer (the sanitizer's fault).
+TEST_F(PiclinerStripSuffix, ALastBlockCutShortByTheFrameIsReadAndWrittenWithinIt)
+{
+    std::vector<strip_part> rounds;
+    for (int32_t j = 0; j < 10 * 7 + 3; ++j)
+        rounds.push_back({j % 2, j * 3 % 5, 100});
+    struct {
+        const char *what;
+        std::vector<strip_part> parts;
+    } cases[] = {
+        {"alphas 100 to 199 over four photo rows", lagging_parts(70, 0, 4, 100, 100)},
+        {"alpha 100 over four photo rows (the photo's terms)", lagging_parts(70, 0, 4, 100, 1)},
+        {"a round of seven strips, ten times and three more", rounds},
+    };
+    for (const auto &c : cases) {
+        const std::vector<picliner_row_blend> blends = blends_of(c.parts);
+        for (const int32_t fw : {W - 5, W - 15, 21}) {
+            std::vector<uint32_t> row(static_cast<size_t>(fw));
+            for (int32_t x = 0; x < fw; ++x)
+                row[static_cast<size_t>(x)] = drawn_under(x);
+            uint8_t done[W / 16] = {};
+            ASSERT_TRUE(picliner_row_suffix(row.data(), fw, reinterpret_cast<const uint32_t *>(photo->pixels),
+                                            {blends, 0, fw}, 0, false, done))
+                << c.what;
+            for (int32_t x = 0; x < fw; ++x)
+                EXPECT_EQ(row[static_cast<size_t>(x)], every_blend(drawn_under(x), x, c.parts))
+                    << c.what << ", frame " << fw << " wide, column " << x;
+        }
+    }
+}
+
 TEST_F(PiclinerStripSuffix, StripsOnTheSamePhotoPixelsWorkedOutValueByValueWhereTheRunsCloseUp)
 {
     struct {
