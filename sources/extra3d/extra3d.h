@@ -248,6 +248,8 @@ void extra3d_face_walks_spin_cb(void *frame, int c, obj3d_face *face);
 // extra3d_face_walks_spin_cb over a grey frame held as a plane of one byte per pixel: the
 // bytes it gives each colour channel (r3d's obj3d_walk_path_draw_channel).
 void extra3d_face_walks_spin_grey(uint8_t *plane, int c, obj3d_face *face);
+// extra3d_face_walks_spin_grey of each face in turn.
+void extra3d_faces_walks_spin_grey(uint8_t *plane, int c, std::span<obj3d_face *const> faces);
 // Scenes 2 and 4: every face as its rounded outline (both sides), which flies off along
 // the face's normal once the face was hit, shrinking to its centre where the channel asks.
 // The normal's x and y signs are turned outward first, in the deck's own copy.

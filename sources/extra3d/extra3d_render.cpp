@@ -279,8 +279,7 @@ void scene5(const scene &s)
         // fills and the curves over them are all drawn on the plane.
         plane.assign(n, 0);
         s.draw(o, {{extra3d_face_band_fill_grey, plane.data()}, {list_face, &faces}});
-        for (obj3d_face *face : faces)
-            extra3d_face_walks_spin_grey(plane.data(), s.c, face);
+        extra3d_faces_walks_spin_grey(plane.data(), s.c, faces);
         frame_of_grey_plane(plane.data(), n, 0, s.out);
         return;
     }
@@ -294,8 +293,7 @@ void scene5(const scene &s)
             extra3d_face_walks_spin_cb(s.out, s.c, face);
         return;
     }
-    for (obj3d_face *face : faces)
-        extra3d_face_walks_spin_grey(plane.data(), s.c, face);
+    extra3d_faces_walks_spin_grey(plane.data(), s.c, faces);
     frame_of_grey_plane(plane.data(), n, top, s.out);
 }
 

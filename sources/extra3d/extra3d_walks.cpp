@@ -144,3 +144,68 @@ void extra3d_face_walks_spin_grey(uint8_t *plane, int c, obj3d_face *face)
         if (walks[r])
             obj3d_walk_path_draw_channel(plane, cb.obj, walks[r], 16, alpha[r], spread, curve_pairs);
 }
+
+namespace {
+
+// The faces come in depth order, so each face's record, normal and first corner, its walk
+// records and the vertices they name lie far apart in memory, and reading them after the
+// curves before them are drawn would wait on memory each time. They are asked for ahead, each
+// a step after what leads to it: the records of the face three ahead, the normal, first corner
+// and walk records of the face two ahead, and the vertices of the walks of the next face (when
+// it faces the camera), so that each has a face's curves to arrive in.
+
+void fetch_lines(const void *from, size_t bytes)
+{
+    const auto *at = static_cast<const char *>(from);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + bytes - 1);
+}
+
+void fetch_face(const obj3d_face *face)
+{
+    fetch_lines(face, sizeof *face);
+}
+
+void fetch_corners_and_walks(const extra3d_callback_context &cb, const obj3d_face *face)
+{
+    fetch_lines(&face->normal->cam_z, sizeof(float));
+    fetch_lines(face->corner[0], 3 * sizeof(float));
+    for (int r = 0; r < 3; ++r)
+        if (const int32_t *walk = walk_record(cb, face->index, r))
+            fetch_lines(walk, 16 * sizeof(int32_t));
+}
+
+void fetch_walk_vertices(const extra3d_callback_context &cb, const obj3d_face *face)
+{
+    if (face->normal->cam_z < 0.0f)
+        return;
+    const int32_t vertices = cb.obj->record_count - cb.obj->face_count;
+    for (int r = 0; r < 3; ++r) {
+        const int32_t *walk = walk_record(cb, face->index, r);
+        if (!walk)
+            continue;
+        for (int k = 0; k < 16; ++k)
+            if (walk[k] >= 0 && walk[k] < vertices) {
+                const obj3d_vertex &v = cb.obj->vertices[walk[k]];
+                __builtin_prefetch(&v.cam_x);
+                __builtin_prefetch(&v.clipped);
+            }
+    }
+}
+
+} // namespace
+
+void extra3d_faces_walks_spin_grey(uint8_t *plane, int c, std::span<obj3d_face *const> faces)
+{
+    const extra3d_callback_context &cb = extra3d_cb[c];
+    const size_t n = faces.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 3 < n)
+            fetch_face(faces[i + 3]);
+        if (i + 2 < n)
+            fetch_corners_and_walks(cb, faces[i + 2]);
+        if (i + 1 < n && cb.obj)
+            fetch_walk_vertices(cb, faces[i + 1]);
+        extra3d_face_walks_spin_grey(plane, c, faces[i]);
+    }
+}
