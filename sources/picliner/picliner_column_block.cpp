@@ -78,8 +78,9 @@ inline bool reaches(const picliner_column_lines &l, int32_t y0, int32_t y1)
 // The window of the runs of columns c0 .. c0 + width - 1 over rows y0 .. y1 - 1 (at most 16),
 // from the photo columns and row offsets that their block's runs read; left
 // empty where it would be too large, or serve too few runs to pay for its turns. Only photo
-// rows of the photo (ph rows) are loaded: every run reads within them.
-PICLINER_WIDE void fill_window(picliner_photo_window &w, const uint32_t *photo, int32_t pw, int32_t ph,
+// rows of the photo (ph rows) are loaded: every run reads within them. True where the window
+// is filled and every pixel of it is opaque (those past the photo are 0, so not).
+PICLINER_WIDE bool fill_window(picliner_photo_window &w, const uint32_t *photo, int32_t pw, int32_t ph,
                                std::span<const picliner_column_lines> columns, const picliner_block_reads &reads,
                                int32_t c0, int32_t width, int32_t y0, int32_t y1)
 {
@@ -92,11 +93,12 @@ PICLINER_WIDE void fill_window(picliner_photo_window &w, const uint32_t *photo, 
             served += l.end - l.first;
     }
     if (lo_x > hi_x || lo_d > hi_d || lo_x < 0 || hi_x - lo_x > picliner_photo_window::most - 16 || hi_d - lo_d > picliner_photo_window::most - 16)
-        return;
+        return false;
     const int32_t across = (hi_x - lo_x + 16) / 16, down = (hi_d - lo_d + 31) / 16;
     if (served < 32 * across * down)
-        return;
+        return false;
     w.x0 = lo_x, w.width = 16 * across, w.top = lo_d, w.height = 16 * down;
+    __m512i all = _mm512_set1_epi32(-1); // every pixel turned, and-ed together
     for (int32_t i = 0; i < down; ++i)
         for (int32_t j = 0; j < across; ++j) {
             const int32_t x = lo_x + 16 * j;
@@ -106,17 +108,20 @@ PICLINER_WIDE void fill_window(picliner_photo_window &w, const uint32_t *photo, 
                 const int32_t y = y0 + lo_d + 16 * i + k; // the photo row
                 v[k] = y >= 0 && y < ph ? _mm512_maskz_loadu_epi32(inside, photo + static_cast<int64_t>(y) * pw + x)
                                         : _mm512_setzero_si512();
+                all = _mm512_and_si512(all, v[k]);
             }
             picliner_transpose16(v);
             for (int32_t c = 0; c < 16; ++c)
                 _mm512_store_si512(w.px[16 * j + c] + 16 * i, v[c]);
         }
+    return _mm512_cmplt_epu32_mask(all, _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u))) == 0;
 }
 
 // The window of the band of rows y0 .. y0 + 15 right below the band of upper (filled, width not
 // 0), for the same runs: the same photo columns and row offsets, so its pixels are upper's
-// sixteen rows further down; only its last sixteen rows are turned anew.
-PICLINER_WIDE void fill_window_below(picliner_photo_window &w, const picliner_photo_window &upper, const uint32_t *photo,
+// sixteen rows further down; only its last sixteen rows are turned anew. True where every pixel
+// turned anew is opaque (those past the photo are 0, so not).
+PICLINER_WIDE bool fill_window_below(picliner_photo_window &w, const picliner_photo_window &upper, const uint32_t *photo,
                                      int32_t pw, int32_t ph, int32_t y0)
 {
     w.x0 = upper.x0, w.width = upper.width, w.top = upper.top, w.height = upper.height;
@@ -124,6 +129,7 @@ PICLINER_WIDE void fill_window_below(picliner_photo_window &w, const picliner_ph
         for (int32_t r = 0; r + 16 < w.height; r += 16)
             _mm512_store_si512(w.px[x] + r, _mm512_load_si512(upper.px[x] + r + 16));
     const int32_t r0 = w.height - 16; // the rows turned anew
+    __m512i all = _mm512_set1_epi32(-1); // every pixel turned anew, and-ed together
     for (int32_t j = 0; j < w.width / 16; ++j) {
         const int32_t x = w.x0 + 16 * j;
         const auto inside = static_cast<__mmask16>(pw - x >= 16 ? 0xFFFF : (1u << (pw - x)) - 1);
@@ -132,11 +138,13 @@ PICLINER_WIDE void fill_window_below(picliner_photo_window &w, const picliner_ph
             const int32_t y = y0 + w.top + r0 + k; // the photo row
             v[k] = y >= 0 && y < ph ? _mm512_maskz_loadu_epi32(inside, photo + static_cast<int64_t>(y) * pw + x)
                                     : _mm512_setzero_si512();
+            all = _mm512_and_si512(all, v[k]);
         }
         picliner_transpose16(v);
         for (int32_t c = 0; c < 16; ++c)
             _mm512_store_si512(w.px[16 * j + c] + r0, v[c]);
     }
+    return _mm512_cmplt_epu32_mask(all, _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u))) == 0;
 }
 
 } // namespace
@@ -313,11 +321,13 @@ PICLINER_WIDE void picliner_column_bands_wide(uint32_t *frame, int32_t fw, const
         // The runs read their pixels from their places in the bands' windows, filled alike.
         const picliner_block_reads &block_reads = reads[static_cast<size_t>(c0 / 16)];
         both = both && ready != nullptr && (final_rows & 0xFFFF) != 0xFFFF && final_rows >> 16 != 0xFFFF;
+        // opaque: every pixel of both windows is, so that no run's need be looked at.
+        bool opaque = false;
         if (both) {
-            fill_window(upper, photo, pw, ph, columns, block_reads, c0, width, y0, middle);
+            opaque = fill_window(upper, photo, pw, ph, columns, block_reads, c0, width, y0, middle);
             both = upper.width != 0;
             if (both)
-                fill_window_below(lower, upper, photo, pw, ph, middle);
+                opaque = fill_window_below(lower, upper, photo, pw, ph, middle) && opaque;
         }
         if (!both) {
             if (stretch < 0)
@@ -340,7 +350,7 @@ PICLINER_WIDE void picliner_column_bands_wide(uint32_t *frame, int32_t fw, const
             if (reaches(l, y0, y1))
                 picliner_column_suffix_pair(block[0][c - c0], block[1][c - c0],
                                             runs.subspan(static_cast<size_t>(l.first), static_cast<size_t>(l.end - l.first)),
-                                            ready + l.first, y0, photo, pw, l.window, upper, lower, l.cycle);
+                                            ready + l.first, y0, photo, pw, l.window, upper, lower, l.cycle, opaque);
         }
         for (int32_t b = 0; b < 2; ++b) {
             __m512i v[16];

@@ -233,9 +233,10 @@ PICLINER_WIDE __m512i capped_a(__m512i d, std::span<const picliner_column_run> r
 // capped_a for two bands of sixteen rows (frame pixels du, dl) whose runs' photo pixels lie at
 // their places in the bands' windows pu and pl: the rises of both taken together until each
 // row of both has 255 of them (a row already there stays there: min(255, 255 + rise) is 255).
+// opaque: every pixel of both windows is.
 PICLINER_WIDE void capped_a_both(__m512i &au, __m512i &al, __m512i du, __m512i dl,
                                  std::span<const picliner_column_run> runs, const picliner_ready_run *ready,
-                                 const uint32_t *pu, const uint32_t *pl)
+                                 const uint32_t *pu, const uint32_t *pl, bool opaque)
 {
     const auto m = static_cast<int32_t>(runs.size());
     const __m512i full = _mm512_set1_epi32(255);
@@ -248,10 +249,10 @@ PICLINER_WIDE void capped_a_both(__m512i &au, __m512i &al, __m512i du, __m512i d
     while (i > 0 && sum < 255)
         sum += ready[--i].blend.rise;
     __mmask16 translucent = 0;
-    const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    for (int32_t k = i; k < m; ++k)
-        translucent |= _mm512_cmplt_epu32_mask(_mm512_loadu_si512(pu + ready[k].in_window), opaque) |
-                       _mm512_cmplt_epu32_mask(_mm512_loadu_si512(pl + ready[k].in_window), opaque);
+    const __m512i a_full = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    for (int32_t k = i; k < m && !opaque; ++k)
+        translucent |= _mm512_cmplt_epu32_mask(_mm512_loadu_si512(pu + ready[k].in_window), a_full) |
+                       _mm512_cmplt_epu32_mask(_mm512_loadu_si512(pl + ready[k].in_window), a_full);
     if (translucent == 0) {
         const __m512i rise = _mm512_set1_epi32(std::min(sum, 255));
         au = _mm512_min_epu32(full, _mm512_add_epi32(_mm512_srli_epi32(du, 24), rise));
@@ -297,6 +298,20 @@ template <bool hi>
     const __m512i ms = _mm512_set1_epi16(k.of_photo), md = _mm512_set1_epi16(k.of_frame);
     const __m512i tu_br = _mm512_mulhi_epu16(su_br, ms), tu_ga = _mm512_mulhi_epu16(su_ga, ms);
     const __m512i tl_br = _mm512_mulhi_epu16(sl_br, ms), tl_ga = _mm512_mulhi_epu16(sl_ga, ms);
+    if (count == 1) {
+        // A single blend: nothing to stop early, so no compares.
+        u.lo_br = _mm512_add_epi16(tu_br, _mm512_mulhi_epu16(u.lo_br, md));
+        u.lo_ga = _mm512_add_epi16(tu_ga, _mm512_mulhi_epu16(u.lo_ga, md));
+        l.lo_br = _mm512_add_epi16(tl_br, _mm512_mulhi_epu16(l.lo_br, md));
+        l.lo_ga = _mm512_add_epi16(tl_ga, _mm512_mulhi_epu16(l.lo_ga, md));
+        if constexpr (hi) {
+            u.hi_br = _mm512_add_epi16(tu_br, _mm512_mulhi_epu16(u.hi_br, md));
+            u.hi_ga = _mm512_add_epi16(tu_ga, _mm512_mulhi_epu16(u.hi_ga, md));
+            l.hi_br = _mm512_add_epi16(tl_br, _mm512_mulhi_epu16(l.hi_br, md));
+            l.hi_ga = _mm512_add_epi16(tl_ga, _mm512_mulhi_epu16(l.hi_ga, md));
+        }
+        return;
+    }
     for (int32_t c = 0; c < count; ++c) {
         const __m512i ubr = _mm512_add_epi16(tu_br, _mm512_mulhi_epu16(u.lo_br, md));
         const __m512i uga = _mm512_add_epi16(tu_ga, _mm512_mulhi_epu16(u.lo_ga, md));
@@ -314,26 +329,27 @@ template <bool hi>
                      _mm512_cmpneq_epi16_mask(hlbr, l.hi_br) | _mm512_cmpneq_epi16_mask(hlga, l.hi_ga);
             u.hi_br = hubr, u.hi_ga = huga, l.hi_br = hlbr, l.hi_ga = hlga;
         }
-        if (count > 1 && moved == 0)
+        if (moved == 0)
             return;
     }
 }
 
 // The runs of two bands of sixteen rows (their photo pixels at their places in the bands'
-// windows pu and pl) through runs first .. m - 1, as blend<hi> takes each band.
-template <bool hi>
+// windows pu and pl) through runs first .. m - 1, as blend<hi> takes each band. opaque: every
+// pixel of both windows is, so that no run's are compared.
+template <bool hi, bool opaque>
 [[gnu::always_inline]] PICLINER_WIDE inline void blend_runs_both(two_runs &u, two_runs &l,
                                                                  std::span<const picliner_column_run> runs,
                                                                  const picliner_ready_run *ready, const uint32_t *pu,
                                                                  const uint32_t *pl, int32_t first)
 {
-    const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m512i a_full = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
     for (int32_t i = first; i < static_cast<int32_t>(runs.size()); ++i) {
         const picliner_column_run &run = runs[static_cast<size_t>(i)];
         const picliner_ready_run &r = ready[i];
         const __m512i su = _mm512_loadu_si512(pu + r.in_window), sl = _mm512_loadu_si512(pl + r.in_window);
-        const bool u_opaque = _mm512_cmplt_epu32_mask(su, opaque) == 0;
-        const bool l_opaque = _mm512_cmplt_epu32_mask(sl, opaque) == 0;
+        const bool u_opaque = opaque || _mm512_cmplt_epu32_mask(su, a_full) == 0;
+        const bool l_opaque = opaque || _mm512_cmplt_epu32_mask(sl, a_full) == 0;
         if (u_opaque && l_opaque) {
             blend_both<hi>(u, l, su, sl, r.blend, run.count);
             continue;
@@ -348,8 +364,10 @@ template <bool hi>
 // alike: picliner_ready_run::in_window), its blends of both bands side by side. Each band
 // passes over the rounds on its own, as from_frame does: a band whose colours before run i are
 // those a round before has its colours before run end (kept), and is held until the other
-// band reaches run end or passes over too; from run end on both take the runs left. (Inlined,
-// so that u and l stay in registers.)
+// band reaches run end or passes over too; from run end on both take the runs left. opaque:
+// every pixel of both windows is, so that no run's are compared. (Inlined, so that u and l
+// stay in registers.)
+template <bool opaque>
 [[gnu::always_inline]] PICLINER_WIDE inline void from_frame_both(two_runs &u, two_runs &l, __m512i du, __m512i dl,
                                                                  std::span<const picliner_column_run> runs,
                                                                  const picliner_ready_run *ready, const uint32_t *pu,
@@ -357,7 +375,7 @@ template <bool hi>
 {
     const auto m = static_cast<int32_t>(runs.size());
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
-    const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m512i a_full = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
     u.lo_br = _mm512_and_si512(du, low_bytes), u.lo_ga = _mm512_srli_epi16(du, 8);
     l.lo_br = _mm512_and_si512(dl, low_bytes), l.lo_ga = _mm512_srli_epi16(dl, 8);
     __m512i u_br[picliner_longest_round], u_ga[picliner_longest_round];
@@ -386,8 +404,8 @@ template <bool hi>
         const picliner_ready_run &r = ready[i];
         const bool u_runs = !u_held || i >= cycle.end, l_runs = !l_held || i >= cycle.end;
         const __m512i su = _mm512_loadu_si512(pu + r.in_window), sl = _mm512_loadu_si512(pl + r.in_window);
-        const bool u_opaque = _mm512_cmplt_epu32_mask(su, opaque) == 0;
-        const bool l_opaque = _mm512_cmplt_epu32_mask(sl, opaque) == 0;
+        const bool u_opaque = opaque || _mm512_cmplt_epu32_mask(su, a_full) == 0;
+        const bool l_opaque = opaque || _mm512_cmplt_epu32_mask(sl, a_full) == 0;
         if (u_runs && l_runs && u_opaque && l_opaque) {
             blend_both<false>(u, l, su, sl, r.blend, run.count);
             continue;
@@ -428,14 +446,15 @@ PICLINER_WIDE void picliner_column_suffix_pair(uint32_t upper[16], uint32_t lowe
                                                std::span<const picliner_column_run> runs,
                                                const picliner_ready_run *ready, int32_t y0, const uint32_t *photo,
                                                int32_t pw, int32_t window, const picliner_photo_window &upper_window,
-                                               const picliner_photo_window &lower_window, picliner_blend_cycle cycle)
+                                               const picliner_photo_window &lower_window, picliner_blend_cycle cycle,
+                                               bool opaque)
 {
     const auto rows = static_cast<__mmask16>(0xFFFF);
     const __m512i du = _mm512_loadu_si512(upper), dl = _mm512_loadu_si512(lower);
     run_pixels pu{photo, pw, y0, rows, band_down(pw), &upper_window};
     run_pixels pl{photo, pw, y0 + 16, rows, band_down(pw), &lower_window};
     __m512i au, al;
-    capped_a_both(au, al, du, dl, runs, ready, &upper_window.px[0][0], &lower_window.px[0][0]);
+    capped_a_both(au, al, du, dl, runs, ready, &upper_window.px[0][0], &lower_window.px[0][0], opaque);
     two_runs u, l;
     bool u_open = true, l_open = true;
     const auto m = static_cast<int32_t>(runs.size());
@@ -452,14 +471,19 @@ PICLINER_WIDE void picliner_column_suffix_pair(uint32_t upper[16], uint32_t lowe
         const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF), high = _mm512_set1_epi32(0xFF);
         u.lo_br = u.lo_ga = l.lo_br = l.lo_ga = _mm512_setzero_si512();
         u.hi_br = l.hi_br = low_bytes, u.hi_ga = l.hi_ga = high;
-        blend_runs_both<true>(u, l, runs, ready, &upper_window.px[0][0], &lower_window.px[0][0], m - k);
+        if (opaque)
+            blend_runs_both<true, true>(u, l, runs, ready, &upper_window.px[0][0], &lower_window.px[0][0], m - k);
+        else
+            blend_runs_both<true, false>(u, l, runs, ready, &upper_window.px[0][0], &lower_window.px[0][0], m - k);
         const bool u_agree = runs_agree(u), l_agree = runs_agree(l);
         const bool one_row = !(u_agree && l_agree) && picliner_runs_one_row(runs);
         u_open = !u_agree && (one_row || !from_last_runs(u, runs, pu, 2 * k));
         l_open = !l_agree && (one_row || !from_last_runs(l, runs, pl, 2 * k));
     }
-    if (u_open && l_open)
-        from_frame_both(u, l, du, dl, runs, ready, &upper_window.px[0][0], &lower_window.px[0][0], cycle);
+    if (u_open && l_open && opaque)
+        from_frame_both<true>(u, l, du, dl, runs, ready, &upper_window.px[0][0], &lower_window.px[0][0], cycle);
+    else if (u_open && l_open)
+        from_frame_both<false>(u, l, du, dl, runs, ready, &upper_window.px[0][0], &lower_window.px[0][0], cycle);
     else if (u_open)
         from_frame(u, du, runs, pu, cycle);
     else if (l_open)

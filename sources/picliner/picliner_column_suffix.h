@@ -58,8 +58,11 @@ void picliner_column_suffix(uint32_t column[16], std::span<const picliner_column
 // y0 on and lower from y0 + 16 on, the two bands' blends side by side so that the one's
 // multiplies run while the other's wait. upper_window and lower_window: the bands' photo
 // windows, both filled alike and holding every run's pixels; ready: the runs made ready
-// (picliner_ready_run.h), indexed as runs. Each band ends as picliner_column_suffix leaves it.
+// (picliner_ready_run.h), indexed as runs. opaque: every pixel of both windows is A 255, so
+// that no run's photo pixels need be looked at for it. Each band ends as
+// picliner_column_suffix leaves it.
 void picliner_column_suffix_pair(uint32_t upper[16], uint32_t lower[16], std::span<const picliner_column_run> runs,
                                  const picliner_ready_run *ready, int32_t y0, const uint32_t *photo, int32_t pw,
                                  int32_t window, const picliner_photo_window &upper_window,
-                                 const picliner_photo_window &lower_window, picliner_blend_cycle cycle = {});
+                                 const picliner_photo_window &lower_window, picliner_blend_cycle cycle = {},
+                                 bool opaque = false);
