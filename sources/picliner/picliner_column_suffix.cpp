@@ -383,7 +383,34 @@ template <bool opaque>
     const int32_t watch_end = cycle.period == 0 ? -1 : cycle.end - cycle.period;
     const int32_t end_at = cycle.period == 0 ? 0 : (cycle.end - cycle.start) % cycle.period;
     bool u_held = false, l_held = false;
-    for (int32_t i = 0, at = 0; i < m; ++i) {
+    // Run i through both bands.
+    const auto both_take = [&](int32_t i) PICLINER_WIDE {
+        const picliner_column_run &run = runs[static_cast<size_t>(i)];
+        const picliner_ready_run &r = ready[i];
+        const __m512i su = _mm512_loadu_si512(pu + r.in_window), sl = _mm512_loadu_si512(pl + r.in_window);
+        const bool u_opaque = opaque || _mm512_cmplt_epu32_mask(su, a_full) == 0;
+        const bool l_opaque = opaque || _mm512_cmplt_epu32_mask(sl, a_full) == 0;
+        if (u_opaque && l_opaque) {
+            blend_both<false>(u, l, su, sl, r.blend, run.count);
+            return;
+        }
+        blend<false>(u, su, u_opaque, run.alpha, run.count);
+        blend<false>(l, sl, l_opaque, run.alpha, run.count);
+    };
+    int32_t i = 0, at = 0;
+    if (cycle.period != 0) {
+        // Before the rounds and through their first one no band can be held: both take every
+        // run, the first round's colours kept. (Most columns are held as the second round
+        // starts.)
+        for (; i < cycle.start; ++i)
+            both_take(i);
+        for (const int32_t round_end = std::min(cycle.start + cycle.period, watch_end + 1); i < round_end; ++i, ++at) {
+            u_br[at] = u.lo_br, u_ga[at] = u.lo_ga, l_br[at] = l.lo_br, l_ga[at] = l.lo_ga;
+            both_take(i);
+        }
+        at = at == cycle.period ? 0 : at;
+    }
+    for (; i < m; ++i) {
         if (i >= cycle.start && i <= watch_end) {
             if (i >= cycle.start + cycle.period) {
                 if (!u_held && same_colours(u, u_br[at], u_ga[at], 0xFFFF))
