@@ -110,6 +110,13 @@ TEST_F(PiclinerColumnBands, TwoBandsEndAsEveryRunInTurn)
         {"alphas that leave the colour bytes (1) and that copy the photo's (255)",
          rounds({{0, 0, 1, 3}, {1, 2, 100}, {2, 1, 255}, {3, 0, 100, 2}}, 5, {}), true},
         {"a run copying the photo's pixels last", {{0, 0, 100}, {2, 1, 255}}, true},
+        // Rounds that copy one photo column, blend another over it and copy the first again:
+        // the colours before the second round's runs equal those one run into the first,
+        // not those a round before, and the cycle ends one and two runs into a round.
+        {"rounds copying a photo column twice around a blend, ending a run into a round",
+         rounds({{0, 0, 255}, {1, 2, 100}, {0, 0, 255}}, 8, {{0, 0, 255}}), true},
+        {"the same ending two runs into a round",
+         rounds({{0, 0, 255}, {1, 2, 100}, {0, 0, 255}}, 8, {{0, 0, 255}, {1, 2, 100}}), true},
         {"no round: every run another",
          {{0, 0, 100}, {1, 1, 120}, {0, 2, 140}, {1, 3, 160}, {0, 4, 180}, {2, 0, 100}, {3, 1, 120}, {2, 2, 140}}, true},
         // Runs of one table row: the first window settles a band, else it runs from the frame.
@@ -273,6 +280,81 @@ TEST_F(PiclinerColumnBandPairs, BlocksTwoBandsAtOnceEndAsBandByBand)
             for (int32_t x = 0; x < 32; ++x)
                 drawn += frame[static_cast<size_t>(y * fw + x)] != ground(x, y);
         EXPECT_GT(drawn, 32 * fh * 8 / 10) << c.what;
+    }
+}
+
+// Blocks drawn two bands at a time over a photo wide enough that their windows hold photo pixels
+// only (those past a photo's width are 0, so not opaque): opaque everywhere but for a stretch of
+// rows of photo column 1 that only the lower window of the first pair turns anew and the upper
+// window of the second holds (photo rows 32 .. 47), where the windows' pixels are not all opaque
+// and the runs reading them must take their own A bytes. Against the same frame drawn band by
+// band, whose bands look at each run's pixels.
+TEST_F(PiclinerColumnBandPairs, TranslucentRowsInOnlyOneWindowOfAPairAreBlendedAsTheyAre)
+{
+    constexpr int32_t wide = 40; // the photo's width
+    const auto pixel = [](int32_t x, int32_t y, uint32_t a) {
+        const auto v = static_cast<uint32_t>(x * 53 + y * 97);
+        const uint32_t alpha = x == 1 && y >= 32 && y < 48 ? a : 255u;
+        return alpha << 24 | (v * 0x00030507u & 0x00FFFFFFu);
+    };
+    struct {
+        const char *what;
+        uint32_t a; // the A byte of the stretch
+    } cases[] = {
+        {"every photo pixel opaque", 255},
+        {"the stretch at A 40", 40},
+        {"the stretch at A 254", 254},
+    };
+    for (const auto &c : cases) {
+        const std::vector<picliner_column_run> list = runs(1);
+        std::vector<picliner_column_lines> columns(fw, picliner_column_lines{0, 0, 0, 0, 0, 0, 0});
+        std::vector<picliner_block_reads> reads((fw + 15) / 16);
+        int32_t first = 0;
+        for (int32_t x = 0; x < fw; ++x) {
+            picliner_column_lines &l = columns[static_cast<size_t>(x)];
+            l = {first, first, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, 0};
+            for (; l.end < static_cast<int32_t>(list.size()) && list[static_cast<size_t>(l.end)].x == x; ++l.end) {
+                const picliner_column_run &r = list[static_cast<size_t>(l.end)];
+                l.top = std::max(l.top, r.y), l.bottom = std::min(l.bottom, r.y + r.h);
+                l.reach_top = std::min(l.reach_top, r.y), l.reach_bottom = std::max(l.reach_bottom, r.y + r.h);
+                picliner_block_reads &b = reads[static_cast<size_t>(x / 16)];
+                b.sx_lo = std::min(b.sx_lo, r.sx), b.sx_hi = std::max(b.sx_hi, r.sx);
+                b.offset_lo = std::min(b.offset_lo, r.sy - r.y), b.offset_hi = std::max(b.offset_hi, r.sy - r.y);
+            }
+            first = l.end;
+            const std::span<const picliner_column_run> own =
+                std::span(list).subspan(static_cast<size_t>(l.first), static_cast<size_t>(l.end - l.first));
+            if (l.end > l.first) {
+                l.window = picliner_column_suffix_window(own);
+                l.cycle = picliner_column_suffix_cycle(own, l.window);
+            }
+        }
+        std::vector<picliner_ready_run> made;
+        for (const picliner_column_run &r : list) {
+            const picliner_block_reads &b = reads[static_cast<size_t>(r.x / 16)];
+            made.push_back({0, (r.sx - b.sx_lo) * picliner_photo_window::most + (r.sy - r.y - b.offset_lo),
+                            picliner_column_chain::constants_of(r.alpha, r.count)});
+        }
+        std::vector<uint32_t> photo;
+        for (int32_t y = 0; y < photo_height; ++y)
+            for (int32_t x = 0; x < wide; ++x)
+                photo.push_back(pixel(x, y, c.a));
+        std::vector<uint32_t> frame(fw * fh);
+        for (int32_t y = 0; y < fh; ++y)
+            for (int32_t x = 0; x < fw; ++x)
+                frame[static_cast<size_t>(y * fw + x)] = ground(x, y);
+        std::vector<uint32_t> expected = frame;
+        for (int32_t y0 = 0; y0 < fh; y0 += 16)
+            picliner_column_band_wide(expected.data(), fw, photo.data(), wide, photo_height, list, columns, reads, y0,
+                                      std::min(fh, y0 + 16), nullptr, nullptr, 0, INT32_MAX, 0, made.data());
+        for (int32_t y0 = 0; y0 < fh; y0 += 32)
+            picliner_column_bands_wide(frame.data(), fw, photo.data(), wide, photo_height, list, columns, reads, y0,
+                                       std::min(fh, y0 + 32), nullptr, nullptr, 0, INT32_MAX, 0, made.data());
+        int differ = 0, first_differ = -1;
+        for (size_t k = 0; k < frame.size(); ++k)
+            if (frame[k] != expected[k] && differ++ == 0)
+                first_differ = static_cast<int>(k);
+        EXPECT_EQ(differ, 0) << c.what << ", first at frame pixel " << first_differ % fw << ", " << first_differ / fw;
     }
 }
 
