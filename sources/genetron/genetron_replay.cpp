@@ -6,6 +6,7 @@
 #include "gfx/blend_replay.h"
 #include "gfx/blend_replay_record.h"
 #include "sources/genetron/genetron_chain.h"
+#include "sources/genetron/genetron_record_wide.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -136,7 +137,28 @@ void genetron_record_chain(blend_replay &r, const genetron_state &st, const gene
     int64_t p = o2 + 4;
     int64_t pixels = 0;
     const int32_t row_end = std::min(v + s, h);
+    // Where the lanes allow, whole blocks of sixteen stamps whose bytes lie before the offset's
+    // wrap go at once; the rest one by one below.
+    const genetron_straight_chain chain{p2, span, w, h, v, s, row_end, rest_x, rest_y};
+    const bool sixteen = n >= 16 && genetron_sixteen_fits(chain);
+    int32_t ahead[16];
+    for (int32_t k = 0, d = 0; k < 16; ++k) {
+        d += dx;
+        d -= d >= w ? w : 0;
+        ahead[k] = d;
+    }
     for (int32_t i = 0; i < n; ++i) {
+        if (sixteen && n - i >= 16 && p + 64 <= span) {
+            genetron_straight_walk at{u, su, sv, p, pixels};
+            genetron_record_sixteen(r, chain, ahead, at);
+            u = at.u;
+            su = at.su;
+            sv = at.sv;
+            p = at.p;
+            pixels = at.pixels;
+            i += 15;
+            continue;
+        }
         u += dx;
         if (u >= w)
             u -= w;

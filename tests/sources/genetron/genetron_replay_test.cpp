@@ -4,6 +4,8 @@
 #include "gfx/blend_replay.h"
 #include "gfx/blend_replay_record.h"
 #include "sources/genetron/genetron_chain.h"
+#include "sources/genetron/genetron_record_wide.h"
+#include "gfx/vector_lanes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -221,6 +223,90 @@ TEST_F(GenetronReplay, RecordedChainsAreTheClippedStampsOfTheWalk)
         EXPECT_EQ(recorded.spans, walked.spans) << k.name;
         EXPECT_EQ(recorded.fills, walked.fills) << k.name;
         EXPECT_EQ(recorded.pixels, walked.pixels) << k.name;
+    }
+}
+
+// The straight chains over a frame large enough for their sources' sixteen steps (600 x 520:
+// sixteen steps of up to 64 stay within two sides), recorded sixteen stamps at a time where
+// the lanes allow and one by one where they are narrowed, give record by record what clipping
+// each stamp of the walk does: blocks of sixteen with a tail, columns wrapping at the right
+// edge inside a block, the last rows cut, sources that wrap twice in a block (steps of -64
+// and +63), the byte offset wrapping inside a block and just at a block's end, steps in place
+// and of nearly the width, and rest levels too far off for a block, which go one by one.
+TEST_F(GenetronReplay, StraightChainsRecordedSixteenAtATimeAreTheClippedStampsOfTheWalk)
+{
+    constexpr int32_t BW = 600, BH = 520;
+    picture *q = world.add(nullptr, "browser", BW, BH, [](int32_t x, int32_t y) {
+        return 0xFF000000u | ((static_cast<uint32_t>(y * BW + x) * 2654435761u) >> 8);
+    });
+    std::vector<uint32_t> big(static_cast<size_t>(BW) * BH, 0);
+    const genetron_frame f{big.data(), BW, BH, q->pixels, q, true, env.clock(), alpha_table_check()};
+    const int64_t span = int64_t{BW} * BH * 4 - 12;
+    struct chain_case {
+        const char *name;
+        int32_t x, y, cross3_x, rest_x, rest_y;
+        int64_t o2;
+        bool sixteen; // whether the chain's source steps fit a block of sixteen
+    };
+    const chain_case cases[] = {
+        {"blocks and a tail", 0, 0, 512, 0, 0, 4 * 7, true},
+        {"from the right edge", BW - 1, 17, 512, 100, 100, 4 * 333, true},
+        {"last rows cut at the bottom", 30, BH - 3, 512, 0, 0, 4 * 1200, true},
+        {"sources stepping back by up to 64", 3, 31, 512, 255, 255, 4 * 1502, true},
+        {"sources stepping on by up to 63", 3, 31, 512, 0, 0, 4 * 1503, true},
+        {"sources wandering both ways", 60, 2, 512, 128, 60, 4 * 2500, true},
+        {"half steps", 11, 20, 256, 0, 0, 4 * 901, true},
+        {"steps in place", 40, 9, 0, 0, 0, 4 * 2001, true},
+        {"steps of nearly the width", 2, 4, 512 * 10, 0, 0, 4 * 1800, true},
+        {"byte offset wrapping inside a block", 17, 23, 512, 0, 0, span - 4 * 40 - 2, true},
+        {"byte offset wrapping at a block's end", 17, 23, 512, 0, 0, span - 4 - 64 * 3, true},
+        {"rest levels too far for a block", 17, 23, 512, 320, 0, 4 * 1777, false},
+        {"rest levels too far below for a block", 17, 23, 512, 0, -20, 4 * 1777, false},
+    };
+    for (const chain_case &k : cases) {
+        genetron_state st{};
+        st.row_len = 256;
+        st.row_wid = 40;
+        st.cross3_x = k.cross3_x;
+        st.cross2_x = k.rest_x;
+        st.cross2_y = k.rest_y;
+        const genetron_cell c{{0, 0, 0, 0}, 1, 2, 3, k.x, k.y, k.o2};
+        const auto [n, s] = genetron_chain_size_at(st, q->pixels, k.o2 % span);
+        ASSERT_GT(n, 40) << k.name;
+        ASSERT_GT(s, 3) << k.name;
+        const genetron_straight_chain chain{q->pixels, span, BW, BH, k.y, s, std::min(k.y + s, BH), k.rest_x, k.rest_y};
+        if (vector_lanes::avx512_lanes()) {
+            EXPECT_EQ(k.sixteen, genetron_sixteen_fits(chain)) << k.name;
+        }
+        blend_replay walked;
+        walked.width = BW;
+        walked.height = BH;
+        walked.pic = q;
+        blend_replay_stamps(walked, [&](auto &&stamp) {
+            genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2,
+                                [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) { stamp(u, v, s, s, su, sv); });
+        });
+        ASSERT_EQ(walked.ops.size(), static_cast<size_t>(n)) << k.name;
+        for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
+            vector_lanes::set_widest_lanes(lanes);
+            blend_replay recorded;
+            recorded.width = BW;
+            recorded.height = BH;
+            recorded.pic = q;
+            genetron_record_chain(recorded, st, f, c);
+            vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+            const bool narrowed = lanes != vector_lanes::lanes::avx512;
+            ASSERT_EQ(recorded.ops.size(), walked.ops.size()) << k.name << (narrowed ? ", narrowed" : "");
+            for (size_t i = 0; i < walked.ops.size(); ++i)
+                ASSERT_EQ(0, std::memcmp(&recorded.ops[i], &walked.ops[i], sizeof(blend_replay_op)))
+                    << k.name << (narrowed ? ", narrowed" : "") << ": record " << i << " at " << walked.ops[i].x0 << ","
+                    << walked.ops[i].y0 << " to " << walked.ops[i].x1 << "," << walked.ops[i].y1 << " from "
+                    << walked.ops[i].sx << "," << walked.ops[i].sy << ", recorded " << recorded.ops[i].x0 << ","
+                    << recorded.ops[i].y0 << " to " << recorded.ops[i].x1 << "," << recorded.ops[i].y1 << " from "
+                    << recorded.ops[i].sx << "," << recorded.ops[i].sy;
+            EXPECT_EQ(recorded.spans, walked.spans) << k.name;
+            EXPECT_EQ(recorded.pixels, walked.pixels) << k.name;
+        }
     }
 }
 
