@@ -110,16 +110,21 @@ thread_local size_t window_hint = 64;
 // photo's; the A byte to a capped sum), so that a byte run from its lowest and highest
 // possible values through the last blends holds the byte run through the whole list between
 // the two: where those meet, it is there. The colour bytes may be anything before the last
-// blends, the A bytes no lower than in the row (the rises never lower them). False, with d
-// left as it was, where they do not meet within the last half of the list, or a photo pixel
-// below A 255 lies under the blends run.
-PICLINER_WIDE bool from_last_blends(split_pixels &d, const picliner_edge_lanes &l, __m512i columns, __mmask16 a_on,
+// blends, the A bytes no lower than in the row (the rises never lower them). Each lane is
+// its own pixel: the lanes where the two meet, taken into d; where some do not meet within
+// the last half of the list, those of the last run that did (the others are left to the
+// whole list, whose blends over them alone may be few). None, with d left as it was, where a
+// photo pixel below A 255 lies under the blends run.
+PICLINER_WIDE __mmask16 from_last_blends(split_pixels &d, const picliner_edge_lanes &l, __m512i columns, __mmask16 a_on,
                                     __mmask16 b_on, const uint32_t *photo, std::span<const picliner_edge_blend> blends,
                                     int64_t next_row)
 {
     const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const uint32_t *from_a = photo + l.a, *from_b = photo + l.b - l.a_n;
+    const __mmask16 on = a_on | b_on;
     const size_t start = window_hint;
+    __mmask16 met = 0;
+    split_pixels at = d;
     for (size_t window = start; 2 * window <= blends.size(); window *= 2) {
         split_pixels lo{_mm512_setzero_si512(), _mm512_setzero_si512(), d.a};
         split_pixels hi{_mm512_set1_epi32(0x00FF00FF), _mm512_set1_epi32(0xFF), opaque};
@@ -134,20 +139,23 @@ PICLINER_WIDE bool from_last_blends(split_pixels &d, const picliner_edge_lanes &
             __m512i sv = _mm512_maskz_loadu_epi32(a_on & m, from_a + b.at);
             sv = _mm512_mask_loadu_epi32(sv, b_on & m, from_b + b.at);
             if (!b.opaque && _mm512_mask_cmplt_epu32_mask(m, sv, opaque) != 0)
-                return false;
+                return 0;
             const picliner_suffix::opaque_blend &o = picliner_suffix::opaque_blends[b.alpha];
             blend_opaque(lo, sv, m, o, b.count);
             blend_opaque(hi, sv, m, o, b.count);
         }
-        const __mmask16 on = a_on | b_on;
-        if (_mm512_mask_cmpneq_epu32_mask(on, lo.br, hi.br) == 0 && _mm512_mask_cmpneq_epu32_mask(on, lo.g, hi.g) == 0 &&
-            _mm512_mask_cmpneq_epu32_mask(on, lo.a, hi.a) == 0) {
-            d = lo;
+        met = on & ~(_mm512_cmpneq_epu32_mask(lo.br, hi.br) | _mm512_cmpneq_epu32_mask(lo.g, hi.g) |
+                     _mm512_cmpneq_epu32_mask(lo.a, hi.a));
+        at = lo;
+        if (met == on) {
             window_hint = window == start ? std::max(first_window, window / 2) : window;
-            return true;
+            break;
         }
     }
-    return false;
+    d.br = _mm512_mask_mov_epi32(d.br, met, at.br);
+    d.g = _mm512_mask_mov_epi32(d.g, met, at.g);
+    d.a = _mm512_mask_mov_epi32(d.a, met, at.a);
+    return met;
 }
 
 PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, const uint32_t *photo,
@@ -165,14 +173,16 @@ PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, cons
     const uint32_t *from_a = photo + l.a, *from_b = photo + l.b - l.a_n;
     const uint32_t *below_a = from_a + next_row, *below_b = from_b + next_row;
     split_pixels d = split(load_lanes(row, l, a_on, b_on));
-    if (from_last_blends(d, l, columns, a_on, b_on, photo, blends, next_row))
-        blends = {}; // worked out
+    // The lanes not worked out from the list's last blends run through the whole list.
+    const __mmask16 open = (a_on | b_on) & ~from_last_blends(d, l, columns, a_on, b_on, photo, blends, next_row);
+    if (open == 0)
+        blends = {};
     for (const picliner_edge_blend &b : blends) {
         // The next frame row's blend by this strip reads the photo row below, seldom in cache:
         // asked for into the second-level cache now, a row's blends ahead of its reads.
         _mm_prefetch(reinterpret_cast<const char *>(below_a + b.at), _MM_HINT_T1);
         _mm_prefetch(reinterpret_cast<const char *>(below_b + b.at), _MM_HINT_T1);
-        const __mmask16 m = _mm512_mask_cmpge_epi32_mask(a_on | b_on, columns, _mm512_set1_epi32(b.x)) &
+        const __mmask16 m = _mm512_mask_cmpge_epi32_mask(open, columns, _mm512_set1_epi32(b.x)) &
                             _mm512_cmplt_epi32_mask(columns, _mm512_set1_epi32(b.end));
         if (m == 0)
             continue;
