@@ -98,10 +98,12 @@ PICLINER_WIDE inline void blend_opaque(split_pixels &d, __m512i sv, __mmask16 m,
 
 // The fewest of the list's last blends run from the bounds of every pixel. The rows of a frame
 // need about as many as one another: each call starts from the number the call before
-// needed, or half of it where that was enough at once, and doubles it where it was not.
-// A run of more than half the list costs more than it can save.
+// needed (w.last), or half of it where that was enough at once, and doubles it where it was
+// not. A run of more than half the list costs more than it can save. Where the last blends
+// left some lane open within half the list, the runs (about as many blends as the list) were
+// spent for little: the next calls, whose rows are much the same, run the whole list at once.
 constexpr size_t first_window = 16;
-thread_local size_t window_hint = 64;
+constexpr int32_t calls_passed_after_open = 16;
 
 // The lanes' pixels after the whole list worked out from its last blends only, where those
 // leave them the same whatever the lanes held before them. Each blend maps each byte of a
@@ -117,12 +119,16 @@ thread_local size_t window_hint = 64;
 // photo pixel below A 255 lies under the blends run.
 PICLINER_WIDE __mmask16 from_last_blends(split_pixels &d, const picliner_edge_lanes &l, __m512i columns, __mmask16 a_on,
                                     __mmask16 b_on, const uint32_t *photo, std::span<const picliner_edge_blend> blends,
-                                    int64_t next_row)
+                                    int64_t next_row, picliner_edge_window &w)
 {
     const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const uint32_t *from_a = photo + l.a, *from_b = photo + l.b - l.a_n;
+    if (w.calls_to_pass > 0) {
+        --w.calls_to_pass;
+        return 0;
+    }
     const __mmask16 on = a_on | b_on;
-    const size_t start = window_hint;
+    const size_t start = w.last;
     __mmask16 met = 0;
     split_pixels at = d;
     for (size_t window = start; 2 * window <= blends.size(); window *= 2) {
@@ -148,10 +154,12 @@ PICLINER_WIDE __mmask16 from_last_blends(split_pixels &d, const picliner_edge_la
                      _mm512_cmpneq_epu32_mask(lo.a, hi.a));
         at = lo;
         if (met == on) {
-            window_hint = window == start ? std::max(first_window, window / 2) : window;
+            w.last = window == start ? std::max(first_window, window / 2) : window;
             break;
         }
     }
+    if (met != on && 2 * start <= blends.size())
+        w.calls_to_pass = calls_passed_after_open;
     d.br = _mm512_mask_mov_epi32(d.br, met, at.br);
     d.g = _mm512_mask_mov_epi32(d.g, met, at.g);
     d.a = _mm512_mask_mov_epi32(d.a, met, at.a);
@@ -159,7 +167,7 @@ PICLINER_WIDE __mmask16 from_last_blends(split_pixels &d, const picliner_edge_la
 }
 
 PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, const uint32_t *photo,
-                               std::span<const picliner_edge_blend> blends, int64_t next_row)
+                               std::span<const picliner_edge_blend> blends, int64_t next_row, picliner_edge_window &w)
 {
     const auto a_on = static_cast<__mmask16>((1u << l.a_n) - 1);
     const auto b_on = static_cast<__mmask16>(((1u << (l.a_n + l.b_n)) - 1) & ~a_on);
@@ -174,7 +182,7 @@ PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, cons
     const uint32_t *below_a = from_a + next_row, *below_b = from_b + next_row;
     split_pixels d = split(load_lanes(row, l, a_on, b_on));
     // The lanes not worked out from the list's last blends run through the whole list.
-    const __mmask16 open = (a_on | b_on) & ~from_last_blends(d, l, columns, a_on, b_on, photo, blends, next_row);
+    const __mmask16 open = (a_on | b_on) & ~from_last_blends(d, l, columns, a_on, b_on, photo, blends, next_row, w);
     if (open == 0)
         blends = {};
     for (const picliner_edge_blend &b : blends) {
@@ -203,11 +211,11 @@ PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, cons
 } // namespace
 
 bool picliner_blend_edges(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
-                          std::span<const picliner_edge_blend> blends, int64_t next_row)
+                          std::span<const picliner_edge_blend> blends, int64_t next_row, picliner_edge_window &window)
 {
     if (!vector_lanes::avx512_lanes())
         return false;
     if (lanes.a_n + lanes.b_n > 0)
-        blend_edges(row, lanes, photo, blends, next_row);
+        blend_edges(row, lanes, photo, blends, next_row, window);
     return true;
 }

@@ -55,6 +55,8 @@ struct row_drawing {
     mutable bool ends_before = false, ends_listed = false;
     // With the blends listed with their columns: the columns some of them cover.
     mutable int32_t ends_left = 0, ends_right = 0;
+    // The row ends' last blends run first, carried from row to row.
+    mutable picliner_edge_window edge_window{};
 
     // A group's blend as the pieces carry it.
     static picliner_strip_work::group_blend of_piece(const picliner_strip_work::piece_blend &b)
@@ -270,7 +272,7 @@ struct row_drawing {
             } else {
                 i += 1;
             }
-            if (!picliner_blend_edges(row, lanes, photo, blends, photo_width))
+            if (!picliner_blend_edges(row, lanes, photo, blends, photo_width, edge_window))
                 return false;
         }
         return true;

@@ -107,7 +107,8 @@ TEST_F(PiclinerStripEdges, EveryBlendOverTheLanesItCoversGivesTheCompositeOfEach
     };
     for (const auto &c : cases) {
         std::vector<uint32_t> got = row;
-        ASSERT_TRUE(picliner_blend_edges(got.data(), c.lanes, photo.data(), c.list, edge_photo_width)) << c.what;
+        picliner_edge_window window;
+        ASSERT_TRUE(picliner_blend_edges(got.data(), c.lanes, photo.data(), c.list, edge_photo_width, window)) << c.what;
         const std::vector<uint32_t> want = blended_by_composite(photo, row, c.lanes, c.list);
         for (int32_t x = 0; x < edge_frame_width; ++x)
             EXPECT_EQ(got[static_cast<size_t>(x)], want[static_cast<size_t>(x)]) << c.what << ", column " << x;
@@ -129,8 +130,8 @@ std::vector<picliner_edge_blend> long_list(int32_t n, const std::vector<uint8_t>
 // Lists long enough to be worked out from their last blends where those leave each pixel the
 // same whatever it held before them, and lists whose last blends do not (faint ones, a column
 // covered only by the first blends, A bytes short of the cap, a translucent photo pixel among
-// them): the same pixels as the whole list gives either way. The cases run one after another,
-// so each starts from the number of last blends the one before needed.
+// them): the same pixels as the whole list gives either way, each case from the first window
+// and from the window the cases before it left.
 TEST_F(PiclinerStripEdges, LongListsGiveTheCompositeOfEachPixelWhateverTheirLastBlendsSettle)
 {
     if (!vector_lanes::avx512_lanes())
@@ -161,9 +162,16 @@ TEST_F(PiclinerStripEdges, LongListsGiveTheCompositeOfEachPixelWhateverTheirLast
         {"the A bytes short of the cap after the last blends", {0, 8, 32, 8}, a_short},
         {"one run of sixteen lanes", {12, 16, 28, 0}, long_list(64, {250, 30})},
     };
+    picliner_edge_window carried;
     for (const auto &c : cases) {
         std::vector<uint32_t> got = row;
-        ASSERT_TRUE(picliner_blend_edges(got.data(), c.lanes, photo.data(), c.list, edge_photo_width)) << c.what;
+        picliner_edge_window fresh;
+        ASSERT_TRUE(picliner_blend_edges(got.data(), c.lanes, photo.data(), c.list, edge_photo_width, fresh)) << c.what;
+        // And from the window the cases before left.
+        std::vector<uint32_t> carried_over = row;
+        ASSERT_TRUE(picliner_blend_edges(carried_over.data(), c.lanes, photo.data(), c.list, edge_photo_width, carried))
+            << c.what;
+        EXPECT_EQ(carried_over, got) << c.what;
         const std::vector<uint32_t> want = blended_by_composite(photo, row, c.lanes, c.list);
         for (int32_t x = 0; x < edge_frame_width; ++x)
             EXPECT_EQ(got[static_cast<size_t>(x)], want[static_cast<size_t>(x)]) << c.what << ", column " << x;
