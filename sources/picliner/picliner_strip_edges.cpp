@@ -103,7 +103,7 @@ PICLINER_WIDE inline void blend_opaque(split_pixels &d, __m512i sv, __mmask16 m,
 // left some lane open within half the list, the runs (about as many blends as the list) were
 // spent for little: the next calls, whose rows are much the same, run the whole list at once.
 constexpr size_t first_window = 16;
-constexpr int32_t calls_passed_after_open = 16;
+constexpr int32_t calls_passed_after_open = 64;
 
 // The lanes' pixels after the whole list worked out from its last blends only, where those
 // leave them the same whatever the lanes held before them. Each blend maps each byte of a
