@@ -64,8 +64,110 @@ PICLINER_WIDE inline __m512i joined(const split_pixels &p)
     return _mm512_or_si512(_mm512_or_si512(p.br, _mm512_bslli_epi128(p.g, 1)), p.a);
 }
 
+// The lanes m of d blended count times at table row o by photo pixels sv, all of them A 255.
+PICLINER_WIDE inline void blend_opaque(split_pixels &d, __m512i sv, __mmask16 m, const picliner_suffix::opaque_blend &o,
+                                       int32_t count)
+{
+    const __m512i low = _mm512_set1_epi32(0x00FF00FF);
+    // The A bytes of the lanes: count rises of the step, capped at 255 (a count past 255
+    // reaches the cap as 255 of them do, unless the step is 0).
+    const int32_t rises = std::min(255, int32_t{o.rise} * std::min(count, 255));
+    d.a = _mm512_adds_epu8(d.a, _mm512_maskz_mov_epi32(m, _mm512_set1_epi32(rises << 24)));
+    if (static_cast<uint8_t>(o.row - 1) < 126) {
+        const __m512i mix_s = _mm512_set1_epi16(o.of_photo), mix_d = _mm512_set1_epi16(o.of_frame);
+        const __m512i s_br = _mm512_mulhi_epu16(_mm512_and_si512(sv, low), mix_s);
+        const __m512i s_g = _mm512_mulhi_epu16(green_of(sv), mix_s);
+        // Blending a pixel is a fixed function of it: once a blend leaves every colour as
+        // it was, the rest of the count would too. Counts of a few blends run whole rather
+        // than be looked at after each.
+        for (int32_t c = 0; c < count; ++c) {
+            const __m512i br = _mm512_mask_add_epi32(d.br, m, s_br, _mm512_mulhi_epu16(d.br, mix_d));
+            const __m512i g = _mm512_mask_add_epi32(d.g, m, s_g, _mm512_mulhi_epu16(d.g, mix_d));
+            const bool still = c >= 4 && _mm512_cmpneq_epu32_mask(br, d.br) == 0 && _mm512_cmpneq_epu32_mask(g, d.g) == 0;
+            d.br = br, d.g = g;
+            if (still)
+                break;
+        }
+    } else if (o.row == 127) {
+        // The photo's colour taken whole, however often.
+        d.br = _mm512_mask_and_epi32(d.br, m, sv, low);
+        d.g = _mm512_mask_mov_epi32(d.g, m, green_of(sv));
+    }
+    // Table row 0 keeps the colour bytes: only the A bytes rise.
+}
+
+// The fewest of the list's last blends run from the bounds of every pixel. The rows of a frame
+// need about as many as one another: each call starts from the number the call before
+// needed (w.last), or half of it where that was enough at once, and doubles it where it was
+// not. A run of more than half the list costs more than it can save. Where the last blends
+// left some lane open within half the list, the runs (about as many blends as the list) were
+// spent for little: the next calls, whose rows are much the same, run the whole list at once.
+constexpr size_t first_window = 16;
+constexpr int32_t calls_passed_after_open = 64;
+
+// The lanes' pixels after the whole list worked out from its last blends only, where those
+// leave them the same whatever the lanes held before them. Each blend maps each byte of a
+// pixel by a function of that byte alone that never lowers it where the byte before was
+// higher (a colour byte to floor(h s / 127) + floor((127 - h) d / 127), or kept, or the
+// photo's; the A byte to a capped sum), so that a byte run from its lowest and highest
+// possible values through the last blends holds the byte run through the whole list between
+// the two: where those meet, it is there. The colour bytes may be anything before the last
+// blends, the A bytes no lower than in the row (the rises never lower them). Each lane is
+// its own pixel: the lanes where the two meet, taken into d; where some do not meet within
+// the last half of the list, those of the last run that did (the others are left to the
+// whole list, whose blends over them alone may be few). None, with d left as it was, where a
+// photo pixel below A 255 lies under the blends run.
+PICLINER_WIDE __mmask16 from_last_blends(split_pixels &d, const picliner_edge_lanes &l, __m512i columns, __mmask16 a_on,
+                                    __mmask16 b_on, const uint32_t *photo, std::span<const picliner_edge_blend> blends,
+                                    int64_t next_row, picliner_edge_window &w)
+{
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const uint32_t *from_a = photo + l.a, *from_b = photo + l.b - l.a_n;
+    if (w.calls_to_pass > 0) {
+        --w.calls_to_pass;
+        return 0;
+    }
+    const __mmask16 on = a_on | b_on;
+    const size_t start = w.last;
+    __mmask16 met = 0;
+    split_pixels at = d;
+    for (size_t window = start; 2 * window <= blends.size(); window *= 2) {
+        split_pixels lo{_mm512_setzero_si512(), _mm512_setzero_si512(), d.a};
+        split_pixels hi{_mm512_set1_epi32(0x00FF00FF), _mm512_set1_epi32(0xFF), opaque};
+        for (const picliner_edge_blend &b : blends.last(window)) {
+            // As blend_edges does: the photo row below asked for, for the next frame row.
+            _mm_prefetch(reinterpret_cast<const char *>(from_a + next_row + b.at), _MM_HINT_T1);
+            _mm_prefetch(reinterpret_cast<const char *>(from_b + next_row + b.at), _MM_HINT_T1);
+            const __mmask16 m = _mm512_mask_cmpge_epi32_mask(a_on | b_on, columns, _mm512_set1_epi32(b.x)) &
+                                _mm512_cmplt_epi32_mask(columns, _mm512_set1_epi32(b.end));
+            if (m == 0)
+                continue;
+            __m512i sv = _mm512_maskz_loadu_epi32(a_on & m, from_a + b.at);
+            sv = _mm512_mask_loadu_epi32(sv, b_on & m, from_b + b.at);
+            if (!b.opaque && _mm512_mask_cmplt_epu32_mask(m, sv, opaque) != 0)
+                return 0;
+            const picliner_suffix::opaque_blend &o = picliner_suffix::opaque_blends[b.alpha];
+            blend_opaque(lo, sv, m, o, b.count);
+            blend_opaque(hi, sv, m, o, b.count);
+        }
+        met = on & ~(_mm512_cmpneq_epu32_mask(lo.br, hi.br) | _mm512_cmpneq_epu32_mask(lo.g, hi.g) |
+                     _mm512_cmpneq_epu32_mask(lo.a, hi.a));
+        at = lo;
+        if (met == on) {
+            w.last = window == start ? std::max(first_window, window / 2) : window;
+            break;
+        }
+    }
+    if (met != on && 2 * start <= blends.size())
+        w.calls_to_pass = calls_passed_after_open;
+    d.br = _mm512_mask_mov_epi32(d.br, met, at.br);
+    d.g = _mm512_mask_mov_epi32(d.g, met, at.g);
+    d.a = _mm512_mask_mov_epi32(d.a, met, at.a);
+    return met;
+}
+
 PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, const uint32_t *photo,
-                               std::span<const picliner_edge_blend> blends, int64_t next_row)
+                               std::span<const picliner_edge_blend> blends, int64_t next_row, picliner_edge_window &w)
 {
     const auto a_on = static_cast<__mmask16>((1u << l.a_n) - 1);
     const auto b_on = static_cast<__mmask16>(((1u << (l.a_n + l.b_n)) - 1) & ~a_on);
@@ -74,18 +176,21 @@ PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, cons
     const __m512i columns = _mm512_mask_add_epi32(_mm512_add_epi32(lane, _mm512_set1_epi32(l.a)), b_on, lane,
                                                   _mm512_set1_epi32(l.b - l.a_n));
     const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    const __m512i low = _mm512_set1_epi32(0x00FF00FF);
     // A blend's photo pixels of each run lie at its at from these, and those of the next
     // frame row next_row further on.
     const uint32_t *from_a = photo + l.a, *from_b = photo + l.b - l.a_n;
     const uint32_t *below_a = from_a + next_row, *below_b = from_b + next_row;
     split_pixels d = split(load_lanes(row, l, a_on, b_on));
+    // The lanes not worked out from the list's last blends run through the whole list.
+    const __mmask16 open = (a_on | b_on) & ~from_last_blends(d, l, columns, a_on, b_on, photo, blends, next_row, w);
+    if (open == 0)
+        blends = {};
     for (const picliner_edge_blend &b : blends) {
         // The next frame row's blend by this strip reads the photo row below, seldom in cache:
         // asked for into the second-level cache now, a row's blends ahead of its reads.
         _mm_prefetch(reinterpret_cast<const char *>(below_a + b.at), _MM_HINT_T1);
         _mm_prefetch(reinterpret_cast<const char *>(below_b + b.at), _MM_HINT_T1);
-        const __mmask16 m = _mm512_mask_cmpge_epi32_mask(a_on | b_on, columns, _mm512_set1_epi32(b.x)) &
+        const __mmask16 m = _mm512_mask_cmpge_epi32_mask(open, columns, _mm512_set1_epi32(b.x)) &
                             _mm512_cmplt_epi32_mask(columns, _mm512_set1_epi32(b.end));
         if (m == 0)
             continue;
@@ -96,33 +201,7 @@ PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, cons
             d = split(blend_by_table(joined(d), sv, m, b));
             continue;
         }
-        const picliner_suffix::opaque_blend &o = picliner_suffix::opaque_blends[b.alpha];
-        // The A bytes of the lanes: count rises of the step, capped at 255 (a count past 255
-        // reaches the cap as 255 of them do, unless the step is 0).
-        const int32_t rises = std::min(255, int32_t{o.rise} * std::min(b.count, 255));
-        d.a = _mm512_adds_epu8(d.a, _mm512_maskz_mov_epi32(m, _mm512_set1_epi32(rises << 24)));
-        if (static_cast<uint8_t>(o.row - 1) < 126) {
-            const __m512i mix_s = _mm512_set1_epi16(o.of_photo), mix_d = _mm512_set1_epi16(o.of_frame);
-            const __m512i s_br = _mm512_mulhi_epu16(_mm512_and_si512(sv, low), mix_s);
-            const __m512i s_g = _mm512_mulhi_epu16(green_of(sv), mix_s);
-            // Blending a pixel is a fixed function of it: once a blend leaves every colour as
-            // it was, the rest of the count would too. Counts of a few blends run whole rather
-            // than be looked at after each.
-            for (int32_t c = 0; c < b.count; ++c) {
-                const __m512i br = _mm512_mask_add_epi32(d.br, m, s_br, _mm512_mulhi_epu16(d.br, mix_d));
-                const __m512i g = _mm512_mask_add_epi32(d.g, m, s_g, _mm512_mulhi_epu16(d.g, mix_d));
-                const bool still = c >= 4 && _mm512_cmpneq_epu32_mask(br, d.br) == 0 &&
-                                   _mm512_cmpneq_epu32_mask(g, d.g) == 0;
-                d.br = br, d.g = g;
-                if (still)
-                    break;
-            }
-        } else if (o.row == 127) {
-            // The photo's colour taken whole, however often.
-            d.br = _mm512_mask_and_epi32(d.br, m, sv, low);
-            d.g = _mm512_mask_mov_epi32(d.g, m, green_of(sv));
-        }
-        // Table row 0 keeps the colour bytes: only the A bytes rise.
+        blend_opaque(d, sv, m, picliner_suffix::opaque_blends[b.alpha], b.count);
     }
     const __m512i dv = joined(d);
     _mm512_mask_storeu_epi32(row + l.a, a_on, dv);
@@ -132,11 +211,11 @@ PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, cons
 } // namespace
 
 bool picliner_blend_edges(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
-                          std::span<const picliner_edge_blend> blends, int64_t next_row)
+                          std::span<const picliner_edge_blend> blends, int64_t next_row, picliner_edge_window &window)
 {
     if (!vector_lanes::avx512_lanes())
         return false;
     if (lanes.a_n + lanes.b_n > 0)
-        blend_edges(row, lanes, photo, blends, next_row);
+        blend_edges(row, lanes, photo, blends, next_row, window);
     return true;
 }

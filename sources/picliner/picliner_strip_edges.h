@@ -9,6 +9,7 @@
 // covers, costs a few vector steps a strip rather than a call and a blend a pixel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -27,9 +28,17 @@ struct picliner_edge_lanes {
     int32_t a, a_n, b, b_n;
 };
 
+// How many of a list's last blends the next call runs first from the lowest and highest
+// values of every pixel, and how many calls are left to run their whole lists at once:
+// carried from row to row, whose lists are much alike. Either way the pixels are the same.
+struct picliner_edge_window {
+    size_t last = 64;
+    int32_t calls_to_pass = 0;
+};
+
 // The row pixels of the lanes blended by every blend in turn that covers them, through the
 // built-in blend table, as picliner_composite gives. False, with nothing drawn, without the
 // sixteen-lane (AVX-512) body. next_row: how far on in the photo a strip's pixels of the next
 // frame row lie (the photo's width), asked for ahead of that row.
 bool picliner_blend_edges(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
-                          std::span<const picliner_edge_blend> blends, int64_t next_row);
+                          std::span<const picliner_edge_blend> blends, int64_t next_row, picliner_edge_window &window);

@@ -55,10 +55,21 @@ struct row_drawing {
     mutable bool ends_before = false, ends_listed = false;
     // With the blends listed with their columns: the columns some of them cover.
     mutable int32_t ends_left = 0, ends_right = 0;
+    // The row ends' last blends run first, carried from row to row.
+    mutable picliner_edge_window edge_window{};
 
-    const picliner_strip_work::group_blend &blend_of(const picliner_strip_work::entry &e) const
+    // A group's blend as the pieces carry it.
+    static picliner_strip_work::group_blend of_piece(const picliner_strip_work::piece_blend &b)
     {
-        return work.group_blends[static_cast<size_t>(e.group)];
+        return {b.x, b.end, b.offset, b.shift, b.alpha};
+    }
+    // The blend of row entry k: put together with the entries where the strips are listed as
+    // pieces, else its group's.
+    picliner_strip_work::group_blend blend_of(int32_t k) const
+    {
+        if (work.by_start)
+            return of_piece(work.entry_blends[static_cast<size_t>(k)]);
+        return work.group_blends[static_cast<size_t>(work.row_entries[static_cast<size_t>(k)].group)];
     }
     // Whether every photo pixel of photo row y has A 255, looked at once a frame.
     bool opaque(int32_t y) const
@@ -76,22 +87,23 @@ struct row_drawing {
             return;
         // The blend of the strip that blended the row last (the same for every strip of a
         // group: its columns, photo row less frame row, photo column less frame column, alpha).
-        const picliner_strip_work::group_blend *last = nullptr;
+        picliner_strip_work::group_blend last{};
+        bool any = false;     // some entry blended before
         bool settled = false; // and every pixel it blended was seen to settle
         for (int32_t k = k0; k < k1; ++k) {
             const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
-            const picliner_strip_work::group_blend &b = blend_of(e);
+            const picliner_strip_work::group_blend b = blend_of(k);
             const uint8_t alpha = b.alpha;
             const int32_t x0 = std::max(b.x, lo), x1 = std::min(b.end, hi);
             if (x0 >= x1)
                 continue;
             // A blend as the last one goes on with its run: nothing to do once that settled.
-            const bool again = last && *last == b;
+            const bool again = any && last == b;
             if (again && settled)
                 continue;
             const int32_t photo_row = b.offset + y;
             const uint32_t *source = photo + static_cast<int64_t>(photo_row) * photo_width + (b.shift + x0);
-            last = &b;
+            last = b, any = true;
             // A long run of faint blends moves each byte a step at a time: its end looked up.
             // The lookup does not tell whether the run settled, so an equal run after it blends.
             if (built_in && picliner_repeat_table_pays(alpha, e.count) && opaque(photo_row)) {
@@ -122,13 +134,15 @@ struct row_drawing {
             work.edge_blends.resize(n);
         const picliner_strip_work::entry *entries = work.row_entries.data() + k0;
         const picliner_strip_work::group_blend *groups = work.group_blends.data();
+        // Listed as pieces, the entries' blends lie beside them, in the same order.
+        const picliner_strip_work::piece_blend *beside = work.by_start ? work.entry_blends.data() + k0 : nullptr;
         picliner_row_blend *out = work.row_blends.data();
         picliner_edge_blend *ends = work.edge_blends.data();
         int8_t *known = work.photo_row_opaque.data();
         int32_t l = INT32_MIN, h = INT32_MAX, left = INT32_MAX, right = INT32_MIN;
         for (size_t i = 0; i < n; ++i) {
             const picliner_strip_work::entry e = entries[i];
-            const picliner_strip_work::group_blend &b = groups[static_cast<size_t>(e.group)];
+            const picliner_strip_work::group_blend b = beside ? of_piece(beside[i]) : groups[static_cast<size_t>(e.group)];
             l = std::max(l, b.x), h = std::min(h, b.end);
             const int32_t photo_row = b.offset + y;
             if (known[photo_row] < 0)
@@ -226,7 +240,7 @@ struct row_drawing {
             blends.clear();
             for (int32_t k = k0; k < k1; ++k) {
                 const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
-                const picliner_strip_work::group_blend &b = blend_of(e);
+                const picliner_strip_work::group_blend b = blend_of(k);
                 const int32_t photo_row = b.offset + y;
                 blends.push_back(edge_blend(static_cast<int64_t>(photo_row) * photo_width + b.shift, b, e.count,
                                             static_cast<uint8_t>(opaque(photo_row))));
@@ -258,7 +272,7 @@ struct row_drawing {
             } else {
                 i += 1;
             }
-            if (!picliner_blend_edges(row, lanes, photo, blends, photo_width))
+            if (!picliner_blend_edges(row, lanes, photo, blends, photo_width, edge_window))
                 return false;
         }
         return true;

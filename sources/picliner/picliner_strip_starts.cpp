@@ -10,7 +10,6 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
-#include <immintrin.h>
 #include <utility>
 
 namespace {
@@ -19,6 +18,17 @@ using piece = picliner_strip_work::piece;
 using entry = picliner_strip_work::entry;
 using placed_piece = picliner_strip_work::placed_piece;
 using live_piece = picliner_strip_work::live_piece;
+using piece_blend = picliner_strip_work::piece_blend;
+using group_blend = picliner_strip_work::group_blend;
+
+static_assert(sizeof(placed_piece) == 32, "a piece with its blend in half a cache line");
+
+// A group's blend as a piece carries it, and back (the columns fit: pieces are made only for
+// frames at most INT16_MAX wide).
+piece_blend carried(const group_blend &b)
+{
+    return {b.offset, b.shift, static_cast<int16_t>(b.x), static_cast<int16_t>(b.end), b.alpha};
+}
 
 static_assert(picliner_piece_rows * 4 <= 64 && picliner_piece_strips < 16, "a piece's counts fit four bits a row");
 
@@ -102,13 +112,14 @@ void next_live_row(picliner_strip_work &work)
     for (int32_t k = 0; k < work.live_count; ++k) {
         const live_piece &p = work.live[static_cast<size_t>(k)];
         for (; fresh != fresh_end && fresh->index < p.index; ++fresh)
-            *out++ = {fresh->index, fresh->group, fresh->counts};
+            *out++ = *fresh;
         // Written whether kept or not, and kept by moving on past it: no branch to guess.
-        *out = {p.index, p.group, p.counts >> 4};
+        *out = p;
+        out->counts >>= 4;
         out += (p.counts >> 4) != 0;
     }
     for (; fresh != fresh_end; ++fresh)
-        *out++ = {fresh->index, fresh->group, fresh->counts};
+        *out++ = *fresh;
     work.live_count = static_cast<int32_t>(out - work.live_next.data());
     std::swap(work.live, work.live_next);
 }
@@ -137,7 +148,7 @@ bool picliner_list_pieces(picliner_strip_work &work)
         by_row += std::min<int64_t>(hi - lo, strip_rows);
         work.group_rows[static_cast<size_t>(g)] = one_span ? std::pair{lo, hi} : std::pair{0, 0};
     }
-    if (by_row < int64_t{picliner_piece_row_entries} * fh)
+    if (by_row < int64_t{picliner_piece_row_entries} * fh || render_size.width > INT16_MAX)
         return false;
     // Pieces of consecutive strips of a group.
     work.pieces.clear();
@@ -199,8 +210,9 @@ bool picliner_list_pieces(picliner_strip_work &work)
     work.row_fill.assign(work.start_first.begin(), work.start_first.end() - 1);
     for (size_t i = 0; i < work.pieces.size(); ++i) {
         const piece &p = work.pieces[i];
-        work.start_pieces[static_cast<size_t>(work.row_fill[static_cast<size_t>(p.top)]++)] = {static_cast<int32_t>(i), p.group,
-                                                                                            p.counts};
+        // Each group's blend, read group by group here, goes with its pieces.
+        work.start_pieces[static_cast<size_t>(work.row_fill[static_cast<size_t>(p.top)]++)] = {
+            static_cast<int32_t>(i), p.group, p.counts, carried(work.group_blends[static_cast<size_t>(p.group)])};
     }
     // No piece lies above row 0: the live pieces of row -1 are none.
     work.live_count = 0, work.live_row = -1;
@@ -213,7 +225,9 @@ int32_t picliner_row_last_entries(picliner_strip_work &work, int32_t y, int32_t 
     // entries are made and the next piece is not of the group of the first of them.
     top_rows t(work, y);
     work.row_entries.resize(static_cast<size_t>(n));
+    work.entry_blends.resize(static_cast<size_t>(n));
     entry *const entries = work.row_entries.data();
+    piece_blend *const blends = work.entry_blends.data();
     int32_t made = 0;
     int32_t over = 0;
     for (const placed_piece *p; (p = t.take(work, y, over)) != nullptr;) {
@@ -225,9 +239,12 @@ int32_t picliner_row_last_entries(picliner_strip_work &work, int32_t y, int32_t 
             break;
         ++made;
         entries[n - made] = {p->group, over};
+        blends[n - made] = p->blend;
     }
     std::copy(entries + (n - made), entries + n, entries);
+    std::copy(blends + (n - made), blends + n, blends);
     work.row_entries.resize(static_cast<size_t>(made));
+    work.entry_blends.resize(static_cast<size_t>(made));
     return made;
 }
 
@@ -249,20 +266,28 @@ int32_t picliner_row_all_entries(picliner_strip_work &work, int32_t y)
     // So the live pieces with a strip over row y (counts' lowest four bits, the piece's strips
     // over it) are the pieces over it, in the strips' order: the row's entries as listing by
     // row makes them once the counts of one group's pieces next to one another are added up.
-    work.row_entries.clear();
+    // Written through plain pointers into room for every live piece: a record stored through
+    // the vectors' own would have their ends read again for the next.
+    work.row_entries.resize(static_cast<size_t>(work.live_count));
+    work.entry_blends.resize(static_cast<size_t>(work.live_count));
+    entry *const entries = work.row_entries.data();
+    piece_blend *const blends = work.entry_blends.data();
+    const live_piece *const live = work.live.data();
+    int32_t made = 0;
     for (int32_t k = 0; k < work.live_count; ++k) {
-        const live_piece &p = work.live[static_cast<size_t>(k)];
+        const live_piece &p = live[k];
         const auto over = static_cast<int32_t>(p.counts & 15);
         if (over == 0)
             continue;
-        if (!work.row_entries.empty() && work.row_entries.back().group == p.group) {
-            work.row_entries.back().count += over;
+        if (made > 0 && entries[made - 1].group == p.group) {
+            entries[made - 1].count += over;
             continue;
         }
-        // Blended from its group's record, a cache line each among thousands: asked for here,
-        // well before it is read.
-        _mm_prefetch(reinterpret_cast<const char *>(&work.group_blends[static_cast<size_t>(p.group)]), _MM_HINT_T0);
-        work.row_entries.push_back({p.group, over});
+        entries[made] = {p.group, over};
+        blends[made] = p.blend;
+        ++made;
     }
-    return static_cast<int32_t>(work.row_entries.size());
+    work.row_entries.resize(static_cast<size_t>(made));
+    work.entry_blends.resize(static_cast<size_t>(made));
+    return made;
 }

@@ -71,6 +71,15 @@ struct picliner_strip_work {
         int32_t group, top;
         uint64_t counts; // four bits a row: the piece's strips over row top + k in bits 4 k ..
     };
+    // A group's blend as the pieces carry it: group_blend in 16 bytes, its columns in 16 bits
+    // (pieces are made only for frames at most INT16_MAX wide). A row's entries are put
+    // together with their blends from the pieces alone, read in the order they lie, rather
+    // than each from its group's record among thousands (a cache miss each).
+    struct piece_blend {
+        int32_t offset, shift;
+        int16_t x, end;
+        uint8_t alpha;
+    };
     bool by_start = false;
     picliner_big_vector<piece> pieces;   // in the strips' order
     std::vector<int32_t> start_first;    // per row: where the pieces of that top row begin in start_pieces
@@ -79,8 +88,12 @@ struct picliner_strip_work {
     struct placed_piece {
         int32_t index, group;
         uint64_t counts;
+        piece_blend blend;
     };
     picliner_big_vector<placed_piece> start_pieces; // the pieces by top row, in their order within a row
+    // With the strips listed as pieces (by_start): the blend of each of row_entries, its group's,
+    // put together with them. Listed by row, the blends are read from group_blends.
+    std::vector<piece_blend> entry_blends;
     std::vector<int32_t> row_count;      // per row: its entries
     std::vector<int32_t> row_group;      // per row: the group last counted in row_count
     // Per group: the rows its strips cover where those are one span of rows, else (0, 0).
@@ -90,10 +103,7 @@ struct picliner_strip_work {
     // live_row on (four bits a row, that row in the lowest four): the first live_count of
     // live. The next row's are made from these, so that a row's entries are put together from
     // records read in the order they lie rather than one cache line each among all the pieces.
-    struct live_piece {
-        int32_t index, group;
-        uint64_t counts;
-    };
+    using live_piece = placed_piece;
     std::vector<live_piece> live, live_next;
     int32_t live_count = 0, live_row = -1;
     int32_t blocks = 0;                  // blocks of sixteen columns a row

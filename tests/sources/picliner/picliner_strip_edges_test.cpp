@@ -6,6 +6,7 @@
 #include "sources/picliner/picliner_composite.h"
 #include "sources/picliner/picliner_strip_edges.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,71 @@ TEST_F(PiclinerStripEdges, EveryBlendOverTheLanesItCoversGivesTheCompositeOfEach
     };
     for (const auto &c : cases) {
         std::vector<uint32_t> got = row;
-        ASSERT_TRUE(picliner_blend_edges(got.data(), c.lanes, photo.data(), c.list, edge_photo_width)) << c.what;
+        picliner_edge_window window;
+        ASSERT_TRUE(picliner_blend_edges(got.data(), c.lanes, photo.data(), c.list, edge_photo_width, window)) << c.what;
+        const std::vector<uint32_t> want = blended_by_composite(photo, row, c.lanes, c.list);
+        for (int32_t x = 0; x < edge_frame_width; ++x)
+            EXPECT_EQ(got[static_cast<size_t>(x)], want[static_cast<size_t>(x)]) << c.what << ", column " << x;
+    }
+}
+
+// n blends over the opaque photo rows by turns, at the alphas given in turn, counts 1 to 3,
+// the k-th over columns k % 5 .. edge_frame_width - 1 - k % 7: every lane covered by most of
+// them.
+std::vector<picliner_edge_blend> long_list(int32_t n, const std::vector<uint8_t> &alphas)
+{
+    std::vector<picliner_edge_blend> out;
+    for (int32_t k = 0; k < n; ++k)
+        out.push_back(edge_blend_at(2 * (k % 2), k % 6, k % 5, edge_frame_width - k % 7, 1 + k % 3,
+                                    alphas[static_cast<size_t>(k) % alphas.size()]));
+    return out;
+}
+
+// Lists long enough to be worked out from their last blends where those leave each pixel the
+// same whatever it held before them, and lists whose last blends do not (faint ones, a column
+// covered only by the first blends, A bytes short of the cap, a translucent photo pixel among
+// them): the same pixels as the whole list gives either way, each case from the first window
+// and from the window the cases before it left.
+TEST_F(PiclinerStripEdges, LongListsGiveTheCompositeOfEachPixelWhateverTheirLastBlendsSettle)
+{
+    if (!vector_lanes::avx512_lanes())
+        GTEST_SKIP() << "no AVX-512 lanes";
+    const std::vector<uint32_t> photo = edge_photo(), row = edge_row();
+    std::vector<picliner_edge_blend> last_at_255 = long_list(300, {3, 4, 5});
+    last_at_255[296] = edge_blend_at(0, 2, 0, edge_frame_width, 1, 255);
+    std::vector<picliner_edge_blend> right_end_early = long_list(300, {60, 120, 200, 90});
+    for (size_t k = 12; k < right_end_early.size(); ++k)
+        right_end_early[k].end = std::min(right_end_early[k].end, edge_frame_width - 1);
+    std::vector<picliner_edge_blend> translucent_late = long_list(300, {60, 120, 200, 90});
+    translucent_late[297] = edge_blend_at(1, 1, 0, edge_frame_width, 2, 200);
+    // Colours taken whole by the last blend, the A bytes raised by it alone: those of the row
+    // that were 0 reach 254, not the cap.
+    std::vector<picliner_edge_blend> a_short = long_list(200, {0, 1});
+    a_short.push_back(edge_blend_at(0, 0, 0, edge_frame_width, 1, 255));
+    struct {
+        const char *what;
+        picliner_edge_lanes lanes;
+        std::vector<picliner_edge_blend> list;
+    } cases[] = {
+        {"middling alphas, settled by the last few", {0, 5, 33, 7}, long_list(300, {60, 120, 200, 90})},
+        {"the same again, from the number the call before needed", {1, 4, 35, 5}, long_list(120, {90, 150})},
+        {"faint alphas, never settled within half the list", {0, 5, 33, 7}, long_list(300, {3, 4, 5})},
+        {"faint alphas, then one at 255 among the last", {0, 5, 33, 7}, last_at_255},
+        {"the last column covered by the first blends alone", {0, 5, 33, 7}, right_end_early},
+        {"a translucent photo row among the last blends", {0, 5, 33, 7}, translucent_late},
+        {"the A bytes short of the cap after the last blends", {0, 8, 32, 8}, a_short},
+        {"one run of sixteen lanes", {12, 16, 28, 0}, long_list(64, {250, 30})},
+    };
+    picliner_edge_window carried;
+    for (const auto &c : cases) {
+        std::vector<uint32_t> got = row;
+        picliner_edge_window fresh;
+        ASSERT_TRUE(picliner_blend_edges(got.data(), c.lanes, photo.data(), c.list, edge_photo_width, fresh)) << c.what;
+        // And from the window the cases before left.
+        std::vector<uint32_t> carried_over = row;
+        ASSERT_TRUE(picliner_blend_edges(carried_over.data(), c.lanes, photo.data(), c.list, edge_photo_width, carried))
+            << c.what;
+        EXPECT_EQ(carried_over, got) << c.what;
         const std::vector<uint32_t> want = blended_by_composite(photo, row, c.lanes, c.list);
         for (int32_t x = 0; x < edge_frame_width; ++x)
             EXPECT_EQ(got[static_cast<size_t>(x)], want[static_cast<size_t>(x)]) << c.what << ", column " << x;

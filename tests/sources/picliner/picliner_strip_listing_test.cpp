@@ -66,6 +66,21 @@ bool same_entries(const std::vector<picliner_strip_work::entry> &a, std::span<co
     });
 }
 
+// The blends put together with the row's entries (the strips listed as pieces): each entry's
+// that of its group, field by field.
+bool blends_of_groups(const picliner_strip_work &work)
+{
+    if (work.entry_blends.size() != work.row_entries.size())
+        return false;
+    for (size_t k = 0; k < work.row_entries.size(); ++k) {
+        const picliner_strip_work::piece_blend &b = work.entry_blends[k];
+        const picliner_strip_work::group_blend &g = work.group_blends[static_cast<size_t>(work.row_entries[k].group)];
+        if (b.x != g.x || b.end != g.end || b.offset != g.offset || b.shift != g.shift || b.alpha != g.alpha)
+            return false;
+    }
+    return true;
+}
+
 TEST_F(PiclinerStripListing, EachRowCountsTheGroupsWithAStripOverIt)
 {
     const picture *p =
@@ -101,6 +116,7 @@ TEST_F(PiclinerStripListing, EachRowCountsTheGroupsWithAStripOverIt)
             const std::vector<picliner_strip_work::entry> want = row_entries(work, y);
             EXPECT_EQ(picliner_row_all_entries(work, y), static_cast<int32_t>(want.size())) << c.what << ", row " << y;
             EXPECT_TRUE(same_entries(want, work.row_entries)) << c.what << ", all of row " << y;
+            EXPECT_TRUE(blends_of_groups(work)) << c.what << ", blends of all of row " << y;
             for (const int32_t n : {5, 96}) {
                 const int32_t made = picliner_row_last_entries(work, y, n);
                 const size_t from = want.size() - std::min(want.size(), static_cast<size_t>(n));
@@ -108,6 +124,7 @@ TEST_F(PiclinerStripListing, EachRowCountsTheGroupsWithAStripOverIt)
                 EXPECT_TRUE(same_entries({want.begin() + static_cast<std::ptrdiff_t>(from), want.end()},
                                          std::span(work.row_entries).first(static_cast<size_t>(made))))
                     << c.what << ", last " << n << " of row " << y;
+                EXPECT_TRUE(blends_of_groups(work)) << c.what << ", blends of the last " << n << " of row " << y;
             }
         }
     }
@@ -150,6 +167,7 @@ TEST_F(PiclinerStripListing, EntriesOfARowAreTheSameWhateverRowsWereAskedBefore)
                 const std::vector<picliner_strip_work::entry> want = row_entries(work, y);
                 EXPECT_EQ(picliner_row_all_entries(work, y), static_cast<int32_t>(want.size())) << c.what << ", row " << y;
                 EXPECT_TRUE(same_entries(want, work.row_entries)) << c.what << ", row " << y;
+                EXPECT_TRUE(blends_of_groups(work)) << c.what << ", blends of row " << y;
             }
         }
     }
