@@ -334,6 +334,26 @@ template <bool hi>
     }
 }
 
+// One run through two bands of sixteen rows, its photo pixels at its place in the bands'
+// windows pu and pl: both blended side by side where both bands' pixels are opaque, else
+// each band on its own. opaque: every pixel of both windows is, so that none are compared.
+template <bool hi, bool opaque>
+[[gnu::always_inline]] PICLINER_WIDE inline void take_run_both(two_runs &u, two_runs &l, const picliner_column_run &run,
+                                                               const picliner_ready_run &r, const uint32_t *pu,
+                                                               const uint32_t *pl)
+{
+    const __m512i a_full = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m512i su = _mm512_loadu_si512(pu + r.in_window), sl = _mm512_loadu_si512(pl + r.in_window);
+    const bool u_opaque = opaque || _mm512_cmplt_epu32_mask(su, a_full) == 0;
+    const bool l_opaque = opaque || _mm512_cmplt_epu32_mask(sl, a_full) == 0;
+    if (u_opaque && l_opaque) {
+        blend_both<hi>(u, l, su, sl, r.blend, run.count);
+        return;
+    }
+    blend<hi>(u, su, u_opaque, run.alpha, run.count);
+    blend<hi>(l, sl, l_opaque, run.alpha, run.count);
+}
+
 // The runs of two bands of sixteen rows (their photo pixels at their places in the bands'
 // windows pu and pl) through runs first .. m - 1, as blend<hi> takes each band. opaque: every
 // pixel of both windows is, so that no run's are compared.
@@ -343,20 +363,8 @@ template <bool hi, bool opaque>
                                                                  const picliner_ready_run *ready, const uint32_t *pu,
                                                                  const uint32_t *pl, int32_t first)
 {
-    const __m512i a_full = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    for (int32_t i = first; i < static_cast<int32_t>(runs.size()); ++i) {
-        const picliner_column_run &run = runs[static_cast<size_t>(i)];
-        const picliner_ready_run &r = ready[i];
-        const __m512i su = _mm512_loadu_si512(pu + r.in_window), sl = _mm512_loadu_si512(pl + r.in_window);
-        const bool u_opaque = opaque || _mm512_cmplt_epu32_mask(su, a_full) == 0;
-        const bool l_opaque = opaque || _mm512_cmplt_epu32_mask(sl, a_full) == 0;
-        if (u_opaque && l_opaque) {
-            blend_both<hi>(u, l, su, sl, r.blend, run.count);
-            continue;
-        }
-        blend<hi>(u, su, u_opaque, run.alpha, run.count);
-        blend<hi>(l, sl, l_opaque, run.alpha, run.count);
-    }
+    for (int32_t i = first; i < static_cast<int32_t>(runs.size()); ++i)
+        take_run_both<hi, opaque>(u, l, runs[static_cast<size_t>(i)], ready[i], pu, pl);
 }
 
 // from_frame for two bands of sixteen rows under the same runs (band u from frame pixels du,
@@ -385,17 +393,7 @@ template <bool opaque>
     bool u_held = false, l_held = false;
     // Run i through both bands.
     const auto both_take = [&](int32_t i) PICLINER_WIDE {
-        const picliner_column_run &run = runs[static_cast<size_t>(i)];
-        const picliner_ready_run &r = ready[i];
-        const __m512i su = _mm512_loadu_si512(pu + r.in_window), sl = _mm512_loadu_si512(pl + r.in_window);
-        const bool u_opaque = opaque || _mm512_cmplt_epu32_mask(su, a_full) == 0;
-        const bool l_opaque = opaque || _mm512_cmplt_epu32_mask(sl, a_full) == 0;
-        if (u_opaque && l_opaque) {
-            blend_both<false>(u, l, su, sl, r.blend, run.count);
-            return;
-        }
-        blend<false>(u, su, u_opaque, run.alpha, run.count);
-        blend<false>(l, sl, l_opaque, run.alpha, run.count);
+        take_run_both<false, opaque>(u, l, runs[static_cast<size_t>(i)], ready[i], pu, pl);
     };
     int32_t i = 0, at = 0;
     if (cycle.period != 0) {
