@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Named apart from the other column tests, which share helpers' names in a unity batch.
@@ -202,29 +203,16 @@ protected:
         run(36, 0, fh, 1, 5, 90, 3);
         return out;
     }
-};
 
-TEST_F(PiclinerColumnBandPairs, BlocksTwoBandsAtOnceEndAsBandByBand)
-{
-    std::vector<uint8_t> none(static_cast<size_t>(fh) * 3, 0), some = none, band_final = none;
-    for (int32_t y = 5; y < 9; ++y)
-        some[static_cast<size_t>(y) * 3] = 1; // rows 5 .. 8 of block 0
-    for (int32_t y = 48; y < 64; ++y)
-        band_final[static_cast<size_t>(y) * 3 + 1] = 1; // the whole band 48 .. 63 of block 1
-    struct {
-        const char *what;
-        const std::vector<uint8_t> *settled;
-        bool ready;
-        int32_t spread; // how far apart the runs' row offsets lie
-    } cases[] = {
-        {"runs made ready", &none, true, 1},
-        {"runs not made ready: band by band", &none, false, 1},
-        {"some rows of a block final", &some, true, 1},
-        {"a whole band of a block final", &band_final, true, 1},
-        {"row offsets too far apart for a window", &none, true, 8},
+    // A list's columns (sorted by column), the blocks' photo reads and the runs made ready, as
+    // the drawing lays them out before it draws.
+    struct laid_out {
+        std::vector<picliner_column_lines> columns;
+        std::vector<picliner_block_reads> reads;
+        std::vector<picliner_ready_run> made;
     };
-    for (const auto &c : cases) {
-        const std::vector<picliner_column_run> list = runs(c.spread);
+    static laid_out lay_out(const std::vector<picliner_column_run> &list)
+    {
         std::vector<picliner_column_lines> columns(fw, picliner_column_lines{0, 0, 0, 0, 0, 0, 0});
         std::vector<picliner_block_reads> reads((fw + 15) / 16);
         int32_t first = 0;
@@ -253,6 +241,35 @@ TEST_F(PiclinerColumnBandPairs, BlocksTwoBandsAtOnceEndAsBandByBand)
             made.push_back({0, (r.sx - b.sx_lo) * picliner_photo_window::most + (r.sy - r.y - b.offset_lo),
                             picliner_column_chain::constants_of(r.alpha, r.count)});
         }
+        return {std::move(columns), std::move(reads), std::move(made)};
+    }
+};
+
+TEST_F(PiclinerColumnBandPairs, BlocksTwoBandsAtOnceEndAsBandByBand)
+{
+    std::vector<uint8_t> none(static_cast<size_t>(fh) * 3, 0), some = none, band_final = none;
+    for (int32_t y = 5; y < 9; ++y)
+        some[static_cast<size_t>(y) * 3] = 1; // rows 5 .. 8 of block 0
+    for (int32_t y = 48; y < 64; ++y)
+        band_final[static_cast<size_t>(y) * 3 + 1] = 1; // the whole band 48 .. 63 of block 1
+    struct {
+        const char *what;
+        const std::vector<uint8_t> *settled;
+        bool ready;
+        int32_t spread; // how far apart the runs' row offsets lie
+    } cases[] = {
+        {"runs made ready", &none, true, 1},
+        {"runs not made ready: band by band", &none, false, 1},
+        {"some rows of a block final", &some, true, 1},
+        {"a whole band of a block final", &band_final, true, 1},
+        {"row offsets too far apart for a window", &none, true, 8},
+    };
+    for (const auto &c : cases) {
+        const std::vector<picliner_column_run> list = runs(c.spread);
+        laid_out set = lay_out(list);
+        auto &columns = set.columns;
+        auto &reads = set.reads;
+        auto &made = set.made;
         std::vector<uint32_t> photo;
         for (int32_t y = 0; y < photo_height; ++y)
             for (int32_t x = 0; x < photo_width; ++x)
@@ -307,34 +324,10 @@ TEST_F(PiclinerColumnBandPairs, TranslucentRowsInOnlyOneWindowOfAPairAreBlendedA
     };
     for (const auto &c : cases) {
         const std::vector<picliner_column_run> list = runs(1);
-        std::vector<picliner_column_lines> columns(fw, picliner_column_lines{0, 0, 0, 0, 0, 0, 0});
-        std::vector<picliner_block_reads> reads((fw + 15) / 16);
-        int32_t first = 0;
-        for (int32_t x = 0; x < fw; ++x) {
-            picliner_column_lines &l = columns[static_cast<size_t>(x)];
-            l = {first, first, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, 0};
-            for (; l.end < static_cast<int32_t>(list.size()) && list[static_cast<size_t>(l.end)].x == x; ++l.end) {
-                const picliner_column_run &r = list[static_cast<size_t>(l.end)];
-                l.top = std::max(l.top, r.y), l.bottom = std::min(l.bottom, r.y + r.h);
-                l.reach_top = std::min(l.reach_top, r.y), l.reach_bottom = std::max(l.reach_bottom, r.y + r.h);
-                picliner_block_reads &b = reads[static_cast<size_t>(x / 16)];
-                b.sx_lo = std::min(b.sx_lo, r.sx), b.sx_hi = std::max(b.sx_hi, r.sx);
-                b.offset_lo = std::min(b.offset_lo, r.sy - r.y), b.offset_hi = std::max(b.offset_hi, r.sy - r.y);
-            }
-            first = l.end;
-            const std::span<const picliner_column_run> own =
-                std::span(list).subspan(static_cast<size_t>(l.first), static_cast<size_t>(l.end - l.first));
-            if (l.end > l.first) {
-                l.window = picliner_column_suffix_window(own);
-                l.cycle = picliner_column_suffix_cycle(own, l.window);
-            }
-        }
-        std::vector<picliner_ready_run> made;
-        for (const picliner_column_run &r : list) {
-            const picliner_block_reads &b = reads[static_cast<size_t>(r.x / 16)];
-            made.push_back({0, (r.sx - b.sx_lo) * picliner_photo_window::most + (r.sy - r.y - b.offset_lo),
-                            picliner_column_chain::constants_of(r.alpha, r.count)});
-        }
+        laid_out set = lay_out(list);
+        auto &columns = set.columns;
+        auto &reads = set.reads;
+        auto &made = set.made;
         std::vector<uint32_t> photo;
         for (int32_t y = 0; y < photo_height; ++y)
             for (int32_t x = 0; x < wide; ++x)
