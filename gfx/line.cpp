@@ -973,6 +973,26 @@ int32_t plain_band_rows()
     return turned ? turned_batch_band_rows : plain_batch_band_rows;
 }
 
+// The major coordinates where pair_positions_sixteen draws the shared positions of a pair of
+// walks A and B (at, bt: their positions in the band that may share a pixel): those where both
+// have a position whose pair lies whole in the band, when both walks are drawn by gathering
+// their pixels (along y, or along x moving a row at least every third position; flatter walks
+// are drawn by rows, for less) and at least sixteen are left; none (first > last) otherwise.
+position_span pair_columns(const line_walk &wa, const line_walk &wb, const band_positions &at, const band_positions &bt,
+                           int32_t w)
+{
+    const int64_t steep = 65536 / slanted_rows_positions;
+    auto gathered = [&](const line_walk &wk) { return !wk.x_major || std::abs(wk.step) > steep; };
+    if (wa.x_major != wb.x_major || !gathered(wa) || !gathered(wb) || !vector_lanes::avx512_lanes())
+        return {0, -1};
+    const int32_t first = std::max(wa.major0 + at.inner_first, wb.major0 + bt.inner_first);
+    const int32_t last = std::min(wa.major0 + at.inner_last, wb.major0 + bt.inner_last);
+    // Pixel indices from A's first pixel: at most 16 major steps and a few minor ones apart.
+    if (last - first < 15 || int64_t{w} * render_size.height >= (int64_t{1} << 30))
+        return {0, -1};
+    return {first, last};
+}
+
 // Draws the pair of walks i and i + 1, A and B, in rows lo..hi with the bytes of A B A B one
 // after another. A walk never takes a pixel twice, so a pixel that A takes and B does not
 // takes A's blend twice, nothing between; one that B alone takes, B's twice; and one that both
@@ -980,24 +1000,43 @@ int32_t plain_band_rows()
 // takes its blends in the order of the four walks, whatever the order of the pixels.
 void batch_draw_pair(uint32_t *dst, size_t i, int32_t lo, int32_t hi, const uint8_t *rgb, __m128i colour16, uint32_t a)
 {
+    const int32_t w = render_size.width;
     const line_walk &first = batch.walks[i], &second = batch.walks[i + 1];
     const position_span shared_first = batch.shared[i], shared_second = batch.shared[i + 1];
     const band_positions in_first = positions_in_rows(first, lo, hi), in_second = positions_in_rows(second, lo, hi);
+    auto twice = [&](const line_walk &wk, band_positions at) {
+        if (at.first <= at.last)
+            aa_band_positions(dst, wk, at, 2, lo, hi, rgb, colour16, a);
+    };
     auto alone_twice = [&](const line_walk &wk, band_positions at, position_span shared) {
         if (shared.first > shared.last) {
-            aa_band_positions(dst, wk, at, 2, lo, hi, rgb, colour16, a);
+            twice(wk, at);
             return;
         }
-        aa_band_positions(dst, wk, positions_within(at, 0, shared.first - 1), 2, lo, hi, rgb, colour16, a);
-        aa_band_positions(dst, wk, positions_within(at, shared.last + 1, wk.d), 2, lo, hi, rgb, colour16, a);
+        twice(wk, positions_within(at, 0, shared.first - 1));
+        twice(wk, positions_within(at, shared.last + 1, wk.d));
     };
     alone_twice(first, in_first, shared_first);
     const band_positions both_first = positions_within(in_first, shared_first.first, shared_first.last);
     const band_positions both_second = positions_within(in_second, shared_second.first, shared_second.last);
-    for (int turn = 0; turn < 2; ++turn) {
-        aa_band_positions(dst, first, both_first, 1, lo, hi, rgb, colour16, a);
-        aa_band_positions(dst, second, both_second, 1, lo, hi, rgb, colour16, a);
-    }
+    // The major coordinates where both walks' pairs lie whole in the band are drawn A B A B at
+    // once; the positions before and after them in turn, as the four walks would.
+    const position_span together = pair_columns(first, second, both_first, both_second, w);
+    if (together.first <= together.last)
+        pair_positions_sixteen(dst, first.x_major ? 1 : w, first.x_major ? w : 1, together.first, together.last,
+                               first.m0 + (together.first - first.major0) * first.step, first.step,
+                               second.m0 + (together.first - second.major0) * second.step, second.step,
+                               colour16, a);
+    const band_positions parts[4] = {
+        positions_within(both_first, 0, together.first - first.major0 - 1),
+        positions_within(both_first, together.last - first.major0 + 1, first.d),
+        positions_within(both_second, 0, together.first - second.major0 - 1),
+        positions_within(both_second, together.last - second.major0 + 1, second.d),
+    };
+    for (int turn = 0; turn < 2; ++turn)
+        for (int k = 0; k < 4; ++k)
+            if (parts[k].first <= parts[k].last)
+                aa_band_positions(dst, k < 2 ? first : second, parts[k], 1, lo, hi, rgb, colour16, a);
     alone_twice(second, in_second, shared_second);
 }
 

@@ -287,6 +287,64 @@ WL_AVX512 int32_t upright_positions_avx512(uint32_t *dst, int32_t w, int32_t maj
     return last + 1;
 }
 
+// Positions t0..t1 (major coordinates) of a pair of walks A and B along the same axis, drawn
+// as A B A B one after another would draw them, sixteen major coordinates at a time. At major
+// coordinate t each walk takes the pixel on minor coordinate r = m(t) >> 16 and the one after it
+// (r + 1), A's m(t) = ma + (t - t0) x sa and B's mb + (t - t0) x sb; pixel (t, r) lies at
+// dst + t x major_pitch + r x minor_pitch. Along one axis the two walks meet only at a common
+// t, so each lane holds all that both walks do to its four pixel places: A's two blended, any
+// of B's that are the same pixels taken over, B's two blended, taken back, twice over. Places
+// that are the same pixel hold the same bytes at the end, so the four scatters may write them
+// in any order.
+WL_AVX512 void pair_positions_avx512(uint32_t *dst, int64_t major_pitch, int64_t minor_pitch, int32_t t0, int32_t t1,
+                                     int64_t ma, int64_t sa, int64_t mb, int64_t sb, __m128i colour_pair, uint32_t a)
+{
+    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
+    const __m512i av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i lane_major = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int32_t>(major_pitch)));
+    const __m512i minor = _mm512_set1_epi32(static_cast<int32_t>(minor_pitch));
+    const __m512i steps_a = lane_steps_of(sa), steps_b = lane_steps_of(sb);
+    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
+    for (int32_t t = t0; t <= t1; t += 16) {
+        const int32_t left = t1 - t + 1;
+        const __mmask16 lanes = left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
+        const int64_t m_a = ma + (t - t0) * sa, m_b = mb + (t - t0) * sb;
+        const sixteen_positions at_a = sixteen_positions_at(m_a, steps_a, av, a);
+        const sixteen_positions at_b = sixteen_positions_at(m_b, steps_b, av, a);
+        // Each lane's minor coordinate of A's and B's first pixel, from A's first lane's.
+        const __m512i row_a = _mm512_srai_epi32(at_a.sum, 16);
+        const __m512i row_b = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>((m_b >> 16) - (m_a >> 16))),
+                                               _mm512_srai_epi32(at_b.sum, 16));
+        const __mmask16 same = _mm512_cmpeq_epi32_mask(row_a, row_b);                          // B1 = A1, B2 = A2
+        const __mmask16 b_below = _mm512_cmpeq_epi32_mask(_mm512_add_epi32(row_a, one), row_b); // B1 = A2
+        const __mmask16 b_above = _mm512_cmpeq_epi32_mask(row_a, _mm512_add_epi32(row_b, one)); // B2 = A1
+        uint32_t *origin = dst + t * major_pitch + (m_a >> 16) * minor_pitch;
+        const __m512i at_a1 = _mm512_add_epi32(lane_major, _mm512_mullo_epi32(row_a, minor));
+        const __m512i at_a2 = _mm512_add_epi32(at_a1, minor);
+        const __m512i at_b1 = _mm512_add_epi32(lane_major, _mm512_mullo_epi32(row_b, minor));
+        const __m512i at_b2 = _mm512_add_epi32(at_b1, minor);
+        __m512i a1 = _mm512_mask_i32gather_epi32(zero, lanes, at_a1, origin, 4);
+        __m512i a2 = _mm512_mask_i32gather_epi32(zero, lanes, at_a2, origin, 4);
+        __m512i b1 = _mm512_mask_i32gather_epi32(zero, lanes, at_b1, origin, 4);
+        __m512i b2 = _mm512_mask_i32gather_epi32(zero, lanes, at_b2, origin, 4);
+        for (int turn = 0; turn < 2; ++turn) {
+            a1 = line_blend_sixteen(a1, at_a.keep_first, colour16);
+            a2 = line_blend_sixteen(a2, at_a.keep_second, colour16);
+            b1 = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(b1, same, a1), b_below, a2);
+            b2 = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(b2, same, a2), b_above, a1);
+            b1 = line_blend_sixteen(b1, at_b.keep_first, colour16);
+            b2 = line_blend_sixteen(b2, at_b.keep_second, colour16);
+            a1 = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(a1, same, b1), b_above, b2);
+            a2 = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(a2, same, b2), b_below, b1);
+        }
+        _mm512_mask_i32scatter_epi32(origin, lanes, at_a1, a1, 4);
+        _mm512_mask_i32scatter_epi32(origin, lanes, at_a2, a2, 4);
+        _mm512_mask_i32scatter_epi32(origin, lanes, at_b1, b1, 4);
+        _mm512_mask_i32scatter_epi32(origin, lanes, at_b2, b2, 4);
+    }
+}
+
 // Positions p .. p + count - 1 of a walk along x that all lie on one row, the pixel of each
 // pair on the row drawn (row_px: that pixel of position p) and its other pixel left alone:
 // sixteen at a time, the last ones under a mask. The keep weight is the pair's first (second
@@ -372,4 +430,13 @@ int32_t row_side_positions_sixteen(uint32_t *row_px, int64_t m, int64_t step, in
     else
         row_side_avx512<1>(row_px, m, step, count, second, colour16, a);
     return count;
+}
+
+bool pair_positions_sixteen(uint32_t *dst, int64_t major_pitch, int64_t minor_pitch, int32_t t0, int32_t t1, int64_t ma,
+                            int64_t sa, int64_t mb, int64_t sb, __m128i colour16, uint32_t a)
+{
+    if (!vector_lanes::avx512_lanes())
+        return false;
+    pair_positions_avx512(dst, major_pitch, minor_pitch, t0, t1, ma, sa, mb, sb, colour16, a);
+    return true;
 }

@@ -60,3 +60,14 @@ int32_t upright_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int6
 // Returns count with AVX-512 lanes, otherwise 0 (nothing drawn).
 int32_t row_side_positions_sixteen(uint32_t *row_px, int64_t m, int64_t step, int32_t count, bool second,
                                    __m128i colour16, uint32_t a, int32_t blends);
+
+// Draws major coordinates t0..t1 of a pair of walks A and B along the same axis with the bytes
+// of A, B, A, B drawn one after another (blends as row_positions_sixteen gives them, a = 255 -
+// alpha). At major coordinate t a walk takes the pixel on minor coordinate m(t) >> 16 and the
+// next one, A's m(t) = ma + (t - t0) x sa and B's mb + (t - t0) x sb (|sa|, |sb| at most 65536);
+// pixel (t, r) lies at dst + t x major_pitch + r x minor_pitch (along x: 1 and the frame's
+// width; along y: the width and 1). Every pixel of both walks there must lie in the frame and
+// the rows being drawn, and their indices from A's first pixel must fit 32 bits. Returns true
+// with AVX-512 lanes, otherwise false (nothing drawn).
+bool pair_positions_sixteen(uint32_t *dst, int64_t major_pitch, int64_t minor_pitch, int32_t t0, int32_t t1, int64_t ma,
+                            int64_t sa, int64_t mb, int64_t sb, __m128i colour16, uint32_t a);

@@ -875,6 +875,62 @@ TEST(LineAaBatch, PairsOfLinesDrawnInTurnTwiceGiveTheBytesOfTheLinesDrawnOneByOn
     expect_batch_draws_each_line(w, h, upright, {255, 77});
 }
 
+TEST(LineAaBatch, NearPairsOfSteepLinesDrawnInTurnTwiceGiveTheBytesOfTheLinesDrawnOneByOne)
+{
+    // Pairs A B A B of lines that each move a row (or, along y, a column) at least every third
+    // step and run within a pixel or two of each other for long stretches: there the batch
+    // takes the two walks' pixels sixteen columns (rows) at a time, one walk's pair on the same
+    // pixels as the other's, a row either way, or two apart, changing along the stretch. The
+    // stretches cross the batch's band edges (every 64 rows) and start or end inside a band.
+    constexpr int32_t w = 300, h = 200;
+    std::vector<line_segment> segments;
+    auto in_turn = [&](line_segment a, line_segment b) {
+        const line_segment a_back{a.x1, a.y1, a.x0, a.y0};
+        segments.insert(segments.end(), {a, b, a_back, b});
+    };
+    struct pair_case {
+        const char *what;
+        line_segment a, b;
+    };
+    const pair_case pairs[] = {
+        {"along x, one end a row lower", {5, 10, 280, 190}, {5, 11, 280, 190}},
+        {"along x, a row lower all along", {5, 10, 280, 190}, {5, 11, 280, 191}},
+        {"along x, from two rows lower to the same end", {5, 10, 280, 190}, {5, 12, 280, 190}},
+        {"along x, crossing at a narrow angle", {5, 10, 280, 190}, {5, 14, 280, 186}},
+        {"along x, going up", {5, 190, 280, 10}, {5, 189, 280, 11}},
+        {"along x, just under 45 degrees", {0, 0, 190, 189}, {0, 1, 190, 189}},
+        {"along x, just steeper than by rows", {0, 10, 270, 101}, {0, 11, 270, 101}},
+        {"along x, the second starting and ending inside the bands", {5, 10, 280, 190}, {60, 46, 230, 157}},
+        {"along y, one end a column right", {20, 0, 120, 198}, {21, 0, 120, 198}},
+        {"along y, crossing at a narrow angle", {20, 0, 140, 198}, {26, 0, 134, 198}},
+        {"along y, going left", {280, 0, 100, 198}, {281, 0, 101, 198}},
+        {"along y, just over 45 degrees", {0, 0, 189, 190}, {1, 0, 189, 190}},
+    };
+    for (const pair_case &c : pairs) {
+        SCOPED_TRACE(c.what);
+        segments.clear();
+        in_turn(c.a, c.b);
+        expect_batch_draws_each_line(w, h, segments, {255, 90, 1});
+    }
+    // Many at once, each B a line whose ends lie up to two pixels from A's.
+    segments.clear();
+    std::mt19937 rng(2828);
+    for (int i = 0; i < 120; ++i) {
+        auto at = [&](uint32_t n) { return static_cast<int32_t>(rng() % n); };
+        const bool along_x = i % 2 == 0;
+        const int32_t run = 40 + at(150), rise = (along_x ? run / 3 + 1 + at(run - run / 3) : run / 4 + at(run));
+        line_segment a{at(w - 2 - run), at(h - 2 - std::min(rise, h - 3)), 0, 0};
+        a.x1 = a.x0 + (along_x ? run : std::min(rise, w - 3 - a.x0));
+        a.y1 = a.y0 + (along_x ? std::min(rise, h - 3 - a.y0) : run);
+        a.y1 = std::min(a.y1, h - 2);
+        if (i % 4 >= 2)
+            std::swap(a.y0, a.y1);
+        const line_segment b{a.x0 + at(5) - 2, a.y0 + at(5) - 2, a.x1 + at(5) - 2, a.y1 + at(5) - 2};
+        in_turn(a, b);
+    }
+    expect_batch_draws_each_line(w, h, segments, {255, 90});
+}
+
 // The widened batch's reference: every line drawn opaque, then each row widened from the
 // right (a pixel whose left neighbour is not 0 turns white).
 void batch_then_widen(test_frame &frame, std::span<const line_segment> segments, const uint8_t *rgb)
