@@ -160,6 +160,59 @@ struct row_drawing {
             ends_left = left, ends_right = right;
     }
 
+    // list_blends of all of frame row y's entries, put together straight from the live pieces
+    // moved on to row y (picliner_row_live) rather than from row_entries: each run of live
+    // pieces of one group over the row is one blend of their summed count, as the row's entry
+    // of that group is. How many blends.
+    template <bool with_ends = false>
+    int32_t list_live_blends(int32_t y, int32_t &lo, int32_t &hi) const
+    {
+        picliner_row_live(work, y);
+        const auto most = static_cast<size_t>(work.live_count);
+        work.row_blends.resize(most);
+        if constexpr (with_ends)
+            work.edge_blends.resize(most);
+        const picliner_strip_work::live_piece *live = work.live.data();
+        picliner_row_blend *out = work.row_blends.data();
+        picliner_edge_blend *ends = work.edge_blends.data();
+        int8_t *known = work.photo_row_opaque.data();
+        int32_t l = INT32_MIN, h = INT32_MAX, left = INT32_MAX, right = INT32_MIN;
+        int32_t made = 0, last_group = -1;
+        for (size_t k = 0; k < most; ++k) {
+            const picliner_strip_work::live_piece &p = live[k];
+            const auto over = static_cast<int32_t>(p.counts & 15);
+            if (over == 0)
+                continue;
+            if (p.group == last_group) {
+                out[made - 1].count += over;
+                if constexpr (with_ends)
+                    ends[made - 1].count += over;
+                continue;
+            }
+            last_group = p.group;
+            const picliner_strip_work::group_blend b = of_piece(p.blend);
+            l = std::max(l, b.x), h = std::min(h, b.end);
+            const int32_t photo_row = b.offset + y;
+            if (known[photo_row] < 0)
+                known[photo_row] = row_opaque(photo + static_cast<int64_t>(photo_row) * photo_width, photo_width);
+            const auto opaque_row = static_cast<uint8_t>(known[photo_row]);
+            const int64_t at = static_cast<int64_t>(photo_row) * photo_width + b.shift;
+            out[made] = {at, over, b.alpha, opaque_row};
+            if constexpr (with_ends) {
+                ends[made] = edge_blend(at, b, over, opaque_row);
+                left = std::min(left, ends[made].x), right = std::max(right, ends[made].end);
+            }
+            ++made;
+        }
+        work.row_blends.resize(static_cast<size_t>(made));
+        if constexpr (with_ends) {
+            work.edge_blends.resize(static_cast<size_t>(made));
+            ends_left = left, ends_right = right;
+        }
+        lo = l, hi = h;
+        return made;
+    }
+
     // A blend over frame columns x .. end - 1 of its group, those within the frame; none where
     // count is not at least 1.
     static picliner_edge_blend edge_blend(int64_t at, const picliner_strip_work::group_blend &b, int32_t count,
@@ -210,6 +263,35 @@ struct row_drawing {
             if (lo >= hi || !picliner_row_suffix(row, fw, photo, {work.row_blends, lo, hi}, 0, false, done))
                 lo = hi = 0;
         }
+        rest(row, y, k0, k1, lo, hi);
+    }
+
+    // finish of frame row y, with the strips listed as pieces and under at least
+    // picliner_suffix_strips of them (count, its entries), its blocks not all flagged: its
+    // blends listed from the live pieces, and its entries put together only where the row is
+    // blended entry by entry after all.
+    void finish_live(uint32_t *row, int32_t y, int32_t count) const
+    {
+        const int32_t fw = render_size.width;
+        uint8_t *done = done_of(y);
+        int32_t lo = 0, hi = 0;
+        ends_listed = ends_before;
+        if (ends_listed)
+            list_live_blends<true>(y, lo, hi);
+        else
+            list_live_blends(y, lo, hi);
+        if (lo >= hi || !picliner_row_suffix(row, fw, photo, {work.row_blends, lo, hi}, 0, false, done))
+            lo = hi = 0;
+        // edges reads the entries only where the blends were not listed with their columns.
+        const bool entries_read = lo >= hi || (!ends_listed && (lo > 0 || hi < fw));
+        rest(row, y, 0, entries_read ? picliner_row_all_entries(work, y) : count, lo, hi);
+    }
+
+    // The rest of finish once columns lo .. hi - 1 (none: lo >= hi) are drawn from the row's
+    // last blends: the end columns, or the whole row entry by entry.
+    void rest(uint32_t *row, int32_t y, int32_t k0, int32_t k1, int32_t lo, int32_t hi) const
+    {
+        const int32_t fw = render_size.width;
         if (lo >= hi) {
             unflagged_in_turn(row, y, k0, k1, 0, fw);
         } else if (!edges(row, y, k0, k1, lo, hi)) {
@@ -353,6 +435,10 @@ void picliner_finish_strips(uint32_t *frame, const picture &p, picliner_strip_wo
         const int32_t count = work.row_count[static_cast<size_t>(y)];
         if (count == 0 || (count >= picliner_suffix_strips && drawing.all_done(y)))
             continue;
+        if (count >= picliner_suffix_strips && work.built_in) {
+            drawing.finish_live(row, y, count);
+            continue;
+        }
         drawing.finish(row, y, 0, picliner_row_all_entries(work, y));
     }
 }

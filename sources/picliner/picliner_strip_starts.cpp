@@ -248,7 +248,7 @@ int32_t picliner_row_last_entries(picliner_strip_work &work, int32_t y, int32_t 
     return made;
 }
 
-int32_t picliner_row_all_entries(picliner_strip_work &work, int32_t y)
+void picliner_row_live(picliner_strip_work &work, int32_t y)
 {
     // Only the pieces of top rows from .. y may reach row y (a piece spans at most
     // picliner_piece_rows rows). Live pieces moved on row by row from row r to y hold every
@@ -263,6 +263,11 @@ int32_t picliner_row_all_entries(picliner_strip_work &work, int32_t y)
         work.live_count = 0, work.live_row = from - 1;
     while (work.live_row < y)
         next_live_row(work);
+}
+
+int32_t picliner_row_all_entries(picliner_strip_work &work, int32_t y)
+{
+    picliner_row_live(work, y);
     // So the live pieces with a strip over row y (counts' lowest four bits, the piece's strips
     // over it) are the pieces over it, in the strips' order: the row's entries as listing by
     // row makes them once the counts of one group's pieces next to one another are added up.

@@ -162,3 +162,7 @@ bool picliner_list_pieces(picliner_strip_work &work);
 // many.
 int32_t picliner_row_last_entries(picliner_strip_work &work, int32_t y, int32_t n);
 int32_t picliner_row_all_entries(picliner_strip_work &work, int32_t y);
+// With the strips listed as pieces: work.live moved on to frame row y, so that its first
+// live_count pieces with a strip over row y (the lowest four bits of counts) are the pieces
+// over it in the strips' order, from which picliner_row_all_entries puts its entries together.
+void picliner_row_live(picliner_strip_work &work, int32_t y);

@@ -262,13 +262,15 @@ std::vector<picliner_draw> across_then_whole(int32_t n)
 // Strips five rows apart in groups of three of one alpha and source column, each over the
 // photo rows under it (the last cut short by the photo's bottom): a group spans more rows than
 // a piece, so that its first two strips make a piece of the most rows a piece spans, and its
-// two pieces over a row make one entry together.
-std::vector<picliner_draw> grouped(int32_t n)
+// two pieces over a row make one entry together. Each group from column (3 g) mod left and
+// photo column cut + g mod 10 on (g the group), so that with cut past the photo's spare
+// columns a row's end columns lie under some groups only.
+std::vector<picliner_draw> grouped(int32_t n, int32_t left = 1, int32_t cut = 0)
 {
     std::vector<picliner_draw> draws;
     for (int32_t j = 0; j < n; ++j) {
         const int32_t g = j / 3, top = g * 7 % 30, y = top + j % 3 * 5;
-        draws.push_back({0, y, PiclinerTest::W, 11, g % 10, y - top, static_cast<uint8_t>(100 + g * 37 % 100)});
+        draws.push_back({g * 3 % left, y, PiclinerTest::W, 11, cut + g % 10, y - top, static_cast<uint8_t>(100 + g * 37 % 100)});
     }
     return draws;
 }
@@ -574,6 +576,8 @@ TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
         {"the same starting at columns 0 to 3", lagging(true, 800), {}},
         {"some 450 strips over each row, listed as pieces and put together row by row", lagging(false, 2000), {}},
         {"groups of three strips each cut into two pieces, listed as pieces", grouped(3600), {}},
+        {"the same at columns 0 to 4, cut 20 to 29 columns short: each group's pieces over the end columns one blend",
+         grouped(3600, 5, 20), {}},
         {"strips at columns 0 to 4, cut 10 to 14 columns short by the photo's right edge", across(800, 5, 20), {}},
         {"the same, listed as pieces", across(2000, 5, 20), {}},
         {"strips all from column 0, cut 10 to 14 columns short: end columns on the right only", across(800, 1, 20), {}},
