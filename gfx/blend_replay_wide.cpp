@@ -32,8 +32,10 @@ struct forward_entry {
 };
 
 // The entry's rows, each sixteen pixels a step: one body for each kind of entry (a fill, a
-// copying stamp, a mixing stamp), so that a step tests neither.
-template <bool copy, bool fill>
+// copying stamp, a mixing stamp), so that a step tests neither, and for entries whose columns
+// lie in one step or in both, so that a row takes its steps without a loop whose end changes
+// from entry to entry.
+template <bool copy, bool fill, bool both>
 __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void
 forward_rows(const forward_mix &mixing, const forward_entry &e, replay_tile_work &w)
 {
@@ -59,27 +61,34 @@ forward_rows(const forward_mix &mixing, const forward_entry &e, replay_tile_work
     const __m512i fill_colour = _mm512_set1_epi32(e.fill_colour);
     const replay_rect lr = e.lr;
     const auto columns = static_cast<uint32_t>((uint64_t{1} << lr.x1) - (uint64_t{1} << lr.x0));
+    // Step j of row y, for the pixels whose runs take the entry.
+    auto step = [&](int32_t y, uintptr_t s_row, int32_t j) __attribute__((target("avx512f,avx512bw,avx512vl"))) {
+        const __m256i f = _mm256_load_si256(reinterpret_cast<const __m256i *>(w.from + y * tile + 16 * j));
+        const auto sel = static_cast<__mmask16>(_mm256_cmpgt_epi16_mask(e.next, f) & (columns >> (16 * j)));
+        if (!sel)
+            return;
+        uint32_t *lo = w.lo + y * tile + 16 * j, *hi = w.hi + y * tile + 16 * j;
+        if (fill) {
+            _mm512_mask_storeu_epi32(lo, sel, fill_colour);
+            _mm512_mask_storeu_epi32(hi, sel, fill_colour);
+            return;
+        }
+        const __m512i s = _mm512_shuffle_epi8(
+            _mm512_permutexvar_epi32(spread, _mm512_loadu_si512(reinterpret_cast<const void *>(s_row + 48u * static_cast<uint32_t>(j)))),
+            unpack);
+        const __m512i dl = _mm512_loadu_si512(lo), dh = _mm512_loadu_si512(hi);
+        _mm512_mask_storeu_epi32(lo, sel, mix(dl, s));
+        _mm512_mask_storeu_epi32(hi, sel, mix(dh, s));
+    };
+    const int32_t j0 = lr.x0 / 16;
     for (uint32_t rows = e.rows; rows; rows &= rows - 1) {
         const int32_t y = std::countr_zero(rows);
         const uintptr_t s_row = e.s_row0 + static_cast<uintptr_t>((y - lr.y0) * e.s_pitch);
-        for (int32_t j = lr.x0 / 16; j <= (lr.x1 - 1) / 16; ++j) {
-            const __m256i f = _mm256_load_si256(reinterpret_cast<const __m256i *>(w.from + y * tile + 16 * j));
-            const auto sel = static_cast<__mmask16>(_mm256_cmpgt_epi16_mask(e.next, f) & (columns >> (16 * j)));
-            if (!sel)
-                continue;
-            uint32_t *lo = w.lo + y * tile + 16 * j, *hi = w.hi + y * tile + 16 * j;
-            if (fill) {
-                _mm512_mask_storeu_epi32(lo, sel, fill_colour);
-                _mm512_mask_storeu_epi32(hi, sel, fill_colour);
-                continue;
-            }
-            const __m512i s = _mm512_shuffle_epi8(
-                _mm512_permutexvar_epi32(spread, _mm512_loadu_si512(reinterpret_cast<const void *>(s_row + 48u * static_cast<uint32_t>(j)))),
-                unpack);
-            const __m512i dl = _mm512_loadu_si512(lo), dh = _mm512_loadu_si512(hi);
-            _mm512_mask_storeu_epi32(lo, sel, mix(dl, s));
-            _mm512_mask_storeu_epi32(hi, sel, mix(dh, s));
-        }
+        if (both) {
+            step(y, s_row, 0);
+            step(y, s_row, 1);
+        } else
+            step(y, s_row, j0);
     }
 }
 
@@ -131,19 +140,28 @@ replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const ui
         const blend_replay_op &op = r.ops[static_cast<size_t>(entries[i])];
         const replay_rect lr = replay_local(op, bx, by);
         forward_entry e{w.rows[static_cast<size_t>(i)], lr, _mm256_set1_epi16(static_cast<int16_t>(i + 1)), 0, 0, 0};
+        // Whether the entry's columns lie in both sixteen-pixel steps of the tile's rows.
+        const bool both = lr.x0 < 16 && lr.x1 > 16;
         if (op.fill) {
             e.fill_colour = static_cast<int32_t>(op.colour);
-            forward_rows<false, true>(mixing, e, w);
+            if (both)
+                forward_rows<false, true, true>(mixing, e, w);
+            else
+                forward_rows<false, true, false>(mixing, e, w);
             continue;
         }
         // The packed source under the tile's column 0 in the entry's first row of the tile.
         e.s_row0 = reinterpret_cast<uintptr_t>(shares3) +
                    static_cast<uintptr_t>(3 * ((int64_t{op.sy} + (by + lr.y0 - op.y0)) * pw + op.sx + (bx - op.x0)));
         e.s_pitch = 3 * pw;
-        if (copy)
-            forward_rows<true, false>(mixing, e, w);
+        if (copy && both)
+            forward_rows<true, false, true>(mixing, e, w);
+        else if (copy)
+            forward_rows<true, false, false>(mixing, e, w);
+        else if (both)
+            forward_rows<false, false, true>(mixing, e, w);
         else
-            forward_rows<false, false>(mixing, e, w);
+            forward_rows<false, false, false>(mixing, e, w);
     }
     for (int32_t i = 0; i < tile * tile; ++i)
         if (w.open[i] && w.lo[i] == w.hi[i]) {
