@@ -794,6 +794,19 @@ TEST(LineAaBatch, LongRunsOfEqualLinesGiveTheBytesOfTheLinesDrawnOneByOne)
     expect_batch_draws_each_line(w, h, segments, {255, 77});
 }
 
+// Lines A and B as a mesh cut onto a common corner gives them: A, B, A from its far end, B.
+void add_in_turn(std::vector<line_segment> &segments, line_segment a, line_segment b)
+{
+    const line_segment a_back{a.x1, a.y1, a.x0, a.y0};
+    segments.insert(segments.end(), {a, b, a_back, b});
+}
+
+// A pair of lines A and B of a table of cases, and what the case is.
+struct line_pair_case {
+    const char *what;
+    line_segment a, b;
+};
+
 TEST(LineAaBatch, PairsOfLinesDrawnInTurnTwiceGiveTheBytesOfTheLinesDrawnOneByOne)
 {
     // Two different lines A and B drawn A B A B, as a mesh cut onto a common corner gives them:
@@ -809,15 +822,8 @@ TEST(LineAaBatch, PairsOfLinesDrawnInTurnTwiceGiveTheBytesOfTheLinesDrawnOneByOn
     // lane width; again among upright lines, so that the bands are drawn turned on their side.
     constexpr int32_t w = 200, h = 150;
     std::vector<line_segment> segments;
-    auto in_turn = [&](line_segment a, line_segment b) {
-        const line_segment a_back{a.x1, a.y1, a.x0, a.y0};
-        segments.insert(segments.end(), {a, b, a_back, b});
-    };
-    struct pair_case {
-        const char *what;
-        line_segment a, b;
-    };
-    const pair_case pairs[] = {
+    auto in_turn = [&](line_segment a, line_segment b) { add_in_turn(segments, a, b); };
+    const line_pair_case pairs[] = {
         {"crossing at a wide angle", {10, 10, 190, 140}, {10, 140, 190, 10}},
         {"crossing at a narrow angle", {0, 60, 198, 90}, {0, 90, 198, 60}},
         {"crossing at a narrow angle, the one going up first", {0, 90, 198, 60}, {0, 60, 198, 90}},
@@ -841,7 +847,7 @@ TEST(LineAaBatch, PairsOfLinesDrawnInTurnTwiceGiveTheBytesOfTheLinesDrawnOneByOn
         {"along x across one along y", {0, 70, 198, 80}, {100, 0, 104, 148}},
         {"shifted along the same slope", {0, 10, 150, 60}, {30, 20, 180, 70}},
     };
-    for (const pair_case &c : pairs) {
+    for (const line_pair_case &c : pairs) {
         SCOPED_TRACE(c.what);
         segments.clear();
         in_turn(c.a, c.b);
@@ -884,15 +890,8 @@ TEST(LineAaBatch, NearPairsOfSteepLinesDrawnInTurnTwiceGiveTheBytesOfTheLinesDra
     // stretches cross the batch's band edges (every 64 rows) and start or end inside a band.
     constexpr int32_t w = 300, h = 200;
     std::vector<line_segment> segments;
-    auto in_turn = [&](line_segment a, line_segment b) {
-        const line_segment a_back{a.x1, a.y1, a.x0, a.y0};
-        segments.insert(segments.end(), {a, b, a_back, b});
-    };
-    struct pair_case {
-        const char *what;
-        line_segment a, b;
-    };
-    const pair_case pairs[] = {
+    auto in_turn = [&](line_segment a, line_segment b) { add_in_turn(segments, a, b); };
+    const line_pair_case pairs[] = {
         {"along x, one end a row lower", {5, 10, 280, 190}, {5, 11, 280, 190}},
         {"along x, a row lower all along", {5, 10, 280, 190}, {5, 11, 280, 191}},
         {"along x, from two rows lower to the same end", {5, 10, 280, 190}, {5, 12, 280, 190}},
@@ -906,7 +905,7 @@ TEST(LineAaBatch, NearPairsOfSteepLinesDrawnInTurnTwiceGiveTheBytesOfTheLinesDra
         {"along y, going left", {280, 0, 100, 198}, {281, 0, 101, 198}},
         {"along y, just over 45 degrees", {0, 0, 189, 190}, {1, 0, 189, 190}},
     };
-    for (const pair_case &c : pairs) {
+    for (const line_pair_case &c : pairs) {
         SCOPED_TRACE(c.what);
         segments.clear();
         in_turn(c.a, c.b);
