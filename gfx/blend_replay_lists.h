@@ -8,24 +8,29 @@
 
 #include "gfx/blend_replay.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// How many runs of consecutive drawings the lists take side by side, each with its own counts
+// and places, so that their updates of one tile's do not wait on each other.
+constexpr size_t replay_list_streams = 4;
 
 struct replay_tile_lists {
     int32_t tiles_x = 0, tiles_y = 0;
     // Tile row ty's drawings are row_items[row_first[ty] .. row_first[ty + 1]), in order: the
     // drawing's number in r.ops, its first tile column (bits 32 ..) and its last (bits 48 ..).
-    // While they are taken (replay_lists_of takes the drawings in two halves), the places
-    // where each half's next drawing goes: row_at, row_at_second.
-    std::vector<int32_t> row_first, row_at, row_at_second;
+    // While they are taken (in replay_list_streams runs side by side), the places where each
+    // run's next drawing goes, tiles_y + 1 of them a run.
+    std::vector<int32_t> row_first, row_at;
     std::vector<uint64_t> row_items;
     // One row's lists (replay_lists_row): tile column tx's drawings are
     // entries[first[tx] .. first[tx + 1]), their numbers in r.ops, in order.
     std::vector<int32_t> first, entries;
-    // While they are taken: counts and the places where the next drawing goes (replay_lists_row
-    // takes a row's drawings in two halves, each with its own).
-    std::vector<int32_t> at, at_second;
-    std::vector<int32_t> diff, diff_second;
+    // While they are taken: the places where each run's next drawing goes (tiles_x + 1 of
+    // them a run), and the counts of either step.
+    std::vector<int32_t> at;
+    std::vector<int32_t> diff;
 };
 
 // Sorts r's drawings by tile row from their spans (one per drawing, replay_span_of): all of

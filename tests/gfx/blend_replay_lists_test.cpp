@@ -50,11 +50,13 @@ std::vector<int32_t> touching(const blend_replay &r, const std::vector<int32_t> 
 }
 
 // Random drawings over a frame of 7 x 6 tiles (its last column and row of tiles partial),
-// from one pixel to the whole frame: one to six tile rows and columns, so that both the fixed
-// three steps and the steps after them lay out entries. An odd and an even count, none and
-// one, with every drawing listed or only the fills (every third drawing). The lists are kept
-// from one case to the next, as the draw keeps them from frame to frame, and each case is
-// laid out after a larger one.
+// from one pixel to the whole frame. The drawings are taken in four runs side by side:
+// counts of each remainder by four, and fewer drawings than runs. Small drawings (up to 40
+// pixels a side, one in 50 up to the frame: mostly one or two tiles, some three or more) are
+// laid out without a middle step, the loop taking the tiles between; large ones (up to 100
+// pixels, one in 5 up to the frame) with it, the loop taking the tiles after it. Every
+// drawing listed or only the fills (every third drawing). The lists are kept from one case to the next, as the draw keeps them from
+// frame to frame, and each case is laid out after a larger one.
 TEST(BlendReplayLists, EachTilesListHoldsTheDrawingsOverItInTheirOrder)
 {
     constexpr int32_t W = 7 * replay_tile - 5, H = 6 * replay_tile - 9;
@@ -62,21 +64,33 @@ TEST(BlendReplayLists, EachTilesListHoldsTheDrawingsOverItInTheirOrder)
         const char *what;
         int drawings;
         bool stamps;
+        int32_t side;  // the largest side of most drawings
+        int32_t whole; // one in `whole` drawings up to the frame's size
     };
-    const layout cases[] = {{"1001 drawings, all listed", 1001, true},   {"1000 drawings, all listed", 1000, true},
-                            {"1001 drawings, the fills listed", 1001, false}, {"1000 drawings, the fills listed", 1000, false},
-                            {"7 drawings, all listed", 7, true},         {"one drawing", 1, true},
-                            {"no drawing", 0, true},                     {"3 drawings, the fill listed", 3, false}};
+    const layout cases[] = {{"1001 large drawings, all listed", 1001, true, 100, 5},
+                            {"1000 small drawings, all listed", 1000, true, 40, 50},
+                            {"1002 small drawings, all listed", 1002, true, 40, 50},
+                            {"1003 large drawings, all listed", 1003, true, 100, 5},
+                            {"1001 small drawings, the fills listed", 1001, false, 40, 50},
+                            {"1000 large drawings, the fills listed", 1000, false, 100, 5},
+                            {"1002 large drawings, the fills listed", 1002, false, 100, 5},
+                            {"1003 small drawings, the fills listed", 1003, false, 40, 50},
+                            {"7 drawings, all listed", 7, true, 70, 5},
+                            {"3 drawings, all listed", 3, true, 70, 5},
+                            {"2 drawings, all listed", 2, true, 70, 5},
+                            {"one drawing", 1, true, 70, 5},
+                            {"no drawing", 0, true, 70, 5},
+                            {"3 drawings, the fill listed", 3, false, 70, 5}};
     replay_tile_lists l;
     for (const layout &c : cases) {
         blend_replay r;
         r.width = W;
         r.height = H;
-        uint32_t seed = static_cast<uint32_t>(c.drawings) + 11;
+        uint32_t seed = static_cast<uint32_t>(c.drawings + c.side) + 11;
         auto next = [&](int32_t n) { return static_cast<int32_t>((seed = mix_bits(seed + 1)) % static_cast<uint32_t>(n)); };
         for (int k = 0; k < c.drawings; ++k) {
             // Most drawings small, as the stamps of a chain; some as large as the frame.
-            const int32_t most = k % 5 == 0 ? W : 70;
+            const int32_t most = k % c.whole == 0 ? W : c.side;
             const int32_t x0 = next(W), y0 = next(H);
             const int32_t x1 = std::min(W, x0 + 1 + next(most)), y1 = std::min(H, y0 + 1 + next(most));
             add(r, x0, y0, x1, y1, k % 3 == 1);
