@@ -11,8 +11,12 @@
 #include "sources/picliner/picliner_strip_edges.h"
 #include "sources/picliner/picliner_strip_suffix.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -173,13 +177,21 @@ struct row_drawing {
         if constexpr (with_ends)
             work.edge_blends.resize(most);
         const picliner_strip_work::live_piece *live = work.live.data();
+        const picliner_strip_work::live_piece *const live_end = live + most;
         picliner_row_blend *out = work.row_blends.data();
         picliner_edge_blend *ends = work.edge_blends.data();
-        int8_t *known = work.photo_row_opaque.data();
-        int32_t l = INT32_MIN, h = INT32_MAX, left = INT32_MAX, right = INT32_MIN;
+        // The photo rows' flags from the frame row's own: a blend's photo row is its offset
+        // further on.
+        const int8_t *known = work.photo_row_opaque.data() + y;
+        const int64_t row_at = static_cast<int64_t>(y) * photo_width;
+        // The blends' columns x and end side by side as two 16-bit lanes, the lowest and
+        // highest of each kept in two registers: x's highest and end's lowest are the columns
+        // every blend covers, x's lowest and end's highest those some of them do. (Four
+        // values kept apart would not all stay in registers in this loop.)
+        __m128i highest = _mm_set1_epi16(INT16_MIN), lowest = _mm_set1_epi16(INT16_MAX);
         int32_t made = 0, last_group = -1;
-        for (size_t k = 0; k < most; ++k) {
-            const picliner_strip_work::live_piece &p = live[k];
+        for (; live != live_end; ++live) {
+            const picliner_strip_work::live_piece &p = *live;
             const auto over = static_cast<int32_t>(p.counts & 15);
             if (over == 0)
                 continue;
@@ -190,27 +202,50 @@ struct row_drawing {
                 continue;
             }
             last_group = p.group;
-            const picliner_strip_work::group_blend b = of_piece(p.blend);
-            l = std::max(l, b.x), h = std::min(h, b.end);
-            const int32_t photo_row = b.offset + y;
-            if (known[photo_row] < 0)
-                known[photo_row] = row_opaque(photo + static_cast<int64_t>(photo_row) * photo_width, photo_width);
-            const auto opaque_row = static_cast<uint8_t>(known[photo_row]);
-            const int64_t at = static_cast<int64_t>(photo_row) * photo_width + b.shift;
-            out[made] = {at, over, b.alpha, opaque_row};
-            if constexpr (with_ends) {
-                ends[made] = edge_blend(at, b, over, opaque_row);
-                left = std::min(left, ends[made].x), right = std::max(right, ends[made].end);
-            }
+            const picliner_strip_work::piece_blend &b = p.blend;
+            int32_t columns;
+            std::memcpy(&columns, &b.x, sizeof columns);
+            static_assert(offsetof(picliner_strip_work::piece_blend, end) == offsetof(picliner_strip_work::piece_blend, x) + 2);
+            highest = _mm_max_epi16(highest, _mm_cvtsi32_si128(columns));
+            lowest = _mm_min_epi16(lowest, _mm_cvtsi32_si128(columns));
+            int8_t opaque_row = known[b.offset];
+            if (opaque_row < 0)
+                opaque_row = look_at(y + b.offset);
+            const int64_t at = row_at + static_cast<int64_t>(b.offset) * photo_width + b.shift;
+            out[made] = {at, over, b.alpha, static_cast<uint8_t>(opaque_row)};
+            if constexpr (with_ends)
+                ends[made] = {at, b.x, b.end, over, b.alpha, static_cast<uint8_t>(opaque_row)};
             ++made;
         }
         work.row_blends.resize(static_cast<size_t>(made));
-        if constexpr (with_ends) {
-            work.edge_blends.resize(static_cast<size_t>(made));
-            ends_left = left, ends_right = right;
+        if (made == 0) {
+            lo = INT32_MIN, hi = INT32_MAX;
+            if constexpr (with_ends) {
+                work.edge_blends.clear();
+                ends_left = INT32_MAX, ends_right = INT32_MIN;
+            }
+            return 0;
         }
-        lo = l, hi = h;
+        lo = static_cast<int16_t>(_mm_extract_epi16(highest, 0)), hi = static_cast<int16_t>(_mm_extract_epi16(lowest, 1));
+        if constexpr (with_ends) {
+            // The end blends' columns within the frame, as edge_blend takes them: those the
+            // lanes hold lie within it, so that the columns a blend covers among them are the
+            // same either way.
+            const int32_t fw = render_size.width;
+            work.edge_blends.resize(static_cast<size_t>(made));
+            ends_left = std::max(0, static_cast<int32_t>(static_cast<int16_t>(_mm_extract_epi16(lowest, 0))));
+            ends_right = std::min(fw, static_cast<int32_t>(static_cast<int16_t>(_mm_extract_epi16(highest, 1))));
+        }
         return made;
+    }
+
+    // Whether photo row y's pixels all have A 255, looked at and kept: out of the listing
+    // loops, which meet it for each photo row once a frame.
+    [[gnu::noinline]] int8_t look_at(int32_t y) const
+    {
+        int8_t &known = work.photo_row_opaque[static_cast<size_t>(y)];
+        known = row_opaque(photo + static_cast<int64_t>(y) * photo_width, photo_width);
+        return known;
     }
 
     // A blend over frame columns x .. end - 1 of its group, those within the frame; none where
