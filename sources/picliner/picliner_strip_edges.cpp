@@ -98,12 +98,16 @@ PICLINER_WIDE inline void blend_opaque(split_pixels &d, __m512i sv, __mmask16 m,
 
 // The fewest of the list's last blends run from the bounds of every pixel. The rows of a frame
 // need about as many as one another: each call starts from the number the call before
-// needed (w.last), or half of it where that was enough at once, and doubles it where it was
-// not. A run of more than half the list costs more than it can save. Where the last blends
-// left some lane open within half the list, the runs (about as many blends as the list) were
-// spent for little: the next calls, whose rows are much the same, run the whole list at once.
+// needed (w.last), at most half the list, and doubles it where it was not enough. A start
+// that was enough at once is halved only after calls_met_before_halving such calls in a row:
+// halved at every one, every other call spent a window too short before the one that met. A
+// run of more than half the list costs more than it can save. Where the last blends left
+// some lane open within half the list (mostly a lane or two that few blends cover), the runs
+// were spent for little: the next few calls, whose rows are much the same, run the whole list
+// at once.
 constexpr size_t first_window = 16;
-constexpr int32_t calls_passed_after_open = 64;
+constexpr int32_t calls_passed_after_open = 16;
+constexpr int32_t calls_met_before_halving = 8;
 
 // The lanes' pixels after the whole list worked out from its last blends only, where those
 // leave them the same whatever the lanes held before them. Each blend maps each byte of a
@@ -129,7 +133,7 @@ PICLINER_WIDE __mmask16 from_last_blends(split_pixels &d, const picliner_edge_la
         return 0;
     }
     const __mmask16 on = a_on | b_on;
-    const size_t start = w.last;
+    const size_t start = std::min(w.last, std::max(first_window, blends.size() / 2));
     __mmask16 met = 0;
     split_pixels at = d;
     for (size_t window = start; 2 * window <= blends.size(); window *= 2) {
@@ -157,7 +161,11 @@ PICLINER_WIDE __mmask16 from_last_blends(split_pixels &d, const picliner_edge_la
                      _mm512_cmpneq_epu32_mask(lo.a, hi.a));
         at = lo;
         if (met == on) {
-            w.last = window == start ? std::max(first_window, window / 2) : window;
+            w.met_at_once = window == start ? w.met_at_once + 1 : 0;
+            if (w.met_at_once == calls_met_before_halving)
+                w.last = std::max(first_window, window / 2), w.met_at_once = 0;
+            else
+                w.last = window;
             break;
         }
     }

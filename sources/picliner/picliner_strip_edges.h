@@ -34,6 +34,7 @@ struct picliner_edge_lanes {
 struct picliner_edge_window {
     size_t last = 64;
     int32_t calls_to_pass = 0;
+    int32_t met_at_once = 0; // calls in a row whose first window was enough
 };
 
 // The row pixels of the lanes blended by every blend in turn that covers them (blend k
