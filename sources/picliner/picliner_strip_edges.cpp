@@ -22,7 +22,7 @@ PICLINER_WIDE inline __m512i load_lanes(const uint32_t *p, const picliner_edge_l
 
 // The lanes' pixels blended by one blend whose photo pixels are not all A 255: pixel by
 // pixel through the table, in the lanes m.
-PICLINER_WIDE __m512i blend_by_table(__m512i dv, __m512i sv, __mmask16 m, const picliner_edge_blend &b)
+PICLINER_WIDE __m512i blend_by_table(__m512i dv, __m512i sv, __mmask16 m, const picliner_row_blend &b)
 {
     alignas(64) uint32_t d[16], s[16];
     _mm512_store_si512(d, dv);
@@ -98,12 +98,16 @@ PICLINER_WIDE inline void blend_opaque(split_pixels &d, __m512i sv, __mmask16 m,
 
 // The fewest of the list's last blends run from the bounds of every pixel. The rows of a frame
 // need about as many as one another: each call starts from the number the call before
-// needed (w.last), or half of it where that was enough at once, and doubles it where it was
-// not. A run of more than half the list costs more than it can save. Where the last blends
-// left some lane open within half the list, the runs (about as many blends as the list) were
-// spent for little: the next calls, whose rows are much the same, run the whole list at once.
+// needed (w.last), at most half the list, and doubles it where it was not enough. A start
+// that was enough at once is halved only after calls_met_before_halving such calls in a row:
+// halved at every one, every other call spent a window too short before the one that met. A
+// run of more than half the list costs more than it can save. Where the last blends left
+// some lane open within half the list (mostly a lane or two that few blends cover), the runs
+// were spent for little: the next few calls, whose rows are much the same, run the whole list
+// at once.
 constexpr size_t first_window = 16;
-constexpr int32_t calls_passed_after_open = 64;
+constexpr int32_t calls_passed_after_open = 16;
+constexpr int32_t calls_met_before_halving = 8;
 
 // The lanes' pixels after the whole list worked out from its last blends only, where those
 // leave them the same whatever the lanes held before them. Each blend maps each byte of a
@@ -118,8 +122,9 @@ constexpr int32_t calls_passed_after_open = 64;
 // whole list, whose blends over them alone may be few). None, with d left as it was, where a
 // photo pixel below A 255 lies under the blends run.
 PICLINER_WIDE __mmask16 from_last_blends(split_pixels &d, const picliner_edge_lanes &l, __m512i columns, __mmask16 a_on,
-                                    __mmask16 b_on, const uint32_t *photo, std::span<const picliner_edge_blend> blends,
-                                    int64_t next_row, picliner_edge_window &w)
+                                    __mmask16 b_on, const uint32_t *photo, std::span<const picliner_row_blend> blends,
+                                    std::span<const picliner_edge_columns> columns_of, int64_t next_row,
+                                    picliner_edge_window &w)
 {
     const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const uint32_t *from_a = photo + l.a, *from_b = photo + l.b - l.a_n;
@@ -128,18 +133,20 @@ PICLINER_WIDE __mmask16 from_last_blends(split_pixels &d, const picliner_edge_la
         return 0;
     }
     const __mmask16 on = a_on | b_on;
-    const size_t start = w.last;
+    const size_t start = std::min(w.last, std::max(first_window, blends.size() / 2));
     __mmask16 met = 0;
     split_pixels at = d;
     for (size_t window = start; 2 * window <= blends.size(); window *= 2) {
         split_pixels lo{_mm512_setzero_si512(), _mm512_setzero_si512(), d.a};
         split_pixels hi{_mm512_set1_epi32(0x00FF00FF), _mm512_set1_epi32(0xFF), opaque};
-        for (const picliner_edge_blend &b : blends.last(window)) {
+        for (size_t k = blends.size() - window; k < blends.size(); ++k) {
+            const picliner_row_blend &b = blends[k];
+            const picliner_edge_columns c = columns_of[k];
             // As blend_edges does: the photo row below asked for, for the next frame row.
             _mm_prefetch(reinterpret_cast<const char *>(from_a + next_row + b.at), _MM_HINT_T1);
             _mm_prefetch(reinterpret_cast<const char *>(from_b + next_row + b.at), _MM_HINT_T1);
-            const __mmask16 m = _mm512_mask_cmpge_epi32_mask(a_on | b_on, columns, _mm512_set1_epi32(b.x)) &
-                                _mm512_cmplt_epi32_mask(columns, _mm512_set1_epi32(b.end));
+            const __mmask16 m = _mm512_mask_cmpge_epi32_mask(a_on | b_on, columns, _mm512_set1_epi32(c.x)) &
+                                _mm512_cmplt_epi32_mask(columns, _mm512_set1_epi32(c.end));
             if (m == 0)
                 continue;
             __m512i sv = _mm512_maskz_loadu_epi32(a_on & m, from_a + b.at);
@@ -154,7 +161,11 @@ PICLINER_WIDE __mmask16 from_last_blends(split_pixels &d, const picliner_edge_la
                      _mm512_cmpneq_epu32_mask(lo.a, hi.a));
         at = lo;
         if (met == on) {
-            w.last = window == start ? std::max(first_window, window / 2) : window;
+            w.met_at_once = window == start ? w.met_at_once + 1 : 0;
+            if (w.met_at_once == calls_met_before_halving)
+                w.last = std::max(first_window, window / 2), w.met_at_once = 0;
+            else
+                w.last = window;
             break;
         }
     }
@@ -167,7 +178,8 @@ PICLINER_WIDE __mmask16 from_last_blends(split_pixels &d, const picliner_edge_la
 }
 
 PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, const uint32_t *photo,
-                               std::span<const picliner_edge_blend> blends, int64_t next_row, picliner_edge_window &w)
+                               std::span<const picliner_row_blend> blends, std::span<const picliner_edge_columns> columns_of,
+                               int64_t next_row, picliner_edge_window &w)
 {
     const auto a_on = static_cast<__mmask16>((1u << l.a_n) - 1);
     const auto b_on = static_cast<__mmask16>(((1u << (l.a_n + l.b_n)) - 1) & ~a_on);
@@ -182,16 +194,18 @@ PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, cons
     const uint32_t *below_a = from_a + next_row, *below_b = from_b + next_row;
     split_pixels d = split(load_lanes(row, l, a_on, b_on));
     // The lanes not worked out from the list's last blends run through the whole list.
-    const __mmask16 open = (a_on | b_on) & ~from_last_blends(d, l, columns, a_on, b_on, photo, blends, next_row, w);
+    const __mmask16 open = (a_on | b_on) & ~from_last_blends(d, l, columns, a_on, b_on, photo, blends, columns_of, next_row, w);
     if (open == 0)
         blends = {};
-    for (const picliner_edge_blend &b : blends) {
+    for (size_t k = 0; k < blends.size(); ++k) {
+        const picliner_row_blend &b = blends[k];
+        const picliner_edge_columns c = columns_of[k];
         // The next frame row's blend by this strip reads the photo row below, seldom in cache:
         // asked for into the second-level cache now, a row's blends ahead of its reads.
         _mm_prefetch(reinterpret_cast<const char *>(below_a + b.at), _MM_HINT_T1);
         _mm_prefetch(reinterpret_cast<const char *>(below_b + b.at), _MM_HINT_T1);
-        const __mmask16 m = _mm512_mask_cmpge_epi32_mask(open, columns, _mm512_set1_epi32(b.x)) &
-                            _mm512_cmplt_epi32_mask(columns, _mm512_set1_epi32(b.end));
+        const __mmask16 m = _mm512_mask_cmpge_epi32_mask(open, columns, _mm512_set1_epi32(c.x)) &
+                            _mm512_cmplt_epi32_mask(columns, _mm512_set1_epi32(c.end));
         if (m == 0)
             continue;
         __m512i sv = _mm512_maskz_loadu_epi32(a_on & m, from_a + b.at);
@@ -211,11 +225,12 @@ PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, cons
 } // namespace
 
 bool picliner_blend_edges(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
-                          std::span<const picliner_edge_blend> blends, int64_t next_row, picliner_edge_window &window)
+                          std::span<const picliner_row_blend> blends, std::span<const picliner_edge_columns> columns,
+                          int64_t next_row, picliner_edge_window &window)
 {
     if (!vector_lanes::avx512_lanes())
         return false;
     if (lanes.a_n + lanes.b_n > 0)
-        blend_edges(row, lanes, photo, blends, next_row, window);
+        blend_edges(row, lanes, photo, blends, columns, next_row, window);
     return true;
 }

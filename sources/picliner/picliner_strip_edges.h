@@ -9,17 +9,17 @@
 // covers, costs a few vector steps a strip rather than a call and a blend a pixel.
 #pragma once
 
+#include "sources/picliner/picliner_strip_suffix.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-// One strip's blend of a frame row: frame columns x .. end - 1 take photo[at + column] at
-// alpha, count times (at least once). opaque: every pixel of the photo row it reads has A
-// 255, so that its pixels need not be looked at for translucent ones.
-struct picliner_edge_blend {
-    int64_t at;
-    int32_t x, end, count;
-    uint8_t alpha, opaque;
+// The frame columns x .. end - 1 that one blend of a row covers (a picliner_row_blend: each
+// column takes photo[at + column] at alpha, count times). Kept apart from the blends, which
+// the row's middle columns read as they are.
+struct picliner_edge_columns {
+    int16_t x, end;
 };
 
 // Two runs of frame columns side by side in sixteen lanes: lanes 0 .. a_n - 1 hold columns
@@ -34,11 +34,14 @@ struct picliner_edge_lanes {
 struct picliner_edge_window {
     size_t last = 64;
     int32_t calls_to_pass = 0;
+    int32_t met_at_once = 0; // calls in a row whose first window was enough
 };
 
-// The row pixels of the lanes blended by every blend in turn that covers them, through the
-// built-in blend table, as picliner_composite gives. False, with nothing drawn, without the
-// sixteen-lane (AVX-512) body. next_row: how far on in the photo a strip's pixels of the next
-// frame row lie (the photo's width), asked for ahead of that row.
+// The row pixels of the lanes blended by every blend in turn that covers them (blend k
+// covering columns[k]), through the built-in blend table, as picliner_composite gives.
+// False, with nothing drawn, without the sixteen-lane (AVX-512) body.
+// next_row: how far on in the photo a strip's pixels of the next frame row lie (the photo's
+// width), asked for ahead of that row.
 bool picliner_blend_edges(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
-                          std::span<const picliner_edge_blend> blends, int64_t next_row, picliner_edge_window &window);
+                          std::span<const picliner_row_blend> blends, std::span<const picliner_edge_columns> columns,
+                          int64_t next_row, picliner_edge_window &window);

@@ -11,8 +11,12 @@
 #include "sources/picliner/picliner_strip_edges.h"
 #include "sources/picliner/picliner_strip_suffix.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -51,7 +55,7 @@ struct row_drawing {
     int32_t photo_width;
     bool built_in;
     // Whether the row finished last had end columns that only some of its strips cover, and
-    // whether this row's blends were listed with their columns (work.edge_blends).
+    // whether this row's blends were listed with their columns (work.edge_columns).
     mutable bool ends_before = false, ends_listed = false;
     // With the blends listed with their columns: the columns some of them cover.
     mutable int32_t ends_left = 0, ends_right = 0;
@@ -120,9 +124,10 @@ struct row_drawing {
     }
 
     // The blends of row entries k0 .. k1 - 1 of frame row y into work.row_blends, and the
-    // columns lo .. hi - 1 that each of them covers (none: lo >= hi). with_ends: each blend
-    // with its columns into work.edge_blends as well, while its group's record is at hand,
-    // and the columns some of them cover into ends_left .. ends_right - 1.
+    // columns lo .. hi - 1 that each of them covers (none: lo >= hi). with_ends: each blend's
+    // columns within the frame into work.edge_columns as well, while its group's record is at
+    // hand (none where its count is not at least 1), and the columns some of them cover into
+    // ends_left .. ends_right - 1.
     template <bool with_ends = false>
     void list_blends(int32_t y, int32_t k0, int32_t k1, int32_t &lo, int32_t &hi) const
     {
@@ -131,13 +136,14 @@ struct row_drawing {
         // every vector's bounds read again for the next record.
         work.row_blends.resize(n);
         if constexpr (with_ends)
-            work.edge_blends.resize(n);
+            work.edge_columns.resize(n);
         const picliner_strip_work::entry *entries = work.row_entries.data() + k0;
         const picliner_strip_work::group_blend *groups = work.group_blends.data();
         // Listed as pieces, the entries' blends lie beside them, in the same order.
         const picliner_strip_work::piece_blend *beside = work.by_start ? work.entry_blends.data() + k0 : nullptr;
         picliner_row_blend *out = work.row_blends.data();
-        picliner_edge_blend *ends = work.edge_blends.data();
+        picliner_edge_columns *ends = work.edge_columns.data();
+        const int32_t fw = render_size.width;
         int8_t *known = work.photo_row_opaque.data();
         int32_t l = INT32_MIN, h = INT32_MAX, left = INT32_MAX, right = INT32_MIN;
         for (size_t i = 0; i < n; ++i) {
@@ -151,8 +157,9 @@ struct row_drawing {
             const int64_t at = static_cast<int64_t>(photo_row) * photo_width + b.shift;
             out[i] = {at, e.count, b.alpha, opaque_row};
             if constexpr (with_ends) {
-                ends[i] = edge_blend(at, b, e.count, opaque_row);
-                left = std::min(left, ends[i].x), right = std::max(right, ends[i].end);
+                const int32_t x = std::max(b.x, 0), end = e.count > 0 ? std::min(b.end, fw) : x;
+                ends[i] = {static_cast<int16_t>(x), static_cast<int16_t>(end)};
+                left = std::min(left, x), right = std::max(right, end);
             }
         }
         lo = l, hi = h;
@@ -171,55 +178,77 @@ struct row_drawing {
         const auto most = static_cast<size_t>(work.live_count);
         work.row_blends.resize(most);
         if constexpr (with_ends)
-            work.edge_blends.resize(most);
+            work.edge_columns.resize(most);
         const picliner_strip_work::live_piece *live = work.live.data();
+        const picliner_strip_work::live_piece *const live_end = live + most;
         picliner_row_blend *out = work.row_blends.data();
-        picliner_edge_blend *ends = work.edge_blends.data();
-        int8_t *known = work.photo_row_opaque.data();
-        int32_t l = INT32_MIN, h = INT32_MAX, left = INT32_MAX, right = INT32_MIN;
+        picliner_edge_columns *ends = work.edge_columns.data();
+        // The photo rows' flags from the frame row's own: a blend's photo row is its offset
+        // further on.
+        const int8_t *known = work.photo_row_opaque.data() + y;
+        const int64_t row_at = static_cast<int64_t>(y) * photo_width;
+        // The blends' columns x and end side by side as two 16-bit lanes, the lowest and
+        // highest of each kept in two registers: x's highest and end's lowest are the columns
+        // every blend covers, x's lowest and end's highest those some of them do. (Four
+        // values kept apart would not all stay in registers in this loop.)
+        __m128i highest = _mm_set1_epi16(INT16_MIN), lowest = _mm_set1_epi16(INT16_MAX);
         int32_t made = 0, last_group = -1;
-        for (size_t k = 0; k < most; ++k) {
-            const picliner_strip_work::live_piece &p = live[k];
+        for (; live != live_end; ++live) {
+            const picliner_strip_work::live_piece &p = *live;
             const auto over = static_cast<int32_t>(p.counts & 15);
             if (over == 0)
                 continue;
             if (p.group == last_group) {
                 out[made - 1].count += over;
-                if constexpr (with_ends)
-                    ends[made - 1].count += over;
                 continue;
             }
             last_group = p.group;
-            const picliner_strip_work::group_blend b = of_piece(p.blend);
-            l = std::max(l, b.x), h = std::min(h, b.end);
-            const int32_t photo_row = b.offset + y;
-            if (known[photo_row] < 0)
-                known[photo_row] = row_opaque(photo + static_cast<int64_t>(photo_row) * photo_width, photo_width);
-            const auto opaque_row = static_cast<uint8_t>(known[photo_row]);
-            const int64_t at = static_cast<int64_t>(photo_row) * photo_width + b.shift;
-            out[made] = {at, over, b.alpha, opaque_row};
-            if constexpr (with_ends) {
-                ends[made] = edge_blend(at, b, over, opaque_row);
-                left = std::min(left, ends[made].x), right = std::max(right, ends[made].end);
-            }
+            const picliner_strip_work::piece_blend &b = p.blend;
+            picliner_edge_columns columns;
+            std::memcpy(&columns, &b.x, sizeof columns);
+            static_assert(offsetof(picliner_strip_work::piece_blend, end) == offsetof(picliner_strip_work::piece_blend, x) + 2);
+            int32_t pair;
+            std::memcpy(&pair, &columns, sizeof pair);
+            highest = _mm_max_epi16(highest, _mm_cvtsi32_si128(pair));
+            lowest = _mm_min_epi16(lowest, _mm_cvtsi32_si128(pair));
+            int8_t opaque_row = known[b.offset];
+            if (opaque_row < 0)
+                opaque_row = look_at(y + b.offset);
+            const int64_t at = row_at + static_cast<int64_t>(b.offset) * photo_width + b.shift;
+            out[made] = {at, over, b.alpha, static_cast<uint8_t>(opaque_row)};
+            if constexpr (with_ends)
+                ends[made] = columns;
             ++made;
         }
         work.row_blends.resize(static_cast<size_t>(made));
-        if constexpr (with_ends) {
-            work.edge_blends.resize(static_cast<size_t>(made));
-            ends_left = left, ends_right = right;
+        if (made == 0) {
+            lo = INT32_MIN, hi = INT32_MAX;
+            if constexpr (with_ends) {
+                work.edge_columns.clear();
+                ends_left = INT32_MAX, ends_right = INT32_MIN;
+            }
+            return 0;
         }
-        lo = l, hi = h;
+        lo = static_cast<int16_t>(_mm_extract_epi16(highest, 0)), hi = static_cast<int16_t>(_mm_extract_epi16(lowest, 1));
+        if constexpr (with_ends) {
+            // The end columns within the frame, as list_blends takes them. The strips are
+            // clipped to the frame, and the lanes' columns lie within it anyway, so that a
+            // blend covers the same lanes either way.
+            const int32_t fw = render_size.width;
+            work.edge_columns.resize(static_cast<size_t>(made));
+            ends_left = std::max(0, static_cast<int32_t>(static_cast<int16_t>(_mm_extract_epi16(lowest, 0))));
+            ends_right = std::min(fw, static_cast<int32_t>(static_cast<int16_t>(_mm_extract_epi16(highest, 1))));
+        }
         return made;
     }
 
-    // A blend over frame columns x .. end - 1 of its group, those within the frame; none where
-    // count is not at least 1.
-    static picliner_edge_blend edge_blend(int64_t at, const picliner_strip_work::group_blend &b, int32_t count,
-                                          uint8_t opaque_row)
+    // Whether photo row y's pixels all have A 255, looked at and kept: out of the listing
+    // loops, which meet it for each photo row once a frame.
+    [[gnu::noinline]] int8_t look_at(int32_t y) const
     {
-        const int32_t x = std::max(b.x, 0), end = count > 0 ? std::min(b.end, render_size.width) : x;
-        return {at, x, end, count, b.alpha, opaque_row};
+        int8_t &known = work.photo_row_opaque[static_cast<size_t>(y)];
+        known = row_opaque(photo + static_cast<int64_t>(y) * photo_width, photo_width);
+        return known;
     }
 
     // The pixels of frame row y that its last strips settle whatever the row holds, stored and
@@ -312,23 +341,16 @@ struct row_drawing {
         ends_before = lo > 0 || hi < fw;
         if (!ends_before)
             return true; // every strip over the row covers all of it
-        // The entries' blends with their columns (within the frame), unless listed with them,
-        // and the columns that some of them cover.
-        std::vector<picliner_edge_blend> &blends = work.edge_blends;
-        int32_t left = lo, right = hi;
-        if (ends_listed) {
-            left = std::min(left, ends_left), right = std::max(right, ends_right);
-        } else {
-            blends.clear();
-            for (int32_t k = k0; k < k1; ++k) {
-                const picliner_strip_work::entry &e = work.row_entries[static_cast<size_t>(k)];
-                const picliner_strip_work::group_blend b = blend_of(k);
-                const int32_t photo_row = b.offset + y;
-                blends.push_back(edge_blend(static_cast<int64_t>(photo_row) * photo_width + b.shift, b, e.count,
-                                            static_cast<uint8_t>(opaque(photo_row))));
-                left = std::min(left, blends.back().x), right = std::max(right, blends.back().end);
-            }
+        // The entries' blends with their columns, unless listed with them (the row's blends
+        // listed again, the same), and the columns that some of them cover. The columns are
+        // kept in 16 bits: a wider frame is blended entry by entry.
+        if (fw > INT16_MAX)
+            return false;
+        if (!ends_listed) {
+            int32_t every_lo = 0, every_hi = 0;
+            list_blends<true>(y, k0, k1, every_lo, every_hi);
         }
+        const int32_t left = std::min(lo, ends_left), right = std::max(hi, ends_right);
         // Those columns in runs of at most sixteen within blocks not flagged.
         const uint8_t *done = done_of(y);
         thread_local std::vector<std::pair<int32_t, int32_t>> runs; // first column, columns
@@ -354,7 +376,7 @@ struct row_drawing {
             } else {
                 i += 1;
             }
-            if (!picliner_blend_edges(row, lanes, photo, blends, photo_width, edge_window))
+            if (!picliner_blend_edges(row, lanes, photo, work.row_blends, work.edge_columns, photo_width, edge_window))
                 return false;
         }
         return true;

@@ -59,9 +59,9 @@ struct picliner_strip_work {
     std::vector<int32_t> cover;       // a group's strips over each row, as steps
     std::vector<int8_t> photo_row_opaque; // per photo row: 1 all A 255, 0 not, -1 not looked at
     std::vector<picliner_row_blend> row_blends; // the blends of the row worked out from its pixels' last strips
-    // The same blends with the columns each covers, for the row's end columns that only some
+    // The columns each of the same blends covers, for the row's end columns that only some
     // of them cover (picliner_strip_edges.h).
-    std::vector<picliner_edge_blend> edge_blends;
+    std::vector<picliner_edge_columns> edge_columns;
     std::vector<uint8_t> settled;        // per row and block of sixteen columns: stored, final
     // Where the groups are small (the drift or alpha lags from line to line), they are listed
     // as pieces by their top row, one entry a piece rather than one a row of a group, and a

@@ -40,8 +40,28 @@ std::vector<uint32_t> edge_row()
     return r;
 }
 
+// A blend as the row lists it, with the columns it covers.
+struct listed_blend {
+    int64_t at;
+    int32_t x, end, count;
+    uint8_t alpha, opaque;
+};
+
+// picliner_blend_edges of the list: its blends and their columns apart, as the row keeps them.
+bool blend_edges_of(uint32_t *row, const picliner_edge_lanes &l, const std::vector<uint32_t> &photo,
+                    const std::vector<listed_blend> &list, picliner_edge_window &window)
+{
+    std::vector<picliner_row_blend> blends;
+    std::vector<picliner_edge_columns> columns;
+    for (const listed_blend &b : list) {
+        blends.push_back({b.at, b.count, b.alpha, b.opaque});
+        columns.push_back({static_cast<int16_t>(b.x), static_cast<int16_t>(b.end)});
+    }
+    return picliner_blend_edges(row, l, photo.data(), blends, columns, edge_photo_width, window);
+}
+
 // A blend of photo row `photo_row` shifted `shift` columns, over frame columns x .. end - 1.
-picliner_edge_blend edge_blend_at(int32_t photo_row, int32_t shift, int32_t x, int32_t end, int32_t count, uint8_t alpha)
+listed_blend edge_blend_at(int32_t photo_row, int32_t shift, int32_t x, int32_t end, int32_t count, uint8_t alpha)
 {
     return {int64_t{photo_row} * edge_photo_width + shift, x, end, count, alpha, static_cast<uint8_t>(photo_row != 1)};
 }
@@ -49,9 +69,9 @@ picliner_edge_blend edge_blend_at(int32_t photo_row, int32_t shift, int32_t x, i
 // Each alpha that reaches another table row kind: 0 and 2 (row 0, the colour kept), 3 (row
 // 1), 100, 254 (row 126) and 255 (row 127, the photo's colour taken), each a blend of its own
 // over part of the runs.
-std::vector<picliner_edge_blend> every_table_row(int32_t photo_row, int32_t count)
+std::vector<listed_blend> every_table_row(int32_t photo_row, int32_t count)
 {
-    std::vector<picliner_edge_blend> out;
+    std::vector<listed_blend> out;
     int32_t k = 0;
     for (const uint8_t alpha : {0, 2, 3, 100, 254, 255, 254, 3, 2})
         out.push_back(edge_blend_at(photo_row, 3 + k % 4, k % 3, edge_frame_width - k % 4, count, alpha)), ++k;
@@ -61,11 +81,11 @@ std::vector<picliner_edge_blend> every_table_row(int32_t photo_row, int32_t coun
 // The list and the lanes' columns, blended by picliner_composite over each column each blend
 // covers, count times, in the list's order.
 std::vector<uint32_t> blended_by_composite(const std::vector<uint32_t> &photo, std::vector<uint32_t> row,
-                                           const picliner_edge_lanes &l, const std::vector<picliner_edge_blend> &list)
+                                           const picliner_edge_lanes &l, const std::vector<listed_blend> &list)
 {
     for (int32_t i = 0; i < l.a_n + l.b_n; ++i) {
         const int32_t x = i < l.a_n ? l.a + i : l.b + i - l.a_n;
-        for (const picliner_edge_blend &b : list)
+        for (const listed_blend &b : list)
             if (x >= b.x && x < b.end)
                 for (int32_t c = 0; c < b.count; ++c)
                     row[static_cast<size_t>(x)] =
@@ -79,13 +99,13 @@ TEST_F(PiclinerStripEdges, EveryBlendOverTheLanesItCoversGivesTheCompositeOfEach
     if (!vector_lanes::avx512_lanes())
         GTEST_SKIP() << "no AVX-512 lanes";
     const std::vector<uint32_t> photo = edge_photo(), row = edge_row();
-    std::vector<picliner_edge_blend> mixed_counts = every_table_row(0, 1);
+    std::vector<listed_blend> mixed_counts = every_table_row(0, 1);
     for (size_t i = 0; i < mixed_counts.size(); ++i)
         mixed_counts[i].count = static_cast<int32_t>(1 + i % 3);
     struct {
         const char *what;
         picliner_edge_lanes lanes;
-        std::vector<picliner_edge_blend> list;
+        std::vector<listed_blend> list;
     } cases[] = {
         {"every kind of alpha once, both runs", {0, 4, 34, 5}, every_table_row(0, 1)},
         {"every kind of alpha, counts 1 to 3", {0, 4, 34, 5}, mixed_counts},
@@ -108,7 +128,7 @@ TEST_F(PiclinerStripEdges, EveryBlendOverTheLanesItCoversGivesTheCompositeOfEach
     for (const auto &c : cases) {
         std::vector<uint32_t> got = row;
         picliner_edge_window window;
-        ASSERT_TRUE(picliner_blend_edges(got.data(), c.lanes, photo.data(), c.list, edge_photo_width, window)) << c.what;
+        ASSERT_TRUE(blend_edges_of(got.data(), c.lanes, photo, c.list, window)) << c.what;
         const std::vector<uint32_t> want = blended_by_composite(photo, row, c.lanes, c.list);
         for (int32_t x = 0; x < edge_frame_width; ++x)
             EXPECT_EQ(got[static_cast<size_t>(x)], want[static_cast<size_t>(x)]) << c.what << ", column " << x;
@@ -118,9 +138,9 @@ TEST_F(PiclinerStripEdges, EveryBlendOverTheLanesItCoversGivesTheCompositeOfEach
 // n blends over the opaque photo rows by turns, at the alphas given in turn, counts 1 to 3,
 // the k-th over columns k % 5 .. edge_frame_width - 1 - k % 7: every lane covered by most of
 // them.
-std::vector<picliner_edge_blend> long_list(int32_t n, const std::vector<uint8_t> &alphas)
+std::vector<listed_blend> long_list(int32_t n, const std::vector<uint8_t> &alphas)
 {
-    std::vector<picliner_edge_blend> out;
+    std::vector<listed_blend> out;
     for (int32_t k = 0; k < n; ++k)
         out.push_back(edge_blend_at(2 * (k % 2), k % 6, k % 5, edge_frame_width - k % 7, 1 + k % 3,
                                     alphas[static_cast<size_t>(k) % alphas.size()]));
@@ -137,21 +157,21 @@ TEST_F(PiclinerStripEdges, LongListsGiveTheCompositeOfEachPixelWhateverTheirLast
     if (!vector_lanes::avx512_lanes())
         GTEST_SKIP() << "no AVX-512 lanes";
     const std::vector<uint32_t> photo = edge_photo(), row = edge_row();
-    std::vector<picliner_edge_blend> last_at_255 = long_list(300, {3, 4, 5});
+    std::vector<listed_blend> last_at_255 = long_list(300, {3, 4, 5});
     last_at_255[296] = edge_blend_at(0, 2, 0, edge_frame_width, 1, 255);
-    std::vector<picliner_edge_blend> right_end_early = long_list(300, {60, 120, 200, 90});
+    std::vector<listed_blend> right_end_early = long_list(300, {60, 120, 200, 90});
     for (size_t k = 12; k < right_end_early.size(); ++k)
         right_end_early[k].end = std::min(right_end_early[k].end, edge_frame_width - 1);
-    std::vector<picliner_edge_blend> translucent_late = long_list(300, {60, 120, 200, 90});
+    std::vector<listed_blend> translucent_late = long_list(300, {60, 120, 200, 90});
     translucent_late[297] = edge_blend_at(1, 1, 0, edge_frame_width, 2, 200);
     // Colours taken whole by the last blend, the A bytes raised by it alone: those of the row
     // that were 0 reach 254, not the cap.
-    std::vector<picliner_edge_blend> a_short = long_list(200, {0, 1});
+    std::vector<listed_blend> a_short = long_list(200, {0, 1});
     a_short.push_back(edge_blend_at(0, 0, 0, edge_frame_width, 1, 255));
     struct {
         const char *what;
         picliner_edge_lanes lanes;
-        std::vector<picliner_edge_blend> list;
+        std::vector<listed_blend> list;
     } cases[] = {
         {"middling alphas, settled by the last few", {0, 5, 33, 7}, long_list(300, {60, 120, 200, 90})},
         {"the same again, from the number the call before needed", {1, 4, 35, 5}, long_list(120, {90, 150})},
@@ -166,11 +186,10 @@ TEST_F(PiclinerStripEdges, LongListsGiveTheCompositeOfEachPixelWhateverTheirLast
     for (const auto &c : cases) {
         std::vector<uint32_t> got = row;
         picliner_edge_window fresh;
-        ASSERT_TRUE(picliner_blend_edges(got.data(), c.lanes, photo.data(), c.list, edge_photo_width, fresh)) << c.what;
+        ASSERT_TRUE(blend_edges_of(got.data(), c.lanes, photo, c.list, fresh)) << c.what;
         // And from the window the cases before left.
         std::vector<uint32_t> carried_over = row;
-        ASSERT_TRUE(picliner_blend_edges(carried_over.data(), c.lanes, photo.data(), c.list, edge_photo_width, carried))
-            << c.what;
+        ASSERT_TRUE(blend_edges_of(carried_over.data(), c.lanes, photo, c.list, carried)) << c.what;
         EXPECT_EQ(carried_over, got) << c.what;
         const std::vector<uint32_t> want = blended_by_composite(photo, row, c.lanes, c.list);
         for (int32_t x = 0; x < edge_frame_width; ++x)
