@@ -114,7 +114,13 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
     // lines have the same) and read what it reads.
     runs.reserve(draws.size()); // as ended
     runs.resize(ended.size());
-    for (const picliner_column_run &run : ended) {
+    // The runs' places lie in some 1280 streams, one a column, mostly missing the cache: each
+    // run's place is fetched ahead, while the runs a few before it are placed.
+    constexpr size_t ahead = 16;
+    for (size_t i = 0; i < ended.size(); ++i) {
+        if (i + ahead < ended.size())
+            __builtin_prefetch(runs.data() + columns[static_cast<size_t>(ended[i + ahead].x)].end, 1);
+        const picliner_column_run &run = ended[i];
         picliner_column_lines &l = columns[static_cast<size_t>(run.x)];
         runs[static_cast<size_t>(l.end++)] = run;
         l.top = std::max(l.top, run.y), l.bottom = std::min(l.bottom, run.y + run.h);

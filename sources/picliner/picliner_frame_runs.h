@@ -58,19 +58,27 @@ PICLINER_WIDE inline void split_runs(const __m512i (&v)[n], __m512i (&br)[n], __
         g[j] = pack_g(v[2 * j], 2 * j + 1 < n ? &v[2 * j + 1] : nullptr);
 }
 
+// Under one table row (terms) a repeated blend mostly finds the runs either at rest before its
+// first repeat or still moving when its count is done (under alpha 100, 34 % and 65 % of the
+// calls at count 4, the rest at 8 and 6 mostly coming to rest past their fourth repeat): so
+// past the first repeat they are checked for rest only from repeat terms_rest_from on.
+constexpr int32_t terms_rest_from = 4;
+
 // One blend, count times, into each block's run; p the photo pixels of the blocks (terms: their
 // terms, as settle_blend takes them). A repeat that leaves every run as it was would leave
-// them so again, so the rest is skipped.
+// them so again, so the rest is skipped (the last repeat, with none left, is not checked).
 template <int n, bool terms = false>
 PICLINER_WIDE inline void blend_runs(frame_runs<n> &r, const photo_runs<n> &p, bool opaque, uint8_t alpha, int32_t count)
 {
     constexpr int pairs = frame_runs<n>::pairs;
     __m512i tbr[n], tg[pairs], hd[n], hdg[pairs];
-    if (opaque) {
+    // Terms are made only for blends all opaque and of one table row of 1 .. 126: neither the
+    // translucent blend nor the rows that keep or replace the bytes are met there.
+    if (terms || opaque) {
         const opaque_blend &o = opaque_blends[alpha];
-        if (o.row == 0)
+        if (!terms && o.row == 0)
             return; // the colour bytes as they are
-        if (o.row == 127) {
+        if (!terms && o.row == 127) {
             for (int k = 0; k < n; ++k)
                 r.br[k] = p.br[k];
             for (int j = 0; j < pairs; ++j)
@@ -83,7 +91,7 @@ PICLINER_WIDE inline void blend_runs(frame_runs<n> &r, const photo_runs<n> &p, b
         for (int j = 0; j < pairs; ++j)
             tg[j] = terms ? p.g[j] : _mm512_mulhi_epu16(p.g[j], ms);
         for (int32_t c = 0; c < count; ++c) {
-            bool still = count > 1;
+            bool still = c + 1 < count && (!terms || c == 0 || c >= terms_rest_from);
             for (int k = 0; k < n; ++k) {
                 const __m512i m = _mm512_add_epi16(tbr[k], _mm512_mulhi_epu16(r.br[k], md));
                 still = still && _mm512_cmpneq_epi16_mask(m, r.br[k]) == 0;
@@ -99,6 +107,8 @@ PICLINER_WIDE inline void blend_runs(frame_runs<n> &r, const photo_runs<n> &p, b
         }
         return;
     }
+    if constexpr (terms)
+        return;
     // Each pixel's own row: A >> 1 at alpha 255, else (A x alpha) >> 9, in both its lanes; the
     // G lanes take the row of the block whose G they hold.
     __m512i h[n];
@@ -115,7 +125,7 @@ PICLINER_WIDE inline void blend_runs(frame_runs<n> &r, const photo_runs<n> &p, b
         tg[j] = div127(_mm512_mullo_epi16(p.g[j], hg));
     }
     for (int32_t c = 0; c < count; ++c) {
-        bool still = count > 1;
+        bool still = c + 1 < count;
         for (int k = 0; k < n; ++k) {
             const __m512i m = _mm512_add_epi16(tbr[k], div127(_mm512_mullo_epi16(r.br[k], hd[k])));
             still = still && _mm512_cmpneq_epi16_mask(m, r.br[k]) == 0;
