@@ -177,9 +177,12 @@ WL_AVX512 int32_t row_positions_avx512(uint32_t *dst, int32_t w, int32_t major0,
 // below 65536): lane i lies on row r + ((m & 0xFFFF) + i x step >> 16) of the first one's row r,
 // the shift arithmetic, so that with m = r x 65536 + that sum its row and fraction are those of
 // m >> 16 and m & 0xFFFF. Each row from the sixteen's top row to the row below their bottom one
-// is blended under a mask of the lanes whose pixel it holds: the first pixel of the lanes on it
-// and the second of those on the row above. One walk takes no pixel twice, so the rows' order
-// does not change a byte. The last positions are drawn under a mask of the lanes up to last.
+// holds the first pixel of the lanes on it and the second of those on the row above: it is read
+// under a mask of those lanes, and each lane takes its two pixels from the rows that hold them,
+// so that the blends run once on the sixteen first pixels and once on the sixteen second ones
+// rather than on every row. The rows are written back under the same masks. One walk takes no
+// pixel twice, so no two writes meet. The last positions are drawn under a mask of the lanes up
+// to last.
 template <int blends>
 WL_AVX512 int32_t slanted_positions_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
                                            int32_t last, __m128i colour_pair, uint32_t a)
@@ -193,18 +196,29 @@ WL_AVX512 int32_t slanted_positions_avx512(uint32_t *dst, int32_t w, int32_t maj
         const int64_t m = m0 + p * step, row = m >> 16;
         const auto start = static_cast<int32_t>(m & 0xFFFF);
         const sixteen_positions at_m = sixteen_positions_at(m, lane_steps, av, a);
-        const __m512i sum = at_m.sum, k1 = at_m.keep_first, k2 = at_m.keep_second;
-        const __m512i rows = _mm512_srai_epi32(sum, 16);
+        const __m512i rows = _mm512_srai_epi32(at_m.sum, 16);
         // The rows of the first and last lane, relative to row (the walk's rows are monotone).
         const int32_t end = static_cast<int32_t>((int64_t{start} + (count - 1) * step) >> 16);
         const int32_t top = std::min(0, end), bottom = std::max(0, end);
-        uint32_t *at = dst + (row + top) * w + major0 + p;
+        uint32_t *const top_row = dst + (row + top) * w + major0 + p;
+        __m512i firsts = _mm512_setzero_si512(), seconds = _mm512_setzero_si512();
+        __mmask16 above = 0; // the lanes on the row above row t
+        uint32_t *at = top_row;
         for (int32_t t = top; t <= bottom + 1; ++t, at += w) {
-            const __mmask16 first = lanes & _mm512_cmpeq_epi32_mask(rows, _mm512_set1_epi32(t));
-            const __mmask16 second = lanes & _mm512_cmpeq_epi32_mask(rows, _mm512_set1_epi32(t - 1));
-            const __mmask16 both = first | second;
-            const __m512i keeps = _mm512_mask_blend_epi32(second, k1, k2);
-            _mm512_mask_storeu_epi32(at, both, blend_sixteen_times<blends>(_mm512_maskz_loadu_epi32(both, at), keeps, colour16));
+            const __mmask16 on = lanes & _mm512_cmpeq_epi32_mask(rows, _mm512_set1_epi32(t));
+            const __m512i px = _mm512_maskz_loadu_epi32(on | above, at);
+            firsts = _mm512_mask_mov_epi32(firsts, on, px);
+            seconds = _mm512_mask_mov_epi32(seconds, above, px);
+            above = on;
+        }
+        firsts = blend_sixteen_times<blends>(firsts, at_m.keep_first, colour16);
+        seconds = blend_sixteen_times<blends>(seconds, at_m.keep_second, colour16);
+        above = 0;
+        at = top_row;
+        for (int32_t t = top; t <= bottom + 1; ++t, at += w) {
+            const __mmask16 on = lanes & _mm512_cmpeq_epi32_mask(rows, _mm512_set1_epi32(t));
+            _mm512_mask_storeu_epi32(at, on | above, _mm512_mask_blend_epi32(above, firsts, seconds));
+            above = on;
         }
     }
     return last + 1;
