@@ -181,8 +181,8 @@ WL_AVX512 int32_t row_positions_avx512(uint32_t *dst, int32_t w, int32_t major0,
 // and the second of those on the row above. One walk takes no pixel twice, so the rows' order
 // does not change a byte. The last positions are drawn under a mask of the lanes up to last.
 template <int blends>
-WL_AVX512 int32_t slanted_positions_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
-                                           int32_t last, __m128i colour_pair, uint32_t a)
+WL_AVX512 int32_t slanted_rows_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                                       int32_t last, __m128i colour_pair, uint32_t a)
 {
     const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
     const __m512i av = _mm512_set1_epi32(static_cast<int32_t>(a));
@@ -210,9 +210,57 @@ WL_AVX512 int32_t slanted_positions_avx512(uint32_t *dst, int32_t w, int32_t maj
     return last + 1;
 }
 
+// slanted_rows_avx512 with the blends run in lanes: each row from the sixteen's top row to the
+// row below their bottom one holds the first pixel of the lanes on it and the second of those
+// on the row above; it is read under a mask of those lanes, and each lane takes its two pixels
+// from the rows that hold them, so that the blends run once on the sixteen first pixels and once
+// on the sixteen second ones rather than on every row. The rows are written back under the same
+// masks. One walk takes no pixel twice, so no two writes meet. The last positions are drawn
+// under a mask of the lanes up to last.
+template <int blends>
+WL_AVX512 int32_t slanted_lanes_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                                        int32_t last, __m128i colour_pair, uint32_t a)
+{
+    const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
+    const __m512i av = _mm512_set1_epi32(static_cast<int32_t>(a));
+    const __m512i lane_steps = lane_steps_of(step);
+    for (; p <= last; p += 16) {
+        const int32_t left = last - p + 1, count = std::min(left, 16);
+        const __mmask16 lanes = left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
+        const int64_t m = m0 + p * step, row = m >> 16;
+        const auto start = static_cast<int32_t>(m & 0xFFFF);
+        const sixteen_positions at_m = sixteen_positions_at(m, lane_steps, av, a);
+        const __m512i rows = _mm512_srai_epi32(at_m.sum, 16);
+        // The rows of the first and last lane, relative to row (the walk's rows are monotone).
+        const int32_t end = static_cast<int32_t>((int64_t{start} + (count - 1) * step) >> 16);
+        const int32_t top = std::min(0, end), bottom = std::max(0, end);
+        uint32_t *const top_row = dst + (row + top) * w + major0 + p;
+        __m512i firsts = _mm512_setzero_si512(), seconds = _mm512_setzero_si512();
+        __mmask16 above = 0; // the lanes on the row above row t
+        uint32_t *at = top_row;
+        for (int32_t t = top; t <= bottom + 1; ++t, at += w) {
+            const __mmask16 on = lanes & _mm512_cmpeq_epi32_mask(rows, _mm512_set1_epi32(t));
+            const __m512i px = _mm512_maskz_loadu_epi32(on | above, at);
+            firsts = _mm512_mask_mov_epi32(firsts, on, px);
+            seconds = _mm512_mask_mov_epi32(seconds, above, px);
+            above = on;
+        }
+        firsts = blend_sixteen_times<blends>(firsts, at_m.keep_first, colour16);
+        seconds = blend_sixteen_times<blends>(seconds, at_m.keep_second, colour16);
+        above = 0;
+        at = top_row;
+        for (int32_t t = top; t <= bottom + 1; ++t, at += w) {
+            const __mmask16 on = lanes & _mm512_cmpeq_epi32_mask(rows, _mm512_set1_epi32(t));
+            _mm512_mask_storeu_epi32(at, on | above, _mm512_mask_blend_epi32(above, firsts, seconds));
+            above = on;
+        }
+    }
+    return last + 1;
+}
+
 // Sixteen positions at a time of a walk along x that moves a row every one to three positions:
 // lane i's pair is the pixel on column major0 + p + i and row r + ((m & 0xFFFF) + i x step >> 16)
-// of the first one's row r (as in slanted_positions_avx512), and the pixel below it, gathered,
+// of the first one's row r (as in slanted_rows_avx512), and the pixel below it, gathered,
 // blended and scattered. The lanes' pixels lie in columns of their own, so no two lanes meet at
 // a pixel and the scatter writes each pixel once, whatever its order. The last positions are
 // drawn under a mask of the lanes up to last.
@@ -385,8 +433,11 @@ int32_t slanted_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int6
 {
     if (!vector_lanes::avx512_lanes())
         return p;
-    return blends == 2 ? slanted_positions_avx512<2>(dst, w, major0, m0, step, p, last, colour16, a)
-                       : slanted_positions_avx512<1>(dst, w, major0, m0, step, p, last, colour16, a);
+    // A walk blended twice takes its blends in lanes, where they run once for the sixteen
+    // positions; one blended once, by rows, where each row's single blend costs less than
+    // picking the lanes' pixels out of the rows and putting them back.
+    return blends == 2 ? slanted_lanes_avx512<2>(dst, w, major0, m0, step, p, last, colour16, a)
+                       : slanted_rows_avx512<1>(dst, w, major0, m0, step, p, last, colour16, a);
 }
 
 int32_t steep_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,

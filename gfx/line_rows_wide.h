@@ -33,9 +33,10 @@ int32_t row_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t 
                               int32_t last, __m128i colour16, uint32_t a, int32_t blends);
 
 // row_positions_sixteen for a walk along x of any slope (|step| below 65536): each row that
-// sixteen positions reach is blended under a mask of the lanes whose pixels lie on it, so a
-// walk that moves a row every few positions takes a masked row blend per row rather than a
-// load and store per pixel.
+// sixteen positions reach is read and written under a mask of the lanes whose pixels lie on it,
+// so a walk that moves a row every few positions takes a masked row load and store per row
+// rather than one per pixel (blended once, each row is blended as it is read; blended twice,
+// the lanes' pixels are taken out of the rows and blended together).
 int32_t slanted_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
                                   int32_t last, __m128i colour16, uint32_t a, int32_t blends);
 

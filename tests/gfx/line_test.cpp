@@ -655,6 +655,25 @@ TEST(LineAaBatch, SlantedSlopesAlongXGiveTheBytesOfTheRule)
             segments.push_back({0, 0, x, y});
         }
     expect_lines_and_batch_give_the_rule(w, h, segments, {255, 90, 0});
+    // The same slopes as pairs drawn A B A B (A the second time reversed), B some rows off A
+    // at its far end, so that most pixels of each take its blend twice in a row; lengths that
+    // leave from 0 to 15 positions after the last sixteen, down and up, some across the edge
+    // of the bands.
+    segments.clear();
+    for (const slant_case &c : cases)
+        for (int32_t i = 0; i < 4; ++i) {
+            const int32_t length = c.length + i;
+            const int32_t rows = length / c.columns_a_row;
+            const int32_t x0 = static_cast<int32_t>(rng() % static_cast<uint32_t>(w - length));
+            const auto spare = static_cast<uint32_t>(h - 12 - rows);
+            const int32_t y0 = i % 2 == 0 ? 64 - rows / 2 : 6 + static_cast<int32_t>(rng() % spare);
+            const int32_t off = i < 2 ? 4 : -5;
+            const bool down = i % 3 != 1;
+            const line_segment a{x0, down ? y0 : y0 + rows, x0 + length - 1, down ? y0 + rows : y0};
+            const line_segment b{a.x0, a.y0, a.x1, a.y1 + off};
+            segments.insert(segments.end(), {a, b, {a.x1, a.y1, a.x0, a.y0}, b});
+        }
+    expect_lines_and_batch_give_the_rule(w, h, segments, {255, 90, 0});
 }
 
 TEST(LineAaBatch, SteepLinesAlongXAndUprightLinesGiveTheBytesOfTheRule)
