@@ -69,10 +69,12 @@ replay_count_back16(const blend_replay &r, bool copy, const int32_t *entries, in
             const __mmask64 counted = _mm512_mask_cmplt_epu8_mask(lanes_of[live >> y & 3u], before, k8);
             if (!counted)
                 continue;
-            // Without branches: which of the two rows has a counted pixel.
-            const uint32_t two = static_cast<uint32_t>(static_cast<uint32_t>(counted) != 0) |
-                                 static_cast<uint32_t>((counted >> 32) != 0) << 1;
-            rows |= two << y;
+            // Both rows of the pair, whichever has the counted pixel: finding out which took
+            // a dozen instructions a pair, and a row of the pair where the entry meets no run
+            // takes no pixel in the forward run. Each of that row's pixels lies outside the
+            // entry's columns, or had counted up to keep from later entries or was not open,
+            // and so starts its run after the entry.
+            rows |= 3u << y;
             const __m512i after = fixes ? _mm512_mask_mov_epi8(before, counted, k8) : _mm512_mask_add_epi8(before, counted, before, one);
             _mm512_store_si512(c, after);
             const __mmask64 at_keep = _mm512_cmpeq_epi8_mask(after, k8);
@@ -89,7 +91,9 @@ replay_count_back16(const blend_replay &r, bool copy, const int32_t *entries, in
             _mm512_mask_storeu_epi16(f, static_cast<__mmask32>(full), e16);
             _mm512_mask_storeu_epi16(f + tile, static_cast<__mmask32>(full >> 32), e16);
         }
-        w.rows[static_cast<size_t>(e)] = rows;
+        // Only the live rows: a row whose pixels had all counted up to keep would be run
+        // through in vain.
+        w.rows[static_cast<size_t>(e)] = rows & live;
         w.met[static_cast<size_t>(met)] = e;
         met += rows != 0;
     }

@@ -32,7 +32,9 @@ struct replay_tile_work {
     alignas(64) uint16_t from[replay_tile * replay_tile];  // the first entry of a pixel's run
     alignas(64) uint8_t count[replay_tile * replay_tile];  // the entries counted back from the last
     alignas(32) uint8_t open[replay_tile * replay_tile];   // 0xFF while the pixel's end value is not known
-    std::vector<uint32_t> rows;              // per entry, the rows where it meets a pixel's run
+    // Per entry, the rows where it meets a pixel's run; the sixteen-pixel count back may add
+    // a row beside one (the other row of a pair) where it meets none.
+    std::vector<uint32_t> rows;
     // The entries that meet a run (rows not 0), met_count of them from the last back, as the
     // sixteen-pixel count back finds them: the forward run goes through these alone, in their
     // order, which applies the same entries in the same order as a run over every entry from
