@@ -169,6 +169,69 @@ PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, co
         run_from_frame<1, terms>(row, photo, rb, {queue.bx[k]}, {queue.on[k]}, {queue.d[k]}, {queue.a[k]}, cycles);
 }
 
+// What a blend maps a pixel by besides its photo pixels: its opaque flag with its table row
+// (opaque) or its alpha (translucent). Consecutive blends of the same photo pixels and key
+// merge into one of their summed count.
+uint32_t merge_key(const picliner_row_blend &b)
+{
+    return static_cast<uint32_t>(b.opaque) << 8 | (b.opaque ? opaque_blends[b.alpha].row : b.alpha);
+}
+
+// The 8-bit store mask of four blends (two 8-byte words each) from their four start bits.
+constexpr std::array<uint8_t, 16> blend_word_masks = [] {
+    std::array<uint8_t, 16> t{};
+    for (uint32_t k = 0; k < 16; ++k)
+        for (uint32_t b = 0; b < 4; ++b)
+            if (k >> b & 1)
+                t[k] = static_cast<uint8_t>(t[k] | 3u << (2 * b));
+    return t;
+}();
+
+// The first blend of each run of blends alike (merge_key), eight blends at a time from
+// blends[0]: each such blend stored at o[m], m moving on, with sums[m] the counts of the
+// blends before it; total the counts of all blends looked at. Returns the number looked at
+// (a multiple of eight). o and sums take eight places past the last one stored.
+PICLINER_WIDE size_t merge_starts_wide(const picliner_row_blend *blends, size_t n, picliner_row_blend *o, int64_t *sums,
+                                       size_t &m, int64_t &total)
+{
+    static_assert(sizeof(picliner_row_blend) == 16);
+    const __m512i even = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14), odd = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
+    const __m512i zero = _mm512_setzero_si512(), byte = _mm512_set1_epi64(255), last = _mm512_set1_epi64(7);
+    __m512i at_before = zero, key_before = zero, carry = _mm512_set1_epi64(total);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m512i lo = _mm512_loadu_si512(blends + i), hi = _mm512_loadu_si512(blends + i + 4);
+        const __m512i at = _mm512_permutex2var_epi64(lo, even, hi), rest = _mm512_permutex2var_epi64(lo, odd, hi);
+        const __m512i alpha = _mm512_and_si512(_mm512_srli_epi64(rest, 32), byte);
+        const __m512i opaque = _mm512_and_si512(_mm512_srli_epi64(rest, 40), byte);
+        // The table row (255 x alpha) >> 9, as opaque_blends holds it.
+        const __m512i row = _mm512_srli_epi64(_mm512_sub_epi64(_mm512_slli_epi64(alpha, 8), alpha), 9);
+        const __mmask8 is_opaque = _mm512_test_epi64_mask(opaque, opaque);
+        const __m512i key = _mm512_or_si512(_mm512_slli_epi64(opaque, 8), _mm512_mask_mov_epi64(alpha, is_opaque, row));
+        // Each blend against the one before it (the first blend of all starts a run).
+        auto starts = static_cast<uint32_t>(_mm512_cmpneq_epi64_mask(at, _mm512_alignr_epi64(at, at_before, 7)) |
+                                            _mm512_cmpneq_epi64_mask(key, _mm512_alignr_epi64(key, key_before, 7)));
+        if (i == 0)
+            starts |= 1;
+        at_before = at, key_before = key;
+        // The counts summed up to and with each blend, then less its own: those before it.
+        const __m512i count = _mm512_srai_epi64(_mm512_slli_epi64(rest, 32), 32);
+        __m512i sum = _mm512_add_epi64(count, _mm512_alignr_epi64(count, zero, 7));
+        sum = _mm512_add_epi64(sum, _mm512_alignr_epi64(sum, zero, 6));
+        sum = _mm512_add_epi64(sum, _mm512_alignr_epi64(sum, zero, 4));
+        sum = _mm512_add_epi64(sum, carry);
+        _mm512_storeu_si512(sums + m, _mm512_maskz_compress_epi64(static_cast<__mmask8>(starts), _mm512_sub_epi64(sum, count)));
+        carry = _mm512_permutexvar_epi64(last, sum);
+        const uint32_t low = starts & 15u, high = starts >> 4;
+        _mm512_storeu_si512(o + m, _mm512_maskz_compress_epi64(blend_word_masks[low], lo));
+        m += static_cast<size_t>(__builtin_popcount(low));
+        _mm512_storeu_si512(o + m, _mm512_maskz_compress_epi64(blend_word_masks[high], hi));
+        m += static_cast<size_t>(__builtin_popcount(high));
+    }
+    total = _mm_cvtsi128_si64(_mm512_castsi512_si128(carry));
+    return i;
+}
+
 } // namespace
 
 int32_t picliner_row_suffix_window(std::span<const picliner_row_blend> blends)
@@ -212,8 +275,8 @@ bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const
     thread_local std::vector<picliner_row_blend> rebased;
     // Blends that all read the same opaque photo pixels are worked out value by value.
     if (picliner_blends_same_pixels(row_blends.blends)) {
-        thread_local std::vector<picliner_row_blend> same;
-        picliner_merge_row_blends(row_blends.blends, same);
+        thread_local std::vector<picliner_row_blend> same_store;
+        const std::span<const picliner_row_blend> same = picliner_merge_row_blends(row_blends.blends, same_store);
         if (picliner_same_pixels_row(row, fw, photo, {same, row_blends.lo, row_blends.hi}, picliner_row_suffix_window(same),
                                      settling, done, opaque_rise))
             return true;
@@ -236,8 +299,8 @@ bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const
     // Through every blend from the frame's pixels, blends in a row that make the same map are
     // one blend repeated, which stops once it leaves the pixels as they are (the opaque rise is
     // already summed above, so opaque blends merge on their table row alone).
-    thread_local std::vector<picliner_row_blend> merged;
-    picliner_merge_row_blends(row_blends.blends, merged);
+    thread_local std::vector<picliner_row_blend> merged_store;
+    const std::span<const picliner_row_blend> merged = picliner_merge_row_blends(row_blends.blends, merged_store);
     translucent.clear();
     for (size_t i = 0; i < merged.size(); ++i)
         if (!merged[i].opaque)
@@ -263,19 +326,37 @@ bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const
     return true;
 }
 
-void picliner_merge_row_blends(std::span<const picliner_row_blend> blends, std::vector<picliner_row_blend> &out)
+std::span<const picliner_row_blend> picliner_merge_row_blends(std::span<const picliner_row_blend> blends,
+                                                               std::vector<picliner_row_blend> &out)
 {
-    out.clear();
-    for (const picliner_row_blend &b : blends) {
-        if (!out.empty()) {
-            picliner_row_blend &last = out.back();
-            const bool same_map = last.at == b.at && last.opaque == b.opaque &&
-                                  (b.opaque ? opaque_blends[last.alpha].row == opaque_blends[b.alpha].row : last.alpha == b.alpha);
-            if (same_map) {
-                last.count += b.count;
-                continue;
-            }
+    const size_t n = blends.size();
+    if (n == 0)
+        return blends;
+    // Both only grow, so that a row's merge neither frees nor fills them again; the eight
+    // spare places take the wide body's whole-register stores.
+    thread_local std::vector<int64_t> before;
+    if (out.size() < n + 8)
+        out.resize(n + 8);
+    if (before.size() < n + 9)
+        before.resize(n + 9);
+    picliner_row_blend *o = out.data();
+    int64_t *sums = before.data();
+    size_t m = 0, i = 0;
+    int64_t total = 0;
+    if (vector_lanes::avx512_lanes())
+        i = merge_starts_wide(blends.data(), n, o, sums, m, total);
+    // The blends the wide body left, one at a time.
+    for (; i < n; ++i) {
+        const picliner_row_blend &b = blends[i];
+        if (i == 0 || b.at != blends[i - 1].at || merge_key(b) != merge_key(blends[i - 1])) {
+            o[m] = b;
+            sums[m++] = total;
         }
-        out.push_back(b);
+        total += b.count;
     }
+    // Each run's count: the counts summed before the next run less those before it.
+    sums[m] = total;
+    for (size_t j = 0; j < m; ++j)
+        o[j].count = static_cast<int32_t>(sums[j + 1] - sums[j]);
+    return {o, m};
 }

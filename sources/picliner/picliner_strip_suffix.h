@@ -58,8 +58,10 @@ int32_t picliner_row_suffix_window(std::span<const picliner_row_blend> blends);
 bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &row_blends,
                          int32_t window, bool settling, uint8_t *done);
 
-// blends into out with each run of consecutive blends that map a pixel alike (the same photo
-// pixels, and the same alpha, or for opaque photo rows the same table row) made one blend of
-// their summed count. The colour bytes come out the same; the A rise of merged opaque blends
-// of different alphas does not, so it is taken from blends themselves.
-void picliner_merge_row_blends(std::span<const picliner_row_blend> blends, std::vector<picliner_row_blend> &out);
+// blends with each run of consecutive blends that map a pixel alike (the same photo pixels,
+// and the same alpha, or for opaque photo rows the same table row) made one blend of their
+// summed count, held in out (which only grows: its size is not theirs). The colour bytes come
+// out the same; the A rise of merged opaque blends of different alphas does not, so it is
+// taken from blends themselves.
+std::span<const picliner_row_blend> picliner_merge_row_blends(std::span<const picliner_row_blend> blends,
+                                                               std::vector<picliner_row_blend> &out);

@@ -433,16 +433,73 @@ TEST(PiclinerMergeRowBlends, BlendsThatMapAPixelAlikeMakeOneOfTheirSummedCount)
         {"translucent, one alpha", {{7, 1, 99, 0}, {7, 2, 99, 0}}, {{7, 3, 99, 0}}},
         {"other pixels between alike ones", {{7, 1, 100, 1}, {8, 1, 100, 1}, {7, 1, 100, 1}},
          {{7, 1, 100, 1}, {8, 1, 100, 1}, {7, 1, 100, 1}}},
+        {"alike only at the last pair", {{7, 1, 100, 1}, {8, 1, 100, 0}, {9, 1, 100, 0}, {9, 2, 100, 0}},
+         {{7, 1, 100, 1}, {8, 1, 100, 0}, {9, 3, 100, 0}}},
+        {"unlike ones before and after the first alike pair",
+         {{5, 1, 99, 0}, {6, 2, 99, 0}, {7, 1, 100, 1}, {7, 1, 99, 1}, {8, 1, 100, 1}, {8, 4, 100, 1}, {9, 1, 100, 1}},
+         {{5, 1, 99, 0}, {6, 2, 99, 0}, {7, 2, 100, 1}, {8, 5, 100, 1}, {9, 1, 100, 1}}},
     };
     const auto same = [](const blends &a, const blends &b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const picliner_row_blend &x, const picliner_row_blend &y) {
             return x.at == y.at && x.count == y.count && x.alpha == y.alpha && x.opaque == y.opaque;
         });
     };
-    blends out = {{1, 1, 1, 1}}; // whatever it held before is replaced
+    blends out = {{1, 1, 1, 1}}; // whatever it held before is not read
     for (const auto &c : cases) {
-        picliner_merge_row_blends(c.in, out);
-        EXPECT_TRUE(same(out, c.out)) << c.what;
+        const std::span<const picliner_row_blend> merged = picliner_merge_row_blends(c.in, out);
+        EXPECT_TRUE(same(blends(merged.begin(), merged.end()), c.out)) << c.what;
+    }
+}
+
+// Long rows of blends, merged eight at a time where the processor has sixteen-lane registers:
+// runs that start on any lane, run over from one eight to the next or through several, and
+// the blends past the last whole eight, all come out as merging one blend at a time gives
+// (blends of photo pixels 0 and 3, alphas 0, 99, 100 and 101, so that translucent alpha 0 at
+// pixels 0 matches nothing before the first blend, and opaque alphas 99 and 100 share a table
+// row that 101 does not).
+TEST(PiclinerMergeRowBlends, LongRowsMergeAsOneBlendAtATimeDoes)
+{
+    using blends = std::vector<picliner_row_blend>;
+    const auto one_at_a_time = [](const blends &in) {
+        blends out;
+        for (const picliner_row_blend &b : in) {
+            const auto key = [](const picliner_row_blend &x) {
+                return x.opaque ? 1000 + (255 * x.alpha >> 9) : static_cast<int>(x.alpha);
+            };
+            if (!out.empty() && out.back().at == b.at && key(out.back()) == key(b))
+                out.back().count += b.count;
+            else
+                out.push_back(b);
+        }
+        return out;
+    };
+    const uint8_t alphas[] = {0, 99, 100, 101};
+    blends out;
+    for (const size_t length : {8, 9, 16, 23, 200}) {
+        for (uint32_t seed = 1; seed <= 40; ++seed) {
+            blends in;
+            uint32_t r = seed * 2654435761u;
+            for (size_t i = 0; i < length; ++i) {
+                r = r * 1103515245u + 12345u;
+                // Runs of about four alike blends: the draw changes only now and then.
+                const bool change = i == 0 || (r >> 28) < 4;
+                const uint32_t pick = r >> 8;
+                if (change)
+                    in.push_back({(pick & 1) ? 3 : 0, static_cast<int32_t>(1 + (pick >> 1 & 3)), alphas[pick >> 3 & 3],
+                                  static_cast<uint8_t>(pick >> 5 & 1)});
+                else
+                    in.push_back({in.back().at, static_cast<int32_t>(1 + (pick >> 1 & 3)), in.back().alpha, in.back().opaque});
+                if (seed % 4 == 0 && i == 0)
+                    in.back() = {0, 2, 0, 0};
+            }
+            const std::span<const picliner_row_blend> merged = picliner_merge_row_blends(in, out);
+            const blends want = one_at_a_time(in);
+            ASSERT_EQ(merged.size(), want.size()) << "length " << length << ", seed " << seed;
+            for (size_t j = 0; j < want.size(); ++j)
+                EXPECT_TRUE(merged[j].at == want[j].at && merged[j].count == want[j].count &&
+                            merged[j].alpha == want[j].alpha && merged[j].opaque == want[j].opaque)
+                    << "length " << length << ", seed " << seed << ", run " << j;
+        }
     }
 }
 
