@@ -173,6 +173,29 @@ WL_AVX512 int32_t row_positions_avx512(uint32_t *dst, int32_t w, int32_t major0,
     return last + 1;
 }
 
+// The sixteen positions of a walk along x from position p, up to last: the lanes that lie on
+// the walk, the first one's row, each lane's row relative to it and the rows of the first and
+// last lane (top and bottom, relative to that row: the walk's rows are monotone).
+struct slanted_sixteen {
+    __mmask16 lanes;
+    int64_t row;
+    sixteen_positions at_m;
+    __m512i rows;
+    int32_t top, bottom;
+};
+
+WL_AVX512 inline slanted_sixteen slanted_sixteen_at(int64_t m0, int64_t step, int32_t p, int32_t last,
+                                                    __m512i lane_steps, __m512i av, uint32_t a)
+{
+    const int32_t left = last - p + 1, count = std::min(left, 16);
+    const __mmask16 lanes = left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
+    const int64_t m = m0 + p * step;
+    const auto start = static_cast<int32_t>(m & 0xFFFF);
+    const sixteen_positions at_m = sixteen_positions_at(m, lane_steps, av, a);
+    const int32_t end = static_cast<int32_t>((int64_t{start} + (count - 1) * step) >> 16);
+    return {lanes, m >> 16, at_m, _mm512_srai_epi32(at_m.sum, 16), std::min(0, end), std::max(0, end)};
+}
+
 // Sixteen positions at a time of a walk along x that may move a row at every position (|step|
 // below 65536): lane i lies on row r + ((m & 0xFFFF) + i x step >> 16) of the first one's row r,
 // the shift arithmetic, so that with m = r x 65536 + that sum its row and fraction are those of
@@ -188,18 +211,11 @@ WL_AVX512 int32_t slanted_rows_avx512(uint32_t *dst, int32_t w, int32_t major0, 
     const __m512i av = _mm512_set1_epi32(static_cast<int32_t>(a));
     const __m512i lane_steps = lane_steps_of(step);
     for (; p <= last; p += 16) {
-        const int32_t left = last - p + 1, count = std::min(left, 16);
-        const __mmask16 lanes = left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
-        const int64_t m = m0 + p * step, row = m >> 16;
-        const auto start = static_cast<int32_t>(m & 0xFFFF);
-        const sixteen_positions at_m = sixteen_positions_at(m, lane_steps, av, a);
-        const __m512i sum = at_m.sum, k1 = at_m.keep_first, k2 = at_m.keep_second;
-        const __m512i rows = _mm512_srai_epi32(sum, 16);
-        // The rows of the first and last lane, relative to row (the walk's rows are monotone).
-        const int32_t end = static_cast<int32_t>((int64_t{start} + (count - 1) * step) >> 16);
-        const int32_t top = std::min(0, end), bottom = std::max(0, end);
-        uint32_t *at = dst + (row + top) * w + major0 + p;
-        for (int32_t t = top; t <= bottom + 1; ++t, at += w) {
+        const slanted_sixteen c = slanted_sixteen_at(m0, step, p, last, lane_steps, av, a);
+        const __mmask16 lanes = c.lanes;
+        const __m512i rows = c.rows, k1 = c.at_m.keep_first, k2 = c.at_m.keep_second;
+        uint32_t *at = dst + (c.row + c.top) * w + major0 + p;
+        for (int32_t t = c.top; t <= c.bottom + 1; ++t, at += w) {
             const __mmask16 first = lanes & _mm512_cmpeq_epi32_mask(rows, _mm512_set1_epi32(t));
             const __mmask16 second = lanes & _mm512_cmpeq_epi32_mask(rows, _mm512_set1_epi32(t - 1));
             const __mmask16 both = first | second;
@@ -225,16 +241,12 @@ WL_AVX512 int32_t slanted_lanes_avx512(uint32_t *dst, int32_t w, int32_t major0,
     const __m512i av = _mm512_set1_epi32(static_cast<int32_t>(a));
     const __m512i lane_steps = lane_steps_of(step);
     for (; p <= last; p += 16) {
-        const int32_t left = last - p + 1, count = std::min(left, 16);
-        const __mmask16 lanes = left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
-        const int64_t m = m0 + p * step, row = m >> 16;
-        const auto start = static_cast<int32_t>(m & 0xFFFF);
-        const sixteen_positions at_m = sixteen_positions_at(m, lane_steps, av, a);
-        const __m512i rows = _mm512_srai_epi32(at_m.sum, 16);
-        // The rows of the first and last lane, relative to row (the walk's rows are monotone).
-        const int32_t end = static_cast<int32_t>((int64_t{start} + (count - 1) * step) >> 16);
-        const int32_t top = std::min(0, end), bottom = std::max(0, end);
-        uint32_t *const top_row = dst + (row + top) * w + major0 + p;
+        const slanted_sixteen c = slanted_sixteen_at(m0, step, p, last, lane_steps, av, a);
+        const __mmask16 lanes = c.lanes;
+        const __m512i rows = c.rows;
+        const sixteen_positions &at_m = c.at_m;
+        const int32_t top = c.top, bottom = c.bottom;
+        uint32_t *const top_row = dst + (c.row + top) * w + major0 + p;
         __m512i firsts = _mm512_setzero_si512(), seconds = _mm512_setzero_si512();
         __mmask16 above = 0; // the lanes on the row above row t
         uint32_t *at = top_row;
