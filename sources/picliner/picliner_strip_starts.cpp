@@ -208,7 +208,14 @@ bool picliner_list_pieces(picliner_strip_work &work)
     }
     work.start_pieces.resize(work.pieces.size());
     work.row_fill.assign(work.start_first.begin(), work.start_first.end() - 1);
+    // The pieces land all over start_pieces (2 MB at 100000 lines), 32 bytes each: the place
+    // of the piece 32 on is fetched for writing, about where its top row has got to now.
+    constexpr size_t ahead = 32;
     for (size_t i = 0; i < work.pieces.size(); ++i) {
+        if (i + ahead < work.pieces.size()) {
+            const auto top = static_cast<size_t>(work.pieces[i + ahead].top);
+            __builtin_prefetch(&work.start_pieces[static_cast<size_t>(work.row_fill[top])], 1);
+        }
         const piece &p = work.pieces[i];
         // Each group's blend, read group by group here, goes with its pieces.
         work.start_pieces[static_cast<size_t>(work.row_fill[static_cast<size_t>(p.top)]++)] = {
