@@ -7,7 +7,7 @@
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 #include "gfx/vector_lanes.h"
-#include "sources/picliner/picliner_clip_sized.h"
+#include "sources/picliner/picliner_clip.h"
 #include "sources/picliner/picliner_column_block.h"
 #include "sources/picliner/picliner_column_chain.h"
 #include "sources/picliner/picliner_column_suffix.h"
@@ -83,7 +83,7 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
             return;
         const picliner_draw d = draws[k];
         blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
-        if (!picliner_clip_sized(r, p.width, p.height, fw, fh))
+        if (!picliner_clip(r, p.width, p.height, fw, fh))
             return;
         for (int32_t c = r.x; c < r.x + r.w; ++c)
             line(picliner_column_run{c, r.y, 1, r.h, r.sx + c - r.x, r.sy, d.alpha, 1});

@@ -5,6 +5,7 @@
 #include "gfx/blit.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"
+#include "sources/picliner/picliner_clip.h"
 #include "sources/picliner/picliner_line_draws.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ void list_strips(const picture &p, const Draws &draws, std::span<const uint8_t> 
             continue;
         const picliner_draw d = draws[k];
         blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
-        if (!picliner_clip_branchless(r, p.width, p.height, fw, fh))
+        if (!picliner_clip(r, p.width, p.height, fw, fh))
             continue;
         // A group's blend is its first strip's.
         if (work.strips.empty() || !picliner_same_in_row(last, last_alpha, r, d.alpha)) {

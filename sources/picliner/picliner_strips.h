@@ -23,7 +23,6 @@
 #include "sources/picliner/picliner_strip_edges.h"
 #include "sources/picliner/picliner_strip_suffix.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -120,33 +119,6 @@ struct picliner_strip_work {
 inline bool picliner_same_in_row(const blit_rect &a, uint8_t a_alpha, const blit_rect &b, uint8_t b_alpha)
 {
     return a.x == b.x && a.w == b.w && a.sx == b.sx && a.sy - a.y == b.sy - b.y && a_alpha == b_alpha;
-}
-
-// blit_rect_clip(r, pw, ph, fw, fh), the same steps on the same 64-bit sums, worked out with
-// no branch: r as that clips it, and whether anything is left (r is left as it was where
-// not). The lines of a set drifting across the frame's edges clip one way or another in no
-// order a branch could learn.
-inline bool picliner_clip_branchless(blit_rect &r, int32_t pw, int32_t ph, int32_t fw, int32_t fh)
-{
-    int64_t x = r.x, y = r.y, w = r.w == -1 ? pw : r.w, h = r.h == -1 ? ph : r.h, sx = r.sx, sy = r.sy;
-    bool drawn = x + w >= 0 && x < fw && y + h >= 0 && y < fh && w > 0 && h > 0;
-    // Left of or above the frame.
-    const int64_t cut_x = std::max<int64_t>(0, -x), cut_y = std::max<int64_t>(0, -y);
-    x += cut_x, w -= cut_x, sx += cut_x;
-    y += cut_y, h -= cut_y, sy += cut_y;
-    // Left of or above the picture.
-    const int64_t cut_sx = std::max<int64_t>(0, -sx), cut_sy = std::max<int64_t>(0, -sy);
-    x += cut_sx, w -= cut_sx, sx += cut_sx;
-    y += cut_sy, h -= cut_sy, sy += cut_sy;
-    drawn = drawn && sx <= pw && sy <= ph;
-    w = std::min(w, pw - sx), h = std::min(h, ph - sy);
-    drawn = drawn && w > 0 && h > 0;
-    w = std::min(w, fw - x), h = std::min(h, fh - y);
-    drawn = drawn && w > 0 && h > 0;
-    const blit_rect clipped{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w),
-                            static_cast<int32_t>(h), static_cast<int32_t>(sx), static_cast<int32_t>(sy)};
-    r = drawn ? clipped : r;
-    return drawn;
 }
 
 // The fewest strip entries over a row for which it is worked out from each pixel's last

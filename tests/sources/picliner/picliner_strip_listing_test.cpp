@@ -5,11 +5,9 @@
 #include "tests/sources/picliner/picliner_fixture.h"
 
 #include "gfx/alpha.h"
-#include "gfx/blit.h"
 #include "sources/picliner/picliner_strips.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -290,39 +288,6 @@ TEST_F(PiclinerStripListing, StripsListedByTheirRowsBlendAsTheirGroupsFirst)
     for (const picliner_draw &d : draws)
         img_composite(expected.data(), d.x, d.y, d.w, d.h, p, d.sx, d.sy, 1, 0, d.alpha);
     EXPECT_EQ(frame, expected);
-}
-
-// The strips are clipped as every blit clips: whether anything is left and what, for rectangles
-// reaching past each edge of the frame and of the photo by any amount, sizes of -1 (the
-// photo's own) and 0, and far-off positions whose sums pass 32 bits.
-TEST(PiclinerStripClip, StripsAreClippedAsEveryBlitClips)
-{
-    constexpr int32_t pw = 5, ph = 4, fw = 6, fh = 3;
-    const auto same_as_blit = [](blit_rect r) {
-        blit_rect expected = r, clipped = r;
-        const bool drawn = blit_rect_clip(expected, pw, ph, fw, fh);
-        const bool drawn_here = picliner_clip_branchless(clipped, pw, ph, fw, fh);
-        return drawn == drawn_here && clipped.x == expected.x && clipped.y == expected.y && clipped.w == expected.w &&
-               clipped.h == expected.h && clipped.sx == expected.sx && clipped.sy == expected.sy;
-    };
-    // Each direction swept on its own with the other inside both pictures, both ways round.
-    const int32_t sizes[] = {-1, 0, 1, 2, 3, 5, 7, 12};
-    for (int32_t at = -9; at <= 9; ++at)
-        for (const int32_t size : sizes)
-            for (int32_t source = -8; source <= 8; ++source) {
-                EXPECT_TRUE(same_as_blit({at, 1, size, 1, source, 2})) << at << " " << size << " " << source;
-                EXPECT_TRUE(same_as_blit({2, at, 1, size, 1, source})) << at << " " << size << " " << source;
-            }
-    // Every field from edge and far-off values at once.
-    const int32_t values[] = {INT32_MIN, -7, -1, 0, 1, 4, 6, INT32_MAX};
-    for (const int32_t x : values)
-        for (const int32_t y : values)
-            for (const int32_t w : values)
-                for (const int32_t h : values)
-                    for (const int32_t sx : values)
-                        for (const int32_t sy : values)
-                            ASSERT_TRUE(same_as_blit({x, y, w, h, sx, sy}))
-                                << x << " " << y << " " << w << " " << h << " " << sx << " " << sy;
 }
 
 } // namespace

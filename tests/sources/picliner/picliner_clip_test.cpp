@@ -1,6 +1,6 @@
 // picliner's inline clip: the rectangle and the answer that blit_rect_clip gives, for every
 // place, size and source start around a small photo and frame, and for far-off values.
-#include "sources/picliner/picliner_clip_sized.h"
+#include "sources/picliner/picliner_clip.h"
 
 #include "gfx/blit.h"
 
@@ -21,7 +21,7 @@ constexpr int32_t pw = 5, ph = 4, fw = 7, fh = 3;
 {
     blit_rect expected = r, got = r;
     const bool expected_kept = blit_rect_clip(expected, p_w, p_h, f_w, f_h);
-    const bool got_kept = picliner_clip_sized(got, p_w, p_h, f_w, f_h);
+    const bool got_kept = picliner_clip(got, p_w, p_h, f_w, f_h);
     if (expected_kept == got_kept && expected.x == got.x && expected.y == got.y && expected.w == got.w &&
         expected.h == got.h && expected.sx == got.sx && expected.sy == got.sy)
         return ::testing::AssertionSuccess();
@@ -49,7 +49,7 @@ std::vector<axis_case> axis_cases()
     return cases;
 }
 
-TEST(PiclinerClipSized, EveryRectangleAroundThePhotoAndFrameClipsAsTheBlitsDo)
+TEST(PiclinerClip, EveryRectangleAroundThePhotoAndFrameClipsAsTheBlitsDo)
 {
     const std::vector<axis_case> cases = axis_cases();
     int failures = 0;
@@ -63,7 +63,7 @@ TEST(PiclinerClipSized, EveryRectangleAroundThePhotoAndFrameClipsAsTheBlitsDo)
         }
 }
 
-TEST(PiclinerClipSized, FarOffPlacesAndSizesDoNotWrap)
+TEST(PiclinerClip, FarOffPlacesAndSizesDoNotWrap)
 {
     const blit_rect far[] = {
         {INT32_MAX, 0, 1, 1, 0, 0},
@@ -82,15 +82,28 @@ TEST(PiclinerClipSized, FarOffPlacesAndSizesDoNotWrap)
     }
 }
 
+// Every field from edge and far-off values at once, so that the cuts meet in every order.
+TEST(PiclinerClip, EveryFieldFromEdgeValuesClipsAsTheBlitsDo)
+{
+    const int32_t values[] = {INT32_MIN, -7, -1, 0, 1, 4, 6, INT32_MAX};
+    for (const int32_t x : values)
+        for (const int32_t y : values)
+            for (const int32_t w : values)
+                for (const int32_t h : values)
+                    for (const int32_t sx : values)
+                        for (const int32_t sy : values)
+                            ASSERT_TRUE(clips_alike({x, y, w, h, sx, sy}));
+}
+
 // A column line of a tall frame over a short photo: its drift reads past the photo's last row,
-// so it is cut there (the case that sends most column lines past picliner_clip's inline test).
-TEST(PiclinerClipSized, ColumnLinesOverAShortPhotoAreCutAtItsLastRow)
+// so it is cut there (most of the column lines of a set of 100000 lines).
+TEST(PiclinerClip, ColumnLinesOverAShortPhotoAreCutAtItsLastRow)
 {
     for (int32_t sy : {0, 1, 299, 300, 719})
         for (int32_t x : {0, 639, 1279}) {
             blit_rect r{x, 0, 1, 720, (x * 3) % 1000, sy};
             EXPECT_TRUE(clips_alike(r, 1000, 600, 1280, 720));
-            ASSERT_TRUE(picliner_clip_sized(r, 1000, 600, 1280, 720) == (sy < 600));
+            ASSERT_TRUE(picliner_clip(r, 1000, 600, 1280, 720) == (sy < 600));
             if (sy < 600) {
                 EXPECT_EQ(r.h, 600 - sy);
             }
