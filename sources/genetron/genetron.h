@@ -160,9 +160,26 @@ void genetron_scatter(const genetron_state &st, int32_t width, int32_t height, i
 // Step A: the angle of byte c over period and amplitude at engine time now.
 float genetron_angle(uint8_t c, int32_t period, int32_t amplitude, int32_t now);
 
-// Step R: the point (px, py, pz) rotated by the cell's angles and placed on the frame.
-void genetron_place(const genetron_state &st, int32_t width, int32_t height, int32_t px, int32_t py, int32_t pz,
-                    uint8_t b, uint8_t g, uint8_t r, int32_t now, int32_t &x0, int32_t &y0);
+// The cosine and sine of one axis's angle (genetron_angle over its period and amplitude at
+// one time) for each byte value, each worked out when first asked for: a frame's thousands of
+// cells take only 256 angles an axis.
+struct genetron_axis_turns {
+    int32_t period = 1, amplitude = 0, now = 0;
+    bool known[256] = {};
+    double cos[256], sin[256];
+};
+
+// The three axes' turns of one frame: x by the blue byte (rot_time1, rot_ang1), y by the
+// green (rot_time2, rot_ang2), z by the red (rot_time3, rot_ang3), at engine time now.
+struct genetron_turns {
+    genetron_axis_turns x, y, z;
+};
+void genetron_turns_start(genetron_turns &t, const genetron_state &st, int32_t now);
+
+// Step R: the point (px, py, pz) rotated by the cell's angles (of bytes b, g, r in turns,
+// started for st) and placed on the frame.
+void genetron_place(const genetron_state &st, genetron_turns &turns, int32_t width, int32_t height, int32_t px,
+                    int32_t py, int32_t pz, uint8_t b, uint8_t g, uint8_t r, int32_t &x0, int32_t &y0);
 
 // Step C: the box clipped at the frame's left and top, then to its right and bottom edges;
 // genetron_clip_fill also fills it with (r, g, b) when something is left.

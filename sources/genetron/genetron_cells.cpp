@@ -9,8 +9,10 @@
 #include "r3d/geometry.h"
 #include "sources/kit/kit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 int64_t genetron_floor_mod(int64_t a, int64_t n)
 {
@@ -46,15 +48,49 @@ float genetron_angle(uint8_t c, int32_t period, int32_t amplitude, int32_t now)
     return static_cast<float>(amplitude * 0.01227184630078125 * std::sin(6.283185306 * phase / period));
 }
 
-void genetron_place(const genetron_state &st, int32_t width, int32_t height, int32_t px, int32_t py, int32_t pz,
-                    uint8_t b, uint8_t g, uint8_t r, int32_t now, int32_t &x0, int32_t &y0)
+namespace {
+
+void axis_start(genetron_axis_turns &a, int32_t period, int32_t amplitude, int32_t now)
 {
-    const float a1 = genetron_angle(b, st.rot_time1, st.rot_ang1, now);
-    const float a2 = genetron_angle(g, st.rot_time2, st.rot_ang2, now);
-    const float a3 = genetron_angle(r, st.rot_time3, st.rot_ang3, now);
+    a.period = period;
+    a.amplitude = amplitude;
+    a.now = now;
+    std::fill(std::begin(a.known), std::end(a.known), false);
+}
+
+// The cosine and sine of byte c's angle, as rotation_3d_of takes them from the angle.
+void axis_turn(genetron_axis_turns &a, uint8_t c, double &cos_of, double &sin_of)
+{
+    if (!a.known[c]) {
+        const auto angle = static_cast<double>(genetron_angle(c, a.period, a.amplitude, a.now));
+        a.cos[c] = std::cos(angle);
+        a.sin[c] = std::sin(angle);
+        a.known[c] = true;
+    }
+    cos_of = a.cos[c];
+    sin_of = a.sin[c];
+}
+
+} // namespace
+
+void genetron_turns_start(genetron_turns &t, const genetron_state &st, int32_t now)
+{
+    axis_start(t.x, st.rot_time1, st.rot_ang1, now);
+    axis_start(t.y, st.rot_time2, st.rot_ang2, now);
+    axis_start(t.z, st.rot_time3, st.rot_ang3, now);
+}
+
+void genetron_place(const genetron_state &st, genetron_turns &turns, int32_t width, int32_t height, int32_t px,
+                    int32_t py, int32_t pz, uint8_t b, uint8_t g, uint8_t r, int32_t &x0, int32_t &y0)
+{
+    // rotate_3d_pivot about (0, 0, rot_zpos) with the angles' cosines and sines looked up.
+    rotation_3d turn{};
+    axis_turn(turns.x, b, turn.cos_x, turn.sin_x);
+    axis_turn(turns.y, g, turn.cos_y, turn.sin_y);
+    axis_turn(turns.z, r, turn.cos_z, turn.sin_z);
     float xr = 0, yr = 0, zr = 0;
-    rotate_3d_pivot(&xr, &yr, &zr, static_cast<float>(px), static_cast<float>(py), static_cast<float>(pz), 0.0f, 0.0f,
-                    static_cast<float>(st.rot_zpos), a1, a2, a3);
+    rotate_3d_by(turn, static_cast<float>(px) + 0.0f, static_cast<float>(py) + 0.0f,
+                 static_cast<float>(pz) + static_cast<float>(st.rot_zpos), &xr, &yr, &zr);
     x0 = (width >> 1) + static_cast<int32_t>((static_cast<int64_t>(source_trunc(xr)) * st.scale) >> 8);
     y0 = (height >> 1) + static_cast<int32_t>((static_cast<int64_t>(source_trunc(yr)) * st.scale) >> 8);
 }

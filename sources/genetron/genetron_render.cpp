@@ -25,6 +25,8 @@ void genetron_render_type0(genetron_state &st, const genetron_frame &f)
     const int32_t w = f.width, h = f.height;
     const int32_t step_x = genetron_cell_step(w, st.len_x), step_y = genetron_cell_step(h, st.len_y);
     std::vector<genetron_cell> cells;
+    genetron_turns turns;
+    genetron_turns_start(turns, st, f.now);
     for (int32_t y = 0; y < h; y += step_y)
         for (int32_t x = 0; x < w; x += step_x) {
             const int64_t o = (static_cast<int64_t>(y) * w + x) * 4;
@@ -33,7 +35,7 @@ void genetron_render_type0(genetron_state &st, const genetron_frame &f)
             genetron_scatter(st, w, h, x, y, b, g, r, sx, sy);
             genetron_box box{0, 0, ((b + g + r) * st.size_x) >> 9, ((b ^ g ^ r) * st.size_y) >> 9};
             const auto pz = static_cast<int32_t>(st.rot_zrnd != 0 ? o % st.rot_zrnd : 0) + 1;
-            genetron_place(st, w, h, sx - (w >> 1), sy - (h >> 1), pz, b, g, r, f.now, box.x0, box.y0);
+            genetron_place(st, turns, w, h, sx - (w >> 1), sy - (h >> 1), pz, b, g, r, box.x0, box.y0);
             genetron_clip(f, box);
             cells.push_back({box, r, g, b, box.x0 + box.w, box.y0, o});
         }

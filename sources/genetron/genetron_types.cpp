@@ -21,6 +21,8 @@ void genetron_render_type1(genetron_state &st, const genetron_frame &f)
     const int32_t w = f.width, h = f.height;
     const int32_t step_x = genetron_cell_step(w, st.len_x);
     std::vector<genetron_cell> cells;
+    genetron_turns turns;
+    genetron_turns_start(turns, st, f.now);
     for (int32_t y = 0; y < h; ++y) {
         // The clipped boxes of the row's cells summed; the last cell gives the colour.
         int64_t sum_x = 0, sum_y = 0, sum_w = 0, sum_h = 0;
@@ -59,7 +61,7 @@ void genetron_render_type1(genetron_state &st, const genetron_frame &f)
         const auto px = static_cast<int32_t>(sum_x / 12) - (w >> 1);
         const auto py = static_cast<int32_t>(sum_y / 12) - (h >> 1);
         genetron_box box{0, 0, static_cast<int32_t>(sum_w / 12), static_cast<int32_t>(sum_h / 12)};
-        genetron_place(st, w, h, px, py, depth(st, o), b, g, r, f.now, box.x0, box.y0);
+        genetron_place(st, turns, w, h, px, py, depth(st, o), b, g, r, box.x0, box.y0);
         genetron_clip(f, box);
         cells.push_back({box, r, g, b, box.x0 + box.w, box.y0, static_cast<int64_t>(y) * w * 4});
     }
@@ -77,6 +79,8 @@ void genetron_render_type2(genetron_state &st, const genetron_frame &f)
     const float speed_x = static_cast<float>(st.pos_xspeed) * 0.00390625f;
     const float speed_y = static_cast<float>(st.pos_yspeed) * 0.00390625f;
     std::vector<genetron_cell> cells;
+    genetron_turns turns;
+    genetron_turns_start(turns, st, f.now);
     for (int32_t y = 0, j = 0; y < h; y += step_y, ++j)
         for (int32_t x = 0, i = 0; x < w; x += step_x, ++i) {
             const int32_t k = static_cast<int32_t>((static_cast<int64_t>(j) * len_x + i) % points);
@@ -100,8 +104,8 @@ void genetron_render_type2(genetron_state &st, const genetron_frame &f)
                 p.y -= static_cast<float>(h);
 
             int32_t x0 = 0, y0 = 0;
-            genetron_place(st, w, h, source_trunc(p.x) - (w >> 1), source_trunc(p.y) - (h >> 1), depth(st, o), b, g,
-                           r, f.now, x0, y0);
+            genetron_place(st, turns, w, h, source_trunc(p.x) - (w >> 1), source_trunc(p.y) - (h >> 1), depth(st, o),
+                           b, g, r, x0, y0);
             // The box wraps around the frame.
             x0 = static_cast<int32_t>(genetron_floor_mod(x0, w));
             y0 = static_cast<int32_t>(genetron_floor_mod(y0, h));

@@ -3,6 +3,9 @@
 // chain with its wraps and its source position.
 #include "tests/sources/genetron/genetron_fixture.h"
 
+#include "r3d/geometry.h"
+#include "sources/kit/kit.h"
+
 #include <algorithm>
 #include <array>
 #include <initializer_list>
@@ -77,9 +80,59 @@ TEST_F(GenetronCells, PlacementRotatesThenScalesAboutTheCentre)
         st.rot_ang3 = c.ang3;
         st.scale = c.scale;
         int32_t x0 = 0, y0 = 0;
-        genetron_place(st, W, H, c.px, c.py, c.pz, 0, 0, 0, 250, x0, y0);
+        genetron_turns turns;
+        genetron_turns_start(turns, st, 250);
+        genetron_place(st, turns, W, H, c.px, c.py, c.pz, 0, 0, 0, x0, y0);
         EXPECT_EQ(x0, c.x0) << c.px << "," << c.py << " scale " << c.scale;
         EXPECT_EQ(y0, c.y0) << c.px << "," << c.py << " scale " << c.scale;
+    }
+}
+
+// The place of a point turned by each byte's own angles, through rotate_3d_pivot as the
+// angles give them: what the looked-up turns must match to the bit.
+void place_by_angles(const genetron_state &st, int32_t px, int32_t py, int32_t pz, uint8_t b, uint8_t g, uint8_t r,
+                     int32_t now, int32_t &x0, int32_t &y0)
+{
+    float xr = 0, yr = 0, zr = 0;
+    rotate_3d_pivot(&xr, &yr, &zr, static_cast<float>(px), static_cast<float>(py), static_cast<float>(pz), 0.0f, 0.0f,
+                    static_cast<float>(st.rot_zpos), genetron_angle(b, st.rot_time1, st.rot_ang1, now),
+                    genetron_angle(g, st.rot_time2, st.rot_ang2, now), genetron_angle(r, st.rot_time3, st.rot_ang3, now));
+    x0 = (GenetronTest::W >> 1) + static_cast<int32_t>((static_cast<int64_t>(source_trunc(xr)) * st.scale) >> 8);
+    y0 = (GenetronTest::H >> 1) + static_cast<int32_t>((static_cast<int64_t>(source_trunc(yr)) * st.scale) >> 8);
+}
+
+TEST_F(GenetronCells, PlacementTakesEachAxisTurnFromItsOwnByteAndTime)
+{
+    // Three axes of different periods and amplitudes, so that a byte or a setting taken for
+    // another axis's moves the point; each frame's turns started anew at its own time, the
+    // same bytes asked for again within a frame, and bytes at both ends.
+    genetron_state st{};
+    st.rot_time1 = 700;
+    st.rot_time2 = 1300;
+    st.rot_time3 = 2900;
+    st.rot_ang1 = 90;
+    st.rot_ang2 = -256;
+    st.rot_ang3 = 170;
+    st.rot_zpos = 128;
+    st.scale = 256;
+    const struct {
+        int32_t px, py, pz;
+        uint8_t b, g, r;
+    } points[] = {
+        {100, 40, 1, 0, 0, 0},      {-300, 200, 57, 255, 1, 128}, {100, 40, 1, 17, 200, 90},
+        {-300, 200, 57, 0, 0, 0},   {640, -360, 256, 90, 17, 200}, {5, 7, 3, 200, 90, 17},
+        {640, -360, 256, 17, 200, 90}, {-1, -1, 1, 255, 255, 255},
+    };
+    genetron_turns turns;
+    for (const int32_t now : {0, 40, 1340, 99960}) {
+        genetron_turns_start(turns, st, now);
+        for (const auto &p : points) {
+            int32_t x0 = 0, y0 = 0, want_x = 0, want_y = 0;
+            genetron_place(st, turns, W, H, p.px, p.py, p.pz, p.b, p.g, p.r, x0, y0);
+            place_by_angles(st, p.px, p.py, p.pz, p.b, p.g, p.r, now, want_x, want_y);
+            EXPECT_EQ(x0, want_x) << now << " " << int(p.b) << " " << int(p.g) << " " << int(p.r);
+            EXPECT_EQ(y0, want_y) << now << " " << int(p.b) << " " << int(p.g) << " " << int(p.r);
+        }
     }
 }
 
