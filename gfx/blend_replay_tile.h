@@ -29,8 +29,11 @@ struct replay_tile_work {
     alignas(32) uint32_t lo[replay_tile * replay_tile];    // the run from 0 in every colour byte
     alignas(32) uint32_t hi[replay_tile * replay_tile];    // the run from 255
     alignas(32) uint32_t start[replay_tile * replay_tile]; // the frame's bytes, then each known end value
-    alignas(64) uint16_t from[replay_tile * replay_tile];  // the first entry of a pixel's run
-    alignas(64) uint8_t count[replay_tile * replay_tile];  // the entries counted back from the last
+    // The sixteen-pixel count back goes two row pairs a step: for the last pair, the two rows
+    // past the tile in `from` and `count` are its second, whose counts it keeps at keep (no
+    // lane of theirs is counted, so none is written).
+    alignas(64) uint16_t from[replay_tile * replay_tile + 2 * replay_tile]; // the first entry of a pixel's run
+    alignas(64) uint8_t count[replay_tile * replay_tile + 2 * replay_tile]; // the entries counted back from the last
     alignas(32) uint8_t open[replay_tile * replay_tile];   // 0xFF while the pixel's end value is not known
     // Per entry, the rows where it meets a pixel's run; the sixteen-pixel count back may add
     // a row beside one (the other row of a pair) where it meets none.

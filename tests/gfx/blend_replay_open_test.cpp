@@ -185,4 +185,102 @@ TEST_F(BlendReplayOpen, APixelsTriesTakeTheDrawingsOverItAndNoneBesideIt)
         }
 }
 
+// The sixteen-pixel count back against a count made pixel by pixel: from the last drawing
+// back, each drawing over a pixel whose count is below keep adds one to it (a fill, or a stamp
+// when the stamps copy, sets it to keep), and the drawing that brings it to keep is where its
+// run starts. The drawings are rectangles of every height from random rows, so the count's
+// steps of two row pairs meet a drawing's first and last row on either row of a pair, reach
+// the tile's last pair (rows 30 and 31) and find the second pair empty or not live. The open
+// pixels are all of them, whole rows closed, or scattered ones; each drawing's marked rows
+// must hold every row where it counted a pixel and lie inside its rectangle, and the drawings
+// with marked rows are the ones listed for the forward run. The count stops at the drawing
+// where the last open pixel reaches keep (under a fill over the whole frame, all do).
+TEST(BlendReplayCount, TheSixteenPixelCountGivesEachPixelTheCountAndRunStartOfAPlainCount)
+{
+    if (!vector_lanes::avx512_lanes())
+        GTEST_SKIP() << "no AVX-512 lanes";
+    coltab_fill_default();
+    constexpr int32_t W = 2 * replay_tile, H = 2 * replay_tile, keep = 20;
+    const std::vector<uint32_t> start(static_cast<size_t>(W) * H, 0x10203040u);
+    const replay_picture pic(W, H, [](int32_t x, int32_t y) { return mix_bits(uint32_t(x * 37 + y * 4001)) & 0xFFFFFF; });
+    struct layout {
+        const char *what;
+        int32_t bx, by;
+        bool copy;
+        uint32_t closed_rows;  // rows of the tile with no open pixel
+        uint32_t closed_every; // every this many pixels closed (0: none)
+        int fill_at;           // the drawing that is a fill over the whole frame (-1: none)
+    };
+    const layout cases[] = {{"all open", 0, 0, false, 0, 0, -1},
+                            {"all open, the stamps copying", replay_tile, replay_tile, true, 0, 0, -1},
+                            {"rows closed at both ends and inside", replay_tile, 0, false, 0x80000001u | 0x00F00600u, 0, -1},
+                            {"scattered pixels closed", 0, replay_tile, false, 0, 7, -1},
+                            {"the last pair closed, one row of the first", 0, 0, false, 0xC0000002u, 0, -1},
+                            {"all open, a fill over all 30 drawings back", 0, 0, false, 0, 0, 60},
+                            {"rows closed, a fill over all 70 drawings back", replay_tile, 0, false, 0x0000FF00u, 0, 20}};
+    for (const layout &l : cases) {
+        replay_case c(W, H, &pic.pic, l.copy ? 255 : 128, start);
+        uint32_t seed = 41;
+        auto next = [&](int32_t n) { return static_cast<int32_t>((seed = mix_bits(seed + 1)) % static_cast<uint32_t>(n)); };
+        for (int k = 0; k < 90; ++k) {
+            const int32_t x = next(W), y = next(H), w = 1 + next(W - x), h = 1 + next(H - y);
+            if (k == l.fill_at)
+                c.fill(0, 0, W - 1, H - 1, 0x102030);
+            else if (k % 9 == 4)
+                c.fill(x, y, x + w - 1, y + h - 1, 0x406080);
+            else
+                c.stamp(x, y, w, h, next(W - w + 1), next(H - h + 1));
+        }
+        // The drawings over the tile, as its list holds them.
+        std::vector<int32_t> entries;
+        for (size_t e = 0; e < c.r.ops.size(); ++e) {
+            const blend_replay_op &op = c.r.ops[e];
+            if (op.x0 < l.bx + replay_tile && op.x1 > l.bx && op.y0 < l.by + replay_tile && op.y1 > l.by)
+                entries.push_back(static_cast<int32_t>(e));
+        }
+        const auto n = static_cast<int32_t>(entries.size());
+        auto w = std::make_unique<replay_tile_work>();
+        for (int32_t i = 0; i < replay_tile * replay_tile; ++i) {
+            const bool closed = (l.closed_rows >> (i / replay_tile) & 1u) || (l.closed_every && i % l.closed_every == 3);
+            w->open[i] = closed ? 0 : 0xFF;
+        }
+        const int32_t first = replay_count_back16(c.r, l.copy, entries.data(), n, l.bx, l.by, keep, *w);
+        std::vector<uint32_t> counted_rows(entries.size(), 0);
+        int32_t last_full = n; // the count stops at the drawing where the last open pixel reaches keep
+        for (int32_t i = 0; i < replay_tile * replay_tile; ++i) {
+            const int32_t x = l.bx + i % replay_tile, y = l.by + i / replay_tile;
+            int count = w->open[i] ? 0 : keep;
+            int32_t from = w->open[i] ? 0 : 0x7FFF;
+            for (int32_t e = n - 1; e >= 0 && count < keep; --e) {
+                const blend_replay_op &op = c.r.ops[static_cast<size_t>(entries[static_cast<size_t>(e)])];
+                if (x < op.x0 || x >= op.x1 || y < op.y0 || y >= op.y1)
+                    continue;
+                count = op.fill || l.copy ? keep : count + 1;
+                from = count == keep ? e : from;
+                counted_rows[static_cast<size_t>(e)] |= 1u << (i / replay_tile);
+            }
+            if (w->open[i])
+                last_full = std::min(last_full, count == keep ? from : 0);
+            ASSERT_EQ(w->count[i], count) << l.what << ", pixel " << i;
+            ASSERT_EQ(w->from[i], from) << l.what << ", pixel " << i;
+        }
+        EXPECT_EQ(first, last_full) << l.what;
+        std::vector<int32_t> met;
+        for (int32_t e = n - 1; e >= 0; --e) {
+            if (e < first) {
+                ASSERT_EQ(counted_rows[static_cast<size_t>(e)], 0u) << l.what << ", drawing " << e;
+                continue;
+            }
+            const replay_rect lr = replay_local(c.r.ops[static_cast<size_t>(entries[static_cast<size_t>(e)])], l.bx, l.by);
+            const auto rect_rows = static_cast<uint32_t>((uint64_t{1} << lr.y1) - (uint64_t{1} << lr.y0));
+            const uint32_t rows = w->rows[static_cast<size_t>(e)];
+            EXPECT_EQ(rows & counted_rows[static_cast<size_t>(e)], counted_rows[static_cast<size_t>(e)]) << l.what << ", drawing " << e;
+            EXPECT_EQ(rows & ~rect_rows, 0u) << l.what << ", drawing " << e;
+            if (rows)
+                met.push_back(e);
+        }
+        EXPECT_EQ(std::vector<int32_t>(w->met.begin(), w->met.begin() + w->met_count), met) << l.what;
+    }
+}
+
 } // namespace
