@@ -314,6 +314,28 @@ PICLINER_WIDE void picliner_column_bands_wide(uint32_t *frame, int32_t fw, const
         }
         if (!any)
             continue;
+        // The frame's pixels of the next block's columns over both bands, asked for now into the
+        // second-level cache: a block takes far longer than their fetch, and its 32 rows lie a
+        // frame row apart, each load otherwise a miss of its own.
+        if (c0 + 16 < fw)
+            for (int32_t r = 0; r < 32; ++r)
+                _mm_prefetch(reinterpret_cast<const char *>(frame + static_cast<int64_t>(y0 + r) * fw + c0 + 16),
+                             _MM_HINT_T1);
+        // So too the photo rows that the next block's two windows turn (fill_window and
+        // fill_window_below: its photo columns and row offsets over both bands).
+        if (c0 / 16 + 1 < static_cast<int32_t>(reads.size())) {
+            const picliner_block_reads &next = reads[static_cast<size_t>(c0 / 16 + 1)];
+            if (next.sx_lo <= next.sx_hi && next.offset_lo <= next.offset_hi && next.sx_lo >= 0 &&
+                next.sx_hi - next.sx_lo <= picliner_photo_window::most - 16 &&
+                next.offset_hi - next.offset_lo <= picliner_photo_window::most - 16) {
+                const int32_t first = std::max(0, y0 + next.offset_lo);
+                const int32_t last = std::min(ph - 1, y0 + next.offset_hi + 47);
+                const int32_t x_end = std::min(pw, next.sx_hi + 16);
+                for (int32_t y = first; y <= last; ++y)
+                    for (int32_t x = next.sx_lo; x < x_end; x += 16)
+                        _mm_prefetch(reinterpret_cast<const char *>(photo + static_cast<int64_t>(y) * pw + x), _MM_HINT_T1);
+            }
+        }
         // The rows whose pixels of these columns are final already, left as they are.
         uint32_t final_rows = 0;
         for (int32_t r = 0; settled && r < 32; ++r)
