@@ -54,6 +54,10 @@ struct top_rows {
     top_rows(const picliner_strip_work &work, int32_t y)
     {
         for (int32_t b = std::max(0, y - picliner_piece_rows + 1); b <= y; ++b) {
+            // A top row none of whose pieces reaches row y is passed by unwalked (at 100000
+            // lines over the towers, the two topmost rows' walks were most of all the steps).
+            if (counts_over(work.start_reach[static_cast<size_t>(b)], y - b) == 0)
+                continue;
             const auto r = static_cast<size_t>(rows);
             top[r] = b;
             stop[r] = work.start_first[static_cast<size_t>(b)];
@@ -181,6 +185,7 @@ bool picliner_list_pieces(picliner_strip_work &work)
     // The pieces by top row, and each row's entries: the groups with a strip over it, counted
     // as steps at the ends of the groups of one span, row by row for the others.
     work.start_first.assign(static_cast<size_t>(fh) + 1, 0);
+    work.start_reach.assign(static_cast<size_t>(fh), 0);
     work.row_count.assign(static_cast<size_t>(fh), 0);
     work.row_group.assign(static_cast<size_t>(fh), -1);
     work.cover.assign(static_cast<size_t>(fh) + 1, 0);
@@ -190,6 +195,7 @@ bool picliner_list_pieces(picliner_strip_work &work)
     int32_t *const row_count = work.row_count.data(), *const row_group = work.row_group.data();
     for (const piece p : work.pieces) {
         ++work.start_first[static_cast<size_t>(p.top) + 1];
+        work.start_reach[static_cast<size_t>(p.top)] |= p.counts;
         const auto &[top, bottom] = work.group_rows[static_cast<size_t>(p.group)];
         if (top < bottom)
             continue;

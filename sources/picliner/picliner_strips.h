@@ -83,6 +83,9 @@ struct picliner_strip_work {
     bool by_start = false;
     picliner_big_vector<piece> pieces;   // in the strips' order
     std::vector<int32_t> start_first;    // per row: where the pieces of that top row begin in start_pieces
+    // Per row: the counts of the pieces of that top row or-ed together, so that the rows none
+    // of them reaches are known without walking them.
+    std::vector<uint64_t> start_reach;
     // A piece as listed by its top row: its place in pieces, its group and counts, so that a
     // row's pieces are read where they lie listed, not one cache line each in pieces.
     struct placed_piece {

@@ -43,6 +43,16 @@ std::vector<picliner_draw> with_few_below(std::vector<picliner_draw> draws)
     return draws;
 }
 
+// draws, then 40 strips from top row 33, each its own group: the first 20 eleven rows tall,
+// the rest three. The row's last pieces end first, so rows 36 to 43 are reached only by pieces
+// it lists before them.
+std::vector<picliner_draw> with_short_last(std::vector<picliner_draw> draws)
+{
+    for (int32_t j = 0; j < 40; ++j)
+        draws.push_back({0, 33, PiclinerTest::W, j < 20 ? 11 : 3, j % 5, 0, static_cast<uint8_t>(60 + j)});
+    return draws;
+}
+
 // Each row's entries as listing by row makes them: the groups with a strip over the row, in
 // order, each with its strips over it.
 std::vector<picliner_strip_work::entry> row_entries(const picliner_strip_work &work, int32_t y)
@@ -97,6 +107,7 @@ TEST_F(PiclinerStripListing, EachRowCountsTheGroupsWithAStripOverIt)
         {"groups whose third strip fills the rows between the first two", groups_of(3600, {0, 14, 6})},
         {"below them a few strips from three top rows, in different numbers, so that rows run out of pieces",
          with_few_below(groups_of(3000, {0}))},
+        {"below them strips from one top row, its last ones the shortest", with_short_last(groups_of(3000, {0}))},
     };
     picliner_strip_work work;
     for (const auto &c : cases) {
