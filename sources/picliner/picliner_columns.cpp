@@ -48,6 +48,81 @@ void make_ready(picliner_column_work &work, int32_t b, int32_t x0, int64_t strid
     }
 }
 
+// A column's line, its runs counted as they come (see draw_columns): where the line differs
+// from the column's last run, which last holds (column_start[c + 1], the runs counted so far,
+// tells whether there is one), that run is put in ended and the line starts the next.
+void count_line(picliner_column_work &work, const picliner_column_run &line)
+{
+    const auto c = static_cast<size_t>(line.x);
+    if (work.column_start[c + 1] > 0) {
+        if (same_line(work.last[c], line)) {
+            ++work.last[c].count;
+            return;
+        }
+        work.ended.push_back(work.last[c]);
+    }
+    ++work.column_start[c + 1];
+    work.last[c] = line;
+}
+
+// The first pass of draw_columns over draws as records: each draw clipped, then its lines one
+// a frame column.
+template <class Draws>
+void count_lines(const picture &p, const Draws &draws, std::span<const uint8_t> hidden, picliner_column_work &work,
+                 int32_t fw, int32_t fh)
+{
+    for (size_t k = 0; k < draws.size(); ++k) {
+        if (hidden[k])
+            continue;
+        const picliner_draw d = draws[k];
+        blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
+        if (!picliner_clip(r, p.width, p.height, fw, fh))
+            continue;
+        for (int32_t c = r.x; c < r.x + r.w; ++c)
+            count_line(work, picliner_column_run{c, r.y, 1, r.h, r.sx + c - r.x, r.sy, d.alpha, 1});
+    }
+}
+
+// The same for the column lines made from their places and drifts, without the draw and its
+// clip. A line at place c in 0 .. fw - 1 reads photo column sx and rows from sy on, both
+// wrapped into the photo, so the clip leaves its column and its source as they are and cuts
+// only its rows: at the frame's (and the draws') last row or at the photo's, whichever comes
+// first; a line at any other place is clipped away. Every line of a column thus has the same
+// x, y and w, and its h follows from its sy, so a line is its column's last run again when
+// sx, sy and alpha are. Until a column has a run, its last run's sx of -1 (no line's) tells.
+void count_lines(const picture &p, const picliner_line_draws &draws, std::span<const uint8_t> hidden,
+                 picliner_column_work &work, int32_t fw, int32_t fh)
+{
+    const int32_t pw = p.width, ph = p.height, rows = std::min(fh, draws.frame_height);
+    if (!draws.columns || draws.photo_width != pw || draws.photo_height != ph || pw <= 0 || ph <= 0) {
+        count_lines<picliner_line_draws>(p, draws, hidden, work, fw, fh);
+        return;
+    }
+    if (rows <= 0)
+        return;
+    picliner_column_run *last = work.last.data();
+    int32_t *column_start = work.column_start.data();
+    for (int32_t c = 0; c < fw; ++c)
+        last[c].sx = -1;
+    for (size_t k = 0; k < draws.lines; ++k) {
+        const int32_t c = draws.places[k];
+        if (hidden[k] || static_cast<uint32_t>(c) >= static_cast<uint32_t>(fw))
+            continue;
+        const picliner_drift &d = draws.drifts[k];
+        const int32_t sx = picliner_wrap(int64_t{c} + d.xoff, pw), sy = picliner_wrap(d.yoff, ph);
+        const auto alpha = static_cast<uint8_t>(d.alpha);
+        picliner_column_run &l = last[c];
+        if (l.sx == sx && l.sy == sy && l.alpha == alpha) {
+            ++l.count;
+            continue;
+        }
+        if (column_start[c + 1] > 0)
+            work.ended.push_back(l);
+        ++column_start[c + 1];
+        l = picliner_column_run{c, 0, 1, std::min(rows, ph - sy), sx, sy, alpha, 1};
+    }
+}
+
 // picliner_draw_columns over draws as records or made line by line (picliner_line_draws).
 template <class Draws>
 void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::span<const uint8_t> hidden,
@@ -76,33 +151,7 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
     // more runs than any before would move them all to new memory, each page a fault.
     ended.reserve(draws.size());
     ended.clear();
-    // The lines of draw k, one a frame column, to line(line) in order; none when hidden or
-    // clipped away.
-    const auto each_line = [&](size_t k, auto &&line) {
-        if (hidden[k])
-            return;
-        const picliner_draw d = draws[k];
-        blit_rect r{d.x, d.y, d.w, d.h, d.sx, d.sy};
-        if (!picliner_clip(r, p.width, p.height, fw, fh))
-            return;
-        for (int32_t c = r.x; c < r.x + r.w; ++c)
-            line(picliner_column_run{c, r.y, 1, r.h, r.sx + c - r.x, r.sy, d.alpha, 1});
-    };
-    // A line starts a run where it differs from the column's last run, which last holds
-    // (column_start[c + 1], the runs counted so far, tells whether there is one).
-    for (size_t k = 0; k < draws.size(); ++k)
-        each_line(k, [&](const picliner_column_run &line) {
-            const auto c = static_cast<size_t>(line.x);
-            if (work.column_start[c + 1] > 0) {
-                if (same_line(last[c], line)) {
-                    ++last[c].count;
-                    return;
-                }
-                ended.push_back(last[c]);
-            }
-            ++work.column_start[c + 1];
-            last[c] = line;
-        });
+    count_lines(p, draws, hidden, work, fw, fh);
     for (size_t c = 0; c < static_cast<size_t>(fw); ++c) {
         if (work.column_start[c + 1] > 0)
             ended.push_back(last[c]);

@@ -7,6 +7,7 @@
 #include "gfx/alpha.h"
 #include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_columns.h"
+#include "sources/picliner/picliner_line_draws.h"
 #include "sources/picliner/picliner_strips.h"
 
 #include <string>
@@ -525,6 +526,74 @@ TEST_F(PiclinerColumns, EachFrameReadsItsOwnPhotoTurned)
         EXPECT_TRUE(draws_every_line(p, draws, {}, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
             picliner_draw_columns(frame, *p, draws, hidden, work);
         }));
+    }
+}
+
+// Column lines made from their places and drifts give the runs, and the frame, that the same
+// lines given as draws give: lines equal again only when photo column, photo row and alpha are
+// (alphas read as their low byte), lines off the frame or hidden left out, rows cut at the
+// photo's foot or at the draws' last row, drifts at the ends of 32 bits. The cases follow one
+// another in the same work, so a column's first line equal to its last run of the case
+// before shows too.
+TEST_F(PiclinerColumns, LinesMadeFromPlacesAndDriftsRunAsTheirDraws)
+{
+    const picture *shorter = photo(false), *taller = world.add("taller", "browser", W + 3, H + 20, [](int32_t x, int32_t y) {
+        return 255u << 24 | uint32_t(x * 5 + y) << 16 | uint32_t(y * 3) << 8 | uint32_t(x ^ y);
+    });
+    struct {
+        const char *what;
+        const picture *p;
+        int32_t frame_height; // the draws'
+        std::vector<int32_t> places;
+        std::vector<picliner_drift> drifts;
+        std::vector<uint8_t> hidden;
+    } cases[] = {
+        {"lines of two columns taking turns, differing in photo column, photo row or alpha", shorter, H,
+         {5, 6, 5, 6, 5, 5, 6, 5},
+         {{3, 2, 90}, {3, 2, 90}, {3, 2, 90}, {4, 2, 90}, {3, 3, 90}, {3, 3, 90}, {3, 2, 91}, {4, 3, 90}},
+         {}},
+        {"a column's first line equal to its last run in the case before", shorter, H, {5, 5, 6},
+         {{4, 3, 90}, {4, 3, 90}, {3, 2, 91}}, {}},
+        {"alphas equal in their low byte", shorter, H, {7, 7, 7, 7}, {{1, 1, 90}, {1, 1, 346}, {1, 1, 90 - 256}, {1, 1, 91}},
+         {}},
+        {"lines off the frame and hidden lines between equal ones", shorter, H, {9, -1, W, 9, INT32_MIN, INT32_MAX, 9, 9, 0, W - 1},
+         {{2, 5, 60}, {2, 5, 60}, {2, 5, 60}, {2, 5, 60}, {2, 5, 60}, {2, 5, 60}, {3, 5, 60}, {2, 5, 60}, {0, 0, 1}, {0, 0, 1}},
+         {0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
+        {"drifts at the ends of 32 bits and whole photos away", shorter, H, {3, 3, 3, 4},
+         {{INT32_MIN, INT32_MAX, 200}, {INT32_MIN, INT32_MAX, 200}, {-(W + 10) * 3, -(H - 30), 200}, {INT32_MAX, INT32_MIN, 5}},
+         {}},
+        {"rows cut at the foot of a photo taller than the frame, or at the frame's", taller, H, {1, 1, 2, 2, 3},
+         {{0, 0, 70}, {0, 25, 70}, {0, 19, 70}, {0, 21, 70}, {0, H + 19, 70}}, {}},
+        {"rows cut at the draws' last row, above the frame's", taller, H - 10, {1, 2, 2, 3},
+         {{0, 0, 70}, {0, 35, 70}, {0, 35, 70}, {0, 27, 70}}, {}},
+    };
+    picliner_column_work work, by_draws;
+    for (auto &c : cases) {
+        if (c.hidden.empty())
+            c.hidden.assign(c.places.size(), 0);
+        const picliner_line_draws lines{true, c.places.data(), c.drifts.data(), c.places.size(),
+                                        W, c.frame_height, c.p->width, c.p->height};
+        std::vector<picliner_draw> draws;
+        for (size_t k = 0; k < lines.size(); ++k)
+            draws.push_back(lines[k]);
+        EXPECT_TRUE(draws_every_line(c.p, draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
+            picliner_draw_columns(frame, *c.p, lines, hidden, work);
+        })) << c.what;
+        std::vector<uint32_t> frame(W * H);
+        picliner_draw_columns(frame.data(), *c.p, draws, c.hidden, by_draws);
+        ASSERT_EQ(work.runs.size(), by_draws.runs.size()) << c.what;
+        for (size_t k = 0; k < work.runs.size(); ++k) {
+            const picliner_column_run &got = work.runs[k], &want = by_draws.runs[k];
+            EXPECT_TRUE(got.x == want.x && got.y == want.y && got.w == want.w && got.h == want.h && got.sx == want.sx &&
+                        got.sy == want.sy && got.alpha == want.alpha && got.count == want.count)
+                << c.what << ", run " << k << ": {" << got.x << ", " << got.y << ", " << got.w << ", " << got.h << ", "
+                << got.sx << ", " << got.sy << ", " << int{got.alpha} << ", " << got.count << "}, the draws' {" << want.x
+                << ", " << want.y << ", " << want.w << ", " << want.h << ", " << want.sx << ", " << want.sy << ", "
+                << int{want.alpha} << ", " << want.count << "}";
+        }
+        for (size_t x = 0; x < static_cast<size_t>(W); ++x)
+            EXPECT_TRUE(work.columns[x].first == by_draws.columns[x].first && work.columns[x].end == by_draws.columns[x].end)
+                << c.what << ", column " << x;
     }
 }
 
