@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -232,6 +233,30 @@ PICLINER_WIDE size_t merge_starts_wide(const picliner_row_blend *blends, size_t 
     return i;
 }
 
+// The places in blends of the blends of translucent photo rows, in order, into out (cleared
+// first). Rows are mostly all opaque: four blends are looked at a time, and listed one by one
+// only where one of them is translucent.
+PICLINER_WIDE void list_translucent(std::span<const picliner_row_blend> blends, std::vector<int32_t> &out)
+{
+    static_assert(sizeof(picliner_row_blend) == 16 && offsetof(picliner_row_blend, opaque) == 13);
+    out.clear();
+    const size_t n = blends.size();
+    // The opaque byte of each blend: byte 5 of its second 8-byte word.
+    const __m512i opaque_byte = _mm512_set1_epi64(int64_t{0xFF} << 40);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m512i v = _mm512_loadu_si512(blends.data() + i);
+        if (_mm512_mask_testn_epi64_mask(0xAA, v, opaque_byte) == 0)
+            continue;
+        for (size_t j = i; j < i + 4; ++j)
+            if (!blends[j].opaque)
+                out.push_back(static_cast<int32_t>(j));
+    }
+    for (; i < n; ++i)
+        if (!blends[i].opaque)
+            out.push_back(static_cast<int32_t>(i));
+}
+
 } // namespace
 
 int32_t picliner_row_suffix_window(std::span<const picliner_row_blend> blends)
@@ -262,13 +287,24 @@ bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const
     translucent.clear();
     uint32_t opaque_rise = 0;
     bool one_map = true; // every blend opaque, all of one table row
-    for (size_t i = 0; i < row_blends.blends.size(); ++i) {
-        const picliner_row_blend &b = row_blends.blends[i];
-        one_map = one_map && b.opaque && opaque_blends[b.alpha].row == opaque_blends[row_blends.blends[0].alpha].row;
-        if (!b.opaque)
-            translucent.push_back(static_cast<int32_t>(i));
-        else if (opaque_rise < 255)
-            opaque_rise = std::min<uint32_t>(255, opaque_rise + opaque_blends[b.alpha].rise * static_cast<uint32_t>(b.count));
+    if (settling) {
+        for (size_t i = 0; i < row_blends.blends.size(); ++i) {
+            const picliner_row_blend &b = row_blends.blends[i];
+            one_map = one_map && b.opaque && opaque_blends[b.alpha].row == opaque_blends[row_blends.blends[0].alpha].row;
+            if (!b.opaque)
+                translucent.push_back(static_cast<int32_t>(i));
+            else if (opaque_rise < 255)
+                opaque_rise = std::min<uint32_t>(255, opaque_rise + opaque_blends[b.alpha].rise * static_cast<uint32_t>(b.count));
+        }
+    } else {
+        // The run from the frame reads only the rise here (it lists the translucent blends of
+        // the merged blends below), and the rise stays at 255 once it gets there: the row's
+        // first few blends mostly take it there.
+        for (size_t i = 0; i < row_blends.blends.size() && opaque_rise < 255; ++i) {
+            const picliner_row_blend &b = row_blends.blends[i];
+            if (b.opaque)
+                opaque_rise = std::min<uint32_t>(255, opaque_rise + opaque_blends[b.alpha].rise * static_cast<uint32_t>(b.count));
+        }
     }
     // Where every blend is opaque and of one table row, the photo's part of them made once.
     thread_local std::vector<uint32_t> terms;
@@ -301,10 +337,7 @@ bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const
     // already summed above, so opaque blends merge on their table row alone).
     thread_local std::vector<picliner_row_blend> merged_store;
     const std::span<const picliner_row_blend> merged = picliner_merge_row_blends(row_blends.blends, merged_store);
-    translucent.clear();
-    for (size_t i = 0; i < merged.size(); ++i)
-        if (!merged[i].opaque)
-            translucent.push_back(static_cast<int32_t>(i));
+    list_translucent(merged, translucent);
     const picliner_row_blends merged_blends{merged, row_blends.lo, row_blends.hi};
     // Rebasing moves every at alike, so the rebased blends come round where the merged ones do.
     // Where no one round runs through the row, stretches of it may each come round.

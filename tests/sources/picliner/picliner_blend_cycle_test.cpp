@@ -9,10 +9,12 @@
 #include "gfx/alpha.h"
 #include "sources/picliner/picliner_blend_cycle.h"
 #include "sources/picliner/picliner_blend_stretches.h"
+#include "sources/picliner/picliner_find_cycle.h"
 #include "sources/picliner/picliner_strip_suffix.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,6 +90,51 @@ TEST(PiclinerBlendCycle, TheRoundLeavingTheMostBlendsToPassOverIsFound)
             EXPECT_TRUE(picliner_same_blend(blends[static_cast<size_t>(i)], blends[static_cast<size_t>(i + found.period)]))
                 << c.what << ", blend " << i;
     }
+}
+
+// The search first looks for an equal of each blend a round may end at, four blends at a
+// time; rows without one have no round. Rounds of every length up to the longest, ending at
+// each of the last blends and lying at every place in the list, are found as by the whole
+// search, also where equal blends differ in their padding bytes.
+TEST(PiclinerBlendCycle, RoundsOfEveryLengthAndPlaceAreFoundAsByTheWholeSearch)
+{
+    constexpr picliner_cycle::search rules{picliner_settling_rounds, picliner_longest_round, picliner_cycle_cut,
+                                           picliner_least_share};
+    int32_t found = 0;
+    // Four rounds alone are lists short enough to be looked at blend by blend.
+    for (const int32_t rounds : {4, 6}) {
+        for (int32_t period = 1; period <= picliner_longest_round + 2; ++period)
+            for (int32_t before = 0; before < 4; ++before)
+                for (int32_t after = 0; after <= picliner_cycle_cut + 1; ++after) {
+                    // Blends all apart, then the rounds of period blends, then others all apart.
+                    std::vector<picliner_row_blend> blends;
+                    for (int32_t k = 0; k < before; ++k)
+                        blends.push_back({5000 + k, 1, 100, 1});
+                    for (int32_t k = 0; k < rounds * period; ++k)
+                        blends.push_back({k % period * 3, 1 + k % period % 2, 100, 1});
+                    for (int32_t k = 0; k < after; ++k)
+                        blends.push_back({9000 + k, 1, 100, 1});
+                    for (size_t k = 0; k < blends.size(); ++k) {
+                        auto *bytes = reinterpret_cast<unsigned char *>(&blends[k]);
+                        bytes[14] = static_cast<unsigned char>(k), bytes[15] = static_cast<unsigned char>(~k);
+                    }
+                    const picliner_blend_cycle whole =
+                        picliner_cycle::find_cycle(std::span<const picliner_row_blend>(blends), rules,
+                                                   [](const picliner_row_blend &a, const picliner_row_blend &b) {
+                                                       return picliner_same_blend(a, b);
+                                                   });
+                    const picliner_blend_cycle quick = picliner_find_blend_cycle(blends);
+                    const std::string what = std::to_string(rounds) + " rounds of " + std::to_string(period) + ", " +
+                                             std::to_string(before) + " before, " + std::to_string(after) + " after";
+                    EXPECT_EQ(quick.period, whole.period) << what;
+                    EXPECT_EQ(quick.start, whole.start) << what;
+                    EXPECT_EQ(quick.end, whole.end) << what;
+                    found += whole.period != 0;
+                }
+    }
+    // Six rounds are found at every length up to the longest, whatever lies before them,
+    // ending up to the cut before the end; four only where nothing else is in the list.
+    EXPECT_EQ(found, (4 * (picliner_cycle_cut + 1) + 1) * picliner_longest_round);
 }
 
 TEST(PiclinerBlendStretches, EveryStretchThatComesRoundIsFoundWithItsOwnRound)
