@@ -61,6 +61,9 @@ struct row_drawing {
     mutable int32_t ends_left = 0, ends_right = 0;
     // The row ends' last blends run first, carried from row to row.
     mutable picliner_edge_window edge_window{};
+    // Where row ends may wait to run their whole lists beside the next row end's (none: each
+    // drawn at once).
+    picliner_edge_wait *edge_wait = nullptr;
 
     // A group's blend as the pieces carry it.
     static picliner_strip_work::group_blend of_piece(const picliner_strip_work::piece_blend &b)
@@ -376,7 +379,11 @@ struct row_drawing {
             } else {
                 i += 1;
             }
-            if (!picliner_blend_edges(row, lanes, photo, work.row_blends, work.edge_columns, photo_width, edge_window))
+            const bool drawn = edge_wait ? picliner_blend_edges(row, lanes, photo, work.row_blends, work.edge_columns,
+                                                                photo_width, edge_window, *edge_wait)
+                                         : picliner_blend_edges(row, lanes, photo, work.row_blends, work.edge_columns,
+                                                                photo_width, edge_window);
+            if (!drawn)
                 return false;
         }
         return true;
@@ -446,7 +453,10 @@ void picliner_finish_strips(uint32_t *frame, const picture &p, picliner_strip_wo
         return;
     work.repeat_tables.begin_frame();
     const int32_t fw = render_size.width, fh = render_size.height;
-    const row_drawing drawing{work, reinterpret_cast<const uint32_t *>(p.pixels), p.width, work.built_in};
+    // The row ends' whole lists run two at a time: a row's end waits for the next row's.
+    thread_local picliner_edge_wait edge_wait;
+    const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
+    const row_drawing drawing{work, photo, p.width, work.built_in, false, false, 0, 0, {}, &edge_wait};
     for (int32_t y = 0; y < fh; ++y) {
         uint32_t *row = frame + static_cast<int64_t>(y) * fw;
         if (!work.by_start) {
@@ -463,4 +473,5 @@ void picliner_finish_strips(uint32_t *frame, const picture &p, picliner_strip_wo
         }
         drawing.finish(row, y, 0, picliner_row_all_entries(work, y));
     }
+    picliner_blend_waiting_edges(edge_wait, photo);
 }
