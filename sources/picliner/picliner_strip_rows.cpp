@@ -189,20 +189,26 @@ struct row_drawing {
         // The photo rows' flags from the frame row's own: a blend's photo row is its offset
         // further on.
         const int8_t *known = work.photo_row_opaque.data() + y;
-        const int64_t row_at = static_cast<int64_t>(y) * photo_width;
+        // The photo's width read once: the blends' stores could alias the record's own.
+        const int64_t width = photo_width;
+        const int64_t row_at = y * width;
         // The blends' columns x and end side by side as two 16-bit lanes, the lowest and
         // highest of each kept in two registers: x's highest and end's lowest are the columns
         // every blend covers, x's lowest and end's highest those some of them do. (Four
         // values kept apart would not all stay in registers in this loop.)
         __m128i highest = _mm_set1_epi16(INT16_MIN), lowest = _mm_set1_epi16(INT16_MAX);
-        int32_t made = 0, last_group = -1;
+        // The next blend and its columns written through cursors of their own, which need
+        // fewer registers than a count and two bases.
+        picliner_row_blend *next = out;
+        picliner_edge_columns *next_ends = ends;
+        int32_t last_group = -1;
         for (; live != live_end; ++live) {
             const picliner_strip_work::live_piece &p = *live;
             const auto over = static_cast<int32_t>(p.counts & 15);
             if (over == 0)
                 continue;
             if (p.group == last_group) {
-                out[made - 1].count += over;
+                next[-1].count += over;
                 continue;
             }
             last_group = p.group;
@@ -217,12 +223,12 @@ struct row_drawing {
             int8_t opaque_row = known[b.offset];
             if (opaque_row < 0)
                 opaque_row = look_at(y + b.offset);
-            const int64_t at = row_at + static_cast<int64_t>(b.offset) * photo_width + b.shift;
-            out[made] = {at, over, b.alpha, static_cast<uint8_t>(opaque_row)};
+            const int64_t at = row_at + b.offset * width + b.shift;
+            *next++ = {at, over, b.alpha, static_cast<uint8_t>(opaque_row)};
             if constexpr (with_ends)
-                ends[made] = columns;
-            ++made;
+                *next_ends++ = columns;
         }
+        const auto made = static_cast<int32_t>(next - out);
         work.row_blends.resize(static_cast<size_t>(made));
         if (made == 0) {
             lo = INT32_MIN, hi = INT32_MAX;
