@@ -78,12 +78,17 @@ PICLINER_WIDE inline void blend_opaque(split_pixels &d, __m512i sv, __mmask16 m,
         const __m512i s_br = _mm512_mulhi_epu16(_mm512_and_si512(sv, low), mix_s);
         const __m512i s_g = _mm512_mulhi_epu16(green_of(sv), mix_s);
         // Blending a pixel is a fixed function of it: once a blend leaves every colour as
-        // it was, the rest of the count would too. Counts of a few blends run whole rather
-        // than be looked at after each.
-        for (int32_t c = 0; c < count; ++c) {
+        // it was, the rest of the count would too. The first four blends of a count run
+        // whole rather than be looked at after each (nor their pixels kept to compare).
+        const int32_t unwatched = std::min(count, 4);
+        for (int32_t c = 0; c < unwatched; ++c) {
+            d.br = _mm512_mask_add_epi32(d.br, m, s_br, _mm512_mulhi_epu16(d.br, mix_d));
+            d.g = _mm512_mask_add_epi32(d.g, m, s_g, _mm512_mulhi_epu16(d.g, mix_d));
+        }
+        for (int32_t c = unwatched; c < count; ++c) {
             const __m512i br = _mm512_mask_add_epi32(d.br, m, s_br, _mm512_mulhi_epu16(d.br, mix_d));
             const __m512i g = _mm512_mask_add_epi32(d.g, m, s_g, _mm512_mulhi_epu16(d.g, mix_d));
-            const bool still = c >= 4 && _mm512_cmpneq_epu32_mask(br, d.br) == 0 && _mm512_cmpneq_epu32_mask(g, d.g) == 0;
+            const bool still = _mm512_cmpneq_epu32_mask(br, d.br) == 0 && _mm512_cmpneq_epu32_mask(g, d.g) == 0;
             d.br = br, d.g = g;
             if (still)
                 break;
