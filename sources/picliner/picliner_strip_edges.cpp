@@ -78,12 +78,17 @@ PICLINER_WIDE inline void blend_opaque(split_pixels &d, __m512i sv, __mmask16 m,
         const __m512i s_br = _mm512_mulhi_epu16(_mm512_and_si512(sv, low), mix_s);
         const __m512i s_g = _mm512_mulhi_epu16(green_of(sv), mix_s);
         // Blending a pixel is a fixed function of it: once a blend leaves every colour as
-        // it was, the rest of the count would too. Counts of a few blends run whole rather
-        // than be looked at after each.
-        for (int32_t c = 0; c < count; ++c) {
+        // it was, the rest of the count would too. The first four blends of a count run
+        // whole rather than be looked at after each (nor their pixels kept to compare).
+        const int32_t unwatched = std::min(count, 4);
+        for (int32_t c = 0; c < unwatched; ++c) {
+            d.br = _mm512_mask_add_epi32(d.br, m, s_br, _mm512_mulhi_epu16(d.br, mix_d));
+            d.g = _mm512_mask_add_epi32(d.g, m, s_g, _mm512_mulhi_epu16(d.g, mix_d));
+        }
+        for (int32_t c = unwatched; c < count; ++c) {
             const __m512i br = _mm512_mask_add_epi32(d.br, m, s_br, _mm512_mulhi_epu16(d.br, mix_d));
             const __m512i g = _mm512_mask_add_epi32(d.g, m, s_g, _mm512_mulhi_epu16(d.g, mix_d));
-            const bool still = c >= 4 && _mm512_cmpneq_epu32_mask(br, d.br) == 0 && _mm512_cmpneq_epu32_mask(g, d.g) == 0;
+            const bool still = _mm512_cmpneq_epu32_mask(br, d.br) == 0 && _mm512_cmpneq_epu32_mask(g, d.g) == 0;
             d.br = br, d.g = g;
             if (still)
                 break;
@@ -177,49 +182,154 @@ PICLINER_WIDE __mmask16 from_last_blends(split_pixels &d, const picliner_edge_la
     return met;
 }
 
+// Each lane's frame column: lanes 0 .. a_n - 1 from a on, the next b_n from b on.
+PICLINER_WIDE inline __m512i columns_of_lanes(const picliner_edge_lanes &l, __mmask16 b_on)
+{
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    return _mm512_mask_add_epi32(_mm512_add_epi32(lane, _mm512_set1_epi32(l.a)), b_on, lane, _mm512_set1_epi32(l.b - l.a_n));
+}
+
+// One row end run through a whole list: its pixels apart, its lanes' columns, the lanes still
+// open, and where each run's photo pixels lie (a blend's at on from these, and those of the
+// next frame row next_row further on).
+struct whole_run {
+    split_pixels d;
+    __m512i columns;
+    __mmask16 a_on, b_on, open;
+    const uint32_t *from_a, *from_b;
+    int64_t next_row;
+    const picliner_row_blend *blends;
+    const picliner_edge_columns *columns_of;
+    size_t n;
+};
+
+PICLINER_WIDE inline whole_run make_run(uint32_t *row, const picliner_edge_lanes &l, const uint32_t *photo,
+                                        std::span<const picliner_row_blend> blends,
+                                        std::span<const picliner_edge_columns> columns_of, int64_t next_row)
+{
+    const auto a_on = static_cast<__mmask16>((1u << l.a_n) - 1);
+    const auto b_on = static_cast<__mmask16>(((1u << (l.a_n + l.b_n)) - 1) & ~a_on);
+    return {split(load_lanes(row, l, a_on, b_on)),
+            columns_of_lanes(l, b_on),
+            a_on,
+            b_on,
+            static_cast<__mmask16>(a_on | b_on),
+            photo + l.a,
+            photo + l.b - l.a_n,
+            next_row,
+            blends.data(),
+            columns_of.data(),
+            blends.size()};
+}
+
+PICLINER_WIDE inline void store_run(uint32_t *row, const picliner_edge_lanes &l, const whole_run &r)
+{
+    const __m512i dv = joined(r.d);
+    _mm512_mask_storeu_epi32(row + l.a, r.a_on, dv);
+    _mm512_mask_storeu_epi32(row + l.b - l.a_n, r.b_on, dv);
+}
+
+// Blend k of the run's list over its open lanes that it covers, into d (the run's pixels, kept
+// apart from the record so that they stay in registers).
+PICLINER_WIDE inline void run_blend(split_pixels &d, const whole_run &r, size_t k)
+{
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const picliner_row_blend &b = r.blends[k];
+    const picliner_edge_columns c = r.columns_of[k];
+    // The next frame row's blend by this strip reads the photo row below, seldom in cache:
+    // asked for into the second-level cache now, a row's blends ahead of its reads.
+    _mm_prefetch(reinterpret_cast<const char *>(r.from_a + r.next_row + b.at), _MM_HINT_T1);
+    _mm_prefetch(reinterpret_cast<const char *>(r.from_b + r.next_row + b.at), _MM_HINT_T1);
+    const __mmask16 m = _mm512_mask_cmpge_epi32_mask(r.open, r.columns, _mm512_set1_epi32(c.x)) &
+                        _mm512_cmplt_epi32_mask(r.columns, _mm512_set1_epi32(c.end));
+    if (m == 0)
+        return;
+    __m512i sv = _mm512_maskz_loadu_epi32(r.a_on & m, r.from_a + b.at);
+    sv = _mm512_mask_loadu_epi32(sv, r.b_on & m, r.from_b + b.at);
+    // Only a photo row with pixels below A 255 is looked at lane by lane.
+    if (!b.opaque && _mm512_mask_cmplt_epu32_mask(m, sv, opaque) != 0) {
+        d = split(blend_by_table(joined(d), sv, m, b));
+        return;
+    }
+    blend_opaque(d, sv, m, picliner_suffix::opaque_blends[b.alpha], b.count);
+}
+
+// Two runs' whole lists side by side. Each list is one chain of blends, each waiting on the
+// one before it; the two runs' pixels are apart, so the second chain's steps fill the time
+// the first's wait (in lane columns or rows of their own, each run's blends in its order).
+PICLINER_WIDE void run_side_by_side(whole_run &p, whole_run &q)
+{
+    split_pixels pd = p.d, qd = q.d;
+    const size_t both = std::min(p.n, q.n);
+    for (size_t k = 0; k < both; ++k) {
+        run_blend(pd, p, k);
+        run_blend(qd, q, k);
+    }
+    for (size_t k = both; k < p.n; ++k)
+        run_blend(pd, p, k);
+    for (size_t k = both; k < q.n; ++k)
+        run_blend(qd, q, k);
+    p.d = pd, q.d = qd;
+}
+
+// A run's whole list alone.
+PICLINER_WIDE void run_alone(whole_run &r)
+{
+    split_pixels d = r.d;
+    for (size_t k = 0; k < r.n; ++k)
+        run_blend(d, r, k);
+    r.d = d;
+}
+
+// The lanes of the row end in r not taken from the list's last blends, left open in it (its
+// pixels, those taken, as they are).
+PICLINER_WIDE inline void open_lanes(whole_run &r, const picliner_edge_lanes &l, const uint32_t *photo,
+                                     std::span<const picliner_row_blend> blends,
+                                     std::span<const picliner_edge_columns> columns_of, picliner_edge_window &w)
+{
+    r.open &= ~from_last_blends(r.d, l, r.columns, r.a_on, r.b_on, photo, blends, columns_of, r.next_row, w);
+}
+
 PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, const uint32_t *photo,
                                std::span<const picliner_row_blend> blends, std::span<const picliner_edge_columns> columns_of,
                                int64_t next_row, picliner_edge_window &w)
 {
-    const auto a_on = static_cast<__mmask16>((1u << l.a_n) - 1);
-    const auto b_on = static_cast<__mmask16>(((1u << (l.a_n + l.b_n)) - 1) & ~a_on);
-    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    // Each lane's frame column.
-    const __m512i columns = _mm512_mask_add_epi32(_mm512_add_epi32(lane, _mm512_set1_epi32(l.a)), b_on, lane,
-                                                  _mm512_set1_epi32(l.b - l.a_n));
-    const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    // A blend's photo pixels of each run lie at its at from these, and those of the next
-    // frame row next_row further on.
-    const uint32_t *from_a = photo + l.a, *from_b = photo + l.b - l.a_n;
-    const uint32_t *below_a = from_a + next_row, *below_b = from_b + next_row;
-    split_pixels d = split(load_lanes(row, l, a_on, b_on));
-    // The lanes not worked out from the list's last blends run through the whole list.
-    const __mmask16 open = (a_on | b_on) & ~from_last_blends(d, l, columns, a_on, b_on, photo, blends, columns_of, next_row, w);
-    if (open == 0)
-        blends = {};
-    for (size_t k = 0; k < blends.size(); ++k) {
-        const picliner_row_blend &b = blends[k];
-        const picliner_edge_columns c = columns_of[k];
-        // The next frame row's blend by this strip reads the photo row below, seldom in cache:
-        // asked for into the second-level cache now, a row's blends ahead of its reads.
-        _mm_prefetch(reinterpret_cast<const char *>(below_a + b.at), _MM_HINT_T1);
-        _mm_prefetch(reinterpret_cast<const char *>(below_b + b.at), _MM_HINT_T1);
-        const __mmask16 m = _mm512_mask_cmpge_epi32_mask(open, columns, _mm512_set1_epi32(c.x)) &
-                            _mm512_cmplt_epi32_mask(columns, _mm512_set1_epi32(c.end));
-        if (m == 0)
-            continue;
-        __m512i sv = _mm512_maskz_loadu_epi32(a_on & m, from_a + b.at);
-        sv = _mm512_mask_loadu_epi32(sv, b_on & m, from_b + b.at);
-        // Only a photo row with pixels below A 255 is looked at lane by lane.
-        if (!b.opaque && _mm512_mask_cmplt_epu32_mask(m, sv, opaque) != 0) {
-            d = split(blend_by_table(joined(d), sv, m, b));
-            continue;
-        }
-        blend_opaque(d, sv, m, picliner_suffix::opaque_blends[b.alpha], b.count);
+    whole_run r = make_run(row, l, photo, blends, columns_of, next_row);
+    open_lanes(r, l, photo, blends, columns_of, w);
+    if (r.open != 0)
+        run_alone(r);
+    store_run(row, l, r);
+}
+
+// As blend_edges, the whole list run beside the one waiting, or left waiting itself.
+PICLINER_WIDE void blend_edges_beside(uint32_t *row, const picliner_edge_lanes &l, const uint32_t *photo,
+                                      std::span<const picliner_row_blend> blends,
+                                      std::span<const picliner_edge_columns> columns_of, int64_t next_row,
+                                      picliner_edge_window &w, picliner_edge_wait &wait)
+{
+    whole_run r = make_run(row, l, photo, blends, columns_of, next_row);
+    open_lanes(r, l, photo, blends, columns_of, w);
+    if (r.open != 0 && wait.row != nullptr) {
+        whole_run waiting = make_run(wait.row, wait.lanes, photo, wait.blends, wait.columns, wait.next_row);
+        waiting.open = static_cast<__mmask16>(wait.open);
+        run_side_by_side(waiting, r);
+        store_run(wait.row, wait.lanes, waiting);
+        wait.row = nullptr;
+    } else if (r.open != 0) {
+        wait.row = row, wait.lanes = l, wait.open = r.open, wait.next_row = next_row;
+        wait.blends.assign(blends.begin(), blends.end());
+        wait.columns.assign(columns_of.begin(), columns_of.end());
     }
-    const __m512i dv = joined(d);
-    _mm512_mask_storeu_epi32(row + l.a, a_on, dv);
-    _mm512_mask_storeu_epi32(row + l.b - l.a_n, b_on, dv);
+    store_run(row, l, r);
+}
+
+PICLINER_WIDE void blend_waiting(picliner_edge_wait &wait, const uint32_t *photo)
+{
+    whole_run r = make_run(wait.row, wait.lanes, photo, wait.blends, wait.columns, wait.next_row);
+    r.open = static_cast<__mmask16>(wait.open);
+    run_alone(r);
+    store_run(wait.row, wait.lanes, r);
+    wait.row = nullptr;
 }
 
 } // namespace
@@ -233,4 +343,21 @@ bool picliner_blend_edges(uint32_t *row, const picliner_edge_lanes &lanes, const
     if (lanes.a_n + lanes.b_n > 0)
         blend_edges(row, lanes, photo, blends, columns, next_row, window);
     return true;
+}
+
+bool picliner_blend_edges(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
+                          std::span<const picliner_row_blend> blends, std::span<const picliner_edge_columns> columns,
+                          int64_t next_row, picliner_edge_window &window, picliner_edge_wait &wait)
+{
+    if (!vector_lanes::avx512_lanes())
+        return false;
+    if (lanes.a_n + lanes.b_n > 0)
+        blend_edges_beside(row, lanes, photo, blends, columns, next_row, window, wait);
+    return true;
+}
+
+void picliner_blend_waiting_edges(picliner_edge_wait &wait, const uint32_t *photo)
+{
+    if (wait.row != nullptr)
+        blend_waiting(wait, photo);
 }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // The frame columns x .. end - 1 that one blend of a row covers (a picliner_row_blend: each
 // column takes photo[at + column] at alpha, count times). Kept apart from the blends, which
@@ -45,3 +46,25 @@ struct picliner_edge_window {
 bool picliner_blend_edges(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
                           std::span<const picliner_row_blend> blends, std::span<const picliner_edge_columns> columns,
                           int64_t next_row, picliner_edge_window &window);
+
+// A row end whose lanes are left to its whole list, held with a copy of the list (none: row
+// null). Each whole list is one long chain of blends, each waiting on the one before: two row
+// ends' lists run side by side take little longer than one.
+struct picliner_edge_wait {
+    uint32_t *row = nullptr;
+    picliner_edge_lanes lanes{};
+    uint32_t open = 0; // the lanes left to the list
+    int64_t next_row = 0;
+    std::vector<picliner_row_blend> blends;
+    std::vector<picliner_edge_columns> columns;
+};
+
+// picliner_blend_edges, but lanes left to the whole list may be drawn later: beside the next
+// such call's, by it, or by picliner_blend_waiting_edges. Until then the lanes' pixels must
+// not be read or written by anything else (their row's others may).
+bool picliner_blend_edges(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
+                          std::span<const picliner_row_blend> blends, std::span<const picliner_edge_columns> columns,
+                          int64_t next_row, picliner_edge_window &window, picliner_edge_wait &wait);
+
+// The row end left waiting, if any, drawn from photo (the one its call was given).
+void picliner_blend_waiting_edges(picliner_edge_wait &wait, const uint32_t *photo);

@@ -61,6 +61,9 @@ struct row_drawing {
     mutable int32_t ends_left = 0, ends_right = 0;
     // The row ends' last blends run first, carried from row to row.
     mutable picliner_edge_window edge_window{};
+    // Where row ends may wait to run their whole lists beside the next row end's (none: each
+    // drawn at once).
+    picliner_edge_wait *edge_wait = nullptr;
 
     // A group's blend as the pieces carry it.
     static picliner_strip_work::group_blend of_piece(const picliner_strip_work::piece_blend &b)
@@ -186,20 +189,26 @@ struct row_drawing {
         // The photo rows' flags from the frame row's own: a blend's photo row is its offset
         // further on.
         const int8_t *known = work.photo_row_opaque.data() + y;
-        const int64_t row_at = static_cast<int64_t>(y) * photo_width;
+        // The photo's width read once: the blends' stores could alias the record's own.
+        const int64_t width = photo_width;
+        const int64_t row_at = y * width;
         // The blends' columns x and end side by side as two 16-bit lanes, the lowest and
         // highest of each kept in two registers: x's highest and end's lowest are the columns
         // every blend covers, x's lowest and end's highest those some of them do. (Four
         // values kept apart would not all stay in registers in this loop.)
         __m128i highest = _mm_set1_epi16(INT16_MIN), lowest = _mm_set1_epi16(INT16_MAX);
-        int32_t made = 0, last_group = -1;
+        // The next blend and its columns written through cursors of their own, which need
+        // fewer registers than a count and two bases.
+        picliner_row_blend *next = out;
+        picliner_edge_columns *next_ends = ends;
+        int32_t last_group = -1;
         for (; live != live_end; ++live) {
             const picliner_strip_work::live_piece &p = *live;
             const auto over = static_cast<int32_t>(p.counts & 15);
             if (over == 0)
                 continue;
             if (p.group == last_group) {
-                out[made - 1].count += over;
+                next[-1].count += over;
                 continue;
             }
             last_group = p.group;
@@ -214,12 +223,12 @@ struct row_drawing {
             int8_t opaque_row = known[b.offset];
             if (opaque_row < 0)
                 opaque_row = look_at(y + b.offset);
-            const int64_t at = row_at + static_cast<int64_t>(b.offset) * photo_width + b.shift;
-            out[made] = {at, over, b.alpha, static_cast<uint8_t>(opaque_row)};
+            const int64_t at = row_at + b.offset * width + b.shift;
+            *next++ = {at, over, b.alpha, static_cast<uint8_t>(opaque_row)};
             if constexpr (with_ends)
-                ends[made] = columns;
-            ++made;
+                *next_ends++ = columns;
         }
+        const auto made = static_cast<int32_t>(next - out);
         work.row_blends.resize(static_cast<size_t>(made));
         if (made == 0) {
             lo = INT32_MIN, hi = INT32_MAX;
@@ -376,7 +385,11 @@ struct row_drawing {
             } else {
                 i += 1;
             }
-            if (!picliner_blend_edges(row, lanes, photo, work.row_blends, work.edge_columns, photo_width, edge_window))
+            const bool drawn = edge_wait ? picliner_blend_edges(row, lanes, photo, work.row_blends, work.edge_columns,
+                                                                photo_width, edge_window, *edge_wait)
+                                         : picliner_blend_edges(row, lanes, photo, work.row_blends, work.edge_columns,
+                                                                photo_width, edge_window);
+            if (!drawn)
                 return false;
         }
         return true;
@@ -446,7 +459,10 @@ void picliner_finish_strips(uint32_t *frame, const picture &p, picliner_strip_wo
         return;
     work.repeat_tables.begin_frame();
     const int32_t fw = render_size.width, fh = render_size.height;
-    const row_drawing drawing{work, reinterpret_cast<const uint32_t *>(p.pixels), p.width, work.built_in};
+    // The row ends' whole lists run two at a time: a row's end waits for the next row's.
+    thread_local picliner_edge_wait edge_wait;
+    const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
+    const row_drawing drawing{work, photo, p.width, work.built_in, false, false, 0, 0, {}, &edge_wait};
     for (int32_t y = 0; y < fh; ++y) {
         uint32_t *row = frame + static_cast<int64_t>(y) * fw;
         if (!work.by_start) {
@@ -463,4 +479,5 @@ void picliner_finish_strips(uint32_t *frame, const picture &p, picliner_strip_wo
         }
         drawing.finish(row, y, 0, picliner_row_all_entries(work, y));
     }
+    picliner_blend_waiting_edges(edge_wait, photo);
 }

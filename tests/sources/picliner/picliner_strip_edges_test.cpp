@@ -197,4 +197,83 @@ TEST_F(PiclinerStripEdges, LongListsGiveTheCompositeOfEachPixelWhateverTheirLast
     }
 }
 
+
+// Row ends drawn with a wait, as the frame's rows draw them: each end whose lanes are left to its
+// whole list waits for the next such end and runs beside it, or is drawn by the last call. The
+// lists are written into the same two vectors for each end, as the rows list theirs, so a
+// waiting end must keep its own. Each row end gets the pixels its own list gives.
+TEST_F(PiclinerStripEdges, RowEndsWaitingForTheNextRunBesideItAndGiveTheCompositeOfEachPixel)
+{
+    if (!vector_lanes::avx512_lanes())
+        GTEST_SKIP() << "no AVX-512 lanes";
+    const std::vector<uint32_t> photo = edge_photo(), row = edge_row();
+    std::vector<listed_blend> right_end_early = long_list(300, {60, 120, 200, 90});
+    for (size_t k = 12; k < right_end_early.size(); ++k)
+        right_end_early[k].end = std::min(right_end_early[k].end, edge_frame_width - 1);
+    std::vector<listed_blend> translucent = long_list(20, {60, 200});
+    translucent[7] = edge_blend_at(1, 1, 0, edge_frame_width, 2, 200);
+    // The row ends in the order drawn: row, its lanes, its list. Short lists run whole at once;
+    // the middling ones are settled by their last blends and never wait.
+    struct end_case {
+        int32_t row;
+        picliner_edge_lanes lanes;
+        std::vector<listed_blend> list;
+    };
+    struct {
+        const char *what;
+        std::vector<end_case> ends;
+    } cases[] = {
+        {"two ends, the first list the longer",
+         {{0, {0, 5, 33, 7}, long_list(24, {30, 90})}, {1, {1, 4, 35, 5}, long_list(9, {200, 3})}}},
+        {"two ends, the second list the longer",
+         {{0, {0, 5, 33, 7}, long_list(6, {150})}, {1, {2, 6, 30, 10}, long_list(30, {4, 60, 250})}}},
+        {"three ends: the last waits for the final call",
+         {{0, {0, 5, 33, 7}, long_list(12, {90})},
+          {1, {0, 5, 33, 7}, long_list(14, {20, 40})},
+          {2, {3, 2, 36, 4}, long_list(10, {70})}}},
+        {"an end settled by its last blends between two that wait",
+         {{0, {0, 5, 33, 7}, long_list(20, {30})},
+          {1, {0, 5, 33, 7}, long_list(300, {60, 120, 200, 90})},
+          {2, {1, 4, 35, 5}, long_list(25, {9, 99})}}},
+        {"an end with one lane left open waits, its other lanes taken from its last blends",
+         {{0, {0, 5, 33, 7}, right_end_early}, {1, {0, 5, 33, 7}, long_list(18, {45, 180})}}},
+        {"a translucent photo row in a list run beside another",
+         {{0, {0, 5, 33, 7}, translucent}, {1, {0, 4, 34, 5}, every_table_row(1, 2)}}},
+        {"two runs of one row, one waiting for the other",
+         {{2, {0, 4, 4, 4}, long_list(16, {80, 10})}, {2, {30, 5, 35, 5}, long_list(21, {120})}}},
+    };
+    for (const auto &c : cases) {
+        std::vector<uint32_t> frame;
+        for (int32_t y = 0; y < 3; ++y)
+            frame.insert(frame.end(), row.begin(), row.end());
+        std::vector<uint32_t> want = frame;
+        picliner_edge_window window;
+        picliner_edge_wait wait;
+        std::vector<picliner_row_blend> blends;
+        std::vector<picliner_edge_columns> columns;
+        for (const end_case &e : c.ends) {
+            blends.clear(), columns.clear();
+            for (const listed_blend &b : e.list) {
+                blends.push_back({b.at, b.count, b.alpha, b.opaque});
+                columns.push_back({static_cast<int16_t>(b.x), static_cast<int16_t>(b.end)});
+            }
+            uint32_t *at = frame.data() + e.row * edge_frame_width;
+            ASSERT_TRUE(picliner_blend_edges(at, e.lanes, photo.data(), blends, columns, edge_photo_width, window, wait))
+                << c.what;
+            // The caller's lists written over, as the next row's listing does.
+            std::fill(blends.begin(), blends.end(), picliner_row_blend{0, 1, 255, 1});
+            std::fill(columns.begin(), columns.end(), picliner_edge_columns{0, edge_frame_width});
+            const std::vector<uint32_t> own(want.begin() + e.row * edge_frame_width,
+                                            want.begin() + (e.row + 1) * edge_frame_width);
+            const std::vector<uint32_t> drawn = blended_by_composite(photo, own, e.lanes, e.list);
+            std::copy(drawn.begin(), drawn.end(), want.begin() + e.row * edge_frame_width);
+        }
+        picliner_blend_waiting_edges(wait, photo.data());
+        EXPECT_EQ(wait.row, nullptr) << c.what;
+        for (size_t i = 0; i < frame.size(); ++i)
+            EXPECT_EQ(frame[i], want[i]) << c.what << ", row " << i / edge_frame_width << ", column "
+                                         << i % edge_frame_width;
+    }
+}
+
 } // namespace
