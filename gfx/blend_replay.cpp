@@ -362,6 +362,11 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
             const int32_t bx = tx * tile, by = ty * tile;
             const int32_t bw = std::min(tile, r.width - bx), bh = std::min(tile, r.height - by);
             replay_load_tile(frame, r.width, r.height, bx, by, w->start);
+            // The next tile's rows of the frame, each in a page of its own, asked for now: its
+            // load waited on them row after row, and this tile's runs take far longer than the
+            // loads.
+            replay_ask_tile(frame, r.width, r.height, tx + 1 < lists.tiles_x ? bx + tile : 0,
+                            tx + 1 < lists.tiles_x ? by : by + tile);
             replay_fill_alpha(fill_tiles, tx, ty, w->start);
             if (bw == tile && bh == tile)
                 std::fill(std::begin(w->open), std::end(w->open), uint8_t{0xFF});

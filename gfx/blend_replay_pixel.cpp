@@ -17,6 +17,9 @@
 
 namespace {
 
+// How many entries back the walk over a pixel's entries asks for a drawing's record.
+constexpr int32_t resolve_ahead = 8;
+
 // The pixel value after drawing op over v (frame column x, row y), as the runs draw it.
 uint32_t drawn(const blend_replay &r, bool copy, uint16_t of_old, const uint8_t *shares, int32_t share_bytes,
                const blend_replay_op &op, int32_t x, int32_t y, uint32_t v)
@@ -50,6 +53,10 @@ void resolve_pixel(const blend_replay &r, bool copy, uint16_t of_old, const uint
         // the next slot, which moves on only past one over the pixel (count < most here, so
         // the slot lies inside mine): mine ends with the same entries in the same order.
         for (; e >= 0 && count < most && !fixed; --e) {
+            // The records lie at scattered places: the one some entries back is asked for
+            // ahead, as the count back asks for its own.
+            if (e >= resolve_ahead)
+                __builtin_prefetch(&r.ops[static_cast<size_t>(entries[e - resolve_ahead])]);
             const blend_replay_op &op = r.ops[static_cast<size_t>(entries[e])];
             // x0 <= x < x1 as one unsigned compare: x - x0 below 0 wraps above any width.
             const bool over = (static_cast<uint32_t>(x - op.x0) < static_cast<uint32_t>(op.x1 - op.x0)) &

@@ -64,6 +64,22 @@ inline void replay_load_tile(const uint32_t *frame, int32_t width, int32_t heigh
         std::memcpy(to + y * replay_tile, from + static_cast<int64_t>(y) * width, bw * 4u);
 }
 
+// The tile's rows of the frame at (bx, by) asked for ahead of their load and store; nothing
+// past the frame's bottom is asked for. Inlined always: a call to it, which changes no memory,
+// would be dropped as doing nothing.
+__attribute__((always_inline)) inline void replay_ask_tile(const uint32_t *frame, int32_t width, int32_t height, int32_t bx, int32_t by)
+{
+    const int32_t bh = std::min(replay_tile, height - by);
+    const int32_t last = std::min(replay_tile, width - bx) - 1;
+    if (bh <= 0 || last < 0)
+        return;
+    const uint32_t *from = frame + static_cast<int64_t>(by) * width + bx;
+    for (int32_t y = 0; y < bh; ++y) {
+        __builtin_prefetch(from + static_cast<int64_t>(y) * width);
+        __builtin_prefetch(from + static_cast<int64_t>(y) * width + last);
+    }
+}
+
 // Whether any pixel of the tile is open, looked at eight at a time.
 inline bool replay_any_open(const replay_tile_work &w)
 {
