@@ -22,8 +22,9 @@ struct search {
     int32_t settling_rounds, longest, cut, least_share;
 };
 
-// The best cycle ending at blend end - 1 (same(a, b): a and b blend a pixel alike), and the
-// blends it leaves to pass over.
+// The best cycle ending at blend end - 1 (same(a, b): a and b blend a pixel alike) that leaves
+// more blends to pass over than best_gain, and in best_gain the blends it leaves; none (and
+// best_gain as it was) where no cycle does.
 template <class Blend, class Same>
 picliner_blend_cycle cycle_ending(std::span<const Blend> blends, int32_t end, const search &rules, Same same,
                                   int32_t &best_gain)
@@ -38,8 +39,12 @@ picliner_blend_cycle cycle_ending(std::span<const Blend> blends, int32_t end, co
         z.resize(static_cast<size_t>(longest) + 1);
     int32_t left = 0, right = 0; // back(left .. right - 1) equals back(0 .. right - left - 1)
     picliner_blend_cycle best;
-    best_gain = 0;
-    for (int32_t p = 1; p <= longest; ++p) {
+    int32_t most = best_gain; // kept apart from z, which it would otherwise be read back past
+    // A round of p leaves at most end - settling_rounds p blends: no round past the p where
+    // that is no more than the best so far can do better.
+    const auto last_round = [&] { return std::min(longest, (end - most - 1) / rules.settling_rounds); };
+    int32_t last = last_round();
+    for (int32_t p = 1; p <= last; ++p) {
         int32_t n = p < right ? std::min(right - p, z[static_cast<size_t>(p - left)]) : 0;
         while (p + n < end && same(back(n), back(p + n)))
             ++n;
@@ -48,9 +53,10 @@ picliner_blend_cycle cycle_ending(std::span<const Blend> blends, int32_t end, co
             left = p, right = p + n;
         // blends end - n - p .. end - 1 repeat every p.
         const int32_t span = n + p, gain = span - rules.settling_rounds * p;
-        if (gain > best_gain)
-            best = {end - span, end, p}, best_gain = gain;
+        if (gain > most)
+            best = {end - span, end, p}, most = gain, last = last_round();
     }
+    best_gain = most;
     return best;
 }
 
@@ -62,7 +68,7 @@ picliner_blend_cycle find_cycle(std::span<const Blend> blends, const search &rul
     picliner_blend_cycle best;
     int32_t best_gain = 0;
     for (int32_t cut = 0; cut <= rules.cut && cut < m; ++cut) {
-        int32_t gain = 0;
+        int32_t gain = best_gain;
         const picliner_blend_cycle c = cycle_ending(blends, m - cut, rules, same, gain);
         if (gain > best_gain)
             best = c, best_gain = gain;

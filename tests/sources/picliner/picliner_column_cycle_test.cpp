@@ -4,9 +4,12 @@
 #include "tests/sources/picliner/picliner_fixture.h"
 
 #include "gfx/vector_lanes.h"
+#include "sources/picliner/picliner_blend_cycle.h"
 #include "sources/picliner/picliner_column_suffix.h"
 #include "sources/picliner/picliner_composite.h"
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -83,6 +86,78 @@ TEST(PiclinerRunCycle, TheRoundLeavingTheMostRunsPastTwoRoundsIsFound)
         for (int32_t i = found.start; i + found.period < found.end; ++i)
             EXPECT_TRUE(picliner_same_run(runs[static_cast<size_t>(i)], runs[static_cast<size_t>(i + found.period)]))
                 << c.what << ", run " << i;
+    }
+}
+
+// The cycle the rules ask for, every end, period and run tried in full (letters alike where
+// the runs are): the best round of each end at most cut runs before the last, the first end
+// and period of the most runs past settling rounds, the ends after a round from run 0 or 1 not
+// tried, none where those runs are fewer than one in least_share.
+picliner_blend_cycle cycle_of_letters(const std::string &s, int32_t settling_rounds, int32_t longest_round, int32_t cut,
+                                      int32_t least_share)
+{
+    const auto m = static_cast<int32_t>(s.size());
+    picliner_blend_cycle best;
+    int32_t best_gain = 0;
+    for (int32_t c = 0; c <= cut && c < m; ++c) {
+        const int32_t end = m - c;
+        picliner_blend_cycle end_best;
+        int32_t end_gain = 0;
+        for (int32_t p = 1; p <= std::min(longest_round, end / settling_rounds); ++p) {
+            int32_t n = 0;
+            while (p + n < end && s[static_cast<size_t>(end - 1 - n)] == s[static_cast<size_t>(end - 1 - p - n)])
+                ++n;
+            if (n + p - settling_rounds * p > end_gain)
+                end_best = {end - n - p, end, p}, end_gain = n + p - settling_rounds * p;
+        }
+        if (end_gain > best_gain)
+            best = end_best, best_gain = end_gain;
+        if (best.period > 0 && best.start <= 1)
+            break;
+    }
+    return best_gain * least_share < m ? picliner_blend_cycle{} : best;
+}
+
+// Lists made of a round some times over (rounds of 1 .. 30 of a few letters, with other runs
+// before, after and in between, or none), through both finders (column runs past two rounds,
+// row blends past three), against every end and period tried in full: the round of the most
+// runs to pass over is found, however many periods could be left untried.
+TEST(PiclinerRunCycle, TheFoundRoundIsTheOneEveryEndAndPeriodTriedInFullGives)
+{
+    std::mt19937 random(31);
+    const auto below = [&](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+    int32_t failures = 0;
+    for (int32_t trial = 0; trial < 4000 && failures < 5; ++trial) {
+        const int32_t kinds = 1 + below(6), period = 1 + below(30), rounds = below(8);
+        const auto letter = [&] { return static_cast<char>('A' + below(kinds)); };
+        std::string round, s;
+        for (int32_t k = 0; k < period; ++k)
+            round += letter();
+        for (int32_t k = below(4); k > 0; --k)
+            s += static_cast<char>('a' + below(3));
+        s += times(round, rounds);
+        for (int32_t k = below(4); k > 0; --k)
+            s += static_cast<char>('a' + below(3));
+        for (int32_t k = below(3); k > 0 && !s.empty(); --k)
+            s[static_cast<size_t>(below(static_cast<int32_t>(s.size())))] = letter();
+        std::vector<picliner_row_blend> blends;
+        for (const char c : s)
+            blends.push_back({int64_t{c - 'A'} * 7, 1 + (c - 'A') % 3, 100, 1});
+        const picliner_blend_cycle runs_found = picliner_find_run_cycle(lettered(s));
+        const picliner_blend_cycle runs_want = cycle_of_letters(s, 2, picliner_longest_round, picliner_cycle_cut,
+                                                                picliner_least_share);
+        const picliner_blend_cycle blends_found = picliner_find_blend_cycle(blends);
+        const picliner_blend_cycle blends_want = cycle_of_letters(s, picliner_settling_rounds, picliner_longest_round,
+                                                                  picliner_cycle_cut, picliner_least_share);
+        const bool same = runs_found.start == runs_want.start && runs_found.end == runs_want.end &&
+                          runs_found.period == runs_want.period && blends_found.start == blends_want.start &&
+                          blends_found.end == blends_want.end && blends_found.period == blends_want.period;
+        EXPECT_TRUE(same) << s << ": runs " << runs_found.start << ".." << runs_found.end << " every "
+                          << runs_found.period << ", wanted " << runs_want.start << ".." << runs_want.end << " every "
+                          << runs_want.period << "; blends " << blends_found.start << ".." << blends_found.end
+                          << " every " << blends_found.period << ", wanted " << blends_want.start << ".."
+                          << blends_want.end << " every " << blends_want.period;
+        failures += same ? 0 : 1;
     }
 }
 
