@@ -156,23 +156,30 @@ PICLINER_WIDE bool lane_runs16(uint32_t *row, const uint32_t *photo, const picli
         --tail;
     if (m - tail < picliner_lane_tail)
         return false;
-    // The photo places the blends read, each blend's among them.
+    // The photo places the blends read, each blend's among them: the places so far in one
+    // register, a blend's looked for in all of them at once (they differ, so at most one is
+    // equal), where a walk through them went wrong at the branch of nearly every blend.
+    static_assert(picliner_lane_sources == 8, "the places fill one register of eight");
     thread_local std::vector<uint8_t> source_list;
     source_list.resize(static_cast<size_t>(m));
     uint8_t *const source_of = source_list.data();
     int64_t places[picliner_lane_sources];
     int sources = 0;
+    __m512i place_lanes = _mm512_setzero_si512();
+    __mmask8 used = 0;
     for (int32_t i = 0; i < m; ++i) {
         const picliner_row_blend &b = blends[static_cast<size_t>(i)];
         if (!b.opaque)
             return false;
-        int j = 0;
-        while (j < sources && places[j] != b.at)
-            ++j;
-        if (j == sources) {
+        const __mmask8 equal = _mm512_mask_cmpeq_epi64_mask(used, place_lanes, _mm512_set1_epi64(b.at));
+        int j = __builtin_ctz(static_cast<uint32_t>(equal) | 0x100u);
+        if (equal == 0) {
             if (sources == picliner_lane_sources)
                 return false;
-            places[sources++] = b.at;
+            j = sources++;
+            places[j] = b.at;
+            place_lanes = _mm512_mask_set1_epi64(place_lanes, static_cast<__mmask8>(1u << j), b.at);
+            used = static_cast<__mmask8>(used | 1u << j);
         }
         source_of[i] = static_cast<uint8_t>(j);
     }

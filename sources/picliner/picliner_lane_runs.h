@@ -26,5 +26,8 @@
 bool picliner_lane_runs_row(uint32_t *row, const uint32_t *photo, const picliner_row_blends &row_blends,
                             std::span<const picliner_blend_cycle> cycles, uint8_t *done, uint32_t opaque_rise);
 
-constexpr int32_t picliner_lane_tail = 24;
+// Eight last blends on one photo place already settle nearly every byte of the rows that
+// reach here (fewer than one in 200,000 left open on the slowly drifting towers), and running
+// the few open ones side by side beats a lone block's chain through every blend.
+constexpr int32_t picliner_lane_tail = 8;
 constexpr int32_t picliner_lane_sources = 8;

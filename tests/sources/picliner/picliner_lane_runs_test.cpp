@@ -119,8 +119,10 @@ TEST_F(PiclinerLaneRuns, RowsEndAsEveryBlendInTurnWhetherTheirBytesSettleOrAreLe
          {}},
         {"blocks flagged as drawn are left as they are",
          lane_joined({lane_round(lagging_1, 30), lane_round(lagging_0, 41)}), 0, {1, 0, 0, 1}},
-        {"exactly the fewest last blends on one photo row", lane_joined({lane_round(lagging_0, 30), lane_round(lagging_1, 24)}),
+        {"exactly the fewest last blends on one photo row", lane_joined({lane_round(lagging_0, 30), lane_round(lagging_1, 8)}),
          0, {}},
+        {"the fewest last blends, faint: most bytes open",
+         lane_joined({lane_round(lagging_1, 30), lane_round({{0, 1, 4}, {0, 1, 4, 3}}, 8)}), 0, {}},
     };
     const auto start = [](uint32_t frame, int32_t x) { return frame != 0 ? frame : ground(x, 7); };
     for (const auto &c : cases) {
@@ -152,7 +154,7 @@ TEST_F(PiclinerLaneRuns, RowsEndAsEveryBlendInTurnWhetherTheirBytesSettleOrAreLe
 
 TEST_F(PiclinerLaneRuns, RowsTheByteRunsDoNotTakeAreLeftAsTheyWere)
 {
-    static_assert(picliner_lane_tail == 24 && picliner_lane_sources == 8, "the cases below sit at these bounds");
+    static_assert(picliner_lane_tail == 8 && picliner_lane_sources == 8, "the cases below sit at these bounds");
     // Photo row 1 at shift 3: one of the eight places below.
     const std::vector<strip_part> lagging_1{{1, 3, 100}, {1, 3, 150, 2}, {1, 3, 200}};
     std::vector<strip_part> eight_places, nine_places;
@@ -166,7 +168,7 @@ TEST_F(PiclinerLaneRuns, RowsTheByteRunsDoNotTakeAreLeftAsTheyWere)
         bool taken;
     } cases[] = {
         {"one blend fewer than the fewest last blends on one photo row",
-         lane_joined({lane_round(lagging_1, 30), lane_round({{0, 0, 100}}, 23)}), false},
+         lane_joined({lane_round(lagging_1, 30), lane_round({{0, 0, 100}}, 7)}), false},
         {"a blend of translucent photo pixels", lane_joined({{{3, 0, 100}}, lane_round(lagging_1, 30)}), false},
         {"nine photo places", lane_joined({nine_places, lane_round(lagging_1, 30)}), false},
         {"eight photo places", lane_joined({eight_places, lane_round(lagging_1, 30)}), true},
