@@ -310,7 +310,7 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
         }
     }
     const uint64_t *spans = recorded ? r.spans.data() : spans_here.data();
-    const std::vector<int32_t> &fills = recorded ? r.fills : fills_here;
+    const std::span<const int32_t> fills = recorded ? std::span<const int32_t>(r.fills) : fills_here;
     // A pixel ends with A 0 where any fill covers it: set so in each tile as it is loaded, the
     // runs carry it. Every tile a fill touches has drawings listed (a fill left out as buried
     // lies under kept drawings), so every such tile is loaded.
@@ -323,8 +323,8 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
     // through are left out (blend_replay_buried.h), where the drawings lie some layers deeper
     // than that over the frame: with fewer, few are buried and finding them costs more than
     // their sorting. At row 0 only the fills are listed.
-    thread_local std::vector<uint8_t> cover;
-    thread_local std::vector<int32_t> kept;
+    thread_local big_page_vector<uint8_t> cover;
+    thread_local big_page_vector<int32_t> kept;
     const bool deep = pixels >= int64_t{buried_layers} * r.width * r.height;
     if (row != 0 && deep)
         replay_unburied(r, cover, kept);

@@ -19,9 +19,9 @@
 #pragma once
 
 #include "gfx/alpha.h"
+#include "platform/big_page_vector.h"
 
 #include <cstdint>
-#include <vector>
 
 struct picture;
 
@@ -47,13 +47,13 @@ struct blend_replay {
     int32_t width = 0, height = 0;
     const picture *pic = nullptr;
     uint8_t alpha = 0;
-    std::vector<blend_replay_op> ops;
+    big_page_vector<blend_replay_op> ops;
     // Kept by blend_replay_stamp and blend_replay_fill beside ops, so that the draw need not
     // read the records again to sort them: each one's first and last tile column and row
     // (blend_replay_tile.h), and the numbers of the fills. Where their sizes do not match ops
     // (ops changed another way) the draw works them out from ops.
-    std::vector<uint64_t> spans;
-    std::vector<int32_t> fills;
+    big_page_vector<uint64_t> spans;
+    big_page_vector<int32_t> fills;
     int64_t pixels = 0; // the recorded drawings' pixels, added up
 };
 

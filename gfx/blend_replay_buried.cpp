@@ -31,8 +31,8 @@ __attribute__((target("avx2"))) inline __m256i first_bytes(int32_t n)
 
 } // namespace
 
-__attribute__((target("avx2"))) void replay_unburied(const blend_replay &r, std::vector<uint8_t> &cover,
-                                                     std::vector<int32_t> &kept)
+__attribute__((target("avx2"))) void replay_unburied(const blend_replay &r, big_page_vector<uint8_t> &cover,
+                                                     big_page_vector<int32_t> &kept)
 {
     const int32_t cells_x = (r.width + cell - 1) >> cell_shift;
     const int32_t cells_y = (r.height + cell - 1) >> cell_shift;

@@ -19,4 +19,4 @@ constexpr int32_t replay_buried_depth = 64;
 // under replay_buried_depth or more later drawings that are themselves kept. Worked out in
 // one pass from the last drawing back over a count per 8x8 cell of the frame, of the kept
 // drawings that cover the whole cell (its pixels inside the frame). `cover` is its room.
-void replay_unburied(const blend_replay &r, std::vector<uint8_t> &cover, std::vector<int32_t> &kept);
+void replay_unburied(const blend_replay &r, big_page_vector<uint8_t> &cover, big_page_vector<int32_t> &kept);

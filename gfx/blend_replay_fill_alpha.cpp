@@ -15,7 +15,7 @@ constexpr size_t fills_ahead = 8;
 
 } // namespace
 
-void replay_fill_tiles_of(const blend_replay &r, const std::vector<int32_t> &fills, replay_fill_tiles &t)
+void replay_fill_tiles_of(const blend_replay &r, std::span<const int32_t> fills, replay_fill_tiles &t)
 {
     t.tiles_x = (r.width + replay_tile - 1) / replay_tile;
     t.tiles_y = (r.height + replay_tile - 1) / replay_tile;

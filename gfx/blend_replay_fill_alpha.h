@@ -11,6 +11,7 @@
 #include "gfx/blend_replay.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // A fill's part of one tile, in the tile's own columns and rows: x0 .. x1 - 1 of y0 .. y1 - 1.
@@ -35,7 +36,7 @@ struct replay_fill_tiles {
 };
 
 // Lists the fills (their numbers in r.ops) by tile.
-void replay_fill_tiles_of(const blend_replay &r, const std::vector<int32_t> &fills, replay_fill_tiles &t);
+void replay_fill_tiles_of(const blend_replay &r, std::span<const int32_t> fills, replay_fill_tiles &t);
 
 // Sets the A byte to 0 in the pixels of tile (tx, ty), loaded into `pixels` (replay_tile
 // pixels a row), that a fill covers. Needs the AVX2 lanes (the blend replay's tiles do).

@@ -26,7 +26,7 @@ constexpr size_t streams = replay_list_streams;
 // first[p], where part p starts (first has parts + 1 values, the last the total), and
 // at[s * (parts + 1) + p], where run s's next drawing of part p goes. Each run's places have
 // one more value: the spare slot past the total.
-void starts_of(const std::vector<int32_t> &diff, size_t parts, std::vector<int32_t> &first, std::vector<int32_t> &at)
+void starts_of(const big_page_vector<int32_t> &diff, size_t parts, big_page_vector<int32_t> &first, big_page_vector<int32_t> &at)
 {
     const size_t stride = parts + 1;
     first.resize(stride);
@@ -107,7 +107,7 @@ void lay_out_row(const uint64_t *items, size_t count, int32_t spare, int32_t *at
 
 } // namespace
 
-void replay_lists_of(const blend_replay &r, const uint64_t *spans, const std::vector<int32_t> &fills, bool stamps,
+void replay_lists_of(const blend_replay &r, const uint64_t *spans, std::span<const int32_t> fills, bool stamps,
                      replay_tile_lists &l)
 {
     l.tiles_x = (r.width + replay_tile - 1) / replay_tile;

@@ -1,10 +1,9 @@
 // A picture's colour bytes scaled by a stamp's table row and packed to three bytes a pixel,
 // sixteen pixels a step.
 #include "gfx/blend_replay_shares.h"
+#include "platform/big_page_vector.h"
 
 #include <immintrin.h>
-
-#include <vector>
 
 // GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics,
 // wherever they are inlined.
@@ -14,7 +13,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) const uint8_t *blend_replay
                                                                                           size_t count, uint32_t row)
 {
     // Kept from frame to frame: a frame-size picture's shares are some megabytes.
-    thread_local std::vector<uint8_t> packed;
+    thread_local big_page_vector<uint8_t> packed;
     const size_t size = replay_shares3_margin + 3 * count + replay_shares3_margin;
     if (packed.size() < size)
         packed.resize(size);

@@ -1,15 +1,15 @@
 // A picture's colour bytes scaled by a stamp's table row, eight pixels a step.
 #include "gfx/blend_replay_shares.h"
+#include "platform/big_page_vector.h"
 
 #include <immintrin.h>
 
 #include <algorithm>
-#include <vector>
 
 const uint32_t *blend_replay_shares(const uint32_t *pixels, size_t count, uint32_t row)
 {
     // Kept from frame to frame: a frame-size picture is some megabytes.
-    thread_local std::vector<uint32_t> shares;
+    thread_local big_page_vector<uint32_t> shares;
     if (shares.size() < count)
         shares.resize(count);
     if (row >= 127) {

@@ -138,9 +138,9 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
     // line again and read and wrote its column's last run in the runs, one cache line in each
     // of some 1280 columns, mostly a miss.) Listing every line before placing it took a record
     // a line: at 100000 lines some 6 MB that the first frame touches page by page.
-    picliner_big_vector<picliner_column_run> &runs = work.runs;
+    big_page_vector<picliner_column_run> &runs = work.runs;
     std::vector<picliner_column_run> &last = work.last;
-    picliner_big_vector<picliner_column_run> &ended = work.ended;
+    big_page_vector<picliner_column_run> &ended = work.ended;
     std::vector<picliner_column_lines> &columns = work.columns;
     work.column_start.assign(static_cast<size_t>(fw) + 1, 0);
     columns.assign(static_cast<size_t>(fw), {0, 0, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, 0});

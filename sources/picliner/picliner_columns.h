@@ -15,7 +15,7 @@
 // part of a band as it was, the rest of the run would too and is left out there.
 #pragma once
 
-#include "sources/picliner/picliner_big_pages.h"
+#include "platform/big_page_vector.h"
 #include "sources/picliner/picliner_blend_cycle.h"
 #include "sources/picliner/picliner_hidden.h"
 #include "sources/picliner/picliner_ready_run.h"
@@ -53,14 +53,14 @@ struct picliner_block_reads {
 
 // What the column set keeps between renders, so that nothing is allocated once it has grown.
 struct picliner_column_work {
-    picliner_big_vector<picliner_column_run> runs; // column by column
+    big_page_vector<picliner_column_run> runs; // column by column
     std::vector<picliner_column_run> last;        // per frame column: its last run, while they are counted
-    picliner_big_vector<picliner_column_run> ended; // the runs in the order they end, before they are placed
+    big_page_vector<picliner_column_run> ended; // the runs in the order they end, before they are placed
     std::vector<int32_t> column_start;
     std::vector<picliner_column_lines> columns;   // per frame column
     std::vector<picliner_block_reads> reads;      // per block of sixteen frame columns
     std::vector<uint32_t> turned, turned_block;   // the photo turned on its side, whole and a block's
-    picliner_big_vector<picliner_ready_run> ready; // the runs made ready for their bands, as runs
+    big_page_vector<picliner_ready_run> ready; // the runs made ready for their bands, as runs
     picliner_repeat_tables repeat_tables;         // of the long runs at low rows
 };
 

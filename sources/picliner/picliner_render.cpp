@@ -112,7 +112,7 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
         // whatever part of a line's source lies outside the photo (a drift past its edges).
         // Lines that a later opaque line of their set overwrites whole are left out.
         // Both sets take line i's drift and alpha: they are worked out once.
-        thread_local picliner_big_vector<int32_t> line_columns, line_rows;
+        thread_local big_page_vector<int32_t> line_columns, line_rows;
         thread_local std::vector<picliner_drift> drifts;
         thread_local picliner_drift_work drift_work;
         thread_local picliner_hidden column_hidden, strip_hidden;

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "gfx/blit.h"
-#include "sources/picliner/picliner_big_pages.h"
+#include "platform/big_page_vector.h"
 #include "sources/picliner/picliner_hidden.h"
 #include "sources/picliner/picliner_repeat_table.h"
 #include "sources/picliner/picliner_strip_edges.h"
@@ -38,8 +38,8 @@ struct picliner_strip_work {
     struct strip {
         int32_t y, h;
     };
-    picliner_big_vector<strip> strips;
-    picliner_big_vector<int32_t> group_first; // per group: its first strip; then one past the last
+    big_page_vector<strip> strips;
+    big_page_vector<int32_t> group_first; // per group: its first strip; then one past the last
     // Per group, what its strips blend into a frame row: columns x .. end - 1, photo row less
     // frame row offset, photo column less frame column shift, at alpha. Rows under many groups
     // read these rather than the groups' strips (far apart among thousands, a cache miss each).
@@ -49,13 +49,13 @@ struct picliner_strip_work {
         // Equal blends are those of strips that picliner_same_in_row finds the same.
         bool operator==(const group_blend &) const = default;
     };
-    picliner_big_vector<group_blend> group_blends;
+    big_page_vector<group_blend> group_blends;
     // The group blends its row count times. (Which row is where it lies: row_start.)
     struct entry {
         int32_t group, count;
     };
     std::vector<int32_t> row_start, row_fill; // per row: where its entries begin in row_entries
-    picliner_big_vector<entry> row_entries; // by row, groups in their order within a row
+    big_page_vector<entry> row_entries; // by row, groups in their order within a row
     std::vector<int32_t> cover;       // a group's strips over each row, as steps
     std::vector<int8_t> photo_row_opaque; // per photo row: 1 all A 255, 0 not, -1 not looked at
     std::vector<picliner_row_blend> row_blends; // the blends of the row worked out from its pixels' last strips
@@ -81,7 +81,7 @@ struct picliner_strip_work {
         uint8_t alpha;
     };
     bool by_start = false;
-    picliner_big_vector<piece> pieces;   // in the strips' order
+    big_page_vector<piece> pieces;   // in the strips' order
     std::vector<int32_t> start_first;    // per row: where the pieces of that top row begin in start_pieces
     // Per row: the counts of the pieces of that top row or-ed together, so that the rows none
     // of them reaches are known without walking them.
@@ -93,14 +93,14 @@ struct picliner_strip_work {
         uint64_t counts;
         piece_blend blend;
     };
-    picliner_big_vector<placed_piece> start_pieces; // the pieces by top row, in their order within a row
+    big_page_vector<placed_piece> start_pieces; // the pieces by top row, in their order within a row
     // With the strips listed as pieces (by_start): the blend of each of row_entries, its group's,
     // put together with them. Listed by row, the blends are read from group_blends.
     std::vector<piece_blend> entry_blends;
     std::vector<int32_t> row_count;      // per row: its entries
     std::vector<int32_t> row_group;      // per row: the group last counted in row_count
     // Per group: the rows its strips cover where those are one span of rows, else (0, 0).
-    picliner_big_vector<std::pair<int32_t, int32_t>> group_rows;
+    big_page_vector<std::pair<int32_t, int32_t>> group_rows;
     // The pieces of some top rows up to live_row with a strip over that row or a row below it
     // (picliner_row_all_entries: which top rows), in the strips' order, their counts from row
     // live_row on (four bits a row, that row in the lowest four): the first live_count of

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace {
@@ -31,14 +32,14 @@ void add(blend_replay &r, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool f
 
 // The listed drawings (every one when `stamps`, else those numbered in `fills`) that touch
 // tile (tx, ty), in their order.
-std::vector<int32_t> touching(const blend_replay &r, const std::vector<int32_t> &fills, bool stamps, int32_t tx, int32_t ty)
+std::vector<int32_t> touching(const blend_replay &r, std::span<const int32_t> fills, bool stamps, int32_t tx, int32_t ty)
 {
     std::vector<int32_t> listed;
     if (stamps)
         for (size_t i = 0; i < r.ops.size(); ++i)
             listed.push_back(static_cast<int32_t>(i));
     else
-        listed = fills;
+        listed.assign(fills.begin(), fills.end());
     std::vector<int32_t> out;
     for (const int32_t i : listed) {
         const blend_replay_op &op = r.ops[static_cast<size_t>(i)];

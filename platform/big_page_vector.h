@@ -1,10 +1,10 @@
-// picliner_big_pages.h: the work buffers that grow with the line count, in big pages.
+// big_page_vector.h: a vector whose larger buffers lie in big pages.
 //
-// The first frame after the line count grows writes its records (some 1-3 MB at 30000 to
-// 100000 lines) to memory it has not touched before, page by page: each 4 KB page a fault,
-// some 25-120 us on a virtual machine, which came to more than the frame's drawing. In big
-// pages (2 MB, sys_big_pages_alloc) a buffer takes one fault for every 2 MB. Smaller buffers
-// stay with the heap, whose memory is mostly touched already.
+// A work buffer that is first written when a frame's records first grow (some megabytes of
+// them) takes a page fault for every 4 KB it touches, some 10-120 us each on a virtual machine:
+// on such a frame the faults can cost more than its drawing. In big pages (sys_big_pages_alloc)
+// a buffer takes one fault for every 2 MB. Smaller buffers stay with the heap, whose memory is
+// mostly touched already.
 #pragma once
 
 #include "platform/big_pages.h"
@@ -15,15 +15,15 @@
 #include <vector>
 
 template <typename T>
-struct picliner_big_pages {
+struct big_page_allocator {
     using value_type = T;
 
     // The fewest bytes taken in big pages: 32 small pages, some 1-4 ms of faults.
     static constexpr size_t fewest_bytes = size_t{128} << 10;
 
-    picliner_big_pages() = default;
+    big_page_allocator() = default;
     template <typename U>
-    picliner_big_pages(const picliner_big_pages<U> &) noexcept
+    big_page_allocator(const big_page_allocator<U> &) noexcept
     {
     }
 
@@ -46,12 +46,11 @@ struct picliner_big_pages {
     }
 
     template <typename U>
-    bool operator==(const picliner_big_pages<U> &) const noexcept
+    bool operator==(const big_page_allocator<U> &) const noexcept
     {
         return true;
     }
 };
 
-// A vector whose larger buffers lie in big pages.
 template <typename T>
-using picliner_big_vector = std::vector<T, picliner_big_pages<T>>;
+using big_page_vector = std::vector<T, big_page_allocator<T>>;
