@@ -219,7 +219,7 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
             if (r.sx_lo > r.sx_hi)
                 continue; // no runs
             int32_t x0 = 0;
-            std::vector<uint32_t> *turned = &work.turned;
+            big_page_vector<uint32_t> *turned = &work.turned;
             if (!whole) {
                 x0 = r.sx_lo, turned = &work.turned_block;
                 picliner_turn_photo(work.turned_block, photo, p.width, p.height, r.sx_lo, r.sx_hi + 1);

@@ -59,7 +59,7 @@ struct picliner_column_work {
     std::vector<int32_t> column_start;
     std::vector<picliner_column_lines> columns;   // per frame column
     std::vector<picliner_block_reads> reads;      // per block of sixteen frame columns
-    std::vector<uint32_t> turned, turned_block;   // the photo turned on its side, whole and a block's
+    big_page_vector<uint32_t> turned, turned_block; // the photo turned on its side, whole and a block's
     big_page_vector<picliner_ready_run> ready; // the runs made ready for their bands, as runs
     picliner_repeat_tables repeat_tables;         // of the long runs at low rows
 };

@@ -7,11 +7,11 @@
 // pixels are one load, whatever column it reads.
 #pragma once
 
+#include "platform/big_page_vector.h"
 #include "sources/picliner/picliner_columns.h"
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 // Rows of zeros kept above and below each turned photo column: a run starting or ending
 // inside a band reads lanes up to fifteen rows past its own, which it leaves unblended.
@@ -26,5 +26,5 @@ bool picliner_turn_pays(std::span<const picliner_column_run> runs, std::span<con
 // out[(x - x_lo) * (ph + 2 pad) + pad + y] = photo pixel (x, y) for photo columns x_lo ..
 // x_hi - 1 (by default all); the pads zero. Sixteen-lane (AVX-512) code: the caller checks
 // for it.
-void picliner_turn_photo(std::vector<uint32_t> &out, const uint32_t *photo, int32_t pw, int32_t ph, int32_t x_lo = 0,
+void picliner_turn_photo(big_page_vector<uint32_t> &out, const uint32_t *photo, int32_t pw, int32_t ph, int32_t x_lo = 0,
                          int32_t x_hi = -1);

@@ -114,7 +114,7 @@ protected:
                             picliner_column_chain::constants_of(r.alpha, r.count)});
         }
         if (turned) {
-            std::vector<uint32_t> sideways;
+            big_page_vector<uint32_t> sideways;
             picliner_turn_photo(sideways, pixels, pw, ph);
             for (int32_t b = (fw + 15) / 16 - 1; b >= 0; --b)
                 for (int32_t y0 = 0; y0 < fh; y0 += 16)
