@@ -26,7 +26,8 @@ constexpr size_t streams = replay_list_streams;
 // first[p], where part p starts (first has parts + 1 values, the last the total), and
 // at[s * (parts + 1) + p], where run s's next drawing of part p goes. Each run's places have
 // one more value: the spare slot past the total.
-void starts_of(const big_page_vector<int32_t> &diff, size_t parts, big_page_vector<int32_t> &first, big_page_vector<int32_t> &at)
+void starts_of(const big_page_vector<int32_t> &diff, size_t parts, big_page_vector<int32_t> &first,
+               big_page_vector<int32_t> &at)
 {
     const size_t stride = parts + 1;
     first.resize(stride);

@@ -26,5 +26,5 @@ bool picliner_turn_pays(std::span<const picliner_column_run> runs, std::span<con
 // out[(x - x_lo) * (ph + 2 pad) + pad + y] = photo pixel (x, y) for photo columns x_lo ..
 // x_hi - 1 (by default all); the pads zero. Sixteen-lane (AVX-512) code: the caller checks
 // for it.
-void picliner_turn_photo(big_page_vector<uint32_t> &out, const uint32_t *photo, int32_t pw, int32_t ph, int32_t x_lo = 0,
-                         int32_t x_hi = -1);
+void picliner_turn_photo(big_page_vector<uint32_t> &out, const uint32_t *photo, int32_t pw, int32_t ph,
+                         int32_t x_lo = 0, int32_t x_hi = -1);

@@ -32,7 +32,8 @@ void add(blend_replay &r, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool f
 
 // The listed drawings (every one when `stamps`, else those numbered in `fills`) that touch
 // tile (tx, ty), in their order.
-std::vector<int32_t> touching(const blend_replay &r, std::span<const int32_t> fills, bool stamps, int32_t tx, int32_t ty)
+std::vector<int32_t> touching(const blend_replay &r, std::span<const int32_t> fills, bool stamps, int32_t tx,
+                              int32_t ty)
 {
     std::vector<int32_t> listed;
     if (stamps)
