@@ -492,6 +492,13 @@ inline std::vector<source_row> source_rows()
         {"genetron/busylongturned", "genetron",
          "the busylong row with the boxes turned about the y axis as far as the key goes: the chains move every frame",
          {"pic2,1", "len_x,64", "len_y,32", "size_x,64", "size_y,64", "row_len,256", "rot_ang2,-256"}},
+        {"genetron/type2busywide", "genetron",
+         "the most cells, boxes of the busy row with drifting points (type 2), the longest chains of the largest stamps",
+         {"pic2,1", "len_x,64", "len_y,32", "size_x,64", "size_y,64", "row_len,256", "row_wid,64", "type,2"}},
+        {"genetron/size128turned", "genetron",
+         "boxes of twice the busy row's size turned about the y axis as far as the key goes, the longest chains of the "
+         "largest stamps",
+         {"pic2,1", "len_x,64", "len_y,32", "size_x,128", "size_y,128", "row_len,256", "row_wid,64", "rot_ang2,-256"}},
         {"crypto/defaults", "crypto", "the wheel chain (no settings that draw more)"},
         {"geoplay/defaults", "geoplay", "the first video's colour grid"},
         {"geoplay/busy", "geoplay", "strokes, every one filled, blended",
