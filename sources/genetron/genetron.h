@@ -238,6 +238,13 @@ bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std
 void genetron_replay_begin(blend_replay &r, const genetron_state &st, const genetron_frame &f,
                            std::span<const genetron_cell> cells);
 
+// Whether the cells' boxes, though too many for genetron_replay_pays, are few enough (cover,
+// the tiles' last boxes) to leave many of their chains' stamps showing: genetron_draw_cells
+// then records every box and stamp for genetron_replay_cells, as walking each stamp round the
+// boxes would cost more than the replay saves by leaving it out.
+bool genetron_replay_pays_past_boxes(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
+                                     std::span<const genetron_cell> cells);
+
 // Whether the cells' boxes pile up, so that genetron_replay_pays refuses them, while their
 // stamps, as far as the tiles' last boxes (cover) leave them, still pile up as it asks:
 // genetron_draw_cells then records only what later boxes leave of them

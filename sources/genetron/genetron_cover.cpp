@@ -89,6 +89,10 @@ void draw_cells_now(const genetron_state &st, const genetron_frame &f, std::span
         return;
     }
     const genetron_cover cover = genetron_cover_of(f.width, f.height, cells);
+    if (genetron_replay_pays_past_boxes(st, f, cover, cells)) {
+        genetron_replay_cells(st, f, cells);
+        return;
+    }
     const std::vector<int32_t> rows = row_covers(cover, f.width);
     if (genetron_covered_replay_pays(st, f, cover, cells)) {
         genetron_replay_covered(st, f, cover, rows, cells);

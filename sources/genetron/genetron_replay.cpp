@@ -21,6 +21,15 @@ namespace {
 // draw several times faster that way), while the replay still records and counts them.
 constexpr int64_t cover_layers = 4;
 
+// Boxes of up to this many frames that leave at least showing_layers stamps a pixel (as
+// stamps_showing guesses them) still draw faster through the replay of every box and stamp
+// than through the cover: walking each stamp round the boxes costs more than the replay
+// saves by leaving it out. Boxes of 8 to 60 frames with the longest chains of the largest
+// stamps draw a quarter to a half faster so; boxes of 70 frames or more, or stamps that the
+// boxes mostly hide, draw faster through the cover.
+constexpr int64_t replay_box_layers = 64;
+constexpr double showing_layers = 24;
+
 // The pixels of the frame's stamps and of its boxes, each counted before clipping.
 struct genetron_piles {
     int64_t stamps, boxes;
@@ -40,6 +49,29 @@ genetron_piles piles_of(const genetron_state &st, const genetron_frame &f, std::
     return {pixels, box_pixels};
 }
 
+// The stamp pixels that the boxes leave showing, per frame pixel, guessed as if each chain's
+// stamps spread evenly over the tiles: a cell's stamps show on the tiles whose last box is
+// its own or an earlier one.
+double stamps_showing(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
+                      std::span<const genetron_cell> cells)
+{
+    std::vector<int64_t> tiles_last(cells.size() + 1, 0); // by last covering cell, -1 first
+    for (const int32_t last : cover.last)
+        ++tiles_last[static_cast<size_t>(last + 1)];
+    const int64_t frame_pixels = static_cast<int64_t>(f.width) * f.height;
+    const int64_t span = frame_pixels * 4 - 12;
+    int64_t open = tiles_last[0];
+    double shown = 0; // stamp pixels times the tiles they show on
+    for (size_t i = 0; i < cells.size(); ++i) {
+        open += tiles_last[i + 1];
+        const int64_t o2 = cells[i].o2;
+        const auto [n, s] = genetron_chain_size_at(st, f.q->pixels, o2 < span ? o2 : o2 % span);
+        if (n > 0)
+            shown += static_cast<double>(n) * s * s * static_cast<double>(open);
+    }
+    return shown / static_cast<double>(frame_pixels) / static_cast<double>(cover.last.size());
+}
+
 } // namespace
 
 bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
@@ -49,6 +81,19 @@ bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std
     const genetron_piles p = piles_of(st, f, cells);
     const int64_t frame_pixels = static_cast<int64_t>(f.width) * f.height;
     return p.stamps >= genetron_replay_layers * frame_pixels && p.boxes <= cover_layers * frame_pixels;
+}
+
+bool genetron_replay_pays_past_boxes(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
+                                     std::span<const genetron_cell> cells)
+{
+    if (!blend_replay_skips(f.blend) || !blend_replay_fits(f.width, f.height, f.q) || cover.last.empty())
+        return false;
+    const genetron_piles p = piles_of(st, f, cells);
+    const int64_t frame_pixels = static_cast<int64_t>(f.width) * f.height;
+    if (p.stamps < genetron_replay_layers * frame_pixels || p.boxes <= cover_layers * frame_pixels ||
+        p.boxes > replay_box_layers * frame_pixels)
+        return false;
+    return stamps_showing(st, f, cover, cells) >= showing_layers;
 }
 
 bool genetron_covered_replay_pays(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
@@ -61,25 +106,10 @@ bool genetron_covered_replay_pays(const genetron_state &st, const genetron_frame
     const int64_t frame_pixels = static_cast<int64_t>(f.width) * f.height;
     if (p.stamps < genetron_replay_layers * frame_pixels || p.boxes <= cover_layers * frame_pixels)
         return false;
-    // The stamps left by the boxes, guessed as if each chain's stamps spread evenly over the
-    // tiles: a cell's stamps show on the tiles whose last box is its own or an earlier one.
     // Boxes scattered over the whole frame leave a few stamp pixels per pixel, which are
     // blended faster one by one; boxes that pile up in one part of the frame, or that later
     // cells' stamps lie over, leave enough for the replay.
-    std::vector<int64_t> tiles_last(cells.size() + 1, 0); // by last covering cell, -1 first
-    for (const int32_t last : cover.last)
-        ++tiles_last[static_cast<size_t>(last + 1)];
-    const int64_t span = frame_pixels * 4 - 12;
-    int64_t open = tiles_last[0];
-    double shown = 0; // stamp pixels times the tiles they show on
-    for (size_t i = 0; i < cells.size(); ++i) {
-        open += tiles_last[i + 1];
-        const int64_t o2 = cells[i].o2;
-        const auto [n, s] = genetron_chain_size_at(st, f.q->pixels, o2 < span ? o2 : o2 % span);
-        if (n > 0)
-            shown += static_cast<double>(n) * s * s * static_cast<double>(open);
-    }
-    return shown >= static_cast<double>(genetron_replay_layers * frame_pixels) * static_cast<double>(cover.last.size());
+    return stamps_showing(st, f, cover, cells) >= static_cast<double>(genetron_replay_layers);
 }
 
 void genetron_replay_begin(blend_replay &r, const genetron_state &st, const genetron_frame &f,

@@ -4,6 +4,7 @@
 #include "gfx/blend_replay.h"
 #include "gfx/blend_replay_record.h"
 #include "sources/genetron/genetron_chain.h"
+#include "sources/genetron/genetron_cover_walk.h"
 #include "sources/genetron/genetron_record_wide.h"
 #include "gfx/vector_lanes.h"
 
@@ -106,9 +107,12 @@ TEST_F(GenetronReplay, PiledBoxesOverPiledChainsGiveTheBytesOfDrawingEachCellInT
         st.cross3_y = cells == &hidden ? 0 : 90;
         const genetron_frame f = frame_over(q, q);
         ASSERT_FALSE(genetron_replay_pays(st, f, *cells));
-        ASSERT_TRUE(genetron_covered_replay_pays(st, f, genetron_cover_of(W, H, *cells), *cells));
+        const genetron_cover cover = genetron_cover_of(W, H, *cells);
+        ASSERT_TRUE(genetron_covered_replay_pays(st, f, cover, *cells));
+        // Drawn through the covered replay itself: genetron_draw_cells takes the replay of
+        // every box and stamp for those of these frames whose boxes leave many stamps showing.
         std::fill(canvas.begin(), canvas.end(), 0x80402010u);
-        genetron_draw_cells(st, f, *cells);
+        genetron_replay_covered(st, f, cover, genetron_walk::row_covers(cover, W), *cells);
         const std::vector<uint32_t> drawn = canvas;
 
         std::fill(canvas.begin(), canvas.end(), 0x80402010u);
@@ -128,6 +132,48 @@ TEST_F(GenetronReplay, PiledBoxesOverPiledChainsGiveTheBytesOfDrawingEachCellInT
         scattered[k].box = {static_cast<int32_t>(k % 2) * W / 2 - 1, static_cast<int32_t>(k / 2 % 2) * H / 2 - 1,
                             W / 2 + 2, H / 2 + 2};
     EXPECT_FALSE(genetron_covered_replay_pays(st, frame_over(q, q), genetron_cover_of(W, H, scattered), scattered));
+}
+
+// Boxes of more than four frames but few enough to leave many stamps showing: every box and
+// stamp is recorded for the replay, which gives the bytes of drawing each cell in turn. Boxes
+// that hide the stamps, and boxes of more frames, are left to the cover.
+TEST_F(GenetronReplay, BoxesThatLeaveManyStampsShowingAreReplayedWhole)
+{
+    picture *q = add_mottled_picture();
+    genetron_state st{};
+    st.row_len = 256;
+    st.row_wid = 24;
+    st.cross3_x = 512;
+    st.cross3_y = 90;
+    st.alfa = 128;
+    // Boxes of some nine frames in all, scattered across the frame and its edges.
+    std::vector<genetron_cell> cells;
+    for (int32_t i = 0; i < 24; ++i) {
+        const uint8_t v = static_cast<uint8_t>(i * 10);
+        const genetron_box box{(i * 23) % W - 6, (i * 17) % H - 4, 30 + i % 9, 30 + i % 7};
+        cells.push_back({box, v, uint8_t(v + 1), uint8_t(v + 2), box.x0 + box.w, box.y0, int64_t{i} * 1236});
+    }
+    const genetron_frame f = frame_over(q, q);
+    ASSERT_FALSE(genetron_replay_pays(st, f, cells));
+    ASSERT_TRUE(genetron_replay_pays_past_boxes(st, f, genetron_cover_of(W, H, cells), cells));
+    std::fill(canvas.begin(), canvas.end(), 0x80402010u);
+    genetron_draw_cells(st, f, cells);
+    const std::vector<uint32_t> drawn = canvas;
+    std::fill(canvas.begin(), canvas.end(), 0x80402010u);
+    draw_each_cell_in_turn(st, f, cells);
+    for (size_t i = 0; i < canvas.size(); ++i)
+        ASSERT_EQ(canvas[i], drawn[i]) << "at " << i % W << "," << i / W;
+
+    // The same boxes with the last cells' over the whole frame: the stamps before them hide.
+    std::vector<genetron_cell> hiding = cells;
+    for (size_t k = hiding.size() - 3; k < hiding.size(); ++k)
+        hiding[k].box = {-1, -1, W + 2, H + 2};
+    EXPECT_FALSE(genetron_replay_pays_past_boxes(st, f, genetron_cover_of(W, H, hiding), hiding));
+    // Boxes of more than 64 frames, however many stamps they leave.
+    std::vector<genetron_cell> large = cells;
+    for (size_t k = 0; k < large.size(); ++k)
+        large[k].box = {static_cast<int32_t>(k) % 3 - 1, -1, 3 * W, 3 * H};
+    EXPECT_FALSE(genetron_replay_pays_past_boxes(st, f, genetron_cover_of(W, H, large), large));
 }
 
 // The replay's records hold picture sides up to blend_replay_max_side: chains stamped from a
