@@ -83,33 +83,40 @@ bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std
     return p.stamps >= genetron_replay_layers * frame_pixels && p.boxes <= cover_layers * frame_pixels;
 }
 
-bool genetron_replay_pays_past_boxes(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
-                                     std::span<const genetron_cell> cells)
+namespace {
+
+// Whether the replay can take the frame, its stamps pile up as genetron_replay_pays asks and
+// its boxes as it refuses, up to box_limit frames of them (any number where box_limit is
+// no_box_limit).
+constexpr int64_t no_box_limit = -1;
+bool boxes_past_cover(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
+                      std::span<const genetron_cell> cells, int64_t box_limit)
 {
     if (!blend_replay_skips(f.blend) || !blend_replay_fits(f.width, f.height, f.q) || cover.last.empty())
         return false;
     const genetron_piles p = piles_of(st, f, cells);
     const int64_t frame_pixels = static_cast<int64_t>(f.width) * f.height;
-    if (p.stamps < genetron_replay_layers * frame_pixels || p.boxes <= cover_layers * frame_pixels ||
-        p.boxes > replay_box_layers * frame_pixels)
-        return false;
-    return stamps_showing(st, f, cover, cells) >= showing_layers;
+    return p.stamps >= genetron_replay_layers * frame_pixels && p.boxes > cover_layers * frame_pixels &&
+           (box_limit == no_box_limit || p.boxes <= box_limit * frame_pixels);
+}
+
+} // namespace
+
+bool genetron_replay_pays_past_boxes(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
+                                     std::span<const genetron_cell> cells)
+{
+    return boxes_past_cover(st, f, cover, cells, replay_box_layers) &&
+           stamps_showing(st, f, cover, cells) >= showing_layers;
 }
 
 bool genetron_covered_replay_pays(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
                                   std::span<const genetron_cell> cells)
 {
-    if (!blend_replay_skips(f.blend) || !blend_replay_fits(f.width, f.height, f.q) || cover.last.empty())
-        return false;
-    // The boxes pile up as genetron_replay_pays refuses them, the stamps as it asks.
-    const genetron_piles p = piles_of(st, f, cells);
-    const int64_t frame_pixels = static_cast<int64_t>(f.width) * f.height;
-    if (p.stamps < genetron_replay_layers * frame_pixels || p.boxes <= cover_layers * frame_pixels)
-        return false;
     // Boxes scattered over the whole frame leave a few stamp pixels per pixel, which are
     // blended faster one by one; boxes that pile up in one part of the frame, or that later
     // cells' stamps lie over, leave enough for the replay.
-    return stamps_showing(st, f, cover, cells) >= static_cast<double>(genetron_replay_layers);
+    return boxes_past_cover(st, f, cover, cells, no_box_limit) &&
+           stamps_showing(st, f, cover, cells) >= static_cast<double>(genetron_replay_layers);
 }
 
 void genetron_replay_begin(blend_replay &r, const genetron_state &st, const genetron_frame &f,

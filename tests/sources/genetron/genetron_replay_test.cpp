@@ -16,6 +16,31 @@ namespace {
 
 using GenetronReplay = GenetronTest;
 
+// Long chains of mid-sized stamps that step right and down.
+genetron_state piled_chains()
+{
+    genetron_state st{};
+    st.row_len = 256;
+    st.row_wid = 24;
+    st.cross3_x = 512;
+    st.cross3_y = 90;
+    return st;
+}
+
+// count cells with boxes of at least w x h pixels scattered across the frame and over its
+// edges, each chain starting where its box ends.
+std::vector<genetron_cell> scattered_cells(int32_t count, int32_t w, int32_t h, int32_t shade_step)
+{
+    constexpr int32_t W = GenetronTest::W, H = GenetronTest::H;
+    std::vector<genetron_cell> cells;
+    for (int32_t i = 0; i < count; ++i) {
+        const auto v = static_cast<uint8_t>(i * shade_step);
+        const genetron_box box{(i * 23) % W - 6, (i * 17) % H - 4, w + i % 9, h + i % 7};
+        cells.push_back({box, v, uint8_t(v + 1), uint8_t(v + 2), box.x0 + box.w, box.y0, int64_t{i} * 1236});
+    }
+    return cells;
+}
+
 // Long chains of stamps piled over boxes, drawn at once by the replay (genetron_draw_cells
 // takes it for so many stamps), give the bytes of filling each box and drawing each stamp in
 // turn: at a mid alpha, where most stamps lie under enough later ones to be left out; at 255,
@@ -23,18 +48,8 @@ using GenetronReplay = GenetronTest;
 TEST_F(GenetronReplay, PiledChainsGiveTheBytesOfDrawingEachStampInTurn)
 {
     picture *q = add_mottled_picture();
-    genetron_state st{};
-    st.row_len = 256;
-    st.row_wid = 24;
-    st.cross3_x = 512;
-    st.cross3_y = 90;
-    std::vector<genetron_cell> cells;
-    for (int32_t i = 0; i < 12; ++i) {
-        const uint8_t v = static_cast<uint8_t>(i * 20);
-        // Boxes across the frame's edges too; the chains start where the boxes end.
-        const genetron_box box{(i * 23) % W - 6, (i * 17) % H - 4, 5 + i % 9, 3 + i % 7};
-        cells.push_back({box, v, uint8_t(v + 1), uint8_t(v + 2), box.x0 + box.w, box.y0, int64_t{i} * 1236});
-    }
+    genetron_state st = piled_chains();
+    std::vector<genetron_cell> cells = scattered_cells(12, 5, 3, 20);
     for (const int32_t alfa : {128, 255, 77}) {
         st.alfa = alfa;
         std::fill(canvas.begin(), canvas.end(), 0x80402010u);
@@ -140,19 +155,10 @@ TEST_F(GenetronReplay, PiledBoxesOverPiledChainsGiveTheBytesOfDrawingEachCellInT
 TEST_F(GenetronReplay, BoxesThatLeaveManyStampsShowingAreReplayedWhole)
 {
     picture *q = add_mottled_picture();
-    genetron_state st{};
-    st.row_len = 256;
-    st.row_wid = 24;
-    st.cross3_x = 512;
-    st.cross3_y = 90;
+    genetron_state st = piled_chains();
     st.alfa = 128;
-    // Boxes of some nine frames in all, scattered across the frame and its edges.
-    std::vector<genetron_cell> cells;
-    for (int32_t i = 0; i < 24; ++i) {
-        const uint8_t v = static_cast<uint8_t>(i * 10);
-        const genetron_box box{(i * 23) % W - 6, (i * 17) % H - 4, 30 + i % 9, 30 + i % 7};
-        cells.push_back({box, v, uint8_t(v + 1), uint8_t(v + 2), box.x0 + box.w, box.y0, int64_t{i} * 1236});
-    }
+    // Boxes of some nine frames in all.
+    const std::vector<genetron_cell> cells = scattered_cells(24, 30, 30, 10);
     const genetron_frame f = frame_over(q, q);
     ASSERT_FALSE(genetron_replay_pays(st, f, cells));
     ASSERT_TRUE(genetron_replay_pays_past_boxes(st, f, genetron_cover_of(W, H, cells), cells));
