@@ -82,6 +82,28 @@ genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const 
 
 namespace {
 
+// The cells in order, each box and every stamp drawn whole, for frames where no box covers a
+// whole tile (boxes a pixel or two wide or high): the walk round the later boxes would leave
+// nothing out, and costs a look-up of the tiles for every stamp.
+void draw_uncovered(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
+{
+    std::vector<alpha_part> parts;
+    for (const genetron_cell &c : cells) {
+        const pixel_rect box = box_pixels(f, c);
+        if (c.box.w > 0 && c.box.h > 0 && !box.empty()) {
+            const uint8_t rgb[3] = {c.r, c.g, c.b};
+            draw_rect_fill(f.frame, box.x0, box.y0, box.x1 - 1, box.y1 - 1, rgb);
+        }
+        parts.clear();
+        genetron_chain_each(st, f, c.chain_x, c.chain_y, c.o2, [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) {
+            const pixel_rect r{std::max(u, 0), std::max(v, 0), std::min(u + s, f.width), std::min(v + s, f.height)};
+            if (!r.empty())
+                parts.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, su + (r.x0 - u), sv + (r.y0 - v)});
+        });
+        img_draw_alpha_parts(f.blend, f.frame, f.q, parts, static_cast<uint8_t>(st.alfa));
+    }
+}
+
 void draw_cells_now(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
 {
     if (genetron_replay_pays(st, f, cells)) {
@@ -96,6 +118,10 @@ void draw_cells_now(const genetron_state &st, const genetron_frame &f, std::span
     const std::vector<int32_t> rows = row_covers(cover, f.width);
     if (genetron_covered_replay_pays(st, f, cover, cells)) {
         genetron_replay_covered(st, f, cover, rows, cells);
+        return;
+    }
+    if (cover.set_tiles.empty()) {
+        draw_uncovered(st, f, cells);
         return;
     }
     std::vector<alpha_part> parts;

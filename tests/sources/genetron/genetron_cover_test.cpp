@@ -81,6 +81,32 @@ TEST_F(GenetronCover, LeavingOutWhatLaterBoxesCoverKeepsTheBytes)
     EXPECT_EQ(wide[69 * wide_w + 1099], 0x00141516u); // the second box below and beside the fourth
 }
 
+// Boxes a pixel or two wide or high cover no whole tile, so every box and stamp is drawn
+// whole: chains that step down and wrap across the frame's width, stamps cut at its right and
+// bottom edges and in its partial last tile, boxes off its edges and boxes of no size, against
+// drawing each cell in turn.
+TEST_F(GenetronCover, BoxesThatCoverNoWholeTileDrawEveryStampWhole)
+{
+    st.row_len = 64; // chains of up to 63 stamps
+    std::vector<genetron_cell> cells;
+    for (int32_t i = 0; i < 60; ++i) {
+        const genetron_box box = i % 3 == 0   ? genetron_box{(i * 263) % wide_w - 3, (i * 37) % wide_h - 30, 1, 40}
+                                 : i % 3 == 1 ? genetron_box{(i * 263) % wide_w - 40, (i * 37) % wide_h, 60, 1}
+                                              : genetron_box{(i * 263) % wide_w, (i * 37) % wide_h, 0, 0};
+        cells.push_back(cell(box, uint8_t(40 + i), (int64_t{i} * 7919) % (int64_t{wide_w} * wide_h)));
+    }
+    const genetron_frame f = wide_frame();
+    ASSERT_TRUE(genetron_cover_of(wide_w, wide_h, cells).set_tiles.empty());
+    ASSERT_FALSE(genetron_replay_pays(st, f, cells));
+    genetron_draw_cells(st, f, cells);
+    const std::vector<uint32_t> drawn = wide;
+    std::fill(wide.begin(), wide.end(), 0u);
+    draw_each_cell_in_turn(st, f, cells);
+    for (size_t i = 0; i < wide.size(); ++i)
+        ASSERT_EQ(drawn[i], wide[i]) << i % wide_w << "," << i / wide_w;
+    EXPECT_NE(std::count(wide.begin(), wide.end(), 0u), static_cast<std::ptrdiff_t>(wide.size()));
+}
+
 // The chains passed over whole, for lying in rows of tiles that later boxes cover across the
 // frame, against drawing each stamp: one frame whose width leaves a partial tile.
 TEST_F(GenetronCover, ChainsAcrossAPartialLastTileAreDrawn)
