@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace {
@@ -34,6 +35,19 @@ protected:
         st.alfa = 128;
     }
     genetron_frame wide_frame() { return {wide.data(), wide_w, wide_h, q->pixels, q, true, 0, alpha_table_check()}; }
+    // The cells drawn by genetron_draw_cells and by drawing each in turn, from a frame of zeros:
+    // the two must give the same bytes, which are left in wide.
+    void expect_as_each_in_turn(std::span<const genetron_cell> cells)
+    {
+        const genetron_frame f = wide_frame();
+        std::fill(wide.begin(), wide.end(), 0u);
+        genetron_draw_cells(st, f, cells);
+        const std::vector<uint32_t> drawn = wide;
+        std::fill(wide.begin(), wide.end(), 0u);
+        draw_each_cell_in_turn(st, f, cells);
+        for (size_t i = 0; i < wide.size(); ++i)
+            ASSERT_EQ(drawn[i], wide[i]) << i % wide_w << "," << i / wide_w;
+    }
     // A cell whose chain starts where its box ends and reads the picture at pixel o2.
     static genetron_cell cell(genetron_box box, uint8_t shade, int64_t o2)
     {
@@ -68,15 +82,8 @@ TEST_F(GenetronCover, LeavingOutWhatLaterBoxesCoverKeepsTheBytes)
     cells.push_back(cell({0, 41, 8, 0}, 200, chain_at));
     cells.push_back(cell({16, 39, 22, 12}, 210, 11));
 
-    const genetron_frame f = wide_frame();
-    ASSERT_FALSE(genetron_replay_pays(st, f, cells));
-    genetron_draw_cells(st, f, cells);
-    const std::vector<uint32_t> covered = wide;
-
-    std::fill(wide.begin(), wide.end(), 0u);
-    draw_each_cell_in_turn(st, f, cells);
-    for (size_t i = 0; i < wide.size(); ++i)
-        ASSERT_EQ(covered[i], wide[i]) << i % wide_w << "," << i / wide_w;
+    ASSERT_FALSE(genetron_replay_pays(st, wide_frame(), cells));
+    expect_as_each_in_turn(cells);
     EXPECT_NE(wide[41 * wide_w + 39], 0u); // the third stamp beside the box
     EXPECT_EQ(wide[69 * wide_w + 1099], 0x00141516u); // the second box below and beside the fourth
 }
@@ -95,15 +102,9 @@ TEST_F(GenetronCover, BoxesThatCoverNoWholeTileDrawEveryStampWhole)
                                               : genetron_box{(i * 263) % wide_w, (i * 37) % wide_h, 0, 0};
         cells.push_back(cell(box, uint8_t(40 + i), (int64_t{i} * 7919) % (int64_t{wide_w} * wide_h)));
     }
-    const genetron_frame f = wide_frame();
     ASSERT_TRUE(genetron_cover_of(wide_w, wide_h, cells).set_tiles.empty());
-    ASSERT_FALSE(genetron_replay_pays(st, f, cells));
-    genetron_draw_cells(st, f, cells);
-    const std::vector<uint32_t> drawn = wide;
-    std::fill(wide.begin(), wide.end(), 0u);
-    draw_each_cell_in_turn(st, f, cells);
-    for (size_t i = 0; i < wide.size(); ++i)
-        ASSERT_EQ(drawn[i], wide[i]) << i % wide_w << "," << i / wide_w;
+    ASSERT_FALSE(genetron_replay_pays(st, wide_frame(), cells));
+    expect_as_each_in_turn(cells);
     EXPECT_NE(std::count(wide.begin(), wide.end(), 0u), static_cast<std::ptrdiff_t>(wide.size()));
 }
 
@@ -120,13 +121,7 @@ TEST_F(GenetronCover, ChainsAcrossAPartialLastTileAreDrawn)
     st.row_len = 256;
     st.cross3_y = 0;
     const genetron_cell cells[] = {cell({0, 10, 0, 0}, 0, 0), cell({0, 8, 1095, 15}, 60, 2)};
-    const genetron_frame f = wide_frame();
-    genetron_draw_cells(st, f, cells);
-    const std::vector<uint32_t> covered = wide;
-    std::fill(wide.begin(), wide.end(), 0u);
-    draw_each_cell_in_turn(st, f, cells);
-    for (size_t i = 0; i < wide.size(); ++i)
-        ASSERT_EQ(covered[i], wide[i]) << i % wide_w << "," << i / wide_w;
+    expect_as_each_in_turn(cells);
     EXPECT_NE(wide[10 * wide_w + 1099], 0u);
 }
 
