@@ -70,6 +70,12 @@ bool blend_replay_skips(const alpha_table &table)
     return table.built_in && vector_lanes::avx2_lanes();
 }
 
+bool blend_replay_meets(uint8_t alpha)
+{
+    const uint32_t row = (alpha * 255u) >> 9;
+    return row == 0 || row >= blend_replay_least_row;
+}
+
 namespace {
 
 // Every drawing in turn through the blend table as it is.
@@ -159,6 +165,10 @@ constexpr int32_t buried_layers = 3 * replay_buried_depth;
 
 // How many entries ahead count_back asks for a drawing's record.
 constexpr int32_t count_ahead = 8;
+
+// The open pixels of a tile beyond which the pixels are not tried one by one
+// (replay_resolve_open) but the tile is drawn whole from the frame's bytes.
+constexpr int32_t resolve_most = 16;
 
 // Counts back from the tile's last entry, for the open pixels: each counts the entries over
 // it up to keep, and its run starts at the entry where it reaches keep (at 0 when it has
@@ -325,7 +335,10 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
     // their sorting. At row 0 only the fills are listed.
     thread_local big_page_vector<uint8_t> cover;
     thread_local big_page_vector<int32_t> kept;
-    const bool deep = pixels >= int64_t{buried_layers} * r.width * r.height;
+    // Stamps whose runs seldom meet (blend_replay_meets) are drawn whole in every tile, from the
+    // frame's bytes through the whole lists, without the tries.
+    const bool faint = !blend_replay_meets(r.alpha);
+    const bool deep = !faint && pixels >= int64_t{buried_layers} * r.width * r.height;
     if (row != 0 && deep)
         replay_unburied(r, cover, kept);
     const bool cut = row != 0 && deep && kept.size() < r.ops.size();
@@ -376,7 +389,7 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
                     std::fill_n(w->open + y * tile, bw, uint8_t{0xFF});
             }
             // Entry numbers must stay below 2^15 for the runs' starts.
-            if (n < 0x7FFF) {
+            if (!faint && n < 0x7FFF) {
                 // Most pixels' runs meet within their last 20 drawings, but over half of the
                 // tiles of long chains keep one or two open pixels: those are tried again one
                 // by one, through more of their own drawings.
@@ -387,7 +400,10 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
                     replay_run_forward16(r, m.copy, of_old, shares3, entries, bx, by, keep, *w);
                 else
                     run_forward(r, m, shares, entries, first, n, bx, by, keep, *w);
-                if (replay_any_open(*w)) {
+                // Past a few open pixels, the walk of each through the tile's entries costs more
+                // than drawing the whole tile: stamps of low alpha, whose runs seldom meet, leave
+                // most pixels open.
+                if (replay_any_open(*w) && replay_open_pixels(*w) <= resolve_most) {
                     if (sixteen)
                         replay_resolve_open(r, m.copy, of_old, shares3, 3, entries, n, bx, by, *w);
                     else

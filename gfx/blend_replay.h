@@ -75,5 +75,19 @@ void blend_replay_fill(blend_replay &r, int32_t x1, int32_t y1, int32_t x2, int3
 // checked) and the processor has the vector lanes it uses. Otherwise it draws every one.
 bool blend_replay_skips(const alpha_table &table);
 
+// The least row of the stamps' mix (alpha x 255 / 512, of 127) at which a pixel's runs
+// from 0 and from 255 through its last drawings mostly meet within the twenty or so the
+// replay counts back through. Each stamp keeps (127 - row) / 127 of the old byte: at row 63
+// (alpha 128) the runs come within one of each other after some nine drawings, and then
+// meet at each further one with an even chance; at row 31 (alpha 64) they need about twenty
+// to come that near, and seldom meet at all.
+constexpr uint32_t blend_replay_least_row = 58;
+
+// Whether stamps of this alpha let the replay leave most drawings out: their row is 0 (a
+// stamp changes nothing) or at least blend_replay_least_row. Below that nearly every pixel
+// is drawn through all its drawings, and drawing each in turn costs less than the replay's
+// tries before it.
+bool blend_replay_meets(uint8_t alpha);
+
 // Draws the recorded drawings onto frame, with the bytes drawing each in turn gives.
 void blend_replay_draw(const alpha_table &table, const blend_replay &r, uint32_t *frame);

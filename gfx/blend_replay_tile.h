@@ -6,6 +6,7 @@
 #include "gfx/picture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -90,6 +91,18 @@ inline bool replay_any_open(const replay_tile_work &w)
         any |= eight;
     }
     return any != 0;
+}
+
+// How many of the tile's pixels are open.
+inline int32_t replay_open_pixels(const replay_tile_work &w)
+{
+    int32_t open = 0;
+    for (size_t i = 0; i < sizeof w.open; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, w.open + i, 8);
+        open += std::popcount(eight);
+    }
+    return open / 8;
 }
 
 // An entry's part of the tile, in tile coordinates.

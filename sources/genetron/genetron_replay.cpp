@@ -72,11 +72,20 @@ double stamps_showing(const genetron_state &st, const genetron_frame &f, const g
     return shown / static_cast<double>(frame_pixels) / static_cast<double>(cover.last.size());
 }
 
+// Whether the replay can take the frame and leave most stamps out: the blend table and the
+// processor let it, the frame and the picture fit its records, and the stamps' alfa lets
+// their runs meet.
+bool replay_can_leave_out(const genetron_state &st, const genetron_frame &f)
+{
+    return blend_replay_skips(f.blend) && blend_replay_meets(static_cast<uint8_t>(st.alfa)) &&
+           blend_replay_fits(f.width, f.height, f.q);
+}
+
 } // namespace
 
 bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
 {
-    if (!blend_replay_skips(f.blend) || !blend_replay_fits(f.width, f.height, f.q))
+    if (!replay_can_leave_out(st, f))
         return false;
     const genetron_piles p = piles_of(st, f, cells);
     const int64_t frame_pixels = static_cast<int64_t>(f.width) * f.height;
@@ -92,7 +101,7 @@ constexpr int64_t no_box_limit = -1;
 bool boxes_past_cover(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
                       std::span<const genetron_cell> cells, int64_t box_limit)
 {
-    if (!blend_replay_skips(f.blend) || !blend_replay_fits(f.width, f.height, f.q) || cover.last.empty())
+    if (!replay_can_leave_out(st, f) || cover.last.empty())
         return false;
     const genetron_piles p = piles_of(st, f, cells);
     const int64_t frame_pixels = static_cast<int64_t>(f.width) * f.height;

@@ -24,11 +24,13 @@ protected:
 
 // Stamps of grey 127 at alpha 128 have two fixed points, 126 and 127: after a run of them a
 // pixel's runs from 0 and 255 stay apart, and its end value tells whether the byte before the
-// run was below 127. Before such a run over the whole frame (of no whole number of tiles),
-// stamps from a picture of random bytes lead each pixel to a byte of its own, from the frame's
-// random bytes or from a fill further back: the pixels are open after their last 20 drawings
-// and meet only through the random stamps or the fill, within 28 drawings or within 64, or
-// start from the frame where they have fewer than 28.
+// run was below 127. Before such a run, stamps from a picture of random bytes over the whole
+// frame (of no whole number of tiles) lead each pixel to a byte of its own, from the frame's
+// random bytes or from a fill further back. Where the grey run covers a patch of 16 pixels of
+// one tile, those are open after their last 20 drawings and meet only through the random
+// stamps or the fill, within 28 drawings or within 64, or start from the frame where they
+// have fewer than 28. Where it covers the whole frame, each tile keeps too many pixels open
+// to try them one by one, and is drawn from the frame's bytes through all its drawings.
 TEST_F(BlendReplayOpen, PixelsOpenAfterTheirLast20DrawingsGiveTheBytesOfDrawingEachInTurn)
 {
     constexpr int32_t W = 70, H = 40;
@@ -43,11 +45,14 @@ TEST_F(BlendReplayOpen, PixelsOpenAfterTheirLast20DrawingsGiveTheBytesOfDrawingE
         const char *what;
         bool fill; // first, over the whole frame
         int random, grey;
+        bool patch; // the grey stamps over 4 x 4 pixels of the second tile, else over the frame
     };
-    const layers cases[] = {{"the fill 31 drawings back", true, 6, 24},
-                            {"random stamps 28 drawings back", false, 16, 12},
-                            {"fewer than 28 drawings", false, 4, 20},
-                            {"random stamps 90 drawings back", false, 60, 30}};
+    const layers cases[] = {{"the fill 31 drawings back", true, 6, 24, true},
+                            {"random stamps 28 drawings back", false, 16, 12, true},
+                            {"fewer than 28 drawings", false, 4, 20, true},
+                            {"random stamps 90 drawings back", false, 60, 30, true},
+                            {"every pixel open after the fill 31 drawings back", true, 6, 24, false},
+                            {"every pixel open after random stamps 28 drawings back", false, 16, 12, false}};
     for (const vector_lanes::lanes lanes : replay_lanes)
     for (const layers &l : cases) {
         vector_lanes::set_widest_lanes(lanes);
@@ -58,8 +63,12 @@ TEST_F(BlendReplayOpen, PixelsOpenAfterTheirLast20DrawingsGiveTheBytesOfDrawingE
         auto next = [&](uint32_t n) { return static_cast<int32_t>((seed = mix_bits(seed + 1)) % n); };
         for (int i = 0; i < l.random; ++i)
             c.stamp(0, 0, W, H, next(W / 2), next(H));
-        for (int i = 0; i < l.grey; ++i)
-            c.stamp(0, 0, W, H, W, next(H));
+        for (int i = 0; i < l.grey; ++i) {
+            if (l.patch)
+                c.stamp(40, 10, 4, 4, W, next(H));
+            else
+                c.stamp(0, 0, W, H, W, next(H));
+        }
         c.check(l.what);
     }
 }

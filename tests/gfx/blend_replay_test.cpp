@@ -76,7 +76,9 @@ TEST_F(BlendReplay, StampsOverEveryOldAndSourceByteGiveTheBytesOfDrawingEachInTu
 // Stamps of every size from 1 to 64 pixels all over a frame that is no whole number of tiles,
 // partly off its edges, with fills between them, from a frame of random bytes: few of them
 // (each pixel under a handful, all of which count) and many (pixels under hundreds), pixels
-// under a fill that later stamps blend over; at alpha 2 only the fills change the frame.
+// under a fill that later stamps blend over; at alpha 2 only the fills change the frame, and
+// at alpha 60, whose runs seldom meet (blend_replay_meets), every tile is drawn from the
+// frame's bytes through all its drawings.
 TEST_F(BlendReplay, ScatteredStampsAndFillsGiveTheBytesOfDrawingEachInTurn)
 {
     constexpr int32_t W = 100, H = 70;
