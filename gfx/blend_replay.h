@@ -80,8 +80,11 @@ bool blend_replay_skips(const alpha_table &table);
 // replay counts back through. Each stamp keeps (127 - row) / 127 of the old byte: at row 63
 // (alpha 128) the runs come within one of each other after some nine drawings, and then
 // meet at each further one with an even chance; at row 31 (alpha 64) they need about twenty
-// to come that near, and seldom meet at all.
-constexpr uint32_t blend_replay_least_row = 58;
+// to come that near, and seldom meet at all. Between the two, the pixels left open grow
+// fast as the row falls: from row 55 (alpha 111) on, piles of 40 to 400 stamps a pixel draw
+// about as fast or several times faster through the replay than in turn, while at row 49
+// (alpha 100) drawing them in turn takes a quarter to half the time.
+constexpr uint32_t blend_replay_least_row = 55;
 
 // Whether stamps of this alpha let the replay leave most drawings out: their row is 0 (a
 // stamp changes nothing) or at least blend_replay_least_row. Below that nearly every pixel

@@ -44,19 +44,19 @@ std::vector<genetron_cell> scattered_cells(int32_t count, int32_t w, int32_t h, 
 // Long chains of stamps piled over boxes, drawn at once by the replay (genetron_draw_cells
 // takes it for so many stamps), give the bytes of filling each box and drawing each stamp in
 // turn: at a mid alpha, where most stamps lie under enough later ones to be left out; at 255,
-// where each stamp copies its colours; and at 117, the faintest whose runs meet. Fainter
-// stamps (116, 77) keep so much of the old byte that the replay could leave out next to
-// none: the one-by-one draw takes them, with the same bytes.
+// where each stamp copies its colours; and at 111, the faintest whose runs mostly meet.
+// Fainter stamps (110, 77) keep so much of the old byte that the replay could leave out
+// next to none: the one-by-one draw takes them, with the same bytes.
 TEST_F(GenetronReplay, PiledChainsGiveTheBytesOfDrawingEachStampInTurn)
 {
     picture *q = add_mottled_picture();
     genetron_state st = piled_chains();
     std::vector<genetron_cell> cells = scattered_cells(12, 5, 3, 20);
-    for (const int32_t alfa : {128, 255, 117, 116, 77}) {
+    for (const int32_t alfa : {128, 255, 111, 110, 77}) {
         st.alfa = alfa;
         std::fill(canvas.begin(), canvas.end(), 0x80402010u);
         const genetron_frame f = frame_over(q, q);
-        ASSERT_EQ(alfa >= 117, genetron_replay_pays(st, f, cells)) << "alfa " << alfa;
+        ASSERT_EQ(alfa >= 111, genetron_replay_pays(st, f, cells)) << "alfa " << alfa;
         genetron_draw_cells(st, f, cells);
         const std::vector<uint32_t> replayed = canvas;
 
