@@ -230,7 +230,8 @@ constexpr int64_t genetron_replay_layers = 32;
 
 // Whether the cells' chains pile up enough stamps on the frame for genetron_replay_cells to
 // pay, while their boxes are too few to hide most stamps from the one-by-one draw (and the
-// blend table lets it leave stamps out); genetron_draw_cells then draws them so.
+// blend table and the stamps' alfa let it leave stamps out: blend_replay_meets);
+// genetron_draw_cells then draws them so.
 bool genetron_replay_pays(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells);
 
 // Empties the kept list r for a frame's drawings: the frame's sizes, the second picture, the
