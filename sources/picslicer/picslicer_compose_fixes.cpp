@@ -2,16 +2,26 @@
 #include "sources/picslicer/picslicer_compose_fixes.h"
 #include "sources/picslicer/picslicer_compose_walks.h"
 
+#include "gfx/vector_lanes.h"
+
 #include <algorithm>
 #include <unordered_map>
 
 namespace {
 
+// The columns' walks back take blend steps times pairs. With the AVX-512 lanes they go 32 pairs
+// to a vector, some 100 to 200 pair steps a nanosecond, while the columns' own blends, which
+// the bands spare on every frame the layout holds, take blend steps times frame rows, 16
+// pixels to a vector. So there the walks cost at most half of those blends wherever there are
+// no more pairs than rows (the sequences, one a frame row): at 1280 x 720, 1-pixel strips with
+// edges far wider than the frame give some 700 pairs, walked in about 6 ms once, where their
+// columns' blends take over 100 ms every frame. Otherwise up to most_pairs pairs are walked
+// while the walks stay within most_steps: a few ms in vectors, some 200 ms one by one, paid
+// once while the layout holds, as the bands' search is. The pairs' index is 16 bits.
 constexpr size_t most_pairs = 256;
-constexpr uint32_t most_levels = 3;
-// The columns' walks, blend steps times pairs: some 200 ms at most, paid once while the
-// layout holds, as the bands' search is.
 constexpr int64_t most_steps = int64_t{1} << 28;
+constexpr size_t most_pairs_indexed = 65535;
+constexpr uint32_t most_levels = 3;
 
 } // namespace
 
@@ -25,6 +35,8 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
     std::vector<uint8_t> pair_s;
     std::vector<uint16_t> pair_t;
     std::unordered_map<uint32_t, uint16_t> pair_of; // s x 256 + t
+    const bool in_vectors = vector_lanes::avx512_lanes();
+    const size_t pairs_at_most = in_vectors ? std::min(std::max(most_pairs, seq.size()), most_pairs_indexed) : most_pairs;
     for (const picslicer_unkept &u : unkept)
         if (u.hi - u.lo > static_cast<int32_t>(most_levels))
             return false;
@@ -72,7 +84,7 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
             const uint32_t least = least_of_level[next_level++];
             const auto [at, fresh] = pair_of.try_emplace(u.s * 256 + least, static_cast<uint16_t>(pair_s.size()));
             if (fresh) {
-                if (pair_s.size() == most_pairs)
+                if (pair_s.size() == pairs_at_most)
                     return false;
                 pair_s.push_back(u.s);
                 pair_t.push_back(static_cast<uint16_t>(least));
@@ -87,7 +99,7 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
     int64_t steps = 0;
     for (int32_t x = 0; x < width; ++x)
         steps += static_cast<int64_t>(columns.empty() ? 0 : columns[static_cast<size_t>(x)].size());
-    if (steps * static_cast<int64_t>(pairs) > most_steps)
+    if (!(in_vectors && pairs <= seq.size()) && steps * static_cast<int64_t>(pairs) > most_steps)
         return false;
     if (columns.empty()) {
         for (size_t p = 0; p < pairs; ++p)

@@ -60,8 +60,10 @@ struct picslicer_unkept {
 
 // The fixes of the unkept bytes of the rows (seq the rows' sequences, columns the columns'
 // sequences, none where the rows' blends are the pixels' only ones), width columns; false
-// where a byte's ends are more than three levels apart, the pairs more than most_pairs, or
-// the columns' walks longer than most_steps.
+// where a byte's ends are more than three levels apart, or where the pairs are too many for
+// their walks through the columns to cost less than the blends the bands spare: with the
+// AVX-512 lanes more than the rows (seq's size) and more than 256 or walked in over a few ms,
+// without them more than 256 or walked in over some 200 ms.
 bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
                                const std::vector<picslicer_sequence> &columns, int32_t width,
                                const std::vector<picslicer_unkept> &unkept, picslicer_band_fixes &fixes);

@@ -185,7 +185,7 @@ void picslicer_walk_columns(std::span<const picslicer_sequence> columns, const u
     const size_t width = columns.size();
     if (count == 0 || width == 0)
         return;
-    if (!vector_lanes::avx512_lanes() || count > 256) {
+    if (!vector_lanes::avx512_lanes()) {
         std::vector<uint32_t> u(count);
         for (size_t x = 0; x < width; ++x) {
             std::copy_n(t, count, u.begin());
@@ -196,8 +196,11 @@ void picslicer_walk_columns(std::span<const picslicer_sequence> columns, const u
         return;
     }
     // Padded to whole vectors with levels 0 of s 0, which stay at 0 and settle at once.
-    alignas(64) uint16_t lanes_s[256] = {}, lanes_t[256] = {};
-    std::copy_n(s, count, lanes_s);
-    std::copy_n(t, count, lanes_t);
-    walk_columns_wide(columns, lanes_s, lanes_t, count, out);
+    const size_t lanes = (count + 31) / 32 * 32;
+    thread_local std::vector<uint16_t> lanes_s, lanes_t;
+    lanes_s.assign(lanes, 0);
+    lanes_t.assign(lanes, 0);
+    std::copy_n(s, count, lanes_s.begin());
+    std::copy_n(t, count, lanes_t.begin());
+    walk_columns_wide(columns, lanes_s.data(), lanes_t.data(), count, out);
 }

@@ -22,7 +22,7 @@ uint32_t picslicer_least_reaching(const uint8_t *seq, size_t n, uint32_t s, uint
 // least byte, in place; with the AVX-512 lanes, up to 256 levels at once.
 void picslicer_walk_back(const picslicer_sequence &seq, const uint32_t *s, uint32_t *u, size_t count);
 
-// Every column's least bytes for the same levels: for each pair p below count (at most 256) of
+// Every column's least bytes for the same levels: for each pair p below count of
 // source byte s[p] and level t[p], out[p x columns.size() + x] the least byte from which
 // columns[x] takes s[p] to t[p]. With the AVX-512 lanes, each column's 32 pairs a vector walk
 // on their own until they settle, four such walks of any columns at once.

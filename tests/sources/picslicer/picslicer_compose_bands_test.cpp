@@ -313,6 +313,91 @@ TEST(PicslicerComposeBands, FixesLeastBytesAgainstEachRunWalkedBackByItself)
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
+// Wide shade edges over a tall frame leave hundreds of rows each a few unkept bytes, which
+// make more than 256 pairs of source byte and least byte. With the AVX-512 lanes the fixes
+// take as many pairs as the frame has rows, each pair's least bytes walked through every
+// column in vectors of 32 pairs; without them, or with more pairs than 256 and than the rows,
+// there are no fixes (the strips are then drawn another way).
+TEST(PicslicerComposeBands, FixesTakeAsManyPairsAsRowsInVectors)
+{
+    // Rows of 8 to 13 blends at rows 30 to 69, whose runs from 0 and from 255 end 1 to 3
+    // apart for many source bytes; each row's first `per_row` such bytes, looked for from
+    // (7 r) mod 256 in steps of 37, with the pairs they make.
+    auto unkept_of = [](int32_t count, int32_t per_row, std::vector<picslicer_sequence> &rows,
+                        std::vector<picslicer_unkept> &unkept) {
+        std::vector<uint32_t> pairs;
+        for (int32_t r = 0; r < count; ++r) {
+            rows.push_back(repeated({{static_cast<uint8_t>(30 + r % 40), 8 + r % 6}}));
+            const picslicer_sequence &row = rows.back();
+            int32_t taken = 0;
+            for (uint32_t k = 0; k < 256 && taken < per_row; ++k) {
+                const uint32_t s = (7u * static_cast<uint32_t>(r) + 37u * k) % 256;
+                const uint32_t lo = run(row, s, 0), hi = run(row, s, 255);
+                if (hi == lo || hi - lo > 3)
+                    continue;
+                unkept.push_back({r, static_cast<uint8_t>(s), static_cast<uint8_t>(lo), static_cast<uint8_t>(hi)});
+                ++taken;
+                for (uint32_t level = lo + 1; level <= hi; ++level)
+                    pairs.push_back(s * 256 + picslicer_least_reaching(reinterpret_cast<const uint8_t *>(row.data()),
+                                                                      row.size(), s, level));
+            }
+        }
+        std::sort(pairs.begin(), pairs.end());
+        return static_cast<size_t>(std::unique(pairs.begin(), pairs.end()) - pairs.begin());
+    };
+    const std::vector<picslicer_sequence> columns = {repeated({{127, 2}, {1, 30}}), repeated({{60, 40}}), "",
+                                                     repeated({{5, 3}, {126, 4}, {1, 200}}),
+                                                     edges_around(40, 300, false)};
+    const auto width = static_cast<int32_t>(columns.size());
+    std::vector<picslicer_sequence> rows;
+    std::vector<picslicer_unkept> unkept;
+    const size_t pairs = unkept_of(400, 1, rows, unkept);
+    // Below them, rows whose bands are all kept (row 127 takes every byte to s).
+    rows.resize(800, repeated({{127, 1}}));
+    ASSERT_GT(pairs, 256u);
+    ASSERT_LE(pairs, rows.size());
+    for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
+        vector_lanes::set_widest_lanes(lanes);
+        picslicer_band_fixes fixes;
+        const bool made = picslicer_band_fixes_make(rows, columns, width, unkept, fixes);
+        ASSERT_EQ(made, vector_lanes::avx512_lanes());
+        if (!made)
+            continue;
+        ASSERT_EQ(fixes.fixes.size(), unkept.size());
+        ASSERT_EQ(fixes.thresholds.size(), pairs * static_cast<size_t>(width));
+        for (size_t k = 0; k < unkept.size(); ++k) {
+            const picslicer_unkept &u = unkept[k];
+            const picslicer_band_fix &f = fixes.fixes[k];
+            const picslicer_sequence &row = rows[static_cast<size_t>(u.row)];
+            ASSERT_EQ(f.levels, u.hi - u.lo);
+            for (uint32_t l = 0; l < f.levels; ++l) {
+                const uint32_t t = picslicer_least_reaching(reinterpret_cast<const uint8_t *>(row.data()), row.size(),
+                                                            u.s, u.lo + 1 + l);
+                for (int32_t x = 0; x < width; ++x) {
+                    const picslicer_sequence &column = columns[static_cast<size_t>(x)];
+                    ASSERT_EQ(fixes.thresholds[static_cast<size_t>(f.pair[l]) * static_cast<size_t>(width) +
+                                               static_cast<size_t>(x)],
+                              picslicer_least_reaching(reinterpret_cast<const uint8_t *>(column.data()),
+                                                       column.size(), u.s, t))
+                        << "row " << u.row << ", s " << int{u.s} << ", level " << u.lo + 1 + l << ", column " << x;
+                }
+            }
+        }
+    }
+    // Fewer rows, each with more unkept bytes: more pairs than 256 and than the rows.
+    std::vector<picslicer_sequence> few;
+    std::vector<picslicer_unkept> crowded;
+    const size_t crowded_pairs = unkept_of(200, 8, few, crowded);
+    ASSERT_GT(crowded_pairs, few.size());
+    ASSERT_GT(crowded_pairs, 256u);
+    for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
+        vector_lanes::set_widest_lanes(lanes);
+        picslicer_band_fixes fixes;
+        EXPECT_FALSE(picslicer_band_fixes_make(few, columns, width, crowded, fixes));
+    }
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+}
+
 // Row 127 then faint rows: only each whole sequence forgets the frame's byte, and 600 of them
 // take more steps than one search may the first time (some 1.5 million).
 std::vector<picslicer_sequence> forgetting_only_whole(int32_t count)

@@ -62,6 +62,10 @@ TEST(PicslicerComposeBands, ColumnsWalkedTogetherAgainstEachWalkedByItself)
          {rows_repeated({{1, 600}}), fading_rows(700), rows_repeated({{2, 50}, {60, 3}, {1, 400}}), fading_rows(5),
           rows_repeated({{126, 1}, {40, 2}, {126, 3}})},
          256},
+        // More pairs than 256: ten vectors a column, the last partial.
+        {"ten vectors a column",
+         {rows_repeated({{127, 2}, {1, 30}}), fading_rows(700), "", rows_repeated({{60, 40}}), every_row},
+         300},
     };
     for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
         vector_lanes::set_widest_lanes(lanes);
