@@ -69,6 +69,49 @@ PICSLICER_BYTE_PERMUTES inline __m512i look_up(__m512i idx, const __m512i t[4])
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(idx), low, high);
 }
 
+// The colour bytes of the 16 pixels at columns x .. x + 15 (live) whose s has a fix in their
+// row, f holding 0 or 1 + that fix within the row (from first in fixes) a byte, put into
+// clamped: each takes its fix's low end and a level for each threshold its frame byte in d
+// reaches (picslicer_fixed_byte), the thresholds gathered sixteen pixels at a time, a colour
+// byte at a time.
+PICSLICER_BYTE_PERMUTES __m512i with_fixed_bytes(const picslicer_band_fixes &fixes, int32_t first, int32_t x,
+                                                 __mmask16 live, __m512i f, __m512i d, __m512i clamped)
+{
+    const __m512i byte = _mm512_set1_epi32(255), zero = _mm512_setzero_si512();
+    const __m512i columns = _mm512_add_epi32(_mm512_set1_epi32(x), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+                                                                                     11, 12, 13, 14, 15));
+    const auto *heads = reinterpret_cast<const int *>(fixes.heads.data());
+    const auto *offsets = reinterpret_cast<const int *>(fixes.level_offsets.data());
+    for (int32_t shift = 0; shift < 24; shift += 8) {
+        const __m512i which = _mm512_and_si512(_mm512_srli_epi32(f, static_cast<unsigned>(shift)), byte);
+        const __mmask16 fixed = _mm512_mask_test_epi32_mask(live, which, which);
+        if (fixed == 0)
+            continue;
+        const __m512i k = _mm512_add_epi32(which, _mm512_set1_epi32(first - 1));
+        const __m512i head = _mm512_mask_i32gather_epi32(zero, fixed, k, heads, 4);
+        const __m512i levels = _mm512_srli_epi32(head, 8);
+        const __m512i frame_byte = _mm512_and_si512(_mm512_srli_epi32(d, static_cast<unsigned>(shift)), byte);
+        __m512i out = _mm512_and_si512(head, byte);
+        const __m512i level_of = _mm512_slli_epi32(k, 3);
+        static_assert(picslicer_most_fix_levels == 8);
+        __mmask16 active = _mm512_mask_cmpgt_epu32_mask(fixed, levels, zero);
+        for (int32_t l = 0; active != 0; ++l) {
+            const __m512i level = _mm512_add_epi32(level_of, _mm512_set1_epi32(l));
+            const __m512i offset = _mm512_mask_i32gather_epi32(zero, active, level, offsets, 4);
+            const __m512i at = _mm512_add_epi32(offset, columns);
+            const __m512i least = _mm512_and_si512(_mm512_mask_i32gather_epi32(zero, active, at, fixes.thresholds.data(), 2),
+                                                   _mm512_set1_epi32(0xFFFF));
+            out = _mm512_mask_add_epi32(out, _mm512_mask_cmpge_epu32_mask(active, frame_byte, least), out,
+                                        _mm512_set1_epi32(1));
+            active = _mm512_mask_cmpgt_epu32_mask(active, levels, _mm512_set1_epi32(l + 1));
+        }
+        const __m512i in_place = _mm512_maskz_mov_epi32(fixed, _mm512_set1_epi32(255 << shift));
+        clamped = _mm512_mask_mov_epi8(clamped, _mm512_test_epi8_mask(in_place, in_place),
+                                       _mm512_slli_epi32(out, static_cast<unsigned>(shift)));
+    }
+    return clamped;
+}
+
 // Each row's tables: photo columns sx .. sx + width - 1 without wrapping.
 PICSLICER_BYTE_PERMUTES void draw_rows_wide(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
                                             int32_t sx, int32_t sy, std::span<const uint8_t> tables,
@@ -87,6 +130,7 @@ PICSLICER_BYTE_PERMUTES void draw_rows_wide(uint32_t *frame, int32_t width, int3
         }
         const picslicer_band_fix *first = nullptr;
         const uint8_t *which = fixes_of(fixes, y, first);
+        const auto first_fix = which != nullptr ? static_cast<int32_t>(first - fixes->fixes.data()) : 0;
         __m512i fixed[4];
         if (which != nullptr)
             for (int32_t i = 0; i < 4; ++i)
@@ -97,21 +141,9 @@ PICSLICER_BYTE_PERMUTES void draw_rows_wide(uint32_t *frame, int32_t width, int3
             __m512i clamped = _mm512_min_epu8(_mm512_max_epu8(d, look_up(s, lo)), look_up(s, hi));
             if (which != nullptr) {
                 // The colour bytes whose s has a fix in this row take it instead of the clamp.
-                const __mmask64 live_bytes = width - x >= 16 ? ~0ull : (1ull << (4 * (width - x))) - 1;
                 const __m512i f = look_up(s, fixed);
-                uint64_t to_fix = _mm512_test_epi8_mask(f, f) & ~alpha_bytes & live_bytes;
-                if (to_fix != 0) {
-                    alignas(64) uint8_t out[64], frame_bytes[64], fix[64];
-                    _mm512_store_si512(out, clamped);
-                    _mm512_store_si512(frame_bytes, d);
-                    _mm512_store_si512(fix, f);
-                    for (; to_fix != 0; to_fix &= to_fix - 1) {
-                        const int b = __builtin_ctzll(to_fix);
-                        out[b] = static_cast<uint8_t>(
-                            picslicer_fixed_byte(*fixes, first[fix[b] - 1], x + b / 4, frame_bytes[b]));
-                    }
-                    clamped = _mm512_load_si512(out);
-                }
+                if (_mm512_test_epi8_mask(f, f) & ~alpha_bytes)
+                    clamped = with_fixed_bytes(*fixes, first_fix, x, live, f, d, clamped);
             }
             _mm512_mask_storeu_epi32(dst + x, live, _mm512_mask_blend_epi8(alpha_bytes, clamped, d));
         }

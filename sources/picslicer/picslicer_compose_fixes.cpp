@@ -18,16 +18,23 @@ namespace {
 // columns' blends take over 100 ms every frame. Otherwise up to most_pairs pairs are walked
 // while the walks stay within most_steps: a few ms in vectors, some 200 ms one by one, paid
 // once while the layout holds, as the bands' search is. The pairs' index is 16 bits.
+//
+// Faint blends leave most of a row's source bytes unkept, several levels apart, and their
+// pairs come to a few per row: 1-pixel strips at photo_alfa 32 with edges 2000 pixels a side
+// give some 6900 pairs over 720 rows, walked in some 100-400 ms where the blends they spare
+// take over 200 ms every frame. Those are walked only for a layout that has held, up to
+// picslicer_held_pairs_a_row pairs a row, so that a layout that changes every frame never pays
+// them.
 constexpr size_t most_pairs = 256;
 constexpr int64_t most_steps = int64_t{1} << 28;
 constexpr size_t most_pairs_indexed = 65535;
-constexpr uint32_t most_levels = 3;
 
 } // namespace
 
 bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
                                const std::vector<picslicer_sequence> &columns, int32_t width,
-                               const std::vector<picslicer_unkept> &unkept, picslicer_band_fixes &fixes)
+                               const std::vector<picslicer_unkept> &unkept, picslicer_band_fixes &fixes,
+                               bool layout_held)
 {
     fixes.clear();
     fixes.width = width;
@@ -36,9 +43,12 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
     std::vector<uint16_t> pair_t;
     std::unordered_map<uint32_t, uint16_t> pair_of; // s x 256 + t
     const bool in_vectors = vector_lanes::avx512_lanes();
-    const size_t pairs_at_most = in_vectors ? std::min(std::max(most_pairs, seq.size()), most_pairs_indexed) : most_pairs;
+    // Pairs walked in vectors whatever their steps: up to one a row, or for a held layout up
+    // to picslicer_held_pairs_a_row.
+    const size_t pairs_in_vectors = in_vectors ? seq.size() * (layout_held ? picslicer_held_pairs_a_row : 1) : 0;
+    const size_t pairs_at_most = std::min(std::max(most_pairs, pairs_in_vectors), most_pairs_indexed);
     for (const picslicer_unkept &u : unkept)
-        if (u.hi - u.lo > static_cast<int32_t>(most_levels))
+        if (u.hi - u.lo > static_cast<int32_t>(picslicer_most_fix_levels))
             return false;
     // The least byte from which a row's run takes each unkept byte to each of its levels, in
     // the order of unkept and its levels: a row's levels walked back together, and with the
@@ -95,12 +105,21 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
     }
     // Each column's least bytes for every pair at once, walked back blend by blend.
     const size_t pairs = pair_s.size();
-    fixes.thresholds.assign(pairs * static_cast<size_t>(width), 0);
+    fixes.thresholds.assign(pairs * static_cast<size_t>(width) + 1, 0);
     int64_t steps = 0;
     for (int32_t x = 0; x < width; ++x)
         steps += static_cast<int64_t>(columns.empty() ? 0 : columns[static_cast<size_t>(x)].size());
-    if (!(in_vectors && pairs <= seq.size()) && steps * static_cast<int64_t>(pairs) > most_steps)
+    if (!(pairs <= pairs_in_vectors) && steps * static_cast<int64_t>(pairs) > most_steps)
         return false;
+    fixes.heads.resize(fixes.fixes.size());
+    fixes.level_offsets.assign(fixes.fixes.size() * picslicer_most_fix_levels, 0);
+    for (size_t k = 0; k < fixes.fixes.size(); ++k) {
+        const picslicer_band_fix &f = fixes.fixes[k];
+        fixes.heads[k] = f.lo | uint32_t{f.levels} << 8;
+        for (uint32_t l = 0; l < f.levels; ++l)
+            fixes.level_offsets[k * picslicer_most_fix_levels + l] =
+                static_cast<uint32_t>(f.pair[l]) * static_cast<uint32_t>(width);
+    }
     if (columns.empty()) {
         for (size_t p = 0; p < pairs; ++p)
             std::fill_n(fixes.thresholds.begin() + static_cast<ptrdiff_t>(p * static_cast<size_t>(width)), width,

@@ -21,11 +21,16 @@
 #include <cstdint>
 #include <vector>
 
-// A row's unkept source byte: its ends' low byte and up to three levels above it, each the
-// index of an (s, t) pair into the columns' thresholds.
+// The levels above its low end that a row's unkept byte may take: faint blends leave a byte's
+// runs ending up to some 127 / h apart, h their blend rows, so 8 covers rows down to about 16
+// (photo_alfa 32 at full edge alpha).
+constexpr uint32_t picslicer_most_fix_levels = 8;
+
+// A row's unkept source byte: its ends' low byte and up to picslicer_most_fix_levels levels
+// above it, each the index of an (s, t) pair into the columns' thresholds.
 struct picslicer_band_fix {
     uint8_t lo = 0, levels = 0;
-    uint16_t pair[3] = {};
+    uint16_t pair[picslicer_most_fix_levels] = {};
 };
 
 struct picslicer_band_fixes {
@@ -34,7 +39,11 @@ struct picslicer_band_fixes {
     std::vector<uint8_t> which;      // per slot, 256 bytes: 0, or 1 + the index of s's fix in the slot
     std::vector<int32_t> slot_first; // per slot: its first fix in fixes
     std::vector<picslicer_band_fix> fixes;
-    std::vector<uint16_t> thresholds; // per pair, width columns: the least frame byte reaching its t
+    std::vector<uint16_t> thresholds; // per pair, width columns: the least frame byte reaching its t,
+                                      // and one more word, so that a 32-bit read of the last is whole
+    // For the draw's vector lanes, per fix: lo | levels << 8, and picslicer_most_fix_levels
+    // words of its levels' first thresholds (pair x width), 0 past its levels.
+    std::vector<uint32_t> heads, level_offsets;
 
     bool any() const { return !fixes.empty(); }
     void clear() { *this = picslicer_band_fixes{}; }
@@ -60,10 +69,14 @@ struct picslicer_unkept {
 
 // The fixes of the unkept bytes of the rows (seq the rows' sequences, columns the columns'
 // sequences, none where the rows' blends are the pixels' only ones), width columns; false
-// where a byte's ends are more than three levels apart, or where the pairs are too many for
-// their walks through the columns to cost less than the blends the bands spare: with the
-// AVX-512 lanes more than the rows (seq's size) and more than 256 or walked in over a few ms,
-// without them more than 256 or walked in over some 200 ms.
+// where a byte's ends are more than picslicer_most_fix_levels apart, or where the pairs are
+// too many for their walks through the columns to cost less than the blends the bands spare:
+// with the AVX-512 lanes more than the rows (seq's size) and more than 256 or walked in over
+// a few ms, without them more than 256 or walked in over some 200 ms. For a layout that has
+// held (drawn again with the same strips), whose fixes then serve every frame it holds, the
+// AVX-512 lanes take up to picslicer_held_pairs_a_row pairs a row.
+constexpr size_t picslicer_held_pairs_a_row = 16;
 bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
                                const std::vector<picslicer_sequence> &columns, int32_t width,
-                               const std::vector<picslicer_unkept> &unkept, picslicer_band_fixes &fixes);
+                               const std::vector<picslicer_unkept> &unkept, picslicer_band_fixes &fixes,
+                               bool layout_held = false);

@@ -149,16 +149,20 @@ void picslicer_walk_back(const picslicer_sequence &seq, const uint32_t *s, uint3
 {
     if (count == 0)
         return;
-    if (!vector_lanes::avx512_lanes() || count > most_lanes) {
+    if (!vector_lanes::avx512_lanes()) {
         walk_back_plain(least_of(), seq, s, u, count);
         return;
     }
-    // Padded to 32 lanes with levels 0 of s 0, which stay at 0.
-    alignas(64) uint16_t lanes_s[most_lanes] = {}, lanes_u[most_lanes] = {};
-    std::copy_n(s, count, lanes_s);
-    std::copy_n(u, count, lanes_u);
-    walk_back_wide(reinterpret_cast<const uint8_t *>(seq.data()), seq.size(), lanes_s, lanes_u, (count + 31) / 32 * 32);
-    std::copy_n(lanes_u, count, u);
+    // most_lanes levels at a time, the last ones padded to 32 lanes with levels 0 of s 0, which
+    // stay at 0.
+    for (size_t first = 0; first < count; first += most_lanes) {
+        const size_t n = std::min(most_lanes, count - first);
+        alignas(64) uint16_t lanes_s[most_lanes] = {}, lanes_u[most_lanes] = {};
+        std::copy_n(s + first, n, lanes_s);
+        std::copy_n(u + first, n, lanes_u);
+        walk_back_wide(reinterpret_cast<const uint8_t *>(seq.data()), seq.size(), lanes_s, lanes_u, (n + 31) / 32 * 32);
+        std::copy_n(lanes_u, n, u + first);
+    }
 }
 
 void picslicer_walk_back_each(std::span<const picslicer_levels_walk> walks)

@@ -19,7 +19,7 @@
 uint32_t picslicer_least_reaching(const uint8_t *seq, size_t n, uint32_t s, uint32_t u);
 
 // Each level u[i] of the source byte s[i] (i below count) walked back through seq to its
-// least byte, in place; with the AVX-512 lanes, up to 256 levels at once.
+// least byte, in place; with the AVX-512 lanes, 256 levels at a time.
 void picslicer_walk_back(const picslicer_sequence &seq, const uint32_t *s, uint32_t *u, size_t count);
 
 // Every column's least bytes for the same levels: for each pair p below count of

@@ -3,7 +3,9 @@
 #include "sources/picslicer/picslicer_compose_bands.h"
 #include "sources/picslicer/picslicer_compose_tables.h"
 
+#include "gfx/picture.h"
 #include "gfx/vector_lanes.h"
+#include "tests/sources/picslicer/picslicer_photo.h"
 
 #include <gtest/gtest.h>
 
@@ -160,12 +162,12 @@ TEST(PicslicerComposeBands, LeastByteReachingALevelAgainstTheBlendsRunForward)
     }
 }
 
-// Fading edges as wide as the frame (rows 63 down to 28, as 720 edges fade), as the strips lay
-// them: strip `at` of count takes the rows rising to 63 from the strips before it, its own
-// strip's row when drawn, then those falling from the strips after it.
-picslicer_sequence edges_around(int32_t at, int32_t count, bool strip)
+// Fading edges as wide as the frame (at alfa 128 rows 63 down to 28, as 720 edges fade), as the
+// strips lay them: strip `at` of count takes the rows rising to 63 from the strips before it,
+// its own strip's row when drawn, then those falling from the strips after it.
+picslicer_sequence edges_around(int32_t at, int32_t count, bool strip, int32_t alfa = 128)
 {
-    auto row = [](int32_t j) { return static_cast<char>(255 * (128 - j * 128 / 720) >> 9); };
+    auto row = [alfa](int32_t j) { return static_cast<char>(255 * (alfa - j * alfa / 720) >> 9); };
     picslicer_sequence out;
     for (int32_t j = at - 1; j >= 0; --j)
         out.push_back(row(j));
@@ -271,6 +273,8 @@ TEST(PicslicerComposeBands, FixesLeastBytesAgainstEachRunWalkedBackByItself)
     unkept.push_back({3, 30, 29, 31});
     unkept.push_back({4, 127, 120, 123});
     unkept.push_back({4, 254, 240, 241});
+    // As many levels as a fix takes.
+    unkept.push_back({4, 200, 180, 188});
     // Columns of rows 127 (which takes s whatever the byte, every byte reaching the levels up
     // to s) and 126 among others, runs of equal rows, every row once, a fading ramp, and none.
     picslicer_sequence every_row;
@@ -309,6 +313,10 @@ TEST(PicslicerComposeBands, FixesLeastBytesAgainstEachRunWalkedBackByItself)
                 }
             }
         }
+        // A byte whose ends lie more levels apart than a fix takes has none.
+        std::vector<picslicer_unkept> too_far = unkept;
+        too_far.push_back({4, 100, 80, 89});
+        EXPECT_FALSE(picslicer_band_fixes_make(rows, columns, width, too_far, fixes));
     }
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
@@ -364,7 +372,7 @@ TEST(PicslicerComposeBands, FixesTakeAsManyPairsAsRowsInVectors)
         if (!made)
             continue;
         ASSERT_EQ(fixes.fixes.size(), unkept.size());
-        ASSERT_EQ(fixes.thresholds.size(), pairs * static_cast<size_t>(width));
+        ASSERT_EQ(fixes.thresholds.size(), pairs * static_cast<size_t>(width) + 1);
         for (size_t k = 0; k < unkept.size(); ++k) {
             const picslicer_unkept &u = unkept[k];
             const picslicer_band_fix &f = fixes.fixes[k];
@@ -384,18 +392,108 @@ TEST(PicslicerComposeBands, FixesTakeAsManyPairsAsRowsInVectors)
             }
         }
     }
-    // Fewer rows, each with more unkept bytes: more pairs than 256 and than the rows.
+    // Fewer rows, each with more unkept bytes: more pairs than 256 and than the rows, taken only
+    // for a layout that has held, in vectors, up to 16 a row.
     std::vector<picslicer_sequence> few;
     std::vector<picslicer_unkept> crowded;
     const size_t crowded_pairs = unkept_of(200, 8, few, crowded);
     ASSERT_GT(crowded_pairs, few.size());
     ASSERT_GT(crowded_pairs, 256u);
+    ASSERT_LE(crowded_pairs, picslicer_held_pairs_a_row * few.size());
     for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
         vector_lanes::set_widest_lanes(lanes);
         picslicer_band_fixes fixes;
         EXPECT_FALSE(picslicer_band_fixes_make(few, columns, width, crowded, fixes));
+        EXPECT_EQ(picslicer_band_fixes_make(few, columns, width, crowded, fixes, true), vector_lanes::avx512_lanes());
     }
+    // Past 16 pairs a row even a held layout's are too many.
+    few.resize(crowded_pairs / picslicer_held_pairs_a_row - 1, few.back());
+    picslicer_band_fixes fixes;
+    EXPECT_FALSE(picslicer_band_fixes_make(few, columns, width, crowded, fixes, true));
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+}
+
+// Faint edges (alfa 48) as tall as 300 rows leave many of each row's source bytes unkept, up
+// to four levels apart, in more pairs than the rows: the first search of those sequences has
+// no fixes, and the same sequences asked again (the layout held) have them, each byte ending
+// as its column's and row's runs take it.
+TEST(PicslicerComposeBands, FaintRowsTakeTheirFixesOnceTheLayoutHolds)
+{
+    if (!vector_lanes::avx512_lanes())
+        GTEST_SKIP() << "the fixes of a held layout's many pairs are walked in AVX-512 lanes";
+    picslicer_band_tables_release();
+    constexpr int32_t width = 16, height = 300;
+    std::vector<picslicer_sequence> rows, columns;
+    for (int32_t y = 0; y < height; ++y)
+        rows.push_back(edges_around(y, height, true, 48));
+    for (int32_t x = 0; x < width; ++x)
+        columns.push_back(edges_around(x, width, false, 48));
+    std::string all;
+    for (const auto *seq : {&rows, &columns})
+        for (const picslicer_sequence &s : *seq)
+            all += s;
+    const std::vector<uint8_t> all_rows = rows_of(all);
+    const uint8_t key[] = {1};
+    auto before = [&](std::vector<picslicer_sequence> &out) { out = columns; };
+    std::vector<uint8_t> tables;
+    picslicer_band_fixes fixes;
+    EXPECT_FALSE(picslicer_band_tables(rows, all_rows, tables, &fixes, width, key, before));
+    ASSERT_TRUE(picslicer_band_tables(rows, all_rows, tables, &fixes, width, key, before));
+    ASSERT_TRUE(fixes.any());
+    uint32_t most_levels = 0;
+    for (const picslicer_band_fix &f : fixes.fixes)
+        most_levels = std::max<uint32_t>(most_levels, f.levels);
+    EXPECT_GT(most_levels, 3u);
+    EXPECT_GT(fixes.thresholds.size() / width, static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; y += 13) {
+        const uint8_t *band = tables.data() + static_cast<size_t>(y) * 512;
+        const int32_t slot = fixes.row_slot[static_cast<size_t>(y)];
+        for (int32_t x = 0; x < width; x += 5)
+            for (uint32_t s = 0; s < 256; s += 3)
+                for (uint32_t d = 0; d < 256; d += 17) {
+                    const uint8_t which = slot < 0 ? 0 : fixes.which[static_cast<size_t>(slot) * 256 + s];
+                    const size_t first = slot < 0 ? 0 : static_cast<size_t>(fixes.slot_first[static_cast<size_t>(slot)]);
+                    const uint32_t got = which == 0 ? std::clamp<uint32_t>(d, band[s], band[256 + s])
+                                                    : picslicer_fixed_byte(fixes, fixes.fixes[first + which - 1u], x, d);
+                    ASSERT_EQ(got, run(rows[static_cast<size_t>(y)], s, run(columns[static_cast<size_t>(x)], s, d)))
+                        << "row " << y << ", column " << x << ", s " << s << ", d " << d;
+                }
+    }
+    // The drawing, sixteen pixels at a time, against those ends byte by byte: each colour byte
+    // of the frame taken through every value in turn, so that each reaches its thresholds
+    // exactly; the A byte stays.
+    picture photo{};
+    ASSERT_TRUE(photo_from(photo, width, height, [](int32_t x, int32_t y) {
+        return static_cast<uint32_t>(x * 7 + y * 3) << 24 | static_cast<uint32_t>(x * 13 + y * 5) << 16 |
+               (static_cast<uint32_t>(x * 29 + y * 11) & 255) << 8 | (static_cast<uint32_t>(x * 3 + y * 41) & 255);
+    }));
+    const auto *src = reinterpret_cast<const uint32_t *>(photo.pixels);
+    std::vector<uint32_t> frame(static_cast<size_t>(width) * height);
+    for (uint32_t k = 0; k < 256; ++k) {
+        for (size_t i = 0; i < frame.size(); ++i)
+            frame[i] = static_cast<uint32_t>(i * 0x01030507u + k * 0x00010101u);
+        const std::vector<uint32_t> before = frame;
+        picslicer_draw_banded(frame.data(), width, height, photo, 0, 0, tables, true, &fixes);
+        for (int32_t y = 0; y < height; ++y) {
+            const uint8_t *band = tables.data() + static_cast<size_t>(y) * 512;
+            const int32_t slot = fixes.row_slot[static_cast<size_t>(y)];
+            for (int32_t x = 0; x < width; ++x) {
+                const size_t i = static_cast<size_t>(y) * width + x;
+                uint32_t expected = before[i] & 0xFF000000u;
+                for (int32_t shift = 0; shift < 24; shift += 8) {
+                    const uint32_t s = src[i] >> shift & 255, d = before[i] >> shift & 255;
+                    const uint8_t which = slot < 0 ? 0 : fixes.which[static_cast<size_t>(slot) * 256 + s];
+                    const size_t first = slot < 0 ? 0 : static_cast<size_t>(fixes.slot_first[static_cast<size_t>(slot)]);
+                    expected |= (which == 0 ? std::clamp<uint32_t>(d, band[s], band[256 + s])
+                                            : picslicer_fixed_byte(fixes, fixes.fixes[first + which - 1u], x, d))
+                                << shift;
+                }
+                ASSERT_EQ(frame[i], expected) << "row " << y << ", column " << x << ", frame bytes from " << k;
+            }
+        }
+    }
+    picture_free(&photo);
+    picslicer_band_tables_release();
 }
 
 // Row 127 then faint rows: only each whole sequence forgets the frame's byte, and 600 of them
