@@ -17,6 +17,7 @@
 #include "gfx/vector_lanes.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -112,6 +113,11 @@ PICSLICER_BYTE_PERMUTES __m512i with_fixed_bytes(const picslicer_band_fixes &fix
     return clamped;
 }
 
+// The fixed colour bytes of 16 pixels taken one by one, at most: their gathers, three passes of
+// a level at a time each, cost more than a few bytes' own look-ups (at 1280 x 720, 1-pixel strips
+// with edges as wide as the frame at alpha 128 fix some 3 source bytes of 256 a row).
+constexpr int few_fixed = 6;
+
 // Each row's tables: photo columns sx .. sx + width - 1 without wrapping.
 PICSLICER_BYTE_PERMUTES void draw_rows_wide(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
                                             int32_t sx, int32_t sy, std::span<const uint8_t> tables,
@@ -141,9 +147,23 @@ PICSLICER_BYTE_PERMUTES void draw_rows_wide(uint32_t *frame, int32_t width, int3
             __m512i clamped = _mm512_min_epu8(_mm512_max_epu8(d, look_up(s, lo)), look_up(s, hi));
             if (which != nullptr) {
                 // The colour bytes whose s has a fix in this row take it instead of the clamp.
+                const __mmask64 live_bytes = width - x >= 16 ? ~0ull : (1ull << (4 * (width - x))) - 1;
                 const __m512i f = look_up(s, fixed);
-                if (_mm512_test_epi8_mask(f, f) & ~alpha_bytes)
+                uint64_t to_fix = _mm512_test_epi8_mask(f, f) & ~alpha_bytes & live_bytes;
+                if (std::popcount(to_fix) > few_fixed) {
                     clamped = with_fixed_bytes(*fixes, first_fix, x, live, f, d, clamped);
+                } else if (to_fix != 0) {
+                    alignas(64) uint8_t out[64], frame_bytes[64], fix[64];
+                    _mm512_store_si512(out, clamped);
+                    _mm512_store_si512(frame_bytes, d);
+                    _mm512_store_si512(fix, f);
+                    for (; to_fix != 0; to_fix &= to_fix - 1) {
+                        const int b = __builtin_ctzll(to_fix);
+                        out[b] = static_cast<uint8_t>(
+                            picslicer_fixed_byte(*fixes, first[fix[b] - 1], x + b / 4, frame_bytes[b]));
+                    }
+                    clamped = _mm512_load_si512(out);
+                }
             }
             _mm512_mask_storeu_epi32(dst + x, live, _mm512_mask_blend_epi8(alpha_bytes, clamped, d));
         }

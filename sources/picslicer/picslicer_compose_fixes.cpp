@@ -29,6 +29,53 @@ constexpr size_t most_pairs = 256;
 constexpr int64_t most_steps = int64_t{1} << 28;
 constexpr size_t most_pairs_indexed = 65535;
 
+// Levels whose least byte is 0 at every column are reached from every byte, and those at 256
+// from none: each fix takes the first into its low end and leaves both out, and only the pairs
+// whose least bytes differ keep their thresholds, renumbered in order. Faint rows' fixes have
+// most of their pairs so (at 1280 x 720 with edges far wider than the frame some 1900 of 2000
+// pairs, some 40 % of the fixes' levels), which spares the drawing those levels and keeps the
+// thresholds small enough to stay near the processor. Then the drawing's lanes get their heads
+// and offsets.
+void fold_constant_levels(picslicer_band_fixes &fixes, size_t pairs)
+{
+    const auto width = static_cast<size_t>(fixes.width);
+    constexpr uint32_t always = 0x10000, never = 0x10001; // in renumbered, past any pair's index
+    std::vector<uint32_t> renumbered(pairs);
+    size_t kept = 0;
+    for (size_t p = 0; p < pairs; ++p) {
+        const uint16_t *least = fixes.thresholds.data() + p * width;
+        const bool none = std::all_of(least, least + width, [](uint16_t v) { return v == 256; });
+        const bool all = std::all_of(least, least + width, [](uint16_t v) { return v == 0; });
+        if (none || all) {
+            renumbered[p] = none ? never : always;
+            continue;
+        }
+        if (kept != p)
+            std::copy_n(least, width, fixes.thresholds.data() + kept * width);
+        renumbered[p] = static_cast<uint32_t>(kept++);
+    }
+    fixes.thresholds.resize(kept * width + 1);
+    fixes.thresholds.back() = 0;
+    fixes.heads.resize(fixes.fixes.size());
+    fixes.level_offsets.assign(fixes.fixes.size() * picslicer_most_fix_levels, 0);
+    for (size_t k = 0; k < fixes.fixes.size(); ++k) {
+        picslicer_band_fix &f = fixes.fixes[k];
+        uint32_t levels = 0;
+        for (uint32_t l = 0; l < f.levels; ++l) {
+            const uint32_t p = renumbered[f.pair[l]];
+            if (p == always)
+                ++f.lo;
+            else if (p != never)
+                f.pair[levels++] = static_cast<uint16_t>(p);
+        }
+        std::fill(f.pair + levels, f.pair + picslicer_most_fix_levels, uint16_t{0});
+        f.levels = static_cast<uint8_t>(levels);
+        fixes.heads[k] = f.lo | uint32_t{f.levels} << 8;
+        for (uint32_t l = 0; l < f.levels; ++l)
+            fixes.level_offsets[k * picslicer_most_fix_levels + l] = static_cast<uint32_t>(f.pair[l] * width);
+    }
+}
+
 } // namespace
 
 bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
@@ -111,23 +158,15 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
         steps += static_cast<int64_t>(columns.empty() ? 0 : columns[static_cast<size_t>(x)].size());
     if (!(pairs <= pairs_in_vectors) && steps * static_cast<int64_t>(pairs) > most_steps)
         return false;
-    fixes.heads.resize(fixes.fixes.size());
-    fixes.level_offsets.assign(fixes.fixes.size() * picslicer_most_fix_levels, 0);
-    for (size_t k = 0; k < fixes.fixes.size(); ++k) {
-        const picslicer_band_fix &f = fixes.fixes[k];
-        fixes.heads[k] = f.lo | uint32_t{f.levels} << 8;
-        for (uint32_t l = 0; l < f.levels; ++l)
-            fixes.level_offsets[k * picslicer_most_fix_levels + l] =
-                static_cast<uint32_t>(f.pair[l]) * static_cast<uint32_t>(width);
-    }
     if (columns.empty()) {
         for (size_t p = 0; p < pairs; ++p)
             std::fill_n(fixes.thresholds.begin() + static_cast<ptrdiff_t>(p * static_cast<size_t>(width)), width,
                         pair_t[p]);
-        return true;
+    } else {
+        const std::vector<uint32_t> s(pair_s.begin(), pair_s.end()), t(pair_t.begin(), pair_t.end());
+        picslicer_walk_columns(std::span(columns).first(static_cast<size_t>(width)), s.data(), t.data(), pairs,
+                               fixes.thresholds.data());
     }
-    const std::vector<uint32_t> s(pair_s.begin(), pair_s.end()), t(pair_t.begin(), pair_t.end());
-    picslicer_walk_columns(std::span(columns).first(static_cast<size_t>(width)), s.data(), t.data(), pairs,
-                           fixes.thresholds.data());
+    fold_constant_levels(fixes, pairs);
     return true;
 }

@@ -27,7 +27,8 @@
 constexpr uint32_t picslicer_most_fix_levels = 8;
 
 // A row's unkept source byte: its ends' low byte and up to picslicer_most_fix_levels levels
-// above it, each the index of an (s, t) pair into the columns' thresholds.
+// above it, each the index of an (s, t) pair into the columns' thresholds. Levels that every
+// frame byte reaches in every column are taken into lo, and those that none reaches left out.
 struct picslicer_band_fix {
     uint8_t lo = 0, levels = 0;
     uint16_t pair[picslicer_most_fix_levels] = {};
@@ -39,8 +40,9 @@ struct picslicer_band_fixes {
     std::vector<uint8_t> which;      // per slot, 256 bytes: 0, or 1 + the index of s's fix in the slot
     std::vector<int32_t> slot_first; // per slot: its first fix in fixes
     std::vector<picslicer_band_fix> fixes;
-    std::vector<uint16_t> thresholds; // per pair, width columns: the least frame byte reaching its t,
-                                      // and one more word, so that a 32-bit read of the last is whole
+    // Per pair whose least bytes are not all 0 or all 256, width columns: the least frame byte
+    // reaching its t; and one more word, so that a 32-bit read of the last is whole.
+    std::vector<uint16_t> thresholds;
     // For the draw's vector lanes, per fix: lo | levels << 8, and picslicer_most_fix_levels
     // words of its levels' first thresholds (pair x width), 0 past its levels.
     std::vector<uint32_t> heads, level_offsets;

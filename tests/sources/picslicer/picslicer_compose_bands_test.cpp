@@ -257,6 +257,34 @@ TEST(PicslicerComposeBands, KeptFixesAnswerOnlyForTheColumnsTheyWereKeptFor)
     picslicer_band_tables_release();
 }
 
+// Every fix against its byte's levels walked back by themselves: from the frame's byte d in
+// column x, the fix of unkept byte u gives u.lo and a level for each L of u.lo + 1 .. u.hi that
+// d reaches through the column's run, d at least the column's least byte reaching the row's
+// least byte reaching L.
+void expect_fixes_as_walked(const std::vector<picslicer_sequence> &rows, const std::vector<picslicer_sequence> &columns,
+                            const std::vector<picslicer_unkept> &unkept, const picslicer_band_fixes &fixes)
+{
+    ASSERT_EQ(fixes.fixes.size(), unkept.size());
+    auto least = [](const picslicer_sequence &seq, uint32_t s, uint32_t u) {
+        return picslicer_least_reaching(reinterpret_cast<const uint8_t *>(seq.data()), seq.size(), s, u);
+    };
+    for (size_t k = 0; k < unkept.size(); ++k) {
+        const picslicer_unkept &u = unkept[k];
+        for (size_t x = 0; x < columns.size(); ++x) {
+            std::vector<uint32_t> reaching;
+            for (uint32_t level = u.lo + 1u; level <= u.hi; ++level)
+                reaching.push_back(least(columns[x], u.s, least(rows[static_cast<size_t>(u.row)], u.s, level)));
+            for (uint32_t d = 0; d < 256; ++d) {
+                uint32_t expected = u.lo;
+                for (const uint32_t r : reaching)
+                    expected += d >= r;
+                ASSERT_EQ(picslicer_fixed_byte(fixes, fixes.fixes[k], static_cast<int32_t>(x), d), expected)
+                    << "row " << u.row << ", s " << int{u.s} << ", column " << x << ", d " << d;
+            }
+        }
+    }
+}
+
 TEST(PicslicerComposeBands, FixesLeastBytesAgainstEachRunWalkedBackByItself)
 {
     // 50 unkept bytes of one row, 100 levels and as many pairs or nearly: several vectors of
@@ -294,25 +322,16 @@ TEST(PicslicerComposeBands, FixesLeastBytesAgainstEachRunWalkedBackByItself)
         vector_lanes::set_widest_lanes(lanes);
         picslicer_band_fixes fixes;
         ASSERT_TRUE(picslicer_band_fixes_make(rows, columns, width, unkept, fixes));
-        ASSERT_EQ(fixes.fixes.size(), unkept.size());
-        for (size_t k = 0; k < unkept.size(); ++k) {
-            const picslicer_unkept &u = unkept[k];
-            const picslicer_band_fix &f = fixes.fixes[k];
-            const picslicer_sequence &row = rows[static_cast<size_t>(u.row)];
-            ASSERT_EQ(f.levels, u.hi - u.lo);
-            for (uint32_t l = 0; l < f.levels; ++l) {
-                const uint32_t t = picslicer_least_reaching(reinterpret_cast<const uint8_t *>(row.data()), row.size(),
-                                                            u.s, u.lo + 1 + l);
-                for (int32_t x = 0; x < width; ++x) {
-                    const picslicer_sequence &column = columns[static_cast<size_t>(x)];
-                    EXPECT_EQ(fixes.thresholds[static_cast<size_t>(f.pair[l]) * static_cast<size_t>(width) +
-                                               static_cast<size_t>(x)],
-                              picslicer_least_reaching(reinterpret_cast<const uint8_t *>(column.data()),
-                                                       column.size(), u.s, t))
-                        << "row " << u.row << ", s " << int{u.s} << ", level " << u.lo + 1 + l << ", column " << x;
-                }
-            }
-        }
+        expect_fixes_as_walked(rows, columns, unkept, fixes);
+        // Columns that all take every byte to s (row 127) reach each level from every byte or
+        // from none: every level is taken into the fixes' low ends or left out, and no pair
+        // keeps thresholds.
+        const std::vector<picslicer_sequence> to_s(3, repeated({{127, 1}}));
+        ASSERT_TRUE(picslicer_band_fixes_make(rows, to_s, 3, unkept, fixes));
+        expect_fixes_as_walked(rows, to_s, unkept, fixes);
+        EXPECT_EQ(fixes.thresholds.size(), 1u);
+        for (const picslicer_band_fix &f : fixes.fixes)
+            EXPECT_EQ(f.levels, 0);
         // A byte whose ends lie more levels apart than a fix takes has none.
         std::vector<picslicer_unkept> too_far = unkept;
         too_far.push_back({4, 100, 80, 89});
@@ -371,26 +390,7 @@ TEST(PicslicerComposeBands, FixesTakeAsManyPairsAsRowsInVectors)
         ASSERT_EQ(made, vector_lanes::avx512_lanes());
         if (!made)
             continue;
-        ASSERT_EQ(fixes.fixes.size(), unkept.size());
-        ASSERT_EQ(fixes.thresholds.size(), pairs * static_cast<size_t>(width) + 1);
-        for (size_t k = 0; k < unkept.size(); ++k) {
-            const picslicer_unkept &u = unkept[k];
-            const picslicer_band_fix &f = fixes.fixes[k];
-            const picslicer_sequence &row = rows[static_cast<size_t>(u.row)];
-            ASSERT_EQ(f.levels, u.hi - u.lo);
-            for (uint32_t l = 0; l < f.levels; ++l) {
-                const uint32_t t = picslicer_least_reaching(reinterpret_cast<const uint8_t *>(row.data()), row.size(),
-                                                            u.s, u.lo + 1 + l);
-                for (int32_t x = 0; x < width; ++x) {
-                    const picslicer_sequence &column = columns[static_cast<size_t>(x)];
-                    ASSERT_EQ(fixes.thresholds[static_cast<size_t>(f.pair[l]) * static_cast<size_t>(width) +
-                                               static_cast<size_t>(x)],
-                              picslicer_least_reaching(reinterpret_cast<const uint8_t *>(column.data()),
-                                                       column.size(), u.s, t))
-                        << "row " << u.row << ", s " << int{u.s} << ", level " << u.lo + 1 + l << ", column " << x;
-                }
-            }
-        }
+        expect_fixes_as_walked(rows, columns, unkept, fixes);
     }
     // Fewer rows, each with more unkept bytes: more pairs than 256 and than the rows, taken only
     // for a layout that has held, in vectors, up to 16 a row.
