@@ -351,7 +351,7 @@ inline std::vector<source_row> source_rows()
         {"picslicer/thinwide", "picslicer", "the thinshade row with shade edges 20000 pixels a side",
          {"dir_h,1", "dir_v,1", "shade,1", "overlay,1", "photo_alfa,128", "levels,200", "keep_bg,1", "v1,0",
           "v9,20000"}},
-        {"picslicer/faintwide", "picslicer", "the widerthanframe row with 2-pixel strips at photo alpha 64",
+        {"picslicer/faintwide", "picslicer", "the widerthanframe row with 1-pixel strips at photo alpha 64",
          {"dir_h,1", "dir_v,1", "shade,1", "overlay,1", "photo_alfa,64", "levels,200", "keep_bg,1", "v1,1",
           "v9,10000"}},
         {"picslicer/faintthin", "picslicer", "the thinshade row at photo alpha 32 with shade edges 2000 pixels a side",
