@@ -156,7 +156,7 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
     int64_t steps = 0;
     for (int32_t x = 0; x < width; ++x)
         steps += static_cast<int64_t>(columns.empty() ? 0 : columns[static_cast<size_t>(x)].size());
-    if (!(pairs <= pairs_in_vectors) && steps * static_cast<int64_t>(pairs) > most_steps)
+    if (pairs > pairs_in_vectors && steps * static_cast<int64_t>(pairs) > most_steps)
         return false;
     if (columns.empty()) {
         for (size_t p = 0; p < pairs; ++p)
