@@ -396,6 +396,17 @@ thread_local size_t next_search = 0;
 // one layout to the next.
 thread_local std::vector<picslicer_sequence> column_sequences;
 
+// The columns' sequences as before gathers them, or none where it is not given.
+const std::vector<picslicer_sequence> &
+columns_for_fixes(const std::function<void(std::vector<picslicer_sequence> &)> &before)
+{
+    if (before)
+        before(column_sequences);
+    else
+        column_sequences.clear();
+    return column_sequences;
+}
+
 } // namespace
 
 bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span<const uint8_t> all_rows,
@@ -423,11 +434,7 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
             if (k.fixes_again) {
                 // The layout has held: its fixes may now take the pairs of a held layout.
                 k.fixes_again = false;
-                if (before)
-                    before(column_sequences);
-                else
-                    column_sequences.clear();
-                k.banded = picslicer_band_fixes_make(seq, column_sequences, width, k.unkept, k.fixes, true);
+                k.banded = picslicer_band_fixes_make(seq, columns_for_fixes(before), width, k.unkept, k.fixes, true);
                 k.unkept = {};
                 if (!k.banded)
                     k.tables = {};
@@ -457,12 +464,9 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
     k.fixes.clear();
     k.fixes_again = false;
     if (o == outcome::unkept && with_fixes) {
-        if (before)
-            before(column_sequences);
-        else
-            column_sequences.clear();
         // A search gone on from where it stopped is for sequences that have come again.
-        k.banded = picslicer_band_fixes_make(seq, column_sequences, width, unkept, k.fixes, again != nullptr);
+        k.banded =
+            picslicer_band_fixes_make(seq, columns_for_fixes(before), width, unkept, k.fixes, again != nullptr);
         if (!k.banded && again == nullptr && vector_lanes::avx512_lanes()) {
             k.fixes_again = true;
             k.unkept = std::move(unkept);
