@@ -408,6 +408,10 @@ __attribute__((target("avx2"))) void blend_constant_rect(uint32_t *d, int64_t d_
     const bool copy = row >= 127;
     const auto multiplier = [copy](uint32_t w) { return copy ? int16_t{0} : weight_multiplier(w); };
     const int16_t of_s = multiplier(row), of_d = multiplier(127 - row);
+    if (!copy && available512()) {
+        blend_constant_rect16(d, d_pitch, s, s_pitch, n, rows, of_s, of_d);
+        return;
+    }
     const __m256i mix_s = _mm256_set1_epi16(of_s), mix_d = _mm256_set1_epi16(of_d);
     const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
     const __m128i mix_s4 = _mm_set1_epi16(of_s), mix_d4 = _mm_set1_epi16(of_d), colour4 = _mm_set1_epi32(0x00FFFFFF);

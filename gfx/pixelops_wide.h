@@ -55,6 +55,11 @@ int64_t blend_constant(uint32_t *d, const uint32_t *s, int64_t n, uint32_t row);
 void blend_constant_rect(uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch, int32_t n, int32_t rows,
                          uint32_t row);
 
+// blend_constant_rect at a row of 1 .. 126 sixteen pixels a step (available512()), given the
+// row's multiplier and that of 127 - row.
+void blend_constant_rect16(uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch, int32_t n, int32_t rows,
+                           int16_t of_s, int16_t of_d);
+
 // The built-in blend table's products min(255, floor(s d / 127)) of B, G, R; A kept.
 int64_t coltab_products(uint32_t *d, const uint32_t *s, int64_t n);
 

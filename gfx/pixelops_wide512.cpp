@@ -65,6 +65,50 @@ WIDE512 int32_t displace_luma_row16(uint32_t *out, const uint32_t *displacement,
     return x;
 }
 
+// blend_constant_rect's mixes at one row of 1 .. 126, sixteen pixels a step, given the
+// multipliers of the row and of 127 - row (see mix_constant8): B, R and G, A in 16-bit lanes,
+// each sum of the two parts at most 254; d's alpha kept. A row's last pixels past a whole step
+// are loaded and stored through a mask, so no byte beyond the row is touched.
+WIDE512 void blend_constant_rect16(uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch, int32_t n,
+                                   int32_t rows, int16_t of_s, int16_t of_d)
+{
+    const __m512i mix_s = _mm512_set1_epi16(of_s), mix_d = _mm512_set1_epi16(of_d);
+    const __m512i low_bytes = _mm512_set1_epi16(0xFF);
+    constexpr __mmask64 colour = 0x7777777777777777ull;
+    auto mix = [&](__m512i dv, __m512i sv) WIDE512 {
+        const __m512i br = _mm512_add_epi16(_mm512_mulhi_epu16(_mm512_and_si512(sv, low_bytes), mix_s),
+                                            _mm512_mulhi_epu16(_mm512_and_si512(dv, low_bytes), mix_d));
+        const __m512i ga = _mm512_add_epi16(_mm512_mulhi_epu16(_mm512_srli_epi16(sv, 8), mix_s),
+                                            _mm512_mulhi_epu16(_mm512_srli_epi16(dv, 8), mix_d));
+        return _mm512_mask_blend_epi8(colour, dv, _mm512_or_si512(br, _mm512_slli_epi16(ga, 8)));
+    };
+    const int32_t whole = n & ~15;
+    const auto tail = static_cast<__mmask16>((1u << (n & 15)) - 1);
+    // Rows a pitch apart defeat the processor's prefetchers: each row asks for the one that
+    // many further on, its first and last pixel (the run may cross a line).
+    constexpr int32_t ahead = 6;
+    auto prefetch_row = [n](const uint32_t *p) {
+        _mm_prefetch(reinterpret_cast<const char *>(p), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(p + n - 1), _MM_HINT_T0);
+    };
+    for (int32_t y = 1; y < std::min(ahead, rows); ++y) {
+        prefetch_row(s + y * s_pitch);
+        prefetch_row(d + y * d_pitch);
+    }
+    for (int32_t y = 0; y < rows; ++y, d += d_pitch, s += s_pitch) {
+        if (y + ahead < rows) {
+            prefetch_row(s + ahead * s_pitch);
+            prefetch_row(d + ahead * d_pitch);
+        }
+        for (int32_t i = 0; i < whole; i += 16)
+            _mm512_storeu_si512(d + i, mix(_mm512_loadu_si512(d + i), _mm512_loadu_si512(s + i)));
+        if (tail != 0) {
+            const __m512i last = mix(_mm512_maskz_loadu_epi32(tail, d + whole), _mm512_maskz_loadu_epi32(tail, s + whole));
+            _mm512_mask_storeu_epi32(d + whole, tail, last);
+        }
+    }
+}
+
 #undef WIDE512
 
 } // namespace pixel_wide
