@@ -360,17 +360,10 @@ __attribute__((target("avx2"))) bool blend_alpha_rows(uint32_t *d, int64_t d_pit
         out = _mm256_blendv_epi8(out, sv, load8(copy + i));
         return _mm256_blendv_epi8(out, dv, load8(keep + i));
     };
-    // A narrow band down many rows touches new cache lines on every row, which the
-    // processor's own prefetchers do not foresee at a pitch this long: the rows a few ahead
-    // are asked for now, the first and last pixel of each (the run may cross a line).
-    constexpr int32_t ahead = 6;
+    // A narrow band down many rows touches new cache lines on every row, at a pitch the
+    // processor's own prefetchers do not foresee.
     for (int32_t y = 0; y < rows; ++y, d += d_pitch, s += s_pitch) {
-        if (y + ahead < rows) {
-            _mm_prefetch(reinterpret_cast<const char *>(s + ahead * s_pitch), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char *>(s + ahead * s_pitch + n - 1), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char *>(d + ahead * d_pitch), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char *>(d + ahead * d_pitch + n - 1), _MM_HINT_T0);
-        }
+        prefetch_row_ahead(d, d_pitch, s, s_pitch, n, y, rows);
         // The last step overlaps the one before, as in blend_alpha_row.
         const __m256i last = mix(load8(d + n - 8), load8(s + n - 8), n - 8);
         for (int32_t i = 0; i + 8 < n; i += 8)
@@ -386,18 +379,6 @@ int64_t blend_own_alpha(uint32_t *d, const uint32_t *s, int64_t n, uint8_t alpha
         return coverage ? blend_own_rows<true, true>(d, s, n, alpha) : blend_own_rows<true, false>(d, s, n, alpha);
     return coverage ? blend_own_rows<false, true>(d, s, n, alpha) : blend_own_rows<false, false>(d, s, n, alpha);
 }
-
-namespace {
-
-// Asks for the cache lines of the first and the last of n pixels from p (a run of at most a
-// few lines).
-inline void prefetch_run(const uint32_t *p, int64_t n)
-{
-    _mm_prefetch(reinterpret_cast<const char *>(p), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char *>(p + n - 1), _MM_HINT_T0);
-}
-
-} // namespace
 
 __attribute__((target("avx2"))) void blend_constant_rect(uint32_t *d, int64_t d_pitch, const uint32_t *s,
                                                           int64_t s_pitch, int32_t n, int32_t rows, uint32_t row)
@@ -432,21 +413,12 @@ __attribute__((target("avx2"))) void blend_constant_rect(uint32_t *d, int64_t d_
     };
     auto load4 = [](const uint32_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
     auto load2 = [](const uint32_t *p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)); };
-    // Rows a pitch apart defeat the processor's prefetchers (see blend_alpha_rows): the first
-    // rows are asked for at once, then on each row the one that many further on.
-    constexpr int32_t ahead = 6;
-    for (int32_t y = 1; y < std::min(ahead, rows); ++y) {
-        prefetch_run(s + y * s_pitch, n);
-        prefetch_run(d + y * d_pitch, n);
-    }
+    prefetch_first_rows(d, d_pitch, s, s_pitch, n, rows);
     // The last step of a row reads its pixels before anything is written, so it may overlap
     // the step before it: both work out the shared pixels from the same bytes. Rows of any
     // length thus take whole steps, and no bytes beyond the row are touched.
     for (int32_t y = 0; y < rows; ++y, d += d_pitch, s += s_pitch) {
-        if (y + ahead < rows) {
-            prefetch_run(s + ahead * s_pitch, n);
-            prefetch_run(d + ahead * d_pitch, n);
-        }
+        prefetch_row_ahead(d, d_pitch, s, s_pitch, n, y, rows);
         if (n >= 8) {
             const __m256i last_d = load8(d + n - 8), last_s = load8(s + n - 8);
             for (int32_t i = 0; i + 8 < n; i += 8)

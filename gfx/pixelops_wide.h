@@ -50,6 +50,37 @@ bool blend_alpha_rows(uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s
 // overlaps the one before), so it returns n; d and s must not overlap.
 int64_t blend_constant(uint32_t *d, const uint32_t *s, int64_t n, uint32_t row);
 
+// A rectangle's rows of n pixels drawn from s into d, each a pitch after the one before, which
+// the processor's own prefetchers do not foresee: the first rows_ahead rows are asked for at
+// once (prefetch_first_rows), then on each row y the one that many further on
+// (prefetch_row_ahead, d and s at row y), the first and last pixel of each (a run of at most a
+// few lines may cross one).
+constexpr int32_t rows_ahead = 6;
+
+inline void prefetch_run(const uint32_t *p, int64_t n)
+{
+    __builtin_prefetch(p, 0, 3);
+    __builtin_prefetch(p + n - 1, 0, 3);
+}
+
+inline void prefetch_first_rows(const uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch, int32_t n,
+                                int32_t rows)
+{
+    for (int32_t y = 1; y < rows_ahead && y < rows; ++y) {
+        prefetch_run(s + y * s_pitch, n);
+        prefetch_run(d + y * d_pitch, n);
+    }
+}
+
+inline void prefetch_row_ahead(const uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch, int32_t n,
+                               int32_t y, int32_t rows)
+{
+    if (y + rows_ahead < rows) {
+        prefetch_run(s + rows_ahead * s_pitch, n);
+        prefetch_run(d + rows_ahead * d_pitch, n);
+    }
+}
+
 // blend_constant over a rectangle of rows rows of n pixels (n < 2^31), d and s stepping by
 // their pitches in pixels from row to row.
 void blend_constant_rect(uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch, int32_t n, int32_t rows,

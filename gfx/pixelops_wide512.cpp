@@ -84,22 +84,9 @@ WIDE512 void blend_constant_rect16(uint32_t *d, int64_t d_pitch, const uint32_t 
     };
     const int32_t whole = n & ~15;
     const auto tail = static_cast<__mmask16>((1u << (n & 15)) - 1);
-    // Rows a pitch apart defeat the processor's prefetchers: each row asks for the one that
-    // many further on, its first and last pixel (the run may cross a line).
-    constexpr int32_t ahead = 6;
-    auto prefetch_row = [n](const uint32_t *p) {
-        _mm_prefetch(reinterpret_cast<const char *>(p), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char *>(p + n - 1), _MM_HINT_T0);
-    };
-    for (int32_t y = 1; y < std::min(ahead, rows); ++y) {
-        prefetch_row(s + y * s_pitch);
-        prefetch_row(d + y * d_pitch);
-    }
+    prefetch_first_rows(d, d_pitch, s, s_pitch, n, rows);
     for (int32_t y = 0; y < rows; ++y, d += d_pitch, s += s_pitch) {
-        if (y + ahead < rows) {
-            prefetch_row(s + ahead * s_pitch);
-            prefetch_row(d + ahead * d_pitch);
-        }
+        prefetch_row_ahead(d, d_pitch, s, s_pitch, n, y, rows);
         for (int32_t i = 0; i < whole; i += 16)
             _mm512_storeu_si512(d + i, mix(_mm512_loadu_si512(d + i), _mm512_loadu_si512(s + i)));
         if (tail != 0) {
