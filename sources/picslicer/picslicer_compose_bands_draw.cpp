@@ -70,51 +70,94 @@ PICSLICER_BYTE_PERMUTES inline __m512i look_up(__m512i idx, const __m512i t[4])
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(idx), low, high);
 }
 
-// The colour bytes of the 16 pixels at columns x .. x + 15 (live) whose s has a fix in their
-// row, f holding 0 or 1 + that fix within the row (from first in fixes) a byte, put into
-// clamped: each takes its fix's low end and a level for each threshold its frame byte in d
-// reaches (picslicer_fixed_byte), the thresholds gathered sixteen pixels at a time, a colour
-// byte at a time.
-PICSLICER_BYTE_PERMUTES __m512i with_fixed_bytes(const picslicer_band_fixes &fixes, int32_t first, int32_t x,
-                                                 __mmask16 live, __m512i f, __m512i d, __m512i clamped)
+// A row's fixes by source byte s, for the lanes: each fixed s's low end and count of levels,
+// and each level's pair index as its low and high byte, so that byte permutes look them up for
+// the three colour bytes of 16 pixels at once. Entries of bytes without a fix, and of levels
+// past a byte's own, hold whatever an earlier row left there; the draw never takes them.
+struct row_fix_tables {
+    alignas(64) uint8_t lo[256] = {}, levels[256] = {};
+    alignas(64) uint8_t pair_low[picslicer_most_fix_levels][256] = {};
+    alignas(64) uint8_t pair_high[picslicer_most_fix_levels][256] = {};
+    uint32_t most_levels = 0; // the most levels of any fix of the row
+};
+
+// Fills t for the row whose fix table is which (0, or 1 + the fix of s among those from first),
+// visiting only the bytes s that have a fix.
+PICSLICER_BYTE_PERMUTES void fill_row_fix_tables(row_fix_tables &t, const uint8_t *which,
+                                                 const picslicer_band_fix *first)
 {
-    const __m512i byte = _mm512_set1_epi32(255), zero = _mm512_setzero_si512();
-    const __m512i columns = _mm512_add_epi32(_mm512_set1_epi32(x), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
-                                                                                     11, 12, 13, 14, 15));
-    const auto *heads = reinterpret_cast<const int *>(fixes.heads.data());
-    const auto *offsets = reinterpret_cast<const int *>(fixes.level_offsets.data());
-    for (int32_t shift = 0; shift < 24; shift += 8) {
-        const __m512i which = _mm512_and_si512(_mm512_srli_epi32(f, static_cast<unsigned>(shift)), byte);
-        const __mmask16 fixed = _mm512_mask_test_epi32_mask(live, which, which);
-        if (fixed == 0)
-            continue;
-        const __m512i k = _mm512_add_epi32(which, _mm512_set1_epi32(first - 1));
-        const __m512i head = _mm512_mask_i32gather_epi32(zero, fixed, k, heads, 4);
-        const __m512i levels = _mm512_srli_epi32(head, 8);
-        const __m512i frame_byte = _mm512_and_si512(_mm512_srli_epi32(d, static_cast<unsigned>(shift)), byte);
-        __m512i out = _mm512_and_si512(head, byte);
-        const __m512i level_of = _mm512_slli_epi32(k, 3);
-        static_assert(picslicer_most_fix_levels == 8);
-        __mmask16 active = _mm512_mask_cmpgt_epu32_mask(fixed, levels, zero);
-        for (int32_t l = 0; active != 0; ++l) {
-            const __m512i level = _mm512_add_epi32(level_of, _mm512_set1_epi32(l));
-            const __m512i offset = _mm512_mask_i32gather_epi32(zero, active, level, offsets, 4);
-            const __m512i at = _mm512_add_epi32(offset, columns);
-            const __m512i least = _mm512_and_si512(_mm512_mask_i32gather_epi32(zero, active, at, fixes.thresholds.data(), 2),
-                                                   _mm512_set1_epi32(0xFFFF));
-            out = _mm512_mask_add_epi32(out, _mm512_mask_cmpge_epu32_mask(active, frame_byte, least), out,
-                                        _mm512_set1_epi32(1));
-            active = _mm512_mask_cmpgt_epu32_mask(active, levels, _mm512_set1_epi32(l + 1));
+    t.most_levels = 0;
+    for (int32_t part = 0; part < 4; ++part) {
+        const __m512i w = _mm512_loadu_si512(which + 64 * part);
+        for (uint64_t fixed = _mm512_test_epi8_mask(w, w); fixed != 0; fixed &= fixed - 1) {
+            const int32_t s = 64 * part + std::countr_zero(fixed);
+            const picslicer_band_fix &f = first[which[s] - 1];
+            t.lo[s] = f.lo;
+            t.levels[s] = f.levels;
+            for (uint32_t l = 0; l < f.levels; ++l) {
+                t.pair_low[l][s] = static_cast<uint8_t>(f.pair[l]);
+                t.pair_high[l][s] = static_cast<uint8_t>(f.pair[l] >> 8);
+            }
+            t.most_levels = std::max<uint32_t>(t.most_levels, f.levels);
         }
-        const __m512i in_place = _mm512_maskz_mov_epi32(fixed, _mm512_set1_epi32(255 << shift));
-        clamped = _mm512_mask_mov_epi8(clamped, _mm512_test_epi8_mask(in_place, in_place),
-                                       _mm512_slli_epi32(out, static_cast<unsigned>(shift)));
     }
-    return clamped;
 }
 
-// The fixed colour bytes of 16 pixels taken one by one, at most: their gathers, three passes of
-// a level at a time each, cost more than a few bytes' own look-ups (at 1280 x 720, 1-pixel strips
+PICSLICER_BYTE_PERMUTES inline __m512i look_up(__m512i idx, const uint8_t *table)
+{
+    const __m512i t[4] = {_mm512_load_si512(table), _mm512_load_si512(table + 64), _mm512_load_si512(table + 128),
+                          _mm512_load_si512(table + 192)};
+    return look_up(idx, t);
+}
+
+// The colour bytes of the 16 pixels at columns x .. x + 15 that to_fix marks (those whose s
+// has a fix in the row of t), put into clamped: each takes its fix's low end and a level for
+// each threshold its frame byte in d reaches (picslicer_fixed_byte). The low ends, counts and
+// pairs are looked up by s for all colour bytes at once; the thresholds are gathered sixteen
+// pixels at a time, a colour byte at a time. Each byte's sum wraps as the one-by-one path's
+// byte does.
+PICSLICER_BYTE_PERMUTES __m512i with_fixed_bytes(const picslicer_band_fixes &fixes, const row_fix_tables &t,
+                                                 int32_t x, __mmask64 to_fix, __m512i s, __m512i d,
+                                                 __m512i clamped)
+{
+    const __m512i byte = _mm512_set1_epi32(255);
+    const __m512i columns = _mm512_add_epi32(_mm512_set1_epi32(x), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+                                                                                     11, 12, 13, 14, 15));
+    const __m512i width = _mm512_set1_epi32(fixes.width);
+    const __m512i levels = look_up(s, t.levels);
+    __m512i out = look_up(s, t.lo);
+    for (uint32_t l = 0; l < t.most_levels; ++l) {
+        // A byte's levels are its fix's first ones, so the bytes still to count only thin out.
+        const __mmask64 active = _mm512_mask_cmpgt_epu8_mask(to_fix, levels, _mm512_set1_epi8(static_cast<char>(l)));
+        if (active == 0)
+            break;
+        const __m512i pair_low = look_up(s, t.pair_low[l]), pair_high = look_up(s, t.pair_high[l]);
+        const __m512i active_bytes = _mm512_movm_epi8(active);
+        for (int32_t shift = 0; shift < 24; shift += 8) {
+            const __m512i channel = _mm512_set1_epi32(255 << shift);
+            const __mmask16 lanes = _mm512_test_epi32_mask(active_bytes, channel);
+            if (lanes == 0)
+                continue;
+            const auto at_shift = static_cast<unsigned>(shift);
+            const __m512i pair = _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(pair_low, at_shift), byte),
+                                                 _mm512_slli_epi32(_mm512_and_si512(_mm512_srli_epi32(pair_high, at_shift),
+                                                                                    byte),
+                                                                   8));
+            const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(pair, width), columns);
+            const __m512i least = _mm512_and_si512(
+                _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, at, fixes.thresholds.data(), 2),
+                _mm512_set1_epi32(0xFFFF));
+            const __m512i frame_byte = _mm512_and_si512(_mm512_srli_epi32(d, at_shift), byte);
+            const __mmask16 reached = _mm512_mask_cmpge_epu32_mask(lanes, frame_byte, least);
+            // All ones in the reached lanes' byte of this colour: subtracting adds 1 to that byte.
+            out = _mm512_sub_epi8(out, _mm512_maskz_mov_epi32(reached, channel));
+        }
+    }
+    return _mm512_mask_mov_epi8(clamped, to_fix, out);
+}
+
+// The fixed colour bytes of 16 pixels taken one by one, at most: the lanes' look-ups and their
+// gathers, three a level, cost more than a few bytes' own look-ups (at 1280 x 720, 1-pixel strips
 // with edges as wide as the frame at alpha 128 fix some 3 source bytes of 256 a row).
 constexpr int few_fixed = 6;
 
@@ -125,6 +168,8 @@ PICSLICER_BYTE_PERMUTES void draw_rows_wide(uint32_t *frame, int32_t width, int3
 {
     const auto *pixels = reinterpret_cast<const uint32_t *>(photo.pixels);
     constexpr __mmask64 alpha_bytes = 0x8888888888888888ull;
+    row_fix_tables by_s;
+    const uint8_t *tables_of = nullptr; // the fix table by_s was last filled from: rows may share one
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t *src = pixels + static_cast<int64_t>(sy + y) * photo.width + sx;
         uint32_t *dst = frame + static_cast<int64_t>(y) * width;
@@ -136,7 +181,6 @@ PICSLICER_BYTE_PERMUTES void draw_rows_wide(uint32_t *frame, int32_t width, int3
         }
         const picslicer_band_fix *first = nullptr;
         const uint8_t *which = fixes_of(fixes, y, first);
-        const auto first_fix = which != nullptr ? static_cast<int32_t>(first - fixes->fixes.data()) : 0;
         __m512i fixed[4];
         if (which != nullptr)
             for (int32_t i = 0; i < 4; ++i)
@@ -151,7 +195,11 @@ PICSLICER_BYTE_PERMUTES void draw_rows_wide(uint32_t *frame, int32_t width, int3
                 const __m512i f = look_up(s, fixed);
                 uint64_t to_fix = _mm512_test_epi8_mask(f, f) & ~alpha_bytes & live_bytes;
                 if (std::popcount(to_fix) > few_fixed) {
-                    clamped = with_fixed_bytes(*fixes, first_fix, x, live, f, d, clamped);
+                    if (which != tables_of) {
+                        fill_row_fix_tables(by_s, which, first);
+                        tables_of = which;
+                    }
+                    clamped = with_fixed_bytes(*fixes, by_s, x, to_fix, s, d, clamped);
                 } else if (to_fix != 0) {
                     alignas(64) uint8_t out[64], frame_bytes[64], fix[64];
                     _mm512_store_si512(out, clamped);

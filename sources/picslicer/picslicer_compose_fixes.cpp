@@ -34,8 +34,7 @@ constexpr size_t most_pairs_indexed = 65535;
 // whose least bytes differ keep their thresholds, renumbered in order. Faint rows' fixes have
 // most of their pairs so (at 1280 x 720 with edges far wider than the frame some 1900 of 2000
 // pairs, some 40 % of the fixes' levels), which spares the drawing those levels and keeps the
-// thresholds small enough to stay near the processor. Then the drawing's lanes get their heads
-// and offsets.
+// thresholds small enough to stay near the processor.
 void fold_constant_levels(picslicer_band_fixes &fixes, size_t pairs)
 {
     const auto width = static_cast<size_t>(fixes.width);
@@ -56,10 +55,7 @@ void fold_constant_levels(picslicer_band_fixes &fixes, size_t pairs)
     }
     fixes.thresholds.resize(kept * width + 1);
     fixes.thresholds.back() = 0;
-    fixes.heads.resize(fixes.fixes.size());
-    fixes.level_offsets.assign(fixes.fixes.size() * picslicer_most_fix_levels, 0);
-    for (size_t k = 0; k < fixes.fixes.size(); ++k) {
-        picslicer_band_fix &f = fixes.fixes[k];
+    for (picslicer_band_fix &f : fixes.fixes) {
         uint32_t levels = 0;
         for (uint32_t l = 0; l < f.levels; ++l) {
             const uint32_t p = renumbered[f.pair[l]];
@@ -70,9 +66,6 @@ void fold_constant_levels(picslicer_band_fixes &fixes, size_t pairs)
         }
         std::fill(f.pair + levels, f.pair + picslicer_most_fix_levels, uint16_t{0});
         f.levels = static_cast<uint8_t>(levels);
-        fixes.heads[k] = f.lo | uint32_t{f.levels} << 8;
-        for (uint32_t l = 0; l < f.levels; ++l)
-            fixes.level_offsets[k * picslicer_most_fix_levels + l] = static_cast<uint32_t>(f.pair[l] * width);
     }
 }
 

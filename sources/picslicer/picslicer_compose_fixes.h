@@ -43,9 +43,6 @@ struct picslicer_band_fixes {
     // Per pair whose least bytes are not all 0 or all 256, width columns: the least frame byte
     // reaching its t; and one more word, so that a 32-bit read of the last is whole.
     std::vector<uint16_t> thresholds;
-    // For the draw's vector lanes, per fix: lo | levels << 8, and picslicer_most_fix_levels
-    // words of its levels' first thresholds (pair x width), 0 past its levels.
-    std::vector<uint32_t> heads, level_offsets;
 
     bool any() const { return !fixes.empty(); }
     void clear() { *this = picslicer_band_fixes{}; }
