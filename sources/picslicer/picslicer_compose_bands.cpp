@@ -380,12 +380,9 @@ struct kept_search {
     int32_t width = 0; // the columns the fixes are kept for
     bool banded = false;
     bool out_of_steps = false; // searched up to most_steps only
-    // Fixes refused with the pairs of a new layout, to be made again, with the pairs of a held
-    // one, from unkept when the same sequences come again.
-    bool fixes_again = false;
     picslicer_band_fixes fixes;
     // Where a search that ran out of steps stopped, with the tables and unkept bytes it found,
-    // for the longer search to go on from; or the unkept bytes of fixes_again.
+    // for the longer search to go on from.
     search_progress progress;
     std::vector<picslicer_unkept> unkept;
 };
@@ -431,14 +428,6 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
                 again = &k;
                 break;
             }
-            if (k.fixes_again) {
-                // The layout has held: its fixes may now take the pairs of a held layout.
-                k.fixes_again = false;
-                k.banded = picslicer_band_fixes_make(seq, columns_for_fixes(before), width, k.unkept, k.fixes, true);
-                k.unkept = {};
-                if (!k.banded)
-                    k.tables = {};
-            }
             tables = k.tables;
             if (with_fixes)
                 *fixes = k.fixes;
@@ -462,16 +451,8 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
     k.progress = k.out_of_steps ? progress : search_progress{};
     k.unkept = k.out_of_steps ? std::move(unkept) : std::vector<picslicer_unkept>{};
     k.fixes.clear();
-    k.fixes_again = false;
-    if (o == outcome::unkept && with_fixes) {
-        // A search gone on from where it stopped is for sequences that have come again.
-        k.banded =
-            picslicer_band_fixes_make(seq, columns_for_fixes(before), width, unkept, k.fixes, again != nullptr);
-        if (!k.banded && again == nullptr && vector_lanes::avx512_lanes()) {
-            k.fixes_again = true;
-            k.unkept = std::move(unkept);
-        }
-    }
+    if (o == outcome::unkept && with_fixes)
+        k.banded = picslicer_band_fixes_make(seq, columns_for_fixes(before), width, unkept, k.fixes);
     k.used = true;
     k.keyed = keyed;
     if (keyed) {
@@ -485,7 +466,7 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
     k.width = width;
     k.all_rows.assign(all_rows.begin(), all_rows.end());
     k.before_key.assign(before_key.begin(), before_key.end());
-    k.tables = k.banded || k.out_of_steps || k.fixes_again ? tables : std::vector<uint8_t>{};
+    k.tables = k.banded || k.out_of_steps ? tables : std::vector<uint8_t>{};
     if (with_fixes)
         *fixes = k.fixes;
     return k.banded;

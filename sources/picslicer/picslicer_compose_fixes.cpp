@@ -21,10 +21,12 @@ namespace {
 //
 // Faint blends leave most of a row's source bytes unkept, several levels apart, and their
 // pairs come to a few per row: 1-pixel strips at photo_alfa 32 with edges 2000 pixels a side
-// give some 6900 pairs over 720 rows, walked in some 100-400 ms where the blends they spare
-// take over 200 ms every frame. Those are walked only for a layout that has held, up to
-// picslicer_held_pairs_a_row pairs a row, so that a layout that changes every frame never pays
-// them.
+// give some 6900 pairs over 720 rows. With the AVX-512 lanes up to picslicer_pairs_a_row pairs
+// a row are walked, for a new layout as for one that has held: the drawing they spare blends
+// every pixel through its column's and its row's edges, some 2000 blends a pixel with such
+// edges, so that even a layout that changes every frame is drawn sooner with the walks (1-pixel
+// strips at photo_alfa 64 with edges 10000 pixels a side swinging in size: some 40 ms a frame
+// with them, 120-170 without).
 constexpr size_t most_pairs = 256;
 constexpr int64_t most_steps = int64_t{1} << 28;
 constexpr size_t most_pairs_indexed = 65535;
@@ -73,8 +75,7 @@ void fold_constant_levels(picslicer_band_fixes &fixes, size_t pairs)
 
 bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
                                const std::vector<picslicer_sequence> &columns, int32_t width,
-                               const std::vector<picslicer_unkept> &unkept, picslicer_band_fixes &fixes,
-                               bool layout_held)
+                               const std::vector<picslicer_unkept> &unkept, picslicer_band_fixes &fixes)
 {
     fixes.clear();
     fixes.width = width;
@@ -83,9 +84,8 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
     std::vector<uint16_t> pair_t;
     std::unordered_map<uint32_t, uint16_t> pair_of; // s x 256 + t
     const bool in_vectors = vector_lanes::avx512_lanes();
-    // Pairs walked in vectors whatever their steps: up to one a row, or for a held layout up
-    // to picslicer_held_pairs_a_row.
-    const size_t pairs_in_vectors = in_vectors ? seq.size() * (layout_held ? picslicer_held_pairs_a_row : 1) : 0;
+    // Pairs walked in vectors whatever their steps: up to picslicer_pairs_a_row a row.
+    const size_t pairs_in_vectors = in_vectors ? seq.size() * picslicer_pairs_a_row : 0;
     const size_t pairs_at_most = std::min(std::max(most_pairs, pairs_in_vectors), most_pairs_indexed);
     for (const picslicer_unkept &u : unkept)
         if (u.hi - u.lo > static_cast<int32_t>(picslicer_most_fix_levels))

@@ -70,12 +70,9 @@ struct picslicer_unkept {
 // sequences, none where the rows' blends are the pixels' only ones), width columns; false
 // where a byte's ends are more than picslicer_most_fix_levels apart, or where the pairs are
 // too many for their walks through the columns to cost less than the blends the bands spare:
-// with the AVX-512 lanes more than the rows (seq's size) and more than 256 or walked in over
-// a few ms, without them more than 256 or walked in over some 200 ms. For a layout that has
-// held (drawn again with the same strips), whose fixes then serve every frame it holds, the
-// AVX-512 lanes take up to picslicer_held_pairs_a_row pairs a row.
-constexpr size_t picslicer_held_pairs_a_row = 16;
+// with the AVX-512 lanes more than picslicer_pairs_a_row a row (of seq's size) and more than
+// 256 or walked in over a few ms, without them more than 256 or walked in over some 200 ms.
+constexpr size_t picslicer_pairs_a_row = 16;
 bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
                                const std::vector<picslicer_sequence> &columns, int32_t width,
-                               const std::vector<picslicer_unkept> &unkept, picslicer_band_fixes &fixes,
-                               bool layout_held = false);
+                               const std::vector<picslicer_unkept> &unkept, picslicer_band_fixes &fixes);

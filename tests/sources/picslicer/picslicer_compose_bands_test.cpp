@@ -342,8 +342,8 @@ TEST(PicslicerComposeBands, FixesLeastBytesAgainstEachRunWalkedBackByItself)
 
 // Wide shade edges over a tall frame leave hundreds of rows each a few unkept bytes, which
 // make more than 256 pairs of source byte and least byte. With the AVX-512 lanes the fixes
-// take as many pairs as the frame has rows, each pair's least bytes walked through every
-// column in vectors of 32 pairs; without them, or with more pairs than 256 and than the rows,
+// take up to 16 pairs for each row of the frame, each pair's least bytes walked through every
+// column in vectors of 32 pairs; without them, or with more pairs than 256 and than 16 a row,
 // there are no fixes (the strips are then drawn another way).
 TEST(PicslicerComposeBands, FixesTakeAsManyPairsAsRowsInVectors)
 {
@@ -392,35 +392,37 @@ TEST(PicslicerComposeBands, FixesTakeAsManyPairsAsRowsInVectors)
             continue;
         expect_fixes_as_walked(rows, columns, unkept, fixes);
     }
-    // Fewer rows, each with more unkept bytes: more pairs than 256 and than the rows, taken only
-    // for a layout that has held, in vectors, up to 16 a row.
+    // Fewer rows, each with more unkept bytes: more pairs than 256 and than the rows, taken in
+    // vectors, up to 16 a row.
     std::vector<picslicer_sequence> few;
     std::vector<picslicer_unkept> crowded;
     const size_t crowded_pairs = unkept_of(200, 8, few, crowded);
     ASSERT_GT(crowded_pairs, few.size());
     ASSERT_GT(crowded_pairs, 256u);
-    ASSERT_LE(crowded_pairs, picslicer_held_pairs_a_row * few.size());
+    ASSERT_LE(crowded_pairs, picslicer_pairs_a_row * few.size());
     for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
         vector_lanes::set_widest_lanes(lanes);
         picslicer_band_fixes fixes;
-        EXPECT_FALSE(picslicer_band_fixes_make(few, columns, width, crowded, fixes));
-        EXPECT_EQ(picslicer_band_fixes_make(few, columns, width, crowded, fixes, true), vector_lanes::avx512_lanes());
+        const bool made = picslicer_band_fixes_make(few, columns, width, crowded, fixes);
+        ASSERT_EQ(made, vector_lanes::avx512_lanes());
+        if (made)
+            expect_fixes_as_walked(few, columns, crowded, fixes);
     }
-    // Past 16 pairs a row even a held layout's are too many.
-    few.resize(crowded_pairs / picslicer_held_pairs_a_row - 1, few.back());
+    // Past 16 pairs a row they are too many.
+    few.resize(crowded_pairs / picslicer_pairs_a_row - 1, few.back());
     picslicer_band_fixes fixes;
-    EXPECT_FALSE(picslicer_band_fixes_make(few, columns, width, crowded, fixes, true));
+    EXPECT_FALSE(picslicer_band_fixes_make(few, columns, width, crowded, fixes));
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
 // Faint edges (alfa 48) as tall as 300 rows leave many of each row's source bytes unkept, up
 // to four levels apart, in more pairs than the rows: the first search of those sequences has
-// no fixes, and the same sequences asked again (the layout held) have them, each byte ending
-// as its column's and row's runs take it.
-TEST(PicslicerComposeBands, FaintRowsTakeTheirFixesOnceTheLayoutHolds)
+// their fixes, each byte ending as its column's and row's runs take it, and the same sequences
+// asked again (the layout held) take the kept ones.
+TEST(PicslicerComposeBands, FaintRowsTakeTheirFixesAtTheFirstSearch)
 {
     if (!vector_lanes::avx512_lanes())
-        GTEST_SKIP() << "the fixes of a held layout's many pairs are walked in AVX-512 lanes";
+        GTEST_SKIP() << "the fixes of many pairs are walked in AVX-512 lanes";
     picslicer_band_tables_release();
     constexpr int32_t width = 16, height = 300;
     std::vector<picslicer_sequence> rows, columns;
@@ -437,9 +439,15 @@ TEST(PicslicerComposeBands, FaintRowsTakeTheirFixesOnceTheLayoutHolds)
     auto before = [&](std::vector<picslicer_sequence> &out) { out = columns; };
     std::vector<uint8_t> tables;
     picslicer_band_fixes fixes;
-    EXPECT_FALSE(picslicer_band_tables(rows, all_rows, tables, &fixes, width, key, before));
     ASSERT_TRUE(picslicer_band_tables(rows, all_rows, tables, &fixes, width, key, before));
     ASSERT_TRUE(fixes.any());
+    {
+        std::vector<uint8_t> kept_tables;
+        picslicer_band_fixes kept;
+        ASSERT_TRUE(picslicer_band_tables(rows, all_rows, kept_tables, &kept, width, key, before));
+        EXPECT_EQ(kept_tables, tables);
+        EXPECT_EQ(kept.thresholds, fixes.thresholds);
+    }
     uint32_t most_levels = 0;
     for (const picslicer_band_fix &f : fixes.fixes)
         most_levels = std::max<uint32_t>(most_levels, f.levels);

@@ -145,10 +145,9 @@ const compose_case cases[] = {
     {"vertical only, 1-pixel strips, edges as wide as the frame at alpha 128", 312, 32, 320, 40,
      photo_alpha::opaque, 128, 312, 312, 0, columns_across(312, 1, 5), {}, true, true, true},
     // At alpha 48 the edges' faint blends leave bytes of the rows unkept up to four levels
-    // apart, in more pairs than 256 and than the rows: drawn another way the first time, and
-    // through the fixes once the layout has held (with the AVX-512 lanes), their bytes gathered
-    // sixteen pixels at a time; in narrower lanes it is turned away, as the layouts that take
-    // their borders strip by strip are.
+    // apart, in more pairs than 256 and than the rows: drawn through the fixes (with the AVX-512
+    // lanes), their bytes gathered sixteen pixels at a time; in narrower lanes it is turned
+    // away, as the layouts that take their borders strip by strip are.
     {"1-pixel strips both ways, edges as wide as the frame at alpha 48", 128, 300, 128, 300, photo_alpha::opaque, 48,
      300, 128, 300, columns_across(128, 1, 0), rows_down(300, 1, 0), true, true, false},
     // At alpha 8 every blend is of row 3 or less, and leaves bytes far apart as they are.
