@@ -21,13 +21,14 @@ constexpr size_t first_tried = 16;
 // The blend rows run for one direction's tables, at most, each counted for the share of the
 // 256 source bytes that it takes (a 1280 x 720 frame's 1-pixel strips with edges as wide as it
 // take some 195,000 across the rows, about 2.5 ms, and with the vertical strips alone some
-// 523,000 down the columns, about 5 ms; the drawings they spare take hundreds of ms).
+// 523,000 down the columns, about 5 ms; faint 1-pixel strips, at photo_alfa 32 with edges 2000
+// pixels a side, between one and two million; the drawings they spare take hundreds of ms).
 // Sequences whose bands need longer runs are left to the other drawings before the search
 // costs more than it can save. Where the same sequences come again (the layout held from one
 // render to the next), the search goes on up to most_steps_kept, as its outcome is then kept
 // and taken again while the layout holds.
-constexpr int64_t most_steps = int64_t{1} << 20;
-constexpr int64_t most_steps_kept = int64_t{1} << 21;
+constexpr int64_t most_steps = int64_t{1} << 21;
+constexpr int64_t most_steps_kept = int64_t{1} << 22;
 
 // The rows seq[0 .. n) run over the frame bytes 0 and 255 for the N source bytes of sources at
 // once, in 16-bit lanes: low[i] and high[i] their ends for sources[i]. Under the built-in table

@@ -504,8 +504,9 @@ TEST(PicslicerComposeBands, FaintRowsTakeTheirFixesAtTheFirstSearch)
     picslicer_band_tables_release();
 }
 
-// Row 127 then faint rows: only each whole sequence forgets the frame's byte, and 600 of them
-// take more steps than one search may the first time (some 1.5 million).
+// Row 127 then faint rows: only each whole sequence forgets the frame's byte, and
+// forgetting_count of them take more steps than one search may the first time (some 3 million).
+constexpr int32_t forgetting_count = 1000;
 std::vector<picslicer_sequence> forgetting_only_whole(int32_t count)
 {
     std::vector<picslicer_sequence> seq;
@@ -517,13 +518,14 @@ std::vector<picslicer_sequence> forgetting_only_whole(int32_t count)
 TEST(PicslicerComposeBands, ASearchOutOfStepsIsRunAgainLongerForTheSameSequences)
 {
     picslicer_band_tables_release();
-    const std::vector<picslicer_sequence> seq = forgetting_only_whole(600);
+    const std::vector<picslicer_sequence> seq = forgetting_only_whole(forgetting_count);
     const std::vector<uint8_t> rows = {2, 127};
     std::vector<uint8_t> tables;
     EXPECT_FALSE(picslicer_band_tables(seq, rows, tables));
     ASSERT_TRUE(picslicer_band_tables(seq, rows, tables));
+    const size_t last = seq.size() - 1;
     for (const uint32_t s : {0u, 90u, 255u})
-        EXPECT_EQ(std::clamp<uint32_t>(17, tables[599 * 512 + s], tables[599 * 512 + 256 + s]), run(seq[599], s, 17))
+        EXPECT_EQ(std::clamp<uint32_t>(17, tables[last * 512 + s], tables[last * 512 + 256 + s]), run(seq[last], s, 17))
             << s;
     picslicer_band_tables_release();
 }
@@ -541,7 +543,7 @@ TEST(PicslicerComposeBands, ASearchOutOfStepsGoesOnWhereItStopped)
                                          edges_around(92, 200, true)};
     const picslicer_sequence short_rows = repeated({{118, 6}});
     std::vector<picslicer_sequence> seq = {fading[0], short_rows, fading[0], fading[1], short_rows, fading[2]};
-    for (const picslicer_sequence &s : forgetting_only_whole(600))
+    for (const picslicer_sequence &s : forgetting_only_whole(forgetting_count))
         seq.push_back(s);
     for (const picslicer_sequence &s : {fading[0], fading[1], short_rows, fading[2], edges_around(100, 200, true)})
         seq.push_back(s);
@@ -562,7 +564,7 @@ TEST(PicslicerComposeBands, ASearchOutOfStepsGoesOnWhereItStopped)
         const uint8_t *band = tables.data() + i * 512;
         const int32_t slot = fixes.row_slot[i];
         // The faint rows after row 127 end every byte alike: a few bytes tell their bands.
-        const bool faint = i >= 6 && i < 606;
+        const bool faint = i >= 6 && i < 6 + forgetting_count;
         for (uint32_t s = 0; s < 256; s += faint ? 7 : 1)
             for (uint32_t d = 0; d < 256; d += faint ? 255 : 85) {
                 const uint8_t which = slot < 0 ? 0 : fixes.which[static_cast<size_t>(slot) * 256 + s];
