@@ -126,9 +126,11 @@ PICSLICER_BYTE_PERMUTES __m512i with_fixed_bytes(const picslicer_band_fixes &fix
     const __m512i width = _mm512_set1_epi32(fixes.width);
     const __m512i levels = look_up(s, t.levels);
     __m512i out = look_up(s, t.lo);
+    // The bytes still counting: a fix's thresholds in a column never fall from one level to the
+    // next, so a byte that misses one level misses the rest, and its count ends there.
+    __mmask64 going = to_fix;
     for (uint32_t l = 0; l < t.most_levels; ++l) {
-        // A byte's levels are its fix's first ones, so the bytes still to count only thin out.
-        const __mmask64 active = _mm512_mask_cmpgt_epu8_mask(to_fix, levels, _mm512_set1_epi8(static_cast<char>(l)));
+        const __mmask64 active = _mm512_mask_cmpgt_epu8_mask(going, levels, _mm512_set1_epi8(static_cast<char>(l)));
         if (active == 0)
             break;
         const __m512i pair_low = look_up(s, t.pair_low[l]), pair_high = look_up(s, t.pair_high[l]);
@@ -151,6 +153,8 @@ PICSLICER_BYTE_PERMUTES __m512i with_fixed_bytes(const picslicer_band_fixes &fix
             const __mmask16 reached = _mm512_mask_cmpge_epu32_mask(lanes, frame_byte, least);
             // All ones in the reached lanes' byte of this colour: subtracting adds 1 to that byte.
             out = _mm512_sub_epi8(out, _mm512_maskz_mov_epi32(reached, channel));
+            const __m512i missed = _mm512_maskz_mov_epi32(lanes & ~reached, channel);
+            going &= ~_mm512_test_epi8_mask(missed, missed);
         }
     }
     return _mm512_mask_mov_epi8(clamped, to_fix, out);

@@ -452,6 +452,14 @@ TEST(PicslicerComposeBands, FaintRowsTakeTheirFixesAtTheFirstSearch)
     for (const picslicer_band_fix &f : fixes.fixes)
         most_levels = std::max<uint32_t>(most_levels, f.levels);
     EXPECT_GT(most_levels, 3u);
+    // The drawing ends a byte's count at the first level it misses: each fix's thresholds in a
+    // column never fall from one level to the next.
+    for (const picslicer_band_fix &f : fixes.fixes)
+        for (uint32_t l = 1; l < f.levels; ++l)
+            for (int32_t x = 0; x < width; ++x)
+                ASSERT_LE(fixes.thresholds[static_cast<size_t>(f.pair[l - 1]) * width + static_cast<size_t>(x)],
+                          fixes.thresholds[static_cast<size_t>(f.pair[l]) * width + static_cast<size_t>(x)])
+                    << "level " << l << ", column " << x;
     EXPECT_GT(fixes.thresholds.size() / width, static_cast<size_t>(height));
     for (int32_t y = 0; y < height; y += 13) {
         const uint8_t *band = tables.data() + static_cast<size_t>(y) * 512;
