@@ -126,7 +126,7 @@ WL_AVX512 inline __m512i mix_sixteen_pixels_times(__m512i px, __m512i keeps, __m
 // (when some positions have moved on) the one after that are blended, each lane on a row only
 // where its position puts a pixel: the first pixel of a pair in its own column, the second in
 // the next.
-WL_AVX512 [[gnu::always_inline]] inline void turned_chunks(uint32_t *turned, int32_t rows, int32_t row0, int32_t first, int32_t last,
+[[gnu::always_inline]] WL_AVX512 inline void turned_chunks(uint32_t *turned, int32_t rows, int32_t row0, int32_t first, int32_t last,
                                     int64_t m0, int64_t step, __m128i colour_pair, uint32_t a)
 {
     const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
@@ -169,7 +169,7 @@ WL_AVX512 [[gnu::always_inline]] inline void turned_chunks(uint32_t *turned, int
 // second pixels; each is blended once (keep k1, k2), and each row is written back by one store
 // masked to the lanes that read it. So a chunk takes two blends however many columns it crosses,
 // and reads and writes whole rows rather than single pixels.
-WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_spread(uint32_t *turned, int32_t rows, int32_t row0,
+[[gnu::always_inline]] WL_AVX512 inline void turned_chunks_spread(uint32_t *turned, int32_t rows, int32_t row0,
                                                                    int32_t first, int32_t last, int64_t m0,
                                                                    int64_t step, __m128i colour_pair, uint32_t a)
 {
@@ -225,7 +225,7 @@ WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_spread(uint32_t *turn
 // is (m + i x step) >> 16 and the low 16 bits of both sums agree; each lane's weights are
 // then the ones the frame's walk gives its position, and its pixels lie in a column of their
 // own, so no two lanes meet at a pixel.
-WL_AVX512 [[gnu::always_inline]] inline void turned_chunks_across(uint32_t *turned, int32_t rows, int32_t lo,
+[[gnu::always_inline]] WL_AVX512 inline void turned_chunks_across(uint32_t *turned, int32_t rows, int32_t lo,
                                                                    int32_t hi, int32_t major0, int32_t d, int64_t m0,
                                                                    int64_t step, __m128i colour_pair, uint32_t a,
                                                                    int32_t times)

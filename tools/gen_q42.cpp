@@ -41,7 +41,7 @@ struct channel_rhythm {
 };
 
 // The rhythm each channel plays while its section has it.
-const channel_rhythm rhythms[] = {
+constexpr channel_rhythm rhythms[] = {
     {1, 0x0101, 16, 1},  // trail: on beats 1 and 3
     {2, 0x1111, 14, 1},  // star tunnel: a ring on most beats, so that rings overlap
     {3, 0x6666, 12, 1},  // sparks: pairs of offbeat sixteenths, two sparks flying at once

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace {
 
@@ -51,7 +52,7 @@ void picliner_make_repeat_table(picliner_repeat_table &t, uint8_t row, int32_t c
                 break;
             power = composed(power, power);
         }
-        std::copy(result.begin(), result.end(), t.after.begin() + static_cast<ptrdiff_t>(term) * 256);
+        std::copy(result.begin(), result.end(), t.after.begin() + static_cast<std::ptrdiff_t>(term) * 256);
     }
 }
 

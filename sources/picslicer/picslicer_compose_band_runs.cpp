@@ -59,7 +59,7 @@ struct run_lanes {
 
 // B runs' blends from their rows' pointers, `steps` of each, the ends kept in registers.
 template <size_t B>
-PICSLICER_WIDE [[gnu::always_inline]] inline void run_together(const uint8_t *const *rows, size_t steps,
+[[gnu::always_inline]] PICSLICER_WIDE inline void run_together(const uint8_t *const *rows, size_t steps,
                                                                const run_lanes *const *lanes, const uint16_t *m,
                                                                __m512i *low, __m512i *high)
 {

@@ -82,7 +82,7 @@ constexpr size_t runs_together = 4;
 // floor(h s / 127), so it is found once for the run; each blend then takes a multiply and an
 // add a vector for each end.
 template <size_t V>
-PICSLICER_WIDE [[gnu::always_inline]] inline void run_ends_lanes(const uint8_t *seq, size_t n, const uint16_t *sources,
+[[gnu::always_inline]] PICSLICER_WIDE inline void run_ends_lanes(const uint8_t *seq, size_t n, const uint16_t *sources,
                                                                  uint16_t *low_out, uint16_t *high_out)
 {
     __m512i source[V], low[V], high[V], add[V];

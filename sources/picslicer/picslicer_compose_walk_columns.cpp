@@ -75,7 +75,7 @@ struct walk_list {
 constexpr uint8_t idle_rows[check_every] = {};
 
 // One blend back of row h.
-PICSLICER_WIDE [[gnu::always_inline]] inline void step_back(slot_lanes &l, const row_lanes &rows, uint8_t h)
+[[gnu::always_inline]] PICSLICER_WIDE inline void step_back(slot_lanes &l, const row_lanes &rows, uint8_t h)
 {
     const __m512i times_127 = _mm512_set1_epi16(127), most = _mm512_set1_epi16(256);
     if (h != l.h) {
@@ -99,7 +99,7 @@ PICSLICER_WIDE [[gnu::always_inline]] inline void step_back(slot_lanes &l, const
 // Where the slot's walk has ended or settled (every level 0 or 256, which no blend back
 // moves), its levels written out for its pairs and the next walk with blends taken, or none;
 // whether the slot is still busy.
-PICSLICER_WIDE [[gnu::always_inline]] inline bool hand_on(slot_walk &w, slot_lanes &l, walk_list &list)
+[[gnu::always_inline]] PICSLICER_WIDE inline bool hand_on(slot_walk &w, slot_lanes &l, walk_list &list)
 {
     if (w.busy && w.i > 0 && _mm512_test_epi16_mask(l.level, _mm512_set1_epi16(255)) != 0)
         return true;

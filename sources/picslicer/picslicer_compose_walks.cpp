@@ -83,7 +83,7 @@ PICSLICER_WIDE void walk_back_wide(const uint8_t *rows, size_t n, const uint16_t
 // blends from its last: a row's one vector waits on each blend's multiplies, which the other
 // rows' blends fill.
 template <size_t R>
-PICSLICER_WIDE [[gnu::always_inline]] inline void walk_rows_lanes(const picslicer_sequence *const *rows,
+[[gnu::always_inline]] PICSLICER_WIDE inline void walk_rows_lanes(const picslicer_sequence *const *rows,
                                                                   const uint16_t *s, uint16_t *u)
 {
     __m512i source[R], level[R];

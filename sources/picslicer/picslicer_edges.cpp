@@ -165,7 +165,7 @@ struct photo_row {
     bool opaque;
 };
 
-PICSLICER_WIDE [[gnu::always_inline]] inline photo_row read_row(const block_row_source &src, int64_t sy)
+[[gnu::always_inline]] PICSLICER_WIDE inline photo_row read_row(const block_row_source &src, int64_t sy)
 {
     const __m512i zero = _mm512_setzero_si512(), opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const uint32_t *row = src.pixels + sy * src.pw;
@@ -177,7 +177,7 @@ PICSLICER_WIDE [[gnu::always_inline]] inline photo_row read_row(const block_row_
 }
 
 // One row of a block (its two halves) takes the entry's blends from the photo's row s.
-PICSLICER_WIDE [[gnu::always_inline]] inline void blend_row(__m512i &low, __m512i &high, const edge_entry &e,
+[[gnu::always_inline]] PICSLICER_WIDE inline void blend_row(__m512i &low, __m512i &high, const edge_entry &e,
                                                   const entry_weights &w, const photo_row &s, __m512i pick_low,
                                                   __m512i pick_high)
 {
