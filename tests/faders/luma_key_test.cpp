@@ -182,7 +182,9 @@ TEST_F(luma_key_routines, the_outline_marks_the_four_neighbours_of_a_bright_pixe
 TEST(luma_key_routine_rules, hold_on_every_pixel_of_frames_of_any_size)
 {
     std::mt19937 rng(11);
-    for (auto [w, h] : {std::pair{7, 5}, {9, 4}, {5, 3}, {4, 2}, {13, 6}}) {
+    for (const auto &size : {std::pair{7, 5}, {9, 4}, {5, 3}, {4, 2}, {13, 6}}) {
+        // Named copies, not a structured binding: the lambdas below capture them.
+        const int w = size.first, h = size.second;
         fake_mixer mixer(w, h);
         uint32_t *src = mixer.new_frame();
         uint32_t *dst = mixer.new_frame();
