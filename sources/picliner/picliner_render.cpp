@@ -9,6 +9,7 @@
 #include "sources/picliner/picliner_drifts.h"
 #include "sources/picliner/picliner_hidden.h"
 #include "sources/picliner/picliner_line_draws.h"
+#include "sources/picliner/picliner_paths.h"
 #include "sources/picliner/picliner_strips.h"
 
 #include <algorithm>
@@ -135,15 +136,17 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
         }
         const picliner_line_draws strips{false, line_rows.data(), drifts.data(), line_rows.size(), fw, fh, pw, ph};
         const picliner_line_draws columns{true, line_columns.data(), drifts.data(), line_columns.size(), fw, fh, pw, ph};
+        // The bodies every stage below takes, chosen here once (picliner.h's map).
+        const picliner_paths paths = picliner_paths_now();
         // The pixels that the strips settle whatever lies under them are worked out first:
         // they are final (colours that no start value changes, A raised to 255 by the strips
         // alone), so the columns are not drawn into them, and the columns' hidden-line fix,
         // which sets A bytes to 255, leaves them as they are.
         picliner_find_hidden(strips, *p, false, strip_hidden);
-        picliner_list_strips(*p, strips, strip_hidden.hidden, strip_work);
+        picliner_list_strips(*p, strips, strip_hidden.hidden, paths, strip_work);
         picliner_settle_strips(frame, *p, strip_work);
         picliner_find_hidden(columns, *p, true, column_hidden);
-        picliner_draw_columns(frame, *p, columns, column_hidden.hidden, column_work,
+        picliner_draw_columns(frame, *p, columns, column_hidden.hidden, paths, column_work,
                               strip_work.any_settled ? std::span<const uint8_t>(strip_work.settled)
                                                      : std::span<const uint8_t>());
         picliner_hidden_fix(frame, true, column_hidden);

@@ -4,7 +4,6 @@
 #include "core/frames.h"
 #include "gfx/blit.h"
 #include "gfx/picture.h"
-#include "gfx/tables.h"
 #include "sources/picliner/picliner_clip.h"
 #include "sources/picliner/picliner_line_draws.h"
 
@@ -51,10 +50,11 @@ void list_by_row(picliner_strip_work &work, int32_t groups);
 
 // picliner_list_strips over draws as records or made line by line (picliner_line_draws).
 template <class Draws>
-void list_strips(const picture &p, const Draws &draws, std::span<const uint8_t> hidden, picliner_strip_work &work)
+void list_strips(const picture &p, const Draws &draws, std::span<const uint8_t> hidden, const picliner_paths &paths,
+                 picliner_strip_work &work)
 {
     const int32_t fw = render_size.width, fh = render_size.height;
-    work.built_in = coltab_rows_built_in(128);
+    work.paths = paths;
     // The strips drawn, clipped; a strip that blends as the one before it joins its group.
     work.strips.clear();
     work.group_first.clear();
@@ -102,15 +102,15 @@ void list_strips(const picture &p, const Draws &draws, std::span<const uint8_t> 
 } // namespace
 
 void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws, std::span<const uint8_t> hidden,
-                          picliner_strip_work &work)
+                          const picliner_paths &paths, picliner_strip_work &work)
 {
-    list_strips(p, draws, hidden, work);
+    list_strips(p, draws, hidden, paths, work);
 }
 
 void picliner_list_strips(const picture &p, const picliner_line_draws &draws, std::span<const uint8_t> hidden,
-                          picliner_strip_work &work)
+                          const picliner_paths &paths, picliner_strip_work &work)
 {
-    list_strips(p, draws, hidden, work);
+    list_strips(p, draws, hidden, paths, work);
 }
 
 int32_t picliner_strips_over(const picliner_strip_work &work, int32_t y)
@@ -158,9 +158,9 @@ void list_by_row(picliner_strip_work &work, int32_t groups)
 } // namespace
 
 void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                          std::span<const uint8_t> hidden, picliner_strip_work &work)
+                          std::span<const uint8_t> hidden, const picliner_paths &paths, picliner_strip_work &work)
 {
-    picliner_list_strips(p, draws, hidden, work);
+    picliner_list_strips(p, draws, hidden, paths, work);
     picliner_settle_strips(frame, p, work);
     picliner_finish_strips(frame, p, work);
 }

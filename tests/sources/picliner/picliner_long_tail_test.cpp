@@ -53,7 +53,7 @@ TEST_F(PiclinerLongTail, RowsUnderThousandsOfStripsEndingFaintSettleFromTheStron
             img_composite(expected.data(), d.x, d.y, d.w, d.h, p, d.sx, d.sy, 1, 0, d.alpha);
 
         picliner_strip_work work;
-        picliner_list_strips(*p, draws, std::vector<uint8_t>(draws.size(), 0), work);
+        picliner_list_strips(*p, draws, std::vector<uint8_t>(draws.size(), 0), picliner_paths_now(), work);
         ASSERT_EQ(work.by_start, c.by_start) << c.what;
         picliner_settle_strips(frame.data(), *p, work);
         // Every block of the strips' rows settled, so that nothing under them is drawn (with the
