@@ -92,7 +92,8 @@ void count_lines(const picture &p, const picliner_line_draws &draws, std::span<c
                  picliner_column_work &work, int32_t fw, int32_t fh)
 {
     const int32_t pw = p.width, ph = p.height, rows = std::min(fh, draws.frame_height);
-    if (!draws.columns || draws.photo_width != pw || draws.photo_height != ph || pw <= 0 || ph <= 0) {
+    if (draws.records || !draws.columns || draws.photo_width != pw || draws.photo_height != ph || pw <= 0 ||
+        ph <= 0) {
         count_lines<picliner_line_draws>(p, draws, hidden, work, fw, fh);
         return;
     }
@@ -121,10 +122,11 @@ void count_lines(const picture &p, const picliner_line_draws &draws, std::span<c
     }
 }
 
-// picliner_draw_columns over draws as records or made line by line (picliner_line_draws).
-template <class Draws>
-void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::span<const uint8_t> hidden,
-                  const picliner_paths &paths, picliner_column_work &work, std::span<const uint8_t> settled)
+} // namespace
+
+void picliner_draw_columns(uint32_t *frame, const picture &p, const picliner_line_draws &draws,
+                           std::span<const uint8_t> hidden, const picliner_paths &paths, picliner_column_work &work,
+                           std::span<const uint8_t> settled)
 {
     const int32_t fw = render_size.width, fh = render_size.height;
     // Every frame column's lines in their order (a line wider than one column gives a line to
@@ -252,20 +254,4 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
                                              paths.repeat_lanes());
         }
     }
-}
-
-} // namespace
-
-void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                           std::span<const uint8_t> hidden, const picliner_paths &paths, picliner_column_work &work,
-                           std::span<const uint8_t> settled)
-{
-    draw_columns(frame, p, draws, hidden, paths, work, settled);
-}
-
-void picliner_draw_columns(uint32_t *frame, const picture &p, const picliner_line_draws &draws,
-                           std::span<const uint8_t> hidden, const picliner_paths &paths, picliner_column_work &work,
-                           std::span<const uint8_t> settled)
-{
-    draw_columns(frame, p, draws, hidden, paths, work, settled);
 }

@@ -70,10 +70,6 @@ struct picliner_column_work {
 // (picliner_settle_strips' flags, one per row and block of sixteen columns; none where empty):
 // the blocks of rows already final, which are left as they are. paths: the render's; the
 // bands run in 512-bit lanes where it allows them (avx512_built_in), else run by run.
-void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                           std::span<const uint8_t> hidden, const picliner_paths &paths, picliner_column_work &work,
-                           std::span<const uint8_t> settled = {});
-// The same for draws made line by line.
 struct picliner_line_draws;
 void picliner_draw_columns(uint32_t *frame, const picture &p, const picliner_line_draws &draws,
                            std::span<const uint8_t> hidden, const picliner_paths &paths, picliner_column_work &work,

@@ -48,10 +48,10 @@ void list_group(picliner_strip_work &work, size_t first, size_t last, Entry &&en
 
 void list_by_row(picliner_strip_work &work, int32_t groups);
 
-// picliner_list_strips over draws as records or made line by line (picliner_line_draws).
-template <class Draws>
-void list_strips(const picture &p, const Draws &draws, std::span<const uint8_t> hidden, const picliner_paths &paths,
-                 picliner_strip_work &work)
+} // namespace
+
+void picliner_list_strips(const picture &p, const picliner_line_draws &draws, std::span<const uint8_t> hidden,
+                          const picliner_paths &paths, picliner_strip_work &work)
 {
     const int32_t fw = render_size.width, fh = render_size.height;
     work.paths = paths;
@@ -99,20 +99,6 @@ void list_strips(const picture &p, const Draws &draws, std::span<const uint8_t> 
         work.settled.clear();
 }
 
-} // namespace
-
-void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws, std::span<const uint8_t> hidden,
-                          const picliner_paths &paths, picliner_strip_work &work)
-{
-    list_strips(p, draws, hidden, paths, work);
-}
-
-void picliner_list_strips(const picture &p, const picliner_line_draws &draws, std::span<const uint8_t> hidden,
-                          const picliner_paths &paths, picliner_strip_work &work)
-{
-    list_strips(p, draws, hidden, paths, work);
-}
-
 int32_t picliner_strips_over(const picliner_strip_work &work, int32_t y)
 {
     if (work.by_start)
@@ -156,11 +142,3 @@ void list_by_row(picliner_strip_work &work, int32_t groups)
 }
 
 } // namespace
-
-void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                          std::span<const uint8_t> hidden, const picliner_paths &paths, picliner_strip_work &work)
-{
-    picliner_list_strips(p, draws, hidden, paths, work);
-    picliner_settle_strips(frame, p, work);
-    picliner_finish_strips(frame, p, work);
-}

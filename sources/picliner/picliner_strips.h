@@ -129,16 +129,12 @@ inline bool picliner_same_in_row(const blit_rect &a, uint8_t a_alpha, const blit
 // strips rather than strip by strip.
 constexpr int32_t picliner_suffix_strips = 24;
 
-// img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha) for every draw
-// whose hidden flag is 0, in order, into a frame of render size: the three steps below.
-void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                          std::span<const uint8_t> hidden, const picliner_paths &paths, picliner_strip_work &work);
+// The strip set draws img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha)
+// for every draw whose hidden flag is 0, in order, into a frame of render size, in the three
+// steps below: listed, the settled pixels stored, the rest finished.
 
 // The strips of the draws not hidden, listed by frame row into work, which keeps paths for
 // the drawing steps.
-void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws, std::span<const uint8_t> hidden,
-                          const picliner_paths &paths, picliner_strip_work &work);
-// The same for draws made line by line.
 struct picliner_line_draws;
 void picliner_list_strips(const picture &p, const picliner_line_draws &draws, std::span<const uint8_t> hidden,
                           const picliner_paths &paths, picliner_strip_work &work);

@@ -2,6 +2,7 @@
 // once they settle: the frame, A bytes included, that img_composite gives drawing every line
 // in turn.
 #include "tests/sources/picliner/picliner_fixture.h"
+#include "tests/sources/picliner/picliner_records.h"
 
 #include "core/frames.h"
 #include "gfx/alpha.h"

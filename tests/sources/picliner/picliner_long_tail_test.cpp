@@ -2,6 +2,7 @@
 // row are faint ones that hold the runs from 0 and from 255 a step apart, settling reaches
 // back to the stronger strips before them, and the row still ends as every strip in turn.
 #include "tests/sources/picliner/picliner_fixture.h"
+#include "tests/sources/picliner/picliner_records.h"
 
 #include "gfx/alpha.h"
 #include "gfx/vector_lanes.h"

@@ -2,6 +2,7 @@
 // repeat table ends, colour and A bytes, as blending every strip in turn, and the pixels
 // beside the run are left as they were.
 #include "tests/sources/picliner/picliner_fixture.h"
+#include "tests/sources/picliner/picliner_records.h"
 
 #include "gfx/alpha.h"
 #include "gfx/vector_lanes.h"

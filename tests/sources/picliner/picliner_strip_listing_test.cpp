@@ -3,6 +3,7 @@
 // and the entries put together from the pieces, all or the last few, are those that listing
 // by row makes.
 #include "tests/sources/picliner/picliner_fixture.h"
+#include "tests/sources/picliner/picliner_records.h"
 
 #include "gfx/alpha.h"
 #include "sources/picliner/picliner_strips.h"
