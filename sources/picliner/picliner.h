@@ -90,7 +90,8 @@
 // tables, PiclinerComposite; hidden lines, PiclinerHidden.
 //
 // The procedure is picliner_proc (sources/module_procs.h): 0 load, 1 reset, 3 keys, 4 render,
-// 5 and 6 the 22 state lines, 9 frees, 11 the two "BLACK" panels, 13 and 14 the photo list.
+// 5 and 6 the 22 state lines, 9 frees (the background frames and the render work), 11 the two
+// "BLACK" panels, 13 and 14 the photo list.
 // Registry row "picliner", enabled by "source_picliner".
 #pragma once
 
@@ -133,8 +134,13 @@ picliner_drift picliner_drift_of(const picliner_state &st, int32_t i, int32_t no
 int32_t picliner_column(const picliner_state &st, int32_t i, int32_t now);
 int32_t picliner_strip_row(const picliner_state &st, int32_t i, int32_t now);
 
-// Message 4: paints frame for deck row row at engine time now.
+// Message 4: paints frame for deck row row at engine time now. Each deck row keeps the work
+// tables of its renders (so that a frame allocates nothing once they have grown).
 void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, int32_t now);
+// Message 9: releases every deck row's render work; a later render makes its row's anew.
+void picliner_render_work_free();
+// How many deck rows hold render work now.
+int32_t picliner_render_work_rows();
 
 // Messages 5 and 6.
 void picliner_state_write(const module_msg *msg, const picliner_state &st);

@@ -278,4 +278,29 @@ TEST_F(PiclinerRender, ManyLaggingLinesInBothSetsEndAsEveryLineInTurn)
     coltab_fill_default();
 }
 
+// A deck row keeps the tables of its renders from frame to frame, and message 9 releases them:
+// the next render makes them anew and draws the same frame as before.
+TEST_F(PiclinerRender, EachRowKeepsItsWorkUntilMessageNineReleasesIt)
+{
+    world.add("photo.tga", "browser", W + 16, H, texel);
+    start();
+    picliner_state &st = inst();
+    st.keep_bg = 0, st.ver = 1, st.v1 = 300, st.v7 = 3, st.v9 = 256, st.v8 = 2000, st.v9_m = 2, st.v10 = 100;
+    const auto render_on_ground = [&] {
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                deck.frame()[y * W + x] = ground(x, y);
+        deck.render();
+        return std::vector<uint32_t>(deck.frame(), deck.frame() + W * H);
+    };
+    env.set_clock(250);
+    EXPECT_EQ(picliner_render_work_rows(), 0);
+    const std::vector<uint32_t> first = render_on_ground();
+    EXPECT_EQ(picliner_render_work_rows(), 1);
+    deck.send(module_msg_shutdown);
+    EXPECT_EQ(picliner_render_work_rows(), 0);
+    EXPECT_EQ(render_on_ground(), first);
+    EXPECT_EQ(picliner_render_work_rows(), 1);
+}
+
 } // namespace
