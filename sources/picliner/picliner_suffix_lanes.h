@@ -6,6 +6,7 @@
 // carried along but never read: the A byte is the capped sum of the rises.
 #pragma once
 
+#include "gfx/builtin_blend.h"
 #include "sources/picliner/picliner_avx512.h"
 
 #include <immintrin.h>
@@ -28,7 +29,7 @@ struct opaque_blend {
 inline std::array<opaque_blend, 256> make_opaque_blends()
 {
     std::array<opaque_blend, 256> out{};
-    const auto multiplier = [](uint32_t h) { return static_cast<int16_t>((h * 65536 + 126) / 127); };
+    const auto multiplier = [](uint32_t h) { return static_cast<int16_t>(builtin_blend_multiplier(h)); };
     for (uint32_t alpha = 0; alpha < 256; ++alpha) {
         const uint32_t row = (255 * alpha) >> 9;
         out[alpha] = {static_cast<uint8_t>(row), static_cast<uint8_t>((255 * alpha) >> 8), multiplier(row),
