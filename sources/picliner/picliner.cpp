@@ -97,6 +97,7 @@ void picliner_proc(uint32_t code, module_msg *msg)
         break;
     case module_msg_shutdown:
         source_bg_frames_free();
+        picliner_render_work_free();
         break;
     case module_msg_build_panels:
         picliner_panel_build(msg);

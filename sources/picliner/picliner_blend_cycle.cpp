@@ -5,9 +5,8 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
-#include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_find_cycle.h"
-#include "sources/picliner/picliner_wide.h"
+#include "sources/picliner/picliner_avx512.h"
 
 #include <immintrin.h>
 
@@ -18,7 +17,7 @@ namespace {
 
 // Whether blend j equals (picliner_same_blend) any of the up to longest blends before it, four
 // blends a compare: the two padding bytes at the end of each blend are not looked at.
-PICLINER_WIDE bool comes_back(const picliner_row_blend *blends, int32_t j, int32_t longest)
+PICLINER_AVX512 bool comes_back(const picliner_row_blend *blends, int32_t j, int32_t longest)
 {
     static_assert(sizeof(picliner_row_blend) == 16 && offsetof(picliner_row_blend, opaque) == 13);
     const __m512i key = _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i *>(blends + j)));
@@ -39,14 +38,14 @@ PICLINER_WIDE bool comes_back(const picliner_row_blend *blends, int32_t j, int32
 
 } // namespace
 
-picliner_blend_cycle picliner_find_blend_cycle(std::span<const picliner_row_blend> blends)
+picliner_blend_cycle picliner_find_blend_cycle(std::span<const picliner_row_blend> blends, picliner_lanes lanes)
 {
     constexpr picliner_cycle::search rules{picliner_settling_rounds, picliner_longest_round, picliner_cycle_cut,
                                            picliner_least_share};
     // A round ending at blend end - 1 starts with that blend's equal a round before it: where
     // none of the last blends that a round may end at has an equal within the longest round
     // before it, there is no round (rows whose lines drift slowly mostly have none).
-    if (vector_lanes::avx512_lanes()) {
+    if (lanes == picliner_lanes::avx512) {
         const auto m = static_cast<int32_t>(blends.size());
         bool any = false;
         for (int32_t cut = 0; cut <= rules.cut && cut < m && !any; ++cut)

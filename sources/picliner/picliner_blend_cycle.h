@@ -8,6 +8,7 @@
 // (picliner_frame_runs.h).
 #pragma once
 
+#include "sources/picliner/picliner_paths.h"
 #include "sources/picliner/picliner_strip_suffix.h"
 
 #include <cstdint>
@@ -29,8 +30,9 @@ inline bool picliner_same_blend(const picliner_row_blend &a, const picliner_row_
 // cycle can be passed over: the cycle that leaves the most blends past those, among rounds of
 // at most picliner_longest_round blends that end at most picliner_cycle_cut blends before the
 // end (the last wrap of the lines often covers the row with fewer strips); none where those
-// blends are fewer than one in picliner_least_share of all.
-picliner_blend_cycle picliner_find_blend_cycle(std::span<const picliner_row_blend> blends);
+// blends are fewer than one in picliner_least_share of all. lanes: with AVX-512, rows with no
+// round are passed by after a first look at their last blends (the cycle found is the same).
+picliner_blend_cycle picliner_find_blend_cycle(std::span<const picliner_row_blend> blends, picliner_lanes lanes);
 
 constexpr int32_t picliner_settling_rounds = 3;
 constexpr int32_t picliner_longest_round = 64;

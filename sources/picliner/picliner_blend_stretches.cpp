@@ -7,7 +7,7 @@
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
 #include "gfx/vector_lanes.h"
-#include "sources/picliner/picliner_wide.h"
+#include "sources/picliner/picliner_avx512.h"
 
 #include <immintrin.h>
 
@@ -29,7 +29,7 @@ constexpr int64_t place_bias = int64_t{1} << 30;
 constexpr uint64_t past_the_last = ~uint64_t{0};
 
 // keys[i] of the m blends from first's place (less place_bias); nonzero where some field does
-// not fit its bits. Plain integer loops, for vector_lanes::run_vectorised.
+// not fit its bits. Plain integer loops, compiled for AVX2 as well (vector_lanes::run_avx2).
 [[gnu::always_inline]] inline void pack_loop(const picliner_row_blend *blends, size_t m, int64_t first, uint64_t *keys,
                                              uint64_t *too_wide)
 {
@@ -47,7 +47,7 @@ constexpr uint64_t past_the_last = ~uint64_t{0};
 // keys[i] for every blend, then picliner_longest_round + 8 more that equal none, so that the
 // lags of any blend may load 64 keys on; false (keys unusable) where some field does not fit
 // its bits.
-bool pack_keys(std::span<const picliner_row_blend> blends, std::vector<uint64_t> &keys)
+bool pack_keys(std::span<const picliner_row_blend> blends, picliner_lanes lanes, std::vector<uint64_t> &keys)
 {
     const size_t m = blends.size();
     keys.resize(m + picliner_longest_round + 8);
@@ -55,7 +55,10 @@ bool pack_keys(std::span<const picliner_row_blend> blends, std::vector<uint64_t>
     if (m == 0)
         return true;
     uint64_t too_wide = 0;
-    vector_lanes::run_vectorised<pack_loop>(blends.data(), m, blends[0].at - place_bias, keys.data(), &too_wide);
+    if (lanes == picliner_lanes::sse2)
+        pack_loop(blends.data(), m, blends[0].at - place_bias, keys.data(), &too_wide);
+    else
+        vector_lanes::run_avx2<pack_loop>(blends.data(), m, blends[0].at - place_bias, keys.data(), &too_wide);
     return too_wide == 0;
 }
 
@@ -71,7 +74,7 @@ uint64_t lags_back(int32_t i, int32_t last, const Same &same)
 }
 
 // lags_back over the keys, eight lags a compare: keys i + 1 .. i + 64 against key i.
-PICLINER_WIDE uint64_t key_lags_back(const uint64_t *keys, int32_t i, int32_t last)
+PICLINER_AVX512 uint64_t key_lags_back(const uint64_t *keys, int32_t i, int32_t last)
 {
     const __m512i key = _mm512_set1_epi64(static_cast<int64_t>(keys[i]));
     uint64_t lags = 0;
@@ -131,15 +134,16 @@ void find_stretches(int32_t m, const Same &same, const Lags &lags, std::vector<p
 
 } // namespace
 
-void picliner_find_blend_stretches(std::span<const picliner_row_blend> blends, std::vector<picliner_blend_cycle> &out)
+void picliner_find_blend_stretches(std::span<const picliner_row_blend> blends, picliner_lanes lanes,
+                                   std::vector<picliner_blend_cycle> &out)
 {
     out.clear();
     const auto m = static_cast<int32_t>(blends.size());
     thread_local std::vector<uint64_t> keys;
-    if (pack_keys(blends, keys)) {
+    if (pack_keys(blends, lanes, keys)) {
         const uint64_t *k = keys.data();
         const auto same = [k](int32_t a, int32_t b) { return k[a] == k[b]; };
-        if (vector_lanes::avx512_lanes())
+        if (lanes == picliner_lanes::avx512)
             find_stretches(m, same, [k](int32_t i, int32_t last) { return key_lags_back(k, i, last); }, out);
         else
             find_stretches(m, same, [&same](int32_t i, int32_t last) { return lags_back(i, last, same); }, out);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "sources/picliner/picliner_blend_cycle.h"
+#include "sources/picliner/picliner_paths.h"
 #include "sources/picliner/picliner_strip_suffix.h"
 
 #include <cstdint>
@@ -22,8 +23,10 @@
 // back to the blend after the last stretch. Each cycle starts picliner_stretch_lead blends
 // into its stretch (at most as many as it leaves past those rounds): a stretch is entered
 // from the runs that the last one left, which its first blends pull over to its own rounds,
-// so that a round from there is likelier to find them unchanged.
-void picliner_find_blend_stretches(std::span<const picliner_row_blend> blends, std::vector<picliner_blend_cycle> &out);
+// so that a round from there is likelier to find them unchanged. lanes: the widest bodies
+// to look with (the stretches found are the same at every width).
+void picliner_find_blend_stretches(std::span<const picliner_row_blend> blends, picliner_lanes lanes,
+                                   std::vector<picliner_blend_cycle> &out);
 
 constexpr int32_t picliner_stretch_step = 8;
 // Measured on rows of some 600 blends in stretches of some 150, rounds of 36: leads of 8 to

@@ -15,7 +15,7 @@
 #include "sources/picliner/picliner_photo_window.h"
 #include "sources/picliner/picliner_repeat.h"
 #include "sources/picliner/picliner_transpose.h"
-#include "sources/picliner/picliner_wide.h"
+#include "sources/picliner/picliner_avx512.h"
 
 #include <algorithm>
 #include <climits>
@@ -29,7 +29,7 @@ constexpr size_t few_runs = 8;
 // One run over band rows lo .. hi - 1 (band row 0 at y0) of the column held in column[16],
 // blended where it lies, its photo pixels gathered; repeated: the table of its blends, if any
 // (picliner_repeat_table.h).
-PICLINER_WIDE void blend_packed(uint32_t column[16], const picliner_column_run &run, int32_t y0, int32_t lo, int32_t hi,
+PICLINER_AVX512 void blend_packed(uint32_t column[16], const picliner_column_run &run, int32_t y0, int32_t lo, int32_t hi,
                              const uint32_t *photo, int32_t pw, const uint8_t *repeated)
 {
     const bool watch = run.count > 1;
@@ -41,7 +41,8 @@ PICLINER_WIDE void blend_packed(uint32_t column[16], const picliner_column_run &
     const __m512i sv = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), rows, at, s, 4);
     if (_mm512_mask_cmplt_epu32_mask(rows, sv, _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u))) != 0) {
         // Some photo pixel below A 255: the rows one by one through the table.
-        picliner_composite_repeat_column(column + (lo - y0), 1, s, pw, hi - lo, run.alpha, run.count, watch, false);
+        picliner_composite_repeat_column(column + (lo - y0), 1, s, pw, hi - lo, run.alpha, run.count, watch,
+                                         picliner_lanes::sse2);
         return;
     }
     if (repeated != nullptr) { // split for the table's lookups, its rows alone changed
@@ -51,8 +52,8 @@ PICLINER_WIDE void blend_packed(uint32_t column[16], const picliner_column_run &
         picliner_column_chain::join(c, column);
         return;
     }
-    const picliner_wide_lanes lanes(run.alpha);
-    const picliner_wide_lanes::photo_part s_part = lanes.of_photo(sv);
+    const picliner_avx512_lanes lanes(run.alpha);
+    const picliner_avx512_lanes::photo_part s_part = lanes.of_photo(sv);
     __m512i dv = _mm512_loadu_si512(column);
     for (int32_t c = 0; c < run.count; ++c) {
         const __m512i out = lanes.blend(dv, s_part);
@@ -80,7 +81,7 @@ inline bool reaches(const picliner_column_lines &l, int32_t y0, int32_t y1)
 // empty where it would be too large, or serve too few runs to pay for its turns. Only photo
 // rows of the photo (ph rows) are loaded: every run reads within them. True where the window
 // is filled and every pixel of it is opaque (those past the photo are 0, so not).
-PICLINER_WIDE bool fill_window(picliner_photo_window &w, const uint32_t *photo, int32_t pw, int32_t ph,
+PICLINER_AVX512 bool fill_window(picliner_photo_window &w, const uint32_t *photo, int32_t pw, int32_t ph,
                                std::span<const picliner_column_lines> columns, const picliner_block_reads &reads,
                                int32_t c0, int32_t width, int32_t y0, int32_t y1)
 {
@@ -121,7 +122,7 @@ PICLINER_WIDE bool fill_window(picliner_photo_window &w, const uint32_t *photo, 
 // 0), for the same runs: the same photo columns and row offsets, so its pixels are upper's
 // sixteen rows further down; only its last sixteen rows are turned anew. True where every pixel
 // turned anew is opaque (those past the photo are 0, so not).
-PICLINER_WIDE bool fill_window_below(picliner_photo_window &w, const picliner_photo_window &upper, const uint32_t *photo,
+PICLINER_AVX512 bool fill_window_below(picliner_photo_window &w, const picliner_photo_window &upper, const uint32_t *photo,
                                      int32_t pw, int32_t ph, int32_t y0)
 {
     w.x0 = upper.x0, w.width = upper.width, w.top = upper.top, w.height = upper.height;
@@ -149,7 +150,7 @@ PICLINER_WIDE bool fill_window_below(picliner_photo_window &w, const picliner_ph
 
 } // namespace
 
-PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw, int32_t ph,
+PICLINER_AVX512 void picliner_column_band_avx512(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw, int32_t ph,
                                              std::span<const picliner_column_run> runs,
                                              std::span<const picliner_column_lines> columns,
                                              std::span<const picliner_block_reads> reads, int32_t y0, int32_t y1,
@@ -262,7 +263,7 @@ PICLINER_WIDE void picliner_column_band_wide(uint32_t *frame, int32_t fw, const 
     }
 }
 
-PICLINER_WIDE void picliner_column_bands_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw,
+PICLINER_AVX512 void picliner_column_bands_avx512(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw,
                                               int32_t ph, std::span<const picliner_column_run> runs,
                                               std::span<const picliner_column_lines> columns,
                                               std::span<const picliner_block_reads> reads, int32_t y0, int32_t y1,
@@ -272,10 +273,10 @@ PICLINER_WIDE void picliner_column_bands_wide(uint32_t *frame, int32_t fw, const
 {
     const int32_t middle = y0 + 16;
     if (y1 - y0 < 32) {
-        picliner_column_band_wide(frame, fw, photo, pw, ph, runs, columns, reads, y0, std::min(y1, middle), settled,
+        picliner_column_band_avx512(frame, fw, photo, pw, ph, runs, columns, reads, y0, std::min(y1, middle), settled,
                                   turned, first_block, end_block, turned_x0, ready, repeat_tables);
         if (middle < y1)
-            picliner_column_band_wide(frame, fw, photo, pw, ph, runs, columns, reads, middle, y1, settled, turned,
+            picliner_column_band_avx512(frame, fw, photo, pw, ph, runs, columns, reads, middle, y1, settled, turned,
                                       first_block, end_block, turned_x0, ready, repeat_tables);
         return;
     }
@@ -290,11 +291,11 @@ PICLINER_WIDE void picliner_column_bands_wide(uint32_t *frame, int32_t fw, const
     // The blocks not taken two bands at once are drawn band by band, a stretch of them at a
     // time (each band over all of them in one call, as where none pair).
     int32_t stretch = -1; // the stretch's first block (-1: none)
-    const auto draw_stretch = [&](int32_t end) PICLINER_WIDE {
+    const auto draw_stretch = [&](int32_t end) PICLINER_AVX512 {
         if (stretch < 0)
             return;
         for (const int32_t band : {y0, middle})
-            picliner_column_band_wide(frame, fw, photo, pw, ph, runs, columns, reads, band, band + 16, settled, turned,
+            picliner_column_band_avx512(frame, fw, photo, pw, ph, runs, columns, reads, band, band + 16, settled, turned,
                                       stretch, end, turned_x0, ready, repeat_tables);
         stretch = -1;
     };

@@ -18,8 +18,8 @@
 
 // The runs (sorted by column, each one column wide, clipped) over rows y0 .. y1 - 1 (at most
 // 16) of a frame fw pixels wide (a photo pw x ph), in the runs' order within each column, as
-// picliner_composite_repeat_column gives them. Opaque photo pixels take AVX-512 lanes, so the
-// blend table must be the built-in one and vector_lanes::avx512_lanes() true.
+// picliner_composite_repeat_column gives them. Opaque photo pixels take AVX-512 lanes by the
+// built-in formula: chosen where picliner_paths::avx512_built_in() allows.
 // settled: one flag per frame row and block of sixteen columns (blocks from column 0 on),
 // set where those pixels are final and left as they are (nullptr: none).
 // columns: the runs of each frame column (fw of them), as picliner_draw_columns lists them.
@@ -34,7 +34,7 @@
 // split read their pixels from there (nullptr: as their own records give).
 // repeat_tables: where given, the long runs at low rows that it has tables for look their
 // blends up there (picliner_repeat_table.h; nullptr: blended one by one).
-void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw, int32_t ph,
+void picliner_column_band_avx512(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw, int32_t ph,
                                std::span<const picliner_column_run> runs, std::span<const picliner_column_lines> columns,
                                std::span<const picliner_block_reads> reads,
                                int32_t y0, int32_t y1, const uint8_t *settled = nullptr,
@@ -44,12 +44,12 @@ void picliner_column_band_wide(uint32_t *frame, int32_t fw, const uint32_t *phot
                                picliner_repeat_tables *repeat_tables = nullptr);
 
 
-// picliner_column_band_wide over rows y0 .. y1 - 1 (at most 32) as two bands of sixteen (or one
+// picliner_column_band_avx512 over rows y0 .. y1 - 1 (at most 32) as two bands of sixteen (or one
 // where they are fewer): the blocks whose columns are all worked out from their last runs over
 // both bands take both at once, each column's two bands blended side by side
 // (picliner_column_suffix_pair); the others band by band. Every pixel ends as the two bands
 // drawn one after the other leave it.
-void picliner_column_bands_wide(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw, int32_t ph,
+void picliner_column_bands_avx512(uint32_t *frame, int32_t fw, const uint32_t *photo, int32_t pw, int32_t ph,
                                 std::span<const picliner_column_run> runs, std::span<const picliner_column_lines> columns,
                                 std::span<const picliner_block_reads> reads, int32_t y0, int32_t y1,
                                 const uint8_t *settled = nullptr, const uint32_t *turned = nullptr,

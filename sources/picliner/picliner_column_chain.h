@@ -15,7 +15,7 @@
 #include "sources/picliner/picliner_repeat.h"
 #include "sources/picliner/picliner_repeat_table.h"
 #include "sources/picliner/picliner_suffix_lanes.h"
-#include "sources/picliner/picliner_wide.h"
+#include "sources/picliner/picliner_avx512.h"
 
 #include <immintrin.h>
 
@@ -28,13 +28,13 @@ struct split_column {
     __m512i br, ga, a; // a: the A byte plus the rises so far, uncapped, in 32-bit lanes
 };
 
-PICLINER_WIDE inline split_column split(const uint32_t column[16])
+PICLINER_AVX512 inline split_column split(const uint32_t column[16])
 {
     const __m512i d = _mm512_loadu_si512(column);
     return {_mm512_and_si512(d, _mm512_set1_epi32(0x00FF00FF)), _mm512_srli_epi16(d, 8), _mm512_srli_epi32(d, 24)};
 }
 
-PICLINER_WIDE inline void join(const split_column &c, uint32_t column[16])
+PICLINER_AVX512 inline void join(const split_column &c, uint32_t column[16])
 {
     const __m512i colour = _mm512_or_si512(c.br, _mm512_slli_epi16(c.ga, 8));
     const __m512i a = _mm512_min_epu32(c.a, _mm512_set1_epi32(255));
@@ -53,7 +53,7 @@ inline picliner_blend_constants constants_of(uint8_t alpha, int32_t count)
 // photo pixels sv (every one of those lanes A 255). A sum below 256 in a 16-bit lane never
 // carries, so the 32-bit masked add merges the rows' pixels whole. repeated: the table of
 // the count blends, if any (picliner_repeat_table.h).
-PICLINER_WIDE inline void blend_opaque(split_column &c, __m512i sv, __mmask16 rows, const picliner_blend_constants &k,
+PICLINER_AVX512 inline void blend_opaque(split_column &c, __m512i sv, __mmask16 rows, const picliner_blend_constants &k,
                                        int32_t count, const uint8_t *repeated = nullptr)
 {
     c.a = _mm512_mask_add_epi32(c.a, rows, c.a, _mm512_set1_epi32(k.rise));
@@ -86,7 +86,7 @@ PICLINER_WIDE inline void blend_opaque(split_column &c, __m512i sv, __mmask16 ro
 // of band row first, pw a photo row below the other): opaque ones in the lanes (constants k,
 // constants_of(alpha, count); repeated, the table of its blends, if any), any other by the
 // blend table on the joined column.
-PICLINER_WIDE inline void blend_run(split_column &c, uint32_t column[16], __m512i sv, __mmask16 rows, int32_t first,
+PICLINER_AVX512 inline void blend_run(split_column &c, uint32_t column[16], __m512i sv, __mmask16 rows, int32_t first,
                                     int32_t n, const uint32_t *s, int32_t pw, uint8_t alpha, int32_t count,
                                     const picliner_blend_constants &k, const uint8_t *repeated = nullptr)
 {
@@ -95,7 +95,7 @@ PICLINER_WIDE inline void blend_run(split_column &c, uint32_t column[16], __m512
         return;
     }
     join(c, column);
-    picliner_composite_repeat_column(column + first, 1, s, pw, n, alpha, count, count > 1, false);
+    picliner_composite_repeat_column(column + first, 1, s, pw, n, alpha, count, count > 1, picliner_lanes::sse2);
     c = split(column);
 }
 

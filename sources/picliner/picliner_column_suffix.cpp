@@ -22,7 +22,7 @@ using namespace picliner_suffix;
 constexpr int32_t suffix_runs = 12;
 
 // The photo pixels of a run over the band rows (rows, from frame row y0 on), 0 past them.
-PICLINER_WIDE inline __m512i gather_rows(const uint32_t *photo, int32_t pw, const picliner_column_run &run, int32_t y0,
+PICLINER_AVX512 inline __m512i gather_rows(const uint32_t *photo, int32_t pw, const picliner_column_run &run, int32_t y0,
                                          __mmask16 rows, __m512i down)
 {
     const uint32_t *s = photo + static_cast<int64_t>(run.sy + y0 - run.y) * pw + run.sx;
@@ -42,7 +42,7 @@ struct run_pixels {
     int32_t sx = -1, offset = 0; // the pixels in sv: photo column sx, photo row less frame row offset
     __m512i sv = _mm512_setzero_si512();
 
-    PICLINER_WIDE __m512i of(const picliner_column_run &run)
+    PICLINER_AVX512 __m512i of(const picliner_column_run &run)
     {
         if (run.sx != sx || run.sy - run.y != offset) {
             const uint32_t *column = turned ? turned->column_of(run) : nullptr;
@@ -53,14 +53,14 @@ struct run_pixels {
     }
 };
 
-PICLINER_WIDE inline bool all_opaque(__m512i sv, __mmask16 rows)
+PICLINER_AVX512 inline bool all_opaque(__m512i sv, __mmask16 rows)
 {
     return _mm512_mask_cmplt_epu32_mask(rows, sv, _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u))) == 0;
 }
 
 // The low run's colour bytes of the lanes rows equal in a and in br, ga (the A lanes are not compared:
 // they are never read).
-PICLINER_WIDE inline bool same_colours(const two_runs &a, __m512i br, __m512i ga, __mmask16 rows)
+PICLINER_AVX512 inline bool same_colours(const two_runs &a, __m512i br, __m512i ga, __mmask16 rows)
 {
     const __m512i g = _mm512_set1_epi32(0xFFFF);
     return (_mm512_mask_cmpneq_epi32_mask(rows, a.lo_br, br) |
@@ -95,7 +95,7 @@ int32_t settling_window(std::span<const picliner_column_run> runs)
 }
 
 // Band row k's photo pixel lies k photo rows below row 0's.
-PICLINER_WIDE inline __m512i band_down(int32_t pw)
+PICLINER_AVX512 inline __m512i band_down(int32_t pw)
 {
     return _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
                               _mm512_set1_epi32(pw));
@@ -136,7 +136,7 @@ namespace {
 
 // The A byte of the band's rows: the frame's (in d) plus every run's rise, capped; the rises
 // taken from the last run back until every row has 255 of them.
-PICLINER_WIDE __m512i capped_a(__m512i d, std::span<const picliner_column_run> runs, run_pixels &pixels)
+PICLINER_AVX512 __m512i capped_a(__m512i d, std::span<const picliner_column_run> runs, run_pixels &pixels)
 {
     const auto m = static_cast<int32_t>(runs.size());
     __m512i rise = _mm512_setzero_si512();
@@ -157,7 +157,7 @@ PICLINER_WIDE __m512i capped_a(__m512i d, std::span<const picliner_column_run> r
 // first window, and asked whether they are only then: a column whose first window is all of
 // its runs never needs it. (A first window over a quarter of the runs is already the whole
 // column: picliner_column_suffix_window.) (Inlined, so that r stays in registers.)
-[[gnu::always_inline]] PICLINER_WIDE inline bool from_last_runs(two_runs &r, std::span<const picliner_column_run> runs,
+[[gnu::always_inline]] PICLINER_AVX512 inline bool from_last_runs(two_runs &r, std::span<const picliner_column_run> runs,
                                                                run_pixels &pixels, int32_t window)
 {
     const auto m = static_cast<int32_t>(runs.size());
@@ -183,12 +183,12 @@ PICLINER_WIDE __m512i capped_a(__m512i d, std::span<const picliner_column_run> r
 
 // The band's colours from its frame pixels d through every run, in r's low run. (Inlined, so
 // that r stays in registers.)
-[[gnu::always_inline]] PICLINER_WIDE inline void from_frame(two_runs &r, __m512i d, std::span<const picliner_column_run> runs,
+[[gnu::always_inline]] PICLINER_AVX512 inline void from_frame(two_runs &r, __m512i d, std::span<const picliner_column_run> runs,
                                                            run_pixels &pixels, picliner_blend_cycle cycle)
 {
     const auto m = static_cast<int32_t>(runs.size());
     r.lo_br = _mm512_and_si512(d, _mm512_set1_epi32(0x00FF00FF)), r.lo_ga = _mm512_srli_epi16(d, 8);
-    const auto blend_one = [&](const picliner_column_run &run) PICLINER_WIDE {
+    const auto blend_one = [&](const picliner_column_run &run) PICLINER_AVX512 {
         const __m512i sv = pixels.of(run);
         blend<false>(r, sv, all_opaque(sv, pixels.rows), run.alpha, run.count);
     };
@@ -234,7 +234,7 @@ PICLINER_WIDE __m512i capped_a(__m512i d, std::span<const picliner_column_run> r
 // their places in the bands' windows pu and pl: the rises of both taken together until each
 // row of both has 255 of them (a row already there stays there: min(255, 255 + rise) is 255).
 // opaque: every pixel of both windows is.
-PICLINER_WIDE void capped_a_both(__m512i &au, __m512i &al, __m512i du, __m512i dl,
+PICLINER_AVX512 void capped_a_both(__m512i &au, __m512i &al, __m512i du, __m512i dl,
                                  std::span<const picliner_column_run> runs, const picliner_ready_run *ready,
                                  const uint32_t *pu, const uint32_t *pl, bool opaque)
 {
@@ -281,7 +281,7 @@ PICLINER_WIDE void capped_a_both(__m512i &au, __m512i &al, __m512i du, __m512i d
 // side. As blend<hi> gives each band: a blend that leaves a band's runs as they are leaves
 // them so again, so the band that stops first may go on with the other one unchanged.
 template <bool hi>
-[[gnu::always_inline]] PICLINER_WIDE inline void blend_both(two_runs &u, two_runs &l, __m512i su, __m512i sl,
+[[gnu::always_inline]] PICLINER_AVX512 inline void blend_both(two_runs &u, two_runs &l, __m512i su, __m512i sl,
                                                             const picliner_blend_constants &k, int32_t count)
 {
     if (k.row == 0)
@@ -338,7 +338,7 @@ template <bool hi>
 // windows pu and pl: both blended side by side where both bands' pixels are opaque, else
 // each band on its own. opaque: every pixel of both windows is, so that none are compared.
 template <bool hi, bool opaque>
-[[gnu::always_inline]] PICLINER_WIDE inline void take_run_both(two_runs &u, two_runs &l, const picliner_column_run &run,
+[[gnu::always_inline]] PICLINER_AVX512 inline void take_run_both(two_runs &u, two_runs &l, const picliner_column_run &run,
                                                                const picliner_ready_run &r, const uint32_t *pu,
                                                                const uint32_t *pl)
 {
@@ -358,7 +358,7 @@ template <bool hi, bool opaque>
 // windows pu and pl) through runs first .. m - 1, as blend<hi> takes each band. opaque: every
 // pixel of both windows is, so that no run's are compared.
 template <bool hi, bool opaque>
-[[gnu::always_inline]] PICLINER_WIDE inline void blend_runs_both(two_runs &u, two_runs &l,
+[[gnu::always_inline]] PICLINER_AVX512 inline void blend_runs_both(two_runs &u, two_runs &l,
                                                                  std::span<const picliner_column_run> runs,
                                                                  const picliner_ready_run *ready, const uint32_t *pu,
                                                                  const uint32_t *pl, int32_t first)
@@ -376,7 +376,7 @@ template <bool hi, bool opaque>
 // every pixel of both windows is, so that no run's are compared. (Inlined, so that u and l
 // stay in registers.)
 template <bool opaque>
-[[gnu::always_inline]] PICLINER_WIDE inline void from_frame_both(two_runs &u, two_runs &l, __m512i du, __m512i dl,
+[[gnu::always_inline]] PICLINER_AVX512 inline void from_frame_both(two_runs &u, two_runs &l, __m512i du, __m512i dl,
                                                                  std::span<const picliner_column_run> runs,
                                                                  const picliner_ready_run *ready, const uint32_t *pu,
                                                                  const uint32_t *pl, picliner_blend_cycle cycle)
@@ -392,7 +392,7 @@ template <bool opaque>
     const int32_t end_at = cycle.period == 0 ? 0 : (cycle.end - cycle.start) % cycle.period;
     bool u_held = false, l_held = false;
     // Run i through both bands.
-    const auto both_take = [&](int32_t i) PICLINER_WIDE {
+    const auto both_take = [&](int32_t i) PICLINER_AVX512 {
         take_run_both<false, opaque>(u, l, runs[static_cast<size_t>(i)], ready[i], pu, pl);
     };
     int32_t i = 0, at = 0;
@@ -443,7 +443,7 @@ template <bool opaque>
 }
 
 // The band's rows of column (frame pixels d) set to the colours in r's low run and A byte a.
-PICLINER_WIDE void store_band(uint32_t column[16], __m512i d, const two_runs &r, __m512i a, __mmask16 rows)
+PICLINER_AVX512 void store_band(uint32_t column[16], __m512i d, const two_runs &r, __m512i a, __mmask16 rows)
 {
     const __m512i colour = _mm512_or_si512(r.lo_br, _mm512_slli_epi16(r.lo_ga, 8));
     const __m512i out =
@@ -453,7 +453,7 @@ PICLINER_WIDE void store_band(uint32_t column[16], __m512i d, const two_runs &r,
 
 } // namespace
 
-PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const picliner_column_run> runs, int32_t y0,
+PICLINER_AVX512 void picliner_column_suffix(uint32_t column[16], std::span<const picliner_column_run> runs, int32_t y0,
                                           int32_t band, const uint32_t *photo, int32_t pw, int32_t window,
                                           const picliner_photo_window *turned, picliner_blend_cycle cycle)
 {
@@ -467,7 +467,7 @@ PICLINER_WIDE void picliner_column_suffix(uint32_t column[16], std::span<const p
     store_band(column, d, r, a, rows);
 }
 
-PICLINER_WIDE void picliner_column_suffix_pair(uint32_t upper[16], uint32_t lower[16],
+PICLINER_AVX512 void picliner_column_suffix_pair(uint32_t upper[16], uint32_t lower[16],
                                                std::span<const picliner_column_run> runs,
                                                const picliner_ready_run *ready, int32_t y0, const uint32_t *photo,
                                                int32_t pw, int32_t window, const picliner_photo_window &upper_window,

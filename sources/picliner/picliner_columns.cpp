@@ -5,8 +5,6 @@
 #include "core/frames.h"
 #include "gfx/blit.h"
 #include "gfx/picture.h"
-#include "gfx/tables.h"
-#include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_clip.h"
 #include "sources/picliner/picliner_column_block.h"
 #include "sources/picliner/picliner_column_chain.h"
@@ -94,7 +92,8 @@ void count_lines(const picture &p, const picliner_line_draws &draws, std::span<c
                  picliner_column_work &work, int32_t fw, int32_t fh)
 {
     const int32_t pw = p.width, ph = p.height, rows = std::min(fh, draws.frame_height);
-    if (!draws.columns || draws.photo_width != pw || draws.photo_height != ph || pw <= 0 || ph <= 0) {
+    if (draws.records || !draws.columns || draws.photo_width != pw || draws.photo_height != ph || pw <= 0 ||
+        ph <= 0) {
         count_lines<picliner_line_draws>(p, draws, hidden, work, fw, fh);
         return;
     }
@@ -123,10 +122,11 @@ void count_lines(const picture &p, const picliner_line_draws &draws, std::span<c
     }
 }
 
-// picliner_draw_columns over draws as records or made line by line (picliner_line_draws).
-template <class Draws>
-void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::span<const uint8_t> hidden,
-                  picliner_column_work &work, std::span<const uint8_t> settled)
+} // namespace
+
+void picliner_draw_columns(uint32_t *frame, const picture &p, const picliner_line_draws &draws,
+                           std::span<const uint8_t> hidden, const picliner_paths &paths, picliner_column_work &work,
+                           std::span<const uint8_t> settled)
 {
     const int32_t fw = render_size.width, fh = render_size.height;
     // Every frame column's lines in their order (a line wider than one column gives a line to
@@ -193,14 +193,13 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
                                                        static_cast<size_t>(l.first), static_cast<size_t>(l.end - l.first)),
                                                    l.window);
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
-    const bool built_in = coltab_rows_built_in(128);
-    const bool wide = built_in && vector_lanes::avx512_lanes();
-    if (wide) {
+    const bool avx512 = paths.avx512_built_in();
+    if (avx512) {
         work.ready.reserve(draws.size()); // as the runs
         work.ready.resize(runs.size());
         work.repeat_tables.begin_frame();
     }
-    if (wide && picliner_turn_pays(runs, work.columns, work.reads, p.width, p.height)) {
+    if (avx512 && picliner_turn_pays(runs, work.columns, work.reads, p.width, p.height)) {
         // Block by block through all bands, each block's runs reading the photo turned on its
         // side: the columns it reads alone where they are a few (they stay in the cache from
         // band to band), else the whole photo, turned once. Each block and band is drawn on
@@ -226,18 +225,18 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
             }
             make_ready(work, b, x0, p.height + 2 * picliner_turned_pad);
             for (int32_t y0 = 0; y0 < fh; y0 += 2 * band_rows)
-                picliner_column_bands_wide(frame, fw, photo, p.width, p.height, runs, work.columns, work.reads, y0,
+                picliner_column_bands_avx512(frame, fw, photo, p.width, p.height, runs, work.columns, work.reads, y0,
                                            std::min(fh, y0 + 2 * band_rows), settled.empty() ? nullptr : settled.data(),
                                            turned->data(), b, b + 1, x0, work.ready.data(), &work.repeat_tables);
         }
         return;
     }
-    if (wide) { // no turned photo: the runs' places in their blocks' windows alone
+    if (avx512) { // no turned photo: the runs' places in their blocks' windows alone
         for (int32_t b = 0; b < static_cast<int32_t>(work.reads.size()); ++b)
             make_ready(work, b, 0, 0);
         // Two bands at a time: a block's columns worked out from their last runs take both.
         for (int32_t y0 = 0; y0 < fh; y0 += 2 * band_rows)
-            picliner_column_bands_wide(frame, fw, photo, p.width, p.height, runs, work.columns, work.reads, y0,
+            picliner_column_bands_avx512(frame, fw, photo, p.width, p.height, runs, work.columns, work.reads, y0,
                                        std::min(fh, y0 + 2 * band_rows), settled.empty() ? nullptr : settled.data(),
                                        nullptr, 0, INT32_MAX, 0, work.ready.data(), &work.repeat_tables);
         return;
@@ -251,21 +250,8 @@ void draw_columns(uint32_t *frame, const picture &p, const Draws &draws, std::sp
                 continue;
             uint32_t *d = frame + static_cast<int64_t>(lo) * fw + run.x;
             const uint32_t *s = photo + static_cast<int64_t>(run.sy + lo - run.y) * p.width + run.sx;
-            picliner_composite_repeat_column(d, fw, s, p.width, hi - lo, run.alpha, run.count, run.count > 1, built_in);
+            picliner_composite_repeat_column(d, fw, s, p.width, hi - lo, run.alpha, run.count, run.count > 1,
+                                             paths.repeat_lanes());
         }
     }
-}
-
-} // namespace
-
-void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                           std::span<const uint8_t> hidden, picliner_column_work &work, std::span<const uint8_t> settled)
-{
-    draw_columns(frame, p, draws, hidden, work, settled);
-}
-
-void picliner_draw_columns(uint32_t *frame, const picture &p, const picliner_line_draws &draws,
-                           std::span<const uint8_t> hidden, picliner_column_work &work, std::span<const uint8_t> settled)
-{
-    draw_columns(frame, p, draws, hidden, work, settled);
 }

@@ -18,6 +18,7 @@
 #include "platform/big_page_vector.h"
 #include "sources/picliner/picliner_blend_cycle.h"
 #include "sources/picliner/picliner_hidden.h"
+#include "sources/picliner/picliner_paths.h"
 #include "sources/picliner/picliner_ready_run.h"
 #include "sources/picliner/picliner_repeat_table.h"
 
@@ -67,12 +68,9 @@ struct picliner_column_work {
 // img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha) for every draw
 // whose hidden flag is 0, in order, into a frame of render size; p is of type 2. settled
 // (picliner_settle_strips' flags, one per row and block of sixteen columns; none where empty):
-// the blocks of rows already final, which are left as they are.
-void picliner_draw_columns(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                           std::span<const uint8_t> hidden, picliner_column_work &work,
-                           std::span<const uint8_t> settled = {});
-// The same for draws made line by line.
+// the blocks of rows already final, which are left as they are. paths: the render's; the
+// bands run in 512-bit lanes where it allows them (avx512_built_in), else run by run.
 struct picliner_line_draws;
 void picliner_draw_columns(uint32_t *frame, const picture &p, const picliner_line_draws &draws,
-                           std::span<const uint8_t> hidden, picliner_column_work &work,
+                           std::span<const uint8_t> hidden, const picliner_paths &paths, picliner_column_work &work,
                            std::span<const uint8_t> settled = {});

@@ -6,6 +6,7 @@
 // (A x alpha) >> 8, at most to 255.
 #pragma once
 
+#include "gfx/builtin_blend.h"
 #include "gfx/tables.h"
 
 #include <immintrin.h>
@@ -34,13 +35,11 @@ struct picliner_opaque_lanes {
     __m256i mix_s, mix_d, step;
 };
 
-// For a row h of 1 .. 126 and every byte v, floor(h v / 127) is the high half of v m with
-// m = ceil(h 65536 / 127): m over-counts h / 127 by less than 1 / 65536, so v m / 65536 lies
-// less than 255 / 65536 above h v / 127, too little to reach the next whole number.
+// The built-in formula's multipliers (gfx/builtin_blend.h) for the row's photo and frame terms.
 __attribute__((target("avx2"))) inline picliner_opaque_lanes picliner_opaque_lanes_of(uint8_t alpha)
 {
     const uint32_t row = (255u * alpha) >> 9;
-    const auto multiplier = [](uint32_t h) { return static_cast<int16_t>((h * 65536 + 126) / 127); };
+    const auto multiplier = [](uint32_t h) { return static_cast<int16_t>(builtin_blend_multiplier(h)); };
     return {row, _mm256_set1_epi16(multiplier(row)), _mm256_set1_epi16(multiplier(127 - row)),
             _mm256_set1_epi32(static_cast<int32_t>(((255u * alpha) >> 8) << 24))};
 }
@@ -62,10 +61,10 @@ __attribute__((target("avx2"))) inline __m256i picliner_opaque8(const picliner_o
         out = _mm256_blendv_epi8(dv, sv, colour);
     } else {
         // B, R and G, A in 16-bit lanes: each sum at most 254; d's A kept.
-        const __m256i br = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(sv, bytes), l.mix_s),
-                                            _mm256_mulhi_epu16(_mm256_and_si256(dv, bytes), l.mix_d));
-        const __m256i ga = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_srli_epi16(sv, 8), l.mix_s),
-                                            _mm256_mulhi_epu16(_mm256_srli_epi16(dv, 8), l.mix_d));
+        const __m256i br =
+            builtin_blend_lanes256(_mm256_and_si256(sv, bytes), _mm256_and_si256(dv, bytes), l.mix_s, l.mix_d);
+        const __m256i ga =
+            builtin_blend_lanes256(_mm256_srli_epi16(sv, 8), _mm256_srli_epi16(dv, 8), l.mix_s, l.mix_d);
         out = _mm256_blendv_epi8(dv, _mm256_or_si256(br, _mm256_slli_epi16(ga, 8)), colour);
     }
     return _mm256_adds_epu8(out, l.step);

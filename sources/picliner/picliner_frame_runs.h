@@ -36,7 +36,7 @@ struct photo_runs {
 // G of blocks a and b (b absent: nullptr) packed as frame_runs holds them: byte 1 of each
 // pixel (4 j + 1 for pixel j of a 128-bit lane) shuffled to byte 0 of a's pixels and to byte 2
 // of b's, every other byte 0 (an index of 0x80).
-PICLINER_WIDE inline __m512i pack_g(__m512i a, const __m512i *b)
+PICLINER_AVX512 inline __m512i pack_g(__m512i a, const __m512i *b)
 {
     const auto four = [](uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3) {
         return _mm_setr_epi32(static_cast<int32_t>(v0), static_cast<int32_t>(v1), static_cast<int32_t>(v2),
@@ -50,7 +50,7 @@ PICLINER_WIDE inline __m512i pack_g(__m512i a, const __m512i *b)
 }
 
 template <int n>
-PICLINER_WIDE inline void split_runs(const __m512i (&v)[n], __m512i (&br)[n], __m512i (&g)[frame_runs<n>::pairs])
+PICLINER_AVX512 inline void split_runs(const __m512i (&v)[n], __m512i (&br)[n], __m512i (&g)[frame_runs<n>::pairs])
 {
     for (int k = 0; k < n; ++k)
         br[k] = _mm512_and_si512(v[k], _mm512_set1_epi32(0x00FF00FF));
@@ -68,7 +68,7 @@ constexpr int32_t terms_rest_from = 4;
 // terms, as settle_blend takes them). A repeat that leaves every run as it was would leave
 // them so again, so the rest is skipped (the last repeat, with none left, is not checked).
 template <int n, bool terms = false>
-PICLINER_WIDE inline void blend_runs(frame_runs<n> &r, const photo_runs<n> &p, bool opaque, uint8_t alpha, int32_t count)
+PICLINER_AVX512 inline void blend_runs(frame_runs<n> &r, const photo_runs<n> &p, bool opaque, uint8_t alpha, int32_t count)
 {
     constexpr int pairs = frame_runs<n>::pairs;
     __m512i tbr[n], tg[pairs], hd[n], hdg[pairs];
@@ -143,7 +143,7 @@ PICLINER_WIDE inline void blend_runs(frame_runs<n> &r, const photo_runs<n> &p, b
 
 // Every lane of every register of a and b equal.
 template <int n>
-PICLINER_WIDE inline bool same_runs(const frame_runs<n> &a, const frame_runs<n> &b)
+PICLINER_AVX512 inline bool same_runs(const frame_runs<n> &a, const frame_runs<n> &b)
 {
     __mmask32 differ = 0;
     for (int k = 0; k < n; ++k)
@@ -159,7 +159,7 @@ PICLINER_WIDE inline bool same_runs(const frame_runs<n> &a, const frame_runs<n> 
 // the blends come round, in order and apart (picliner_blend_cycle.h,
 // picliner_blend_stretches.h).
 template <int n, bool terms = false>
-[[gnu::always_inline]] PICLINER_WIDE inline void run_from_frame(uint32_t *row, const uint32_t *photo, const picliner_row_blends &rb,
+[[gnu::always_inline]] PICLINER_AVX512 inline void run_from_frame(uint32_t *row, const uint32_t *photo, const picliner_row_blends &rb,
                                          const int32_t (&bx)[n], const __mmask16 (&on)[n], const __m512i (&d)[n],
                                          const __m512i (&a)[n], std::span<const picliner_blend_cycle> cycles = {})
 {
@@ -170,7 +170,7 @@ template <int n, bool terms = false>
     photo_runs<n> p;
     int64_t loaded = 0;
     bool have = false;
-    const auto blend_one = [&](const picliner_row_blend &b) PICLINER_WIDE {
+    const auto blend_one = [&](const picliner_row_blend &b) PICLINER_AVX512 {
         if (!have || b.at != loaded) {
             for (int k = 0; k < n; ++k)
                 p.sv[k] = _mm512_maskz_loadu_epi32(on[k], photo + b.at + bx[k]);

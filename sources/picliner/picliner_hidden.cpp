@@ -53,9 +53,9 @@ bool nested_or_empty(int32_t lo, int32_t hi, int32_t a, int32_t b)
     return lo == hi || (lo <= a && b <= hi) || (a <= lo && hi <= b);
 }
 
-// picliner_find_hidden over draws as records or made line by line (picliner_line_draws).
-template <class Draws>
-void find_hidden(const Draws &draws, const picture &p, bool columns, picliner_hidden &out)
+} // namespace
+
+void picliner_find_hidden(const picliner_line_draws &draws, const picture &p, bool columns, picliner_hidden &out)
 {
     const size_t n = draws.size();
     const int32_t lanes = columns ? render_size.width : render_size.height;
@@ -115,19 +115,6 @@ void find_hidden(const Draws &draws, const picture &p, bool columns, picliner_hi
         out.any = false;
         std::fill(out.hidden.begin(), out.hidden.end(), uint8_t{0});
     }
-}
-
-} // namespace
-
-void picliner_find_hidden(std::span<const picliner_draw> draws, const picture &p, bool columns,
-                          picliner_hidden &out)
-{
-    find_hidden(draws, p, columns, out);
-}
-
-void picliner_find_hidden(const picliner_line_draws &draws, const picture &p, bool columns, picliner_hidden &out)
-{
-    find_hidden(draws, p, columns, out);
 }
 
 void picliner_hidden_fix(uint32_t *frame, bool columns, const picliner_hidden &out)

@@ -40,9 +40,6 @@ struct picliner_hidden {
 // frame of render size. columns: the set's draws are one column wide (else rows of strips).
 // Nothing is hidden unless the blend table's ends are exact and every photo pixel the set
 // reads has A 255.
-void picliner_find_hidden(std::span<const picliner_draw> draws, const picture &p, bool columns,
-                          picliner_hidden &out);
-// The same for draws made line by line.
 struct picliner_line_draws;
 void picliner_find_hidden(const picliner_line_draws &draws, const picture &p, bool columns, picliner_hidden &out);
 

@@ -7,7 +7,6 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
-#include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_suffix_lanes.h"
 
 #include <immintrin.h>
@@ -29,7 +28,7 @@ struct lane_regs {
 };
 
 template <int n>
-PICLINER_WIDE inline bool same_lanes(const lane_regs<n> &a, const lane_regs<n> &b)
+PICLINER_AVX512 inline bool same_lanes(const lane_regs<n> &a, const lane_regs<n> &b)
 {
     __mmask32 differ = 0;
     for (int k = 0; k < n; ++k)
@@ -41,7 +40,7 @@ PICLINER_WIDE inline bool same_lanes(const lane_regs<n> &a, const lane_regs<n> &
 // picliner_suffix::blend, lane for lane. A repeat that leaves every byte as it was would leave
 // them so again, so the rest is skipped.
 template <int n>
-PICLINER_WIDE inline void blend_lanes(lane_regs<n> &r, const __m512i (&s)[n], uint8_t alpha, int32_t count)
+PICLINER_AVX512 inline void blend_lanes(lane_regs<n> &r, const __m512i (&s)[n], uint8_t alpha, int32_t count)
 {
     const opaque_blend &o = opaque_blends[alpha];
     if (o.row == 0)
@@ -75,7 +74,7 @@ PICLINER_WIDE inline void blend_lanes(lane_regs<n> &r, const __m512i (&s)[n], ui
 // cycle's end are those at the blend of the round just run that has the end's place (as in
 // picliner_frame_runs.h, which runs blocks of pixels the same way).
 template <int n>
-PICLINER_WIDE void run_lanes(uint16_t *bytes, const uint16_t *const *source, int first,
+PICLINER_AVX512 void run_lanes(uint16_t *bytes, const uint16_t *const *source, int first,
                              std::span<const picliner_row_blend> blends, const uint8_t *source_of, int32_t from,
                              std::span<const picliner_blend_cycle> cycles)
 {
@@ -87,7 +86,7 @@ PICLINER_WIDE void run_lanes(uint16_t *bytes, const uint16_t *const *source, int
         if (source[j])
             for (int k = 0; k < n; ++k)
                 s[j][k] = _mm512_loadu_si512(source[j] + (first + k) * lanes);
-    const auto blend = [&](lane_regs<n> &state, int32_t i) PICLINER_WIDE {
+    const auto blend = [&](lane_regs<n> &state, int32_t i) PICLINER_AVX512 {
         const picliner_row_blend &b = blends[static_cast<size_t>(i)];
         blend_lanes<n>(state, s[source_of[i]], b.alpha, b.count);
     };
@@ -122,7 +121,7 @@ PICLINER_WIDE void run_lanes(uint16_t *bytes, const uint16_t *const *source, int
 // run_lanes over every register of bytes, four side by side while four are left: each byte's
 // chain of multiplies waits on its last blend, so registers side by side keep the multipliers
 // busy between them.
-PICLINER_WIDE void run_all_lanes(uint16_t *bytes, const uint16_t *const *source, int regs,
+PICLINER_AVX512 void run_all_lanes(uint16_t *bytes, const uint16_t *const *source, int regs,
                                  std::span<const picliner_row_blend> blends, const uint8_t *source_of, int32_t from,
                                  std::span<const picliner_blend_cycle> cycles)
 {
@@ -142,7 +141,7 @@ struct open_byte {
     int32_t x, shift;
 };
 
-PICLINER_WIDE bool lane_runs16(uint32_t *row, const uint32_t *photo, const picliner_row_blends &rb,
+PICLINER_AVX512 bool lane_runs16(uint32_t *row, const uint32_t *photo, const picliner_row_blends &rb,
                                std::span<const picliner_blend_cycle> cycles, uint8_t *done, uint32_t opaque_rise)
 {
     const std::span<const picliner_row_blend> blends = rb.blends;
@@ -281,10 +280,8 @@ PICLINER_WIDE bool lane_runs16(uint32_t *row, const uint32_t *photo, const picli
 
 } // namespace
 
-bool picliner_lane_runs_row(uint32_t *row, const uint32_t *photo, const picliner_row_blends &row_blends,
+bool picliner_lane_runs_row_avx512(uint32_t *row, const uint32_t *photo, const picliner_row_blends &row_blends,
                             std::span<const picliner_blend_cycle> cycles, uint8_t *done, uint32_t opaque_rise)
 {
-    if (!vector_lanes::avx512_lanes())
-        return false;
     return lane_runs16(row, photo, row_blends, cycles, done, opaque_rise);
 }

@@ -17,13 +17,12 @@
 #include <cstdint>
 #include <span>
 
-// picliner_row_suffix's run from the frame (every block whose done flag is clear run through
+// picliner_row_suffix_avx512's run from the frame (every block whose done flag is clear run through
 // every blend) for blends all of opaque photo rows whose last picliner_lane_tail or more read
 // the same photo pixels, and which read at most picliner_lane_sources places of the photo in
 // all; opaque_rise is their A rise, at most 255, and cycles the stretches where they come round
-// (picliner_frame_runs.h). False, with nothing drawn, for other blends and without the
-// sixteen-lane (AVX-512) body.
-bool picliner_lane_runs_row(uint32_t *row, const uint32_t *photo, const picliner_row_blends &row_blends,
+// (picliner_frame_runs.h). False, with nothing drawn, for other blends.
+bool picliner_lane_runs_row_avx512(uint32_t *row, const uint32_t *photo, const picliner_row_blends &row_blends,
                             std::span<const picliner_blend_cycle> cycles, uint8_t *done, uint32_t opaque_rise);
 
 // Eight last blends on one photo place already settle nearly every byte of the rows that

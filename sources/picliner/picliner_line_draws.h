@@ -30,18 +30,22 @@ inline int32_t picliner_held(int64_t v) { return static_cast<int32_t>(std::clamp
 
 // The draws of one set of lines: line k at frame column places[k] (the column set) or frame
 // row places[k] (the strip set), with drifts[k], from a photo of photo_width x photo_height
-// into a frame of frame_width x frame_height.
+// into a frame of frame_width x frame_height. Or, where records is set, the lines draws as
+// given (records[0 .. lines - 1]), as the tests give them.
 struct picliner_line_draws {
     bool columns;
     const int32_t *places;
     const picliner_drift *drifts;
     size_t lines;
     int32_t frame_width, frame_height, photo_width, photo_height;
+    const picliner_draw *records = nullptr;
 
     size_t size() const { return lines; }
 
     picliner_draw operator[](size_t k) const
     {
+        if (records)
+            return records[k];
         const picliner_drift &d = drifts[k];
         const int32_t place = places[k];
         if (columns)

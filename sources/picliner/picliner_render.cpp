@@ -9,11 +9,14 @@
 #include "sources/picliner/picliner_drifts.h"
 #include "sources/picliner/picliner_hidden.h"
 #include "sources/picliner/picliner_line_draws.h"
+#include "sources/picliner/picliner_paths.h"
 #include "sources/picliner/picliner_strips.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -76,7 +79,39 @@ int32_t strip_row_of(const picliner_state &st, int32_t i, int32_t now, int64_t t
     return static_cast<int32_t>(rem(sweep(st, i, now, travelled, wobble), fh));
 }
 
+// What a render keeps from frame to frame, so that nothing is allocated per frame once it has
+// grown: the lines' places and drifts, the hidden lines, and the column and strip sets' work.
+// One record a deck row: a row renders on one thread at a time (message 4 runs on up to four
+// threads at once, one deck each), so rows never share one. Bounded by the set's lines (at
+// most 100000, the state lines' limit) and the frame size; released by message 9.
+struct render_work {
+    big_page_vector<int32_t> line_columns, line_rows;
+    std::vector<picliner_drift> drifts;
+    picliner_drift_work drift_work;
+    picliner_hidden column_hidden, strip_hidden;
+    picliner_column_work column_work;
+    picliner_strip_work strip_work;
+};
+
+// The deck rows with a background frame of their own (source_bg_frame): rows 0 .. 6.
+constexpr uint32_t work_rows = 7;
+std::unique_ptr<render_work> row_work[work_rows];
+
 } // namespace
+
+void picliner_render_work_free()
+{
+    for (std::unique_ptr<render_work> &w : row_work)
+        w.reset();
+}
+
+int32_t picliner_render_work_rows()
+{
+    int32_t held = 0;
+    for (const std::unique_ptr<render_work> &w : row_work)
+        held += w != nullptr;
+    return held;
+}
 
 int32_t picliner_column(const picliner_state &st, int32_t i, int32_t now)
 {
@@ -112,12 +147,13 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
         // whatever part of a line's source lies outside the photo (a drift past its edges).
         // Lines that a later opaque line of their set overwrites whole are left out.
         // Both sets take line i's drift and alpha: they are worked out once.
-        thread_local big_page_vector<int32_t> line_columns, line_rows;
-        thread_local std::vector<picliner_drift> drifts;
-        thread_local picliner_drift_work drift_work;
-        thread_local picliner_hidden column_hidden, strip_hidden;
-        thread_local picliner_column_work column_work;
-        thread_local picliner_strip_work strip_work;
+        // The row's own work; a row past the kept ones (none renders there) takes one for
+        // this render alone.
+        std::optional<render_work> once;
+        if (row < work_rows && !row_work[row])
+            row_work[row] = std::make_unique<render_work>();
+        render_work &w = row < work_rows ? *row_work[row] : once.emplace();
+        auto &[line_columns, line_rows, drifts, drift_work, column_hidden, strip_hidden, column_work, strip_work] = w;
         const int32_t lines = st.hor || st.ver ? std::max(st.v1, 0) : 0;
         picliner_line_drifts(st, now, pw, ph, lines, drift_work, drifts);
         // Each line's frame column and strip row; the sets' draws are made from them and the
@@ -135,15 +171,17 @@ void picliner_render(const picliner_state &st, uint32_t *frame, uint32_t row, in
         }
         const picliner_line_draws strips{false, line_rows.data(), drifts.data(), line_rows.size(), fw, fh, pw, ph};
         const picliner_line_draws columns{true, line_columns.data(), drifts.data(), line_columns.size(), fw, fh, pw, ph};
+        // The bodies every stage below takes, chosen here once (picliner.h's map).
+        const picliner_paths paths = picliner_paths_now();
         // The pixels that the strips settle whatever lies under them are worked out first:
         // they are final (colours that no start value changes, A raised to 255 by the strips
         // alone), so the columns are not drawn into them, and the columns' hidden-line fix,
         // which sets A bytes to 255, leaves them as they are.
         picliner_find_hidden(strips, *p, false, strip_hidden);
-        picliner_list_strips(*p, strips, strip_hidden.hidden, strip_work);
+        picliner_list_strips(*p, strips, strip_hidden.hidden, paths, strip_work);
         picliner_settle_strips(frame, *p, strip_work);
         picliner_find_hidden(columns, *p, true, column_hidden);
-        picliner_draw_columns(frame, *p, columns, column_hidden.hidden, column_work,
+        picliner_draw_columns(frame, *p, columns, column_hidden.hidden, paths, column_work,
                               strip_work.any_settled ? std::span<const uint8_t>(strip_work.settled)
                                                      : std::span<const uint8_t>());
         picliner_hidden_fix(frame, true, column_hidden);

@@ -4,9 +4,8 @@
 #include "sources/picliner/picliner_repeat.h"
 
 #include "gfx/tables.h"
-#include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_composite.h"
-#include "sources/picliner/picliner_wide.h"
+#include "sources/picliner/picliner_avx512.h"
 
 #include <immintrin.h>
 
@@ -26,13 +25,13 @@ inline uint32_t repeat_pixel(uint32_t v, uint32_t s, uint8_t alpha, int32_t coun
     return v;
 }
 
-// The pixels from 0 on taken sixteen at a time through picliner_wide_lanes; returns how far it
+// The pixels from 0 on taken sixteen at a time through picliner_avx512_lanes; returns how far it
 // got. checked: look for photo pixels below A 255 (else the caller knows there are none).
 template <bool checked>
-PICLINER_WIDE int32_t wide_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alpha, int32_t count, bool watch,
+PICLINER_AVX512 int32_t row_avx512(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alpha, int32_t count, bool watch,
                                bool &settled)
 {
-    const picliner_wide_lanes lanes(alpha);
+    const picliner_avx512_lanes lanes(alpha);
     const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
     bool all = settled; // kept here rather than written through settled at every step
     int32_t i = 0;
@@ -43,7 +42,7 @@ PICLINER_WIDE int32_t wide_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_
                 d[k] = repeat_pixel(d[k], s[k], alpha, count, watch, all);
             continue;
         }
-        const picliner_wide_lanes::photo_part s_part = lanes.of_photo(sv);
+        const picliner_avx512_lanes::photo_part s_part = lanes.of_photo(sv);
         __m512i dv = _mm512_loadu_si512(d + i);
         if (!watch) {
             dv = lanes.blend(dv, s_part);
@@ -71,7 +70,7 @@ PICLINER_WIDE int32_t wide_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_
 // returns how far it got. checked: look for photo pixels below A 255 (else the caller knows
 // there are none).
 template <bool checked>
-__attribute__((target("avx2"))) int32_t multiply_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alpha,
+__attribute__((target("avx2"))) int32_t multiply_row_avx2(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alpha,
                                                      int32_t count, bool watch, bool &settled)
 {
     const picliner_opaque_lanes lanes = picliner_opaque_lanes_of(alpha);
@@ -110,7 +109,7 @@ __attribute__((target("avx2"))) int32_t multiply_row(uint32_t *d, const uint32_t
 // Eight rows of a column at a time, gathered and put back pixel by pixel, through the multiply
 // lanes (the built-in table); returns how many rows it took: it stops at the first eight that
 // hold a photo pixel below A 255.
-__attribute__((target("avx2"))) int32_t multiply_column(uint32_t *d, int64_t d_pitch, const uint32_t *s,
+__attribute__((target("avx2"))) int32_t multiply_column_avx2(uint32_t *d, int64_t d_pitch, const uint32_t *s,
                                                         int64_t s_pitch, int32_t n, uint8_t alpha, int32_t count,
                                                         bool watch, bool &settled)
 {
@@ -148,28 +147,28 @@ __attribute__((target("avx2"))) int32_t multiply_column(uint32_t *d, int64_t d_p
 } // namespace
 
 bool picliner_composite_repeat(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alpha, int32_t count, bool watch,
-                               bool built_in, bool photo_opaque)
+                               picliner_lanes lanes, bool photo_opaque)
 {
     bool settled = watch;
     int32_t i = 0;
-    if (built_in && vector_lanes::avx512_lanes())
-        i = photo_opaque ? wide_row<false>(d, s, n, alpha, count, watch, settled)
-                         : wide_row<true>(d, s, n, alpha, count, watch, settled);
-    if (i < n && built_in && vector_lanes::avx2_lanes())
-        i += photo_opaque ? multiply_row<false>(d + i, s + i, n - i, alpha, count, watch, settled)
-                          : multiply_row<true>(d + i, s + i, n - i, alpha, count, watch, settled);
+    if (lanes == picliner_lanes::avx512)
+        i = photo_opaque ? row_avx512<false>(d, s, n, alpha, count, watch, settled)
+                         : row_avx512<true>(d, s, n, alpha, count, watch, settled);
+    if (i < n && lanes != picliner_lanes::sse2)
+        i += photo_opaque ? multiply_row_avx2<false>(d + i, s + i, n - i, alpha, count, watch, settled)
+                          : multiply_row_avx2<true>(d + i, s + i, n - i, alpha, count, watch, settled);
     for (; i < n; ++i)
         d[i] = repeat_pixel(d[i], s[i], alpha, count, watch, settled);
     return settled;
 }
 
 bool picliner_composite_repeat_column(uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch, int32_t n,
-                                      uint8_t alpha, int32_t count, bool watch, bool built_in)
+                                      uint8_t alpha, int32_t count, bool watch, picliner_lanes lanes)
 {
     bool settled = watch;
     int32_t y = 0;
-    if (built_in && vector_lanes::avx2_lanes())
-        y = multiply_column(d, d_pitch, s, s_pitch, n, alpha, count, watch, settled);
+    if (lanes != picliner_lanes::sse2)
+        y = multiply_column_avx2(d, d_pitch, s, s_pitch, n, alpha, count, watch, settled);
     for (; y < n; ++y)
         d[y * d_pitch] = repeat_pixel(d[y * d_pitch], s[y * s_pitch], alpha, count, watch, settled);
     return settled;

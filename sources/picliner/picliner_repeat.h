@@ -12,16 +12,19 @@
 // pixel goes by the table.
 #pragma once
 
+#include "sources/picliner/picliner_paths.h"
+
 #include <cstdint>
 
 // d[i] blended count times (count >= 1) with s[i] at alpha, i = 0 .. n - 1, as
 // picliner_composite gives. watch: look for settling pixels, worth it where a run is long
 // enough to settle. Returns whether every pixel was watched settling, so that further equal
-// blends would leave the row as it is. built_in: coltab_rows_built_in(128), for the multiply
-// lanes; photo_opaque: the caller knows that every s[i] has A 255.
+// blends would leave the row as it is. lanes: the widest multiply lanes to take
+// (picliner_paths::repeat_lanes; sse2, the table alone); photo_opaque: the caller knows that
+// every s[i] has A 255.
 bool picliner_composite_repeat(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alpha, int32_t count, bool watch,
-                               bool built_in, bool photo_opaque = false);
+                               picliner_lanes lanes, bool photo_opaque = false);
 
 // The same down one column: pixel k at d[k d_pitch] with s[k s_pitch], k = 0 .. n - 1.
 bool picliner_composite_repeat_column(uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch, int32_t n,
-                                      uint8_t alpha, int32_t count, bool watch, bool built_in);
+                                      uint8_t alpha, int32_t count, bool watch, picliner_lanes lanes);

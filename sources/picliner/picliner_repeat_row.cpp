@@ -6,9 +6,8 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
-#include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_suffix_lanes.h"
-#include "sources/picliner/picliner_wide.h"
+#include "sources/picliner/picliner_avx512.h"
 
 #include <immintrin.h>
 
@@ -24,10 +23,10 @@ namespace {
 // Sixteen pixels that one blend leaves as they are, A byte included (a row that earlier
 // frames brought to the blend's fixed points, where the alpha stays low), are left so: every
 // further blend would leave them too, and the one blend costs less than the lookups.
-PICLINER_WIDE void lookup_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alpha, uint32_t rise,
+PICLINER_AVX512 void lookup_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alpha, uint32_t rise,
                               const uint8_t *after)
 {
-    const picliner_wide_lanes lanes(alpha);
+    const picliner_avx512_lanes lanes(alpha);
     const __m512i ms = lanes.mix_s, low_bytes = _mm512_set1_epi32(0x00FF00FF);
     const __m512i byte = _mm512_set1_epi32(0xFF), low = _mm512_set1_epi32(0xFFFF);
     const __m512i a_rise = _mm512_set1_epi32(static_cast<int32_t>(rise << 24));
@@ -54,14 +53,11 @@ PICLINER_WIDE void lookup_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_t
 
 } // namespace
 
-bool picliner_repeat_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alpha, int32_t count, const uint8_t *after)
+void picliner_repeat_row_avx512(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alpha, int32_t count, const uint8_t *after)
 {
-    if (!vector_lanes::avx512_lanes())
-        return false;
     // The A byte after count saturating rises: min(255, min(255, a + r) + r ...) is
     // min(255, a + count r), and the same with the count's sum held at 255 first.
     const auto rise =
         static_cast<uint32_t>(std::min<int64_t>(255, int64_t{picliner_suffix::opaque_blends[alpha].rise} * count));
     lookup_row(d, s, n, alpha, rise, after);
-    return true;
 }

@@ -13,5 +13,5 @@
 // table) leave it, i = 0 .. n - 1; after: the repeat table of alpha's row and count
 // (picliner_repeat_tables::of). The colour bytes are the table's; the A byte rises by
 // (255 x alpha) >> 8 a blend, at most to 255, so it is A + count times that, at most 255.
-// Sixteen pixels at a time (AVX-512); false, with nothing drawn, without those lanes.
-bool picliner_repeat_row(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alpha, int32_t count, const uint8_t *after);
+// Sixteen pixels at a time in AVX-512 lanes: chosen by picliner_paths (avx512_built_in) only.
+void picliner_repeat_row_avx512(uint32_t *d, const uint32_t *s, int32_t n, uint8_t alpha, int32_t count, const uint8_t *after);

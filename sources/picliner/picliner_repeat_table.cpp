@@ -2,6 +2,7 @@
 // the one-blend map with itself.
 #include "sources/picliner/picliner_repeat_table.h"
 
+#include "gfx/builtin_blend.h"
 #include "sources/picliner/picliner_suffix_lanes.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ void picliner_make_repeat_table(picliner_repeat_table &t, uint8_t row, int32_t c
         // stays below 255 for a row of 1 .. 126.
         byte_map power{}, result{};
         for (uint32_t d = 0; d < 256; ++d) {
-            power[d] = static_cast<uint8_t>(static_cast<uint32_t>(term) + (127 - row) * d / 127);
+            power[d] = static_cast<uint8_t>(static_cast<uint32_t>(term) + builtin_blend_term(127 - row, d));
             result[d] = static_cast<uint8_t>(d);
         }
         // The map taken count times: the powers 1, 2, 4, ... of it for count's binary digits

@@ -11,7 +11,7 @@
 // and read by every pixel of every run at that row and count.
 #pragma once
 
-#include "sources/picliner/picliner_wide.h"
+#include "sources/picliner/picliner_avx512.h"
 
 #include <immintrin.h>
 
@@ -61,7 +61,7 @@ void picliner_make_repeat_table(picliner_repeat_table &t, uint8_t row, int32_t c
 // same lanes (the chain's own photo terms: the high half of s times the multiplier
 // ceil(h 65536 / 127) is floor(h s / 127), picliner_composite.h). The high half of ga (the A
 // byte, which the chain sums apart) is left as it is.
-PICLINER_WIDE inline void picliner_repeat_split(__m512i &br, __m512i &ga, __m512i tbr, __m512i tga, __mmask16 rows,
+PICLINER_AVX512 inline void picliner_repeat_split(__m512i &br, __m512i &ga, __m512i tbr, __m512i tga, __mmask16 rows,
                                                 const uint8_t *after)
 {
     const __m512i low = _mm512_set1_epi32(0xFFFF), byte = _mm512_set1_epi32(0xFF);

@@ -7,7 +7,6 @@
 // GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-#include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_suffix_lanes.h"
 
 #include <immintrin.h>
@@ -32,7 +31,7 @@ struct value_runs {
 
 // One opaque blend, count times, into the runs (the multiplies of picliner_suffix::blend).
 template <int n>
-PICLINER_WIDE inline void blend_values(value_runs<n> &r, const picliner_row_blend &b)
+PICLINER_AVX512 inline void blend_values(value_runs<n> &r, const picliner_row_blend &b)
 {
     const opaque_blend &o = opaque_blends[b.alpha];
     if (o.row == 0)
@@ -91,7 +90,7 @@ struct value_table {
     uint8_t low[256], high[256]; // lo_m, hi_m
 };
 
-PICLINER_WIDE bool same_pixels16(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &rb,
+PICLINER_AVX512 bool same_pixels16(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &rb,
                                  int32_t window, bool settling, uint8_t *done, uint32_t opaque_rise, value_table &v)
 {
     const std::span<const picliner_row_blend> blends = rb.blends;
@@ -227,11 +226,9 @@ bool picliner_blends_same_pixels(std::span<const picliner_row_blend> blends)
                        [&](const picliner_row_blend &b) { return b.opaque && b.at == blends.front().at; });
 }
 
-bool picliner_same_pixels_row(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &row_blends,
+bool picliner_same_pixels_row_avx512(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &row_blends,
                               int32_t window, bool settling, uint8_t *done, uint32_t opaque_rise)
 {
-    if (!vector_lanes::avx512_lanes())
-        return false;
     thread_local value_table table;
     return same_pixels16(row, fw, photo, row_blends, window, settling, done, opaque_rise, table);
 }

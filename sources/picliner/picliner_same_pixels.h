@@ -26,11 +26,11 @@
 // Every blend reads the same photo pixels (at), all of opaque photo rows.
 bool picliner_blends_same_pixels(std::span<const picliner_row_blend> blends);
 
-// picliner_row_suffix for blends that picliner_blends_same_pixels takes, through the values'
+// picliner_row_suffix_avx512 for blends that picliner_blends_same_pixels takes, through the values'
 // runs: settling stores and flags the blocks whose pixels the last blends settle whatever
 // lies under them, else every block not flagged is worked out from the frame's pixels.
 // opaque_rise is the blends' A rise, at most 255. False, with nothing drawn, where the runs
 // of some value stay more than one apart through every blend or too many values need their
-// start (picliner_row_suffix then draws the row), and without the sixteen-lane body.
-bool picliner_same_pixels_row(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &row_blends,
+// start (picliner_row_suffix_avx512 then draws the row).
+bool picliner_same_pixels_row_avx512(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &row_blends,
                               int32_t window, bool settling, uint8_t *done, uint32_t opaque_rise);

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "sources/picliner/picliner_suffix_lanes.h"
-#include "sources/picliner/picliner_wide.h"
+#include "sources/picliner/picliner_avx512.h"
 
 #include <immintrin.h>
 
@@ -23,12 +23,12 @@ struct settle_runs {
 };
 
 // The runs' starts: every colour byte 0 in one, 255 in the other.
-PICLINER_WIDE inline settle_runs settle_start()
+PICLINER_AVX512 inline settle_runs settle_start()
 {
     return {_mm512_setzero_si512(), _mm512_set1_epi32(0x00FF00FF), _mm512_set1_epi32(0x00FF0000)};
 }
 
-PICLINER_WIDE inline bool same(const settle_runs &a, const settle_runs &b)
+PICLINER_AVX512 inline bool same(const settle_runs &a, const settle_runs &b)
 {
     return _mm512_cmpneq_epi16_mask(a.lo_br, b.lo_br) == 0 && _mm512_cmpneq_epi16_mask(a.hi_br, b.hi_br) == 0 &&
            _mm512_cmpneq_epi16_mask(a.g, b.g) == 0;
@@ -40,7 +40,7 @@ PICLINER_WIDE inline bool same(const settle_runs &a, const settle_runs &b)
 // so again, so the rest is skipped. terms: sv[j] holds the photo's terms of an opaque blend
 // of a table row of 1 .. 126 (picliner_strip_terms.h) rather than the photo pixels.
 template <int n, bool terms = false>
-PICLINER_WIDE inline void settle_blend(settle_runs (&r)[n], const __m512i (&sv)[n], bool opaque, uint8_t alpha,
+PICLINER_AVX512 inline void settle_blend(settle_runs (&r)[n], const __m512i (&sv)[n], bool opaque, uint8_t alpha,
                                        int32_t count)
 {
     __m512i sbr[n], sg[n], tbr[n], tg[n];
@@ -106,13 +106,13 @@ PICLINER_WIDE inline void settle_blend(settle_runs (&r)[n], const __m512i (&sv)[
 }
 
 // Both runs end equal in every colour byte.
-PICLINER_WIDE inline bool settle_agree(const settle_runs &r)
+PICLINER_AVX512 inline bool settle_agree(const settle_runs &r)
 {
     return _mm512_cmpneq_epi16_mask(r.lo_br, r.hi_br) == 0 && _mm512_cmpneq_epi32_mask(r.g, _mm512_ror_epi32(r.g, 16)) == 0;
 }
 
 // The colour bytes of the run from 0, A 0.
-PICLINER_WIDE inline __m512i settle_colour(const settle_runs &r)
+PICLINER_AVX512 inline __m512i settle_colour(const settle_runs &r)
 {
     return _mm512_or_si512(r.lo_br, _mm512_slli_epi32(_mm512_and_si512(r.g, _mm512_set1_epi32(0xFF)), 8));
 }

@@ -1,10 +1,9 @@
 // The columns at the ends of a strip row, each strip a masked blend of sixteen lanes.
 #include "sources/picliner/picliner_strip_edges.h"
 
-#include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_composite.h"
 #include "sources/picliner/picliner_suffix_lanes.h"
-#include "sources/picliner/picliner_wide.h"
+#include "sources/picliner/picliner_avx512.h"
 
 #include <immintrin.h>
 
@@ -13,7 +12,7 @@
 namespace {
 
 // Sixteen pixels of p in the lanes' columns (lanes outside the runs 0).
-PICLINER_WIDE inline __m512i load_lanes(const uint32_t *p, const picliner_edge_lanes &l, __mmask16 a_on,
+PICLINER_AVX512 inline __m512i load_lanes(const uint32_t *p, const picliner_edge_lanes &l, __mmask16 a_on,
                                         __mmask16 b_on)
 {
     const __m512i v = _mm512_maskz_loadu_epi32(a_on, p + l.a);
@@ -22,7 +21,7 @@ PICLINER_WIDE inline __m512i load_lanes(const uint32_t *p, const picliner_edge_l
 
 // The lanes' pixels blended by one blend whose photo pixels are not all A 255: pixel by
 // pixel through the table, in the lanes m.
-PICLINER_WIDE __m512i blend_by_table(__m512i dv, __m512i sv, __mmask16 m, const picliner_row_blend &b)
+PICLINER_AVX512 __m512i blend_by_table(__m512i dv, __m512i sv, __mmask16 m, const picliner_row_blend &b)
 {
     alignas(64) uint32_t d[16], s[16];
     _mm512_store_si512(d, dv);
@@ -47,25 +46,25 @@ struct split_pixels {
 };
 
 // The G byte of each pixel of v in its lowest byte, the rest 0 (the bytes moved one down).
-PICLINER_WIDE inline __m512i green_of(__m512i v)
+PICLINER_AVX512 inline __m512i green_of(__m512i v)
 {
     return _mm512_and_si512(_mm512_bsrli_epi128(v, 1), _mm512_set1_epi32(0xFF));
 }
 
-PICLINER_WIDE inline split_pixels split(__m512i v)
+PICLINER_AVX512 inline split_pixels split(__m512i v)
 {
     return {_mm512_and_si512(v, _mm512_set1_epi32(0x00FF00FF)), green_of(v),
             _mm512_and_si512(v, _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u)))};
 }
 
-PICLINER_WIDE inline __m512i joined(const split_pixels &p)
+PICLINER_AVX512 inline __m512i joined(const split_pixels &p)
 {
     // g's bytes moved one up: G into byte 1, the 0 above it into byte 0 of the next pixel.
     return _mm512_or_si512(_mm512_or_si512(p.br, _mm512_bslli_epi128(p.g, 1)), p.a);
 }
 
 // The lanes m of d blended count times at table row o by photo pixels sv, all of them A 255.
-PICLINER_WIDE inline void blend_opaque(split_pixels &d, __m512i sv, __mmask16 m, const picliner_suffix::opaque_blend &o,
+PICLINER_AVX512 inline void blend_opaque(split_pixels &d, __m512i sv, __mmask16 m, const picliner_suffix::opaque_blend &o,
                                        int32_t count)
 {
     const __m512i low = _mm512_set1_epi32(0x00FF00FF);
@@ -126,7 +125,7 @@ constexpr int32_t calls_met_before_halving = 8;
 // the last half of the list, those of the last run that did (the others are left to the
 // whole list, whose blends over them alone may be few). None, with d left as it was, where a
 // photo pixel below A 255 lies under the blends run.
-PICLINER_WIDE __mmask16 from_last_blends(split_pixels &d, const picliner_edge_lanes &l, __m512i columns, __mmask16 a_on,
+PICLINER_AVX512 __mmask16 from_last_blends(split_pixels &d, const picliner_edge_lanes &l, __m512i columns, __mmask16 a_on,
                                     __mmask16 b_on, const uint32_t *photo, std::span<const picliner_row_blend> blends,
                                     std::span<const picliner_edge_columns> columns_of, int64_t next_row,
                                     picliner_edge_window &w)
@@ -183,7 +182,7 @@ PICLINER_WIDE __mmask16 from_last_blends(split_pixels &d, const picliner_edge_la
 }
 
 // Each lane's frame column: lanes 0 .. a_n - 1 from a on, the next b_n from b on.
-PICLINER_WIDE inline __m512i columns_of_lanes(const picliner_edge_lanes &l, __mmask16 b_on)
+PICLINER_AVX512 inline __m512i columns_of_lanes(const picliner_edge_lanes &l, __mmask16 b_on)
 {
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     return _mm512_mask_add_epi32(_mm512_add_epi32(lane, _mm512_set1_epi32(l.a)), b_on, lane, _mm512_set1_epi32(l.b - l.a_n));
@@ -203,7 +202,7 @@ struct whole_run {
     size_t n;
 };
 
-PICLINER_WIDE inline whole_run make_run(uint32_t *row, const picliner_edge_lanes &l, const uint32_t *photo,
+PICLINER_AVX512 inline whole_run make_run(uint32_t *row, const picliner_edge_lanes &l, const uint32_t *photo,
                                         std::span<const picliner_row_blend> blends,
                                         std::span<const picliner_edge_columns> columns_of, int64_t next_row)
 {
@@ -222,7 +221,7 @@ PICLINER_WIDE inline whole_run make_run(uint32_t *row, const picliner_edge_lanes
             blends.size()};
 }
 
-PICLINER_WIDE inline void store_run(uint32_t *row, const picliner_edge_lanes &l, const whole_run &r)
+PICLINER_AVX512 inline void store_run(uint32_t *row, const picliner_edge_lanes &l, const whole_run &r)
 {
     const __m512i dv = joined(r.d);
     _mm512_mask_storeu_epi32(row + l.a, r.a_on, dv);
@@ -231,7 +230,7 @@ PICLINER_WIDE inline void store_run(uint32_t *row, const picliner_edge_lanes &l,
 
 // Blend k of the run's list over its open lanes that it covers, into d (the run's pixels, kept
 // apart from the record so that they stay in registers).
-PICLINER_WIDE inline void run_blend(split_pixels &d, const whole_run &r, size_t k)
+PICLINER_AVX512 inline void run_blend(split_pixels &d, const whole_run &r, size_t k)
 {
     const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const picliner_row_blend &b = r.blends[k];
@@ -257,7 +256,7 @@ PICLINER_WIDE inline void run_blend(split_pixels &d, const whole_run &r, size_t 
 // Two runs' whole lists side by side. Each list is one chain of blends, each waiting on the
 // one before it; the two runs' pixels are apart, so the second chain's steps fill the time
 // the first's wait (in lane columns or rows of their own, each run's blends in its order).
-PICLINER_WIDE void run_side_by_side(whole_run &p, whole_run &q)
+PICLINER_AVX512 void run_side_by_side(whole_run &p, whole_run &q)
 {
     split_pixels pd = p.d, qd = q.d;
     const size_t both = std::min(p.n, q.n);
@@ -273,7 +272,7 @@ PICLINER_WIDE void run_side_by_side(whole_run &p, whole_run &q)
 }
 
 // A run's whole list alone.
-PICLINER_WIDE void run_alone(whole_run &r)
+PICLINER_AVX512 void run_alone(whole_run &r)
 {
     split_pixels d = r.d;
     for (size_t k = 0; k < r.n; ++k)
@@ -283,14 +282,14 @@ PICLINER_WIDE void run_alone(whole_run &r)
 
 // The lanes of the row end in r not taken from the list's last blends, left open in it (its
 // pixels, those taken, as they are).
-PICLINER_WIDE inline void open_lanes(whole_run &r, const picliner_edge_lanes &l, const uint32_t *photo,
+PICLINER_AVX512 inline void open_lanes(whole_run &r, const picliner_edge_lanes &l, const uint32_t *photo,
                                      std::span<const picliner_row_blend> blends,
                                      std::span<const picliner_edge_columns> columns_of, picliner_edge_window &w)
 {
     r.open &= ~from_last_blends(r.d, l, r.columns, r.a_on, r.b_on, photo, blends, columns_of, r.next_row, w);
 }
 
-PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, const uint32_t *photo,
+PICLINER_AVX512 void blend_edges(uint32_t *row, const picliner_edge_lanes &l, const uint32_t *photo,
                                std::span<const picliner_row_blend> blends, std::span<const picliner_edge_columns> columns_of,
                                int64_t next_row, picliner_edge_window &w)
 {
@@ -302,7 +301,7 @@ PICLINER_WIDE void blend_edges(uint32_t *row, const picliner_edge_lanes &l, cons
 }
 
 // As blend_edges, the whole list run beside the one waiting, or left waiting itself.
-PICLINER_WIDE void blend_edges_beside(uint32_t *row, const picliner_edge_lanes &l, const uint32_t *photo,
+PICLINER_AVX512 void blend_edges_beside(uint32_t *row, const picliner_edge_lanes &l, const uint32_t *photo,
                                       std::span<const picliner_row_blend> blends,
                                       std::span<const picliner_edge_columns> columns_of, int64_t next_row,
                                       picliner_edge_window &w, picliner_edge_wait &wait)
@@ -323,7 +322,7 @@ PICLINER_WIDE void blend_edges_beside(uint32_t *row, const picliner_edge_lanes &
     store_run(row, l, r);
 }
 
-PICLINER_WIDE void blend_waiting(picliner_edge_wait &wait, const uint32_t *photo)
+PICLINER_AVX512 void blend_waiting(picliner_edge_wait &wait, const uint32_t *photo)
 {
     whole_run r = make_run(wait.row, wait.lanes, photo, wait.blends, wait.columns, wait.next_row);
     r.open = static_cast<__mmask16>(wait.open);
@@ -334,29 +333,23 @@ PICLINER_WIDE void blend_waiting(picliner_edge_wait &wait, const uint32_t *photo
 
 } // namespace
 
-bool picliner_blend_edges(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
-                          std::span<const picliner_row_blend> blends, std::span<const picliner_edge_columns> columns,
-                          int64_t next_row, picliner_edge_window &window)
+void picliner_blend_edges_avx512(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
+                                 std::span<const picliner_row_blend> blends, std::span<const picliner_edge_columns> columns,
+                                 int64_t next_row, picliner_edge_window &window)
 {
-    if (!vector_lanes::avx512_lanes())
-        return false;
     if (lanes.a_n + lanes.b_n > 0)
         blend_edges(row, lanes, photo, blends, columns, next_row, window);
-    return true;
 }
 
-bool picliner_blend_edges(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
-                          std::span<const picliner_row_blend> blends, std::span<const picliner_edge_columns> columns,
-                          int64_t next_row, picliner_edge_window &window, picliner_edge_wait &wait)
+void picliner_blend_edges_avx512(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
+                                 std::span<const picliner_row_blend> blends, std::span<const picliner_edge_columns> columns,
+                                 int64_t next_row, picliner_edge_window &window, picliner_edge_wait &wait)
 {
-    if (!vector_lanes::avx512_lanes())
-        return false;
     if (lanes.a_n + lanes.b_n > 0)
         blend_edges_beside(row, lanes, photo, blends, columns, next_row, window, wait);
-    return true;
 }
 
-void picliner_blend_waiting_edges(picliner_edge_wait &wait, const uint32_t *photo)
+void picliner_blend_waiting_edges_avx512(picliner_edge_wait &wait, const uint32_t *photo)
 {
     if (wait.row != nullptr)
         blend_waiting(wait, photo);

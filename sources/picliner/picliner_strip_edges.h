@@ -40,12 +40,12 @@ struct picliner_edge_window {
 
 // The row pixels of the lanes blended by every blend in turn that covers them (blend k
 // covering columns[k]), through the built-in blend table, as picliner_composite gives.
-// False, with nothing drawn, without the sixteen-lane (AVX-512) body.
+// AVX-512 lanes: chosen by picliner_paths (avx512_built_in) only.
 // next_row: how far on in the photo a strip's pixels of the next frame row lie (the photo's
 // width), asked for ahead of that row.
-bool picliner_blend_edges(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
-                          std::span<const picliner_row_blend> blends, std::span<const picliner_edge_columns> columns,
-                          int64_t next_row, picliner_edge_window &window);
+void picliner_blend_edges_avx512(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
+                                 std::span<const picliner_row_blend> blends, std::span<const picliner_edge_columns> columns,
+                                 int64_t next_row, picliner_edge_window &window);
 
 // A row end whose lanes are left to its whole list, held with a copy of the list (none: row
 // null). Each whole list is one long chain of blends, each waiting on the one before: two row
@@ -59,12 +59,12 @@ struct picliner_edge_wait {
     std::vector<picliner_edge_columns> columns;
 };
 
-// picliner_blend_edges, but lanes left to the whole list may be drawn later: beside the next
-// such call's, by it, or by picliner_blend_waiting_edges. Until then the lanes' pixels must
+// picliner_blend_edges_avx512, but lanes left to the whole list may be drawn later: beside the next
+// such call's, by it, or by picliner_blend_waiting_edges_avx512. Until then the lanes' pixels must
 // not be read or written by anything else (their row's others may).
-bool picliner_blend_edges(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
-                          std::span<const picliner_row_blend> blends, std::span<const picliner_edge_columns> columns,
-                          int64_t next_row, picliner_edge_window &window, picliner_edge_wait &wait);
+void picliner_blend_edges_avx512(uint32_t *row, const picliner_edge_lanes &lanes, const uint32_t *photo,
+                                 std::span<const picliner_row_blend> blends, std::span<const picliner_edge_columns> columns,
+                                 int64_t next_row, picliner_edge_window &window, picliner_edge_wait &wait);
 
 // The row end left waiting, if any, drawn from photo (the one its call was given).
-void picliner_blend_waiting_edges(picliner_edge_wait &wait, const uint32_t *photo);
+void picliner_blend_waiting_edges_avx512(picliner_edge_wait &wait, const uint32_t *photo);

@@ -5,7 +5,7 @@
 
 #include "core/frames.h"
 #include "gfx/picture.h"
-#include "gfx/vector_lanes.h"
+#include "sources/picliner/picliner_paths.h"
 #include "sources/picliner/picliner_repeat.h"
 #include "sources/picliner/picliner_repeat_row.h"
 #include "sources/picliner/picliner_strip_edges.h"
@@ -53,7 +53,10 @@ struct row_drawing {
     picliner_strip_work &work;
     const uint32_t *photo;
     int32_t photo_width;
-    bool built_in;
+    // The 512-bit strategies (settling, each pixel's last blends, repeat tables, row ends)
+    // where the render's paths allow them; the lanes of the runs of equal blends.
+    bool avx512_built_in;
+    picliner_lanes repeat_lanes;
     // Whether the row finished last had end columns that only some of its strips cover, and
     // whether this row's blends were listed with their columns (work.edge_columns).
     mutable bool ends_before = false, ends_listed = false;
@@ -113,16 +116,17 @@ struct row_drawing {
             last = b, any = true;
             // A long run of faint blends moves each byte a step at a time: its end looked up.
             // The lookup does not tell whether the run settled, so an equal run after it blends.
-            if (built_in && picliner_repeat_table_pays(alpha, e.count) && opaque(photo_row)) {
-                const uint8_t *after = work.repeat_tables.of(alpha, e.count);
-                if (after && picliner_repeat_row(row + x0, source, x1 - x0, alpha, e.count, after)) {
+            if (avx512_built_in && picliner_repeat_table_pays(alpha, e.count) && opaque(photo_row)) {
+                if (const uint8_t *after = work.repeat_tables.of(alpha, e.count)) {
+                    picliner_repeat_row_avx512(row + x0, source, x1 - x0, alpha, e.count, after);
                     settled = false;
                     continue;
                 }
             }
             // Runs of a few blends seldom settle: watching them would cost more than it saves.
             const bool watch = again || e.count > short_run;
-            settled = picliner_composite_repeat(row + x0, source, x1 - x0, alpha, e.count, watch, built_in, opaque(photo_row));
+            settled = picliner_composite_repeat(row + x0, source, x1 - x0, alpha, e.count, watch, repeat_lanes,
+                                                opaque(photo_row));
         }
     }
 
@@ -274,7 +278,7 @@ struct row_drawing {
             return;
         window = std::max(window, shortest);
         uint8_t *done = done_of(y);
-        picliner_row_suffix(row, render_size.width, photo, {work.row_blends, lo, hi}, window, true, done);
+        picliner_row_suffix_avx512(row, render_size.width, photo, {work.row_blends, lo, hi}, window, true, done);
         work.any_settled = work.any_settled || std::any_of(done, done + work.blocks, [](uint8_t d) { return d != 0; });
     }
 
@@ -290,7 +294,7 @@ struct row_drawing {
         if (done && all_done(y))
             return;
         int32_t lo = 0, hi = 0;
-        if (built_in && k1 - k0 >= picliner_suffix_strips) {
+        if (avx512_built_in && k1 - k0 >= picliner_suffix_strips) {
             // The rows of a frame mostly all have end columns or all none: the blends are
             // listed with their columns where the row before had some.
             ends_listed = ends_before;
@@ -298,7 +302,9 @@ struct row_drawing {
                 list_blends<true>(y, k0, k1, lo, hi);
             else
                 list_blends(y, k0, k1, lo, hi);
-            if (lo >= hi || !picliner_row_suffix(row, fw, photo, {work.row_blends, lo, hi}, 0, false, done))
+            if (lo < hi)
+                picliner_row_suffix_avx512(row, fw, photo, {work.row_blends, lo, hi}, 0, false, done);
+            else
                 lo = hi = 0;
         }
         rest(row, y, k0, k1, lo, hi);
@@ -318,7 +324,9 @@ struct row_drawing {
             list_live_blends<true>(y, lo, hi);
         else
             list_live_blends(y, lo, hi);
-        if (lo >= hi || !picliner_row_suffix(row, fw, photo, {work.row_blends, lo, hi}, 0, false, done))
+        if (lo < hi)
+            picliner_row_suffix_avx512(row, fw, photo, {work.row_blends, lo, hi}, 0, false, done);
+        else
             lo = hi = 0;
         // edges reads the entries only where the blends were not listed with their columns.
         const bool entries_read = lo >= hi || (!ends_listed && (lo > 0 || hi < fw));
@@ -342,8 +350,8 @@ struct row_drawing {
     // k1 - 1 covers) that some of them cover, in blocks not flagged, as in_turn blends them:
     // each pixel takes the blends that cover it in their order, each through
     // picliner_composite, so the bytes are the same; a blend stops once it leaves the pixels
-    // as they are, where the rest of its count would too. False, with nothing drawn, without
-    // the sixteen-lane body.
+    // as they are, where the rest of its count would too. False, with nothing drawn, for a
+    // frame too wide for 16-bit columns.
     bool edges(uint32_t *row, int32_t y, int32_t k0, int32_t k1, int32_t lo, int32_t hi) const
     {
         const int32_t fw = render_size.width;
@@ -385,12 +393,12 @@ struct row_drawing {
             } else {
                 i += 1;
             }
-            const bool drawn = edge_wait ? picliner_blend_edges(row, lanes, photo, work.row_blends, work.edge_columns,
-                                                                photo_width, edge_window, *edge_wait)
-                                         : picliner_blend_edges(row, lanes, photo, work.row_blends, work.edge_columns,
-                                                                photo_width, edge_window);
-            if (!drawn)
-                return false;
+            if (edge_wait)
+                picliner_blend_edges_avx512(row, lanes, photo, work.row_blends, work.edge_columns, photo_width,
+                                            edge_window, *edge_wait);
+            else
+                picliner_blend_edges_avx512(row, lanes, photo, work.row_blends, work.edge_columns, photo_width,
+                                            edge_window);
         }
         return true;
     }
@@ -429,10 +437,11 @@ struct row_drawing {
 
 void picliner_settle_strips(uint32_t *frame, const picture &p, picliner_strip_work &work)
 {
-    if (!work.built_in || !vector_lanes::avx512_lanes() || work.settled.empty())
+    if (!work.paths.avx512_built_in() || work.settled.empty())
         return;
     const int32_t fw = render_size.width, fh = render_size.height;
-    const row_drawing drawing{work, reinterpret_cast<const uint32_t *>(p.pixels), p.width, true};
+    const row_drawing drawing{work, reinterpret_cast<const uint32_t *>(p.pixels), p.width, true,
+                              work.paths.repeat_lanes()};
     for (int32_t y = 0; y < fh; ++y) {
         if (picliner_strips_over(work, y) < picliner_suffix_strips)
             continue;
@@ -462,7 +471,8 @@ void picliner_finish_strips(uint32_t *frame, const picture &p, picliner_strip_wo
     // The row ends' whole lists run two at a time: a row's end waits for the next row's.
     thread_local picliner_edge_wait edge_wait;
     const auto *photo = reinterpret_cast<const uint32_t *>(p.pixels);
-    const row_drawing drawing{work, photo, p.width, work.built_in, false, false, 0, 0, {}, &edge_wait};
+    const row_drawing drawing{work, photo, p.width, work.paths.avx512_built_in(), work.paths.repeat_lanes(),
+                              false, false, 0, 0, {}, &edge_wait};
     for (int32_t y = 0; y < fh; ++y) {
         uint32_t *row = frame + static_cast<int64_t>(y) * fw;
         if (!work.by_start) {
@@ -473,11 +483,11 @@ void picliner_finish_strips(uint32_t *frame, const picture &p, picliner_strip_wo
         const int32_t count = work.row_count[static_cast<size_t>(y)];
         if (count == 0 || (count >= picliner_suffix_strips && drawing.all_done(y)))
             continue;
-        if (count >= picliner_suffix_strips && work.built_in) {
+        if (count >= picliner_suffix_strips && drawing.avx512_built_in) {
             drawing.finish_live(row, y, count);
             continue;
         }
         drawing.finish(row, y, 0, picliner_row_all_entries(work, y));
     }
-    picliner_blend_waiting_edges(edge_wait, photo);
+    picliner_blend_waiting_edges_avx512(edge_wait, photo);
 }

@@ -8,7 +8,6 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
-#include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_blend_cycle.h"
 #include "sources/picliner/picliner_blend_stretches.h"
 #include "sources/picliner/picliner_frame_runs.h"
@@ -38,7 +37,7 @@ using namespace picliner_suffix;
 // all; runs that agree settle the pixels whatever came before them, even where they took
 // every blend given. terms: photo holds the photo's terms (picliner_strip_terms.h).
 template <int n, bool terms>
-PICLINER_WIDE void settle_blocks(uint32_t *row, const uint32_t *photo, std::span<const picliner_row_blend> blends,
+PICLINER_AVX512 void settle_blocks(uint32_t *row, const uint32_t *photo, std::span<const picliner_row_blend> blends,
                                  int32_t window, int32_t longest, const int32_t (&bx)[n], const __mmask16 (&on)[n],
                                  const __m512i (&a)[n], uint8_t *done)
 {
@@ -90,7 +89,7 @@ PICLINER_WIDE void settle_blocks(uint32_t *row, const uint32_t *photo, std::span
 // by side (picliner_frame_runs.h). terms: photo holds the photo's terms of blends all opaque
 // and of one table row (picliner_strip_terms.h).
 template <bool terms>
-PICLINER_WIDE void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &rb,
+PICLINER_AVX512 void suffix16(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &rb,
                             int32_t window, int32_t doublings, bool settling, uint8_t *done, uint32_t opaque_rise,
                             std::span<const int32_t> translucent, std::span<const picliner_blend_cycle> cycles = {})
 {
@@ -192,7 +191,7 @@ constexpr std::array<uint8_t, 16> blend_word_masks = [] {
 // blends[0]: each such blend stored at o[m], m moving on, with sums[m] the counts of the
 // blends before it; total the counts of all blends looked at. Returns the number looked at
 // (a multiple of eight). o and sums take eight places past the last one stored.
-PICLINER_WIDE size_t merge_starts_wide(const picliner_row_blend *blends, size_t n, picliner_row_blend *o, int64_t *sums,
+PICLINER_AVX512 size_t merge_starts_avx512(const picliner_row_blend *blends, size_t n, picliner_row_blend *o, int64_t *sums,
                                        size_t &m, int64_t &total)
 {
     static_assert(sizeof(picliner_row_blend) == 16);
@@ -236,7 +235,7 @@ PICLINER_WIDE size_t merge_starts_wide(const picliner_row_blend *blends, size_t 
 // The places in blends of the blends of translucent photo rows, in order, into out (cleared
 // first). Rows are mostly all opaque: four blends are looked at a time, and listed one by one
 // only where one of them is translucent.
-PICLINER_WIDE void list_translucent(std::span<const picliner_row_blend> blends, std::vector<int32_t> &out)
+PICLINER_AVX512 void list_translucent(std::span<const picliner_row_blend> blends, std::vector<int32_t> &out)
 {
     static_assert(sizeof(picliner_row_blend) == 16 && offsetof(picliner_row_blend, opaque) == 13);
     out.clear();
@@ -276,11 +275,9 @@ int32_t picliner_row_suffix_window(std::span<const picliner_row_blend> blends)
     return 0;
 }
 
-bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &row_blends,
-                         int32_t window, bool settling, uint8_t *done)
+void picliner_row_suffix_avx512(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &row_blends,
+                                int32_t window, bool settling, uint8_t *done)
 {
-    if (!vector_lanes::avx512_lanes())
-        return false;
     // The A rise of the blends of opaque photo rows, the same for every pixel, and the blends
     // whose rise goes pixel by pixel.
     thread_local std::vector<int32_t> translucent;
@@ -313,9 +310,9 @@ bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const
     if (picliner_blends_same_pixels(row_blends.blends)) {
         thread_local std::vector<picliner_row_blend> same_store;
         const std::span<const picliner_row_blend> same = picliner_merge_row_blends(row_blends.blends, same_store);
-        if (picliner_same_pixels_row(row, fw, photo, {same, row_blends.lo, row_blends.hi}, picliner_row_suffix_window(same),
-                                     settling, done, opaque_rise))
-            return true;
+        if (picliner_same_pixels_row_avx512(row, fw, photo, {same, row_blends.lo, row_blends.hi}, picliner_row_suffix_window(same),
+                                            settling, done, opaque_rise))
+            return;
     }
     if (settling) {
         // Where every blend maps a byte d to floor(h s / 127) + floor((127 - h) d / 127) with
@@ -324,13 +321,13 @@ bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const
         // the same maps seldom break: its doublings settled some 3 % more blocks at four times
         // the blends, so the window is tried once. Either way a block is stored only where its
         // runs agree, so the pixels come out the same.
-        if (one_map && picliner_strip_terms(photo, row_blends, terms, rebased))
+        if (one_map && picliner_strip_terms_avx512(photo, row_blends, terms, rebased))
             suffix16<true>(row, fw, terms.data(), {rebased, row_blends.lo, row_blends.hi}, std::max(window, 1), 0,
                            settling, done, opaque_rise, translucent);
         else
             suffix16<false>(row, fw, photo, row_blends, std::max(window, 1), one_map ? 0 : 2, settling, done,
                             opaque_rise, translucent);
-        return true;
+        return;
     }
     // Through every blend from the frame's pixels, blends in a row that make the same map are
     // one blend repeated, which stops once it leaves the pixels as they are (the opaque rise is
@@ -343,20 +340,19 @@ bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const
     // Where no one round runs through the row, stretches of it may each come round.
     thread_local std::vector<picliner_blend_cycle> cycles;
     cycles.clear();
-    if (const picliner_blend_cycle cycle = picliner_find_blend_cycle(merged); cycle.period != 0)
+    if (const picliner_blend_cycle cycle = picliner_find_blend_cycle(merged, picliner_lanes::avx512); cycle.period != 0)
         cycles.push_back(cycle);
     else
-        picliner_find_blend_stretches(merged, cycles);
+        picliner_find_blend_stretches(merged, picliner_lanes::avx512, cycles);
     // Where the last blends all read one photo row's pixels, the blocks' colour bytes mostly
     // settle over those alone: only the few left open run through every blend.
-    if (translucent.empty() && picliner_lane_runs_row(row, photo, merged_blends, cycles, done, opaque_rise))
-        return true;
-    if (picliner_strip_terms(photo, merged_blends, terms, rebased))
+    if (translucent.empty() && picliner_lane_runs_row_avx512(row, photo, merged_blends, cycles, done, opaque_rise))
+        return;
+    if (picliner_strip_terms_avx512(photo, merged_blends, terms, rebased))
         suffix16<true>(row, fw, terms.data(), {rebased, row_blends.lo, row_blends.hi}, 1, 0, false, done, opaque_rise,
                        translucent, cycles);
     else
         suffix16<false>(row, fw, photo, merged_blends, 1, 0, false, done, opaque_rise, translucent, cycles);
-    return true;
 }
 
 std::span<const picliner_row_blend> picliner_merge_row_blends(std::span<const picliner_row_blend> blends,
@@ -376,8 +372,7 @@ std::span<const picliner_row_blend> picliner_merge_row_blends(std::span<const pi
     int64_t *sums = before.data();
     size_t m = 0, i = 0;
     int64_t total = 0;
-    if (vector_lanes::avx512_lanes())
-        i = merge_starts_wide(blends.data(), n, o, sums, m, total);
+    i = merge_starts_avx512(blends.data(), n, o, sums, m, total);
     // The blends the wide body left, one at a time.
     for (; i < n; ++i) {
         const picliner_row_blend &b = blends[i];

@@ -54,9 +54,9 @@ int32_t picliner_row_suffix_window(std::span<const picliner_row_blend> blends);
 // those pixels are all of the block's frame columns. Such pixels are final whatever the frame
 // held, so that the frame under them need not be drawn at all.
 // Else every block whose done flag is clear is run from the frame's own pixels through every
-// blend. False, with nothing drawn, without the sixteen-lane (AVX-512) body.
-bool picliner_row_suffix(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &row_blends,
-                         int32_t window, bool settling, uint8_t *done);
+// blend. AVX-512 lanes: chosen by picliner_paths (avx512_built_in) only.
+void picliner_row_suffix_avx512(uint32_t *row, int32_t fw, const uint32_t *photo, const picliner_row_blends &row_blends,
+                                int32_t window, bool settling, uint8_t *done);
 
 // blends with each run of consecutive blends that map a pixel alike (the same photo pixels,
 // and the same alpha, or for opaque photo rows the same table row) made one blend of their

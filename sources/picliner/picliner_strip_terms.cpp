@@ -7,7 +7,6 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
-#include "gfx/vector_lanes.h"
 #include "sources/picliner/picliner_suffix_lanes.h"
 
 #include <immintrin.h>
@@ -22,7 +21,7 @@ using picliner_suffix::opaque_blends;
 // lie far apart (other photo rows) would cost more terms than the blends save.
 constexpr int64_t widest_spread = 8;
 
-PICLINER_WIDE void make_terms(const uint32_t *pixels, int64_t n, int16_t of_photo, uint32_t *out)
+PICLINER_AVX512 void make_terms(const uint32_t *pixels, int64_t n, int16_t of_photo, uint32_t *out)
 {
     const __m512i ms = _mm512_set1_epi16(of_photo), low = _mm512_set1_epi32(0x00FF00FF);
     for (int64_t x = 0; x < n; x += 16) {
@@ -36,11 +35,11 @@ PICLINER_WIDE void make_terms(const uint32_t *pixels, int64_t n, int16_t of_phot
 
 } // namespace
 
-bool picliner_strip_terms(const uint32_t *photo, const picliner_row_blends &row_blends, std::vector<uint32_t> &terms,
+bool picliner_strip_terms_avx512(const uint32_t *photo, const picliner_row_blends &row_blends, std::vector<uint32_t> &terms,
                           std::vector<picliner_row_blend> &rebased)
 {
     const std::span<const picliner_row_blend> blends = row_blends.blends;
-    if (blends.empty() || row_blends.lo >= row_blends.hi || !vector_lanes::avx512_lanes())
+    if (blends.empty() || row_blends.lo >= row_blends.hi)
         return false;
     const uint8_t row = opaque_blends[blends[0].alpha].row;
     if (row == 0 || row == 127)

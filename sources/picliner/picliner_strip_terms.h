@@ -18,6 +18,6 @@
 // h of 1 .. 126 and the photo pixels they read over columns lo .. hi - 1 lie close together,
 // terms gets floor(h s / 127) of each colour byte s of those pixels (A byte: the same of A),
 // in the order they lie in the photo, and rebased the blends with each at made an index into
-// terms; true. Else false, with neither touched. Without the sixteen-lane body: false.
-bool picliner_strip_terms(const uint32_t *photo, const picliner_row_blends &row_blends, std::vector<uint32_t> &terms,
+// terms; true. Else false, with neither touched. AVX-512 lanes.
+bool picliner_strip_terms_avx512(const uint32_t *photo, const picliner_row_blends &row_blends, std::vector<uint32_t> &terms,
                           std::vector<picliner_row_blend> &rebased);

@@ -4,7 +4,6 @@
 #include "core/frames.h"
 #include "gfx/blit.h"
 #include "gfx/picture.h"
-#include "gfx/tables.h"
 #include "sources/picliner/picliner_clip.h"
 #include "sources/picliner/picliner_line_draws.h"
 
@@ -49,12 +48,13 @@ void list_group(picliner_strip_work &work, size_t first, size_t last, Entry &&en
 
 void list_by_row(picliner_strip_work &work, int32_t groups);
 
-// picliner_list_strips over draws as records or made line by line (picliner_line_draws).
-template <class Draws>
-void list_strips(const picture &p, const Draws &draws, std::span<const uint8_t> hidden, picliner_strip_work &work)
+} // namespace
+
+void picliner_list_strips(const picture &p, const picliner_line_draws &draws, std::span<const uint8_t> hidden,
+                          const picliner_paths &paths, picliner_strip_work &work)
 {
     const int32_t fw = render_size.width, fh = render_size.height;
-    work.built_in = coltab_rows_built_in(128);
+    work.paths = paths;
     // The strips drawn, clipped; a strip that blends as the one before it joins its group.
     work.strips.clear();
     work.group_first.clear();
@@ -97,20 +97,6 @@ void list_strips(const picture &p, const Draws &draws, std::span<const uint8_t> 
         work.settled.assign(static_cast<size_t>(fh) * static_cast<size_t>(work.blocks), 0);
     else
         work.settled.clear();
-}
-
-} // namespace
-
-void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws, std::span<const uint8_t> hidden,
-                          picliner_strip_work &work)
-{
-    list_strips(p, draws, hidden, work);
-}
-
-void picliner_list_strips(const picture &p, const picliner_line_draws &draws, std::span<const uint8_t> hidden,
-                          picliner_strip_work &work)
-{
-    list_strips(p, draws, hidden, work);
 }
 
 int32_t picliner_strips_over(const picliner_strip_work &work, int32_t y)
@@ -156,11 +142,3 @@ void list_by_row(picliner_strip_work &work, int32_t groups)
 }
 
 } // namespace
-
-void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                          std::span<const uint8_t> hidden, picliner_strip_work &work)
-{
-    picliner_list_strips(p, draws, hidden, work);
-    picliner_settle_strips(frame, p, work);
-    picliner_finish_strips(frame, p, work);
-}

@@ -19,6 +19,7 @@
 #include "gfx/blit.h"
 #include "platform/big_page_vector.h"
 #include "sources/picliner/picliner_hidden.h"
+#include "sources/picliner/picliner_paths.h"
 #include "sources/picliner/picliner_repeat_table.h"
 #include "sources/picliner/picliner_strip_edges.h"
 #include "sources/picliner/picliner_strip_suffix.h"
@@ -110,7 +111,7 @@ struct picliner_strip_work {
     std::vector<live_piece> live, live_next;
     int32_t live_count = 0, live_row = -1;
     int32_t blocks = 0;                  // blocks of sixteen columns a row
-    bool built_in = false;               // coltab_rows_built_in(128) when listed
+    picliner_paths paths;                // the render's, given to the listing
     bool any_settled = false;            // some block flagged in settled
     // The tables of long runs of equal faint opaque strips over a row (a frame's at most
     // picliner_repeat_tables::most_made), kept from frame to frame.
@@ -128,22 +129,19 @@ inline bool picliner_same_in_row(const blit_rect &a, uint8_t a_alpha, const blit
 // strips rather than strip by strip.
 constexpr int32_t picliner_suffix_strips = 24;
 
-// img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha) for every draw
-// whose hidden flag is 0, in order, into a frame of render size: the three steps below.
-void picliner_draw_strips(uint32_t *frame, const picture &p, std::span<const picliner_draw> draws,
-                          std::span<const uint8_t> hidden, picliner_strip_work &work);
+// The strip set draws img_composite(frame, d.x, d.y, d.w, d.h, &p, d.sx, d.sy, 1, 0, d.alpha)
+// for every draw whose hidden flag is 0, in order, into a frame of render size, in the three
+// steps below: listed, the settled pixels stored, the rest finished.
 
-// The strips of the draws not hidden, listed by frame row into work.
-void picliner_list_strips(const picture &p, std::span<const picliner_draw> draws, std::span<const uint8_t> hidden,
-                          picliner_strip_work &work);
-// The same for draws made line by line.
+// The strips of the draws not hidden, listed by frame row into work, which keeps paths for
+// the drawing steps.
 struct picliner_line_draws;
 void picliner_list_strips(const picture &p, const picliner_line_draws &draws, std::span<const uint8_t> hidden,
-                          picliner_strip_work &work);
+                          const picliner_paths &paths, picliner_strip_work &work);
 // Stores the frame pixels that the listed strips settle whatever the frame holds under them
 // (where a row lies under many strips), and flags their blocks in work.settled: those pixels
-// are final, and whatever is drawn under the strips need not reach them. Nothing without the
-// built-in blend table and the sixteen-lane (AVX-512) body.
+// are final, and whatever is drawn under the strips need not reach them. Nothing unless the
+// paths listed with allow the 512-bit bodies on the built-in table (avx512_built_in).
 void picliner_settle_strips(uint32_t *frame, const picture &p, picliner_strip_work &work);
 // Blends the listed strips into every pixel not flagged.
 void picliner_finish_strips(uint32_t *frame, const picture &p, picliner_strip_work &work);

@@ -6,7 +6,8 @@
 // carried along but never read: the A byte is the capped sum of the rises.
 #pragma once
 
-#include "sources/picliner/picliner_wide.h"
+#include "gfx/builtin_blend.h"
+#include "sources/picliner/picliner_avx512.h"
 
 #include <immintrin.h>
 
@@ -28,7 +29,7 @@ struct opaque_blend {
 inline std::array<opaque_blend, 256> make_opaque_blends()
 {
     std::array<opaque_blend, 256> out{};
-    const auto multiplier = [](uint32_t h) { return static_cast<int16_t>((h * 65536 + 126) / 127); };
+    const auto multiplier = [](uint32_t h) { return static_cast<int16_t>(builtin_blend_multiplier(h)); };
     for (uint32_t alpha = 0; alpha < 256; ++alpha) {
         const uint32_t row = (255 * alpha) >> 9;
         out[alpha] = {static_cast<uint8_t>(row), static_cast<uint8_t>((255 * alpha) >> 8), multiplier(row),
@@ -45,14 +46,14 @@ struct two_runs {
     __m512i lo_br, lo_ga, hi_br, hi_ga;
 };
 
-PICLINER_WIDE inline __m512i div127(__m512i v)
+PICLINER_AVX512 inline __m512i div127(__m512i v)
 {
     // floor(v / 127) for v up to 127 x 255.
     return _mm512_srli_epi16(_mm512_mulhi_epu16(v, _mm512_set1_epi16(static_cast<int16_t>(33027))), 6);
 }
 
 // A table of what each colour value becomes: t[v] for each 16-bit lane v of idx (0 .. 255), the table in eight registers of 32 entries.
-PICLINER_WIDE inline __m512i look_up(const __m512i (&t)[8], __m512i idx)
+PICLINER_AVX512 inline __m512i look_up(const __m512i (&t)[8], __m512i idx)
 {
     const __m512i r0 = _mm512_permutex2var_epi16(t[0], idx, t[1]), r1 = _mm512_permutex2var_epi16(t[2], idx, t[3]);
     const __m512i r2 = _mm512_permutex2var_epi16(t[4], idx, t[5]), r3 = _mm512_permutex2var_epi16(t[6], idx, t[7]);
@@ -63,7 +64,7 @@ PICLINER_WIDE inline __m512i look_up(const __m512i (&t)[8], __m512i idx)
 
 // One blend, count times, into the low run and (both) the high run.
 template <bool both>
-PICLINER_WIDE inline void blend(two_runs &r, __m512i sv, bool opaque, uint8_t alpha, int32_t count)
+PICLINER_AVX512 inline void blend(two_runs &r, __m512i sv, bool opaque, uint8_t alpha, int32_t count)
 {
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
     const __m512i sbr = _mm512_and_si512(sv, low_bytes), sga = _mm512_srli_epi16(sv, 8);
@@ -127,7 +128,7 @@ PICLINER_WIDE inline void blend(two_runs &r, __m512i sv, bool opaque, uint8_t al
 }
 
 // Both runs end equal in every colour byte (the A lanes are not compared).
-PICLINER_WIDE inline bool runs_agree(const two_runs &r)
+PICLINER_AVX512 inline bool runs_agree(const two_runs &r)
 {
     return (_mm512_cmpneq_epi16_mask(r.lo_br, r.hi_br) | (_mm512_cmpneq_epi16_mask(r.lo_ga, r.hi_ga) & 0x55555555u)) ==
            0;

@@ -1,13 +1,13 @@
 // picliner_transpose.h: a 16 x 16 block of 32-bit pixels turned on its side in AVX-512 lanes.
 #pragma once
 
-#include "sources/picliner/picliner_wide.h"
+#include "sources/picliner/picliner_avx512.h"
 
 #include <immintrin.h>
 
 // v[i] becomes column i of the 16 x 16 block whose rows v held (32-bit elements): pairs of
 // rows interleaved by elements, then by pairs of elements, then the 128-bit quarters moved.
-PICLINER_WIDE inline void picliner_transpose16(__m512i v[16])
+PICLINER_AVX512 inline void picliner_transpose16(__m512i v[16])
 {
     __m512i a[16], b[16];
     for (int i = 0; i < 16; i += 2) {

@@ -33,7 +33,7 @@ bool picliner_turn_pays(std::span<const picliner_column_run> runs, std::span<con
     return gathers > int64_t{pw} * ph / 32;
 }
 
-PICLINER_WIDE void picliner_turn_photo(big_page_vector<uint32_t> &out, const uint32_t *photo, int32_t pw, int32_t ph,
+PICLINER_AVX512 void picliner_turn_photo(big_page_vector<uint32_t> &out, const uint32_t *photo, int32_t pw, int32_t ph,
                                        int32_t x_lo, int32_t x_hi)
 {
     if (x_hi < 0)

@@ -79,7 +79,7 @@ TEST(PiclinerBlendCycle, TheRoundLeavingTheMostBlendsToPassOverIsFound)
     };
     for (const auto &c : cases) {
         const std::vector<picliner_row_blend> blends = lettered(c.letters);
-        const picliner_blend_cycle found = picliner_find_blend_cycle(blends);
+        const picliner_blend_cycle found = picliner_find_blend_cycle(blends, picliner_paths_now().lanes);
         EXPECT_EQ(found.period, c.period) << c.what;
         if (c.period == 0)
             continue;
@@ -123,7 +123,7 @@ TEST(PiclinerBlendCycle, RoundsOfEveryLengthAndPlaceAreFoundAsByTheWholeSearch)
                                                    [](const picliner_row_blend &a, const picliner_row_blend &b) {
                                                        return picliner_same_blend(a, b);
                                                    });
-                    const picliner_blend_cycle quick = picliner_find_blend_cycle(blends);
+                    const picliner_blend_cycle quick = picliner_find_blend_cycle(blends, picliner_paths_now().lanes);
                     const std::string what = std::to_string(rounds) + " rounds of " + std::to_string(period) + ", " +
                                              std::to_string(before) + " before, " + std::to_string(after) + " after";
                     EXPECT_EQ(quick.period, whole.period) << what;
@@ -166,7 +166,7 @@ TEST(PiclinerBlendStretches, EveryStretchThatComesRoundIsFoundWithItsOwnRound)
     };
     for (const auto &c : cases) {
         std::vector<picliner_blend_cycle> found;
-        picliner_find_blend_stretches(c.blends, found);
+        picliner_find_blend_stretches(c.blends, picliner_paths_now().lanes, found);
         ASSERT_EQ(found.size(), c.stretches.size()) << c.what;
         for (size_t k = 0; k < found.size(); ++k) {
             EXPECT_EQ(found[k].start, c.stretches[k].start) << c.what << ", stretch " << k;
@@ -237,7 +237,7 @@ TEST(PiclinerBlendStretches, BlendsComeRoundOnlyWhereEveryFieldDoesWhereverTheyL
     };
     for (const auto &c : cases) {
         std::vector<picliner_blend_cycle> found;
-        picliner_find_blend_stretches(c.blends, found);
+        picliner_find_blend_stretches(c.blends, picliner_paths_now().lanes, found);
         const std::vector<picliner_blend_cycle> expected = stretches_blend_by_blend(c.blends);
         ASSERT_EQ(found.size(), expected.size()) << c.what;
         for (size_t k = 0; k < found.size(); ++k) {
@@ -387,9 +387,8 @@ TEST_F(PiclinerBlendCycleRows, RowsWhoseBlendsComeRoundEndAsEveryBlendInTurn)
             for (int32_t x = 0; x < W; ++x)
                 row[x] = first(c.from, x);
             uint8_t done[W / 16] = {};
-            ASSERT_TRUE(picliner_row_suffix(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels),
-                                            {blends, lo, hi}, 0, false, done))
-                << c.what;
+            picliner_row_suffix_avx512(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels),
+                                            {blends, lo, hi}, 0, false, done);
             for (int32_t x = 0; x < W; ++x)
                 EXPECT_EQ(row[x], x >= lo && x < hi ? every_blend(first(c.from, x), x, c.parts) : first(c.from, x))
                     << c.what << ", columns " << lo << " to " << hi - 1 << ", column " << x;

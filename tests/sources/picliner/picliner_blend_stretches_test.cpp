@@ -83,7 +83,7 @@ TEST(PiclinerBlendStretches, StretchesAreThoseOfTheBlendByBlendSearch)
                     blends.push_back(f.blend(n));
                 const std::vector<picliner_blend_cycle> want = stretches_blend_by_blend(blends);
                 std::vector<picliner_blend_cycle> found;
-                picliner_find_blend_stretches(blends, found);
+                picliner_find_blend_stretches(blends, picliner_paths_now().lanes, found);
                 const std::string note = std::string(f.what) + ", row " + std::to_string(r) +
                                          (widest == lanes::avx2 ? ", AVX2 lanes" : "");
                 ASSERT_EQ(found.size(), want.size()) << note;

@@ -281,10 +281,10 @@ TEST_F(PiclinerColumnBandPairs, BlocksTwoBandsAtOnceEndAsBandByBand)
         std::vector<uint32_t> expected = frame;
         const picliner_ready_run *ready = c.ready ? made.data() : nullptr;
         for (int32_t y0 = 0; y0 < fh; y0 += 16)
-            picliner_column_band_wide(expected.data(), fw, photo.data(), photo_width, photo_height, list, columns, reads,
+            picliner_column_band_avx512(expected.data(), fw, photo.data(), photo_width, photo_height, list, columns, reads,
                                       y0, std::min(fh, y0 + 16), c.settled->data(), nullptr, 0, INT32_MAX, 0, ready);
         for (int32_t y0 = 0; y0 < fh; y0 += 32)
-            picliner_column_bands_wide(frame.data(), fw, photo.data(), photo_width, photo_height, list, columns, reads,
+            picliner_column_bands_avx512(frame.data(), fw, photo.data(), photo_width, photo_height, list, columns, reads,
                                        y0, std::min(fh, y0 + 32), c.settled->data(), nullptr, 0, INT32_MAX, 0, ready);
         int differ = 0;
         for (size_t k = 0; k < frame.size(); ++k)
@@ -338,10 +338,10 @@ TEST_F(PiclinerColumnBandPairs, TranslucentRowsInOnlyOneWindowOfAPairAreBlendedA
                 frame[static_cast<size_t>(y * fw + x)] = ground(x, y);
         std::vector<uint32_t> expected = frame;
         for (int32_t y0 = 0; y0 < fh; y0 += 16)
-            picliner_column_band_wide(expected.data(), fw, photo.data(), wide, photo_height, list, columns, reads, y0,
+            picliner_column_band_avx512(expected.data(), fw, photo.data(), wide, photo_height, list, columns, reads, y0,
                                       std::min(fh, y0 + 16), nullptr, nullptr, 0, INT32_MAX, 0, made.data());
         for (int32_t y0 = 0; y0 < fh; y0 += 32)
-            picliner_column_bands_wide(frame.data(), fw, photo.data(), wide, photo_height, list, columns, reads, y0,
+            picliner_column_bands_avx512(frame.data(), fw, photo.data(), wide, photo_height, list, columns, reads, y0,
                                        std::min(fh, y0 + 32), nullptr, nullptr, 0, INT32_MAX, 0, made.data());
         int differ = 0, first_differ = -1;
         for (size_t k = 0; k < frame.size(); ++k)

@@ -118,12 +118,12 @@ protected:
             picliner_turn_photo(sideways, pixels, pw, ph);
             for (int32_t b = (fw + 15) / 16 - 1; b >= 0; --b)
                 for (int32_t y0 = 0; y0 < fh; y0 += 16)
-                    picliner_column_band_wide(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0,
+                    picliner_column_band_avx512(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0,
                                               std::min(fh, y0 + 16), nullptr, sideways.data(), b, b + 1, 0,
                                               ready ? made.data() : nullptr);
         } else {
             for (int32_t y0 = 0; y0 < fh; y0 += 16)
-                picliner_column_band_wide(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0, std::min(fh, y0 + 16),
+                picliner_column_band_avx512(frame.data(), fw, pixels, pw, ph, list, columns, reads, y0, std::min(fh, y0 + 16),
                                           nullptr, nullptr, 0, INT32_MAX, 0, ready ? made.data() : nullptr);
         }
         int differ = 0;

@@ -146,7 +146,7 @@ TEST(PiclinerRunCycle, TheFoundRoundIsTheOneEveryEndAndPeriodTriedInFullGives)
         const picliner_blend_cycle runs_found = picliner_find_run_cycle(lettered(s));
         const picliner_blend_cycle runs_want = cycle_of_letters(s, 2, picliner_longest_round, picliner_cycle_cut,
                                                                 picliner_least_share);
-        const picliner_blend_cycle blends_found = picliner_find_blend_cycle(blends);
+        const picliner_blend_cycle blends_found = picliner_find_blend_cycle(blends, picliner_paths_now().lanes);
         const picliner_blend_cycle blends_want = cycle_of_letters(s, picliner_settling_rounds, picliner_longest_round,
                                                                   picliner_cycle_cut, picliner_least_share);
         const bool same = runs_found.start == runs_want.start && runs_found.end == runs_want.end &&

@@ -2,6 +2,7 @@
 // once they settle: the frame, A bytes included, that img_composite gives drawing every line
 // in turn.
 #include "tests/sources/picliner/picliner_fixture.h"
+#include "tests/sources/picliner/picliner_records.h"
 
 #include "core/frames.h"
 #include "gfx/alpha.h"
@@ -353,7 +354,7 @@ TEST_F(PiclinerColumns, BandsAndRunsDrawWhatEveryLineDraws)
         for (const picture *p : {translucent, opaque, clear, faint})
             for (const auto &c : cases)
                 EXPECT_TRUE(draws_every_line(p, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
-                    picliner_draw_columns(frame, *p, c.draws, hidden, work);
+                    picliner_draw_columns(frame, *p, c.draws, hidden, picliner_paths_now(), work);
                 })) << c.what << (p == opaque  ? ", opaque photo"
                              : p == clear ? ", photo with pixels of A 0"
                              : p == faint ? ", faint photo"
@@ -378,7 +379,7 @@ TEST_F(PiclinerColumns, ColumnsOfOneAlphaBelowTheCopyAreWorkedOutFromAllTheirRun
     for (const auto &c : cases) {
         const std::vector<picliner_draw> draws = drift_rounds(225, c.alpha);
         EXPECT_TRUE(draws_every_line(p, draws, {}, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
-            picliner_draw_columns(frame, *p, draws, hidden, work);
+            picliner_draw_columns(frame, *p, draws, hidden, picliner_paths_now(), work);
         })) << "alpha " << int{c.alpha};
         for (const int32_t x : {5, 6, 7}) {
             const picliner_column_lines &l = work.columns[static_cast<size_t>(x)];
@@ -423,7 +424,7 @@ TEST_F(PiclinerColumns, EachColumnsEqualLinesInTurnAreOneRun)
     picliner_column_work work;
     for (const auto &c : cases) {
         EXPECT_TRUE(draws_every_line(p, c.draws, {}, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
-            picliner_draw_columns(frame, *p, c.draws, hidden, work);
+            picliner_draw_columns(frame, *p, c.draws, hidden, picliner_paths_now(), work);
         })) << c.what;
         ASSERT_EQ(work.runs.size(), c.runs.size()) << c.what;
         for (size_t k = 0; k < c.runs.size(); ++k) {
@@ -470,7 +471,7 @@ TEST_F(PiclinerColumns, EachColumnsRowsAndBlocksReadsAreThoseOfItsLines)
     picliner_column_work work;
     for (const auto &c : cases) {
         EXPECT_TRUE(draws_every_line(p, c.draws, {}, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
-            picliner_draw_columns(frame, *p, c.draws, hidden, work);
+            picliner_draw_columns(frame, *p, c.draws, hidden, picliner_paths_now(), work);
         })) << c.what;
         for (const rows &r : c.columns) {
             const picliner_column_lines &l = work.columns[static_cast<size_t>(r.x)];
@@ -499,7 +500,7 @@ TEST_F(PiclinerColumns, MoreRunsThanTheFrameBeforeFindTheirRoomTaken)
     picliner_column_work work;
     const auto draw = [&](const std::vector<picliner_draw> &draws) {
         EXPECT_TRUE(draws_every_line(p, draws, {}, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
-            picliner_draw_columns(frame, *p, draws, hidden, work);
+            picliner_draw_columns(frame, *p, draws, hidden, picliner_paths_now(), work);
         }));
     };
     draw(equal);
@@ -524,7 +525,7 @@ TEST_F(PiclinerColumns, EachFrameReadsItsOwnPhotoTurned)
     picliner_column_work work;
     for (const picture *p : {photo(false), photo(true, 0, 0), photo(true, 0, 0, true), photo(false)}) {
         EXPECT_TRUE(draws_every_line(p, draws, {}, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
-            picliner_draw_columns(frame, *p, draws, hidden, work);
+            picliner_draw_columns(frame, *p, draws, hidden, picliner_paths_now(), work);
         }));
     }
 }
@@ -577,10 +578,10 @@ TEST_F(PiclinerColumns, LinesMadeFromPlacesAndDriftsRunAsTheirDraws)
         for (size_t k = 0; k < lines.size(); ++k)
             draws.push_back(lines[k]);
         EXPECT_TRUE(draws_every_line(c.p, draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
-            picliner_draw_columns(frame, *c.p, lines, hidden, work);
+            picliner_draw_columns(frame, *c.p, lines, hidden, picliner_paths_now(), work);
         })) << c.what;
         std::vector<uint32_t> frame(W * H);
-        picliner_draw_columns(frame.data(), *c.p, draws, c.hidden, by_draws);
+        picliner_draw_columns(frame.data(), *c.p, draws, c.hidden, picliner_paths_now(), by_draws);
         ASSERT_EQ(work.runs.size(), by_draws.runs.size()) << c.what;
         for (size_t k = 0; k < work.runs.size(); ++k) {
             const picliner_column_run &got = work.runs[k], &want = by_draws.runs[k];
@@ -673,7 +674,7 @@ TEST_F(PiclinerColumns, StripRunsDrawWhatEveryStripDraws)
         for (const picture *q : {p, opaque, lower})
             for (const auto &c : cases)
                 EXPECT_TRUE(draws_every_line(q, c.draws, c.hidden, [&](uint32_t *frame, const std::vector<uint8_t> &hidden) {
-                    picliner_draw_strips(frame, *q, c.draws, hidden, work);
+                    picliner_draw_strips(frame, *q, c.draws, hidden, picliner_paths_now(), work);
                 })) << c.what << (q == opaque ? ", opaque photo" : q == lower ? ", photo opaque down to row 9" : "")
                     << note;
     });

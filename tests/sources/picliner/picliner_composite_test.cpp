@@ -128,7 +128,7 @@ TEST_F(PiclinerComposite, RowRepeatsEndAsEveryBlendAndTellWhetherEveryPixelSettl
                                          pixel_settled);
                         const bool settled = c.run.watch && std::count(pixel_settled.begin(), pixel_settled.end(), 0) == 0;
                         EXPECT_EQ(picliner_composite_repeat(row.data(), s, n, static_cast<uint8_t>(c.alpha), c.run.count,
-                                                            c.run.watch, built_in, known_opaque),
+                                                            c.run.watch, picliner_paths_now().repeat_lanes(), known_opaque),
                                   settled)
                             << repeat_name(photo, c, built_in, widest);
                         EXPECT_EQ(row, expected) << repeat_name(photo, c, built_in, widest);
@@ -166,7 +166,7 @@ TEST_F(PiclinerComposite, ColumnRepeatsEndAsEveryBlendAndLeaveTheOtherColumns)
                         expected[y * W + 7] = column[y];
                     const bool settled = c.run.watch && std::count(pixel_settled.begin(), pixel_settled.end(), 0) == 0;
                     EXPECT_EQ(picliner_composite_repeat_column(frame.data() + 7, W, s, 3, n, static_cast<uint8_t>(c.alpha),
-                                                               c.run.count, c.run.watch, built_in),
+                                                               c.run.count, c.run.watch, picliner_paths_now().repeat_lanes()),
                               settled)
                         << repeat_name(photo, c, built_in, widest);
                     EXPECT_EQ(frame, expected) << repeat_name(photo, c, built_in, widest);

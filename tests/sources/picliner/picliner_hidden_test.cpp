@@ -2,6 +2,7 @@
 // columns band by band, gives the frame, A bytes included, that drawing every line in turn
 // gives.
 #include "tests/sources/picliner/picliner_fixture.h"
+#include "tests/sources/picliner/picliner_records.h"
 
 #include "core/frames.h"
 #include "gfx/alpha.h"

@@ -128,7 +128,7 @@ TEST_F(PiclinerLaneRuns, RowsEndAsEveryBlendInTurnWhetherTheirBytesSettleOrAreLe
     for (const auto &c : cases) {
         const std::vector<picliner_row_blend> blends = blends_of(c.parts);
         std::vector<picliner_blend_cycle> stretches;
-        picliner_find_blend_stretches(blends, stretches);
+        picliner_find_blend_stretches(blends, picliner_paths_now().lanes, stretches);
         for (const bool rounds : {false, true}) {
             const std::span<const picliner_blend_cycle> cycles =
                 rounds ? std::span<const picliner_blend_cycle>(stretches) : std::span<const picliner_blend_cycle>();
@@ -138,7 +138,7 @@ TEST_F(PiclinerLaneRuns, RowsEndAsEveryBlendInTurnWhetherTheirBytesSettleOrAreLe
                     row[x] = start(c.frame, x);
                 uint8_t done[W / 16];
                 std::copy(std::begin(c.done), std::end(c.done), done);
-                ASSERT_TRUE(picliner_lane_runs_row(row.data(), photo_pixels(), {blends, lo, hi}, cycles, done,
+                ASSERT_TRUE(picliner_lane_runs_row_avx512(row.data(), photo_pixels(), {blends, lo, hi}, cycles, done,
                                                    rise_of(c.parts)))
                     << c.what;
                 for (int32_t x = 0; x < W; ++x) {
@@ -180,7 +180,7 @@ TEST_F(PiclinerLaneRuns, RowsTheByteRunsDoNotTakeAreLeftAsTheyWere)
         for (int32_t x = 0; x < W; ++x)
             row[x] = ground(x, 3);
         uint8_t done[W / 16] = {};
-        EXPECT_EQ(picliner_lane_runs_row(row.data(), photo_pixels(), {blends, 0, W}, {}, done, rise_of(c.parts)), c.taken)
+        EXPECT_EQ(picliner_lane_runs_row_avx512(row.data(), photo_pixels(), {blends, 0, W}, {}, done, rise_of(c.parts)), c.taken)
             << c.what;
         for (int32_t x = 0; x < W; ++x)
             EXPECT_EQ(row[x], c.taken ? every_blend(ground(x, 3), x, c.parts) : ground(x, 3)) << c.what << ", column " << x;

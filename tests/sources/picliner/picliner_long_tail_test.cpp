@@ -2,6 +2,7 @@
 // row are faint ones that hold the runs from 0 and from 255 a step apart, settling reaches
 // back to the stronger strips before them, and the row still ends as every strip in turn.
 #include "tests/sources/picliner/picliner_fixture.h"
+#include "tests/sources/picliner/picliner_records.h"
 
 #include "gfx/alpha.h"
 #include "gfx/vector_lanes.h"
@@ -53,7 +54,7 @@ TEST_F(PiclinerLongTail, RowsUnderThousandsOfStripsEndingFaintSettleFromTheStron
             img_composite(expected.data(), d.x, d.y, d.w, d.h, p, d.sx, d.sy, 1, 0, d.alpha);
 
         picliner_strip_work work;
-        picliner_list_strips(*p, draws, std::vector<uint8_t>(draws.size(), 0), work);
+        picliner_list_strips(*p, draws, std::vector<uint8_t>(draws.size(), 0), picliner_paths_now(), work);
         ASSERT_EQ(work.by_start, c.by_start) << c.what;
         picliner_settle_strips(frame.data(), *p, work);
         // Every block of the strips' rows settled, so that nothing under them is drawn (with the

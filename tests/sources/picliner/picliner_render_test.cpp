@@ -1,5 +1,6 @@
 // picliner renders: line positions, drift and alpha, columns and strips, keep_bg, guards.
 #include "tests/sources/picliner/picliner_fixture.h"
+#include "tests/support/lanes_scope.h"
 
 #include "gfx/alpha.h"
 #include "gfx/vector_lanes.h"
@@ -233,7 +234,8 @@ TEST_F(PiclinerRender, AlphaBlendsTheLineOverTheFrame)
 // Hundreds of lines in both sets whose drift and alpha lag from line to line: every frame row
 // lies under some 70 strips, whose last ones settle most pixels whatever lies under them, so
 // that the columns are drawn only where they do not. The frame ends as drawing every column
-// line and then every strip in turn gives, under each lane width.
+// line and then every strip in turn gives, under each lane width (each of the paths a render
+// chooses), with the built-in blend table and with another.
 TEST_F(PiclinerRender, ManyLaggingLinesInBothSetsEndAsEveryLineInTurn)
 {
     const picture *p = world.add("photo.tga", "browser", W + 16, H, [](int32_t x, int32_t y) {
@@ -244,31 +246,61 @@ TEST_F(PiclinerRender, ManyLaggingLinesInBothSetsEndAsEveryLineInTurn)
     picliner_state &st = inst();
     st.keep_bg = 0, st.ver = 1, st.v1 = 300, st.v7 = 3, st.v9 = 256, st.v8 = 2000, st.v9_m = 2, st.v10 = 100,
     st.v12 = 100, st.v13 = 3;
-    for (const int32_t now : {250, 1730})
-        for (const auto widest : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
-            vector_lanes::set_widest_lanes(widest);
-            std::vector<uint32_t> expected(W * H);
-            for (int32_t y = 0; y < H; ++y)
-                for (int32_t x = 0; x < W; ++x)
-                    expected[y * W + x] = deck.frame()[y * W + x] = ground(x, y);
-            env.set_clock(now);
-            deck.render();
-            for (int32_t i = 0; i < st.v1; ++i) {
-                const picliner_drift d = picliner_drift_of(st, i, now, p->width, p->height);
-                const int32_t c = picliner_column(st, i, now);
-                img_composite(expected.data(), c, 0, 1, H, p, ((c + d.xoff) % p->width + p->width) % p->width,
-                              (d.yoff % p->height + p->height) % p->height, 1, 0, static_cast<uint8_t>(d.alpha));
+    const test_lanes::widest_restored restore;
+    for (const bool built_in : {true, false})
+        for (const int32_t now : {250, 1730})
+            for (const auto widest : test_lanes::all) {
+                coltab_fill_default();
+                if (!built_in)
+                    other_table();
+                vector_lanes::set_widest_lanes(widest);
+                std::vector<uint32_t> expected(W * H);
+                for (int32_t y = 0; y < H; ++y)
+                    for (int32_t x = 0; x < W; ++x)
+                        expected[y * W + x] = deck.frame()[y * W + x] = ground(x, y);
+                env.set_clock(now);
+                deck.render();
+                for (int32_t i = 0; i < st.v1; ++i) {
+                    const picliner_drift d = picliner_drift_of(st, i, now, p->width, p->height);
+                    const int32_t c = picliner_column(st, i, now);
+                    img_composite(expected.data(), c, 0, 1, H, p, ((c + d.xoff) % p->width + p->width) % p->width,
+                                  (d.yoff % p->height + p->height) % p->height, 1, 0, static_cast<uint8_t>(d.alpha));
+                }
+                for (int32_t i = 0; i < st.v1; ++i) {
+                    const picliner_drift d = picliner_drift_of(st, i, now, p->width, p->height);
+                    img_composite(expected.data(), d.xoff >= 0 ? 0 : -d.xoff, picliner_strip_row(st, i, now), W, 11, p,
+                                  std::max(d.xoff, 0), d.yoff + picliner_strip_row(st, i, now), 1, 0,
+                                  static_cast<uint8_t>(d.alpha));
+                }
+                EXPECT_EQ(std::vector<uint32_t>(deck.frame(), deck.frame() + W * H), expected)
+                    << "at " << now << ", " << test_lanes::name(widest) << (built_in ? "" : ", another table");
             }
-            for (int32_t i = 0; i < st.v1; ++i) {
-                const picliner_drift d = picliner_drift_of(st, i, now, p->width, p->height);
-                img_composite(expected.data(), d.xoff >= 0 ? 0 : -d.xoff, picliner_strip_row(st, i, now), W, 11, p,
-                              std::max(d.xoff, 0), d.yoff + picliner_strip_row(st, i, now), 1, 0,
-                              static_cast<uint8_t>(d.alpha));
-            }
-            EXPECT_EQ(std::vector<uint32_t>(deck.frame(), deck.frame() + W * H), expected)
-                << "at " << now << (widest == vector_lanes::lanes::avx2 ? ", AVX2 lanes" : "");
-        }
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+    coltab_fill_default();
+}
+
+// A deck row keeps the tables of its renders from frame to frame, and message 9 releases them:
+// the next render makes them anew and draws the same frame as before.
+TEST_F(PiclinerRender, EachRowKeepsItsWorkUntilMessageNineReleasesIt)
+{
+    world.add("photo.tga", "browser", W + 16, H, texel);
+    start();
+    picliner_state &st = inst();
+    st.keep_bg = 0, st.ver = 1, st.v1 = 300, st.v7 = 3, st.v9 = 256, st.v8 = 2000, st.v9_m = 2, st.v10 = 100;
+    const auto render_on_ground = [&] {
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                deck.frame()[y * W + x] = ground(x, y);
+        deck.render();
+        return std::vector<uint32_t>(deck.frame(), deck.frame() + W * H);
+    };
+    env.set_clock(250);
+    EXPECT_EQ(picliner_render_work_rows(), 0);
+    const std::vector<uint32_t> first = render_on_ground();
+    EXPECT_EQ(picliner_render_work_rows(), 1);
+    deck.send(module_msg_shutdown);
+    EXPECT_EQ(picliner_render_work_rows(), 0);
+    EXPECT_EQ(render_on_ground(), first);
+    EXPECT_EQ(picliner_render_work_rows(), 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // repeat table ends, colour and A bytes, as blending every strip in turn, and the pixels
 // beside the run are left as they were.
 #include "tests/sources/picliner/picliner_fixture.h"
+#include "tests/sources/picliner/picliner_records.h"
 
 #include "gfx/alpha.h"
 #include "gfx/vector_lanes.h"
@@ -78,21 +79,9 @@ TEST_F(PiclinerRepeatRow, LookupEndsAsEveryBlendInTurnAndLeavesThePixelsBeside)
             for (int32_t b = 0; b < c.count; ++b)
                 expected[static_cast<size_t>(guard + i)] =
                     picliner_composite(expected[static_cast<size_t>(guard + i)], s[i], c.alpha);
-        ASSERT_TRUE(picliner_repeat_row(row.data() + guard, s, c.n, c.alpha, c.count, table.after.data())) << what;
+        picliner_repeat_row_avx512(row.data() + guard, s, c.n, c.alpha, c.count, table.after.data());
         EXPECT_EQ(row, expected) << what;
     }
-}
-
-TEST_F(PiclinerRepeatRow, WithoutSixteenLanesNothingIsDrawn)
-{
-    const test_lanes::widest_restored restore;
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx2);
-    picliner_repeat_table table;
-    picliner_make_repeat_table(table, 1, 20);
-    std::vector<uint32_t> row(20, 0x12345678u);
-    const std::vector<uint32_t> photo(20, 0xFF808080u);
-    EXPECT_FALSE(picliner_repeat_row(row.data(), photo.data(), 20, 4, 20, table.after.data()));
-    EXPECT_EQ(row, std::vector<uint32_t>(20, 0x12345678u));
 }
 
 // Photo rows 0-10 opaque, rows 11-21 the same with the A byte of one pixel in five below 255.
@@ -140,12 +129,12 @@ TEST_F(PiclinerRepeatRow, StripsUnderLongFaintRunsEndAsEveryStripInTurn)
         for (const picliner_draw &d : c.draws)
             img_composite(expected.data(), d.x, d.y, d.w, d.h, p, d.sx, d.sy, 1, 0, d.alpha);
         picliner_strip_work work;
-        picliner_draw_strips(frame.data(), *p, c.draws, std::vector<uint8_t>(c.draws.size(), 0), work);
+        picliner_draw_strips(frame.data(), *p, c.draws, std::vector<uint8_t>(c.draws.size(), 0), picliner_paths_now(), work);
         EXPECT_EQ(frame, expected) << c.what;
         // Drawn again with the tables kept from the first time.
         for (int32_t k = 0; k < W * H; ++k)
             frame[k] = ground(k % W, k / W);
-        picliner_draw_strips(frame.data(), *p, c.draws, std::vector<uint8_t>(c.draws.size(), 0), work);
+        picliner_draw_strips(frame.data(), *p, c.draws, std::vector<uint8_t>(c.draws.size(), 0), picliner_paths_now(), work);
         EXPECT_EQ(frame, expected) << c.what << ", a second frame";
     }
 }

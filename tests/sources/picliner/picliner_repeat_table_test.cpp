@@ -89,7 +89,7 @@ TEST_F(PiclinerRepeatTable, MadeOnceAndBoundedAFrame)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
-PICLINER_WIDE void blended_split(uint32_t column[16], const uint32_t photo[16], __mmask16 rows, uint8_t alpha,
+PICLINER_AVX512 void blended_split(uint32_t column[16], const uint32_t photo[16], __mmask16 rows, uint8_t alpha,
                                  int32_t count, const uint8_t *repeated)
 {
     picliner_column_chain::split_column c = picliner_column_chain::split(column);

@@ -47,8 +47,8 @@ struct listed_blend {
     uint8_t alpha, opaque;
 };
 
-// picliner_blend_edges of the list: its blends and their columns apart, as the row keeps them.
-bool blend_edges_of(uint32_t *row, const picliner_edge_lanes &l, const std::vector<uint32_t> &photo,
+// picliner_blend_edges_avx512 of the list: its blends and their columns apart, as the row keeps them.
+void blend_edges_of(uint32_t *row, const picliner_edge_lanes &l, const std::vector<uint32_t> &photo,
                     const std::vector<listed_blend> &list, picliner_edge_window &window)
 {
     std::vector<picliner_row_blend> blends;
@@ -57,7 +57,7 @@ bool blend_edges_of(uint32_t *row, const picliner_edge_lanes &l, const std::vect
         blends.push_back({b.at, b.count, b.alpha, b.opaque});
         columns.push_back({static_cast<int16_t>(b.x), static_cast<int16_t>(b.end)});
     }
-    return picliner_blend_edges(row, l, photo.data(), blends, columns, edge_photo_width, window);
+    picliner_blend_edges_avx512(row, l, photo.data(), blends, columns, edge_photo_width, window);
 }
 
 // A blend of photo row `photo_row` shifted `shift` columns, over frame columns x .. end - 1.
@@ -128,7 +128,7 @@ TEST_F(PiclinerStripEdges, EveryBlendOverTheLanesItCoversGivesTheCompositeOfEach
     for (const auto &c : cases) {
         std::vector<uint32_t> got = row;
         picliner_edge_window window;
-        ASSERT_TRUE(blend_edges_of(got.data(), c.lanes, photo, c.list, window)) << c.what;
+        blend_edges_of(got.data(), c.lanes, photo, c.list, window);
         const std::vector<uint32_t> want = blended_by_composite(photo, row, c.lanes, c.list);
         for (int32_t x = 0; x < edge_frame_width; ++x)
             EXPECT_EQ(got[static_cast<size_t>(x)], want[static_cast<size_t>(x)]) << c.what << ", column " << x;
@@ -186,10 +186,10 @@ TEST_F(PiclinerStripEdges, LongListsGiveTheCompositeOfEachPixelWhateverTheirLast
     for (const auto &c : cases) {
         std::vector<uint32_t> got = row;
         picliner_edge_window fresh;
-        ASSERT_TRUE(blend_edges_of(got.data(), c.lanes, photo, c.list, fresh)) << c.what;
+        blend_edges_of(got.data(), c.lanes, photo, c.list, fresh);
         // And from the window the cases before left.
         std::vector<uint32_t> carried_over = row;
-        ASSERT_TRUE(blend_edges_of(carried_over.data(), c.lanes, photo, c.list, carried)) << c.what;
+        blend_edges_of(carried_over.data(), c.lanes, photo, c.list, carried);
         EXPECT_EQ(carried_over, got) << c.what;
         const std::vector<uint32_t> want = blended_by_composite(photo, row, c.lanes, c.list);
         for (int32_t x = 0; x < edge_frame_width; ++x)
@@ -258,8 +258,7 @@ TEST_F(PiclinerStripEdges, RowEndsWaitingForTheNextRunBesideItAndGiveTheComposit
                 columns.push_back({static_cast<int16_t>(b.x), static_cast<int16_t>(b.end)});
             }
             uint32_t *at = frame.data() + e.row * edge_frame_width;
-            ASSERT_TRUE(picliner_blend_edges(at, e.lanes, photo.data(), blends, columns, edge_photo_width, window, wait))
-                << c.what;
+            picliner_blend_edges_avx512(at, e.lanes, photo.data(), blends, columns, edge_photo_width, window, wait);
             // The caller's lists written over, as the next row's listing does.
             std::fill(blends.begin(), blends.end(), picliner_row_blend{0, 1, 255, 1});
             std::fill(columns.begin(), columns.end(), picliner_edge_columns{0, edge_frame_width});
@@ -268,7 +267,7 @@ TEST_F(PiclinerStripEdges, RowEndsWaitingForTheNextRunBesideItAndGiveTheComposit
             const std::vector<uint32_t> drawn = blended_by_composite(photo, own, e.lanes, e.list);
             std::copy(drawn.begin(), drawn.end(), want.begin() + e.row * edge_frame_width);
         }
-        picliner_blend_waiting_edges(wait, photo.data());
+        picliner_blend_waiting_edges_avx512(wait, photo.data());
         EXPECT_EQ(wait.row, nullptr) << c.what;
         for (size_t i = 0; i < frame.size(); ++i)
             EXPECT_EQ(frame[i], want[i]) << c.what << ", row " << i / edge_frame_width << ", column "

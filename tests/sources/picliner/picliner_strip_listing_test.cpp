@@ -3,6 +3,7 @@
 // and the entries put together from the pieces, all or the last few, are those that listing
 // by row makes.
 #include "tests/sources/picliner/picliner_fixture.h"
+#include "tests/sources/picliner/picliner_records.h"
 
 #include "gfx/alpha.h"
 #include "sources/picliner/picliner_strips.h"
@@ -111,7 +112,7 @@ TEST_F(PiclinerStripListing, EachRowCountsTheGroupsWithAStripOverIt)
     };
     picliner_strip_work work;
     for (const auto &c : cases) {
-        picliner_list_strips(*p, c.draws, std::vector<uint8_t>(c.draws.size(), 0), work);
+        picliner_list_strips(*p, c.draws, std::vector<uint8_t>(c.draws.size(), 0), picliner_paths_now(), work);
         ASSERT_TRUE(work.by_start) << c.what;
         for (int32_t y = 0; y < H; ++y) {
             int32_t groups = 0;
@@ -172,7 +173,7 @@ TEST_F(PiclinerStripListing, EntriesOfARowAreTheSameWhateverRowsWereAskedBefore)
     picliner_strip_work work;
     for (const auto &c : cases) {
         for (const auto &[draws, rows] : {std::pair{&before, &c.rows_before}, std::pair{&after, &c.rows_after}}) {
-            picliner_list_strips(*p, *draws, std::vector<uint8_t>(draws->size(), 0), work);
+            picliner_list_strips(*p, *draws, std::vector<uint8_t>(draws->size(), 0), picliner_paths_now(), work);
             ASSERT_TRUE(work.by_start) << c.what;
             for (const int32_t y : *rows) {
                 const std::vector<picliner_strip_work::entry> want = row_entries(work, y);
@@ -194,7 +195,7 @@ TEST_F(PiclinerStripListing, AFewMoreStripsRowsAreListedWhereTheFirstWere)
     const picliner_strip_work::entry *row_entries = nullptr;
     for (const int32_t n : {100, 110, 120}) {
         const std::vector<picliner_draw> draws = groups_of(n, {0});
-        picliner_list_strips(*p, draws, std::vector<uint8_t>(draws.size(), 0), work);
+        picliner_list_strips(*p, draws, std::vector<uint8_t>(draws.size(), 0), picliner_paths_now(), work);
         ASSERT_FALSE(work.by_start);
         ASSERT_EQ(work.row_entries.size(), static_cast<size_t>(n) * 11);
         if (row_entries)
@@ -223,7 +224,7 @@ TEST_F(PiclinerStripListing, ListedByRowEachRowHoldsItsGroupsInOrder)
     };
     picliner_strip_work work;
     for (const auto &c : cases) {
-        picliner_list_strips(*p, c.draws, std::vector<uint8_t>(c.draws.size(), 0), work);
+        picliner_list_strips(*p, c.draws, std::vector<uint8_t>(c.draws.size(), 0), picliner_paths_now(), work);
         ASSERT_FALSE(work.by_start) << c.what;
         ASSERT_EQ(work.row_start.size(), static_cast<size_t>(H) + 1) << c.what;
         EXPECT_EQ(static_cast<size_t>(work.row_start[H]), work.row_entries.size()) << c.what;
@@ -279,7 +280,7 @@ TEST_F(PiclinerStripListing, StripsListedByTheirRowsBlendAsTheirGroupsFirst)
     for (int32_t y = 0; y < H; ++y)
         for (int32_t x = 0; x < W; ++x)
             frame[y * W + x] = expected[y * W + x] = ground(x, y);
-    picliner_draw_strips(frame.data(), *p, draws, std::vector<uint8_t>(draws.size(), 0), work);
+    picliner_draw_strips(frame.data(), *p, draws, std::vector<uint8_t>(draws.size(), 0), picliner_paths_now(), work);
     ASSERT_EQ(work.group_first.size(), std::size(want) + 1);
     ASSERT_EQ(work.group_blends.size(), std::size(want));
     for (size_t g = 0; g < std::size(want); ++g) {

@@ -188,9 +188,8 @@ TEST_F(PiclinerStripSuffix, SettledBlocksAreFinalAndTheRestEndsAsEveryBlend)
         for (int32_t x = 0; x < W; ++x)
             row[x] = first_under(x);
         uint8_t done[blocks] = {};
-        ASSERT_TRUE(picliner_row_suffix(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), rb, window,
-                                        true, done))
-            << c.what;
+        picliner_row_suffix_avx512(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), rb, window,
+                                        true, done);
         // Flagged blocks lie wholly in lo .. hi - 1 and hold their final pixels whatever lies
         // under them; the rest is left for what is drawn under the strips.
         int32_t flagged = 0;
@@ -212,13 +211,12 @@ TEST_F(PiclinerStripSuffix, SettledBlocksAreFinalAndTheRestEndsAsEveryBlend)
                 continue;
             std::vector<uint32_t> alone(W);
             uint8_t alone_done[blocks] = {};
-            picliner_row_suffix(alone.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels),
+            picliner_row_suffix_avx512(alone.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels),
                                 {blends, 16 * b, 16 * b + 16}, window, true, alone_done);
             EXPECT_EQ(done[b], alone_done[b]) << c.what << ", block " << b;
         }
-        ASSERT_TRUE(picliner_row_suffix(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), rb, window,
-                                        false, done))
-            << c.what;
+        picliner_row_suffix_avx512(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), rb, window,
+                                        false, done);
         for (int32_t x = 0; x < W; ++x) {
             const bool inside = x >= c.lo && x < c.hi;
             EXPECT_EQ(row[x], inside ? every_blend(drawn_under(x), x, c.parts) : drawn_under(x))
@@ -247,11 +245,11 @@ TEST_F(PiclinerStripSuffix, OneTableRowWhoseFirstPairStaysOpenLeavesTheRowToTheF
     for (int32_t x = 0; x < W; ++x)
         row[x] = first_under(x);
     uint8_t done[blocks] = {};
-    ASSERT_TRUE(picliner_row_suffix(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), {blends, 0, W},
-                                    window, true, done));
+    picliner_row_suffix_avx512(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), {blends, 0, W},
+                                    window, true, done);
     std::vector<uint32_t> alone(W);
     uint8_t alone_done[blocks] = {};
-    picliner_row_suffix(alone.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), {blends, 48, 64}, window, true,
+    picliner_row_suffix_avx512(alone.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), {blends, 48, 64}, window, true,
                         alone_done);
     EXPECT_NE(alone_done[3], 0);
     EXPECT_EQ(std::vector<uint8_t>(done, done + blocks), std::vector<uint8_t>(blocks, 0));
@@ -259,8 +257,8 @@ TEST_F(PiclinerStripSuffix, OneTableRowWhoseFirstPairStaysOpenLeavesTheRowToTheF
         EXPECT_EQ(row[x], first_under(x)) << "column " << x;
     for (int32_t x = 0; x < W; ++x)
         row[x] = drawn_under(x);
-    ASSERT_TRUE(picliner_row_suffix(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), {blends, 0, W},
-                                    window, false, done));
+    picliner_row_suffix_avx512(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), {blends, 0, W},
+                                    window, false, done);
     for (int32_t x = 0; x < W; ++x)
         EXPECT_EQ(row[x], every_blend(drawn_under(x), x, parts)) << "column " << x;
 }
@@ -276,8 +274,8 @@ TEST_F(PiclinerStripSuffix, ARepeatedBlendGoesOnWhileAnyColourByteMoves)
                 row[x] = static_cast<uint32_t>(x * 37 % 256) << 24 | static_cast<uint32_t>(x % 3) << 8;
             const std::vector<uint32_t> start = row;
             uint8_t done[W / 16] = {};
-            ASSERT_TRUE(picliner_row_suffix(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels),
-                                            {blends, 0, hi}, 1, false, done));
+            picliner_row_suffix_avx512(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels),
+                                            {blends, 0, hi}, 1, false, done);
             for (int32_t x = 0; x < W; ++x)
                 EXPECT_EQ(row[x], x < hi ? every_blend(start[x], x, parts) : start[x])
                     << "photo row " << photo_row << ", columns to " << hi << ", column " << x;
@@ -307,9 +305,8 @@ TEST_F(PiclinerStripSuffix, ALastBlockCutShortByTheFrameIsReadAndWrittenWithinIt
             for (int32_t x = 0; x < fw; ++x)
                 row[static_cast<size_t>(x)] = drawn_under(x);
             uint8_t done[W / 16] = {};
-            ASSERT_TRUE(picliner_row_suffix(row.data(), fw, reinterpret_cast<const uint32_t *>(photo->pixels),
-                                            {blends, 0, fw}, 0, false, done))
-                << c.what;
+            picliner_row_suffix_avx512(row.data(), fw, reinterpret_cast<const uint32_t *>(photo->pixels),
+                                            {blends, 0, fw}, 0, false, done);
             for (int32_t x = 0; x < fw; ++x)
                 EXPECT_EQ(row[static_cast<size_t>(x)], every_blend(drawn_under(x), x, c.parts))
                     << c.what << ", frame " << fw << " wide, column " << x;
@@ -342,7 +339,7 @@ TEST_F(PiclinerStripSuffix, StripsOnTheSamePhotoPixelsWorkedOutValueByValueWhere
         uint32_t rise = 0;
         for (const picliner_row_blend &b : blends)
             rise = std::min<uint32_t>(255, rise + ((255u * b.alpha) >> 8) * static_cast<uint32_t>(b.count));
-        EXPECT_EQ(picliner_same_pixels_row(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels),
+        EXPECT_EQ(picliner_same_pixels_row_avx512(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels),
                                            {blends, 0, W}, 0, false, done, rise),
                   c.drawn)
             << c.what;
@@ -392,7 +389,7 @@ TEST_F(PiclinerStripSuffix, PhotoTermsMadeForOpaqueBlendsOfOneTableRowReadingPix
         const std::vector<picliner_row_blend> blends = blends_of(c.parts);
         std::vector<uint32_t> terms = {7};
         std::vector<picliner_row_blend> rebased = {{1, 1, 1, 1}};
-        ASSERT_EQ(picliner_strip_terms(reinterpret_cast<const uint32_t *>(photo->pixels), {blends, c.lo, c.hi}, terms,
+        ASSERT_EQ(picliner_strip_terms_avx512(reinterpret_cast<const uint32_t *>(photo->pixels), {blends, c.lo, c.hi}, terms,
                                        rebased),
                   c.taken)
             << c.what;
@@ -552,7 +549,7 @@ TEST_F(PiclinerStripSuffix, BlocksOnAndOffTheirRoundsEndAsEveryBlendWhereverTheR
             return photo_pixels[y * 160 + x];
         });
         // The rounds are found as they were made, or the rows would not take them.
-        const picliner_blend_cycle cycle = picliner_find_blend_cycle(blends);
+        const picliner_blend_cycle cycle = picliner_find_blend_cycle(blends, picliner_paths_now().lanes);
         ASSERT_EQ(cycle.period, round) << c.what;
         ASSERT_EQ(cycle.start, cycle_start) << c.what;
         ASSERT_EQ(cycle.end, cycle_end) << c.what;
@@ -582,21 +579,10 @@ TEST_F(PiclinerStripSuffix, BlocksOnAndOffTheirRoundsEndAsEveryBlendWhereverTheR
         }
         const std::vector<uint32_t> start = row;
         uint8_t done[blocks] = {};
-        ASSERT_TRUE(picliner_row_suffix(row.data(), fw, photo_pixels, {blends, 0, fw}, 1, false, done)) << c.what;
+        picliner_row_suffix_avx512(row.data(), fw, photo_pixels, {blends, 0, fw}, 1, false, done);
         for (int32_t x = 0; x < fw; ++x)
             EXPECT_EQ(row[x], blend(start[x], x, parts)) << c.what << ", column " << x;
     }
-}
-
-TEST_F(PiclinerStripSuffix, WithoutSixteenLanesNothingIsDrawn)
-{
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx2);
-    const std::vector<picliner_row_blend> blends = blends_of(lagging_parts(70, 0, 4, 100, 100));
-    std::vector<uint32_t> row(W, 0x12345678u);
-    uint8_t done[W / 16] = {};
-    EXPECT_FALSE(picliner_row_suffix(row.data(), W, reinterpret_cast<const uint32_t *>(photo->pixels), {blends, 0, W}, 1,
-                                     true, done));
-    EXPECT_EQ(row, std::vector<uint32_t>(W, 0x12345678u));
 }
 
 } // namespace

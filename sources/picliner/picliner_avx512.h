@@ -1,4 +1,4 @@
-// picliner_wide.h: the blend of sixteen frame pixels with sixteen opaque photo pixels at one
+// picliner_avx512.h: the blend of sixteen frame pixels with sixteen opaque photo pixels at one
 // alpha in AVX-512 lanes, for the built-in blend table.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#define PICLINER_WIDE __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+#define PICLINER_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 
 // The multiply lanes of picliner_opaque8, sixteen pixels wide, the photo pixels' part worked
 // out once for all the repeats: B, R and G, A in 16-bit lanes, each sum at most 254, the A
@@ -17,11 +17,11 @@
 // 256 v m is floor(v m / 256), whose own high byte is floor(v m / 65536), the product of v
 // alone; the low bytes left below it are dropped by adding bytewise and taking only the
 // high bytes.
-struct picliner_wide_lanes {
+struct picliner_avx512_lanes {
     uint32_t row;
     __m512i mix_s, mix_d, step;
 
-    PICLINER_WIDE explicit picliner_wide_lanes(uint8_t alpha)
+    PICLINER_AVX512 explicit picliner_avx512_lanes(uint8_t alpha)
     {
         const picliner_opaque_lanes lanes = picliner_opaque_lanes_of(alpha);
         row = lanes.row;
@@ -33,7 +33,7 @@ struct picliner_wide_lanes {
     struct photo_part {
         __m512i br, ga; // row 127: the photo pixels themselves in br
     };
-    PICLINER_WIDE photo_part of_photo(__m512i sv) const
+    PICLINER_AVX512 photo_part of_photo(__m512i sv) const
     {
         if (row == 0 || row == 127)
             return {sv, sv};
@@ -41,7 +41,7 @@ struct picliner_wide_lanes {
         return {_mm512_mulhi_epu16(_mm512_and_si512(sv, low), mix_s), _mm512_mulhi_epu16(_mm512_and_si512(sv, high), mix_s)};
     }
 
-    PICLINER_WIDE __m512i blend(__m512i dv, const photo_part &s) const
+    PICLINER_AVX512 __m512i blend(__m512i dv, const photo_part &s) const
     {
         constexpr __mmask64 alpha_bytes = 0x8888888888888888ull;
         __m512i colour;
