@@ -10,6 +10,79 @@
 // and its neighbour one step further along the minor axis, weighted by the fraction of the
 // minor coordinate and scaled by (alpha + 1) / 256. They keep both pixels of every pair in
 // the frame by pulling end points in the last column or row one pixel inwards.
+//
+// ---- Map of the antialiased lines ---------------------------------------------------------------
+//
+// Stages: cut (line_clip, then the pull inwards of the last column and row) -> walk (walk_of:
+// major axis, first major coordinate, d, m0, step) -> the positions' pixel pairs blended. The
+// PLAIN WALK blends one pair per position in turn (blend_pair_at in line.cpp); every other
+// body below is a strategy that must give its pixels the very bytes the plain walk gives.
+// tests/gfx/line_test.cpp writes the rule out byte by byte (reference_line_aa) and runs each
+// test under every vector width (sse2, avx2, avx512 through vector_lanes::set_widest_lanes).
+//
+// One walk's positions (line_aa, line_aa_dotted, the pieces of the strips, a batch's walk in
+// a band), tried in this order:
+//   1. a row (along x, step 0), every position: blend_row_pairs, the row and the row below
+//      eight pixels at a time (AVX2), then four, then pair by pair;
+//   2. every position, at least 8 of them, the frame below 2^31 pixels and the minor
+//      coordinates in 0..2^31 (eights_fit), with AVX-512:
+//        along x, a row at most every 16 positions (16 |step| <= 65536): row_positions
+//        along x, a row at most every 3 positions (slanted_rows_positions):  slanted_positions
+//        along x, steeper:                                                   steep_positions
+//        along y:                                                            upright_positions
+//      with AVX2 only: eight positions at a time (aa_eights_avx2);
+//   3. the rest (a dotted line, n > 1; the positions the lanes leave; sse2): the plain walk.
+//   Tests: LineAa.DrawsWhatTheRuleGivesForShortAndLongLines, LineAa.RowsOfEveryLength...,
+//   LineAaRow.*, LineDotted.*, against the rule at every width.
+//
+// A batch (line_aa_batch) is cut into walks (runs of 16 or more equal walks kept as one walk
+// drawn that many times, A B A B of two walks kept as a pair), the walks sorted into bands of
+// rows (64 rows; 128 when, over the frame, the walks along y take at least as many positions as
+// the frame has pixels and those along x at most half as many, with AVX-512 for any along x),
+// and each band drawn with every walk that reaches it, in batch order:
+//   - turned: when the band's walks along y take at least as many positions as it has pixels
+//     and those along x at most half as many (none without AVX-512), the band is copied turned
+//     on its side and the walks run down its rows (line_turned.cpp: sixteen positions at a time
+//     with AVX-512, eight with AVX2, else one);
+//   - otherwise walk by walk: a pair by batch_draw_pair (major coordinates both walks share,
+//     sixteen or more, gathered with AVX-512: pair_positions), a run by repeated_walk (each
+//     pair blended until it stops changing), any other walk by aa_band_positions: along y on
+//     whole pixels four pairs at a time (AVX2, aa_fours_avx2), a row cut by the band
+//     (blend_run), the runs on the rows just outside the band (AVX-512, row_side_positions),
+//     and the positions with both pixels inside by the strategies of one walk above.
+//   Tests: LineAaBatch.* (the batch against line_aa one by one and against the rule, every
+//   width), BandTurn.* (line_turned_test.cpp).
+//
+// A widened batch (line_aa_batch_widened) sorts its walks into bands of 32 rows without folding
+// runs or pairs. When alpha is 255 with a colour byte of 255, under 30000 walks taking more
+// pairs than the frame has pixels, each band's weak blends are counted (line_weak.cpp), the
+// pixels sure not to end at 0 marked and only the pairs that can show drawn (draw_where_seen,
+// line_seen_columns.cpp); otherwise, and for a band where too many can show, the band is drawn
+// whole as a batch's band is. Then the widening pass, row by row.
+//   Tests: LineAaBatchWidened.* (against line_aa_batch and then the pass, every width),
+//   LineWeakPositions.* (line_weak_test.cpp).
+//
+// A strip (line_aa_strip, line_aa_strip_greys) leaves out its single-point pieces, blends the
+// end pair of a one-step piece inside the frame directly and walks the others as line_aa does.
+// A channel strip (line_aa_strip_channel, line_channel.h) draws one byte per pixel: pieces one
+// by one (sse2), set up eight at a time (AVX2, line_channel_wide.cpp) or sixteen at a time with
+// walks of 6 positions or more blended sixteen at a time (AVX-512, line_channel_rows.cpp).
+//   Tests: LineAaStrip.*, LineAaStripGreys.*, LineAaStripChannel.* at every width.
+// line_aa_callback, line_coltab, line_solid and line_solid_dotted have the plain walk alone.
+//
+// Who reaches which (all from the modules' panels unless said otherwise):
+//   line_aa, line_aa_dotted: q42's figures, strings' dotted field, mk-3d's merge lines,
+//     poemviz, 400pins' grid, crypto, curves, moxalogo's walks, the triangle outlines
+//     (r3d/tri_outline: extra3d, kormel), draw_disc and draw_rect_outline_aa (gfx/);
+//   line_aa_row: gfx/soft_discs (moxalogo's discs);
+//   line_aa_strip: extra3d's outlines and walks; line_aa_strip_greys: 400pins' curves;
+//   line_aa_strip_channel: r3d/walk_path (extra3d's walks on a grey plane);
+//   line_aa_batch: kernels/luma_grid, picslicer's mesh ("3dplane" toggle) when its lines cross
+//     much of the frame, which corners far beyond the frame (state lines and scripts only:
+//     bench rows picslicer/mesh*, extreme*) make common;
+//   line_aa_batch_widened: spectrum's bars (all bar styles and bar height 4000: rows
+//     spectrum/busy, h4000, h4000clear);
+//   line_aa_callback: picmaze's walkers.
 #pragma once
 
 #include <cstdint>
