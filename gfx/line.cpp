@@ -1,8 +1,9 @@
 // Line walks, the antialiased pixel pair and the segment clipper.
 #include "gfx/line.h"
-#include "gfx/line_blend_eight.h"
+#include "gfx/line_blend_avx2.h"
+#include "gfx/line_dispatch.h"
 #include "gfx/line_repeated.h"
-#include "gfx/line_rows_wide.h"
+#include "gfx/line_rows_lanes.h"
 #include "gfx/line_seen_columns.h"
 #include "gfx/line_seen_rows.h"
 #include "gfx/line_turned.h"
@@ -10,7 +11,6 @@
 
 #include "gfx/picture.h"
 #include "gfx/tables.h"
-#include "gfx/vector_lanes.h"
 
 #include <immintrin.h>
 
@@ -224,15 +224,27 @@ inline __m128i blend_pair(__m128i pair, __m128i colour16, const pair_weights &wt
     return _mm_or_si128(_mm_and_si128(_mm_packus_epi16(mixed, zero), rgb_bytes), _mm_andnot_si128(rgb_bytes, pair));
 }
 
+// blend_pair taken blends times over (the pair in the low 64 bits, as blend_pair leaves it).
+inline __m128i blend_pair_times(__m128i pair, __m128i colour16, const pair_weights &wt, int32_t blends)
+{
+    for (int32_t k = 0; k < blends; ++k)
+        pair = blend_pair(pair, colour16, wt);
+    return pair;
+}
+
 // Blends the pixel at px and the one next to it (next pixels further) with the colour at the
-// pair's weights.
-inline void blend_pair_at(uint32_t *px, int64_t next, __m128i colour16, const pair_weights &wt)
+// pair's weights, blends times over; each is written back only where first_in, second_in say
+// (a pair with a pixel outside the band of rows being drawn).
+inline void blend_pair_at(uint32_t *px, int64_t next, __m128i colour16, const pair_weights &wt, int32_t blends = 1,
+                          bool first_in = true, bool second_in = true)
 {
     const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(px[0])),
                                             _mm_cvtsi32_si128(static_cast<int32_t>(px[next])));
-    const __m128i out = blend_pair(pair, colour16, wt);
-    px[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
-    px[next] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+    const __m128i out = blend_pair_times(pair, colour16, wt, blends);
+    if (first_in)
+        px[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+    if (second_in)
+        px[next] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
 }
 
 // B, G, R, 0 of the colour for each pixel of a pair, in 16-bit lanes.
@@ -243,25 +255,22 @@ inline __m128i colour_lanes(const uint8_t *rgb)
 
 // ---- Eight positions at a time (AVX2) ---------------------------------------------------------
 
-// A walk along x that moves a row at most once in this many positions is drawn by rows, sixteen
-// positions at a time: below it the rows' masked blends cost more than the single pixels' loads.
-constexpr int64_t slanted_rows_positions = 3;
-
-// line_blend_eight taken blends times over: the bytes that as many blends of the pixels, each
+// line_blend_avx2 taken blends times over: the bytes that as many blends of the pixels, each
 // stored and loaded again, leave (the blend reads nothing but the pixel it changes).
 template <int blends>
 __attribute__((target("avx2"))) inline __m256i blend_eight_times(__m256i px, __m256i keeps, __m256i colour16)
 {
     for (int k = 0; k < blends; ++k)
-        px = line_blend_eight(px, keeps, colour16);
+        px = line_blend_avx2(px, keeps, colour16);
     return px;
 }
 
-// Draws positions first.. of a walk eight at a time while eight are left before last, with the
-// bytes of aa_positions, each pixel taking its blend blends times in a row (the walk drawn that
-// many times over): every pair must lie in the frame (and in the rows being drawn), and the
-// frame's pixel indices and the walk's minor coordinates must fit 32 bits. One walk never takes
-// a pixel twice, so the eight pairs lie apart. Returns the first position not drawn.
+// Draws positions first.. of a walk eight at a time in AVX2 lanes while eight are left before
+// last, with the bytes of aa_positions, each pixel taking its blend blends times in a row (the
+// walk drawn that many times over): every pair must lie in the frame (and in the rows being
+// drawn), and the frame's pixel indices and the walk's minor coordinates must fit 32 bits
+// (lanes_fit). One walk never takes a pixel twice, so the eight pairs lie apart. Returns the
+// first position not drawn.
 template <int blends>
 __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line_walk &wk, int32_t first, int32_t last,
                                                         const uint8_t *rgb, uint32_t a)
@@ -280,25 +289,6 @@ __attribute__((target("avx2"))) int32_t aa_eights_avx2(uint32_t *dst, const line
         std::memcpy(&v, dst + i, 8);
         return v;
     };
-    // A walk along x that moves a row at most once in 16 positions is drawn sixteen positions at
-    // a time where the processor allows, their pixels on the two or three rows they reach.
-    if (wk.x_major && 16 * std::abs(wk.step) <= 65536 && vector_lanes::avx512_lanes())
-        return row_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16), a,
-                                     blends);
-    // One that moves a row more often, but at most once in slanted_rows_positions positions,
-    // is drawn by rows too: a masked blend of each row the sixteen reach.
-    if (wk.x_major && slanted_rows_positions * std::abs(wk.step) <= 65536 && vector_lanes::avx512_lanes())
-        return slanted_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16),
-                                         a, blends);
-    // A steeper one: each position's two pixels are gathered and scattered, sixteen at a time.
-    if (wk.x_major && vector_lanes::avx512_lanes())
-        return steep_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16), a,
-                                       blends);
-    // An upright one: each position's pair, two pixels next to one another, is gathered and
-    // scattered as one 64-bit element.
-    if (!wk.x_major && vector_lanes::avx512_lanes())
-        return upright_positions_sixteen(dst, w, wk.major0, wk.m0, wk.step, first, last, _mm256_castsi256_si128(colour16),
-                                         a, blends);
     int32_t p = first;
     for (; p + 7 <= last; p += 8) {
         const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(p), lane);
@@ -368,7 +358,7 @@ __attribute__((target("avx2"))) int32_t aa_fours_avx2(uint32_t *px, int64_t stri
     for (; i + 4 <= count; i += 4, px += 4 * stride) {
         const __m128i low = _mm_unpacklo_epi64(load(px), load(px + stride));
         const __m128i high = _mm_unpacklo_epi64(load(px + 2 * stride), load(px + 3 * stride));
-        const __m256i out = line_blend_eight(_mm256_set_m128i(high, low), keeps, colour16);
+        const __m256i out = line_blend_avx2(_mm256_set_m128i(high, low), keeps, colour16);
         const __m128i out_low = _mm256_castsi256_si128(out), out_high = _mm256_extracti128_si256(out, 1);
         store(px, out_low);
         store(px + stride, _mm_unpackhi_epi64(out_low, out_low));
@@ -378,14 +368,46 @@ __attribute__((target("avx2"))) int32_t aa_fours_avx2(uint32_t *px, int64_t stri
     return i;
 }
 
-// True when aa_eights_avx2 may draw the walk's positions first..last.
-bool eights_fit(const line_walk &wk, int32_t first, int32_t last)
+// True when the walk's positions first..last may go to the lanes (positions_in_lanes): enough
+// of them, and their pixel indices and minor coordinates within 32 bits.
+bool lanes_fit(const line_walk &wk, int32_t first, int32_t last)
 {
-    if (last - first < 7 || !vector_lanes::avx2_lanes())
+    if (last - first + 1 < fewest_lanes_positions)
         return false;
     const int64_t frame = int64_t{render_size.width} * render_size.height;
     const int64_t m_first = wk.m0 + first * wk.step, m_last = wk.m0 + last * wk.step;
     return frame < (int64_t{1} << 31) && std::min(m_first, m_last) >= 0 && std::max(m_first, m_last) < (int64_t{1} << 31);
+}
+
+// Draws positions first..last of a walk (lanes_fit) with body, as walk_body_for chooses it,
+// each pixel taking its blend blends times in a row (1 or 2); returns the first position not
+// drawn, which the plain walk then takes.
+int32_t positions_with(walk_body body, uint32_t *dst, const line_walk &wk, int32_t first, int32_t last,
+                       const uint8_t *rgb, uint32_t a, int32_t blends)
+{
+    const int32_t w = render_size.width;
+    switch (body) {
+    case walk_body::rows_avx512:
+        return row_positions_avx512(dst, w, wk.major0, wk.m0, wk.step, first, last, colour_lanes(rgb), a, blends);
+    case walk_body::slanted_avx512:
+        return slanted_positions_avx512(dst, w, wk.major0, wk.m0, wk.step, first, last, colour_lanes(rgb), a, blends);
+    case walk_body::steep_avx512:
+        return steep_positions_avx512(dst, w, wk.major0, wk.m0, wk.step, first, last, colour_lanes(rgb), a, blends);
+    case walk_body::upright_avx512:
+        return upright_positions_avx512(dst, w, wk.major0, wk.m0, wk.step, first, last, colour_lanes(rgb), a, blends);
+    case walk_body::eights_avx2:
+        return blends == 2 ? aa_eights_avx2<2>(dst, wk, first, last, rgb, a) : aa_eights_avx2<1>(dst, wk, first, last, rgb, a);
+    case walk_body::pairs:
+        break;
+    }
+    return first;
+}
+
+// positions_with the body walk_body_for gives the walk and the lanes.
+inline int32_t positions_in_lanes(uint32_t *dst, const line_walk &wk, int32_t first, int32_t last, const uint8_t *rgb,
+                                  uint32_t a, int32_t blends, line_lanes lanes)
+{
+    return positions_with(walk_body_for(wk.x_major, wk.step, lanes), dst, wk, first, last, rgb, a, blends);
 }
 
 // Blends four pixels of a row with one weight.
@@ -398,13 +420,13 @@ inline void blend_four(uint32_t *at, __m128i colour16, const pair_weights &wt)
 }
 
 // Blends count pixels of a row from px at keep weight k1 and the pixels below them at k2,
-// eight of each at a time where the processor allows, then four, then pair by pair: the
-// positions of a row walk, whose weights are the same all along.
-void blend_row_pairs(uint32_t *px, int32_t count, __m128i colour16, uint32_t k1, uint32_t k2)
+// eight of each at a time with AVX2, then four, then pair by pair: the positions of a row walk,
+// whose weights are the same all along.
+void blend_row_pairs(uint32_t *px, int32_t count, __m128i colour16, uint32_t k1, uint32_t k2, line_lanes lanes)
 {
     const int32_t w = render_size.width;
     const pair_weights row_weights = weights_of(k1, k1), below_weights = weights_of(k2, k2);
-    int32_t i = blend_row_pairs_wide(px, count, w, colour16, k1, k2);
+    int32_t i = lanes != line_lanes::sse2 ? blend_rows_avx2(px, count, w, colour16, k1, k2) : 0;
     for (; i + 4 <= count; i += 4) {
         blend_four(px + i, colour16, row_weights);
         blend_four(px + i + w, colour16, below_weights);
@@ -416,7 +438,7 @@ void blend_row_pairs(uint32_t *px, int32_t count, __m128i colour16, uint32_t k1,
 
 // Draws the antialiased pairs of positions first, first + n, ... up to last (at most d).
 void aa_positions(uint32_t *dst, const line_walk &wk, int32_t first, int32_t last, int32_t n, const uint8_t *rgb,
-                  uint8_t alpha)
+                  uint8_t alpha, line_lanes lanes)
 {
     const int32_t w = render_size.width;
     const uint32_t a = 255u - alpha;
@@ -426,11 +448,11 @@ void aa_positions(uint32_t *dst, const line_walk &wk, int32_t first, int32_t las
         // A row: every pair takes the same weights.
         const position pos = position_at(wk, first);
         blend_row_pairs(dst + int64_t{pos.y} * w + pos.x, last - first + 1, colour16, keep_first(pos.f, a),
-                        keep_second(pos.f, a));
+                        keep_second(pos.f, a), lanes);
         return;
     }
-    if (n == 1 && eights_fit(wk, first, last))
-        first = aa_eights_avx2<1>(dst, wk, first, last, rgb, a);
+    if (n == 1 && lanes_fit(wk, first, last))
+        first = positions_in_lanes(dst, wk, first, last, rgb, a, 1, lanes);
     for (int32_t p = first; p <= last; p += n) {
         const position pos = position_at(wk, p);
         blend_pair_at(dst + int64_t{pos.y} * w + pos.x, next, colour16, weights_at(pos.f, a));
@@ -527,18 +549,18 @@ size_t drawn_pieces(std::span<const line_point> points, size_t &from, size_t *ou
 
 // An antialiased piece that is not a skipped single point.
 inline void aa_piece(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n, const uint8_t *rgb,
-                     uint8_t alpha, uint8_t skip_first)
+                     uint8_t alpha, uint8_t skip_first, line_lanes lanes)
 {
     if (!inside_for_pairs(x0, y0, x1, y1) && (!clipped(x0, y0, x1, y1) || !limit_for_pairs(x0, y0, x1, y1)))
         return;
     const line_walk wk = walk_of(x0, y0, x1, y1);
-    aa_positions(dst, wk, skip_first ? 1 : 0, wk.d, n, rgb, alpha);
+    aa_positions(dst, wk, skip_first ? 1 : 0, wk.d, n, rgb, alpha, lanes);
 }
 
 [[gnu::noinline]] void aa_line(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n,
                                const uint8_t *rgb, uint8_t alpha, uint8_t skip_first)
 {
-    aa_piece(dst, x0, y0, x1, y1, n, rgb, alpha, skip_first);
+    aa_piece(dst, x0, y0, x1, y1, n, rgb, alpha, skip_first, line_lanes_allowed());
 }
 
 // ---- Batches drawn band by band --------------------------------------------------------------
@@ -584,12 +606,14 @@ void positions_of_rows(const line_walk &wk, int32_t lo_row, int32_t hi_row, int3
     last = static_cast<int32_t>(std::min<int64_t>(b, wk.d));
 }
 
-// Blends a run of count pixels at keep weight keep: as many as blend_row_wide takes, then four
-// at a time and then singly.
-void blend_run(uint32_t *px, int32_t count, __m128i colour16, uint32_t keep)
+// Blends a run of count pixels at keep weight keep: sixteen at a time with AVX-512 or eight with
+// AVX2, then four at a time and then singly.
+void blend_run(uint32_t *px, int32_t count, __m128i colour16, uint32_t keep, line_lanes lanes)
 {
     const pair_weights wt = weights_of(keep, keep);
-    int32_t i = blend_row_wide(px, count, colour16, keep);
+    int32_t i = lanes == line_lanes::avx512 ? blend_row_avx512(px, count, colour16, keep)
+                : lanes == line_lanes::avx2 ? blend_row_avx2(px, count, colour16, keep)
+                                            : 0;
     for (; i + 4 <= count; i += 4)
         blend_four(px + i, colour16, wt);
     for (; i < count; ++i) {
@@ -609,22 +633,7 @@ void draw_band_edge_run(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t 
     const int64_t m = wk.m0 + first * wk.step, row = m >> 16;
     const bool below = row < lo;
     uint32_t *px = dst + (row + (below ? 1 : 0)) * render_size.width + wk.major0 + first;
-    row_side_positions_sixteen(px, m, wk.step, last - first + 1, below, colour16, a, blends);
-}
-
-// blend_pair taken blends times over (the pair in the low 64 bits, as blend_pair leaves it).
-inline __m128i blend_pair_times(__m128i pair, __m128i colour16, const pair_weights &wt, int32_t blends)
-{
-    for (int32_t k = 0; k < blends; ++k)
-        pair = blend_pair(pair, colour16, wt);
-    return pair;
-}
-
-// aa_eights_avx2 with blends 1 or 2.
-inline int32_t aa_eights(uint32_t *dst, const line_walk &wk, int32_t first, int32_t last, const uint8_t *rgb, uint32_t a,
-                         int32_t blends)
-{
-    return blends == 2 ? aa_eights_avx2<2>(dst, wk, first, last, rgb, a) : aa_eights_avx2<1>(dst, wk, first, last, rgb, a);
+    row_side_positions_avx512(px, m, wk.step, last - first + 1, below, colour16, a, blends);
 }
 
 // The positions of a walk whose pairs reach a band of rows, first..last, and of those the ones
@@ -665,7 +674,7 @@ band_positions positions_within(band_positions at, int32_t from, int32_t to)
 // positions_within) give rows lo..hi: the same blends as aa_positions gives those pixels, each
 // taken blends times in a row (1 or 2: as the walk drawn that many times over gives them).
 void aa_band_positions(uint32_t *dst, const line_walk &wk, band_positions at, int32_t blends, int32_t lo, int32_t hi,
-                       const uint8_t *rgb, __m128i colour16, uint32_t a)
+                       line_lanes lanes, const uint8_t *rgb, __m128i colour16, uint32_t a)
 {
     const int32_t w = render_size.width;
     int32_t first = at.first, last = at.last;
@@ -681,13 +690,13 @@ void aa_band_positions(uint32_t *dst, const line_walk &wk, band_positions at, in
             uint32_t *px = dst + int64_t{wk.major0 + first} * w + (wk.m0 >> 16) + int64_t{first} * minor_step;
             const int32_t count = last - first + 1;
             const uint32_t k1 = keep_first(0, a), k2 = keep_second(0, a);
-            const int32_t done = count >= 4 && vector_lanes::avx2_lanes() ? aa_fours_avx2(px, stride, count, rgb, k1, k2) : 0;
+            const int32_t done = upright_fours(count, lanes) ? aa_fours_avx2(px, stride, count, rgb, k1, k2) : 0;
             const pair_weights wt = weights_of(k1, k2);
             for (int32_t i = done; i < count; ++i)
                 blend_pair_at(px + i * stride, 1, colour16, wt);
             return;
         }
-        const int32_t rest = eights_fit(wk, first, last) ? aa_eights(dst, wk, first, last, rgb, a, blends) : first;
+        const int32_t rest = lanes_fit(wk, first, last) ? positions_in_lanes(dst, wk, first, last, rgb, a, blends, lanes) : first;
         for (int32_t p = rest; p <= last; ++p) {
             const position pos = position_at(wk, p);
             uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
@@ -701,14 +710,14 @@ void aa_band_positions(uint32_t *dst, const line_walk &wk, band_positions at, in
         const position pos = position_at(wk, first);
         uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
         if (pos.y >= lo)
-            blend_run(px, last - first + 1, colour16, keep_first(pos.f, a));
+            blend_run(px, last - first + 1, colour16, keep_first(pos.f, a), lanes);
         if (pos.y + 1 <= hi)
-            blend_run(px + w, last - first + 1, colour16, keep_second(pos.f, a));
+            blend_run(px + w, last - first + 1, colour16, keep_second(pos.f, a), lanes);
         return;
     }
     // Positions inner_first..inner_last have both pixels in the band.
     const int32_t inner_first = at.inner_first, inner_last = at.inner_last;
-    if (inner_first <= inner_last && vector_lanes::avx512_lanes()) {
+    if (inner_first <= inner_last && band_edge_runs(lanes)) {
         // Before and after the positions with both pixels in the band, the walk lies on row
         // lo - 1 or on row hi (the minor coordinate is monotone): those runs take one pixel.
         draw_band_edge_run(dst, wk, lo, first, inner_first - 1, colour16, a, blends);
@@ -717,28 +726,22 @@ void aa_band_positions(uint32_t *dst, const line_walk &wk, band_positions at, in
         last = inner_last;
     }
     for (int32_t p = first; p <= last; ++p) {
-        if (p == inner_first && eights_fit(wk, inner_first, inner_last))
-            p = aa_eights(dst, wk, inner_first, inner_last, rgb, a, blends);
+        if (p == inner_first && lanes_fit(wk, inner_first, inner_last))
+            p = positions_in_lanes(dst, wk, inner_first, inner_last, rgb, a, blends, lanes);
         if (p > last)
             break;
         const position pos = position_at(wk, p);
-        uint32_t *px = dst + int64_t{pos.y} * w + pos.x;
-        const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(px[0])),
-                                                _mm_cvtsi32_si128(static_cast<int32_t>(px[w])));
-        const __m128i out = blend_pair_times(pair, colour16, weights_at(pos.f, a), blends);
-        if (pos.y >= lo)
-            px[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
-        if (pos.y + 1 <= hi)
-            px[w] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+        blend_pair_at(dst + int64_t{pos.y} * w + pos.x, w, colour16, weights_at(pos.f, a), blends, pos.y >= lo,
+                      pos.y + 1 <= hi);
     }
 }
 
 // Draws the pixels of a walk (n 1, every position) that lie in rows lo..hi: the same blends
 // as aa_positions gives those pixels.
 void aa_positions_in_rows(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi, const uint8_t *rgb, __m128i colour16,
-                          uint32_t a)
+                          uint32_t a, line_lanes lanes)
 {
-    aa_band_positions(dst, wk, positions_in_rows(wk, lo, hi), 1, lo, hi, rgb, colour16, a);
+    aa_band_positions(dst, wk, positions_in_rows(wk, lo, hi), 1, lo, hi, lanes, rgb, colour16, a);
 }
 
 // How the plain batch draws one of its walks.
@@ -753,6 +756,38 @@ struct position_span {
     int32_t first, last;
 };
 
+// Allocates storage that starts on a 64-byte cache line (a large allocation of its own starts
+// 16 bytes into one): a band of the turned copy whose height is a multiple of 16 rows then
+// starts each of its columns on a line, and the 16 places a walk's chunk blends from the
+// band's start on lie in one line rather than across two.
+template <typename T>
+struct cache_line_allocator {
+    using value_type = T;
+    cache_line_allocator() = default;
+    template <typename U>
+    cache_line_allocator(const cache_line_allocator<U> &)
+    {
+    }
+    T *allocate(size_t n) { return static_cast<T *>(::operator new(n * sizeof(T), std::align_val_t{64})); }
+    void deallocate(T *p, size_t) { ::operator delete(p, std::align_val_t{64}); }
+    bool operator==(const cache_line_allocator &) const = default;
+};
+
+// The bytes a table holds (its capacity), and those of a table of tables.
+template <typename V>
+size_t held_bytes(const V &v)
+{
+    return v.capacity() * sizeof(typename V::value_type);
+}
+template <typename V>
+size_t held_bytes_nested(const std::vector<V> &v)
+{
+    size_t bytes = held_bytes(v);
+    for (const V &inner : v)
+        bytes += held_bytes(inner);
+    return bytes;
+}
+
 // The walks of a batch and, band by band, the walks that reach the band, in batch order.
 struct batch_work {
     int32_t band_rows = batch_band_rows; // rows per band, the last band of the frame shorter
@@ -765,6 +800,19 @@ struct batch_work {
     std::vector<int32_t> next_entry; // per band, while the entries are written
     std::vector<int64_t> upright_positions; // per band, the positions of its walks along y in its rows
     std::vector<int32_t> upright_starts;    // per row: walks along y starting on it less those ending on the row above
+    line_lanes lanes = line_lanes::sse2;    // the lanes of the batch being drawn
+    std::vector<turned_walk_of> turned_list; // a turned band's walks as turned_walks takes them
+    // The turned copy of a band. It only grows: band_turn writes each of its pixels that the
+    // walks take, so a copy left longer by an earlier band needs no clearing, and the short last
+    // band of a frame does not shrink it for the next batch's first band to fill with zeros again.
+    std::vector<uint32_t, cache_line_allocator<uint32_t>> turned_copy;
+
+    size_t bytes() const
+    {
+        return held_bytes(walks) + held_bytes(times) + held_bytes(roles) + held_bytes(shared) + held_bytes(band_start) +
+               held_bytes(entries) + held_bytes(next_entry) + held_bytes(upright_positions) +
+               held_bytes(upright_starts) + held_bytes(turned_list) + held_bytes(turned_copy);
+    }
 };
 
 thread_local batch_work batch;
@@ -969,11 +1017,10 @@ int32_t plain_band_rows()
     for (size_t i = 0; i < batch.walks.size(); ++i)
         (batch.walks[i].x_major ? across : upright) += int64_t{batch.walks[i].d + 1} * batch.times[i];
     const int64_t pixels = int64_t{render_size.width} * render_size.height;
-    const bool turned = upright >= pixels && across * 2 <= upright && (across == 0 || vector_lanes::avx512_lanes());
-    return turned ? turned_batch_band_rows : plain_batch_band_rows;
+    return band_turned(upright, across, pixels, batch.lanes) ? turned_batch_band_rows : plain_batch_band_rows;
 }
 
-// The major coordinates where pair_positions_sixteen draws the shared positions of a pair of
+// The major coordinates where pair_positions_avx512 draws the shared positions of a pair of
 // walks A and B (at, bt: their positions in the band that may share a pixel): those where both
 // have a position whose pair lies whole in the band, when both walks are drawn by gathering
 // their pixels (along y, or along x moving a row at least every third position; flatter walks
@@ -981,14 +1028,13 @@ int32_t plain_band_rows()
 position_span pair_columns(const line_walk &wa, const line_walk &wb, const band_positions &at, const band_positions &bt,
                            int32_t w)
 {
-    const int64_t steep = 65536 / slanted_rows_positions;
-    auto gathered = [&](const line_walk &wk) { return !wk.x_major || std::abs(wk.step) > steep; };
-    if (wa.x_major != wb.x_major || !gathered(wa) || !gathered(wb) || !vector_lanes::avx512_lanes())
+    if (wa.x_major != wb.x_major || !pair_gathered(wa.x_major, wa.step, batch.lanes) ||
+        !pair_gathered(wb.x_major, wb.step, batch.lanes))
         return {0, -1};
     const int32_t first = std::max(wa.major0 + at.inner_first, wb.major0 + bt.inner_first);
     const int32_t last = std::min(wa.major0 + at.inner_last, wb.major0 + bt.inner_last);
     // Pixel indices from A's first pixel: at most 16 major steps and a few minor ones apart.
-    if (last - first < 15 || int64_t{w} * render_size.height >= (int64_t{1} << 30))
+    if (last - first + 1 < pair_shared_positions || int64_t{w} * render_size.height >= (int64_t{1} << 30))
         return {0, -1};
     return {first, last};
 }
@@ -1006,7 +1052,7 @@ void batch_draw_pair(uint32_t *dst, size_t i, int32_t lo, int32_t hi, const uint
     const band_positions in_first = positions_in_rows(first, lo, hi), in_second = positions_in_rows(second, lo, hi);
     auto twice = [&](const line_walk &wk, band_positions at) {
         if (at.first <= at.last)
-            aa_band_positions(dst, wk, at, 2, lo, hi, rgb, colour16, a);
+            aa_band_positions(dst, wk, at, 2, lo, hi, batch.lanes, rgb, colour16, a);
     };
     auto alone_twice = [&](const line_walk &wk, band_positions at, position_span shared) {
         if (shared.first > shared.last) {
@@ -1023,7 +1069,7 @@ void batch_draw_pair(uint32_t *dst, size_t i, int32_t lo, int32_t hi, const uint
     // once; the positions before and after them in turn, as the four walks would.
     const position_span together = pair_columns(first, second, both_first, both_second, w);
     if (together.first <= together.last)
-        pair_positions_sixteen(dst, first.x_major ? 1 : w, first.x_major ? w : 1, together.first, together.last,
+        pair_positions_avx512(dst, first.x_major ? 1 : w, first.x_major ? w : 1, together.first, together.last,
                                first.m0 + (together.first - first.major0) * first.step, first.step,
                                second.m0 + (together.first - second.major0) * second.step, second.step,
                                colour16, a);
@@ -1036,7 +1082,7 @@ void batch_draw_pair(uint32_t *dst, size_t i, int32_t lo, int32_t hi, const uint
     for (int turn = 0; turn < 2; ++turn)
         for (int k = 0; k < 4; ++k)
             if (parts[k].first <= parts[k].last)
-                aa_band_positions(dst, k < 2 ? first : second, parts[k], 1, lo, hi, rgb, colour16, a);
+                aa_band_positions(dst, k < 2 ? first : second, parts[k], 1, lo, hi, batch.lanes, rgb, colour16, a);
     alone_twice(second, in_second, shared_second);
 }
 
@@ -1052,7 +1098,7 @@ void batch_draw_band(uint32_t *dst, int32_t b, const uint8_t *rgb, __m128i colou
             continue;
         }
         if (batch.times[i] == 1) {
-            aa_positions_in_rows(dst, wk, lo, hi, rgb, colour16, a);
+            aa_positions_in_rows(dst, wk, lo, hi, rgb, colour16, a, batch.lanes);
             continue;
         }
         // The positions that reach the band: rows lo..hi along y, rows lo - 1..hi along x.
@@ -1063,23 +1109,6 @@ void batch_draw_band(uint32_t *dst, int32_t b, const uint8_t *rgb, __m128i colou
                       batch.times[i]);
     }
 }
-
-// Allocates storage that starts on a 64-byte cache line (a large allocation of its own starts
-// 16 bytes into one): a band of the turned copy whose height is a multiple of 16 rows then
-// starts each of its columns on a line, and the 16 places a walk's chunk blends from the
-// band's start on lie in one line rather than across two.
-template <typename T>
-struct cache_line_allocator {
-    using value_type = T;
-    cache_line_allocator() = default;
-    template <typename U>
-    cache_line_allocator(const cache_line_allocator<U> &)
-    {
-    }
-    T *allocate(size_t n) { return static_cast<T *>(::operator new(n * sizeof(T), std::align_val_t{64})); }
-    void deallocate(T *p, size_t) { ::operator delete(p, std::align_val_t{64}); }
-    bool operator==(const cache_line_allocator &) const = default;
-};
 
 // Adds a walk taken times times over in a row (a run of equal walks kept as one) to the list of
 // a band of rows lo..hi that batch_draw_band_turned hands to turned_walks, and its positions
@@ -1128,12 +1157,11 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
         return false;
     // The band's walks as the turned copy takes them, with the positions of those along x
     // counted as they are listed: when they are too many, the list is dropped.
-    thread_local std::vector<turned_walk_of> walks;
+    std::vector<turned_walk_of> &walks = batch.turned_list;
     walks.clear();
     int64_t across_positions = 0;
     // They only grow, so the list is dropped as soon as they are too many: a band that many
     // lines along x cross is not listed whole for nothing.
-    const bool across_allowed = vector_lanes::avx512_lanes();
     for (int32_t e = begin; e < end; ++e) {
         const auto i = static_cast<size_t>(batch.entries[static_cast<size_t>(e)]);
         if (batch.roles[i] != walk_role::pair_first) {
@@ -1145,19 +1173,16 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
                 list_turned_walk(walks, across_positions, batch.walks[i + 1], 1, lo, hi);
             }
         }
-        if (across_positions * 2 > positions || (across_positions > 0 && !across_allowed))
+        if (!turned_across_allowed(positions, across_positions, batch.lanes))
             return false;
     }
-    // The copy only grows: band_turn writes each of its pixels that the walks take, so a copy
-    // left longer by an earlier band needs no clearing, and the short last band of a frame does
-    // not shrink it for the next batch's first band to fill with zeros again.
-    thread_local std::vector<uint32_t, cache_line_allocator<uint32_t>> turned;
+    std::vector<uint32_t, cache_line_allocator<uint32_t>> &turned = batch.turned_copy;
     const size_t turned_pixels = static_cast<size_t>(w) * static_cast<size_t>(rows);
     if (turned.size() < turned_pixels)
         turned.resize(turned_pixels);
-    band_turn(dst, w, lo, rows, turned.data());
-    turned_walks(turned.data(), rows, lo, hi, walks.data(), walks.size(), colour16, a);
-    band_turn_back(turned.data(), w, lo, rows, dst);
+    band_turn(dst, w, lo, rows, turned.data(), batch.lanes);
+    turned_walks(turned.data(), rows, lo, hi, walks.data(), walks.size(), colour16, a, batch.lanes);
+    band_turn_back(turned.data(), w, lo, rows, dst, batch.lanes);
     return true;
 }
 
@@ -1198,7 +1223,26 @@ struct line_sum_layout {
     int32_t size() const { return 3 * w + 2 * batch_band_rows; }
 };
 
+// The columns of a walk's pixels, first to last.
+struct column_span {
+    int32_t left, right;
+};
+
 struct widening_work {
+    // The weak blends of sloped walks, by band: the pixel of each as its index in its band's
+    // rows ((y - band's first row) x width + x), one entry per weak blend. Sloped walks take few
+    // weak blends, so each walk is looked at once, whole, and its weak pixels handed to their
+    // bands.
+    std::vector<std::vector<int32_t>> sloped_weak_in_band;
+    std::vector<int32_t> weak_positions; // one sloped walk's positions with a weak blend (line_weak_positions)
+    // The walks along a row or column or at 45 degrees, by band: the indices of those that
+    // reach the band, in batch order, so that counting a band's weak blends reads only them.
+    std::vector<std::vector<int32_t>> whole_pixel_walks_in_band;
+    // The columns of each walk's pixels in the batch's order of walks: a band's walks that
+    // reach none of its columns with a seen pixel are passed over by these alone.
+    std::vector<column_span> walk_columns;
+    std::vector<int32_t> hits;     // a walk's columns with a seen pixel that its pairs touch
+    std::vector<uint32_t> before;  // a row as it was before the widening pass
     std::vector<int16_t> weak;       // the band's weak blends per pixel, but those of columns and diagonals
     std::vector<uint8_t> heavy;      // the band's heavier pixels of rows, when marked
     // The weak blends (low 16 bits) and heavier pixels (high 16 bits) of the walks along a
@@ -1212,29 +1256,36 @@ struct widening_work {
     std::vector<int32_t> seen_columns;    // the columns with a seen pixel, from left to right
     std::vector<uint64_t> seen_rows;      // per such column, seen_in_column shifted up by one (bit 0: the row above the band)
     std::vector<int32_t> seen_before;    // per column x (0..width), the number of those left of x
+
+    size_t bytes() const
+    {
+        return held_bytes_nested(sloped_weak_in_band) + held_bytes(weak_positions) +
+               held_bytes_nested(whole_pixel_walks_in_band) + held_bytes(walk_columns) + held_bytes(hits) +
+               held_bytes(before) + held_bytes(weak) + held_bytes(heavy) + held_bytes(line_sums) +
+               held_bytes_nested(changes_at_row) + held_bytes(sure) + held_bytes(seen_in_column) +
+               held_bytes(seen_columns) + held_bytes(seen_rows) + held_bytes(seen_before);
+    }
 };
 
 thread_local widening_work widening;
 
-// The weak blends of sloped walks, by band: the pixel of each as its index in its band's rows
-// ((y - band's first row) x width + x), one entry per weak blend. Sloped walks take few weak
-// blends, so each walk is looked at once, whole, and its weak pixels handed to their bands.
-thread_local std::vector<std::vector<int32_t>> sloped_weak_in_band;
 
 // One weak blend of a sloped walk on pixel (x, y).
 inline void add_sloped_weak(int32_t w, int32_t x, int32_t y)
 {
-    sloped_weak_in_band[static_cast<size_t>(y / batch_band_rows)].push_back((y % batch_band_rows) * w + x);
+    widening.sloped_weak_in_band[static_cast<size_t>(y / batch_band_rows)].push_back((y % batch_band_rows) * w + x);
 }
 
 // The weak blends of a walk whose fraction is not fixed: the second pixel of a pair where
 // f <= weak_weight, else the first.
 void collect_sloped_weak_blends(const line_walk &wk, int32_t w)
 {
-    thread_local std::vector<int32_t> weak_positions;
-    weak_positions.clear();
-    line_weak_positions(wk.m0, wk.step, wk.d, weak_positions);
-    for (const int32_t p : weak_positions) {
+    std::vector<int32_t> &found = widening.weak_positions;
+    if (found.size() < static_cast<size_t>(wk.d) + 33)
+        found.resize(static_cast<size_t>(wk.d) + 33);
+    const int32_t count = line_weak_positions(wk.m0, wk.step, wk.d, found.data(), batch.lanes);
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t p = found[static_cast<size_t>(k)];
         const int64_t m = wk.m0 + p * wk.step;
         const auto minor = static_cast<int32_t>((m >> 16) + ((m & 0xFFFF) <= weak_weight ? 1 : 0));
         const int32_t major = wk.major0 + p;
@@ -1242,32 +1293,22 @@ void collect_sloped_weak_blends(const line_walk &wk, int32_t w)
     }
 }
 
-// The walks along a row or column or at 45 degrees, by band: the indices of those that reach
-// the band, in batch order, so that counting a band's weak blends reads only them.
-thread_local std::vector<std::vector<int32_t>> whole_pixel_walks_in_band;
-
-// The columns of each walk's pixels, first to last, in the batch's order of walks: a band's
-// walks that reach none of its columns with a seen pixel are passed over by these alone.
-struct column_span {
-    int32_t left, right;
-};
-thread_local std::vector<column_span> walk_columns;
 
 // Hands the weak blends of every sloped walk to their bands, and the other walks to the lists
 // of the bands they reach; notes the columns of every walk.
 void collect_weak_blends(int32_t w, int32_t bands)
 {
-    sloped_weak_in_band.resize(static_cast<size_t>(bands));
-    for (std::vector<int32_t> &in_band : sloped_weak_in_band)
+    widening.sloped_weak_in_band.resize(static_cast<size_t>(bands));
+    for (std::vector<int32_t> &in_band : widening.sloped_weak_in_band)
         in_band.clear();
-    whole_pixel_walks_in_band.resize(static_cast<size_t>(bands));
-    for (std::vector<int32_t> &in_band : whole_pixel_walks_in_band)
+    widening.whole_pixel_walks_in_band.resize(static_cast<size_t>(bands));
+    for (std::vector<int32_t> &in_band : widening.whole_pixel_walks_in_band)
         in_band.clear();
-    walk_columns.resize(batch.walks.size());
+    widening.walk_columns.resize(batch.walks.size());
     for (size_t i = 0; i < batch.walks.size(); ++i) {
         const line_walk &wk = batch.walks[i];
         const position first = position_at(wk, 0), last = position_at(wk, wk.d);
-        walk_columns[i] = {std::min(first.x, last.x), std::max(first.x, last.x) + (wk.x_major ? 0 : 1)};
+        widening.walk_columns[i] = {std::min(first.x, last.x), std::max(first.x, last.x) + (wk.x_major ? 0 : 1)};
         if (wk.step % 65536 != 0) {
             collect_sloped_weak_blends(wk, w);
             continue;
@@ -1275,7 +1316,7 @@ void collect_weak_blends(int32_t w, int32_t bands)
         int32_t top, bottom;
         rows_of(wk, top, bottom);
         for (int32_t b = top / batch_band_rows; b <= bottom / batch_band_rows; ++b)
-            whole_pixel_walks_in_band[static_cast<size_t>(b)].push_back(static_cast<int32_t>(i));
+            widening.whole_pixel_walks_in_band[static_cast<size_t>(b)].push_back(static_cast<int32_t>(i));
     }
 }
 
@@ -1348,9 +1389,9 @@ void count_band_weak_blends(int32_t b, int32_t lo, int32_t hi, bool heavy)
         widening.heavy.assign(pixels, 0);
     widening.heavy_all_zero = !heavy;
     const counted_band band{lo, hi, w, heavy};
-    for (const int32_t i : whole_pixel_walks_in_band[static_cast<size_t>(b)])
+    for (const int32_t i : widening.whole_pixel_walks_in_band[static_cast<size_t>(b)])
         count_whole_pixel_walk(batch.walks[static_cast<size_t>(i)], band);
-    for (const int32_t at : sloped_weak_in_band[static_cast<size_t>(b)])
+    for (const int32_t at : widening.sloped_weak_in_band[static_cast<size_t>(b)])
         ++widening.weak[static_cast<size_t>(at)];
 }
 
@@ -1410,7 +1451,7 @@ bool mostly_not_zero(const uint32_t *dst, int32_t w, int32_t h)
     constexpr int32_t row_step = 4;
     int64_t count = 0, rows = 0;
     for (int32_t y = 0; y < h; y += row_step, ++rows)
-        vector_lanes::run_vectorised<count_not_zero>(dst + int64_t{y} * w, w, &count);
+        run_rows<count_not_zero>(batch.lanes, dst + int64_t{y} * w, w, &count);
     return count * 4 >= int64_t{w} * rows * 3;
 }
 
@@ -1431,7 +1472,7 @@ bool mark_sure_pixels(const uint32_t *dst, int32_t lo, int32_t hi, uint32_t full
         for (const line_sum_change &change : widening.changes_at_row[static_cast<size_t>(y - lo)])
             sums[change.index] += change.value;
         uint8_t *sure_row = widening.sure.data() + row;
-        vector_lanes::run_vectorised<mark_sure_row>(sure_row, static_cast<const int32_t *>(sums + layout.columns()),
+        run_rows<mark_sure_row>(batch.lanes, sure_row, static_cast<const int32_t *>(sums + layout.columns()),
                                                     static_cast<const int32_t *>(sums + layout.diagonals() + batch_band_rows - (y - lo)),
                                                     static_cast<const int32_t *>(sums + layout.anti_diagonals() + (y - lo)),
                                                     dst + int64_t{y} * w,
@@ -1486,7 +1527,7 @@ void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi,
         // on every row) is drawn whole in the band by the quicker fixed-stride body.
         constexpr int few_rows = 8;
         if (wk.step % 65536 == 0 && __builtin_popcount(rows) > few_rows) {
-            aa_positions_in_rows(dst, wk, lo, hi, rgb, colour16, a);
+            aa_positions_in_rows(dst, wk, lo, hi, rgb, colour16, a, batch.lanes);
             return;
         }
         const uint32_t *rows_seen = widening.seen_in_column.data();
@@ -1521,26 +1562,26 @@ void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi,
     // its column's seen rows is set; rows outside the band have no bit.
     const int32_t *columns = widening.seen_columns.data();
     const uint64_t *rows_seen = widening.seen_rows.data();
-    thread_local std::vector<int32_t> hits;
+    std::vector<int32_t> &hits = widening.hits;
     hits.resize(widening.seen_columns.size());
     const int32_t hit_count = line_seen_columns_hit(
         columns, rows_seen, widening.seen_before[static_cast<size_t>(first_column)],
-        widening.seen_before[static_cast<size_t>(last_column) + 1], wk.major0, wk.m0, wk.step, lo, hits.data());
+        widening.seen_before[static_cast<size_t>(last_column) + 1], wk.major0, wk.m0, wk.step, lo, hits.data(), batch.lanes);
     for (int32_t i = 0; i < hit_count; ++i) {
         const int32_t x = columns[hits[static_cast<size_t>(i)]];
         const position pos = position_at(wk, x - wk.major0);
-        {
-            const bool upper = pos.y >= lo, lower = pos.y + 1 <= hi;
-            uint32_t *px = dst + int64_t{pos.y} * w + x;
-            const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(px[0])),
-                                                    _mm_cvtsi32_si128(static_cast<int32_t>(px[w])));
-            const __m128i out = blend_pair(pair, colour16, weights_at(pos.f, a));
-            if (upper)
-                px[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
-            if (lower)
-                px[w] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
-        }
+        blend_pair_at(dst + int64_t{pos.y} * w + x, w, colour16, weights_at(pos.f, a), 1, pos.y >= lo, pos.y + 1 <= hi);
     }
+}
+
+// The most a thread keeps in its batches' tables between calls: a 1280 x 720 frame's batches
+// of tens of thousands of lines keep a few megabytes; a batch that leaves more lets them go.
+constexpr size_t kept_work_bytes = size_t{16} << 20;
+
+void keep_work_bounded()
+{
+    if (batch.bytes() + widening.bytes() > kept_work_bytes)
+        line_release_work();
 }
 
 // One row of the widening pass, before holding the row as it was: every pixel whose left
@@ -1556,9 +1597,9 @@ void draw_where_seen(uint32_t *dst, const line_walk &wk, int32_t lo, int32_t hi,
 // turned white does not spread further.
 void widen_row_after(uint32_t *row, const uint8_t *sure, int32_t w)
 {
-    thread_local std::vector<uint32_t> before;
+    std::vector<uint32_t> &before = widening.before;
     before.assign(row, row + w);
-    vector_lanes::run_vectorised<widen_row_sure>(row, static_cast<const uint32_t *>(before.data()), sure, w);
+    run_rows<widen_row_sure>(batch.lanes, row, static_cast<const uint32_t *>(before.data()), sure, w);
 }
 
 } // namespace
@@ -1575,7 +1616,7 @@ void line_aa_row(uint32_t *dst, int32_t x0, int32_t x1, int32_t y, const uint8_t
     // A row walk keeps fraction 0 at every position: the weights of aa_positions' row case.
     const uint32_t a = 255u - alpha;
     blend_row_pairs(dst + int64_t{y} * render_size.width + x0, x1 - x0 + 1, colour_lanes(rgb), keep_first(0, a),
-                    keep_second(0, a));
+                    keep_second(0, a), line_lanes_allowed());
 }
 
 void line_aa_dotted(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t n,
@@ -1606,6 +1647,7 @@ void draw_strip(uint32_t *dst, std::span<const line_point> points, uint8_t alpha
 {
     const int32_t w = render_size.width;
     const pair_weights whole = weights_at(0, 255u - alpha);
+    const line_lanes lanes = line_lanes_allowed();
     size_t drawn[strip_chunk];
     for (size_t from = 1; from < points.size();) {
         const size_t count = drawn_pieces(points, from, drawn);
@@ -1622,7 +1664,7 @@ void draw_strip(uint32_t *dst, std::span<const line_point> points, uint8_t alpha
                 blend_pair_at(dst + int64_t{end.y} * w + end.x, x_major ? w : 1, colour.lanes, whole);
                 continue;
             }
-            aa_piece(dst, a.x, a.y, b.x, b.y, 1, colour.rgb, alpha, 1);
+            aa_piece(dst, a.x, a.y, b.x, b.y, 1, colour.rgb, alpha, 1, lanes);
         }
     }
 }
@@ -1650,6 +1692,7 @@ void line_aa_batch(uint32_t *dst, std::span<const line_segment> segments, const 
 {
     if (render_size.width < 2 || render_size.height < 2)
         return; // no pair fits
+    batch.lanes = line_lanes_allowed();
     batch_walks(segments, true);
     const int32_t bands = batch_bands(plain_band_rows());
     count_upright_positions(bands);
@@ -1658,11 +1701,13 @@ void line_aa_batch(uint32_t *dst, std::span<const line_segment> segments, const 
     for (int32_t b = 0; b < bands; ++b)
         if (!batch_draw_band_turned(dst, b, colour16, a))
             batch_draw_band(dst, b, rgb, colour16, a);
+    keep_work_bounded();
 }
 
 void line_aa_batch_widened(uint32_t *dst, std::span<const line_segment> segments, const uint8_t *rgb, uint8_t alpha)
 {
     const int32_t w = render_size.width, h = render_size.height;
+    batch.lanes = line_lanes_allowed();
     if (w < 2 || h < 2) { // no pair fits: the pass alone
         widening.sure.assign(static_cast<size_t>(std::max(w, 0)), 0);
         for (int32_t y = 0; w >= 2 && y < h; ++y)
@@ -1704,13 +1749,36 @@ void line_aa_batch_widened(uint32_t *dst, std::span<const line_segment> segments
         } else {
             for (int32_t e = batch.band_start[static_cast<size_t>(b)]; e < batch.band_start[static_cast<size_t>(b) + 1]; ++e) {
                 const auto walk = static_cast<size_t>(batch.entries[static_cast<size_t>(e)]);
-                if (seen_in_columns(walk_columns[walk].left, walk_columns[walk].right))
+                if (seen_in_columns(widening.walk_columns[walk].left, widening.walk_columns[walk].right))
                     draw_where_seen(dst, batch.walks[walk], lo, hi, rgb, colour16, a);
             }
         }
         for (int32_t y = lo; y <= hi; ++y)
             widen_row_after(dst + int64_t{y} * w, sure.data() + static_cast<size_t>(y - lo) * w, w);
     }
+    keep_work_bounded();
+}
+
+void line_aa_forced(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t *rgb, uint8_t alpha,
+                    walk_body body, int32_t blends)
+{
+    if (!inside_for_pairs(x0, y0, x1, y1) && (!clipped(x0, y0, x1, y1) || !limit_for_pairs(x0, y0, x1, y1)))
+        return;
+    const line_walk wk = walk_of(x0, y0, x1, y1);
+    const int32_t w = render_size.width;
+    const uint32_t a = 255u - alpha;
+    const int32_t first = lanes_fit(wk, 0, wk.d) ? positions_with(body, dst, wk, 0, wk.d, rgb, a, blends) : 0;
+    const __m128i colour16 = colour_lanes(rgb);
+    for (int32_t p = first; p <= wk.d; ++p) {
+        const position pos = position_at(wk, p);
+        blend_pair_at(dst + int64_t{pos.y} * w + pos.x, wk.x_major ? w : 1, colour16, weights_at(pos.f, a), blends);
+    }
+}
+
+void line_release_work()
+{
+    batch = batch_work{};
+    widening = widening_work{};
 }
 
 void line_aa_callback(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, line_colour_fn fn,

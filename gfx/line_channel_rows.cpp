@@ -32,7 +32,7 @@
 
 namespace line_channel_rows {
 
-__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void walk_along_x(uint8_t *from, int64_t w, int32_t d,
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void walk_along_x_avx512(uint8_t *from, int64_t w, int32_t d,
                                                                               int32_t step, __m128i a8_lanes,
                                                                               __m128i colour_lanes)
 {
@@ -126,7 +126,7 @@ pairs_along_y(uint8_t *from, __mmask8 in, __m256i minor, __m256i row, __m256i a8
 
 } // namespace
 
-__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void walk_along_y(uint8_t *from, int64_t w, int32_t d,
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void walk_along_y_avx512(uint8_t *from, int64_t w, int32_t d,
                                                                               int32_t step, __m128i a8_lanes,
                                                                               __m128i colour_lanes)
 {

@@ -11,8 +11,8 @@ namespace line_channel_rows {
 // The shortest walk that the lanes draw sooner than the positions one at a time.
 constexpr int32_t shortest_walk = 6;
 
-// True when a walk of d positions on a plane of rows w bytes apart may go to walk_along_x or
-// walk_along_y: its minor coordinates and the offsets of its rows from position 0 fit 32-bit
+// True when a walk of d positions on a plane of rows w bytes apart may go to walk_along_x_avx512 or
+// walk_along_y_avx512: its minor coordinates and the offsets of its rows from position 0 fit 32-bit
 // lanes, and a row holds more than the four bytes read and written for each position along y.
 inline bool fits_lanes(int32_t d, int64_t w)
 {
@@ -22,12 +22,12 @@ inline bool fits_lanes(int32_t d, int64_t w)
 // Blends the pairs of positions 1..d of a walk along x whose position 0 is at pixel from (rows
 // w bytes apart, fits_lanes), the minor coordinate moving by step (16.16, |step| < 65536) per
 // position, with a strip's weights (a8: (255 - alpha) << 8, and the colour byte, in every
-// 16-bit lane): the bytes walk_pairs<true> gives. Needs AVX-512 (F, BW, VL).
-void walk_along_x(uint8_t *from, int64_t w, int32_t d, int32_t step, __m128i a8, __m128i colour);
+// 16-bit lane): the bytes walk_pairs<true> gives.
+void walk_along_x_avx512(uint8_t *from, int64_t w, int32_t d, int32_t step, __m128i a8, __m128i colour);
 
 // The same for a walk along y (|step| <= 65536): the bytes walk_pairs<false> gives. Reads and
 // writes back, unchanged, the two bytes after each pair, so the plane must hold two bytes
 // after the last pair's.
-void walk_along_y(uint8_t *from, int64_t w, int32_t d, int32_t step, __m128i a8, __m128i colour);
+void walk_along_y_avx512(uint8_t *from, int64_t w, int32_t d, int32_t step, __m128i a8, __m128i colour);
 
 } // namespace line_channel_rows

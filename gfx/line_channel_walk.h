@@ -4,7 +4,6 @@
 #pragma once
 
 #include "gfx/line_channel_rows.h"
-#include "gfx/vector_lanes.h"
 
 #include <emmintrin.h>
 
@@ -15,10 +14,11 @@
 namespace line_channel_walk {
 
 
-// The alpha and colour of a strip in the 16-bit lanes of the weights.
+// The alpha and colour of a strip in the 16-bit lanes of the weights, and the bodies it may use.
 struct strip_lanes {
     __m128i a8;     // (255 - alpha) << 8: a high product with it is (255 - alpha) * v >> 8
     __m128i colour; // the colour byte
+    bool rows_avx512; // walks that fit (line_channel_rows::fits_lanes) blended sixteen positions at a time
 };
 
 // The weights of the pixel pairs of eight positions: the keep weights k1, k2 of the first and
@@ -103,12 +103,12 @@ inline void walk_piece(uint8_t *plane, int64_t w, int32_t x0, int32_t y0, int32_
     // The 32-bit division where the difference allows it: a fraction of the 64-bit one's time.
     const int64_t step = minor_delta > -32768 && minor_delta < 32768 ? minor_delta * 65536 / d
                                                                      : int64_t{minor_delta} * 65536 / d;
-    if (line_channel_rows::fits_lanes(d, w) && vector_lanes::avx512_lanes()) {
+    if (lanes.rows_avx512 && line_channel_rows::fits_lanes(d, w)) {
         uint8_t *from = plane + (x_major ? b0 * w + a0 : a0 * w + b0);
         if (x_major)
-            line_channel_rows::walk_along_x(from, w, d, static_cast<int32_t>(step), lanes.a8, lanes.colour);
+            line_channel_rows::walk_along_x_avx512(from, w, d, static_cast<int32_t>(step), lanes.a8, lanes.colour);
         else
-            line_channel_rows::walk_along_y(from, w, d, static_cast<int32_t>(step), lanes.a8, lanes.colour);
+            line_channel_rows::walk_along_y_avx512(from, w, d, static_cast<int32_t>(step), lanes.a8, lanes.colour);
     } else if (x_major) {
         walk_pairs<true>(plane, w, a0, d, b0, step, lanes);
     } else {

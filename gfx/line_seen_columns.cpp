@@ -4,8 +4,6 @@
 // or wraps to a huge value), so no range test is needed.
 #include "gfx/line_seen_columns.h"
 
-#include "gfx/vector_lanes.h"
-
 #include <immintrin.h>
 
 namespace {
@@ -26,7 +24,7 @@ int32_t hits_one_by_one(const int32_t *columns, const uint64_t *rows_shifted, in
     return count;
 }
 
-__attribute__((target("avx2"))) int32_t hits_fours(const int32_t *columns, const uint64_t *rows_shifted, int32_t &from,
+__attribute__((target("avx2"))) int32_t hits_fours_avx2(const int32_t *columns, const uint64_t *rows_shifted, int32_t &from,
                                                    int32_t to, int32_t major0, int64_t m0, int64_t step, int32_t lo,
                                                    int32_t *hits)
 {
@@ -55,9 +53,9 @@ __attribute__((target("avx2"))) int32_t hits_fours(const int32_t *columns, const
 } // namespace
 
 int32_t line_seen_columns_hit(const int32_t *columns, const uint64_t *rows_shifted, int32_t from, int32_t to,
-                              int32_t major0, int64_t m0, int64_t step, int32_t lo, int32_t *hits)
+                              int32_t major0, int64_t m0, int64_t step, int32_t lo, int32_t *hits, line_lanes lanes)
 {
     const int32_t count =
-        vector_lanes::avx2_lanes() ? hits_fours(columns, rows_shifted, from, to, major0, m0, step, lo, hits) : 0;
+        lanes != line_lanes::sse2 ? hits_fours_avx2(columns, rows_shifted, from, to, major0, m0, step, lo, hits) : 0;
     return hits_one_by_one(columns, rows_shifted, from, to, major0, m0, step, lo, hits, count);
 }

@@ -12,10 +12,10 @@
 #pragma GCC diagnostic pop
 
 #include "gfx/line_turned.h"
-#include "gfx/line_blend_eight.h"
-#include "gfx/line_blend_sixteen.h"
+#include "gfx/line_blend_avx2.h"
+#include "gfx/line_blend_avx512.h"
 
-#include "gfx/vector_lanes.h"
+#include "gfx/line_dispatch.h"
 
 namespace {
 
@@ -56,16 +56,17 @@ __attribute__((target("avx2"))) void turn_tile_avx2(const uint32_t *src, int64_t
 // Turns the rows x rows pixels (width w, rows pitch_in apart) into dst (rows pitch_out apart):
 // pixel x of src's row r goes to pixel r of dst's row x. Each pixel is copied once, whatever
 // the order of the tiles.
-void turn_pixels(const uint32_t *src, int64_t pitch_in, int32_t w, int32_t rows, uint32_t *dst, int64_t pitch_out)
+void turn_pixels(const uint32_t *src, int64_t pitch_in, int32_t w, int32_t rows, uint32_t *dst, int64_t pitch_out,
+                 line_lanes lanes)
 {
-    const bool wide = vector_lanes::avx2_lanes();
+    const bool tiles_avx2 = lanes != line_lanes::sse2;
     for (int32_t s0 = 0; s0 < rows; s0 += stripe) {
         const int32_t s1 = s0 + stripe < rows ? s0 + stripe : rows;
         for (int32_t x0 = 0; x0 < w; x0 += tile) {
             const int32_t x1 = x0 + tile < w ? x0 + tile : w;
             for (int32_t r0 = s0; r0 < s1; r0 += tile) {
                 const int32_t r1 = r0 + tile < s1 ? r0 + tile : s1;
-                if (wide && r1 - r0 == tile && x1 - x0 == tile) {
+                if (tiles_avx2 && r1 - r0 == tile && x1 - x0 == tile) {
                     turn_tile_avx2(src + r0 * pitch_in + x0, pitch_in, dst + x0 * pitch_out + r0, pitch_out);
                     continue;
                 }
@@ -94,15 +95,15 @@ __attribute__((target("avx2"))) int32_t turned_run_avx2(uint32_t *px, int32_t co
         const __m256i k2 = _mm256_add_epi32(g, _mm256_srli_epi32(_mm256_mullo_epi32(av, f), 8));
         auto *column = reinterpret_cast<__m256i *>(px + i);
         auto *right = reinterpret_cast<__m256i *>(px + i + pitch);
-        _mm256_storeu_si256(column, line_blend_eight(_mm256_loadu_si256(column), k1, colour16));
-        _mm256_storeu_si256(right, line_blend_eight(_mm256_loadu_si256(right), k2, colour16));
+        _mm256_storeu_si256(column, line_blend_avx2(_mm256_loadu_si256(column), k1, colour16));
+        _mm256_storeu_si256(right, line_blend_avx2(_mm256_loadu_si256(right), k2, colour16));
     }
     return i;
 }
 
 #define WL_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 
-// line_blend_sixteen applied times times over: the blends that a run of that many equal walks
+// line_blend_avx512 applied times times over: the blends that a run of that many equal walks
 // gives the pixels. Each walk of the run blends each of its pixels once (one walk never takes a
 // pixel twice) with the same keep weight, and nothing blends them between two walks of the
 // run, so pixel v becomes mix(mix(... mix(v))): gathered and scattered once. The mix is a
@@ -110,9 +111,9 @@ __attribute__((target("avx2"))) int32_t turned_run_avx2(uint32_t *px, int32_t co
 // they are, every further one does too and the rest of the run is left out.
 WL_AVX512 inline __m512i mix_sixteen_pixels_times(__m512i px, __m512i keeps, __m512i colour16, int32_t times)
 {
-    __m512i out = line_blend_sixteen(px, keeps, colour16);
+    __m512i out = line_blend_avx512(px, keeps, colour16);
     for (int32_t i = 1; i < times; ++i) {
-        const __m512i again = line_blend_sixteen(out, keeps, colour16);
+        const __m512i again = line_blend_avx512(out, keeps, colour16);
         if (_mm512_cmpeq_epi32_mask(again, out) == 0xFFFF)
             break;
         out = again;
@@ -146,17 +147,17 @@ WL_AVX512 inline __m512i mix_sixteen_pixels_times(__m512i px, __m512i keeps, __m
         const auto in_high = static_cast<__mmask16>(valid & ~in_low);
         uint32_t *px = turned + ((m >> 16) + low_shift) * rows + row0 + p;
         if (valid == 0xFFFF && in_high == 0) {
-            _mm512_storeu_si512(px, line_blend_sixteen(_mm512_loadu_si512(px), k1, colour16));
-            _mm512_storeu_si512(px + rows, line_blend_sixteen(_mm512_loadu_si512(px + rows), k2, colour16));
+            _mm512_storeu_si512(px, line_blend_avx512(_mm512_loadu_si512(px), k1, colour16));
+            _mm512_storeu_si512(px + rows, line_blend_avx512(_mm512_loadu_si512(px + rows), k2, colour16));
             continue;
         }
-        _mm512_mask_storeu_epi32(px, in_low, line_blend_sixteen(_mm512_maskz_loadu_epi32(in_low, px), k1, colour16));
+        _mm512_mask_storeu_epi32(px, in_low, line_blend_avx512(_mm512_maskz_loadu_epi32(in_low, px), k1, colour16));
         _mm512_mask_storeu_epi32(px + rows, valid,
-                                 line_blend_sixteen(_mm512_maskz_loadu_epi32(valid, px + rows),
+                                 line_blend_avx512(_mm512_maskz_loadu_epi32(valid, px + rows),
                                                     _mm512_mask_blend_epi32(in_low, k1, k2), colour16));
         if (in_high)
             _mm512_mask_storeu_epi32(px + 2 * rows, in_high,
-                                     line_blend_sixteen(_mm512_maskz_loadu_epi32(in_high, px + 2 * rows), k2, colour16));
+                                     line_blend_avx512(_mm512_maskz_loadu_epi32(in_high, px + 2 * rows), k2, colour16));
     }
 }
 
@@ -202,8 +203,8 @@ WL_AVX512 inline __m512i mix_sixteen_pixels_times(__m512i px, __m512i keeps, __m
             seconds = _mm512_or_si512(seconds, _mm512_maskz_loadu_epi32(left, at));
             left = own;
         }
-        const __m512i firsts_out = line_blend_sixteen(firsts, k1, colour16);
-        const __m512i seconds_out = line_blend_sixteen(seconds, k2, colour16);
+        const __m512i firsts_out = line_blend_avx512(firsts, k1, colour16);
+        const __m512i seconds_out = line_blend_avx512(seconds, k2, colour16);
         left = 0;
         at = px;
         for (int32_t c = low; c <= high + 1; ++c, at += rows) {
@@ -282,12 +283,12 @@ WL_AVX512 void turned_walks_avx512(uint32_t *turned, int32_t rows, int32_t lo, i
         }
         const int64_t slope = wk.step < 0 ? -wk.step : wk.step;
         if (slope >= 65536) {
-            turned_walk(turned, rows, lo, hi, wk.major0, wk.d, wk.m0, wk.step, colour16, a);
+            turned_walk(turned, rows, lo, hi, wk.major0, wk.d, wk.m0, wk.step, colour16, a, line_lanes::avx512);
             continue;
         }
         const int32_t first = lo - wk.major0 > 0 ? lo - wk.major0 : 0;
         const int32_t last = hi - wk.major0 < wk.d ? hi - wk.major0 : wk.d;
-        if (15 * slope < 65536)
+        if (turned_chunk_positions * slope < 65536)
             turned_chunks(turned, rows, wk.major0 - lo, first, last, wk.m0, wk.step, colour16, a);
         else
             turned_chunks_spread(turned, rows, wk.major0 - lo, first, last, wk.m0, wk.step, colour16, a);
@@ -297,12 +298,12 @@ WL_AVX512 void turned_walks_avx512(uint32_t *turned, int32_t rows, int32_t lo, i
 // The pixel pairs of count positions of a walk that stay in one column, in a turned band:
 // position i blends px[i] at the first keep weight of its fraction, the low 16 bits of
 // m + i x step, and px[i + pitch] (its right-hand neighbour in the frame) at the second.
-// Eight positions at a time where the processor allows; returns how many it blended from the
-// start (a multiple of eight), the caller blends the rest.
+// Eight positions at a time with AVX2; returns how many it blended from the start (a multiple
+// of eight), the caller blends the rest.
 int32_t blend_turned_run(uint32_t *px, int32_t count, int64_t pitch, __m128i colour16, uint32_t m, uint32_t step,
-                         uint32_t a)
+                         uint32_t a, line_lanes lanes)
 {
-    return vector_lanes::avx2_lanes() ? turned_run_avx2(px, count, pitch, colour16, m, step, a) : 0;
+    return lanes != line_lanes::sse2 ? turned_run_avx2(px, count, pitch, colour16, m, step, a) : 0;
 }
 
 // One pixel's B, G, R mixed with the colour (cb, cg, cr) at keep weight keep; A kept.
@@ -318,10 +319,10 @@ uint32_t mix_one(uint32_t px, uint32_t cb, uint32_t cg, uint32_t cr, uint32_t ke
 } // namespace
 
 void turned_walk(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, int32_t major0, int32_t d, int64_t m0,
-                 int64_t step, __m128i colour16, uint32_t a)
+                 int64_t step, __m128i colour16, uint32_t a, line_lanes lanes)
 {
     const int32_t first = lo - major0 > 0 ? lo - major0 : 0, last = hi - major0 < d ? hi - major0 : d;
-    if (15 * (step < 0 ? -step : step) < 65536 && vector_lanes::avx512_lanes()) {
+    if (turned_in_chunks(step, lanes)) {
         turned_chunks_avx512(turned, rows, major0 - lo, first, last, m0, step, colour16, a);
         return;
     }
@@ -341,7 +342,8 @@ void turned_walk(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, int32_t
             q = last;
         const auto count = static_cast<int32_t>(q - p + 1);
         uint32_t *px = turned + x * rows + (major0 + p - lo);
-        int32_t i = blend_turned_run(px, count, rows, colour16, static_cast<uint32_t>(m), static_cast<uint32_t>(step), a);
+        int32_t i =
+            blend_turned_run(px, count, rows, colour16, static_cast<uint32_t>(m), static_cast<uint32_t>(step), a, lanes);
         for (; i < count; ++i) {
             const uint32_t f = static_cast<uint32_t>(m + i * step) & 0xFFFFu, g = 0xFFFFu - f;
             px[i] = mix_one(px[i], cb, cg, cr, f + ((a * g) >> 8));
@@ -351,25 +353,25 @@ void turned_walk(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, int32_t
     }
 }
 
-void band_turn(const uint32_t *frame, int32_t w, int32_t lo, int32_t rows, uint32_t *turned)
+void band_turn(const uint32_t *frame, int32_t w, int32_t lo, int32_t rows, uint32_t *turned, line_lanes lanes)
 {
-    turn_pixels(frame + int64_t{lo} * w, w, w, rows, turned, rows);
+    turn_pixels(frame + int64_t{lo} * w, w, w, rows, turned, rows, lanes);
 }
 
-void band_turn_back(const uint32_t *turned, int32_t w, int32_t lo, int32_t rows, uint32_t *frame)
+void band_turn_back(const uint32_t *turned, int32_t w, int32_t lo, int32_t rows, uint32_t *frame, line_lanes lanes)
 {
     // The turned band's rows are the frame's columns: turning it again over its own size
     // (rows pixels wide, w rows) gives the frame's rows back.
-    turn_pixels(turned, rows, rows, w, frame + int64_t{lo} * w, w);
+    turn_pixels(turned, rows, rows, w, frame + int64_t{lo} * w, w, lanes);
 }
 
 void turned_walks(uint32_t *turned, int32_t rows, int32_t lo, int32_t hi, const turned_walk_of *walks, size_t n,
-                  __m128i colour16, uint32_t a)
+                  __m128i colour16, uint32_t a, line_lanes lanes)
 {
-    if (vector_lanes::avx512_lanes()) {
+    if (lanes == line_lanes::avx512) {
         turned_walks_avx512(turned, rows, lo, hi, walks, n, colour16, a);
         return;
     }
     for (size_t i = 0; i < n; ++i)
-        turned_walk(turned, rows, lo, hi, walks[i].major0, walks[i].d, walks[i].m0, walks[i].step, colour16, a);
+        turned_walk(turned, rows, lo, hi, walks[i].major0, walks[i].d, walks[i].m0, walks[i].step, colour16, a, lanes);
 }

@@ -4,8 +4,6 @@
 // ones are handed on.
 #include "gfx/line_weak.h"
 
-#include "gfx/vector_lanes.h"
-
 #include <immintrin.h>
 
 namespace {
@@ -14,11 +12,13 @@ namespace {
 constexpr uint32_t weak_shift = weak_weight + 1;
 constexpr uint32_t weak_span = 2 * weak_shift;
 
-void weak_positions_one_by_one(int64_t m0, int64_t step, int32_t from, int32_t d, std::vector<int32_t> &out)
+int32_t weak_positions_one_by_one(int64_t m0, int64_t step, int32_t d, int32_t *found)
 {
-    for (int32_t p = from; p <= d; ++p)
+    int32_t count = 0;
+    for (int32_t p = 0; p <= d; ++p)
         if (static_cast<uint16_t>(m0 + p * step + weak_shift) < weak_span)
-            out.push_back(p);
+            found[count++] = p;
+    return count;
 }
 
 // The lanes at most last_weak (unsigned): where min(lane, last_weak) is the lane.
@@ -49,7 +49,7 @@ inline void hand_on_bits(int32_t from, uint32_t bits, int32_t *found, int32_t &c
 
 // Writes the weak positions of 0..d to found (room for d + 33), sixteen lanes at a time;
 // returns their number.
-__attribute__((target("avx2"))) int32_t weak_positions_sixteens(int64_t m0, int64_t step, int32_t d, int32_t *found)
+__attribute__((target("avx2"))) int32_t weak_positions_avx2(int64_t m0, int64_t step, int32_t d, int32_t *found)
 {
     const auto low16 = [](int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); };
     const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -76,15 +76,8 @@ __attribute__((target("avx2"))) int32_t weak_positions_sixteens(int64_t m0, int6
 
 } // namespace
 
-void line_weak_positions(int64_t m0, int64_t step, int32_t d, std::vector<int32_t> &out)
+int32_t line_weak_positions(int64_t m0, int64_t step, int32_t d, int32_t *found, line_lanes lanes)
 {
-    if (!vector_lanes::avx2_lanes() || d < 0) {
-        weak_positions_one_by_one(m0, step, 0, d, out);
-        return;
-    }
-    thread_local std::vector<int32_t> found;
-    if (found.size() < static_cast<size_t>(d) + 33)
-        found.resize(static_cast<size_t>(d) + 33);
-    const int32_t count = weak_positions_sixteens(m0, step, d, found.data());
-    out.insert(out.end(), found.begin(), found.begin() + count);
+    return lanes == line_lanes::sse2 || d < 0 ? weak_positions_one_by_one(m0, step, d, found)
+                                              : weak_positions_avx2(m0, step, d, found);
 }

@@ -55,7 +55,7 @@ TEST(BandTurn, TurnsEachPixelOfTheBandAndTurnsBackOnlyTheBandsRows)
                                      std::to_string(c.lo) + " of " + std::to_string(c.h);
             const std::vector<uint32_t> frame = turn_test_frame(c.w, c.h);
             std::vector<uint32_t> turned(static_cast<size_t>(c.w) * static_cast<size_t>(c.rows), 0xDEADBEEFu);
-            band_turn(frame.data(), c.w, c.lo, c.rows, turned.data());
+            band_turn(frame.data(), c.w, c.lo, c.rows, turned.data(), line_lanes_allowed());
             std::vector<uint32_t> want_turned(turned.size());
             for (int32_t x = 0; x < c.w; ++x)
                 for (int32_t r = 0; r < c.rows; ++r)
@@ -66,7 +66,7 @@ TEST(BandTurn, TurnsEachPixelOfTheBandAndTurnsBackOnlyTheBandsRows)
             for (uint32_t &px : turned)
                 px = ~px;
             std::vector<uint32_t> back = frame;
-            band_turn_back(turned.data(), c.w, c.lo, c.rows, back.data());
+            band_turn_back(turned.data(), c.w, c.lo, c.rows, back.data(), line_lanes_allowed());
             std::vector<uint32_t> want_back = frame;
             for (int32_t y = c.lo; y < c.lo + c.rows; ++y)
                 for (int32_t x = 0; x < c.w; ++x)

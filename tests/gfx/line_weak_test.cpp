@@ -43,10 +43,9 @@ TEST(LineWeakPositions, FindsEveryPositionWhoseFractionLiesWithinTheWeakWeightOf
         vector_lanes::set_widest_lanes(most);
         for (const walk &wk : walks)
             for (int32_t d : {0, 1, 14, 15, 16, 17, 31, 32, 47, 1000}) {
-                std::vector<int32_t> found = {-7}; // kept: positions are appended
-                line_weak_positions(wk.m0, wk.step, d, found);
-                std::vector<int32_t> expected = weak_positions_of(wk.m0, wk.step, d);
-                expected.insert(expected.begin(), -7);
+                std::vector<int32_t> found(static_cast<size_t>(d) + 33, -7);
+                found.resize(static_cast<size_t>(line_weak_positions(wk.m0, wk.step, d, found.data(), line_lanes_allowed())));
+                const std::vector<int32_t> expected = weak_positions_of(wk.m0, wk.step, d);
                 ASSERT_EQ(found, expected) << "m0 " << wk.m0 << " step " << wk.step << " d " << d;
             }
     }

@@ -11,11 +11,10 @@
 #include <immintrin.h>
 #pragma GCC diagnostic pop
 
-#include "gfx/line_channel_wide.h"
+#include "gfx/line_channel_lanes.h"
 
 #include "core/frames.h"
 #include "gfx/line_channel_rows.h"
-#include "gfx/vector_lanes.h"
 
 #include <algorithm>
 
@@ -256,9 +255,9 @@ inline uint8_t kept_whole(uint8_t v)
 
 } // namespace
 
-namespace line_channel_wide {
+namespace line_channel_lanes {
 
-__attribute__((target("avx2"))) void draw_pieces(uint8_t *plane, std::span<const line_point> points,
+__attribute__((target("avx2"))) void draw_pieces_avx2(uint8_t *plane, std::span<const line_point> points,
                                                  const strip_lanes &lanes)
 {
     const int32_t width = render_size.width, height = render_size.height;
@@ -271,7 +270,7 @@ __attribute__((target("avx2"))) void draw_pieces(uint8_t *plane, std::span<const
     laned_points last{x_first, y_first, _mm256_add_epi32(_mm256_mullo_epi32(y_first, w_lanes), x_first)};
     const pair_weights whole = weights_at(0, lanes), half = weights_at(0x8000, lanes);
     // Walks of a few positions or more sixteen positions at a time where AVX-512 may run.
-    const bool rows = vector_lanes::avx512_lanes();
+    const bool rows = lanes.rows_avx512;
     // A planned walk has at most longest_laned positions, and a walk of shortest_walk or more
     // fits the sixteen lanes whenever the longest does.
     const bool row_walks = rows && line_channel_rows::fits_lanes(longest_laned, w);
@@ -304,9 +303,9 @@ __attribute__((target("avx2"))) void draw_pieces(uint8_t *plane, std::span<const
             } else if (row_walks && d >= line_channel_rows::shortest_walk) {
                 uint8_t *from = plane + plan.at[k];
                 if (plan.major[k] == 1)
-                    line_channel_rows::walk_along_x(from, w, d, plan.step[k], lanes.a8, lanes.colour);
+                    line_channel_rows::walk_along_x_avx512(from, w, d, plan.step[k], lanes.a8, lanes.colour);
                 else
-                    line_channel_rows::walk_along_y(from, w, d, plan.step[k], lanes.a8, lanes.colour);
+                    line_channel_rows::walk_along_y_avx512(from, w, d, plan.step[k], lanes.a8, lanes.colour);
             } else if (d > 1) {
                 walk_planned(plane + plan.at[k], d, plan.step[k], plan.major[k], plan.minor[k], lanes);
             } else if (d < 0) {
@@ -318,4 +317,4 @@ __attribute__((target("avx2"))) void draw_pieces(uint8_t *plane, std::span<const
     }
 }
 
-} // namespace line_channel_wide
+} // namespace line_channel_lanes

@@ -1,13 +1,13 @@
-// line_blend_sixteen.h: the antialiased lines' pair blend on sixteen pixels at once (AVX-512),
+// line_blend_avx512.h: the antialiased lines' pair blend on sixteen pixels at once (AVX-512),
 // shared by the row walks and the turned bands; internal to gfx/. Its users take <immintrin.h>
 // first with GCC 12's warnings of the undefined vectors inside the AVX-512 intrinsics off.
 #pragma once
 
 #include <immintrin.h>
 
-// line_blend_eight on sixteen pixels (keeps: 32-bit lanes in the pixels' order; colour16: the
+// line_blend_avx2 on sixteen pixels (keeps: 32-bit lanes in the pixels' order; colour16: the
 // colour's B, G, R, 0 in 16-bit lanes, four times).
-__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) inline __m512i line_blend_sixteen(__m512i px, __m512i keeps,
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) inline __m512i line_blend_avx512(__m512i px, __m512i keeps,
                                                                                            __m512i colour16)
 {
     const __m512i zero = _mm512_setzero_si512(), ones = _mm512_set1_epi16(-1);

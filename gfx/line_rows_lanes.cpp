@@ -1,6 +1,8 @@
-// The antialiased row walk's pixel pairs eight at a time. A horizontal walk gives every
-// position the same two weights (its row and the row below), so whole runs of eight pixels
-// of each row are mixed in 16-bit lanes with one weight.
+// The antialiased walks' pixel pairs in AVX2 and AVX-512 lanes. A horizontal walk gives every
+// position the same two weights (its row and the row below), so whole runs of eight or sixteen
+// pixels of each row are mixed in 16-bit lanes with one weight; the other walks along x take
+// sixteen positions at a time on the rows they reach, or gathered, and the walks along y their
+// pairs gathered. Which body draws a walk is chosen in line_dispatch.h.
 //
 // GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics; the
 // header is taken here first, so that the warnings stay off wherever its functions are inlined.
@@ -10,10 +12,8 @@
 #include <immintrin.h>
 #pragma GCC diagnostic pop
 
-#include "gfx/line_rows_wide.h"
-#include "gfx/line_blend_sixteen.h"
-
-#include "gfx/vector_lanes.h"
+#include "gfx/line_rows_lanes.h"
+#include "gfx/line_blend_avx512.h"
 
 #include <algorithm>
 
@@ -27,6 +27,8 @@ __attribute__((target("avx2"))) inline __m256i mix_eight(__m256i px, __m256i col
     const __m256i high = _mm256_add_epi16(colour_part, _mm256_mulhi_epu16(_mm256_unpackhi_epi8(px, zero), keep));
     return _mm256_blendv_epi8(px, _mm256_packus_epi16(low, high), _mm256_set1_epi32(0x00FFFFFF));
 }
+
+} // namespace
 
 __attribute__((target("avx2"))) int32_t blend_rows_avx2(uint32_t *px, int32_t count, int64_t pitch,
                                                        __m128i colour_pair, uint32_t keep_row, uint32_t keep_below)
@@ -49,6 +51,8 @@ __attribute__((target("avx2"))) int32_t blend_rows_avx2(uint32_t *px, int32_t co
 
 #define WL_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 
+namespace {
+
 // mix_eight on sixteen pixels.
 WL_AVX512 inline __m512i mix_sixteen(__m512i px, __m512i colour_part, __m512i keep)
 {
@@ -57,6 +61,8 @@ WL_AVX512 inline __m512i mix_sixteen(__m512i px, __m512i colour_part, __m512i ke
     const __m512i high = _mm512_add_epi16(colour_part, _mm512_mulhi_epu16(_mm512_unpackhi_epi8(px, zero), keep));
     return _mm512_mask_mov_epi8(px, 0x7777777777777777ull, _mm512_packus_epi16(low, high));
 }
+
+} // namespace
 
 WL_AVX512 int32_t blend_row_avx512(uint32_t *px, int32_t count, __m128i colour_pair, uint32_t keep)
 {
@@ -91,13 +97,15 @@ __attribute__((target("avx2"))) int32_t blend_row_avx2(uint32_t *px, int32_t cou
     return i;
 }
 
-// line_blend_sixteen taken blends times over: the bytes that as many blends of the pixels,
+namespace {
+
+// line_blend_avx512 taken blends times over: the bytes that as many blends of the pixels,
 // each stored and loaded again, leave (the blend reads nothing but the pixel it changes).
 template <int blends>
 WL_AVX512 inline __m512i blend_sixteen_times(__m512i px, __m512i keeps, __m512i colour16)
 {
     for (int k = 0; k < blends; ++k)
-        px = line_blend_sixteen(px, keeps, colour16);
+        px = line_blend_avx512(px, keeps, colour16);
     return px;
 }
 
@@ -136,7 +144,7 @@ WL_AVX512 inline sixteen_positions sixteen_positions_at(int64_t m, __m512i lane_
 // every lane's pixel, the second pixel of the lanes on the upper row and the first of the
 // others. The last positions are drawn under a mask of the lanes up to last.
 template <int blends>
-WL_AVX512 int32_t row_positions_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+WL_AVX512 int32_t row_positions_times(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
                                        int32_t last, __m128i colour_pair, uint32_t a)
 {
     const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
@@ -204,7 +212,7 @@ WL_AVX512 inline slanted_sixteen slanted_sixteen_at(int64_t m0, int64_t step, in
 // and the second of those on the row above. One walk takes no pixel twice, so the rows' order
 // does not change a byte. The last positions are drawn under a mask of the lanes up to last.
 template <int blends>
-WL_AVX512 int32_t slanted_rows_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+WL_AVX512 int32_t slanted_rows_times(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
                                        int32_t last, __m128i colour_pair, uint32_t a)
 {
     const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
@@ -226,7 +234,7 @@ WL_AVX512 int32_t slanted_rows_avx512(uint32_t *dst, int32_t w, int32_t major0, 
     return last + 1;
 }
 
-// slanted_rows_avx512 with the blends run in lanes: each row from the sixteen's top row to the
+// slanted_rows_times with the blends run in lanes: each row from the sixteen's top row to the
 // row below their bottom one holds the first pixel of the lanes on it and the second of those
 // on the row above; it is read under a mask of those lanes, and each lane takes its two pixels
 // from the rows that hold them, so that the blends run once on the sixteen first pixels and once
@@ -234,7 +242,7 @@ WL_AVX512 int32_t slanted_rows_avx512(uint32_t *dst, int32_t w, int32_t major0, 
 // masks. One walk takes no pixel twice, so no two writes meet. The last positions are drawn
 // under a mask of the lanes up to last.
 template <int blends>
-WL_AVX512 int32_t slanted_lanes_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+WL_AVX512 int32_t slanted_lanes_times(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
                                         int32_t last, __m128i colour_pair, uint32_t a)
 {
     const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
@@ -272,12 +280,12 @@ WL_AVX512 int32_t slanted_lanes_avx512(uint32_t *dst, int32_t w, int32_t major0,
 
 // Sixteen positions at a time of a walk along x that moves a row every one to three positions:
 // lane i's pair is the pixel on column major0 + p + i and row r + ((m & 0xFFFF) + i x step >> 16)
-// of the first one's row r (as in slanted_rows_avx512), and the pixel below it, gathered,
+// of the first one's row r (as in slanted_rows_times), and the pixel below it, gathered,
 // blended and scattered. The lanes' pixels lie in columns of their own, so no two lanes meet at
 // a pixel and the scatter writes each pixel once, whatever its order. The last positions are
 // drawn under a mask of the lanes up to last.
 template <int blends>
-WL_AVX512 int32_t steep_positions_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+WL_AVX512 int32_t steep_positions_times(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
                                          int32_t last, __m128i colour_pair, uint32_t a)
 {
     const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
@@ -311,7 +319,7 @@ WL_AVX512 int32_t steep_positions_avx512(uint32_t *dst, int32_t w, int32_t major
 // element, eight pairs a time. The lanes' pairs lie on rows of their own, so no two lanes meet
 // at a pixel. The last positions are drawn under a mask of the lanes up to last.
 template <int blends>
-WL_AVX512 int32_t upright_positions_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+WL_AVX512 int32_t upright_positions_times(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
                                            int32_t last, __m128i colour_pair, uint32_t a)
 {
     const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
@@ -356,7 +364,7 @@ WL_AVX512 int32_t upright_positions_avx512(uint32_t *dst, int32_t w, int32_t maj
 // of B's that are the same pixels taken over, B's two blended, taken back, twice over. Places
 // that are the same pixel hold the same bytes at the end, so the four scatters may write them
 // in any order.
-WL_AVX512 void pair_positions_avx512(uint32_t *dst, int64_t major_pitch, int64_t minor_pitch, int32_t t0, int32_t t1,
+WL_AVX512 void pair_positions_body(uint32_t *dst, int64_t major_pitch, int64_t minor_pitch, int32_t t0, int32_t t1,
                                      int64_t ma, int64_t sa, int64_t mb, int64_t sb, __m128i colour_pair, uint32_t a)
 {
     const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
@@ -389,12 +397,12 @@ WL_AVX512 void pair_positions_avx512(uint32_t *dst, int64_t major_pitch, int64_t
         __m512i b1 = _mm512_mask_i32gather_epi32(zero, lanes, at_b1, origin, 4);
         __m512i b2 = _mm512_mask_i32gather_epi32(zero, lanes, at_b2, origin, 4);
         for (int turn = 0; turn < 2; ++turn) {
-            a1 = line_blend_sixteen(a1, at_a.keep_first, colour16);
-            a2 = line_blend_sixteen(a2, at_a.keep_second, colour16);
+            a1 = line_blend_avx512(a1, at_a.keep_first, colour16);
+            a2 = line_blend_avx512(a2, at_a.keep_second, colour16);
             b1 = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(b1, same, a1), b_below, a2);
             b2 = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(b2, same, a2), b_above, a1);
-            b1 = line_blend_sixteen(b1, at_b.keep_first, colour16);
-            b2 = line_blend_sixteen(b2, at_b.keep_second, colour16);
+            b1 = line_blend_avx512(b1, at_b.keep_first, colour16);
+            b2 = line_blend_avx512(b2, at_b.keep_second, colour16);
             a1 = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(a1, same, b1), b_above, b2);
             a2 = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(a2, same, b2), b_below, b1);
         }
@@ -410,7 +418,7 @@ WL_AVX512 void pair_positions_avx512(uint32_t *dst, int64_t major_pitch, int64_t
 // sixteen at a time, the last ones under a mask. The keep weight is the pair's first (second
 // false) or second one; m: the minor coordinate of position p.
 template <int blends>
-WL_AVX512 void row_side_avx512(uint32_t *row_px, int64_t m, int64_t step, int32_t count, bool second,
+WL_AVX512 void row_side_times(uint32_t *row_px, int64_t m, int64_t step, int32_t count, bool second,
                                __m128i colour_pair, uint32_t a)
 {
     const __m512i colour16 = _mm512_broadcast_i32x4(colour_pair);
@@ -431,75 +439,48 @@ WL_AVX512 void row_side_avx512(uint32_t *row_px, int64_t m, int64_t step, int32_
 
 } // namespace
 
-int32_t row_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
-                              int32_t last, __m128i colour16, uint32_t a, int32_t blends)
+int32_t row_positions_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                             int32_t last, __m128i colour16, uint32_t a, int32_t blends)
 {
-    if (!vector_lanes::avx512_lanes())
-        return p;
-    return blends == 2 ? row_positions_avx512<2>(dst, w, major0, m0, step, p, last, colour16, a)
-                       : row_positions_avx512<1>(dst, w, major0, m0, step, p, last, colour16, a);
+    return blends == 2 ? row_positions_times<2>(dst, w, major0, m0, step, p, last, colour16, a)
+                       : row_positions_times<1>(dst, w, major0, m0, step, p, last, colour16, a);
 }
 
-int32_t slanted_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
-                                  int32_t last, __m128i colour16, uint32_t a, int32_t blends)
+int32_t slanted_positions_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                                 int32_t last, __m128i colour16, uint32_t a, int32_t blends)
 {
-    if (!vector_lanes::avx512_lanes())
-        return p;
     // A walk blended twice takes its blends in lanes, where they run once for the sixteen
     // positions; one blended once, by rows, where each row's single blend costs less than
     // picking the lanes' pixels out of the rows and putting them back.
-    return blends == 2 ? slanted_lanes_avx512<2>(dst, w, major0, m0, step, p, last, colour16, a)
-                       : slanted_rows_avx512<1>(dst, w, major0, m0, step, p, last, colour16, a);
+    return blends == 2 ? slanted_lanes_times<2>(dst, w, major0, m0, step, p, last, colour16, a)
+                       : slanted_rows_times<1>(dst, w, major0, m0, step, p, last, colour16, a);
 }
 
-int32_t steep_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
-                                int32_t last, __m128i colour16, uint32_t a, int32_t blends)
+int32_t steep_positions_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                               int32_t last, __m128i colour16, uint32_t a, int32_t blends)
 {
-    if (!vector_lanes::avx512_lanes())
-        return p;
-    return blends == 2 ? steep_positions_avx512<2>(dst, w, major0, m0, step, p, last, colour16, a)
-                       : steep_positions_avx512<1>(dst, w, major0, m0, step, p, last, colour16, a);
+    return blends == 2 ? steep_positions_times<2>(dst, w, major0, m0, step, p, last, colour16, a)
+                       : steep_positions_times<1>(dst, w, major0, m0, step, p, last, colour16, a);
 }
 
-int32_t upright_positions_sixteen(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
-                                  int32_t last, __m128i colour16, uint32_t a, int32_t blends)
+int32_t upright_positions_avx512(uint32_t *dst, int32_t w, int32_t major0, int64_t m0, int64_t step, int32_t p,
+                                 int32_t last, __m128i colour16, uint32_t a, int32_t blends)
 {
-    if (!vector_lanes::avx512_lanes())
-        return p;
-    return blends == 2 ? upright_positions_avx512<2>(dst, w, major0, m0, step, p, last, colour16, a)
-                       : upright_positions_avx512<1>(dst, w, major0, m0, step, p, last, colour16, a);
+    return blends == 2 ? upright_positions_times<2>(dst, w, major0, m0, step, p, last, colour16, a)
+                       : upright_positions_times<1>(dst, w, major0, m0, step, p, last, colour16, a);
 }
 
-int32_t blend_row_wide(uint32_t *px, int32_t count, __m128i colour16, uint32_t keep)
+void row_side_positions_avx512(uint32_t *row_px, int64_t m, int64_t step, int32_t count, bool second,
+                               __m128i colour16, uint32_t a, int32_t blends)
 {
-    if (vector_lanes::avx512_lanes())
-        return blend_row_avx512(px, count, colour16, keep);
-    return vector_lanes::avx2_lanes() ? blend_row_avx2(px, count, colour16, keep) : 0;
-}
-
-int32_t blend_row_pairs_wide(uint32_t *px, int32_t count, int64_t pitch, __m128i colour16, uint32_t keep_row,
-                             uint32_t keep_below)
-{
-    return vector_lanes::avx2_lanes() ? blend_rows_avx2(px, count, pitch, colour16, keep_row, keep_below) : 0;
-}
-
-int32_t row_side_positions_sixteen(uint32_t *row_px, int64_t m, int64_t step, int32_t count, bool second,
-                                   __m128i colour16, uint32_t a, int32_t blends)
-{
-    if (!vector_lanes::avx512_lanes())
-        return 0;
     if (blends == 2)
-        row_side_avx512<2>(row_px, m, step, count, second, colour16, a);
+        row_side_times<2>(row_px, m, step, count, second, colour16, a);
     else
-        row_side_avx512<1>(row_px, m, step, count, second, colour16, a);
-    return count;
+        row_side_times<1>(row_px, m, step, count, second, colour16, a);
 }
 
-bool pair_positions_sixteen(uint32_t *dst, int64_t major_pitch, int64_t minor_pitch, int32_t t0, int32_t t1, int64_t ma,
-                            int64_t sa, int64_t mb, int64_t sb, __m128i colour16, uint32_t a)
+void pair_positions_avx512(uint32_t *dst, int64_t major_pitch, int64_t minor_pitch, int32_t t0, int32_t t1, int64_t ma,
+                           int64_t sa, int64_t mb, int64_t sb, __m128i colour16, uint32_t a)
 {
-    if (!vector_lanes::avx512_lanes())
-        return false;
-    pair_positions_avx512(dst, major_pitch, minor_pitch, t0, t1, ma, sa, mb, sb, colour16, a);
-    return true;
+    pair_positions_body(dst, major_pitch, minor_pitch, t0, t1, ma, sa, mb, sb, colour16, a);
 }
