@@ -16,6 +16,46 @@
 // others are tried again with more drawings and, last, with all of them from the frame's own
 // bytes. The A byte needs no runs: a stamp keeps it and a fill sets it to 0, so it ends as 0
 // where any fill covers the pixel and as it was elsewhere.
+//
+// ---- Map ---------------------------------------------------------------------------------
+// Used by genetron (sources/genetron/genetron.h maps which of its frames come here). Stages:
+// recording (blend_replay_fill, blend_replay_stamps and blend_replay_stamp_sized in
+// blend_replay_record.h: each drawing clipped, with its span of tiles), then
+// blend_replay_draw: the drawings sorted into per-tile lists (blend_replay_lists.h), then
+// each 32 x 32 tile worked out and written once.
+//
+// The vector width is read here alone (blend_replay_widest, in blend_replay.cpp), once per
+// draw, and handed down as a blend_replay_lanes value; genetron reads it through the same
+// function. Strategies, in the order they are tried, each threshold named:
+//
+// | # | strategy                                   | taken when                                         |
+// |---|--------------------------------------------|----------------------------------------------------|
+// | 0 | plain: every drawing in turn (draw_each)   | the blend table is not the built-in one, or the    |
+// |   |                                            | AVX2 lanes are not allowed (blend_replay_skips)    |
+// | 1 | lists without buried drawings              | stamps whose runs meet and the drawings' pixels >= |
+// |   | (blend_replay_buried.h)                    | buried_layers (3 x replay_buried_depth = 192)      |
+// |   |                                            | frames; at table row 0 only the fills are listed   |
+// | 2 | tile drawn whole from the frame's bytes    | faint stamps: table row 1 .. blend_replay_least_row|
+// |   | (run_all)                                  | - 1 (alpha 3 .. 110), whose runs seldom meet       |
+// | 3 | runs from 0 and 255 through each pixel's   | otherwise, for a tile of fewer than 2^15 entries;  |
+// |   | last keep (20) drawings; pixels whose runs | 16 pixels a step with the AVX-512 lanes            |
+// |   | meet are known (count_back + run_forward)  | (replay_count_back16, replay_run_forward16), 8     |
+// |   |                                            | with AVX2 alone                                    |
+// | 4 | the pixels still open, each through more of| at most resolve_most (16) open pixels in the tile  |
+// |   | its own drawings (replay_resolve_open)     |                                                    |
+// | 5 | tile drawn whole from the frame's bytes    | pixels still open after 3 and 4: through every     |
+// |   | (run_all)                                  | drawing, the buried ones too where 1 cut them      |
+//
+// Settings: the replay has none of its own; genetron's alfa picks 0 / 2 / 3 (blend_replay_meets)
+// and its chains' piles pick 1 (see genetron.h). The "runs from 0 and 255 until they meet"
+// idea is also what gfx/alpha_row_suffix.h does along one row of segments; the two differ in
+// their lists (scattered rectangles in tiles here, ordered segments along a row there) and
+// share the blend arithmetic (gfx/builtin_blend.h).
+//
+// Tests holding each to the plain path: BlendReplay (tests/gfx/blend_replay_test.cpp: every
+// strategy's trigger, at sse2, avx2 and avx512), BlendReplayOpen (4, 5), BlendReplayCount
+// (the 16-pixel count against the 8-pixel one), BlendReplayLists, BlendReplayRecord.
+// ------------------------------------------------------------------------------------------
 #pragma once
 
 #include "gfx/alpha.h"

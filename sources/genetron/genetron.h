@@ -1,5 +1,63 @@
 // genetron.h: the genetron source, boxes and stamp chains driven by two pictures' pixels.
 //
+// ---- Map ---------------------------------------------------------------------------------
+// Stages of a render (genetron_render, message 4):
+//   1. background: keep_bg copies the row's background frame, clear_bg fills (frame_fill);
+//   2. picture choices (source_choice_select); both frame-sized, else nothing more is drawn;
+//   3. layout: type 0 (genetron_render_type0), 1 or 2 (genetron_types.cpp) work out every
+//      cell (box after the clip, colour, chain start) without drawing: genetron_cell;
+//   4. drawing the cells in order, box then chain (genetron_draw_cells), by the first path
+//      of the table below whose condition holds. Every path gives the bytes of the plain
+//      path: each box filled by draw_rect_fill, then its chain of stamps each drawn whole by
+//      img_draw_alpha (genetron_stamp_chain), cell after cell.
+//   5. keep_bg copies the frame back into the row's background frame.
+//
+// The vector width is read in one place for genetron and the blend replay together:
+// blend_replay_widest() (gfx/blend_replay.cpp), once a frame in genetron_render into
+// genetron_frame::lanes, handed down from there. Thresholds, in the order they are tried:
+//
+// | # | path (where)                                  | taken when                                            |
+// |---|-----------------------------------------------|-------------------------------------------------------|
+// | 0 | repeat: last frame's result copied             | frame starts as one fill (clear_bg), built-in table,  |
+// |   | (genetron_repeat.h)                            | same cells, settings, sizes and second picture bytes  |
+// | 1 | replay of every box and stamp                  | replay can leave out (below) and stamps >=            |
+// |   | (genetron_replay_cells)                        | genetron_replay_layers (32) frames and boxes <=       |
+// |   |                                                | cover_layers (4) frames                               |
+// | 2 | replay of every box and stamp, past boxes      | can leave out, stamps >= 32 frames, 4 < boxes <=      |
+// |   | (genetron_replay_pays_past_boxes)              | replay_box_layers (64) frames, stamps showing past    |
+// |   |                                                | the boxes >= showing_layers (24) a pixel              |
+// | 3 | replay of what later boxes leave               | can leave out, stamps >= 32 frames, boxes > 4 frames, |
+// |   | (genetron_replay_covered)                      | stamps showing >= 32 a pixel; drawn by the replay     |
+// |   |                                                | where they leave >= replay_left_layers (16) frames,   |
+// |   |                                                | else in order (img_draw_alpha_parts)                  |
+// | 4 | one by one, no box covers a whole 8x8 tile     | the cover of later boxes is empty                     |
+// |   | (draw_uncovered)                               |                                                       |
+// | 5 | one by one round later boxes                   | otherwise: stamps and boxes cut to the tiles no later |
+// |   | (genetron_cover_walk.h)                        | box covers (at most max_depth 3 boxes deep)           |
+//
+// "Replay can leave out": the blend table is the built-in one, the AVX2 lanes are allowed
+// (genetron_frame::lanes, blend_replay_skips), the stamps' alfa is at table row 0 or at least
+// blend_replay_least_row (alfa 0 .. 2 or 111 .. 255: blend_replay_meets), and the frame and the
+// picture fit the records (sides up to 65535). The replay's own strategies (runs from 0 and
+// 255, buried drawings, tiles drawn whole) are mapped in gfx/blend_replay.h.
+// Recording (paths 1 to 3): a chain that steps straight right inside a frame-sized picture is
+// walked without a clip per stamp, sixteen stamps a step with the AVX-512 lanes where sixteen
+// source steps stay within two picture sides (genetron_record_sixteen_avx512); any other
+// chain is clipped stamp by stamp (blend_replay_stamps).
+//
+// Settings that reach them: the panel's ranges are the state lines' for every field the paths
+// read (len_x 1..64, len_y 1..32, size_x/y 1..512, row_len 1..256, row_wid 1..64, alfa 0..255,
+// cross3_x/y -512..512), so every path is reachable from the panel; the defaults (clear_bg,
+// no angles, no drift) over still pictures take path 0 from the second frame on, large
+// row_len and row_wid with small boxes path 1, large boxes 2, 3 or 5, small row_wid with few
+// cells path 4. Only alfa picks between the replay and the plain stamps.
+//
+// Tests that hold each path to the plain path (tests/sources/genetron): GenetronRepeat (0),
+// GenetronReplay (1 to 3, and the recording at every width), GenetronCover and
+// GenetronChainParts, GenetronChainSkip (4, 5), GenetronWidths (every path at sse2, avx2 and
+// avx512 against the plain path).
+// ------------------------------------------------------------------------------------------
+//
 // A grid of cells (len_x across, len_y down) lies over the frame. Each cell reads one pixel
 // of the first picture: its colour fills a box whose place is scattered by the pixel's bytes
 // (plus the drifting offset pos_x, pos_y), swung in 3D about three axes by angles whose
