@@ -32,7 +32,8 @@
 // |                      |    last segments, grown where they differ       | alpha_row_suffix_window        |
 //
 // The 8-pixel body takes 1 for the row's first blocks while their segments take turns,
-// then 3. Tests: RowSuffixes (tests/gfx/alpha_row_suffix_test.cpp: rows that take each
+// then 3. The blend arithmetic is gfx/builtin_blend.h's; the bodies keep no tables per
+// thread (the stretches' tables are the row's own). Tests: RowSuffixes (tests/gfx/alpha_row_suffix_test.cpp: rows that take each
 // strategy, at avx512, avx2 and sse2, against each segment in turn), RowBlocks (blends and
 // repeats at every width).
 // ------------------------------------------------------------------------------------------

@@ -52,6 +52,10 @@
 // row_len and row_wid with small boxes path 1, large boxes 2, 3 or 5, small row_wid with few
 // cells path 4. Only alfa picks between the replay and the plain stamps.
 //
+// Work tables: what a deck row keeps from frame to frame (the last frame's result for path
+// 0, the replay's records and tables for 1 to 3) is owned by the module per deck row
+// (genetron_work.h) and freed at message 9; nothing is kept per thread.
+//
 // Tests that hold each path to the plain path (tests/sources/genetron): GenetronRepeat (0),
 // GenetronReplay (1 to 3, and the recording at every width), GenetronCover and
 // GenetronChainParts, GenetronChainSkip (4, 5), GenetronWidths (every path at sse2, avx2 and
@@ -96,6 +100,7 @@
 #include "core/input.h"
 #include "core/modules.h"
 #include "gfx/alpha.h"
+#include "gfx/blend_replay.h"
 #include "sources/kit/picture_choice.h"
 
 #include <cstddef>
@@ -105,7 +110,7 @@
 #include <vector>
 
 struct picture;
-struct blend_replay;
+struct genetron_work;
 
 // One drifting point of type 2.
 struct genetron_point {
@@ -195,7 +200,18 @@ struct genetron_frame {
     // frame holds nothing else): a frame that starts so and draws the cells of the last frame
     // from the same picture takes the last frame's result (genetron_repeat.h).
     std::optional<uint32_t> filled_with{};
+    // The vector lanes the frame's paths may use, read once for the frame (the map above).
+    blend_replay_lanes lanes = blend_replay_widest();
+    // What the deck row keeps from frame to frame (genetron_work.h); none for a frame drawn
+    // without a row, which then keeps nothing.
+    genetron_work *work = nullptr;
 };
+
+// The work kept for deck row row (0 .. 6; null above), made at the row's first call.
+genetron_work *genetron_work_of(uint32_t row);
+
+// Frees every row's work (message 9, when no render runs); the next render makes it anew.
+void genetron_work_free();
 
 // Where a cell's box lands after the rotation (step R), and its size.
 struct genetron_box {
@@ -239,10 +255,8 @@ void genetron_turns_start(genetron_turns &t, const genetron_state &st, int32_t n
 void genetron_place(const genetron_state &st, genetron_turns &turns, int32_t width, int32_t height, int32_t px,
                     int32_t py, int32_t pz, uint8_t b, uint8_t g, uint8_t r, int32_t &x0, int32_t &y0);
 
-// Step C: the box clipped at the frame's left and top, then to its right and bottom edges;
-// genetron_clip_fill also fills it with (r, g, b) when something is left.
+// Step C: the box clipped at the frame's left and top, then to its right and bottom edges.
 void genetron_clip(const genetron_frame &f, genetron_box &box);
-void genetron_clip_fill(const genetron_frame &f, genetron_box &box, uint8_t r, uint8_t g, uint8_t b);
 
 // One cell as a layout works it out: its box after the layout's clip (filled when w > 0
 // and h > 0), the box's colour and where its stamp chain starts. A layout collects all its
@@ -274,7 +288,9 @@ struct genetron_cover {
 genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const genetron_cell> cells);
 
 // Step K: the chain of stamps from (x1, y0), read from the second picture at byte offset o2,
-// every stamp drawn whole.
+// every stamp drawn whole by img_draw_alpha. The plain path of the chains, which every faster
+// draw of genetron_draw_cells is held to; kept in the library for that, although only the
+// tests call it now.
 void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2);
 
 // The cells in order, each its box, then its chain: through the blend replay where

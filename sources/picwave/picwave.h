@@ -36,6 +36,9 @@
 // The suffix runs' own strategies (cycles of source rows, stretches of one source row) are
 // mapped in gfx/alpha_row_suffix.h.
 //
+// Work tables: the row tables belong to the render's picwave_row_segments, the phase memos to
+// the scan; nothing is kept per thread or past the render.
+//
 // Tests holding each to the plain path (tests/sources/picwave): PicwaveSteps (the scan's
 // render at sse2, avx2 and avx512 against each segment drawn in turn), PicwaveRowSegments
 // (moving source rows at every width), PicwaveRender (the picture paths' bytes), and
