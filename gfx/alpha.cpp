@@ -246,6 +246,8 @@ void img_draw_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
     }
 }
 
+// Part of the drawing library's interface, kept as the plain path that picliner's column and
+// strip draws are held to, although only the tests call it now.
 void img_composite(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
                    const picture *pic, int32_t sx, int32_t sy, uint8_t use_alpha,
                    uint32_t tint, uint8_t alpha)

@@ -10,6 +10,8 @@
 // (the caller checks the table: alpha_table_check).
 #pragma once
 
+#include "gfx/builtin_blend.h"
+
 #include <cstdint>
 #include <span>
 
@@ -26,12 +28,12 @@ struct alpha_row_blend {
     int16_t of_source, of_frame;
 };
 
-// m with floor(w v / 127) = (v m) >> 16 for every byte v, for a weight w of 1 .. 126 (m is
-// ceil(w 65536 / 127): it over-counts w / 127 by less than 1 / 65536, too little to reach the
-// next whole number); 0 for the weights 0 and 127, which need no multiply.
+// builtin_blend_multiplier(w) in the signed 16-bit lanes the bodies keep it in: m with
+// floor(w v / 127) = (v m) >> 16 for every byte v and a weight w of 1 .. 126; 0 for the
+// weights 0 and 127, which need no multiply.
 inline int16_t alpha_row_multiplier(uint32_t w)
 {
-    return w == 0 || w >= 127 ? int16_t{0} : static_cast<int16_t>((w * 65536 + 126) / 127);
+    return static_cast<int16_t>(builtin_blend_multiplier(w));
 }
 
 // The blend of frame columns lo .. hi - 1 (0 <= lo < hi <= the row's width, already clipped as

@@ -10,6 +10,33 @@
 // they differ the pixel's window grows until they agree or reaches its first segment, which
 // then starts from the frame's own value. The result is that of drawing every segment in
 // turn, byte for byte, at a fraction of the blends.
+//
+// ---- Map of the row blends (alpha_row_suffix.h and alpha_row_blocks.h) -------------------
+// Used by picwave's rows (sources/picwave/picwave.h maps which rows come here). The plain
+// path is each segment drawn in turn by img_draw_alpha; every body below gives its bytes.
+// The vector width is read for the whole family in one place, alpha_row_block_lanes
+// (gfx/alpha_row_dispatch.cpp: 16, 8 or 0 pixels a block), which also picks the body of
+// alpha_row_blends, alpha_row_repeats and alpha_row_suffixes; the bodies do not check it.
+//
+// | entry                | strategy, in the order tried                    | taken when                     |
+// |----------------------|-------------------------------------------------|--------------------------------|
+// | alpha_row_blends     | blocks in order (blends_avx512 / blends_avx2)   | lanes 16 / 8; 0: false         |
+// | alpha_row_repeats    | counts of two layers (repeats_avx512 / _avx2)   | lanes 16 / 8; 0: false         |
+// | alpha_row_suffixes   | 1. by turns: runs from the frame's values until | every segment from the third   |
+// |  (suffixes_avx512,   |    the pixels come round (alternating_row)      | on takes the source row of the |
+// |   suffixes_avx2)     |                                                 | one two before (but one)       |
+// |                      | 2. stretches of one source row, the runs led in | 16 lanes only: at most one     |
+// |                      |    some windows before each pixel's last        | segment in 16 changes source   |
+// |                      |    stretch (settling_row, _avx512_stretches)    | row, the last blend not a copy |
+// |                      | 3. windows from 0 and 255 over each pixel's     | otherwise; window from         |
+// |                      |    last segments, grown where they differ       | alpha_row_suffix_window        |
+//
+// The 8-pixel body takes 1 for the row's first blocks while their segments take turns,
+// then 3. The blend arithmetic is gfx/builtin_blend.h's; the bodies keep no tables per
+// thread (the stretches' tables are the row's own). Tests: RowSuffixes (tests/gfx/alpha_row_suffix_test.cpp: rows that take each
+// strategy, at avx512, avx2 and sse2, against each segment in turn), RowBlocks (blends and
+// repeats at every width).
+// ------------------------------------------------------------------------------------------
 #pragma once
 
 #include <cstdint>

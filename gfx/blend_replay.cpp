@@ -20,14 +20,6 @@
 #include <cstring>
 #include <memory>
 
-void blend_replay_stamp(blend_replay &r, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy)
-{
-    if (!r.pic || !r.pic->pixels)
-        return;
-    // -1 sizes take the picture's, as blit_rect_clip takes them.
-    blend_replay_stamp_sized(r, x, y, w == -1 ? r.pic->width : w, h == -1 ? r.pic->height : h, sx, sy);
-}
-
 void blend_replay_fill(blend_replay &r, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t *rgb)
 {
     if (x1 > x2 || y1 > y2)
@@ -57,6 +49,37 @@ bool blend_replay_fits(int32_t width, int32_t height, const picture *pic)
     return fits(width) && fits(height) && (!pic || (fits(pic->width) && fits(pic->height)));
 }
 
+// The draw's work tables, kept with the record (blend_replay::scratch).
+struct blend_replay_scratch {
+    // The spans and fills of a list that was changed beside the recording.
+    std::vector<uint64_t> spans_here;
+    std::vector<int32_t> fills_here;
+    replay_fill_tiles fill_tiles;
+    replay_tile_lists lists, whole;
+    replay_tile_work work;
+    // Which drawings lie buried, and the numbers of those kept.
+    big_page_vector<uint8_t> cover;
+    big_page_vector<int32_t> kept;
+    // The picture's shares: unpacked (eight-pixel runs, tiles drawn whole) and packed to
+    // three bytes (sixteen-pixel runs).
+    big_page_vector<uint32_t> shares;
+    big_page_vector<uint8_t> packed;
+};
+
+void blend_replay_scratch_free::operator()(blend_replay_scratch *s) const
+{
+    delete s;
+}
+
+void blend_replay_release(blend_replay &r)
+{
+    r.ops = {};
+    r.spans = {};
+    r.fills = {};
+    r.pixels = 0;
+    r.scratch.reset();
+}
+
 void blend_replay_clear(blend_replay &r)
 {
     r.ops.clear();
@@ -65,9 +88,16 @@ void blend_replay_clear(blend_replay &r)
     r.pixels = 0;
 }
 
-bool blend_replay_skips(const alpha_table &table)
+blend_replay_lanes blend_replay_widest()
 {
-    return table.built_in && vector_lanes::avx2_lanes();
+    return vector_lanes::avx512_lanes() ? blend_replay_lanes::avx512
+           : vector_lanes::avx2_lanes() ? blend_replay_lanes::avx2
+                                        : blend_replay_lanes::sse2;
+}
+
+bool blend_replay_skips(const alpha_table &table, blend_replay_lanes lanes)
+{
+    return table.built_in && lanes != blend_replay_lanes::sse2;
 }
 
 bool blend_replay_meets(uint8_t alpha)
@@ -103,7 +133,7 @@ void draw_each(const blend_replay &r, uint32_t *frame)
 
 constexpr int32_t tile = replay_tile;
 
-#define WIDE __attribute__((target("avx2"))) inline
+#define AVX2_BODY __attribute__((target("avx2"))) inline
 
 // The mix of the stamps' row: rows 1 .. 126 by the old byte's multiplier, 127 the source's
 // colour.
@@ -112,7 +142,7 @@ struct mixer {
     __m256i of_d;
 };
 
-WIDE __m256i mix8(const mixer &m, __m256i d, __m256i s)
+AVX2_BODY __m256i mix8(const mixer &m, __m256i d, __m256i s)
 {
     const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
     if (m.copy)
@@ -126,7 +156,7 @@ WIDE __m256i mix8(const mixer &m, __m256i d, __m256i s)
 }
 
 // All ones in the 32-bit lanes of the columns x0 .. x1 - 1 among 8 j .. 8 j + 7.
-WIDE __m256i columns8(int32_t j, int32_t x0, int32_t x1)
+AVX2_BODY __m256i columns8(int32_t j, int32_t x0, int32_t x1)
 {
     const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(8 * j), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     return _mm256_and_si256(_mm256_cmpgt_epi32(at, _mm256_set1_epi32(x0 - 1)), _mm256_cmpgt_epi32(_mm256_set1_epi32(x1), at));
@@ -134,7 +164,7 @@ WIDE __m256i columns8(int32_t j, int32_t x0, int32_t x1)
 
 // Applies the entry to row y's columns of the planes where mask32(j) selects them.
 template <typename Mask>
-WIDE void apply_row(const mixer &m, const blend_replay_op &op, const replay_source &sw, const replay_rect &lr, int32_t y,
+AVX2_BODY void apply_row(const mixer &m, const blend_replay_op &op, const replay_source &sw, const replay_rect &lr, int32_t y,
                     uint32_t *const *planes, int plane_count, Mask &&mask32)
 {
     const uintptr_t s_row = sw.row0 + static_cast<uintptr_t>((y - lr.y0) * sw.pitch);
@@ -163,7 +193,7 @@ WIDE void apply_row(const mixer &m, const blend_replay_op &op, const replay_sour
 // some 90 only a fifth, which does not repay the pass.
 constexpr int32_t buried_layers = 3 * replay_buried_depth;
 
-// How many entries ahead count_back asks for a drawing's record.
+// How many entries ahead count_back_avx2 asks for a drawing's record.
 constexpr int32_t count_ahead = 8;
 
 // The open pixels of a tile beyond which the pixels are not tried one by one
@@ -175,7 +205,7 @@ constexpr int32_t resolve_most = 16;
 // fewer); a fill or a copying stamp fixes the pixel's bytes by itself and counts as keep at
 // once. w.rows marks, for each entry, the rows where it meets a run. Returns the first entry
 // that meets one.
-__attribute__((target("avx2"))) int32_t count_back(const blend_replay &r, const mixer &m,
+__attribute__((target("avx2"))) int32_t count_back_avx2(const blend_replay &r, const mixer &m,
                                                              const int32_t *entries, int32_t n, int32_t bx, int32_t by,
                                                              int keep, replay_tile_work &w)
 {
@@ -236,10 +266,10 @@ __attribute__((target("avx2"))) int32_t count_back(const blend_replay &r, const 
     return e + 1;
 }
 
-// Runs the open pixels through their entries from count_back's start on, from the frame's
+// Runs the open pixels through their entries from count_back_avx2's start on, from the frame's
 // bytes where a pixel has all its entries counted, else twice: from 0 and from 255 in the
 // colour bytes. The pixels whose two runs meet are known.
-__attribute__((target("avx2"))) void run_forward(const blend_replay &r, const mixer &m, const uint32_t *shares,
+__attribute__((target("avx2"))) void run_forward_avx2(const blend_replay &r, const mixer &m, const uint32_t *shares,
                                                            const int32_t *entries, int32_t first, int32_t n,
                                                            int32_t bx, int32_t by, int keep, replay_tile_work &w)
 {
@@ -275,7 +305,7 @@ __attribute__((target("avx2"))) void run_forward(const blend_replay &r, const mi
 
 // Every entry of the tile from the frame's bytes (frame, not yet written for this tile), for
 // the pixels still open.
-__attribute__((target("avx2"))) void run_all(const blend_replay &r, const mixer &m, const uint32_t *shares, const int32_t *entries,
+__attribute__((target("avx2"))) void run_all_avx2(const blend_replay &r, const mixer &m, const uint32_t *shares, const int32_t *entries,
                                                        int32_t n, int32_t bx, int32_t by, replay_tile_work &w,
                                                        const uint32_t *frame)
 {
@@ -296,16 +326,19 @@ __attribute__((target("avx2"))) void run_all(const blend_replay &r, const mixer 
         }
 }
 
-__attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t *frame)
+__attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t *frame, blend_replay_lanes lanes)
 {
     const uint32_t row = (r.alpha * 255u) >> 9;
     const bool copy = row >= 127;
-    const uint16_t of_old = copy || row == 0 ? 0 : blend_replay_multiplier(127 - row);
+    const uint16_t of_old = copy || row == 0 ? 0 : builtin_blend_multiplier(127 - row);
     const mixer m{copy, _mm256_set1_epi16(static_cast<int16_t>(of_old))};
+    if (!r.scratch)
+        r.scratch.reset(new blend_replay_scratch);
+    blend_replay_scratch &k = *r.scratch;
     // The spans and fills recorded with the drawings, or worked out here for a list that was
     // changed another way.
-    thread_local std::vector<uint64_t> spans_here;
-    thread_local std::vector<int32_t> fills_here;
+    std::vector<uint64_t> &spans_here = k.spans_here;
+    std::vector<int32_t> &fills_here = k.fills_here;
     const bool recorded = r.spans.size() == r.ops.size();
     int64_t pixels = r.pixels;
     if (!recorded) {
@@ -324,17 +357,17 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
     // A pixel ends with A 0 where any fill covers it: set so in each tile as it is loaded, the
     // runs carry it. Every tile a fill touches has drawings listed (a fill left out as buried
     // lies under kept drawings), so every such tile is loaded.
-    thread_local replay_fill_tiles fill_tiles;
+    replay_fill_tiles &fill_tiles = k.fill_tiles;
     replay_fill_tiles_of(r, fills, fill_tiles);
     // Kept from frame to frame: a frame's lists run to megabytes.
-    thread_local replay_tile_lists lists;
-    thread_local std::unique_ptr<replay_tile_work> w = std::make_unique<replay_tile_work>();
+    replay_tile_lists &lists = k.lists;
+    replay_tile_work *const w = &k.work;
     // With stamps in the lists, those buried under more drawings than any try counts back
     // through are left out (blend_replay_buried.h), where the drawings lie some layers deeper
     // than that over the frame: with fewer, few are buried and finding them costs more than
     // their sorting. At row 0 only the fills are listed.
-    thread_local big_page_vector<uint8_t> cover;
-    thread_local big_page_vector<int32_t> kept;
+    big_page_vector<uint8_t> &cover = k.cover;
+    big_page_vector<int32_t> &kept = k.kept;
     // Stamps whose runs seldom meet (blend_replay_meets) are drawn whole in every tile, from the
     // frame's bytes through the whole lists, without the tries.
     const bool faint = !blend_replay_meets(r.alpha);
@@ -348,9 +381,9 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
         replay_lists_of(r, spans, kept, false, lists);
     else
         replay_lists_of(r, spans, fills, true, lists);
-    thread_local replay_tile_lists whole;
+    replay_tile_lists &whole = k.whole;
     int32_t whole_row = -1;
-    const bool sixteen = vector_lanes::avx512_lanes();
+    const bool sixteen = lanes == blend_replay_lanes::avx512;
     // Each source pixel is read by the runs of many stamps: its part of their bytes is worked
     // out once. At row 0 no stamp is in the lists, and without a picture none was recorded.
     // The sixteen-pixel runs read it packed; a tile drawn whole (eight pixels a step) asks
@@ -358,11 +391,11 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
     const bool any_stamp = row != 0 && r.pic && r.pic->pixels;
     const auto *pixels_of_pic = any_stamp ? reinterpret_cast<const uint32_t *>(r.pic->pixels) : nullptr;
     const size_t pic_pixels = any_stamp ? static_cast<size_t>(r.pic->width) * static_cast<size_t>(r.pic->height) : 0;
-    const uint8_t *shares3 = any_stamp && sixteen ? blend_replay_shares3(pixels_of_pic, pic_pixels, row) : nullptr;
-    const uint32_t *shares = any_stamp && !sixteen ? blend_replay_shares(pixels_of_pic, pic_pixels, row) : nullptr;
+    const uint8_t *shares3 = any_stamp && sixteen ? blend_replay_shares3(pixels_of_pic, pic_pixels, row, k.packed) : nullptr;
+    const uint32_t *shares = any_stamp && !sixteen ? blend_replay_shares(pixels_of_pic, pic_pixels, row, k.shares) : nullptr;
     auto unpacked = [&] {
         if (any_stamp && !shares)
-            shares = blend_replay_shares(pixels_of_pic, pic_pixels, row);
+            shares = blend_replay_shares(pixels_of_pic, pic_pixels, row, k.shares);
         return shares;
     };
     for (int32_t ty = 0; ty < lists.tiles_y; ++ty) {
@@ -394,12 +427,12 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
                 // tiles of long chains keep one or two open pixels: those are tried again one
                 // by one, through more of their own drawings.
                 const int keep = 20;
-                const int32_t first = sixteen ? replay_count_back16(r, m.copy, entries, n, bx, by, keep, *w)
-                                              : count_back(r, m, entries, n, bx, by, keep, *w);
+                const int32_t first = sixteen ? replay_count_back_avx512(r, m.copy, entries, n, bx, by, keep, *w)
+                                              : count_back_avx2(r, m, entries, n, bx, by, keep, *w);
                 if (sixteen)
-                    replay_run_forward16(r, m.copy, of_old, shares3, entries, bx, by, keep, *w);
+                    replay_run_forward_avx512(r, m.copy, of_old, shares3, entries, bx, by, keep, *w);
                 else
-                    run_forward(r, m, shares, entries, first, n, bx, by, keep, *w);
+                    run_forward_avx2(r, m, shares, entries, first, n, bx, by, keep, *w);
                 // Past a few open pixels, the walk of each through the tile's entries costs more
                 // than drawing the whole tile: stamps of low alpha, whose runs seldom meet, leave
                 // most pixels open.
@@ -420,10 +453,10 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
                     if (whole_row != ty)
                         replay_lists_row(whole, whole_row = ty);
                     const size_t at = static_cast<size_t>(tx);
-                    run_all(r, m, unpacked(), whole.entries.data() + whole.first[at], whole.first[at + 1] - whole.first[at],
+                    run_all_avx2(r, m, unpacked(), whole.entries.data() + whole.first[at], whole.first[at + 1] - whole.first[at],
                             bx, by, *w, frame);
                 } else
-                    run_all(r, m, unpacked(), entries, n, bx, by, *w, frame);
+                    run_all_avx2(r, m, unpacked(), entries, n, bx, by, *w, frame);
             }
             uint32_t *back = frame + static_cast<int64_t>(by) * r.width + bx;
             if (bw == tile)
@@ -436,7 +469,7 @@ __attribute__((target("avx2"))) void draw_tiles(const blend_replay &r, uint32_t 
     }
 }
 
-#undef WIDE
+#undef AVX2_BODY
 
 } // namespace
 
@@ -444,8 +477,9 @@ void blend_replay_draw(const alpha_table &table, const blend_replay &r, uint32_t
 {
     if (!frame || r.width <= 0 || r.height <= 0 || r.ops.empty())
         return;
-    if (blend_replay_skips(table))
-        draw_tiles(r, frame);
+    const blend_replay_lanes lanes = blend_replay_widest();
+    if (blend_replay_skips(table, lanes))
+        draw_tiles(r, frame, lanes);
     else
         draw_each(r, frame);
 }

@@ -9,17 +9,15 @@
 // wherever they are inlined.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-__attribute__((target("avx512f,avx512bw,avx512vl"))) const uint8_t *blend_replay_shares3(const uint32_t *pixels,
-                                                                                          size_t count, uint32_t row)
+__attribute__((target("avx512f,avx512bw,avx512vl"))) const uint8_t *
+blend_replay_shares3(const uint32_t *pixels, size_t count, uint32_t row, big_page_vector<uint8_t> &packed)
 {
-    // Kept from frame to frame: a frame-size picture's shares are some megabytes.
-    thread_local big_page_vector<uint8_t> packed;
     const size_t size = replay_shares3_margin + 3 * count + replay_shares3_margin;
     if (packed.size() < size)
         packed.resize(size);
     uint8_t *out = packed.data() + replay_shares3_margin;
     const bool copy = row >= 127;
-    const uint16_t m = copy ? 0 : blend_replay_multiplier(row);
+    const uint16_t m = copy ? 0 : builtin_blend_multiplier(row);
     const __m512i bytes = _mm512_set1_epi16(0xFF), of = _mm512_set1_epi16(static_cast<int16_t>(m));
     // Each 128-bit lane's four pixels to its first twelve bytes, then the lanes' twelve bytes
     // one after the other.

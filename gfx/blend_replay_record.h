@@ -38,8 +38,8 @@ inline bool replay_clip_sized(blit_rect &c, int32_t pw, int32_t ph, int32_t fw, 
 }
 
 // Records the stamps that each(stamp) gives, in their order: each call stamp(x, y, w, h, sx,
-// sy), its sizes given (no -1 sizes), records what blend_replay_stamp records for it, the
-// same record, its tile span and its pixels. The picture's and the frame's sizes are read once
+// sy), its sizes given (no -1 sizes), records img_draw_alpha(frame, x, y, w, h, pic, sx, sy,
+// 0, 0, alpha) clipped as it clips (blit_rect_clip): its record, its tile span and its pixels. The picture's and the frame's sizes are read once
 // and the pixels added up once, for a run of stamps such as a chain.
 template <typename Each>
 inline void blend_replay_stamps(blend_replay &r, Each &&each)
@@ -66,13 +66,6 @@ inline void blend_replay_stamps(blend_replay &r, Each &&each)
         pixels += int64_t{c.w} * c.h;
     });
     r.pixels += pixels;
-}
-
-// blend_replay_stamp for one stamp whose sizes are given (no -1 sizes).
-inline void blend_replay_stamp_sized(blend_replay &r, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
-                                     int32_t sy)
-{
-    blend_replay_stamps(r, [&](auto &&stamp) { stamp(x, y, w, h, sx, sy); });
 }
 
 // Room for `drawings` more records (and their spans) without moving the lists, asked for once

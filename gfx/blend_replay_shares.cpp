@@ -6,17 +6,16 @@
 
 #include <algorithm>
 
-const uint32_t *blend_replay_shares(const uint32_t *pixels, size_t count, uint32_t row)
+const uint32_t *blend_replay_shares(const uint32_t *pixels, size_t count, uint32_t row,
+                                    big_page_vector<uint32_t> &shares)
 {
-    // Kept from frame to frame: a frame-size picture is some megabytes.
-    thread_local big_page_vector<uint32_t> shares;
     if (shares.size() < count)
         shares.resize(count);
     if (row >= 127) {
         std::copy_n(pixels, count, shares.data());
         return shares.data();
     }
-    const uint16_t m = blend_replay_multiplier(row);
+    const uint16_t m = builtin_blend_multiplier(row);
     auto scale = [m](__m256i s) __attribute__((target("avx2"))) {
         const __m256i bytes = _mm256_set1_epi16(0xFF), of = _mm256_set1_epi16(static_cast<int16_t>(m));
         const __m256i br = _mm256_mulhi_epu16(_mm256_and_si256(s, bytes), of);

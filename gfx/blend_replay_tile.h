@@ -139,18 +139,18 @@ inline replay_source replay_source_of(const blend_replay &r, const uint32_t *sha
     return {base + static_cast<uintptr_t>((row0 * pw + column0) * 4), pw * 4, first >= 0 && end <= pw * r.pic->height};
 }
 
-// The open pixels of w run through the tile's entries that replay_count_back16 found to meet
+// The open pixels of w run through the tile's entries that replay_count_back_avx512 found to meet
 // a run (w.met), in their order, sixteen pixels a step (AVX-512), as run_forward in
 // blend_replay.cpp does eight at a time: copy when the stamps' row copies its source, else
-// of_old the old byte's multiplier (blend_replay_multiplier). The stamps read their source
+// of_old the old byte's multiplier (builtin_blend_multiplier). The stamps read their source
 // from shares3 (blend_replay_shares3).
-void replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const uint8_t *shares3,
+void replay_run_forward_avx512(const blend_replay &r, bool copy, uint16_t of_old, const uint8_t *shares3,
                           const int32_t *entries, int32_t bx, int32_t by, int keep, replay_tile_work &w);
 
 // Counts back from the tile's last entry for the open pixels, as count_back in
 // blend_replay.cpp does a row at a time, two rows a step (AVX-512): copy when the stamps' row
 // copies its source. Returns the first entry that meets a run.
-int32_t replay_count_back16(const blend_replay &r, bool copy, const int32_t *entries, int32_t n, int32_t bx, int32_t by,
+int32_t replay_count_back_avx512(const blend_replay &r, bool copy, const int32_t *entries, int32_t n, int32_t bx, int32_t by,
                             int keep, replay_tile_work &w);
 
 // Each pixel of w still open, one by one: run through its last 28 of the tile's entries, then

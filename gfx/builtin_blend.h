@@ -46,10 +46,21 @@ constexpr uint16_t builtin_blend_multiplier(uint32_t h)
 }
 
 // floor(v / 127) for v = 0 .. 127 x 255 (the products of the table's rows with bytes): the high
-// half of v x 33027, shifted by 6, is exact over that range. In 16-bit lanes, 128 bits.
+// half of v x 33027, shifted by 6, is exact over that range. In 16-bit lanes of 128, 256 (AVX2)
+// and 512 bits (AVX-512 BW).
 inline __m128i builtin_blend_div127(__m128i v)
 {
     return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(static_cast<int16_t>(33027))), 6);
+}
+
+__attribute__((target("avx2"))) inline __m256i builtin_blend_div127(__m256i v)
+{
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(v, _mm256_set1_epi16(static_cast<int16_t>(33027))), 6);
+}
+
+__attribute__((target("avx512f,avx512bw"))) inline __m512i builtin_blend_div127(__m512i v)
+{
+    return _mm512_srli_epi16(_mm512_mulhi_epu16(v, _mm512_set1_epi16(static_cast<int16_t>(33027))), 6);
 }
 
 // The blend in 16-bit lanes holding bytes: floor(h s / 127) + floor((127 - h) d / 127) for the

@@ -107,6 +107,7 @@ void genetron_proc(uint32_t code, module_msg *msg)
         break;
     case module_msg_shutdown:
         source_bg_frames_free();
+        genetron_work_free();
         break;
     case module_msg_build_panels:
         genetron_panel_build(msg);

@@ -1,5 +1,67 @@
 // genetron.h: the genetron source, boxes and stamp chains driven by two pictures' pixels.
 //
+// ---- Map ---------------------------------------------------------------------------------
+// Stages of a render (genetron_render, message 4):
+//   1. background: keep_bg copies the row's background frame, clear_bg fills (frame_fill);
+//   2. picture choices (source_choice_select); both frame-sized, else nothing more is drawn;
+//   3. layout: type 0 (genetron_render_type0), 1 or 2 (genetron_types.cpp) work out every
+//      cell (box after the clip, colour, chain start) without drawing: genetron_cell;
+//   4. drawing the cells in order, box then chain (genetron_draw_cells), by the first path
+//      of the table below whose condition holds. Every path gives the bytes of the plain
+//      path: each box filled by draw_rect_fill, then its chain of stamps each drawn whole by
+//      img_draw_alpha (genetron_stamp_chain), cell after cell.
+//   5. keep_bg copies the frame back into the row's background frame.
+//
+// The vector width is read in one place for genetron and the blend replay together:
+// blend_replay_widest() (gfx/blend_replay.cpp), once a frame in genetron_render into
+// genetron_frame::lanes, handed down from there. Thresholds, in the order they are tried:
+//
+// | # | path (where)                                  | taken when                                            |
+// |---|-----------------------------------------------|-------------------------------------------------------|
+// | 0 | repeat: last frame's result copied             | frame starts as one fill (clear_bg), built-in table,  |
+// |   | (genetron_repeat.h)                            | same cells, settings, sizes and second picture bytes  |
+// | 1 | replay of every box and stamp                  | replay can leave out (below) and stamps >=            |
+// |   | (genetron_replay_cells)                        | genetron_replay_layers (32) frames and boxes <=       |
+// |   |                                                | cover_layers (4) frames                               |
+// | 2 | replay of every box and stamp, past boxes      | can leave out, stamps >= 32 frames, 4 < boxes <=      |
+// |   | (genetron_replay_pays_past_boxes)              | replay_box_layers (64) frames, stamps showing past    |
+// |   |                                                | the boxes >= showing_layers (24) a pixel              |
+// | 3 | replay of what later boxes leave               | can leave out, stamps >= 32 frames, boxes > 4 frames, |
+// |   | (genetron_replay_covered)                      | stamps showing >= 32 a pixel; drawn by the replay     |
+// |   |                                                | where they leave >= replay_left_layers (16) frames,   |
+// |   |                                                | else in order (img_draw_alpha_parts)                  |
+// | 4 | one by one, no box covers a whole 8x8 tile     | the cover of later boxes is empty                     |
+// |   | (draw_uncovered)                               |                                                       |
+// | 5 | one by one round later boxes                   | otherwise: stamps and boxes cut to the tiles no later |
+// |   | (genetron_cover_walk.h)                        | box covers (at most max_depth 3 boxes deep)           |
+//
+// "Replay can leave out": the blend table is the built-in one, the AVX2 lanes are allowed
+// (genetron_frame::lanes, blend_replay_skips), the stamps' alfa is at table row 0 or at least
+// blend_replay_least_row (alfa 0 .. 2 or 111 .. 255: blend_replay_meets), and the frame and the
+// picture fit the records (sides up to 65535). The replay's own strategies (runs from 0 and
+// 255, buried drawings, tiles drawn whole) are mapped in gfx/blend_replay.h.
+// Recording (paths 1 to 3): a chain that steps straight right inside a frame-sized picture is
+// walked without a clip per stamp, sixteen stamps a step with the AVX-512 lanes where sixteen
+// source steps stay within two picture sides (genetron_record_sixteen_avx512); any other
+// chain is clipped stamp by stamp (blend_replay_stamps).
+//
+// Settings that reach them: the panel's ranges are the state lines' for every field the paths
+// read (len_x 1..64, len_y 1..32, size_x/y 1..512, row_len 1..256, row_wid 1..64, alfa 0..255,
+// cross3_x/y -512..512), so every path is reachable from the panel; the defaults (clear_bg,
+// no angles, no drift) over still pictures take path 0 from the second frame on, large
+// row_len and row_wid with small boxes path 1, large boxes 2, 3 or 5, small row_wid with few
+// cells path 4. Only alfa picks between the replay and the plain stamps.
+//
+// Work tables: what a deck row keeps from frame to frame (the last frame's result for path
+// 0, the replay's records and tables for 1 to 3) is owned by the module per deck row
+// (genetron_work.h) and freed at message 9; nothing is kept per thread.
+//
+// Tests that hold each path to the plain path (tests/sources/genetron): GenetronRepeat (0),
+// GenetronReplay (1 to 3, and the recording at every width), GenetronCover and
+// GenetronChainParts, GenetronChainSkip (4, 5), GenetronWidths (every path at sse2, avx2 and
+// avx512 against the plain path).
+// ------------------------------------------------------------------------------------------
+//
 // A grid of cells (len_x across, len_y down) lies over the frame. Each cell reads one pixel
 // of the first picture: its colour fills a box whose place is scattered by the pixel's bytes
 // (plus the drifting offset pos_x, pos_y), swung in 3D about three axes by angles whose
@@ -38,6 +100,7 @@
 #include "core/input.h"
 #include "core/modules.h"
 #include "gfx/alpha.h"
+#include "gfx/blend_replay.h"
 #include "sources/kit/picture_choice.h"
 
 #include <cstddef>
@@ -47,7 +110,7 @@
 #include <vector>
 
 struct picture;
-struct blend_replay;
+struct genetron_work;
 
 // One drifting point of type 2.
 struct genetron_point {
@@ -137,7 +200,18 @@ struct genetron_frame {
     // frame holds nothing else): a frame that starts so and draws the cells of the last frame
     // from the same picture takes the last frame's result (genetron_repeat.h).
     std::optional<uint32_t> filled_with{};
+    // The vector lanes the frame's paths may use, read once for the frame (the map above).
+    blend_replay_lanes lanes = blend_replay_widest();
+    // What the deck row keeps from frame to frame (genetron_work.h); none for a frame drawn
+    // without a row, which then keeps nothing.
+    genetron_work *work = nullptr;
 };
+
+// The work kept for deck row row (0 .. 6; null above), made at the row's first call.
+genetron_work *genetron_work_of(uint32_t row);
+
+// Frees every row's work (message 9, when no render runs); the next render makes it anew.
+void genetron_work_free();
 
 // Where a cell's box lands after the rotation (step R), and its size.
 struct genetron_box {
@@ -181,10 +255,8 @@ void genetron_turns_start(genetron_turns &t, const genetron_state &st, int32_t n
 void genetron_place(const genetron_state &st, genetron_turns &turns, int32_t width, int32_t height, int32_t px,
                     int32_t py, int32_t pz, uint8_t b, uint8_t g, uint8_t r, int32_t &x0, int32_t &y0);
 
-// Step C: the box clipped at the frame's left and top, then to its right and bottom edges;
-// genetron_clip_fill also fills it with (r, g, b) when something is left.
+// Step C: the box clipped at the frame's left and top, then to its right and bottom edges.
 void genetron_clip(const genetron_frame &f, genetron_box &box);
-void genetron_clip_fill(const genetron_frame &f, genetron_box &box, uint8_t r, uint8_t g, uint8_t b);
 
 // One cell as a layout works it out: its box after the layout's clip (filled when w > 0
 // and h > 0), the box's colour and where its stamp chain starts. A layout collects all its
@@ -216,7 +288,9 @@ struct genetron_cover {
 genetron_cover genetron_cover_of(int32_t width, int32_t height, std::span<const genetron_cell> cells);
 
 // Step K: the chain of stamps from (x1, y0), read from the second picture at byte offset o2,
-// every stamp drawn whole.
+// every stamp drawn whole by img_draw_alpha. The plain path of the chains, which every faster
+// draw of genetron_draw_cells is held to; kept in the library for that, although only the
+// tests call it now.
 void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2);
 
 // The cells in order, each its box, then its chain: through the blend replay where

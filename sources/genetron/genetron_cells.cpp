@@ -111,15 +111,6 @@ void genetron_clip(const genetron_frame &f, genetron_box &box)
         box.h = f.height - 1 - box.y0;
 }
 
-void genetron_clip_fill(const genetron_frame &f, genetron_box &box, uint8_t r, uint8_t g, uint8_t b)
-{
-    genetron_clip(f, box);
-    if (box.w > 0 && box.h > 0) {
-        const uint8_t rgb[3] = {r, g, b};
-        draw_rect_fill(f.frame, box.x0, box.y0, box.x0 + box.w, box.y0 + box.h, rgb);
-    }
-}
-
 void genetron_stamp_chain(const genetron_state &st, const genetron_frame &f, int32_t x1, int32_t y0, int64_t o2)
 {
     // The picture's alpha counts as 255: the stamp blends by alfa alone.

@@ -4,6 +4,7 @@
 #include "sources/genetron/genetron_chain.h"
 #include "sources/genetron/genetron_cover_walk.h"
 #include "sources/genetron/genetron_repeat.h"
+#include "sources/genetron/genetron_work.h"
 
 #include "gfx/alpha.h"
 #include "gfx/fill.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 using namespace genetron_walk;
@@ -149,7 +151,8 @@ void draw_cells_now(const genetron_state &st, const genetron_frame &f, std::span
 
 void genetron_draw_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
 {
-    // Kept from frame to frame on each thread that renders.
-    thread_local genetron_repeat last;
-    genetron_repeat_or_draw(last, st, f, cells, [&] { draw_cells_now(st, f, cells); });
+    // Kept from frame to frame for the deck row.
+    std::unique_ptr<genetron_work> own;
+    genetron_work &work = genetron_work_for(f, own);
+    genetron_repeat_or_draw(work.last, st, f, cells, [&] { draw_cells_now(st, f, cells); });
 }

@@ -5,6 +5,7 @@
 #include "sources/genetron/genetron.h"
 #include "sources/genetron/genetron_chain.h"
 #include "sources/genetron/genetron_cover_walk.h"
+#include "sources/genetron/genetron_work.h"
 
 #include "gfx/blend_replay.h"
 #include "gfx/blend_replay_record.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 using namespace genetron_walk;
@@ -27,9 +29,9 @@ constexpr int64_t replay_left_layers = 16;
 
 // The recorded drawings one by one in their order: the fills row by row, each run of stamps
 // by one call.
-void draw_in_order(const genetron_state &st, const genetron_frame &f, const blend_replay &r)
+void draw_in_order(const genetron_state &st, const genetron_frame &f, const blend_replay &r,
+                   std::vector<alpha_part> &parts)
 {
-    thread_local std::vector<alpha_part> parts;
     auto draw_parts = [&] {
         img_draw_alpha_parts(f.blend, f.frame, f.q, parts, static_cast<uint8_t>(st.alfa));
         parts.clear();
@@ -54,8 +56,11 @@ void draw_in_order(const genetron_state &st, const genetron_frame &f, const blen
 void genetron_replay_covered(const genetron_state &st, const genetron_frame &f, const genetron_cover &cover,
                              const std::vector<int32_t> &rows, std::span<const genetron_cell> cells)
 {
-    // Kept from frame to frame, so that the list's memory is not asked for anew each time.
-    thread_local blend_replay r;
+    // Kept from frame to frame for the deck row, so that the list's memory is not asked for
+    // anew each time.
+    std::unique_ptr<genetron_work> own;
+    genetron_work &work = genetron_work_for(f, own);
+    blend_replay &r = work.replay;
     genetron_replay_begin(r, st, f, cells);
     int64_t stamp_pixels = 0;
     open_tiles open(cover);
@@ -86,5 +91,5 @@ void genetron_replay_covered(const genetron_state &st, const genetron_frame &f, 
     if (stamp_pixels >= replay_left_layers * static_cast<int64_t>(f.width) * f.height)
         blend_replay_draw(f.blend, r, f.frame);
     else
-        draw_in_order(st, f, r);
+        draw_in_order(st, f, r, work.parts);
 }

@@ -5,13 +5,19 @@
 #include "core/frames.h"
 #include "gfx/fill.h"
 #include "gfx/picture.h"
+#include "sources/genetron/genetron_work.h"
 #include "sources/kit/kit.h"
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
+
+// Rows 0 .. 6, as the background frames.
+constexpr uint32_t work_rows = 7;
+std::unique_ptr<genetron_work> works[work_rows];
 
 bool frame_sized(const picture &pic, int32_t width, int32_t height)
 {
@@ -19,6 +25,21 @@ bool frame_sized(const picture &pic, int32_t width, int32_t height)
 }
 
 } // namespace
+
+genetron_work *genetron_work_of(uint32_t row)
+{
+    if (row >= work_rows)
+        return nullptr;
+    if (!works[row])
+        works[row] = std::make_unique<genetron_work>();
+    return works[row].get();
+}
+
+void genetron_work_free()
+{
+    for (std::unique_ptr<genetron_work> &w : works)
+        w.reset();
+}
 
 void genetron_render_type0(genetron_state &st, const genetron_frame &f)
 {
@@ -67,6 +88,7 @@ void genetron_render(genetron_state &st, uint32_t *frame, uint32_t row)
     if (first_ok && second_ok && frame_sized(first, w, h) && frame_sized(second, w, h) && bytes > 12) {
         genetron_frame f{frame, w, h, first.pixels, &second, first.pixels == second.pixels, source_now_ms(),
                             alpha_table_check()};
+        f.work = genetron_work_of(row);
         // frame_fill's pixel: the colour packed, A 0.
         if (st.clear_bg)
             f.filled_with = (static_cast<uint32_t>(st.col_r & 255) << 16) | (static_cast<uint32_t>(st.col_g & 255) << 8) |

@@ -6,11 +6,13 @@
 #include "gfx/blend_replay.h"
 #include "gfx/blend_replay_record.h"
 #include "sources/genetron/genetron_chain.h"
-#include "sources/genetron/genetron_record_wide.h"
+#include "sources/genetron/genetron_record_avx512.h"
+#include "sources/genetron/genetron_work.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -77,7 +79,7 @@ double stamps_showing(const genetron_state &st, const genetron_frame &f, const g
 // their runs meet.
 bool replay_can_leave_out(const genetron_state &st, const genetron_frame &f)
 {
-    return blend_replay_skips(f.blend) && blend_replay_meets(static_cast<uint8_t>(st.alfa)) &&
+    return blend_replay_skips(f.blend, f.lanes) && blend_replay_meets(static_cast<uint8_t>(st.alfa)) &&
            blend_replay_fits(f.width, f.height, f.q);
 }
 
@@ -186,7 +188,7 @@ void genetron_record_chain(blend_replay &r, const genetron_state &st, const gene
     // Where the lanes allow, whole blocks of sixteen stamps whose bytes lie before the offset's
     // wrap go at once; the rest one by one below.
     const genetron_straight_chain chain{p2, span, w, h, v, s, row_end, rest_x, rest_y};
-    const bool sixteen = n >= 16 && genetron_sixteen_fits(chain);
+    const bool sixteen = n >= 16 && f.lanes == blend_replay_lanes::avx512 && genetron_sixteen_fits(chain);
     int32_t ahead[16];
     for (int32_t k = 0, d = 0; k < 16; ++k) {
         d += dx;
@@ -196,7 +198,7 @@ void genetron_record_chain(blend_replay &r, const genetron_state &st, const gene
     for (int32_t i = 0; i < n; ++i) {
         if (sixteen && n - i >= 16 && p + 64 <= span) {
             genetron_straight_walk at{u, su, sv, p, pixels};
-            genetron_record_sixteen(r, chain, ahead, at);
+            genetron_record_sixteen_avx512(r, chain, ahead, at);
             u = at.u;
             su = at.su;
             sv = at.sv;
@@ -228,8 +230,10 @@ void genetron_record_chain(blend_replay &r, const genetron_state &st, const gene
 
 void genetron_replay_cells(const genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
 {
-    // Kept from frame to frame, so that the list's memory is not asked for anew each time.
-    thread_local blend_replay r;
+    // Kept from frame to frame for the deck row, so that the list's memory is not asked for
+    // anew each time.
+    std::unique_ptr<genetron_work> own;
+    blend_replay &r = genetron_work_for(f, own).replay;
     genetron_replay_begin(r, st, f, cells);
     for (const genetron_cell &c : cells) {
         if (c.box.w > 0 && c.box.h > 0) {

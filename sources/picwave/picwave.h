@@ -1,5 +1,50 @@
 // picwave.h: the picwave source, two pictures woven row by row in wave segments.
 //
+// ---- Map ---------------------------------------------------------------------------------
+// Stages of a render (picwave_render, message 4): the kept frame (keep_bg) or the deck's
+// frame; the picture choices; the scan (picwave_render.cpp): the steps worked out a batch
+// ahead from their phase cycles (picwave_phase_cycle.h), walked into each row's columns and
+// source rows; each row's segments drawn when the scan leaves it (picwave_segments.h), and
+// the row copied out; last the wave lines (overlay, line_aa).
+//
+// The vector width is read once a render, in picwave_render.cpp, through the row blends'
+// dispatch (alpha_row_block_lanes, gfx/alpha_row_blocks.h: 16, 8 or 0 pixels a block), and
+// handed down as that value: to the walk of the steps and to picwave_row_segments. Paths,
+// in the order they are tried:
+//
+// | stage | path                                   | taken when                                      |
+// |-------|----------------------------------------|-------------------------------------------------|
+// | walk  | sixteen steps a pass (picwave_walk_    | lanes 16, the columns stay below 2^31           |
+// |       | avx512), eight (picwave_walk_avx2)     | lanes 8; else the plain loop step by step       |
+// | row   | plain: each segment in turn from both  | the built-in table is not in use, lanes 0, a    |
+// |       | pictures (img_draw_alpha_checked)      | picture overlaps the frame, or fewer than one   |
+// |       | (draw_one_by_one)                      | step in 16 frame columns                        |
+// | row   | suffix runs from 0 and 255             | the row's source rows move; segments in order   |
+// |       | (alpha_row_suffixes)                   | and pictures below 2^31 pixels, at least dense  |
+// |       |                                        | (3) blends a pixel; else one by one (sparse) or |
+// |       |                                        | the blocks below (cannot)                       |
+// | row   | repeats (alpha_row_repeats)            | one source row for the whole row, >= dense (3)  |
+// |       |                                        | blends a pixel                                  |
+// | row   | blocks in order (alpha_row_blends)     | several source rows, >= dense (3) blends a pixel|
+// | row   | plain (draw_one_by_one)                | fewer than dense (3) blends a pixel             |
+//
+// Settings that reach them: the panel's v5 (64 .. 2048, a mean step of 32 .. 1024 pixels)
+// leaves most rows below one step in 16 columns, so the panel mostly takes the plain row;
+// the block paths (suffixes, repeats, blends) are reached through state lines and scripts,
+// which allow v5 down to 0 (steps of a pixel or two). Picture 2 taller than the frame (q > 0)
+// moves the source rows (suffixes); no room below the frame keeps one source row (repeats).
+// The suffix runs' own strategies (cycles of source rows, stretches of one source row) are
+// mapped in gfx/alpha_row_suffix.h.
+//
+// Work tables: the row tables belong to the render's picwave_row_segments, the phase memos to
+// the scan; nothing is kept per thread or past the render.
+//
+// Tests holding each to the plain path (tests/sources/picwave): PicwaveSteps (the scan's
+// render at sse2, avx2 and avx512 against each segment drawn in turn), PicwaveRowSegments
+// (moving source rows at every width), PicwaveRender (the picture paths' bytes), and
+// tests/gfx RowBlocks and RowSuffixes for the row bodies at every width.
+// ------------------------------------------------------------------------------------------
+//
 // A scan runs through the frame row by row in horizontal segments whose length follows a
 // sine (mean v5 / 2 pixels, period v4); each segment is blended from both pictures out of a
 // source row that two sines move up and down (periods v7, v8, over the room picture 2 has

@@ -5,7 +5,7 @@
 #include "core/frames.h"
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
-#include "gfx/vector_lanes.h"
+#include "gfx/alpha_row_blocks.h"
 #include "sources/picwave/picwave_phase_cycle.h"
 #include "sources/picwave/picwave_segments.h"
 #include "sources/picwave/picwave_walk.h"
@@ -84,9 +84,11 @@ void scan(picwave_state &st, uint32_t *frame, rows_out &out, const picture &p1, 
     int64_t x = 0, y = 0; // 64 bits: v5 from a copied state may be as large as it likes
     int32_t prev = 0;
     const int32_t a9 = source_trunc(st.v9 * source_sine(t, st.v6)); // the sideways shift
-    // The segments are short: the blend table is checked once for all of them.
+    // The segments are short: the blend table is checked once for all of them. The vector
+    // lanes are read here alone, once a render, and handed to the walk and the rows.
     const alpha_table table = alpha_table_check();
-    picwave_row_segments segments(table, frame, p1, p2, own1, own2, a9);
+    const int32_t lanes = alpha_row_block_lanes();
+    picwave_row_segments segments(table, lanes, frame, p1, p2, own1, own2, a9);
     // The scan's phases t - o1 (step and first swing) and t - o2 (second swing), pass by pass
     // from their cycles; what a pass works out is also kept per remainder, for cycles too long
     // to keep.
@@ -114,10 +116,10 @@ void scan(picwave_state &st, uint32_t *frame, rows_out &out, const picture &p1, 
     // The steps sixteen at a time with the AVX-512 lanes, eight with the AVX2 lanes, where
     // their columns stay below 2^31.
     const bool columns_fit = int64_t{w1} + 16 * std::max<int64_t>(2 * int64_t{h5}, 1) < (int64_t{1} << 31);
-    const auto walk = !columns_fit                  ? nullptr
-                      : vector_lanes::avx512_lanes() ? picwave_walk16
-                      : vector_lanes::avx2_lanes()   ? picwave_walk8
-                                                     : nullptr;
+    const auto walk = !columns_fit ? nullptr
+                      : lanes == 16  ? picwave_walk_avx512
+                      : lanes == 8   ? picwave_walk_avx2
+                                     : nullptr;
     if (q == 0) {
         // Source rows that do not move: the same scan with only the steps' columns to gather.
         // The steps are worked out a batch ahead (the phase alone decides them), and the

@@ -15,14 +15,14 @@
 #include <algorithm>
 
 // The functions marked so run only where the 16-pixel lanes are (alpha_row_block_lanes() is
-// 16); with 8-pixel lanes the row is set up by their AVX2 forms (picwave_row_runs8.cpp).
+// 16); with 8-pixel lanes the row is set up by their AVX2 forms (picwave_row_runs_avx2.cpp).
 #define PICWAVE_AVX512 __attribute__((target("avx512f,bmi")))
 
 namespace {
 
 // The first index from j on (before end) whose column differs from cols[j - 1], or end: the
 // end of a run of steps of 0, some hundreds long where the step sine is below 0.
-PICWAVE_AVX512 int64_t same_column_until16(const int32_t *cols, int64_t j, int64_t end)
+PICWAVE_AVX512 int64_t same_column_until_avx512(const int32_t *cols, int64_t j, int64_t end)
 {
     const __m512i column = _mm512_set1_epi32(cols[j - 1]);
     for (; j < end; j += 16) {
@@ -35,7 +35,7 @@ PICWAVE_AVX512 int64_t same_column_until16(const int32_t *cols, int64_t j, int64
 }
 
 // The lowest and the highest of n > 0 values.
-PICWAVE_AVX512 void lowest_and_highest16(const int32_t *v, size_t n, int32_t &low, int32_t &high)
+PICWAVE_AVX512 void lowest_and_highest_avx512(const int32_t *v, size_t n, int32_t &low, int32_t &high)
 {
     __m512i lo = _mm512_set1_epi32(v[0]), hi = lo;
     for (size_t i = 0; i < n; i += 16) {
@@ -88,7 +88,7 @@ PICWAVE_AVX512 bool rising_sixteen(const int32_t *cols, int32_t number, int32_t 
 int64_t segments_over_columns(const segment_ends &e, int64_t begin, int64_t end, int64_t from, int64_t to,
                               int32_t *first, int32_t *last, int32_t lanes)
 {
-    const bool wide = lanes == 16;
+    const bool sixteen = lanes == 16;
     const int64_t run = lanes; // steps of 1 taken at once
     const int32_t *cols = e.cols;
     int64_t covered = 0, x_last = from, x_first = from;
@@ -111,7 +111,7 @@ int64_t segments_over_columns(const segment_ends &e, int64_t begin, int64_t end,
             const int64_t c = cols[k - 1], lo = c - 20 + e.shift, hi = c + 2 + e.shift;
             const auto number = static_cast<int32_t>(k - begin);
             if (lo >= e.lowest && hi + run - 1 <= e.frame_width &&
-                (wide ? rising_sixteen(cols + k, number, last + lo, first + hi)
+                (sixteen ? rising_sixteen(cols + k, number, last + lo, first + hi)
                       : picwave_rising_eight(cols + k, number, last + lo, first + hi))) {
                 take(lo, hi, k, 1);
                 x_last = lo + run - 1;
@@ -126,7 +126,7 @@ int64_t segments_over_columns(const segment_ends &e, int64_t begin, int64_t end,
         take(e.lo(k), e.hi(k), k, 1);
         int64_t next = k + 1;
         if (next < end && cols[next] == cols[k]) {
-            next = wide ? same_column_until16(cols, next + 1, end) : picwave_same_column_until8(cols, next + 1, end);
+            next = sixteen ? same_column_until_avx512(cols, next + 1, end) : picwave_same_column_until_avx2(cols, next + 1, end);
             take(e.lo(k + 1), e.hi(k + 1), next - 1, next - 1 - k);
         }
         k = next;
@@ -144,7 +144,7 @@ int64_t segments_over_columns(const segment_ends &e, int64_t begin, int64_t end,
 
 picwave_row_segments::suffixes picwave_row_segments::draw_suffixes(const row_steps &r)
 {
-    const int32_t lanes = alpha_row_block_lanes();
+    const int32_t lanes = lanes_;
     if (lanes == 0)
         return suffixes::cannot;
     if (first_.size() <= static_cast<size_t>(frame_width_)) {
@@ -183,9 +183,9 @@ picwave_row_segments::suffixes picwave_row_segments::draw_suffixes(const row_ste
     const auto n = static_cast<size_t>(end - begin);
     int32_t sy_low = 0, sy_high = 0;
     if (lanes == 16)
-        lowest_and_highest16(sys, n, sy_low, sy_high);
+        lowest_and_highest_avx512(sys, n, sy_low, sy_high);
     else
-        picwave_lowest_and_highest8(sys, n, sy_low, sy_high);
+        picwave_lowest_and_highest_avx2(sys, n, sy_low, sy_high);
     if (covered < dense * (to - from))
         return suffixes::sparse;
     alpha_row_picture pictures[2];

@@ -22,10 +22,10 @@ bool overlaps_frame(const picture &p, const uint32_t *frame)
 
 } // namespace
 
-picwave_row_segments::picwave_row_segments(const alpha_table &table, uint32_t *frame, const picture &p1,
+picwave_row_segments::picwave_row_segments(const alpha_table &table, int32_t lanes, uint32_t *frame, const picture &p1,
                                            const picture &p2, uint8_t own1, uint8_t own2, int32_t shift)
-    : table_(table), frame_(frame), shift_(shift),
-      blocks_(table.built_in && p1.pixels && p2.pixels && alpha_row_block_lanes() > 0 && !overlaps_frame(p1, frame) &&
+    : table_(table), lanes_(lanes), frame_(frame), shift_(shift),
+      blocks_(table.built_in && p1.pixels && p2.pixels && lanes > 0 && !overlaps_frame(p1, frame) &&
               !overlaps_frame(p2, frame))
 {
     auto blends_of = [shift](const picture &p, uint8_t own) {

@@ -22,8 +22,10 @@
 
 class picwave_row_segments {
 public:
-    // Segments into frame (the render size), source column c landing on frame column c + shift.
-    picwave_row_segments(const alpha_table &table, uint32_t *frame, const picture &p1, const picture &p2, uint8_t own1,
+    // Segments into frame (the render size), source column c landing on frame column c + shift,
+    // with the row blends' blocks of lanes pixels (alpha_row_block_lanes: 16, 8, or 0 for
+    // none, which draws every segment in turn).
+    picwave_row_segments(const alpha_table &table, int32_t lanes, uint32_t *frame, const picture &p1, const picture &p2, uint8_t own1,
                          uint8_t own2, int32_t shift);
 
     // The scan's steps in frame row row (0 .. height - 1): step k reached column cols[k] and
@@ -75,6 +77,7 @@ private:
     static constexpr int64_t dense = 3;
 
     const alpha_table &table_;
+    int32_t lanes_;
     uint32_t *frame_;
     int32_t shift_;
     bool blocks_; // rows of many short segments are walked in blocks in this render

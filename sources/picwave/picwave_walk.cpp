@@ -11,7 +11,7 @@
 
 #include "sources/picwave/picwave_walk.h"
 
-__attribute__((target("avx512f,avx512dq"))) size_t picwave_walk16(picwave_walk_at &at, const int32_t *ahead,
+__attribute__((target("avx512f,avx512dq"))) size_t picwave_walk_avx512(picwave_walk_at &at, const int32_t *ahead,
                                                                   const double *swings, size_t i, size_t batch,
                                                                   int32_t w1, int32_t a9, double base,
                                                                   int32_t *cols, int32_t *rows)

@@ -19,9 +19,9 @@ struct picwave_walk_at {
 // swings, for source rows that do not move), and moves the wave entry
 // to (prev + wave + a9) >> 1 before its prev becomes max(0, x - 20). Returns the step after
 // the last one taken. Only with the AVX-512 lanes, where x + 16 steps stays below 2^31.
-size_t picwave_walk16(picwave_walk_at &at, const int32_t *ahead, const double *swings, size_t i, size_t batch,
+size_t picwave_walk_avx512(picwave_walk_at &at, const int32_t *ahead, const double *swings, size_t i, size_t batch,
                       int32_t w1, int32_t a9, double base, int32_t *cols, int32_t *rows);
 
 // The same eight steps at a time, with the AVX2 lanes (x + 8 steps below 2^31).
-size_t picwave_walk8(picwave_walk_at &at, const int32_t *ahead, const double *swings, size_t i, size_t batch,
+size_t picwave_walk_avx2(picwave_walk_at &at, const int32_t *ahead, const double *swings, size_t i, size_t batch,
                      int32_t w1, int32_t a9, double base, int32_t *cols, int32_t *rows);

@@ -7,6 +7,7 @@
 #include "gfx/fill.h"
 #include "gfx/picture.h"
 #include "gfx/vector_lanes.h"
+#include "tests/gfx/blend_replay_stamp_reference.h"
 #include "tests/support/render_size_scope.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ struct replay_case {
     }
     void stamp(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy)
     {
-        blend_replay_stamp(r, x, y, w, h, sx, sy);
+        blend_replay_stamp_reference(r, x, y, w, h, sx, sy);
         img_draw_alpha(expected.data(), x, y, w, h, r.pic, sx, sy, 0, 0, r.alpha);
     }
     void fill(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t rgb)
@@ -65,10 +66,11 @@ struct replay_case {
     }
 };
 
-// The replay's runs go sixteen pixels a step with the AVX-512 lanes and eight with AVX2: the
-// tests that draw through them run under both (on a processor without AVX-512 the first
-// falls back to AVX2).
-inline constexpr vector_lanes::lanes replay_lanes[] = {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2};
+// The replay's runs go sixteen pixels a step with the AVX-512 lanes and eight with AVX2, and
+// without AVX2 the draw takes every drawing in turn: the tests that draw through them run
+// under all three (on a processor without AVX-512 the first falls back to AVX2).
+inline constexpr vector_lanes::lanes replay_lanes[] = {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2,
+                                                      vector_lanes::lanes::sse2};
 
 inline uint32_t mix_bits(uint32_t v)
 {

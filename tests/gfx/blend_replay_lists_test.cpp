@@ -15,7 +15,7 @@
 namespace {
 
 // A drawing of the frame's pixels x0 .. x1 - 1 of rows y0 .. y1 - 1 (a stamp, or a fill),
-// recorded with its span as blend_replay_stamp records it.
+// recorded with its span as blend_replay_stamps records it.
 void add(blend_replay &r, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool fill)
 {
     blend_replay_op op{};

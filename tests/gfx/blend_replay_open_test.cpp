@@ -92,8 +92,10 @@ TEST_F(BlendReplayOpen, EachOpenPixelOfATileIsTriedWhereverItLies)
     for (size_t e = 0; e < entries.size(); ++e)
         entries[e] = static_cast<int32_t>(e);
     const uint32_t row = (128u * 255u) >> 9;
-    const auto *shares = reinterpret_cast<const uint8_t *>(blend_replay_shares(
-        reinterpret_cast<const uint32_t *>(pic.pic.pixels), static_cast<size_t>(pic.pic.width) * pic.pic.height, row));
+    big_page_vector<uint32_t> shares_kept;
+    const auto *shares = reinterpret_cast<const uint8_t *>(
+        blend_replay_shares(reinterpret_cast<const uint32_t *>(pic.pic.pixels),
+                            static_cast<size_t>(pic.pic.width) * pic.pic.height, row, shares_kept));
     struct layout {
         const char *what;
         std::vector<int32_t> open;
@@ -110,7 +112,7 @@ TEST_F(BlendReplayOpen, EachOpenPixelOfATileIsTriedWhereverItLies)
         std::fill(std::begin(w->open), std::end(w->open), uint8_t{0});
         for (const int32_t i : l.open)
             w->open[i] = 0xFF;
-        replay_resolve_open(c.r, false, blend_replay_multiplier(127 - row), shares, 4, entries.data(),
+        replay_resolve_open(c.r, false, builtin_blend_multiplier(127 - row), shares, 4, entries.data(),
                             static_cast<int32_t>(entries.size()), 0, 0, *w);
         std::vector<uint32_t> want = start;
         for (const int32_t i : l.open)
@@ -178,14 +180,16 @@ TEST_F(BlendReplayOpen, APixelsTriesTakeTheDrawingsOverItAndNoneBesideIt)
                 entries[e] = static_cast<int32_t>(e);
             const uint32_t row = (uint32_t{l.alpha} * 255u) >> 9;
             const bool copy = row >= 127;
-            const auto *shares = reinterpret_cast<const uint8_t *>(blend_replay_shares(
-                reinterpret_cast<const uint32_t *>(pic.pic.pixels), static_cast<size_t>(pic.pic.width) * pic.pic.height, row));
+            big_page_vector<uint32_t> shares_kept;
+            const auto *shares = reinterpret_cast<const uint8_t *>(
+                blend_replay_shares(reinterpret_cast<const uint32_t *>(pic.pic.pixels),
+                                    static_cast<size_t>(pic.pic.width) * pic.pic.height, row, shares_kept));
             auto w = std::make_unique<replay_tile_work>();
             std::copy(start.begin(), start.end(), w->start);
             std::fill(std::begin(w->open), std::end(w->open), uint8_t{0});
             const int32_t at = p.y * W + p.x;
             w->open[at] = 0xFF;
-            replay_resolve_open(c.r, copy, copy ? 0 : blend_replay_multiplier(127 - row), shares, 4, entries.data(),
+            replay_resolve_open(c.r, copy, copy ? 0 : builtin_blend_multiplier(127 - row), shares, 4, entries.data(),
                                 static_cast<int32_t>(entries.size()), 0, 0, *w);
             ASSERT_EQ(w->open[at], 0) << l.what << ", pixel " << p.x << "," << p.y;
             for (int32_t i = 0; i < W * H; ++i)
@@ -253,7 +257,7 @@ TEST(BlendReplayCount, TheSixteenPixelCountGivesEachPixelTheCountAndRunStartOfAP
             const bool closed = (l.closed_rows >> (i / replay_tile) & 1u) || (l.closed_every && i % l.closed_every == 3);
             w->open[i] = closed ? 0 : 0xFF;
         }
-        const int32_t first = replay_count_back16(c.r, l.copy, entries.data(), n, l.bx, l.by, keep, *w);
+        const int32_t first = replay_count_back_avx512(c.r, l.copy, entries.data(), n, l.bx, l.by, keep, *w);
         std::vector<uint32_t> counted_rows(entries.size(), 0);
         int32_t last_full = n; // the count stops at the drawing where the last open pixel reaches keep
         for (int32_t i = 0; i < replay_tile * replay_tile; ++i) {

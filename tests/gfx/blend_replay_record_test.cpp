@@ -1,8 +1,9 @@
 // The inline recording of a blend replay stamp: its clip against blit_rect_clip, the one rule
-// that img_draw_alpha clips by, and the record it pushes against blend_replay_stamp's.
+// that img_draw_alpha clips by, and the record it pushes against the one a single stamp records.
 #include "gfx/blend_replay_record.h"
 #include "gfx/blit.h"
 #include "gfx/picture.h"
+#include "tests/gfx/blend_replay_stamp_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ TEST(BlendReplayRecord, ReservedRoomTakesTheStampsWithoutMovingTheLists)
         const uint64_t *spans = r.spans.data();
         const size_t before = r.ops.size();
         for (size_t i = 0; i < more; ++i)
-            blend_replay_stamp_sized(r, static_cast<int32_t>(i % 13), static_cast<int32_t>(i % 11), 3, 3, 0, 0);
+            blend_replay_stamp_reference(r, static_cast<int32_t>(i % 13), static_cast<int32_t>(i % 11), 3, 3, 0, 0);
         ASSERT_EQ(before + more, r.ops.size());
         ASSERT_EQ(r.ops.size(), r.spans.size());
         EXPECT_EQ(ops, r.ops.data()) << "after " << before << " records";

@@ -390,7 +390,7 @@ TEST_F(BlendReplay, ALoadedTableOrNarrowLanesDrawEveryDrawing)
         if (loaded)
             for (int x = 0; x < 256; ++x)
                 coltab[127 - 63][x] = static_cast<uint8_t>(255 - x); // row 64, the old byte's at alpha 128
-        EXPECT_FALSE(blend_replay_skips(alpha_table_check()));
+        EXPECT_FALSE(blend_replay_skips(alpha_table_check(), blend_replay_widest()));
         replay_case c(W, H, &pic.pic, 128, start);
         for (int i = 0; i < 200; ++i)
             c.stamp(i % 17 - 5, i % 13 - 4, 9, 9, i % 20, i % 11);

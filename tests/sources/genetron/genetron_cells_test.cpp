@@ -153,7 +153,7 @@ TEST_F(GenetronCells, BoxesAreClippedToTheFrameBeforeTheyAreFilled)
     for (const auto &c : cases) {
         std::fill(canvas.begin(), canvas.end(), 0u);
         genetron_box box = c.in;
-        genetron_clip_fill(f, box, 1, 2, 3);
+        clip_fill_reference(f, box, 1, 2, 3);
         EXPECT_EQ(box.x0, c.out.x0);
         EXPECT_EQ(box.y0, c.out.y0);
         EXPECT_EQ(box.w, c.out.w);

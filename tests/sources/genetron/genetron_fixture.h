@@ -2,6 +2,7 @@
 // empty picture list, and frame-sized pictures of one colour.
 #pragma once
 
+#include "gfx/fill.h"
 #include "gfx/tables.h"
 #include "sources/genetron/genetron.h"
 #include "sources/module_procs.h"
@@ -59,13 +60,23 @@ protected:
     {
         return {canvas.data(), W, H, first->pixels, second, first == second, env.clock(), alpha_table_check()};
     }
+    // Step C with the fill: the box clipped, then filled with (r, g, b) when something is
+    // left, by draw_rect_fill: the plain path of a cell's box.
+    static void clip_fill_reference(const genetron_frame &f, genetron_box &box, uint8_t r, uint8_t g, uint8_t b)
+    {
+        genetron_clip(f, box);
+        if (box.w > 0 && box.h > 0) {
+            const uint8_t rgb[3] = {r, g, b};
+            draw_rect_fill(f.frame, box.x0, box.y0, box.x0 + box.w, box.y0 + box.h, rgb);
+        }
+    }
     // Each cell's box filled and its chain stamped in turn, with nothing left out: what the
     // faster draws of the cells must give.
     static void draw_each_cell_in_turn(genetron_state &st, const genetron_frame &f, std::span<const genetron_cell> cells)
     {
         for (const genetron_cell &c : cells) {
             genetron_box box = c.box;
-            genetron_clip_fill(f, box, c.r, c.g, c.b);
+            clip_fill_reference(f, box, c.r, c.g, c.b);
             genetron_stamp_chain(st, f, c.chain_x, c.chain_y, c.o2);
         }
     }

@@ -5,7 +5,7 @@
 #include "gfx/blend_replay_record.h"
 #include "sources/genetron/genetron_chain.h"
 #include "sources/genetron/genetron_cover_walk.h"
-#include "sources/genetron/genetron_record_wide.h"
+#include "sources/genetron/genetron_record_avx512.h"
 #include "gfx/vector_lanes.h"
 
 #include <cstdint>
@@ -330,9 +330,7 @@ TEST_F(GenetronReplay, StraightChainsRecordedSixteenAtATimeAreTheClippedStampsOf
         ASSERT_GT(n, 40) << k.name;
         ASSERT_GT(s, 3) << k.name;
         const genetron_straight_chain chain{q->pixels, span, BW, BH, k.y, s, std::min(k.y + s, BH), k.rest_x, k.rest_y};
-        if (vector_lanes::avx512_lanes()) {
-            EXPECT_EQ(k.sixteen, genetron_sixteen_fits(chain)) << k.name;
-        }
+        EXPECT_EQ(k.sixteen, genetron_sixteen_fits(chain)) << k.name;
         blend_replay walked;
         walked.width = BW;
         walked.height = BH;
@@ -342,13 +340,15 @@ TEST_F(GenetronReplay, StraightChainsRecordedSixteenAtATimeAreTheClippedStampsOf
                                 [&](int32_t u, int32_t v, int32_t s, int32_t su, int32_t sv) { stamp(u, v, s, s, su, sv); });
         });
         ASSERT_EQ(walked.ops.size(), static_cast<size_t>(n)) << k.name;
-        for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
+        for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
             vector_lanes::set_widest_lanes(lanes);
+            genetron_frame narrowed_frame = f;
+            narrowed_frame.lanes = blend_replay_widest(); // as a render reads them for its frame
             blend_replay recorded;
             recorded.width = BW;
             recorded.height = BH;
             recorded.pic = q;
-            genetron_record_chain(recorded, st, f, c);
+            genetron_record_chain(recorded, st, narrowed_frame, c);
             vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
             const bool narrowed = lanes != vector_lanes::lanes::avx512;
             ASSERT_EQ(recorded.ops.size(), walked.ops.size()) << k.name << (narrowed ? ", narrowed" : "");

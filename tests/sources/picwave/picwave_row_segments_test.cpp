@@ -112,7 +112,7 @@ TEST_F(PicwaveRowSegments, MovingSourceRowsAsDrawnInTurn)
             }
             vector_lanes::set_widest_lanes(lanes);
             const alpha_table table = alpha_table_check(); // held by reference
-            picwave_row_segments segments(table, frame.data(), one, two, 1, 1, c.shift);
+            picwave_row_segments segments(table, alpha_row_block_lanes(), frame.data(), one, two, 1, 1, c.shift);
             segments.draw_row(row, alpha, c.first_prev, std::span(cols).first(drawn), std::span(sys).first(drawn));
             for (int i = 0; i < fw * fh; ++i)
                 ASSERT_EQ(frame[i], want[i]) << "lanes " << int(lanes) << ", first segment from " << c.first_prev

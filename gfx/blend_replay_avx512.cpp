@@ -124,7 +124,7 @@ forward_rows(const forward_mix &mixing, const forward_entry &e, replay_tile_work
 // every line. The rest are lines that the stamp reads once, each line of the picture some 44
 // times a frame by different stamps in scattered order.
 __attribute__((target("avx512f,avx512bw,avx512vl"))) void
-replay_run_forward16(const blend_replay &r, bool copy, uint16_t of_old, const uint8_t *shares3, const int32_t *entries,
+replay_run_forward_avx512(const blend_replay &r, bool copy, uint16_t of_old, const uint8_t *shares3, const int32_t *entries,
                      int32_t bx, int32_t by, int keep, replay_tile_work &w)
 {
     for (int32_t i = 0; i < tile * tile; ++i) {

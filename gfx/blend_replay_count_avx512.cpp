@@ -28,7 +28,7 @@ constexpr uint64_t pair_lanes(uint32_t two)
 } // namespace
 
 __attribute__((target("avx512f,avx512bw,avx512vl,bmi"))) int32_t
-replay_count_back16(const blend_replay &r, bool copy, const int32_t *entries, int32_t n, int32_t bx, int32_t by, int keep,
+replay_count_back_avx512(const blend_replay &r, bool copy, const int32_t *entries, int32_t n, int32_t bx, int32_t by, int keep,
                     replay_tile_work &w)
 {
     int32_t open_left = 0;

@@ -1,10 +1,12 @@
-// Row blends walked in blocks: the AVX-512 body, sixteen pixels a block (see blends8, whose
+// Row blends walked in blocks: the AVX-512 body, sixteen pixels a block (see blends_avx2, whose
 // steps this follows with mask registers).
-#include "gfx/alpha_row_blocks_wide.h"
+#include "gfx/alpha_row_bodies.h"
 
 // GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include "gfx/builtin_blend.h"
+
 #include <immintrin.h>
 #pragma GCC diagnostic pop
 
@@ -12,18 +14,13 @@
 
 namespace alpha_row_detail {
 
-#define WIDE512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl,bmi,bmi2")))
+#define AVX512_BODY __attribute__((target("avx2,avx512f,avx512bw,avx512vl,bmi,bmi2")))
 
 namespace {
 
-WIDE512 inline __m512i div127(__m512i v)
-{
-    return _mm512_srli_epi16(_mm512_mulhi_epu16(v, _mm512_set1_epi16(static_cast<int16_t>(33027))), 6);
-}
-
 // Lanes lo .. hi - 1 of a block of 16 (bzhi reads only the low byte of its count, so the
 // counts are held to 0 .. 16 first).
-WIDE512 inline uint32_t lanes_between(int32_t lo, int32_t hi)
+AVX512_BODY inline uint32_t lanes_between(int32_t lo, int32_t hi)
 {
     return _bzhi_u32(0xFFFFu, static_cast<uint32_t>(std::clamp(hi, 0, 16))) &
            ~_bzhi_u32(0xFFFFu, static_cast<uint32_t>(std::clamp(lo, 0, 16)));
@@ -31,7 +28,7 @@ WIDE512 inline uint32_t lanes_between(int32_t lo, int32_t hi)
 
 } // namespace
 
-WIDE512 void blends16(uint32_t *row, int32_t width, int32_t shift, std::span<const alpha_row_blend> blends)
+AVX512_BODY void blends_avx512(uint32_t *row, int32_t width, int32_t shift, std::span<const alpha_row_blend> blends)
 {
     constexpr int32_t lanes = 16;
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF), opaque = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
@@ -81,8 +78,8 @@ WIDE512 void blends16(uint32_t *row, int32_t width, int32_t shift, std::span<con
             const __m512i h = b.alpha == 255 ? _mm512_srli_epi16(a2, 1)
                                              : _mm512_srli_epi16(_mm512_mullo_epi16(a2, _mm512_set1_epi16(b.alpha)), 9);
             const __m512i hd = _mm512_sub_epi16(c127, h);
-            dbr = _mm512_mask_add_epi16(dbr, m16, div127(_mm512_mullo_epi16(sbr, h)), div127(_mm512_mullo_epi16(dbr, hd)));
-            dga = _mm512_mask_add_epi16(dga, m16, div127(_mm512_mullo_epi16(sga, h)), div127(_mm512_mullo_epi16(dga, hd)));
+            dbr = _mm512_mask_add_epi16(dbr, m16, builtin_blend_div127(_mm512_mullo_epi16(sbr, h)), builtin_blend_div127(_mm512_mullo_epi16(dbr, hd)));
+            dga = _mm512_mask_add_epi16(dga, m16, builtin_blend_div127(_mm512_mullo_epi16(sga, h)), builtin_blend_div127(_mm512_mullo_epi16(dga, hd)));
         }
         const __m512i out = _mm512_or_si512(dbr, _mm512_slli_epi16(dga, 8));
         _mm512_mask_storeu_epi32(row + bx, in_row, _mm512_mask_mov_epi8(out, 0x8888888888888888ull, d));
@@ -111,7 +108,7 @@ struct layer16 {
     __mmask32 lanes;
 };
 
-WIDE512 inline layer16 layer_block(const alpha_row_layer &l, int32_t bx, int32_t shift, uint32_t in_range,
+AVX512_BODY inline layer16 layer_block(const alpha_row_layer &l, int32_t bx, int32_t shift, uint32_t in_range,
                                    const weight_multipliers &table)
 {
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
@@ -134,8 +131,8 @@ WIDE512 inline layer16 layer_block(const alpha_row_layer &l, int32_t bx, int32_t
         _mm512_permutex2var_epi16(_mm512_load_si512(table.of + 64), w, _mm512_load_si512(table.of + 96));
     const __mmask32 high = _mm512_cmpge_epu16_mask(w, _mm512_set1_epi16(64));
     const auto pixels = static_cast<__mmask32>(_pdep_u32(inside, 0x55555555u) * 3);
-    return {div127(_mm512_mullo_epi16(_mm512_and_si512(s, low_bytes), h)),
-            div127(_mm512_mullo_epi16(_mm512_srli_epi16(s, 8), h)), _mm512_mask_blend_epi16(high, below64, from64),
+    return {builtin_blend_div127(_mm512_mullo_epi16(_mm512_and_si512(s, low_bytes), h)),
+            builtin_blend_div127(_mm512_mullo_epi16(_mm512_srli_epi16(s, 8), h)), _mm512_mask_blend_epi16(high, below64, from64),
             static_cast<__mmask32>(pixels & _mm512_test_epi16_mask(h, h))};
 }
 
@@ -148,7 +145,7 @@ struct block16 {
 };
 
 // The repeats left in a round from done on, in both 16-bit lanes of each pixel.
-WIDE512 inline __m512i left_in(__m512i counts, int32_t done)
+AVX512_BODY inline __m512i left_in(__m512i counts, int32_t done)
 {
     const __m512i left =
         _mm512_min_epi32(_mm512_max_epi32(_mm512_sub_epi32(counts, _mm512_set1_epi32(done)), _mm512_setzero_si512()),
@@ -159,11 +156,11 @@ WIDE512 inline __m512i left_in(__m512i counts, int32_t done)
 // The repeats of two blocks side by side: each repeat's blends of one block wait on the
 // blends before them (a multiply and an add each), so two blocks' chains are run together.
 template <int layers>
-WIDE512 inline void repeat_blocks(block16 &a, block16 &b)
+AVX512_BODY inline void repeat_blocks(block16 &a, block16 &b)
 {
     const __m512i one = _mm512_set1_epi16(1);
     const int32_t most = std::max(a.most, b.most);
-    auto blend = [](__m512i &dbr, __m512i &dga, __mmask32 on, const layer16 &l) WIDE512 {
+    auto blend = [](__m512i &dbr, __m512i &dga, __mmask32 on, const layer16 &l) AVX512_BODY {
         const __mmask32 m = on & l.lanes;
         dbr = _mm512_mask_add_epi16(dbr, m, l.of_sbr, _mm512_mulhi_epu16(dbr, l.frame_multiplier));
         dga = _mm512_mask_add_epi16(dga, m, l.of_sga, _mm512_mulhi_epu16(dga, l.frame_multiplier));
@@ -193,7 +190,7 @@ WIDE512 inline void repeat_blocks(block16 &a, block16 &b)
 
 } // namespace
 
-WIDE512 void repeats16(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *counts,
+AVX512_BODY void repeats_avx512(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *counts,
                        std::span<const alpha_row_layer> layers)
 {
     constexpr int32_t lanes = 16;
@@ -201,7 +198,7 @@ WIDE512 void repeats16(uint32_t *row, int32_t from, int32_t to, int32_t shift, c
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
     const int nl = static_cast<int>(std::min<size_t>(layers.size(), 2));
     // The block at bx, with nothing to do when its most is 0.
-    auto load = [&](block16 &k, int32_t bx) WIDE512 {
+    auto load = [&](block16 &k, int32_t bx) AVX512_BODY {
         const uint32_t in_range = bx < to ? lanes_between(from - bx, to - bx) : 0;
         k.counts = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(in_range), counts + bx);
         k.most = std::max(_mm512_reduce_max_epi32(k.counts), 0);
@@ -216,7 +213,7 @@ WIDE512 void repeats16(uint32_t *row, int32_t from, int32_t to, int32_t shift, c
         k.dbr = _mm512_and_si512(k.d, low_bytes);
         k.dga = _mm512_srli_epi16(k.d, 8);
     };
-    auto store = [&](const block16 &k, int32_t bx) WIDE512 {
+    auto store = [&](const block16 &k, int32_t bx) AVX512_BODY {
         if (k.most == 0)
             return;
         const uint32_t in_range = lanes_between(from - bx, to - bx);
@@ -240,6 +237,6 @@ WIDE512 void repeats16(uint32_t *row, int32_t from, int32_t to, int32_t shift, c
     }
 }
 
-#undef WIDE512
+#undef AVX512_BODY
 
 } // namespace alpha_row_detail

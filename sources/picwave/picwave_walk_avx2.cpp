@@ -1,10 +1,10 @@
-// The scan's steps eight at a time with the AVX2 lanes: as picwave_walk16, in one register of
+// The scan's steps eight at a time with the AVX2 lanes: as picwave_walk_avx512, in one register of
 // 8 columns.
 #include "sources/picwave/picwave_walk.h"
 
 #include <immintrin.h>
 
-__attribute__((target("avx2"))) size_t picwave_walk8(picwave_walk_at &at, const int32_t *ahead, const double *swings,
+__attribute__((target("avx2"))) size_t picwave_walk_avx2(picwave_walk_at &at, const int32_t *ahead, const double *swings,
                                                      size_t i, size_t batch, int32_t w1, int32_t a9, double base,
                                                      int32_t *cols, int32_t *rows)
 {
@@ -31,7 +31,7 @@ __attribute__((target("avx2"))) size_t picwave_walk8(picwave_walk_at &at, const 
                              _mm256_cvttpd_epi32(_mm256_add_pd(at_base, _mm256_loadu_pd(swings + i + 4))));
         }
         // Step j halves prev_j + a9 + wave, prev_j being the step before's: after eight steps
-        // the entry is (wave + sum of 2^j (prev_j + a9)) >> 8, exactly (see picwave_walk16).
+        // the entry is (wave + sum of 2^j (prev_j + a9)) >> 8, exactly (see picwave_walk_avx512).
         const __m256i prevs = _mm256_max_epi32(_mm256_sub_epi32(xs, _mm256_set1_epi32(20)), zero);
         // The prevs one lane up, the step before the first taking at.prev.
         const __m256i before = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(prevs, last_first),

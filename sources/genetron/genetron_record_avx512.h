@@ -1,5 +1,5 @@
-// genetron_record_wide.h: the stamps of a chain that steps straight right, recorded sixteen at
-// a time where the processor has the AVX-512 lanes.
+// genetron_record_avx512.h: the stamps of a chain that steps straight right, recorded sixteen at
+// a time with the AVX-512 lanes (the caller has checked that the frame's lanes allow them).
 #pragma once
 
 #include "gfx/blend_replay.h"
@@ -24,8 +24,8 @@ struct genetron_straight_walk {
     int64_t pixels;
 };
 
-// Whether the walk can take sixteen stamps at once on chain c: the processor has the lanes,
-// and sixteen of the source's steps, each (b - rest) >> 2 for a byte b, move it less than
+// Whether the walk can take sixteen stamps at once on chain c (where the lanes allow):
+// sixteen of the source's steps, each (b - rest) >> 2 for a byte b, move it less than
 // twice the picture's side, so that one sum of them wraps by at most two sides.
 bool genetron_sixteen_fits(const genetron_straight_chain &c);
 
@@ -34,5 +34,5 @@ bool genetron_sixteen_fits(const genetron_straight_chain &c);
 // frame's width (dx the chain's step). Only where genetron_sixteen_fits(c) and
 // at.p + 64 <= c.span: none of the sixteen bytes' offsets wraps, and their 64-byte load stays
 // inside the picture.
-void genetron_record_sixteen(blend_replay &r, const genetron_straight_chain &c, const int32_t *ahead,
+void genetron_record_sixteen_avx512(blend_replay &r, const genetron_straight_chain &c, const int32_t *ahead,
                              genetron_straight_walk &at);

@@ -2,7 +2,7 @@
 // side by side: a block's steps wait on its gathers, one after the other, so that a loop that
 // takes a step of each block in turn keeps both blocks' gathers and blends under way at once.
 // Each block keeps its own state and stops on its own; its pixels are those it would have alone.
-#include "gfx/alpha_row_suffix16_stretch.h"
+#include "gfx/alpha_row_suffix_avx512_stretch.h"
 
 namespace alpha_row_detail {
 
@@ -15,7 +15,7 @@ namespace {
 // asked for (most pairs of blocks lie in one stretch or two), over the pairs' 32 columns. A
 // hint only: no pixel is read by it. Always inlined: GCC takes a function of nothing but hints
 // for one without effects and drops its calls.
-WIDE512 __attribute__((always_inline)) inline void ask_for_last_stretches(int32_t ahead, const row_span &span,
+AVX512_BODY __attribute__((always_inline)) inline void ask_for_last_stretches(int32_t ahead, const row_span &span,
                                                                         const stretch_row &walk)
 {
     constexpr int32_t lanes = 16;
@@ -42,7 +42,7 @@ WIDE512 __attribute__((always_inline)) inline void ask_for_last_stretches(int32_
 } // namespace
 
 template <int pictures>
-WIDE512 void blocks_side_by_side(uint32_t *row, int32_t bx, const row_span &span, const stretch_row &walk)
+AVX512_BODY void blocks_side_by_side(uint32_t *row, int32_t bx, const row_span &span, const stretch_row &walk)
 {
     constexpr int32_t lanes = 16;
     ask_for_last_stretches(bx + 4 * lanes, span, walk);

@@ -16,7 +16,7 @@ PICWAVE_AVX2 inline __m256i first_lanes(int64_t n)
 
 } // namespace
 
-PICWAVE_AVX2 int64_t picwave_same_column_until8(const int32_t *cols, int64_t j, int64_t end)
+PICWAVE_AVX2 int64_t picwave_same_column_until_avx2(const int32_t *cols, int64_t j, int64_t end)
 {
     const __m256i column = _mm256_set1_epi32(cols[j - 1]);
     for (; j + 8 <= end; j += 8) {
@@ -36,7 +36,7 @@ PICWAVE_AVX2 int64_t picwave_same_column_until8(const int32_t *cols, int64_t j, 
     return end;
 }
 
-PICWAVE_AVX2 void picwave_lowest_and_highest8(const int32_t *v, size_t n, int32_t &low, int32_t &high)
+PICWAVE_AVX2 void picwave_lowest_and_highest_avx2(const int32_t *v, size_t n, int32_t &low, int32_t &high)
 {
     __m256i lo = _mm256_set1_epi32(v[0]), hi = lo;
     size_t i = 0;

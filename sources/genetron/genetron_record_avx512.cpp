@@ -2,10 +2,9 @@
 // second picture that move the source are read in one load, the source's positions are the
 // running sums of their steps, each wrapped once into the picture, and the sixteen records
 // and spans are put together in the lanes and stored in four and two steps.
-#include "sources/genetron/genetron_record_wide.h"
+#include "sources/genetron/genetron_record_avx512.h"
 
 #include "gfx/blend_replay_tile.h"
-#include "gfx/vector_lanes.h"
 
 #include <immintrin.h>
 
@@ -25,10 +24,10 @@ int64_t largest_step(int32_t rest)
     return std::max(std::llabs((int64_t{0} - rest) >> 2), std::llabs((int64_t{255} - rest) >> 2));
 }
 
-#define WIDE __attribute__((target("avx512f,avx512bw,avx512vl"))) inline
+#define AVX512_BODY __attribute__((target("avx512f,avx512bw,avx512vl"))) inline
 
 // Lane k holds the sum of lanes 0 .. k of x.
-WIDE __m512i running_sums(__m512i x)
+AVX512_BODY __m512i running_sums(__m512i x)
 {
     const __m512i zero = _mm512_setzero_si512();
     x = _mm512_add_epi32(x, _mm512_alignr_epi32(x, zero, 15)); // lane k - 1 added to lane k
@@ -38,7 +37,7 @@ WIDE __m512i running_sums(__m512i x)
 }
 
 // t wrapped into 0 .. n - 1, for t from -2 n to 3 n - 1.
-WIDE __m512i wrap_twice(__m512i t, __m512i n)
+AVX512_BODY __m512i wrap_twice(__m512i t, __m512i n)
 {
     const __m512i zero = _mm512_setzero_si512();
     t = _mm512_mask_add_epi32(t, _mm512_cmplt_epi32_mask(t, zero), t, n);
@@ -47,22 +46,22 @@ WIDE __m512i wrap_twice(__m512i t, __m512i n)
     return _mm512_mask_sub_epi32(t, _mm512_cmpge_epi32_mask(t, n), t, n);
 }
 
-WIDE int32_t last_lane(__m512i x)
+AVX512_BODY int32_t last_lane(__m512i x)
 {
     return _mm_extract_epi32(_mm512_extracti32x4_epi32(x, 3), 3);
 }
 
-#undef WIDE
+#undef AVX512_BODY
 
 } // namespace
 
 bool genetron_sixteen_fits(const genetron_straight_chain &c)
 {
-    return vector_lanes::avx512_lanes() && 8 * largest_step(c.rest_x) <= c.w && 8 * largest_step(c.rest_y) <= c.h;
+    return 8 * largest_step(c.rest_x) <= c.w && 8 * largest_step(c.rest_y) <= c.h;
 }
 
 __attribute__((target("avx512f,avx512bw,avx512vl"))) void
-genetron_record_sixteen(blend_replay &r, const genetron_straight_chain &c, const int32_t *ahead, genetron_straight_walk &at)
+genetron_record_sixteen_avx512(blend_replay &r, const genetron_straight_chain &c, const int32_t *ahead, genetron_straight_walk &at)
 {
     const __m512i w = _mm512_set1_epi32(c.w), h = _mm512_set1_epi32(c.h);
     // The stamps' bytes, four apart: the low byte of each 32-bit lane.

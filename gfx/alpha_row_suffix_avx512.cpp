@@ -2,9 +2,8 @@
 // pixels a block, each lane gathering the source pixels of its own segments.
 #include "gfx/alpha_row_suffix.h"
 
-#include "gfx/alpha_row_suffix16.h"
-#include "gfx/alpha_row_suffix8.h"
-#include "gfx/vector_lanes.h"
+#include "gfx/alpha_row_suffix_avx512.h"
+#include "gfx/alpha_row_bodies.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +34,7 @@ struct two_steps_pixels {
     __m512i now, next;
 };
 
-WIDE512 inline two_steps_pixels gather_two_steps(const uint32_t *pixels, __m512i at_next, __mmask16 on_now,
+AVX512_BODY inline two_steps_pixels gather_two_steps(const uint32_t *pixels, __m512i at_next, __mmask16 on_now,
                                                  __mmask16 on_next, int32_t at_now0)
 {
     const __m512i zero = _mm512_setzero_si512();
@@ -61,7 +60,7 @@ struct source_rows_span {
     int32_t low, high;
 };
 
-WIDE512 inline source_rows_span rows_spanned(const int32_t *sy, int32_t low, int32_t high)
+AVX512_BODY inline source_rows_span rows_spanned(const int32_t *sy, int32_t low, int32_t high)
 {
     __m512i lo = _mm512_set1_epi32(sy[low]), hi = lo;
     for (int32_t k = low; k <= high; k += 16) {
@@ -75,7 +74,7 @@ WIDE512 inline source_rows_span rows_spanned(const int32_t *sy, int32_t low, int
 
 // The lowest k (low < k <= last) such that every segment after k up to last takes the source
 // row of the segment two before it: from k on a pixel's blends repeat every second segment.
-WIDE512 int32_t alternating_from(const int32_t *sy, int32_t low, int32_t last)
+AVX512_BODY int32_t alternating_from(const int32_t *sy, int32_t low, int32_t last)
 {
     // sy[j] against sy[j - 2] for j = top - 15 .. top, down to j = low + 2.
     for (int32_t top = last; top >= low + 2; top -= 16) {
@@ -94,7 +93,7 @@ WIDE512 int32_t alternating_from(const int32_t *sy, int32_t low, int32_t last)
 // value after step i (2 or more) is that after step i - 2 holds it every second step to its
 // last segment, and the lanes stop there. The pixels' values in the low run's lanes (B and R,
 // and G in both of its 16-bit lanes).
-WIDE512 two_runs from_frame(__m512i d, const block_segments &b, const int32_t *sy,
+AVX512_BODY two_runs from_frame(__m512i d, const block_segments &b, const int32_t *sy,
                             std::span<const picture_blend> blends, bool same_width)
 {
     const __m512i zero = _mm512_setzero_si512();
@@ -143,7 +142,7 @@ WIDE512 two_runs from_frame(__m512i d, const block_segments &b, const int32_t *s
 
 // A row whose every segment from the third on takes the source row of the one two before it,
 // block by block from the frame (from_frame).
-WIDE512 void alternating_row(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
+AVX512_BODY void alternating_row(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
                              const int32_t *last, const int32_t *sy, std::span<const picture_blend> blends,
                              bool same_width)
 {
@@ -157,7 +156,7 @@ WIDE512 void alternating_row(uint32_t *row, int32_t from, int32_t to, int32_t sh
     }
 }
 
-WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
+AVX512_BODY void suffixes_avx512_body(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
                         const int32_t *last, std::span<const int32_t> sys,
                         std::span<const alpha_row_picture> pictures, int32_t window)
 {
@@ -377,16 +376,15 @@ WIDE512 void suffixes16(uint32_t *row, int32_t from, int32_t to, int32_t shift, 
 
 } // namespace
 
-bool alpha_row_suffixes(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
-                        const int32_t *last, std::span<const int32_t> sy, std::span<const alpha_row_picture> pictures,
-                        int32_t window)
+namespace alpha_row_detail {
+
+void suffixes_avx512(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first, const int32_t *last,
+                     std::span<const int32_t> sy, std::span<const alpha_row_picture> pictures, int32_t window)
 {
-    if (!vector_lanes::avx512_lanes()) // the 8-pixel body where AVX2 is the widest allowed
-        return alpha_row_detail::suffixes8(row, from, to, shift, first, last, sy.data(), pictures,
-                                           std::max(window, 1));
-    suffixes16(row, from, to, shift, first, last, sy, pictures, std::max(window, 1));
-    return true;
+    suffixes_avx512_body(row, from, to, shift, first, last, sy, pictures, window);
 }
+
+} // namespace alpha_row_detail
 
 int32_t alpha_row_suffix_window(int32_t weight1, int32_t weight2)
 {

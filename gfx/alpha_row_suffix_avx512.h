@@ -1,4 +1,4 @@
-// alpha_row_suffix16.h (internal to gfx/): what the loops of alpha_row_suffixes' sixteen-pixel
+// alpha_row_suffix_avx512.h (internal to gfx/): what the loops of alpha_row_suffixes' sixteen-pixel
 // body share: the blends of a block's two runs in 16-bit lanes, the block's segments, its
 // source rows and its store, and the rows whose source rows stand for many segments at a time.
 #pragma once
@@ -10,6 +10,8 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#include "gfx/builtin_blend.h"
+
 #include <immintrin.h>
 #pragma GCC diagnostic pop
 
@@ -17,18 +19,13 @@
 #include <cstdint>
 #include <span>
 
-#define WIDE512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq,bmi,bmi2")))
+#define AVX512_BODY __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq,bmi,bmi2")))
 
 namespace alpha_row_detail {
 
-WIDE512 inline __m512i div127(__m512i v)
-{
-    return _mm512_srli_epi16(_mm512_mulhi_epu16(v, _mm512_set1_epi16(static_cast<int16_t>(33027))), 6);
-}
-
 // Lanes lo .. hi - 1 of a block of 16 (bzhi reads only the low byte of its count, so the
 // counts are held to 0 .. 16 first).
-WIDE512 inline uint32_t lanes_between(int32_t lo, int32_t hi)
+AVX512_BODY inline uint32_t lanes_between(int32_t lo, int32_t hi)
 {
     return _bzhi_u32(0xFFFFu, static_cast<uint32_t>(std::clamp(hi, 0, 16))) &
            ~_bzhi_u32(0xFFFFu, static_cast<uint32_t>(std::clamp(lo, 0, 16)));
@@ -43,7 +40,7 @@ struct two_runs {
 };
 
 // The byte shuffle that puts each pixel's G into both its 16-bit lanes (the high bytes 0).
-WIDE512 inline __m512i g_into_both_lanes()
+AVX512_BODY inline __m512i g_into_both_lanes()
 {
     return _mm512_set4_epi32(static_cast<int>(0x800D800Du), static_cast<int>(0x80098009u),
                              static_cast<int>(0x80058005u), static_cast<int>(0x80018001u));
@@ -60,7 +57,7 @@ struct picture_blend {
 // The source pixels s blended into both runs on the pixels on (into the low run alone
 // without both; the high run's G lanes then hold nothing of use).
 template <bool both = true>
-WIDE512 inline void blend(two_runs &r, __m512i s, __mmask16 on, const picture_blend &b)
+AVX512_BODY inline void blend(two_runs &r, __m512i s, __mmask16 on, const picture_blend &b)
 {
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
     const __m512i g_twice = g_into_both_lanes();
@@ -94,15 +91,15 @@ WIDE512 inline void blend(two_runs &r, __m512i s, __mmask16 on, const picture_bl
     const __m512i h = b.p.alpha == 255 ? _mm512_srli_epi16(a2, 1)
                                        : _mm512_srli_epi16(_mm512_mullo_epi16(a2, _mm512_set1_epi16(b.p.alpha)), 9);
     const __m512i hd = _mm512_sub_epi16(_mm512_set1_epi16(127), h);
-    const __m512i tbr = div127(_mm512_mullo_epi16(sbr, h));
-    r.lo_br = _mm512_mask_add_epi32(r.lo_br, on, tbr, div127(_mm512_mullo_epi16(r.lo_br, hd)));
-    r.g = _mm512_mask_add_epi32(r.g, on, div127(_mm512_mullo_epi16(sg, h)), div127(_mm512_mullo_epi16(r.g, hd)));
+    const __m512i tbr = builtin_blend_div127(_mm512_mullo_epi16(sbr, h));
+    r.lo_br = _mm512_mask_add_epi32(r.lo_br, on, tbr, builtin_blend_div127(_mm512_mullo_epi16(r.lo_br, hd)));
+    r.g = _mm512_mask_add_epi32(r.g, on, builtin_blend_div127(_mm512_mullo_epi16(sg, h)), builtin_blend_div127(_mm512_mullo_epi16(r.g, hd)));
     if constexpr (both)
-        r.hi_br = _mm512_mask_add_epi32(r.hi_br, on, tbr, div127(_mm512_mullo_epi16(r.hi_br, hd)));
+        r.hi_br = _mm512_mask_add_epi32(r.hi_br, on, tbr, builtin_blend_div127(_mm512_mullo_epi16(r.hi_br, hd)));
 }
 
 // Both runs end equal in every colour byte of every pixel.
-WIDE512 inline bool runs_agree(const two_runs &r)
+AVX512_BODY inline bool runs_agree(const two_runs &r)
 {
     return (_mm512_cmpneq_epi16_mask(r.lo_br, r.hi_br) | _mm512_cmpneq_epi16_mask(r.g, _mm512_rol_epi32(r.g, 16))) == 0;
 }
@@ -131,7 +128,7 @@ struct held_rows {
     __m512i held[4];
 };
 
-WIDE512 inline held_rows hold_rows(const int32_t *sy, int32_t k_first, int32_t k_last)
+AVX512_BODY inline held_rows hold_rows(const int32_t *sy, int32_t k_first, int32_t k_last)
 {
     held_rows h{k_last - k_first < 64, k_first, {}};
     if (h.in_registers)
@@ -142,7 +139,7 @@ WIDE512 inline held_rows hold_rows(const int32_t *sy, int32_t k_first, int32_t k
 }
 
 // The source rows of the active lanes' segments k.
-WIDE512 inline __m512i rows_at(const held_rows &h, __m512i k, __mmask16 active, const int32_t *sy)
+AVX512_BODY inline __m512i rows_at(const held_rows &h, __m512i k, __mmask16 active, const int32_t *sy)
 {
     if (!h.in_registers)
         return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), active, k, sy, 4);
@@ -154,7 +151,7 @@ WIDE512 inline __m512i rows_at(const held_rows &h, __m512i k, __mmask16 active, 
 
 // The segments over the 16-pixel block at bx and the frame's pixels there (d); false where no
 // segment covers any of its pixels.
-WIDE512 inline bool block_at(int32_t bx, const row_span &span, const uint32_t *row,
+AVX512_BODY inline bool block_at(int32_t bx, const row_span &span, const uint32_t *row,
                              std::span<const picture_blend> blends, block_segments &b, __m512i &d)
 {
     const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -173,7 +170,7 @@ WIDE512 inline bool block_at(int32_t bx, const row_span &span, const uint32_t *r
 }
 
 // The block's final pixels from the low run's lanes, the frame's A bytes kept.
-WIDE512 inline void store_block(uint32_t *row, int32_t bx, __mmask16 covered, const two_runs &r, __m512i d)
+AVX512_BODY inline void store_block(uint32_t *row, int32_t bx, __mmask16 covered, const two_runs &r, __m512i d)
 {
     const __m512i out = _mm512_or_si512(r.lo_br, _mm512_slli_epi32(r.g, 8));
     _mm512_mask_storeu_epi32(row + bx, covered, _mm512_mask_mov_epi8(out, 0x8888888888888888ull, d));
@@ -181,12 +178,12 @@ WIDE512 inline void store_block(uint32_t *row, int32_t bx, __mmask16 covered, co
 
 // Whether most of a row's neighbouring segments share their source row: no more than one
 // segment in sixteen takes another than the one before it.
-WIDE512 bool stands_still_mostly(const int32_t *sy, int32_t segments);
+AVX512_BODY bool stands_still_mostly(const int32_t *sy, int32_t segments);
 
 // A row whose source rows stand for many segments at a time, block by block: each pixel run
 // over windows of its last segments from 0 and 255, some segments before its last stretch of
 // one source row, until both runs stand still in it.
-WIDE512 void settling_row(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
+AVX512_BODY void settling_row(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
                           const int32_t *last, std::span<const int32_t> sy, std::span<const picture_blend> blends,
                           bool same_width, int32_t window);
 

@@ -1,60 +1,22 @@
-// Row blends walked in blocks: the choice of lanes and the AVX2 body, eight pixels a block.
+// Row blends walked in blocks: the AVX2 body, eight pixels a block.
 #include "gfx/alpha_row_blocks.h"
 
-#include "gfx/alpha_row_blocks_wide.h"
-#include "gfx/vector_lanes.h"
+#include "gfx/alpha_row_bodies.h"
+
+#include "gfx/builtin_blend.h"
 
 #include <immintrin.h>
 
 #include <algorithm>
 
-int32_t alpha_row_block_lanes()
-{
-    return vector_lanes::avx512_lanes() ? 16 : vector_lanes::avx2_lanes() ? 8 : 0;
-}
-
-bool alpha_row_blends(uint32_t *row, int32_t width, int32_t shift, std::span<const alpha_row_blend> blends)
-{
-    switch (alpha_row_block_lanes()) {
-    case 16:
-        alpha_row_detail::blends16(row, width, shift, blends);
-        return true;
-    case 8:
-        alpha_row_detail::blends8(row, width, shift, blends);
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool alpha_row_repeats(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *counts,
-                       std::span<const alpha_row_layer> layers)
-{
-    switch (alpha_row_block_lanes()) {
-    case 16:
-        alpha_row_detail::repeats16(row, from, to, shift, counts, layers);
-        return true;
-    case 8:
-        alpha_row_detail::repeats8(row, from, to, shift, counts, layers);
-        return true;
-    default:
-        return false;
-    }
-}
-
 namespace alpha_row_detail {
 
-#define WIDE __attribute__((target("avx2")))
+#define AVX2_BODY __attribute__((target("avx2")))
 
 namespace {
 
-WIDE inline __m256i div127(__m256i v)
-{
-    return _mm256_srli_epi16(_mm256_mulhi_epu16(v, _mm256_set1_epi16(static_cast<int16_t>(33027))), 6);
-}
-
 // All ones in the lanes lo .. hi - 1 of a block of 8 (iota: 0 .. 7).
-WIDE inline __m256i lanes_between8(__m256i iota, int32_t lo, int32_t hi)
+AVX2_BODY inline __m256i lanes_between8(__m256i iota, int32_t lo, int32_t hi)
 {
     return _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(lo), iota),
                                _mm256_cmpgt_epi32(_mm256_set1_epi32(hi), iota));
@@ -65,7 +27,7 @@ WIDE inline __m256i lanes_between8(__m256i iota, int32_t lo, int32_t hi)
 // The block is held as B, R and as G, A in 16-bit lanes (dbr, dga), the form the blends work in,
 // and joined once when it is written. The blends work out the A lanes too (always 0 .. 255),
 // but the frame's A bytes are put back when the block is written.
-WIDE void blends8(uint32_t *row, int32_t width, int32_t shift, std::span<const alpha_row_blend> blends)
+AVX2_BODY void blends_avx2(uint32_t *row, int32_t width, int32_t shift, std::span<const alpha_row_blend> blends)
 {
     constexpr int32_t lanes = 8;
     const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -117,8 +79,8 @@ WIDE void blends8(uint32_t *row, int32_t width, int32_t shift, std::span<const a
                 const __m256i h = b.alpha == 255 ? _mm256_srli_epi16(a2, 1)
                                                  : _mm256_srli_epi16(_mm256_mullo_epi16(a2, _mm256_set1_epi16(b.alpha)), 9);
                 const __m256i hd = _mm256_sub_epi16(c127, h);
-                nbr = _mm256_add_epi16(div127(_mm256_mullo_epi16(sbr, h)), div127(_mm256_mullo_epi16(dbr, hd)));
-                nga = _mm256_add_epi16(div127(_mm256_mullo_epi16(sga, h)), div127(_mm256_mullo_epi16(dga, hd)));
+                nbr = _mm256_add_epi16(builtin_blend_div127(_mm256_mullo_epi16(sbr, h)), builtin_blend_div127(_mm256_mullo_epi16(dbr, hd)));
+                nga = _mm256_add_epi16(builtin_blend_div127(_mm256_mullo_epi16(sga, h)), builtin_blend_div127(_mm256_mullo_epi16(dga, hd)));
             }
             dbr = _mm256_blendv_epi8(dbr, nbr, inside);
             dga = _mm256_blendv_epi8(dga, nga, inside);
@@ -130,8 +92,8 @@ WIDE void blends8(uint32_t *row, int32_t width, int32_t shift, std::span<const a
 }
 
 // The repeats of a block of 8: each layer's source term worked out once, then per repeat
-// floor(w d / 127) by a multiply and the division of div127 (at h 0, w 127 gives d back).
-WIDE void repeats8(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *counts,
+// floor(w d / 127) by a multiply and the division of builtin_blend_div127 (at h 0, w 127 gives d back).
+AVX2_BODY void repeats_avx2(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *counts,
                    std::span<const alpha_row_layer> layers)
 {
     constexpr int32_t lanes = 8;
@@ -166,8 +128,8 @@ WIDE void repeats8(uint32_t *row, int32_t from, int32_t to, int32_t shift, const
             } else {
                 h = _mm256_set1_epi16(static_cast<int16_t>((a.alpha * 255u) >> 9));
             }
-            l[j] = {div127(_mm256_mullo_epi16(_mm256_and_si256(s, low_bytes), h)),
-                    div127(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), h)), _mm256_sub_epi16(c127, h), inside};
+            l[j] = {builtin_blend_div127(_mm256_mullo_epi16(_mm256_and_si256(s, low_bytes), h)),
+                    builtin_blend_div127(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), h)), _mm256_sub_epi16(c127, h), inside};
         }
         const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int *>(row + bx), in_range);
         __m256i dbr = _mm256_and_si256(d, low_bytes), dga = _mm256_srli_epi16(d, 8);
@@ -183,8 +145,8 @@ WIDE void repeats8(uint32_t *row, int32_t from, int32_t to, int32_t shift, const
                 const __m256i br = dbr, ga = dga;
                 for (int j = 0; j < nl; ++j) {
                     const __m256i take = _mm256_and_si256(on, l[j].lanes);
-                    const __m256i nbr = _mm256_add_epi16(l[j].of_sbr, div127(_mm256_mullo_epi16(dbr, l[j].w)));
-                    const __m256i nga = _mm256_add_epi16(l[j].of_sga, div127(_mm256_mullo_epi16(dga, l[j].w)));
+                    const __m256i nbr = _mm256_add_epi16(l[j].of_sbr, builtin_blend_div127(_mm256_mullo_epi16(dbr, l[j].w)));
+                    const __m256i nga = _mm256_add_epi16(l[j].of_sga, builtin_blend_div127(_mm256_mullo_epi16(dga, l[j].w)));
                     dbr = _mm256_blendv_epi8(dbr, nbr, take);
                     dga = _mm256_blendv_epi8(dga, nga, take);
                 }
@@ -201,6 +163,6 @@ WIDE void repeats8(uint32_t *row, int32_t from, int32_t to, int32_t shift, const
     }
 }
 
-#undef WIDE
+#undef AVX2_BODY
 
 } // namespace alpha_row_detail

@@ -1,10 +1,10 @@
-// alpha_row_suffix16_stretch.h (internal to gfx/): the steps of a block in a row whose source
+// alpha_row_suffix_avx512_stretch.h (internal to gfx/): the steps of a block in a row whose source
 // rows stand for many segments at a time, with the block's state held apart, so that one loop
 // can walk a block alone or two blocks side by side (each gather of one then overlaps the
-// other's blends). alpha_row_suffix512_stretches.cpp says how the windows run.
+// other's blends). alpha_row_suffix_avx512_stretches.cpp says how the windows run.
 #pragma once
 
-#include "gfx/alpha_row_suffix16.h"
+#include "gfx/alpha_row_suffix_avx512.h"
 
 namespace alpha_row_detail {
 
@@ -42,7 +42,7 @@ struct stretch_block {
 // far fewer than a second window). A span is held to the lane's number of segments, so that
 // it cannot overflow.
 template <int pictures>
-WIDE512 inline void stretch_prepare(stretch_block &s, const stretch_row &row)
+AVX512_BODY inline void stretch_prepare(stretch_block &s, const stretch_row &row)
 {
     const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
     const block_segments &b = s.b;
@@ -69,7 +69,7 @@ WIDE512 inline void stretch_prepare(stretch_block &s, const stretch_row &row)
 // from 0 and from 255, the others from the frame at their first segment (a span is at most the
 // lane's segments). Each lane takes its own first step at the loop's first, so that a lane
 // under few segments does not wait for the others.
-WIDE512 inline void window_begin(stretch_block &s, const stretch_row &row)
+AVX512_BODY inline void window_begin(stretch_block &s, const stretch_row &row)
 {
     const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
     const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF), g_twice = g_into_both_lanes();
@@ -88,7 +88,7 @@ WIDE512 inline void window_begin(stretch_block &s, const stretch_row &row)
 // One step of the block's window; false, with nothing done, once every lane has come past its
 // last segment or stands still in its last stretch.
 template <int pictures>
-WIDE512 inline bool window_step(stretch_block &s, const stretch_row &row)
+AVX512_BODY inline bool window_step(stretch_block &s, const stretch_row &row)
 {
     const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
     const block_segments &b = s.b;
@@ -140,20 +140,20 @@ WIDE512 inline bool window_step(stretch_block &s, const stretch_row &row)
 
 // Whether the window just run gives the block's pixels: it started every pixel from the
 // frame's value, or both runs ended equal.
-WIDE512 inline bool window_settled(const stretch_block &s)
+AVX512_BODY inline bool window_settled(const stretch_block &s)
 {
     return s.cut == 0 || runs_agree(s.r);
 }
 
 // The next window of the block: twice as long, held to the lanes' segments.
-WIDE512 inline void window_grow(stretch_block &s)
+AVX512_BODY inline void window_grow(stretch_block &s)
 {
     s.span = _mm512_min_epi32(s.segments, _mm512_slli_epi32(s.span, 1));
 }
 
 // The block's windows after a first that did not settle it, each twice the last, until one does.
 template <int pictures>
-WIDE512 inline void later_windows(stretch_block &s, const stretch_row &row)
+AVX512_BODY inline void later_windows(stretch_block &s, const stretch_row &row)
 {
     do {
         window_grow(s);
@@ -166,6 +166,6 @@ WIDE512 inline void later_windows(stretch_block &s, const stretch_row &row)
 // The blocks at bx and bx + 16 of a row (either may lie under no segment), their windows run
 // side by side in one loop, and their pixels stored.
 template <int pictures>
-WIDE512 void blocks_side_by_side(uint32_t *row, int32_t bx, const row_span &span, const stretch_row &walk);
+AVX512_BODY void blocks_side_by_side(uint32_t *row, int32_t bx, const row_span &span, const stretch_row &walk);
 
 } // namespace alpha_row_detail

@@ -3,15 +3,16 @@
 //
 // It gives what drawing the segments in turn gives for the reason told in alpha_row_suffix.h:
 // each blend it applies is the built-in table's map of the old byte, T[s] + floor(w d / 127)
-// (worked out exactly by the multipliers of alpha_row_multiplier, or by div127 where the
+// (worked out exactly by the multipliers of alpha_row_multiplier, or by builtin_blend_div127 where the
 // pixels' own alpha picks w per pixel), which never lowers as d rises; so a byte that ends
 // equal from 0 and from 255 ends so from any start. A pixel's runs start from the frame's own
 // value where its window reaches its first segment, and a block is settled only when every
 // covered pixel's runs agree in B, G and R (or every window reached the first segment).
-#include "gfx/alpha_row_suffix8.h"
+#include "gfx/alpha_row_bodies.h"
 
 #include "gfx/alpha_row_blocks.h"
-#include "gfx/vector_lanes.h"
+
+#include "gfx/builtin_blend.h"
 
 #include <immintrin.h>
 
@@ -21,22 +22,17 @@ namespace alpha_row_detail {
 
 namespace {
 
-#define WIDE __attribute__((target("avx2")))
-
-WIDE inline __m256i div127(__m256i v)
-{
-    return _mm256_srli_epi16(_mm256_mulhi_epu16(v, _mm256_set1_epi16(static_cast<int16_t>(33027))), 6);
-}
+#define AVX2_BODY __attribute__((target("avx2")))
 
 // All ones in the lanes lo .. hi - 1 of a block of 8 (iota: 0 .. 7).
-WIDE inline __m256i lanes_between(__m256i iota, int32_t lo, int32_t hi)
+AVX2_BODY inline __m256i lanes_between(__m256i iota, int32_t lo, int32_t hi)
 {
     return _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(lo), iota),
                                _mm256_cmpgt_epi32(_mm256_set1_epi32(hi), iota));
 }
 
 // The largest of the eight lanes.
-WIDE inline int32_t lanes_max(__m256i v)
+AVX2_BODY inline int32_t lanes_max(__m256i v)
 {
     __m128i m = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
     m = _mm_max_epi32(m, _mm_shuffle_epi32(m, 0x4E));
@@ -45,7 +41,7 @@ WIDE inline int32_t lanes_max(__m256i v)
 }
 
 // One bit per lane of a mask of whole lanes.
-WIDE inline int lane_bits(__m256i mask)
+AVX2_BODY inline int lane_bits(__m256i mask)
 {
     return _mm256_movemask_ps(_mm256_castsi256_ps(mask));
 }
@@ -76,7 +72,7 @@ struct step_pixels {
 };
 
 // v on the lanes on, run elsewhere (all: every lane on).
-WIDE inline __m256i take(__m256i run, __m256i v, __m256i on, bool all)
+AVX2_BODY inline __m256i take(__m256i run, __m256i v, __m256i on, bool all)
 {
     return all ? v : _mm256_blendv_epi8(run, v, on);
 }
@@ -85,7 +81,7 @@ WIDE inline __m256i take(__m256i run, __m256i v, __m256i on, bool all)
 // without both; the G register takes it in both halves, which stay equal where the runs
 // agree).
 template <bool both = true>
-WIDE inline void blend(two_runs &r, __m256i s, __m256i on, int bits, const picture_blend &b)
+AVX2_BODY inline void blend(two_runs &r, __m256i s, __m256i on, int bits, const picture_blend &b)
 {
     const __m256i low_bytes = _mm256_set1_epi32(0x00FF00FF);
     // Each pixel's G byte into both its 16-bit halves.
@@ -120,15 +116,15 @@ WIDE inline void blend(two_runs &r, __m256i s, __m256i on, int bits, const pictu
     const __m256i h = b.p.alpha == 255 ? _mm256_srli_epi16(a2, 1)
                                        : _mm256_srli_epi16(_mm256_mullo_epi16(a2, _mm256_set1_epi16(b.p.alpha)), 9);
     const __m256i hd = _mm256_sub_epi16(_mm256_set1_epi16(127), h);
-    const __m256i tbr = div127(_mm256_mullo_epi16(sbr, h)), tg = div127(_mm256_mullo_epi16(sg, h));
-    r.lo_br = take(r.lo_br, _mm256_add_epi16(tbr, div127(_mm256_mullo_epi16(r.lo_br, hd))), on, all);
-    r.g = take(r.g, _mm256_add_epi16(tg, div127(_mm256_mullo_epi16(r.g, hd))), on, all);
+    const __m256i tbr = builtin_blend_div127(_mm256_mullo_epi16(sbr, h)), tg = builtin_blend_div127(_mm256_mullo_epi16(sg, h));
+    r.lo_br = take(r.lo_br, _mm256_add_epi16(tbr, builtin_blend_div127(_mm256_mullo_epi16(r.lo_br, hd))), on, all);
+    r.g = take(r.g, _mm256_add_epi16(tg, builtin_blend_div127(_mm256_mullo_epi16(r.g, hd))), on, all);
     if constexpr (both)
-        r.hi_br = take(r.hi_br, _mm256_add_epi16(tbr, div127(_mm256_mullo_epi16(r.hi_br, hd))), on, all);
+        r.hi_br = take(r.hi_br, _mm256_add_epi16(tbr, builtin_blend_div127(_mm256_mullo_epi16(r.hi_br, hd))), on, all);
 }
 
 // Both runs end equal in B, G and R of every pixel.
-WIDE inline bool runs_agree(const two_runs &r)
+AVX2_BODY inline bool runs_agree(const two_runs &r)
 {
     const __m256i g_differ = _mm256_slli_epi32(_mm256_xor_si256(r.g, _mm256_srli_epi32(r.g, 16)), 16);
     const __m256i differ = _mm256_or_si256(_mm256_xor_si256(r.lo_br, r.hi_br), g_differ);
@@ -144,7 +140,7 @@ struct turns_known {
 
 // Whether segments 2 .. k take their source rows by turns, reading sy no further than k (the
 // row's last segment may be any pixel's last); the check goes on from where it stopped.
-WIDE inline bool by_turns_through(const int32_t *sy, int32_t k, turns_known &known)
+AVX2_BODY inline bool by_turns_through(const int32_t *sy, int32_t k, turns_known &known)
 {
     while (known.through < k) {
         const int32_t j = known.through + 1;
@@ -170,7 +166,7 @@ WIDE inline bool by_turns_through(const int32_t *sy, int32_t k, turns_known &kno
 // holds it every second step up to its last segment, and the lanes stop when every lane still
 // going has come round so. The result on the covered lanes, the frame's A bytes kept.
 template <size_t np>
-WIDE void block_by_turns(uint32_t *px, __m256i d, __m256i covered, __m256i kf, __m256i kl, __m256i column,
+AVX2_BODY void block_by_turns(uint32_t *px, __m256i d, __m256i covered, __m256i kf, __m256i kl, __m256i column,
                          const __m256i *inside, int32_t sy_even, int32_t sy_odd, const picture_blend *blends)
 {
     const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
@@ -232,7 +228,7 @@ WIDE void block_by_turns(uint32_t *px, __m256i d, __m256i covered, __m256i kf, _
 // (block_by_turns); the first block left for the windows' loop (past to where none is).
 // Out of line, so that the windows' loop keeps its registers.
 template <size_t np>
-WIDE __attribute__((noinline)) int32_t blocks_by_turns(uint32_t *row, int32_t from, int32_t to, int32_t shift,
+AVX2_BODY __attribute__((noinline)) int32_t blocks_by_turns(uint32_t *row, int32_t from, int32_t to, int32_t shift,
                                                        const int32_t *first, const int32_t *last, const int32_t *sy,
                                                        const picture_blend *blends)
 {
@@ -262,7 +258,7 @@ WIDE __attribute__((noinline)) int32_t blocks_by_turns(uint32_t *row, int32_t fr
 
 // The body for np pictures (1 or 2), so that the loops over them unroll.
 template <size_t np>
-WIDE void suffixes8_body(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
+AVX2_BODY void suffixes_avx2_body(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
                          const int32_t *last, const int32_t *sy, std::span<const alpha_row_picture> pictures,
                          int32_t window)
 {
@@ -378,20 +374,17 @@ WIDE void suffixes8_body(uint32_t *row, int32_t from, int32_t to, int32_t shift,
     }
 }
 
-#undef WIDE
+#undef AVX2_BODY
 
 } // namespace
 
-bool suffixes8(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first, const int32_t *last,
-               const int32_t *sy, std::span<const alpha_row_picture> pictures, int32_t window)
+void suffixes_avx2(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first, const int32_t *last,
+                   const int32_t *sy, std::span<const alpha_row_picture> pictures, int32_t window)
 {
-    if (!vector_lanes::avx2_lanes())
-        return false;
     if (pictures.size() >= 2)
-        suffixes8_body<2>(row, from, to, shift, first, last, sy, pictures, window);
+        suffixes_avx2_body<2>(row, from, to, shift, first, last, sy, pictures, window);
     else if (pictures.size() == 1)
-        suffixes8_body<1>(row, from, to, shift, first, last, sy, pictures, window);
-    return true;
+        suffixes_avx2_body<1>(row, from, to, shift, first, last, sy, pictures, window);
 }
 
 } // namespace alpha_row_detail

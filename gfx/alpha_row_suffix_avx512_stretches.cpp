@@ -1,6 +1,6 @@
 // Rows whose source rows stand for many segments at a time: the sixteen-pixel body's loop
 // that walks each pixel stretch by stretch of equal source rows.
-#include "gfx/alpha_row_suffix16_stretch.h"
+#include "gfx/alpha_row_suffix_avx512_stretch.h"
 
 #include <vector>
 
@@ -11,7 +11,7 @@ namespace {
 // Per segment k of a row, the first segment of the stretch of equal source rows that holds k:
 // the highest j <= k where the source row changes (segment 0 counts as a change), sixteen
 // segments at a time by a running maximum across the lanes.
-WIDE512 void stretch_starts(const int32_t *sy, int32_t segments, std::vector<int32_t> &starts)
+AVX512_BODY void stretch_starts(const int32_t *sy, int32_t segments, std::vector<int32_t> &starts)
 {
     starts.resize(static_cast<size_t>(segments));
     const __m512i zero = _mm512_setzero_si512();
@@ -36,7 +36,7 @@ WIDE512 void stretch_starts(const int32_t *sy, int32_t segments, std::vector<int
 // Per segment k of a row, the last segment of the stretch of equal source rows that holds k:
 // the lowest j >= k after which the source row changes (the row's last segment counts), sixteen
 // segments at a time by a running minimum across the lanes, from the row's end down.
-WIDE512 void stretch_ends(const int32_t *sy, int32_t segments, std::vector<int32_t> &ends)
+AVX512_BODY void stretch_ends(const int32_t *sy, int32_t segments, std::vector<int32_t> &ends)
 {
     ends.resize(static_cast<size_t>(segments));
     const __m512i none = _mm512_set1_epi32(INT32_MAX);
@@ -61,7 +61,8 @@ WIDE512 void stretch_ends(const int32_t *sy, int32_t segments, std::vector<int32
 } // namespace
 
 // A row whose source rows stand for many segments at a time, block by block: each block's
-// pixels over windows of their last segments from 0 and 255, as suffixes16 runs them, for a row whose source rows stand for many segments at a time. A pixel's blend depends
+// pixels over windows of their last segments from 0 and 255, as suffixes_avx512 runs them,
+// for a row whose source rows stand for many segments at a time. A pixel's blend depends
 // on nothing but the segment's source row (its column and the row's alphas are fixed), so the
 // segments of one stretch of equal source rows apply one map f. A lane whose two runs come out
 // of a segment k as they went in (f(v) = v for both) holds both values through every later
@@ -71,15 +72,17 @@ WIDE512 void stretch_ends(const int32_t *sy, int32_t segments, std::vector<int32
 // that reaches back over many stretches takes a few steps in each rather than all of them.
 // Runs from 0 and 255 that start within the last stretch stall at the lowest and the highest
 // fixed point of f, apart wherever f has more than one: each lane's first window therefore
-// starts some segments before its last stretch. As in suffixes16, a pixel whose two runs end
-// equal has the value every start leads to, and one whose window reaches its first segment
-// starts from the frame's value.
+// starts some segments before its last stretch. As in suffixes_avx512, a pixel whose two runs
+// end equal has the value every start leads to, and one whose window reaches its first
+// segment starts from the frame's value.
 // Blocks are taken two at a time, their windows side by side.
-WIDE512 void settling_row(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
+AVX512_BODY void settling_row(uint32_t *row, int32_t from, int32_t to, int32_t shift, const int32_t *first,
                           const int32_t *last, std::span<const int32_t> sy, std::span<const picture_blend> blends,
                           bool same_width, int32_t window)
 {
-    thread_local std::vector<int32_t> starts, ends;
+    // The row's own: a row's segments are a few thousand at most, and the tables go with it
+    // (gfx code run on several decks' threads keeps nothing per thread).
+    std::vector<int32_t> starts, ends;
     stretch_starts(sy.data(), static_cast<int32_t>(sy.size()), starts);
     stretch_ends(sy.data(), static_cast<int32_t>(sy.size()), ends);
     const stretch_row walk{sy.data(), starts.data(), ends.data(), blends, same_width, window};
@@ -97,7 +100,7 @@ WIDE512 void settling_row(uint32_t *row, int32_t from, int32_t to, int32_t shift
 
 // Whether most of a row's neighbouring segments share their source row: no more than one
 // segment in sixteen takes another than the one before it.
-WIDE512 bool stands_still_mostly(const int32_t *sy, int32_t segments)
+AVX512_BODY bool stands_still_mostly(const int32_t *sy, int32_t segments)
 {
     int32_t changes = 0;
     const int32_t most = segments / 16;
