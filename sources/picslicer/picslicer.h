@@ -21,8 +21,10 @@
 // count as 1. A strip is cut at the photo's right and bottom edges, never wrapped past them.
 // The edge rows of horizontal strips read the photo at the strip's own (wrapped) column.
 //
-// Map of the render (picslicer_render.cpp chooses every path; the table of the choice is
-// below). Stages, in order:
+// Map of the render. picslicer_render.cpp is the one place that chooses: it reads the vector
+// width once a render (picslicer_width_allowed, picslicer_width.h) and takes the paths in the
+// order of the table below, handing the width down as a value; no other file asks the
+// processor. Stages, in order:
 //   1. keep_bg: the frame is first overwritten with the row's background frame.
 //   2. Layout: the vertical strips (column_strips: x, size, photo row) and the horizontal ones
 //      (row_strips: y, size, photo column, drawn under skip), sines once a strip; where opaque
@@ -67,8 +69,10 @@
 //   direction       | blends a column) or the horizontal ones alone (>=   |       |
 //                   | 24 blends a row), each direction tried by itself    |       |
 //   edge columns    | shade on the vertical strips: 16 columns x 4 rows a | 512   | picslicer_edges.cpp
+//   (_avx512)       |                                                     |       |
 //                   | block, each pixel in a register through its blends  |       |
 //   row blends      | horizontal strips with photo_alfa not 255 and their | 512   | picslicer_rows.cpp
+//   (_avx512)       |                                                     |       |
 //                   | edge rows: each row's blends gathered, 64 pixels at |       |
 //                   | a time in registers                                 |       |
 //   plain           | everything else, and every width below AVX-512 for  | any   | picslicer_render.cpp
@@ -77,7 +81,10 @@
 // Width: "512" needs the AVX-512 (F, BW) lanes and is otherwise turned away to the next path;
 // "any" paths have bodies in AVX-512 lanes and a plain one (the bands' runs an AVX2 one too),
 // all giving the same bytes. The bands' drawing uses byte permutes (AVX-512 VBMI) where the
-// processor has them.
+// processor has them. Names say the width: a body or target macro in 512-bit lanes ends in
+// _avx512 / PICSLICER_AVX512 (PICSLICER_AVX512_VL, _VBMI with those extensions), one in
+// 256-bit AVX2 lanes in _avx2, the baseline in _plain or no suffix. The blend's formula, scalar
+// and in lanes, is gfx/builtin_blend.h's.
 //
 // Settings that reach the paths: the panel keeps v1 (size) at 1 .. 320, v9 (shds) at
 // 1 .. 128, photo_alfa (pal) at 0 .. 255 and skip at 0 .. 8; state lines and scripts allow
@@ -97,7 +104,8 @@
 //   edge columns:                   picslicer_edges_test.cpp
 //   row blends:                     picslicer_rows_test.cpp
 //   plain path's own behaviour:     picslicer_render_test.cpp
-// Each runs in narrower lanes too, where the 512 paths are turned away.
+// Each runs at every width the processor has (SSE2, AVX2, AVX-512), the steps by the width
+// handed to them, the whole render through gfx/vector_lanes.h's narrowing.
 //
 // Work tables kept from render to render (the composed tables, up to 8 MB, and the bands'
 // searches) live on the rendering thread; picslicer_compose_release lets go of them.

@@ -8,7 +8,6 @@
 #include "sources/picslicer/picslicer_compose_tables.h"
 
 #include "gfx/picture.h"
-#include "gfx/vector_lanes.h"
 
 #include <algorithm>
 #include <string>
@@ -169,9 +168,10 @@ picslicer_compose_choice picslicer_compose_pays(std::span<const picslicer_column
     return {blends >= 15 * pixels, column_blends >= 10 * width, row_blends >= 24 * height};
 }
 
-bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t width, int32_t height,
-                             const picture &photo, bool built_in, std::span<const picslicer_column> columns,
-                             std::span<const picslicer_row> rows, int32_t column_edges, int32_t row_edges)
+bool picslicer_draw_composed(picslicer_width lanes, const picslicer_state &st, uint32_t *frame, int32_t width,
+                             int32_t height, const picture &photo, bool built_in,
+                             std::span<const picslicer_column> columns, std::span<const picslicer_row> rows,
+                             int32_t column_edges, int32_t row_edges)
 {
     if (!built_in || !st.shade || st.photo_alfa == 255 || st.v9 <= 0)
         return false;
@@ -202,7 +202,7 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
     blend_rows.all = rows_of_edges(std::max(source.vertical ? column_edges : 0, source.horizontal ? row_edges : 0));
     if (source.horizontal)
         blend_rows.all.push_back(strip_row);
-    if (picslicer_draw_banded_strips(frame, width, height, photo, source, columns, rows, blend_rows))
+    if (picslicer_draw_banded_strips(lanes, frame, width, height, photo, source, columns, rows, blend_rows))
         return true;
     if (source.vertical &&
         !picslicer_column_sequences(columns, width, rows_of_edges(column_edges), most_gathered, column_seq, column_left))
@@ -219,7 +219,7 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
     borders.any_columns = borders.any_rows = false;
     borders.after_rows.clear();
     if (!distinct_sequences(column_seq, row_seq, borders.after_rows, distinct)) {
-        if (!vector_lanes::avx512_lanes())
+        if (lanes != picslicer_width::avx512)
             return false;
         picslicer_borders_split(column_seq, column_left, row_seq, row_above, combined_least, borders);
         distinct.clear();
@@ -260,7 +260,7 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
         picslicer_tables_restart();
     for (const row_sequence *seq : distinct)
         if (picslicer_table_offset(*seq) < 0)
-            picslicer_table_make(*seq);
+            picslicer_table_make(lanes, *seq);
     for (const row_sequence *c : frequent_columns)
         for (const row_sequence *r : frequent_rows)
             if (picslicer_table_offset(*c + *r) < 0)
@@ -278,10 +278,10 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
         pass.whole_blocks = combined.whole_blocks.data();
     }
     if (borders.any_columns)
-        picslicer_draw_border_columns(st, frame, width, height, photo, columns, column_edges, borders);
-    picslicer_draw_through_tables(frame, width, height, photo, source.sx, source.sy, pass);
+        picslicer_draw_border_columns_avx512(st, frame, width, height, photo, columns, column_edges, borders);
+    picslicer_draw_through_tables(lanes, frame, width, height, photo, source.sx, source.sy, pass);
     if (borders.any_rows) {
-        picslicer_draw_border_rows(st, frame, width, height, photo, rows, row_edges, borders);
+        picslicer_draw_border_rows_avx512(st, frame, width, height, photo, rows, row_edges, borders);
         // The rows whose blends from the strips below them are shared with many take those
         // through their tables last.
         if (borders.after_to > borders.after_from) {
@@ -289,7 +289,7 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
             tables_of(borders.after_rows, after);
             const picslicer_table_pass rest{picslicer_tables_block(), nullptr, after.data() + borders.after_from,
                                             nullptr, nullptr};
-            picslicer_draw_through_tables(frame + int64_t{borders.after_from} * width, width,
+            picslicer_draw_through_tables(lanes, frame + int64_t{borders.after_from} * width, width,
                                           borders.after_to - borders.after_from, photo, source.sx,
                                           source.sy + borders.after_from, rest);
         }

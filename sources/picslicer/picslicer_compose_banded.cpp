@@ -29,9 +29,10 @@ thread_local std::vector<uint8_t> gathered_layout;
 
 } // namespace
 
-bool picslicer_draw_banded_strips(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
-                                  const picslicer_source &source, std::span<const picslicer_column> columns,
-                                  std::span<const picslicer_row> rows, const picslicer_blend_rows &blend_rows)
+bool picslicer_draw_banded_strips(picslicer_width lanes, uint32_t *frame, int32_t width, int32_t height,
+                                  const picture &photo, const picslicer_source &source,
+                                  std::span<const picslicer_column> columns, std::span<const picslicer_row> rows,
+                                  const picslicer_blend_rows &blend_rows)
 {
     // The key holds both directions' strips and edge rows whichever are drawn, so that it tells
     // which of them the bands were found for.
@@ -43,7 +44,8 @@ bool picslicer_draw_banded_strips(uint32_t *frame, int32_t width, int32_t height
     layout.push_back(static_cast<uint8_t>(source.vertical));
     layout.push_back(static_cast<uint8_t>(source.horizontal));
     if (!banded_layout.empty() && layout == banded_layout) {
-        picslicer_draw_banded(frame, width, height, photo, source.sx, source.sy, bands, source.horizontal, &fixes);
+        picslicer_draw_banded(lanes, frame, width, height, photo, source.sx, source.sy, bands, source.horizontal,
+                              &fixes);
         return true;
     }
     banded_layout.clear();
@@ -76,13 +78,14 @@ bool picslicer_draw_banded_strips(uint32_t *frame, int32_t width, int32_t height
         gathered_layout = layout;
     }
     // The layout gives the sequences, and keys the kept searches for them.
-    if (source.horizontal
-            ? picslicer_band_tables(seq, blend_rows.all, bands, &fixes, width, columns_key, column_sequences, layout)
-            // With the vertical strips alone a column's run is the pixel's whole run: its unkept
-            // bytes' fixes are walked back through it alone, the same for every row, and kept
-            // for one column.
-            : picslicer_band_tables(seq, blend_rows.all, bands, &fixes, 1, {}, {}, layout)) {
-        picslicer_draw_banded(frame, width, height, photo, source.sx, source.sy, bands, source.horizontal, &fixes);
+    if (source.horizontal ? picslicer_band_tables(lanes, seq, blend_rows.all, bands, &fixes, width, columns_key,
+                                                  column_sequences, layout)
+                          // With the vertical strips alone a column's run is the pixel's whole run: its unkept
+                          // bytes' fixes are walked back through it alone, the same for every row, and kept
+                          // for one column.
+                          : picslicer_band_tables(lanes, seq, blend_rows.all, bands, &fixes, 1, {}, {}, layout)) {
+        picslicer_draw_banded(lanes, frame, width, height, photo, source.sx, source.sy, bands, source.horizontal,
+                              &fixes);
         banded_layout = layout;
         return true;
     }

@@ -11,7 +11,6 @@
 #include "sources/picslicer/picslicer_compose_bands_columns.h"
 
 #include "gfx/picture.h"
-#include "gfx/vector_lanes.h"
 #include "sources/picslicer/picslicer_lanes.h"
 
 #include <algorithm>
@@ -84,9 +83,9 @@ void entries_of(std::span<const uint8_t> tables, int32_t width, const column_fix
 
 // 16 pixels at a time, each colour byte's entry gathered from its column's; the photo's
 // columns sx .. sx + width - 1 without wrapping.
-PICSLICER_WIDE void draw_wide(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx,
-                              int32_t sy, const uint32_t *entries, const picslicer_band_fixes *fixes,
-                              const column_fixes &by_column)
+PICSLICER_AVX512 void draw_avx512(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx,
+                                  int32_t sy, const uint32_t *entries, const picslicer_band_fixes *fixes,
+                                  const column_fixes &by_column)
 {
     const auto *pixels = reinterpret_cast<const uint32_t *>(photo.pixels);
     const __m512i lane_column = _mm512_mullo_epi32(
@@ -139,15 +138,16 @@ PICSLICER_WIDE void draw_wide(uint32_t *frame, int32_t width, int32_t height, co
 
 } // namespace
 
-void picslicer_draw_banded_columns(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx,
-                                   int32_t sy, std::span<const uint8_t> tables, const picslicer_band_fixes *fixes)
+void picslicer_draw_banded_columns(picslicer_width lanes, uint32_t *frame, int32_t width, int32_t height,
+                                   const picture &photo, int32_t sx, int32_t sy, std::span<const uint8_t> tables,
+                                   const picslicer_band_fixes *fixes)
 {
     thread_local column_fixes by_column;
     fixes_by_column(fixes, width, by_column);
-    if (sx + width <= photo.width && vector_lanes::avx512_lanes()) {
+    if (sx + width <= photo.width && lanes == picslicer_width::avx512) {
         thread_local std::vector<uint32_t> entries;
         entries_of(tables, width, by_column, entries);
-        draw_wide(frame, width, height, photo, sx, sy, entries.data(), fixes, by_column);
+        draw_avx512(frame, width, height, photo, sx, sy, entries.data(), fixes, by_column);
     } else {
         draw_pixels(frame, width, height, photo, sx, sy, tables, fixes, by_column);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sources/picslicer/picslicer_compose_fixes.h"
+#include "sources/picslicer/picslicer_width.h"
 
 #include <cstdint>
 #include <span>
@@ -14,5 +15,6 @@ struct picture;
 // source s; each of its colour bytes is clamped to the band of s in column x's tables, or,
 // where column x has a fix for s (fixes' slots by column, their thresholds kept for one
 // column: the column's run is the pixel's whole run), ends as that gives; its A byte stays.
-void picslicer_draw_banded_columns(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx,
-                                   int32_t sy, std::span<const uint8_t> tables, const picslicer_band_fixes *fixes);
+void picslicer_draw_banded_columns(picslicer_width lanes, uint32_t *frame, int32_t width, int32_t height,
+                                   const picture &photo, int32_t sx, int32_t sy, std::span<const uint8_t> tables,
+                                   const picslicer_band_fixes *fixes);

@@ -1,7 +1,6 @@
 // The composed tables' store (picslicer_compose_tables.h).
 #include "sources/picslicer/picslicer_compose_tables.h"
 
-#include "gfx/vector_lanes.h"
 #include "sources/picslicer/picslicer_lanes.h"
 
 #include <vector>
@@ -23,7 +22,7 @@ thread_local table_store kept;
 // The table of seq, source byte by source byte, each byte's 256 frame values carried through
 // the blends together. Under the built-in table a blend at row h gives
 // floor(h s / 127) + floor((127 - h) d / 127); the second term is the high half of d times
-// weight_multiplier(127 - h) for rows 1 .. 126, and row 127 takes s.
+// builtin_blend_multiplier(127 - h) for rows 1 .. 126, and row 127 takes s.
 [[gnu::always_inline]] inline void fill_table(const row_sequence &seq, uint8_t *out)
 {
     // Blends before the last one at row 127 are overwritten by it.
@@ -33,13 +32,13 @@ thread_local table_store kept;
     thread_local std::vector<uint16_t> multiplier;
     multiplier.assign(seq.size() - from, 0);
     for (size_t i = from; i < seq.size(); ++i)
-        multiplier[i - from] = picslicer_lanes::weight_multiplier(127u - static_cast<uint8_t>(seq[i]));
+        multiplier[i - from] = builtin_blend_multiplier(127u - static_cast<uint8_t>(seq[i]));
     alignas(64) uint16_t v[256];
     for (uint32_t s = 0; s < 256; ++s) {
         for (uint32_t d = 0; d < 256; ++d)
             v[d] = static_cast<uint16_t>(last_copy == row_sequence::npos ? d : s);
         for (size_t i = from; i < seq.size(); ++i) {
-            const auto add = static_cast<uint16_t>(static_cast<uint8_t>(seq[i]) * s / 127);
+            const auto add = static_cast<uint16_t>(builtin_blend_term(static_cast<uint8_t>(seq[i]), s));
             const uint32_t m = multiplier[i - from];
             for (uint32_t d = 0; d < 256; ++d)
                 v[d] = static_cast<uint16_t>(add + ((v[d] * m) >> 16));
@@ -49,7 +48,7 @@ thread_local table_store kept;
     }
 }
 
-PICSLICER_WIDE void fill_table_wide(const row_sequence &seq, uint8_t *out)
+PICSLICER_AVX512 void fill_table_avx512(const row_sequence &seq, uint8_t *out)
 {
     fill_table(seq, out);
 }
@@ -91,12 +90,12 @@ void picslicer_tables_restart()
     kept.used = kept.block ? 1 : 0;
 }
 
-int32_t picslicer_table_make(const picslicer_sequence &seq)
+int32_t picslicer_table_make(picslicer_width lanes, const picslicer_sequence &seq)
 {
     ensure_block();
     const int32_t offset = kept.used++ * table_bytes;
-    if (vector_lanes::avx512_lanes())
-        fill_table_wide(seq, kept.block.get() + offset);
+    if (lanes == picslicer_width::avx512)
+        fill_table_avx512(seq, kept.block.get() + offset);
     else
         fill_table_plain(seq, kept.block.get() + offset);
     kept.offset_of.emplace(seq, offset);

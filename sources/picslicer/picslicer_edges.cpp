@@ -2,7 +2,6 @@
 #include "sources/picslicer/picslicer_edges.h"
 
 #include "gfx/picture.h"
-#include "gfx/vector_lanes.h"
 #include "sources/picslicer/picslicer_lanes.h"
 
 #include <immintrin.h>
@@ -59,8 +58,8 @@ struct row_weights {
     row_weights()
     {
         for (uint32_t h = 1; h < 127; ++h) {
-            source[h] = weight_multiplier(h);
-            frame[h] = weight_multiplier(127 - h);
+            source[h] = builtin_blend_multiplier(h);
+            frame[h] = builtin_blend_multiplier(127 - h);
         }
     }
 };
@@ -165,7 +164,7 @@ struct photo_row {
     bool opaque;
 };
 
-[[gnu::always_inline]] PICSLICER_WIDE inline photo_row read_row(const block_row_source &src, int64_t sy)
+[[gnu::always_inline]] PICSLICER_AVX512 inline photo_row read_row(const block_row_source &src, int64_t sy)
 {
     const __m512i zero = _mm512_setzero_si512(), opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const uint32_t *row = src.pixels + sy * src.pw;
@@ -177,9 +176,9 @@ struct photo_row {
 }
 
 // One row of a block (its two halves) takes the entry's blends from the photo's row s.
-[[gnu::always_inline]] PICSLICER_WIDE inline void blend_row(__m512i &low, __m512i &high, const edge_entry &e,
-                                                  const entry_weights &w, const photo_row &s, __m512i pick_low,
-                                                  __m512i pick_high)
+[[gnu::always_inline]] PICSLICER_AVX512 inline void blend_row(__m512i &low, __m512i &high, const edge_entry &e,
+                                                              const entry_weights &w, const photo_row &s,
+                                                              __m512i pick_low, __m512i pick_high)
 {
     if (s.opaque) {
         low = mix_opaque(low, s.low, w.source_low, w.frame_low, e.mixed[0]);
@@ -195,9 +194,9 @@ struct photo_row {
     high = mix_any(high, s.high, _mm512_permutexvar_epi16(pick_high, factors), colour_lanes);
 }
 
-PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
-                                std::span<const picslicer_column> strips, std::span<const uint8_t> alphas,
-                                std::span<const uint8_t> blocks)
+PICSLICER_AVX512 void draw_blocks(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
+                                  std::span<const picslicer_column> strips, std::span<const uint8_t> alphas,
+                                  std::span<const uint8_t> blocks)
 {
     std::vector<uint16_t> factors(alphas.size());
     for (size_t j = 0; j < alphas.size(); ++j)
@@ -238,7 +237,7 @@ PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, 
             uint32_t *at = frame + int64_t{y} * width + x0;
             for (int32_t r = y + rows_ahead; r < std::min(height, y + rows_ahead + group_rows); ++r)
                 fetch_row(frame + int64_t{r} * width + x0, count);
-            auto load = [&](int32_t r, __m512i &low, __m512i &high) PICSLICER_WIDE {
+            auto load = [&](int32_t r, __m512i &low, __m512i &high) PICSLICER_AVX512 {
                 const __m512i px = r < rows ? _mm512_maskz_loadu_epi32(src.valid, at + int64_t{r} * width) : zero;
                 low = _mm512_unpacklo_epi8(px, zero);
                 high = _mm512_unpackhi_epi8(px, zero);
@@ -286,7 +285,7 @@ PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, 
                 if (live > 3)
                     blend_row(low3, high3, e, w, s3, pick_low, pick_high);
             }
-            auto store = [&](int32_t r, __m512i low, __m512i high) PICSLICER_WIDE {
+            auto store = [&](int32_t r, __m512i low, __m512i high) PICSLICER_AVX512 {
                 if (r < rows)
                     _mm512_mask_storeu_epi32(at + int64_t{r} * width, src.valid, _mm512_packus_epi16(low, high));
             };
@@ -300,14 +299,11 @@ PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, 
 
 } // namespace
 
-bool picslicer_draw_edge_columns(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
-                                 std::span<const picslicer_column> strips, std::span<const uint8_t> alphas,
-                                 std::span<const uint8_t> blocks)
+void picslicer_draw_edge_columns_avx512(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
+                                        std::span<const picslicer_column> strips, std::span<const uint8_t> alphas,
+                                        std::span<const uint8_t> blocks)
 {
-    if (!vector_lanes::avx512_lanes())
-        return false;
     if (width <= 0 || height <= 0 || alphas.empty() || strips.empty())
-        return true;
+        return;
     draw_blocks(frame, width, height, photo, strips, alphas, blocks);
-    return true;
 }
