@@ -107,13 +107,15 @@
 // Each runs at every width the processor has (SSE2, AVX2, AVX-512), the steps by the width
 // handed to them, the whole render through gfx/vector_lanes.h's narrowing.
 //
-// Work tables kept from render to render (the composed tables, up to 8 MB, and the bands'
-// searches) live on the rendering thread; picslicer_compose_release lets go of them.
+// Work tables kept from render to render (the composed tables, up to 8 MB, the bands' last
+// three searches, the gathered sequences and blends) are one store of each kind a rendering
+// thread, owned by the module (picslicer_work.h): message 9 lets go of every thread's, and a
+// thread that ends of its own.
 //
 // The procedure is picslicer_proc (sources/module_procs.h): 1 reset, 3 photo keys (W on,
-// Q back), 4 render, 5 and 6 state lines, 9 releases the background frames, 11 the "BLACK"
-// panel, 12 the mesh, 13 and 14 the photo list. Registry row "picslicer", short name
-// "picslic", enabled by "source_picslicer".
+// Q back), 4 render, 5 and 6 state lines, 9 releases the background frames and every render
+// thread's work tables, 11 the "BLACK" panel, 12 the mesh, 13 and 14 the photo list. Registry
+// row "picslicer", short name "picslic", enabled by "source_picslicer".
 #pragma once
 
 #include "core/input.h"

@@ -6,6 +6,7 @@
 #include "sources/picslicer/picslicer_compose_bands.h"
 #include "sources/picslicer/picslicer_compose_sequences.h"
 #include "sources/picslicer/picslicer_compose_tables.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include "gfx/picture.h"
 
@@ -146,6 +147,17 @@ void combined_tables_of(const std::vector<row_sequence> &column_seq, const std::
             plan.row_tables[y] = plan.offsets.data() + at->second * column_seq.size();
 }
 
+// The sequences, tables and plans of a composed drawing, keeping their room from one render to
+// the next.
+struct composed_work {
+    std::vector<row_sequence> column_seq, row_seq;
+    std::vector<int32_t> row_above, column_left;
+    std::vector<const row_sequence *> distinct;
+    picslicer_borders borders;
+    std::vector<int32_t> down, across, after;
+    combined_plan combined;
+};
+
 } // namespace
 
 picslicer_compose_choice picslicer_compose_pays(std::span<const picslicer_column> columns,
@@ -190,8 +202,9 @@ bool picslicer_draw_composed(picslicer_width lanes, const picslicer_state &st, u
             out[static_cast<size_t>(j)] = blend_row(photo_alpha, picslicer_edge_alpha(st, j));
         return out;
     };
-    thread_local std::vector<row_sequence> column_seq, row_seq;
-    thread_local std::vector<int32_t> row_above, column_left;
+    composed_work &work = picslicer_thread_work<composed_work>();
+    std::vector<row_sequence> &column_seq = work.column_seq, &row_seq = work.row_seq;
+    std::vector<int32_t> &row_above = work.row_above, &column_left = work.column_left;
     column_seq.clear();
     row_seq.clear();
     const uint8_t strip_row = blend_row(photo_alpha, static_cast<uint8_t>(st.photo_alfa));
@@ -211,11 +224,11 @@ bool picslicer_draw_composed(picslicer_width lanes, const picslicer_state &st, u
         !picslicer_row_sequences(rows, height, strip_row, rows_of_edges(row_edges), most_gathered, row_seq, row_above))
         return false;
 
-    thread_local std::vector<const row_sequence *> distinct;
+    std::vector<const row_sequence *> &distinct = work.distinct;
     distinct.clear();
     // Too many sequences: those that few columns or rows share (near the frame's sides) are
     // drawn strip by strip around the pass, the rest through tables.
-    thread_local picslicer_borders borders;
+    picslicer_borders &borders = work.borders;
     borders.any_columns = borders.any_rows = false;
     borders.after_rows.clear();
     if (!distinct_sequences(column_seq, row_seq, borders.after_rows, distinct)) {
@@ -266,8 +279,8 @@ bool picslicer_draw_composed(picslicer_width lanes, const picslicer_state &st, u
             if (picslicer_table_offset(*c + *r) < 0)
                 picslicer_table_make_combined(*c, *r);
 
-    thread_local std::vector<int32_t> down, across;
-    thread_local combined_plan combined;
+    std::vector<int32_t> &down = work.down, &across = work.across;
+    combined_plan &combined = work.combined;
     tables_of(column_seq, down);
     tables_of(row_seq, across);
     picslicer_table_pass pass{picslicer_tables_block(), source.vertical ? down.data() : nullptr,
@@ -285,7 +298,7 @@ bool picslicer_draw_composed(picslicer_width lanes, const picslicer_state &st, u
         // The rows whose blends from the strips below them are shared with many take those
         // through their tables last.
         if (borders.after_to > borders.after_from) {
-            thread_local std::vector<int32_t> after;
+            std::vector<int32_t> &after = work.after;
             tables_of(borders.after_rows, after);
             const picslicer_table_pass rest{picslicer_tables_block(), nullptr, after.data() + borders.after_from,
                                             nullptr, nullptr};
@@ -295,11 +308,4 @@ bool picslicer_draw_composed(picslicer_width lanes, const picslicer_state &st, u
         }
     }
     return true;
-}
-
-void picslicer_compose_release()
-{
-    picslicer_tables_release();
-    picslicer_band_tables_release();
-    picslicer_banded_release();
 }

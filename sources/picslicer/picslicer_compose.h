@@ -54,7 +54,3 @@ bool picslicer_draw_composed(picslicer_width lanes, const picslicer_state &st, u
                              int32_t height, const picture &photo, bool built_in,
                              std::span<const picslicer_column> columns, std::span<const picslicer_row> rows,
                              int32_t column_edges, int32_t row_edges);
-
-// Lets go of the tables kept on the calling thread (up to 8 MB, and the bands and fixes of the last
-// few searches); the next render makes the ones it needs anew.
-void picslicer_compose_release();

@@ -10,6 +10,7 @@
 #pragma GCC diagnostic pop
 
 #include "sources/picslicer/picslicer_compose_band_runs.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include "sources/picslicer/picslicer_lanes.h"
 
@@ -92,7 +93,10 @@ template <size_t B>
 PICSLICER_AVX512 void runs_avx512(std::span<picslicer_whole_run> runs)
 {
     static const multipliers table;
-    thread_local std::array<run_lanes, together> lanes;
+    struct runs_lanes {
+        std::array<run_lanes, together> lanes;
+    };
+    std::array<run_lanes, together> &lanes = picslicer_thread_work<runs_lanes>().lanes;
     const size_t count = runs.size();
     __m512i low[together], high[together];
     for (size_t b = 0; b < count; ++b) {

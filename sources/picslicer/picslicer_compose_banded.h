@@ -28,6 +28,3 @@ bool picslicer_draw_banded_strips(picslicer_width lanes, uint32_t *frame, int32_
                                   const picture &photo, const picslicer_source &source,
                                   std::span<const picslicer_column> columns, std::span<const picslicer_row> rows,
                                   const picslicer_blend_rows &blend_rows);
-
-// Lets go of the bands and fixes kept on the calling thread.
-void picslicer_banded_release();

@@ -6,6 +6,7 @@
 #include "sources/picslicer/picslicer_compose_kept.h"
 
 #include "sources/picslicer/picslicer_lanes.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include <algorithm>
 #include <array>
@@ -155,7 +156,9 @@ void ends_of(picslicer_width lanes, const uint8_t *seq, size_t n, const uint16_t
 }
 
 // The kept bytes of the rows of the last search, kept on the thread while the rows stay.
-thread_local std::unique_ptr<picslicer_kept_bytes> kept_for_rows;
+struct kept_bytes_work {
+    std::unique_ptr<picslicer_kept_bytes> kept_for_rows;
+};
 
 enum class outcome { banded, unkept, not_banded, out_of_steps, deferred };
 
@@ -268,6 +271,7 @@ outcome search_tables(picslicer_width lanes, const std::vector<picslicer_sequenc
 {
     constexpr size_t table = 512;
     tables.resize(seq.size() * table);
+    std::unique_ptr<picslicer_kept_bytes> &kept_for_rows = picslicer_thread_work<kept_bytes_work>().kept_for_rows;
     if (!kept_for_rows || !kept_for_rows->made_for(all_rows, lanes))
         kept_for_rows = std::make_unique<picslicer_kept_bytes>(all_rows, lanes);
     picslicer_kept_bytes &kept = *kept_for_rows;
@@ -290,13 +294,18 @@ outcome search_tables(picslicer_width lanes, const std::vector<picslicer_sequenc
     // turn as they come; each sequence's unkept bytes are gathered as its run ends, and put
     // back in the order of rows as the search returns.
     const bool together = unkept != nullptr && lanes == picslicer_width::avx512;
-    thread_local std::vector<picslicer_whole_run> runs;
     struct run_for {
         uint8_t *out;
         int32_t row;
         first_found *found;
     };
-    thread_local std::vector<run_for> runs_for;
+    struct runs_work {
+        std::vector<picslicer_whole_run> runs;
+        std::vector<run_for> runs_for;
+    };
+    runs_work &work = picslicer_thread_work<runs_work>();
+    std::vector<picslicer_whole_run> &runs = work.runs;
+    std::vector<run_for> &runs_for = work.runs_for;
     runs.clear();
     runs_for.clear();
     auto finish_runs = [&] {
@@ -377,16 +386,19 @@ struct kept_search {
     std::vector<picslicer_unkept> unkept;
 };
 constexpr size_t searches_kept = 3;
-thread_local std::array<kept_search, searches_kept> searches;
-thread_local size_t next_search = 0;
-// The columns' sequences for the fixes, kept on the thread so that they keep their room from
-// one layout to the next.
-thread_local std::vector<picslicer_sequence> column_sequences;
+struct searches_work {
+    std::array<kept_search, searches_kept> searches;
+    size_t next_search = 0;
+    // The columns' sequences for the fixes, kept so that they keep their room from one layout
+    // to the next.
+    std::vector<picslicer_sequence> column_sequences;
+};
 
 // The columns' sequences as before gathers them, or none where it is not given.
 const std::vector<picslicer_sequence> &
 columns_for_fixes(const std::function<void(std::vector<picslicer_sequence> &)> &before)
 {
+    std::vector<picslicer_sequence> &column_sequences = picslicer_thread_work<searches_work>().column_sequences;
     if (before)
         before(column_sequences);
     else
@@ -408,8 +420,9 @@ bool picslicer_band_tables(picslicer_width lanes, const std::vector<picslicer_se
         return keyed ? k.keyed && std::equal(k.seq_key.begin(), k.seq_key.end(), seq_key.begin(), seq_key.end())
                      : !k.keyed && k.seq == seq;
     };
+    searches_work &work = picslicer_thread_work<searches_work>();
     kept_search *again = nullptr;
-    for (kept_search &k : searches)
+    for (kept_search &k : work.searches)
         if (k.used && same_sequences(k) && k.with_fixes == with_fixes && k.width == width && k.lanes == lanes &&
             std::equal(k.all_rows.begin(), k.all_rows.end(), all_rows.begin(), all_rows.end()) &&
             (!with_fixes ||
@@ -423,9 +436,9 @@ bool picslicer_band_tables(picslicer_width lanes, const std::vector<picslicer_se
                 *fixes = k.fixes;
             return k.banded;
         }
-    kept_search &k = again != nullptr ? *again : searches[next_search];
+    kept_search &k = again != nullptr ? *again : work.searches[work.next_search];
     if (again == nullptr)
-        next_search = (next_search + 1) % searches_kept;
+        work.next_search = (work.next_search + 1) % searches_kept;
     // A search that ran out of steps goes on where it stopped, with the longer allowance.
     std::vector<picslicer_unkept> unkept;
     search_progress progress;
@@ -461,12 +474,4 @@ bool picslicer_band_tables(picslicer_width lanes, const std::vector<picslicer_se
     if (with_fixes)
         *fixes = k.fixes;
     return k.banded;
-}
-
-void picslicer_band_tables_release()
-{
-    searches = {};
-    next_search = 0;
-    kept_for_rows.reset();
-    column_sequences = {};
 }

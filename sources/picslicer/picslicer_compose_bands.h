@@ -62,9 +62,6 @@ bool picslicer_band_tables(picslicer_width lanes, const std::vector<picslicer_se
                            const std::function<void(std::vector<picslicer_sequence> &)> &before_sequences = {},
                            std::span<const uint8_t> seq_key = {});
 
-// Lets go of the searches kept on the calling thread.
-void picslicer_band_tables_release();
-
 struct picture;
 
 // Frame pixel (x, y) takes photo pixel (sx + x wrapped into the photo's width, sy + y) as its

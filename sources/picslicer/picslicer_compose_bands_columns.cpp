@@ -9,6 +9,7 @@
 #pragma GCC diagnostic pop
 
 #include "sources/picslicer/picslicer_compose_bands_columns.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include "gfx/picture.h"
 #include "sources/picslicer/picslicer_lanes.h"
@@ -142,10 +143,15 @@ void picslicer_draw_banded_columns(picslicer_width lanes, uint32_t *frame, int32
                                    const picture &photo, int32_t sx, int32_t sy, std::span<const uint8_t> tables,
                                    const picslicer_band_fixes *fixes)
 {
-    thread_local column_fixes by_column;
+    struct columns_work {
+        column_fixes by_column;
+        std::vector<uint32_t> entries;
+    };
+    columns_work &work = picslicer_thread_work<columns_work>();
+    column_fixes &by_column = work.by_column;
     fixes_by_column(fixes, width, by_column);
     if (sx + width <= photo.width && lanes == picslicer_width::avx512) {
-        thread_local std::vector<uint32_t> entries;
+        std::vector<uint32_t> &entries = work.entries;
         entries_of(tables, width, by_column, entries);
         draw_avx512(frame, width, height, photo, sx, sy, entries.data(), fixes, by_column);
     } else {

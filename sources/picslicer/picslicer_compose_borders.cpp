@@ -1,5 +1,6 @@
 // The columns and rows left out of the composed tables (picslicer_compose_borders.h).
 #include "sources/picslicer/picslicer_compose_borders.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include "sources/picslicer/picslicer_edges.h"
 #include "sources/picslicer/picslicer_rows.h"
@@ -113,7 +114,10 @@ void picslicer_draw_border_rows_avx512(const picslicer_state &st, uint32_t *fram
                                        const picture &photo, std::span<const picslicer_row> rows, int32_t row_edges,
                                        const picslicer_borders &borders)
 {
-    thread_local std::vector<picslicer_row_blend> blends;
+    struct border_blends {
+        std::vector<picslicer_row_blend> blends;
+    };
+    std::vector<picslicer_row_blend> &blends = picslicer_thread_work<border_blends>().blends;
     blends.clear();
     // Strip s's blend over row y, where that row draws it.
     auto add = [&](const picslicer_row &s, int64_t y, uint8_t alpha) {

@@ -2,6 +2,7 @@
 #include "sources/picslicer/picslicer_compose_tables.h"
 
 #include "sources/picslicer/picslicer_lanes.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include <vector>
 #include <memory>
@@ -17,7 +18,11 @@ struct table_store {
     std::unordered_map<row_sequence, int32_t> offset_of;
     int32_t used = 0; // tables in the block, table 0 included
 };
-thread_local table_store kept;
+// The calling thread's block (picslicer_work.h).
+table_store &kept_tables()
+{
+    return picslicer_thread_work<table_store>();
+}
 
 // The table of seq, source byte by source byte, each byte's 256 frame values carried through
 // the blends together. Under the built-in table a blend at row h gives
@@ -29,7 +34,10 @@ thread_local table_store kept;
     const size_t last_copy = seq.find_last_of(static_cast<char>(127));
     const size_t from = last_copy == row_sequence::npos ? 0 : last_copy + 1;
     // One multiplier a blend: sequences run past 256 blends where edges are wider than 128.
-    thread_local std::vector<uint16_t> multiplier;
+    struct multipliers {
+        std::vector<uint16_t> of_blend;
+    };
+    std::vector<uint16_t> &multiplier = picslicer_thread_work<multipliers>().of_blend;
     multiplier.assign(seq.size() - from, 0);
     for (size_t i = from; i < seq.size(); ++i)
         multiplier[i - from] = builtin_blend_multiplier(127u - static_cast<uint8_t>(seq[i]));
@@ -61,6 +69,7 @@ void fill_table_plain(const row_sequence &seq, uint8_t *out)
 // The block, table 0 made, on first use.
 void ensure_block()
 {
+    table_store &kept = kept_tables();
     if (kept.block)
         return;
     kept.block.reset(new uint8_t[(picslicer_most_tables + 1) * table_bytes + 4]);
@@ -75,23 +84,27 @@ void ensure_block()
 
 int32_t picslicer_table_offset(const picslicer_sequence &seq)
 {
+    table_store &kept = kept_tables();
     const auto at = kept.offset_of.find(seq);
     return at == kept.offset_of.end() ? -1 : at->second;
 }
 
 size_t picslicer_tables_kept()
 {
+    table_store &kept = kept_tables();
     return kept.offset_of.size();
 }
 
 void picslicer_tables_restart()
 {
+    table_store &kept = kept_tables();
     kept.offset_of.clear();
     kept.used = kept.block ? 1 : 0;
 }
 
 int32_t picslicer_table_make(picslicer_width lanes, const picslicer_sequence &seq)
 {
+    table_store &kept = kept_tables();
     ensure_block();
     const int32_t offset = kept.used++ * table_bytes;
     if (lanes == picslicer_width::avx512)
@@ -104,6 +117,7 @@ int32_t picslicer_table_make(picslicer_width lanes, const picslicer_sequence &se
 
 int32_t picslicer_table_make_combined(const picslicer_sequence &first, const picslicer_sequence &second)
 {
+    table_store &kept = kept_tables();
     ensure_block();
     const int32_t offset = kept.used++ * table_bytes;
     uint8_t *out = kept.block.get() + offset;
@@ -118,11 +132,7 @@ int32_t picslicer_table_make_combined(const picslicer_sequence &first, const pic
 
 const uint8_t *picslicer_tables_block()
 {
+    table_store &kept = kept_tables();
     ensure_block();
     return kept.block.get();
-}
-
-void picslicer_tables_release()
-{
-    kept = table_store{};
 }

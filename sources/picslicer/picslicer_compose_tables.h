@@ -37,6 +37,3 @@ int32_t picslicer_table_make_combined(const picslicer_sequence &first, const pic
 
 // The block (valid until the next make or restart).
 const uint8_t *picslicer_tables_block();
-
-// Lets go of the block and every table.
-void picslicer_tables_release();

@@ -18,6 +18,7 @@
 #include "sources/picslicer/picslicer_compose_walks.h"
 
 #include "sources/picslicer/picslicer_lanes.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include <algorithm>
 #include <vector>
@@ -196,7 +197,11 @@ void picslicer_walk_columns(picslicer_width lanes, std::span<const picslicer_seq
     }
     // Padded to whole vectors with levels 0 of s 0, which stay at 0 and settle at once.
     const size_t padded = (count + 31) / 32 * 32;
-    thread_local std::vector<uint16_t> lanes_s, lanes_t;
+    struct walk_lanes {
+        std::vector<uint16_t> s, t;
+    };
+    walk_lanes &work = picslicer_thread_work<walk_lanes>();
+    std::vector<uint16_t> &lanes_s = work.s, &lanes_t = work.t;
     lanes_s.assign(padded, 0);
     lanes_t.assign(padded, 0);
     std::copy_n(s, count, lanes_s.begin());

@@ -3,6 +3,7 @@
 
 #include "gfx/picture.h"
 #include "sources/picslicer/picslicer_lanes.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include <immintrin.h>
 
@@ -85,8 +86,10 @@ void set_opaque_lanes(edge_entry &e, const row_weights &weights)
     }
 }
 
-// The passes over one block of columns, in the order they are made.
-thread_local std::vector<edge_entry> block_entries;
+// The passes over one block of columns, in the order they are made, on the calling thread.
+struct block_passes {
+    std::vector<edge_entry> entries;
+};
 
 // Fills block_entries for the block of columns from x0 (factors: of the edges' alphas, edge j
 // at factors[j]); with after_only, of the strips' edges after them only. The strips lie left
@@ -105,6 +108,7 @@ void plan_block(int32_t x0, int32_t width, int32_t height, const picture &photo,
                 std::span<const picslicer_column> strips, std::span<const uint16_t> factors, size_t &first,
                 const row_weights &weights, bool after_only)
 {
+    std::vector<edge_entry> &block_entries = picslicer_thread_work<block_passes>().entries;
     block_entries.clear();
     const int64_t last = std::min(width, x0 + block_columns) - 1; // the block's last column
     const auto n = static_cast<int64_t>(factors.size());
@@ -216,7 +220,7 @@ PICSLICER_AVX512 void draw_blocks(uint32_t *frame, int32_t width, int32_t height
         if (drawn == 0)
             continue;
         plan_block(x0, width, height, photo, strips, factors, first_strip, weights, drawn == 2);
-        const std::vector<edge_entry> &entries = block_entries;
+        const std::vector<edge_entry> &entries = picslicer_thread_work<block_passes>().entries;
         if (entries.empty())
             continue;
         const int32_t count = std::min(block_columns, width - x0);

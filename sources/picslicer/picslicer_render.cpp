@@ -7,6 +7,7 @@
 #include "sources/picslicer/picslicer_rows.h"
 #include "sources/picslicer/picslicer_settle.h"
 #include "sources/picslicer/picslicer_width.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include "core/frames.h"
 #include "gfx/alpha.h"
@@ -224,7 +225,10 @@ bool horizontal_rows(const picslicer_state &st, const render_ctx &c, std::span<c
     const picture &p = c.photo;
     const auto strip_alpha = static_cast<uint8_t>(st.photo_alfa);
     const bool strips_show = !blend_keeps_frame(c, strip_alpha);
-    thread_local std::vector<picslicer_row_blend> blends;
+    struct row_blends {
+        std::vector<picslicer_row_blend> blends;
+    };
+    std::vector<picslicer_row_blend> &blends = picslicer_thread_work<row_blends>().blends;
     blends.clear();
     for (const picslicer_row &s : strips) {
         if (!s.drawn)

@@ -3,6 +3,7 @@
 
 #include "gfx/picture.h"
 #include "sources/picslicer/picslicer_lanes.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include <immintrin.h>
 
@@ -33,10 +34,9 @@ struct row_plan {
     std::vector<row_entry> entries;
 };
 
-thread_local row_plan plan;
-
 void plan_rows(int32_t width, int32_t height, const picture &photo, std::span<const picslicer_row_blend> blends)
 {
+    row_plan &plan = picslicer_thread_work<row_plan>();
     plan.start.assign(static_cast<size_t>(height) + 1, 0);
     auto kept = [&](const picslicer_row_blend &b) {
         // The row cut at the photo's edges, and a row that no opaque pixel changes (then no
@@ -85,6 +85,7 @@ half_masks masks_of(int32_t count)
 
 PICSLICER_AVX512 void draw_rows(uint32_t *frame, int32_t width, int32_t height)
 {
+    const row_plan &plan = picslicer_thread_work<row_plan>();
     const __m512i zero = _mm512_setzero_si512(), opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
     half_masks by_count[block_columns + 1];
     for (int32_t n = 0; n <= block_columns; ++n)

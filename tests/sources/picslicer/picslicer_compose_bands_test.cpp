@@ -1,6 +1,7 @@
 // The bands that a sequence's last blends leave each colour byte in, against the blends run
 // one by one; and the composed tables of sequences longer than 256 blends.
 #include "sources/picslicer/picslicer_compose_bands.h"
+#include "sources/picslicer/picslicer_work.h"
 #include "sources/picslicer/picslicer_compose_tables.h"
 
 #include "gfx/picture.h"
@@ -108,7 +109,7 @@ TEST(PicslicerComposeBands, BandsMovedByOtherBlendsOverThePixelAreNotTaken)
 
 TEST(PicslicerComposeBands, KeptSearchesAnswerOnlyTheSameSequencesAndRows)
 {
-    picslicer_band_tables_release();
+    picslicer_work_release();
     picslicer_sequence fading;
     for (int h = 63; h >= 1; h -= 2)
         fading.push_back(static_cast<char>(h));
@@ -127,14 +128,14 @@ TEST(PicslicerComposeBands, KeptSearchesAnswerOnlyTheSameSequencesAndRows)
     tables.clear();
     EXPECT_TRUE(picslicer_band_tables(widest, seq, rows, tables));
     EXPECT_EQ(tables, first);
-    picslicer_band_tables_release();
+    picslicer_work_release();
 }
 
 // A search kept for a key (the layout that gives the sequences) is taken again for that key
 // alone, whatever sequences come with it; another key is searched for its own.
 TEST(PicslicerComposeBands, KeptSearchesByKeyAnswerOnlyTheSameKey)
 {
-    picslicer_band_tables_release();
+    picslicer_work_release();
     picslicer_sequence fading;
     for (int h = 63; h >= 1; h -= 2)
         fading.push_back(static_cast<char>(h));
@@ -153,7 +154,7 @@ TEST(PicslicerComposeBands, KeptSearchesByKeyAnswerOnlyTheSameKey)
     EXPECT_FALSE(picslicer_band_tables(widest, apart, rows, tables));
     EXPECT_TRUE(picslicer_band_tables(widest, {}, rows, tables));
     EXPECT_TRUE(tables.empty());
-    picslicer_band_tables_release();
+    picslicer_work_release();
 }
 
 TEST(PicslicerComposeBands, LeastByteReachingALevelAgainstTheBlendsRunForward)
@@ -217,7 +218,7 @@ TEST(PicslicerComposeBands, UnkeptBytesTakeTheExactEndsOfTheirColumnsAndRows)
                     static_cast<uint8_t>(run(rows[static_cast<size_t>(y)], s, v));
     for (const picslicer_width lanes : picslicer_widths_here()) {
         for (const bool with_columns : {true, false}) {
-            picslicer_band_tables_release();
+            picslicer_work_release();
             std::vector<uint8_t> tables;
             picslicer_band_fixes fixes;
             const uint8_t key[] = {1};
@@ -247,7 +248,7 @@ TEST(PicslicerComposeBands, UnkeptBytesTakeTheExactEndsOfTheirColumnsAndRows)
             }
         }
     }
-    picslicer_band_tables_release();
+    picslicer_work_release();
 }
 
 // The least bytes of the fixes, each walked back blend by blend: the rows' levels (those of a
@@ -256,7 +257,7 @@ TEST(PicslicerComposeBands, UnkeptBytesTakeTheExactEndsOfTheirColumnsAndRows)
 // for one column (the vertical strips alone) after 16 get fixes of one column's thresholds.
 TEST(PicslicerComposeBands, KeptFixesAnswerOnlyForTheColumnsTheyWereKeptFor)
 {
-    picslicer_band_tables_release();
+    picslicer_work_release();
     // The rows of the test above, each leaving a few bytes unkept.
     std::vector<picslicer_sequence> seq;
     for (int32_t y = 0; y < 12; ++y)
@@ -274,7 +275,7 @@ TEST(PicslicerComposeBands, KeptFixesAnswerOnlyForTheColumnsTheyWereKeptFor)
         ASSERT_TRUE(fixes.any());
         EXPECT_EQ(fixes.width, width);
     }
-    picslicer_band_tables_release();
+    picslicer_work_release();
 }
 
 // Every fix against its byte's levels walked back by themselves: from the frame's byte d in
@@ -438,7 +439,7 @@ TEST(PicslicerComposeBands, FaintRowsTakeTheirFixesAtTheFirstSearch)
 {
     if (widest != picslicer_width::avx512)
         GTEST_SKIP() << "the fixes of many pairs are walked in AVX-512 lanes";
-    picslicer_band_tables_release();
+    picslicer_work_release();
     constexpr int32_t width = 16, height = 300;
     std::vector<picslicer_sequence> rows, columns;
     for (int32_t y = 0; y < height; ++y)
@@ -524,7 +525,7 @@ TEST(PicslicerComposeBands, FaintRowsTakeTheirFixesAtTheFirstSearch)
         }
     }
     picture_free(&photo);
-    picslicer_band_tables_release();
+    picslicer_work_release();
 }
 
 // Row 127 then faint rows: only each whole sequence forgets the frame's byte, and
@@ -540,7 +541,7 @@ std::vector<picslicer_sequence> forgetting_only_whole(int32_t count)
 
 TEST(PicslicerComposeBands, ASearchOutOfStepsIsRunAgainLongerForTheSameSequences)
 {
-    picslicer_band_tables_release();
+    picslicer_work_release();
     const std::vector<picslicer_sequence> seq = forgetting_only_whole(forgetting_count);
     const std::vector<uint8_t> rows = {2, 127};
     std::vector<uint8_t> tables;
@@ -550,7 +551,7 @@ TEST(PicslicerComposeBands, ASearchOutOfStepsIsRunAgainLongerForTheSameSequences
     for (const uint32_t s : {0u, 90u, 255u})
         EXPECT_EQ(std::clamp<uint32_t>(17, tables[last * 512 + s], tables[last * 512 + 256 + s]), run(seq[last], s, 17))
             << s;
-    picslicer_band_tables_release();
+    picslicer_work_release();
 }
 
 // The longer search goes on where the first ran out of steps: rows leaving a few bytes unkept
@@ -561,7 +562,7 @@ TEST(PicslicerComposeBands, ASearchOutOfStepsIsRunAgainLongerForTheSameSequences
 // once; the short rows of 118 leave theirs to their first try, found while those still run.
 TEST(PicslicerComposeBands, ASearchOutOfStepsGoesOnWhereItStopped)
 {
-    picslicer_band_tables_release();
+    picslicer_work_release();
     const picslicer_sequence fading[] = {edges_around(90, 200, true), edges_around(91, 200, true),
                                          edges_around(92, 200, true)};
     const picslicer_sequence short_rows = repeated({{118, 6}});
@@ -597,12 +598,12 @@ TEST(PicslicerComposeBands, ASearchOutOfStepsGoesOnWhereItStopped)
                 ASSERT_EQ(got, run(seq[i], s, run(column, s, d))) << "sequence " << i << ", s " << s << ", d " << d;
             }
     }
-    picslicer_band_tables_release();
+    picslicer_work_release();
 }
 
 TEST(PicslicerComposeTables, TableOfASequenceLongerThan256Blends)
 {
-    picslicer_tables_release();
+    picslicer_work_release();
     picslicer_sequence seq;
     for (int i = 0; i < 400; ++i)
         seq.push_back(static_cast<char>(1 + (i * 37) % 126));
@@ -611,7 +612,7 @@ TEST(PicslicerComposeTables, TableOfASequenceLongerThan256Blends)
     for (uint32_t s = 0; s < 256; s += 5)
         for (uint32_t d = 0; d < 256; d += 3)
             ASSERT_EQ(table[s * 256 + d], run(seq, s, d)) << "s " << s << ", d " << d;
-    picslicer_tables_release();
+    picslicer_work_release();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // strip row and edge row drawn in turn with img_draw_alpha; and the settings turned away,
 // which must leave the frame as it is.
 #include "sources/picslicer/picslicer_compose.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
@@ -162,7 +163,7 @@ void expect_each_case_drawn(picslicer_width lanes)
     const std::string note = std::string(" (") + picslicer_width_name(lanes) + ")";
     for (const compose_case &c : cases) {
         const bool drawn = c.drawn && (lanes == picslicer_width::avx512 || !c.borders || c.banded);
-        picslicer_compose_release();
+        picslicer_work_release();
         kernel_fixture f(c.w, c.h);
         picture photo{};
         ASSERT_TRUE(photo_from(photo, c.pw, c.ph, [&c](int32_t x, int32_t y) { return photo_pixel(x, y, c.alpha); }));
@@ -187,7 +188,7 @@ void expect_each_case_drawn(picslicer_width lanes)
 // not with the bands or fixes found for the one before.
 TEST(PicslicerCompose, ALayoutThatChangedIsNotDrawnWithTheBandsOfTheLast)
 {
-    picslicer_compose_release();
+    picslicer_work_release();
     const auto layout = [](int32_t skip, int32_t photo_alfa, int32_t row_size) {
         return compose_case{"", 64, 200, 70, 200, photo_alpha::opaque, photo_alfa, 200, 0, 200, {},
                             rows_down(200, row_size, 3, skip), true, true, true};
@@ -208,7 +209,7 @@ TEST(PicslicerCompose, ALayoutThatChangedIsNotDrawnWithTheBandsOfTheLast)
             << "skip " << c.rows[1].drawn << ", alpha " << c.photo_alfa << ", rows of " << c.rows[0].size;
         picture_free(&photo);
     }
-    picslicer_compose_release();
+    picslicer_work_release();
 }
 
 TEST(PicslicerCompose, GivesTheBytesOfEachStripDrawnInTurn)

@@ -8,6 +8,7 @@
 #include "gfx/vector_lanes.h"
 #include "sources/module_procs.h"
 #include "sources/picslicer/picslicer.h"
+#include "sources/picslicer/picslicer_work.h"
 #include "sources/picslicer/picslicer_compose.h"
 #include "tests/sources/picslicer/picslicer_fixture.h"
 
@@ -217,7 +218,7 @@ void in_narrower_lanes(Each each)
     for (const auto [lanes, note] : {std::pair{vector_lanes::lanes::avx2, " (AVX2 lanes)"},
                                      std::pair{vector_lanes::lanes::sse2, " (SSE2 lanes)"}}) {
         vector_lanes::set_widest_lanes(lanes);
-        picslicer_compose_release(); // the tables made anew in these lanes
+        picslicer_work_release(); // the tables made anew in these lanes
         each(note);
     }
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
