@@ -22,8 +22,8 @@ namespace {
 
 constexpr size_t tables_bytes = 512; // a row's or column's band ends: lo[256], hi[256]
 
-// Row y's fix table (256 bytes: 0, or 1 + the fix of s within the row) and its first fix, or
-// null where the row has none.
+// Row (or, by columns, column) y's fix table (256 bytes: 0, or 1 + the fix of s within it) and
+// its first fix, or null where it has none.
 const uint8_t *fixes_of(const picslicer_band_fixes *fixes, int32_t y, const picslicer_band_fix *&first)
 {
     if (fixes == nullptr || !fixes->any() || fixes->row_slot[static_cast<size_t>(y)] < 0)
@@ -33,23 +33,32 @@ const uint8_t *fixes_of(const picslicer_band_fixes *fixes, int32_t y, const pics
     return fixes->which.data() + slot * 256;
 }
 
+// Each pixel in turn, its bands and fixes its row's (by_rows) or its column's; by columns, a
+// fix's thresholds are kept for one column.
 void draw_pixels(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx, int32_t sy,
-                 std::span<const uint8_t> tables, const picslicer_band_fixes *fixes)
+                 std::span<const uint8_t> tables, bool by_rows, const picslicer_band_fixes *fixes)
 {
     const auto *pixels = reinterpret_cast<const uint32_t *>(photo.pixels);
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t *src = pixels + static_cast<int64_t>(sy + y) * photo.width;
         uint32_t *dst = frame + static_cast<int64_t>(y) * width;
-        const uint8_t *lo = tables.data() + static_cast<size_t>(y) * tables_bytes, *hi = lo + 256;
+        int32_t looked_up = -1; // the row or column whose bands and fixes these are
+        const uint8_t *lo = nullptr, *hi = nullptr, *which = nullptr;
         const picslicer_band_fix *first = nullptr;
-        const uint8_t *which = fixes_of(fixes, y, first);
         for (int32_t x = 0, col = sx; x < width; ++x, col = col + 1 == photo.width ? 0 : col + 1) {
+            const int32_t own = by_rows ? y : x, at = by_rows ? x : 0;
+            if (own != looked_up) {
+                looked_up = own;
+                lo = tables.data() + static_cast<size_t>(own) * tables_bytes;
+                hi = lo + 256;
+                which = fixes_of(fixes, own, first);
+            }
             const uint32_t s = src[col], d = dst[x];
             uint32_t out = d & 0xFF000000u;
             for (int32_t shift = 0; shift < 24; shift += 8) {
                 const uint32_t c = s >> shift & 255;
                 if (which != nullptr && which[c] != 0)
-                    out |= picslicer_fixed_byte(*fixes, first[which[c] - 1], x, d >> shift & 255) << shift;
+                    out |= picslicer_fixed_byte(*fixes, first[which[c] - 1], at, d >> shift & 255) << shift;
                 else
                     out |= std::clamp<uint32_t>(d >> shift & 255, lo[c], hi[c]) << shift;
             }
@@ -232,10 +241,11 @@ void picslicer_draw_banded(picslicer_width lanes, uint32_t *frame, int32_t width
                            int32_t sx, int32_t sy, std::span<const uint8_t> tables, bool by_rows,
                            const picslicer_band_fixes *fixes)
 {
-    if (!by_rows)
-        picslicer_draw_banded_columns(lanes, frame, width, height, photo, sx, sy, tables, fixes);
-    else if (sx + width <= photo.width && byte_permutes(lanes))
+    const bool unwrapped = sx + width <= photo.width;
+    if (!by_rows && unwrapped && lanes == picslicer_width::avx512)
+        picslicer_draw_banded_columns_avx512(frame, width, height, photo, sx, sy, tables, fixes);
+    else if (by_rows && unwrapped && byte_permutes(lanes))
         draw_rows_avx512(frame, width, height, photo, sx, sy, tables, fixes);
     else
-        draw_pixels(frame, width, height, photo, sx, sy, tables, fixes);
+        draw_pixels(frame, width, height, photo, sx, sy, tables, by_rows, fixes);
 }
