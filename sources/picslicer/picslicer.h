@@ -69,11 +69,9 @@
 //   direction       | blends a column) or the horizontal ones alone (>=   |       |
 //                   | 24 blends a row), each direction tried by itself    |       |
 //   edge columns    | shade on the vertical strips: 16 columns x 4 rows a | 512   | picslicer_edges.cpp
-//   (_avx512)       |                                                     |       |
-//                   | block, each pixel in a register through its blends  |       |
+//   (_avx512)       | block, each pixel in a register through its blends  |       |
 //   row blends      | horizontal strips with photo_alfa not 255 and their | 512   | picslicer_rows.cpp
-//   (_avx512)       |                                                     |       |
-//                   | edge rows: each row's blends gathered, 64 pixels at |       |
+//   (_avx512)       | edge rows: each row's blends gathered, 64 pixels at |       |
 //                   | a time in registers                                 |       |
 //   plain           | everything else, and every width below AVX-512 for  | any   | picslicer_render.cpp
 //                   | the edge columns, row blends and borders            |       |
