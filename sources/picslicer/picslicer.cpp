@@ -1,5 +1,6 @@
 // The picslicer source's procedure, its defaults and its photo list.
 #include "sources/picslicer/picslicer.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include "sources/kit/kit.h"
 #include "sources/module_procs.h"
@@ -54,6 +55,7 @@ void picslicer_proc(uint32_t code, module_msg *msg)
         break;
     case module_msg_shutdown:
         source_bg_frames_free();
+        picslicer_work_release(); // every render thread's work tables
         break;
     case module_msg_build_panels:
         picslicer_panel_build(msg);

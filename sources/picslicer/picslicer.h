@@ -21,20 +21,99 @@
 // count as 1. A strip is cut at the photo's right and bottom edges, never wrapped past them.
 // The edge rows of horizontal strips read the photo at the strip's own (wrapped) column.
 //
-// Speed: blends that cannot change a byte (alpha bytes of 2 or less) are left out, and where
-// every blend over a pixel reads the same photo pixel at the same weight and there are enough
-// of them, the pixel is drawn as one table step (picslicer_settle.h), with the same bytes.
-// Where only the photo pixel is shared and the alphas differ, narrow strips give most columns
-// and rows the same sequence of blends, each tabled once and looked up a pixel
-// (picslicer_compose.h). Otherwise the vertical strips' edge columns are drawn 16 columns and four rows at a time,
-// each pixel taking all its blends in registers in the strips' order (picslicer_edges.h), and
-// blended horizontal strips and their edge rows row by row, 64 pixels at a time, each row's
-// drawings gathered in their order (picslicer_rows.h).
+// Map of the render. picslicer_render.cpp is the one place that chooses: it reads the vector
+// width once a render (picslicer_width_allowed, picslicer_width.h) and takes the paths in the
+// order of the table below, handing the width down as a value; no other file asks the
+// processor. Stages, in order:
+//   1. keep_bg: the frame is first overwritten with the row's background frame.
+//   2. Layout: the vertical strips (column_strips: x, size, photo row) and the horizontal ones
+//      (row_strips: y, size, photo column, drawn under skip), sines once a strip; where opaque
+//      horizontal copies replace every row, the vertical strips are not laid out at all.
+//   3. Strips: one of the paths below draws both directions, or each direction its own.
+//   4. levels (pix_mul_colour), keep_bg's copy back, the mesh (kernels/luma_grid.h).
+//
+// The plain path, which every other path gives byte for byte: each strip drawn in turn with
+// img_blit / img_draw_alpha_checked (draw_part), each shade edge column or row with its own
+// blend (draw_edge_band, each_edge_row), blends that cannot change a byte left out. It is
+// what the render takes when the blend table is not the built-in one (alpha_table_check),
+// whenever photo_alfa is 255 or shade is off (apart from the horizontal blended rows below),
+// and for whatever the faster paths turn away.
+//
+// Paths of the strips, in the order they are tried (each "built-in table" path needs the
+// blend table to be the built-in one: its formula is worked out, gfx/builtin_blend.h):
+//
+//   path            | taken where                                         | width | file
+//   ----------------+-----------------------------------------------------+-------+-----------------------
+//   settled         | shade, photo_alfa not 255, one photo pixel a frame  | any   | picslicer_settle.cpp
+//                   | pixel (picslicer_one_source), and every pixel takes |       |
+//                   | at least `settled` (255) blends, or at least the    |       |
+//                   | longest run of each of at most `tried_rows` (8)     |       |
+//                   | blend rows its photo pixels use                     |       |
+//   composed, both  | as above but not settled, one photo alpha under the | any   | picslicer_compose.cpp
+//   directions      | strips, and picslicer_compose_pays: blends >= 15 a  |       |
+//                   | pixel of both directions                            |       |
+//     - banded      | the last blends of every row (vertical alone: every | any   | picslicer_compose_banded.cpp,
+//                   | column) end each byte within a band no blend moves, |       | _bands*.cpp, _fixes.cpp,
+//                   | or a few bytes take exact ends (fixes); sequences   |       | _kept.cpp, _walk*.cpp,
+//                   | gathered below `most_forgetting` (2^21; columns     |       | _band_runs.cpp,
+//                   | 2^22), search below `most_steps` (2^21; 2^22 kept)  |       | _band_filter.cpp
+//     - tables      | at most picslicer_most_tables (128) distinct        | any   | picslicer_compose.cpp,
+//                   | sequences, made only where their cost               |       | _tables.cpp, _draw.cpp
+//                   | (`blends_a_table_row` 2048 a row) is below the      |       |
+//                   | blends they replace; pairs shared by at least       |       |
+//                   | `combined_least` (16) get one combined table (at    |       |
+//                   | most `most_combined`, 64)                           |       |
+//     - borders     | more than 128 sequences: those few columns or rows  | 512   | picslicer_compose_borders.cpp
+//                   | share drawn strip by strip around the tables        |       |
+//   composed, one   | the same for the vertical strips alone (edges >= 10 | any   | as above
+//   direction       | blends a column) or the horizontal ones alone (>=   |       |
+//                   | 24 blends a row), each direction tried by itself    |       |
+//   edge columns    | shade on the vertical strips: 16 columns x 4 rows a | 512   | picslicer_edges.cpp
+//   (_avx512)       | block, each pixel in a register through its blends  |       |
+//   row blends      | horizontal strips with photo_alfa not 255 and their | 512   | picslicer_rows.cpp
+//   (_avx512)       | edge rows: each row's blends gathered, 64 pixels at |       |
+//                   | a time in registers                                 |       |
+//   plain           | everything else, and every width below AVX-512 for  | any   | picslicer_render.cpp
+//                   | the edge columns, row blends and borders            |       |
+//
+// Width: "512" needs the AVX-512 (F, BW) lanes and is otherwise turned away to the next path;
+// "any" paths have bodies in AVX-512 lanes and a plain one (the bands' runs an AVX2 one too),
+// all giving the same bytes. The bands' drawing uses byte permutes (AVX-512 VBMI) where the
+// processor has them. Names say the width: a body or target macro in 512-bit lanes ends in
+// _avx512 / PICSLICER_AVX512 (PICSLICER_AVX512_VL, _VBMI with those extensions), one in
+// 256-bit AVX2 lanes in _avx2, the baseline in _plain or no suffix. The blend's formula, scalar
+// and in lanes, is gfx/builtin_blend.h's.
+//
+// Settings that reach the paths: the panel keeps v1 (size) at 1 .. 320, v9 (shds) at
+// 1 .. 128, photo_alfa (pal) at 0 .. 255 and skip at 0 .. 8; state lines and scripts allow
+// v1, v9, photo_alfa and skip up to 100000. The settled, composed, edge-column and row-blend
+// paths are all within the panel's reach (shade, photo_alfa below 255, narrow strips); edges
+// wider than 128 pixels (the "extreme" benchmark rows, shade across the whole frame) and
+// photo_alfa above 255 (blended with its low byte) come only from state lines and scripts.
+// Most settled and composed layouts need the photo to be taken at one offset by every strip,
+// as a photo of the frame's size gives them (no room, so offset 0).
+//
+// Tests holding each path to the plain one (tests/sources/picslicer/):
+//   the whole render, every path:   picslicer_each_strip_test.cpp (strips drawn one by one)
+//   settled:                        picslicer_each_strip_test.cpp (Wide, Tall)
+//   composed, banded, tables:       picslicer_compose_test.cpp, picslicer_each_strip_test.cpp
+//                                   (Composed); the bands' parts in picslicer_compose_bands_test.cpp,
+//                                   _band_runs_test, _band_filter_test, _walks_test, _sequences_test
+//   edge columns:                   picslicer_edges_test.cpp
+//   row blends:                     picslicer_rows_test.cpp
+//   plain path's own behaviour:     picslicer_render_test.cpp
+// Each runs at every width the processor has (SSE2, AVX2, AVX-512), the steps by the width
+// handed to them, the whole render through gfx/vector_lanes.h's narrowing.
+//
+// Work tables kept from render to render (the composed tables, up to 8 MB, the bands' last
+// three searches, the gathered sequences and blends) are one store of each kind a rendering
+// thread, owned by the module (picslicer_work.h): message 9 lets go of every thread's, and a
+// thread that ends of its own.
 //
 // The procedure is picslicer_proc (sources/module_procs.h): 1 reset, 3 photo keys (W on,
-// Q back), 4 render, 5 and 6 state lines, 9 releases the background frames, 11 the "BLACK"
-// panel, 12 the mesh, 13 and 14 the photo list. Registry row "picslicer", short name
-// "picslic", enabled by "source_picslicer".
+// Q back), 4 render, 5 and 6 state lines, 9 releases the background frames and every render
+// thread's work tables, 11 the "BLACK" panel, 12 the mesh, 13 and 14 the photo list. Registry
+// row "picslicer", short name "picslic", enabled by "source_picslicer".
 #pragma once
 
 #include "core/input.h"

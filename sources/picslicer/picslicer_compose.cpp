@@ -6,9 +6,9 @@
 #include "sources/picslicer/picslicer_compose_bands.h"
 #include "sources/picslicer/picslicer_compose_sequences.h"
 #include "sources/picslicer/picslicer_compose_tables.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include "gfx/picture.h"
-#include "gfx/vector_lanes.h"
 
 #include <algorithm>
 #include <string>
@@ -147,6 +147,17 @@ void combined_tables_of(const std::vector<row_sequence> &column_seq, const std::
             plan.row_tables[y] = plan.offsets.data() + at->second * column_seq.size();
 }
 
+// The sequences, tables and plans of a composed drawing, keeping their room from one render to
+// the next.
+struct composed_work {
+    std::vector<row_sequence> column_seq, row_seq;
+    std::vector<int32_t> row_above, column_left;
+    std::vector<const row_sequence *> distinct;
+    picslicer_borders borders;
+    std::vector<int32_t> down, across, after;
+    combined_plan combined;
+};
+
 } // namespace
 
 picslicer_compose_choice picslicer_compose_pays(std::span<const picslicer_column> columns,
@@ -169,9 +180,10 @@ picslicer_compose_choice picslicer_compose_pays(std::span<const picslicer_column
     return {blends >= 15 * pixels, column_blends >= 10 * width, row_blends >= 24 * height};
 }
 
-bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t width, int32_t height,
-                             const picture &photo, bool built_in, std::span<const picslicer_column> columns,
-                             std::span<const picslicer_row> rows, int32_t column_edges, int32_t row_edges)
+bool picslicer_draw_composed(picslicer_width lanes, const picslicer_state &st, uint32_t *frame, int32_t width,
+                             int32_t height, const picture &photo, bool built_in,
+                             std::span<const picslicer_column> columns, std::span<const picslicer_row> rows,
+                             int32_t column_edges, int32_t row_edges)
 {
     if (!built_in || !st.shade || st.photo_alfa == 255 || st.v9 <= 0)
         return false;
@@ -190,8 +202,9 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
             out[static_cast<size_t>(j)] = blend_row(photo_alpha, picslicer_edge_alpha(st, j));
         return out;
     };
-    thread_local std::vector<row_sequence> column_seq, row_seq;
-    thread_local std::vector<int32_t> row_above, column_left;
+    composed_work &work = picslicer_thread_work<composed_work>();
+    std::vector<row_sequence> &column_seq = work.column_seq, &row_seq = work.row_seq;
+    std::vector<int32_t> &row_above = work.row_above, &column_left = work.column_left;
     column_seq.clear();
     row_seq.clear();
     const uint8_t strip_row = blend_row(photo_alpha, static_cast<uint8_t>(st.photo_alfa));
@@ -202,7 +215,7 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
     blend_rows.all = rows_of_edges(std::max(source.vertical ? column_edges : 0, source.horizontal ? row_edges : 0));
     if (source.horizontal)
         blend_rows.all.push_back(strip_row);
-    if (picslicer_draw_banded_strips(frame, width, height, photo, source, columns, rows, blend_rows))
+    if (picslicer_draw_banded_strips(lanes, frame, width, height, photo, source, columns, rows, blend_rows))
         return true;
     if (source.vertical &&
         !picslicer_column_sequences(columns, width, rows_of_edges(column_edges), most_gathered, column_seq, column_left))
@@ -211,15 +224,15 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
         !picslicer_row_sequences(rows, height, strip_row, rows_of_edges(row_edges), most_gathered, row_seq, row_above))
         return false;
 
-    thread_local std::vector<const row_sequence *> distinct;
+    std::vector<const row_sequence *> &distinct = work.distinct;
     distinct.clear();
     // Too many sequences: those that few columns or rows share (near the frame's sides) are
     // drawn strip by strip around the pass, the rest through tables.
-    thread_local picslicer_borders borders;
+    picslicer_borders &borders = work.borders;
     borders.any_columns = borders.any_rows = false;
     borders.after_rows.clear();
     if (!distinct_sequences(column_seq, row_seq, borders.after_rows, distinct)) {
-        if (!vector_lanes::avx512_lanes())
+        if (lanes != picslicer_width::avx512)
             return false;
         picslicer_borders_split(column_seq, column_left, row_seq, row_above, combined_least, borders);
         distinct.clear();
@@ -260,14 +273,14 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
         picslicer_tables_restart();
     for (const row_sequence *seq : distinct)
         if (picslicer_table_offset(*seq) < 0)
-            picslicer_table_make(*seq);
+            picslicer_table_make(lanes, *seq);
     for (const row_sequence *c : frequent_columns)
         for (const row_sequence *r : frequent_rows)
             if (picslicer_table_offset(*c + *r) < 0)
                 picslicer_table_make_combined(*c, *r);
 
-    thread_local std::vector<int32_t> down, across;
-    thread_local combined_plan combined;
+    std::vector<int32_t> &down = work.down, &across = work.across;
+    combined_plan &combined = work.combined;
     tables_of(column_seq, down);
     tables_of(row_seq, across);
     picslicer_table_pass pass{picslicer_tables_block(), source.vertical ? down.data() : nullptr,
@@ -278,28 +291,21 @@ bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t
         pass.whole_blocks = combined.whole_blocks.data();
     }
     if (borders.any_columns)
-        picslicer_draw_border_columns(st, frame, width, height, photo, columns, column_edges, borders);
-    picslicer_draw_through_tables(frame, width, height, photo, source.sx, source.sy, pass);
+        picslicer_draw_border_columns_avx512(st, frame, width, height, photo, columns, column_edges, borders);
+    picslicer_draw_through_tables(lanes, frame, width, height, photo, source.sx, source.sy, pass);
     if (borders.any_rows) {
-        picslicer_draw_border_rows(st, frame, width, height, photo, rows, row_edges, borders);
+        picslicer_draw_border_rows_avx512(st, frame, width, height, photo, rows, row_edges, borders);
         // The rows whose blends from the strips below them are shared with many take those
         // through their tables last.
         if (borders.after_to > borders.after_from) {
-            thread_local std::vector<int32_t> after;
+            std::vector<int32_t> &after = work.after;
             tables_of(borders.after_rows, after);
             const picslicer_table_pass rest{picslicer_tables_block(), nullptr, after.data() + borders.after_from,
                                             nullptr, nullptr};
-            picslicer_draw_through_tables(frame + int64_t{borders.after_from} * width, width,
+            picslicer_draw_through_tables(lanes, frame + int64_t{borders.after_from} * width, width,
                                           borders.after_to - borders.after_from, photo, source.sx,
                                           source.sy + borders.after_from, rest);
         }
     }
     return true;
-}
-
-void picslicer_compose_release()
-{
-    picslicer_tables_release();
-    picslicer_band_tables_release();
-    picslicer_banded_release();
 }

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "sources/picslicer/picslicer_settle.h"
+#include "sources/picslicer/picslicer_width.h"
 
 #include <cstdint>
 #include <span>
@@ -47,11 +48,9 @@ picslicer_compose_choice picslicer_compose_pays(std::span<const picslicer_column
 // tables that are not yet kept cost less to make than the blends they replace, draws the
 // strips, their first column_edges edges a side and the rows' first row_edges edges as
 // drawing them one by one does, and returns true; otherwise leaves the frame and returns
-// false.
-bool picslicer_draw_composed(const picslicer_state &st, uint32_t *frame, int32_t width, int32_t height,
-                             const picture &photo, bool built_in, std::span<const picslicer_column> columns,
-                             std::span<const picslicer_row> rows, int32_t column_edges, int32_t row_edges);
-
-// Lets go of the tables kept on the calling thread (up to 8 MB, and the bands and fixes of the last
-// few searches); the next render makes the ones it needs anew.
-void picslicer_compose_release();
+// false. Its bodies run in the lanes given; the borders (picslicer_compose_borders.h) only in
+// AVX-512 lanes, so that in narrower ones a layout that needs them is turned away.
+bool picslicer_draw_composed(picslicer_width lanes, const picslicer_state &st, uint32_t *frame, int32_t width,
+                             int32_t height, const picture &photo, bool built_in,
+                             std::span<const picslicer_column> columns, std::span<const picslicer_row> rows,
+                             int32_t column_edges, int32_t row_edges);

@@ -13,10 +13,10 @@
 
 // The 256-bit loads and stores of 16-bit lanes take AVX-512VL, which the AVX-512 lanes are
 // taken with.
-#define PICSLICER_FILTER_LANES __attribute__((target("avx512f,avx512bw,avx512vl")))
+#define PICSLICER_AVX512_VL __attribute__((target("avx512f,avx512bw,avx512vl")))
 
-PICSLICER_FILTER_LANES size_t picslicer_band_filter(uint16_t *pending, const uint16_t *low, const uint16_t *high,
-                                                    size_t count, const int16_t *last_kept, uint32_t *ends)
+PICSLICER_AVX512_VL size_t picslicer_band_filter(uint16_t *pending, const uint16_t *low, const uint16_t *high,
+                                                 size_t count, const int16_t *last_kept, uint32_t *ends)
 {
     size_t left = 0;
     for (size_t i = 0; i < count; i += 16) {
@@ -38,7 +38,7 @@ PICSLICER_FILTER_LANES size_t picslicer_band_filter(uint16_t *pending, const uin
     return left;
 }
 
-PICSLICER_FILTER_LANES void picslicer_band_ends(const uint32_t *ends, uint8_t *out)
+PICSLICER_AVX512_VL void picslicer_band_ends(const uint32_t *ends, uint8_t *out)
 {
     for (size_t s = 0; s < 256; s += 16) {
         const __m512i e = _mm512_loadu_si512(ends + s);

@@ -10,8 +10,8 @@
 #pragma GCC diagnostic pop
 
 #include "sources/picslicer/picslicer_compose_band_runs.h"
+#include "sources/picslicer/picslicer_work.h"
 
-#include "gfx/vector_lanes.h"
 #include "sources/picslicer/picslicer_lanes.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@
 namespace {
 
 // A blend at row h gives floor(h s / 127) + floor((127 - h) d / 127) under the built-in
-// table; the second term is the high half of d times weight_multiplier(127 - h) for rows
+// table; the second term is the high half of d times builtin_blend_multiplier(127 - h) for rows
 // 1 .. 126, and row 127 (multiplier 0) takes s.
 void run_plain(picslicer_whole_run &r)
 {
@@ -28,8 +28,8 @@ void run_plain(picslicer_whole_run &r)
         uint32_t low = 0, high = 255;
         const uint32_t s = r.sources[i];
         for (size_t k = 0; k < r.n; ++k) {
-            const uint32_t h = r.rows[k], m = picslicer_lanes::weight_multiplier(127u - h);
-            const uint32_t add = static_cast<uint16_t>(h * s) / 127;
+            const uint32_t h = r.rows[k], m = builtin_blend_multiplier(127u - h);
+            const uint32_t add = builtin_blend_term(h, s);
             low = (add + ((low * m) >> 16)) & 0xFFFFu;
             high = (add + ((high * m) >> 16)) & 0xFFFFu;
         }
@@ -49,7 +49,7 @@ struct multipliers {
     multipliers()
     {
         for (uint32_t h = 0; h < 128; ++h)
-            m[h] = picslicer_lanes::weight_multiplier(127u - h);
+            m[h] = builtin_blend_multiplier(127u - h);
     }
 };
 
@@ -59,9 +59,9 @@ struct run_lanes {
 
 // B runs' blends from their rows' pointers, `steps` of each, the ends kept in registers.
 template <size_t B>
-[[gnu::always_inline]] PICSLICER_WIDE inline void run_together(const uint8_t *const *rows, size_t steps,
-                                                               const run_lanes *const *lanes, const uint16_t *m,
-                                                               __m512i *low, __m512i *high)
+[[gnu::always_inline]] PICSLICER_AVX512 inline void run_together(const uint8_t *const *rows, size_t steps,
+                                                                 const run_lanes *const *lanes, const uint16_t *m,
+                                                                 __m512i *low, __m512i *high)
 {
     __m512i l[B], h[B];
     const uint8_t *row_of[B];
@@ -90,10 +90,13 @@ template <size_t B>
 
 // Up to `together` runs: each run's table, then all of them a blend each in turn while all go
 // on, then those left, until every run is done.
-PICSLICER_WIDE void runs_wide(std::span<picslicer_whole_run> runs)
+PICSLICER_AVX512 void runs_avx512(std::span<picslicer_whole_run> runs)
 {
     static const multipliers table;
-    thread_local std::array<run_lanes, together> lanes;
+    struct runs_lanes {
+        std::array<run_lanes, together> lanes;
+    };
+    std::array<run_lanes, together> &lanes = picslicer_thread_work<runs_lanes>().lanes;
     const size_t count = runs.size();
     __m512i low[together], high[together];
     for (size_t b = 0; b < count; ++b) {
@@ -150,13 +153,13 @@ PICSLICER_WIDE void runs_wide(std::span<picslicer_whole_run> runs)
 
 } // namespace
 
-void picslicer_whole_runs(std::span<picslicer_whole_run> runs)
+void picslicer_whole_runs(picslicer_width lanes, std::span<picslicer_whole_run> runs)
 {
-    if (!vector_lanes::avx512_lanes()) {
+    if (lanes != picslicer_width::avx512) {
         for (picslicer_whole_run &r : runs)
             run_plain(r);
         return;
     }
     for (size_t from = 0; from < runs.size(); from += together)
-        runs_wide(runs.subspan(from, std::min(together, runs.size() - from)));
+        runs_avx512(runs.subspan(from, std::min(together, runs.size() - from)));
 }

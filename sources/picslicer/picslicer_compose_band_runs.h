@@ -6,6 +6,8 @@
 // other sequences fill that time, each in its own lanes, a blend of each in turn.
 #pragma once
 
+#include "sources/picslicer/picslicer_width.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -21,5 +23,6 @@ struct picslicer_whole_run {
     alignas(64) uint16_t low[32] = {}, high[32] = {};
 };
 
-// The ends of every run, as running each by itself gives them.
-void picslicer_whole_runs(std::span<picslicer_whole_run> runs);
+// The ends of every run, as running each by itself gives them: in AVX-512 lanes several
+// together, in narrower lanes each by itself.
+void picslicer_whole_runs(picslicer_width lanes, std::span<picslicer_whole_run> runs);

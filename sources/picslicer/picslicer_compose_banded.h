@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sources/picslicer/picslicer_settle.h"
+#include "sources/picslicer/picslicer_width.h"
 
 #include <cstdint>
 #include <span>
@@ -23,9 +24,7 @@ struct picslicer_blend_rows {
 // row (or, with vertical strips alone, each column) end each byte within a band that no blend
 // moves or take the exact ends of picslicer_compose_fixes.h, draws the strips so and returns
 // true; otherwise leaves the frame and returns false.
-bool picslicer_draw_banded_strips(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
-                                  const picslicer_source &source, std::span<const picslicer_column> columns,
-                                  std::span<const picslicer_row> rows, const picslicer_blend_rows &blend_rows);
-
-// Lets go of the bands and fixes kept on the calling thread.
-void picslicer_banded_release();
+bool picslicer_draw_banded_strips(picslicer_width lanes, uint32_t *frame, int32_t width, int32_t height,
+                                  const picture &photo, const picslicer_source &source,
+                                  std::span<const picslicer_column> columns, std::span<const picslicer_row> rows,
+                                  const picslicer_blend_rows &blend_rows);

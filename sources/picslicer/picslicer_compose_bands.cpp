@@ -5,8 +5,8 @@
 #include "sources/picslicer/picslicer_compose_band_runs.h"
 #include "sources/picslicer/picslicer_compose_kept.h"
 
-#include "gfx/vector_lanes.h"
 #include "sources/picslicer/picslicer_lanes.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include <algorithm>
 #include <array>
@@ -33,7 +33,7 @@ constexpr int64_t most_steps_kept = int64_t{1} << 22;
 // The rows seq[0 .. n) run over the frame bytes 0 and 255 for the N source bytes of sources at
 // once, in 16-bit lanes: low[i] and high[i] their ends for sources[i]. Under the built-in table
 // a blend at row h gives floor(h s / 127) + floor((127 - h) d / 127); the second term is the
-// high half of d times weight_multiplier(127 - h) for rows 1 .. 126, and row 127 (multiplier
+// high half of d times builtin_blend_multiplier(127 - h) for rows 1 .. 126, and row 127 (multiplier
 // 0) takes s. N is fixed for each copy, so that the lanes stay in registers through the run.
 template <size_t N>
 [[gnu::always_inline]] inline void run_ends(const uint8_t *seq, size_t n, const uint16_t *sources, uint16_t *low_out,
@@ -47,7 +47,7 @@ template <size_t N>
     }
     for (size_t k = 0; k < n; ++k) {
         const uint16_t h = seq[k];
-        const uint32_t m = picslicer_lanes::weight_multiplier(127u - h);
+        const uint32_t m = builtin_blend_multiplier(127u - h);
         for (size_t i = 0; i < N; ++i) {
             const auto add = static_cast<uint16_t>(static_cast<uint16_t>(h * source[i]) / 127);
             low[i] = static_cast<uint16_t>(add + ((low[i] * m) >> 16));
@@ -82,8 +82,8 @@ constexpr size_t runs_together = 4;
 // floor(h s / 127), so it is found once for the run; each blend then takes a multiply and an
 // add a vector for each end.
 template <size_t V>
-[[gnu::always_inline]] PICSLICER_WIDE inline void run_ends_lanes(const uint8_t *seq, size_t n, const uint16_t *sources,
-                                                                 uint16_t *low_out, uint16_t *high_out)
+[[gnu::always_inline]] PICSLICER_AVX512 inline void
+run_ends_lanes(const uint8_t *seq, size_t n, const uint16_t *sources, uint16_t *low_out, uint16_t *high_out)
 {
     __m512i source[V], low[V], high[V], add[V];
 #pragma GCC unroll 8
@@ -98,7 +98,7 @@ template <size_t V>
         while (end < n && seq[end] == h)
             ++end;
         const __m512i times_h = _mm512_set1_epi16(h),
-                      m = _mm512_set1_epi16(static_cast<int16_t>(picslicer_lanes::weight_multiplier(127u - h)));
+                      m = _mm512_set1_epi16(static_cast<int16_t>(builtin_blend_multiplier(127u - h)));
 #pragma GCC unroll 8
         for (size_t v = 0; v < V; ++v)
             add[v] = picslicer_lanes::div127(_mm512_mullo_epi16(source[v], times_h));
@@ -117,8 +117,8 @@ template <size_t V>
     }
 }
 
-PICSLICER_WIDE void run_ends_wide(const uint8_t *seq, size_t n, const uint16_t *sources, size_t count, uint16_t *low,
-                                  uint16_t *high)
+PICSLICER_AVX512 void run_ends_avx512(const uint8_t *seq, size_t n, const uint16_t *sources, size_t count,
+                                      uint16_t *low, uint16_t *high)
 {
     switch (count / group) {
     case 1: return run_ends_lanes<1>(seq, n, sources, low, high);
@@ -145,18 +145,20 @@ void run_ends_plain(const uint8_t *seq, size_t n, const uint16_t *sources, size_
 
 #undef PICSLICER_RUN_ENDS_BY_COUNT
 
-void ends_of(const uint8_t *seq, size_t n, const uint16_t *sources, size_t count, uint16_t *low, uint16_t *high)
+void ends_of(picslicer_width lanes, const uint8_t *seq, size_t n, const uint16_t *sources, size_t count, uint16_t *low,
+             uint16_t *high)
 {
-    if (vector_lanes::avx512_lanes())
-        run_ends_wide(seq, n, sources, count, low, high);
-    else if (vector_lanes::avx2_lanes())
-        run_ends_avx2(seq, n, sources, count, low, high);
-    else
-        run_ends_plain(seq, n, sources, count, low, high);
+    switch (lanes) {
+    case picslicer_width::avx512: return run_ends_avx512(seq, n, sources, count, low, high);
+    case picslicer_width::avx2: return run_ends_avx2(seq, n, sources, count, low, high);
+    case picslicer_width::sse2: return run_ends_plain(seq, n, sources, count, low, high);
+    }
 }
 
 // The kept bytes of the rows of the last search, kept on the thread while the rows stay.
-thread_local std::unique_ptr<picslicer_kept_bytes> kept_for_rows;
+struct kept_bytes_work {
+    std::unique_ptr<picslicer_kept_bytes> kept_for_rows;
+};
 
 enum class outcome { banded, unkept, not_banded, out_of_steps, deferred };
 
@@ -186,8 +188,8 @@ void finish_run(const picslicer_whole_run &run, picslicer_kept_bytes &kept, uint
 // about as long as their blends, and the whole run's band does for every byte that a shorter
 // run's does. With `defer` given, that last try is handed to it (charged, not run) and the
 // outcome is deferred; finish_run ends it.
-outcome band_table(const picslicer_sequence &seq, picslicer_kept_bytes &kept, int64_t &steps_left, uint8_t *out,
-                   int32_t row = 0, std::vector<picslicer_unkept> *unkept = nullptr,
+outcome band_table(picslicer_width lanes, const picslicer_sequence &seq, picslicer_kept_bytes &kept,
+                   int64_t &steps_left, uint8_t *out, int32_t row = 0, std::vector<picslicer_unkept> *unkept = nullptr,
                    picslicer_whole_run *defer = nullptr)
 {
     const size_t n = seq.size();
@@ -200,7 +202,7 @@ outcome band_table(const picslicer_sequence &seq, picslicer_kept_bytes &kept, in
         pending[s] = s;
     // With the AVX-512 lanes, each try's ends go to ends (lo | hi << 16 by s) and to out as
     // the search returns.
-    const bool wide = vector_lanes::avx512_lanes();
+    const bool wide = lanes == picslicer_width::avx512;
     alignas(64) uint32_t ends[256];
     auto ended = [&](outcome o) {
         if (wide)
@@ -208,11 +210,11 @@ outcome band_table(const picslicer_sequence &seq, picslicer_kept_bytes &kept, in
         return o;
     };
     for (size_t k = std::min(first_tried, n);; k = count <= group ? n : std::min(2 * k, n)) {
-        const size_t lanes = (count + group - 1) / group * group;
-        steps_left -= static_cast<int64_t>(k * lanes / 256);
+        const size_t tried = (count + group - 1) / group * group;
+        steps_left -= static_cast<int64_t>(k * tried / 256);
         if (steps_left < 0)
             return outcome::out_of_steps;
-        if (defer != nullptr && k == n && lanes == group) {
+        if (defer != nullptr && k == n && tried == group) {
             defer->rows = rows;
             defer->n = n;
             defer->count = count;
@@ -221,8 +223,8 @@ outcome band_table(const picslicer_sequence &seq, picslicer_kept_bytes &kept, in
             return ended(outcome::deferred);
         }
         // The lanes past count take s = 0 again; their ends are not read.
-        std::fill(pending + count, pending + lanes, uint16_t{0});
-        ends_of(rows + (n - k), k, pending, lanes, low, high);
+        std::fill(pending + count, pending + tried, uint16_t{0});
+        ends_of(lanes, rows + (n - k), k, pending, tried, low, high);
         size_t left = 0;
         if (wide) {
             left = picslicer_band_filter(pending, low, high, count, kept.every_last_kept(), ends);
@@ -251,17 +253,6 @@ outcome band_table(const picslicer_sequence &seq, picslicer_kept_bytes &kept, in
     }
 }
 
-} // namespace
-
-bool picslicer_band_table(const picslicer_sequence &seq, std::span<const uint8_t> all_rows, uint8_t *out)
-{
-    picslicer_kept_bytes kept(all_rows);
-    int64_t steps_left = most_steps;
-    return band_table(seq, kept, steps_left, out) == outcome::banded;
-}
-
-namespace {
-
 // Where a search stands: the sequences before `next` are done, their tables written and their
 // unkept bytes gathered, and `spent` blend steps were charged for them.
 struct search_progress {
@@ -274,14 +265,15 @@ struct search_progress {
 // sequences left them); with unkept given, the unkept bytes of each sequence (those of equal
 // sequences repeated for each). A search that runs out of steps leaves `at` at the sequence it
 // ran out in, so that a longer search may go on from there as if it had run from the start.
-outcome search_tables(const std::vector<picslicer_sequence> &seq, std::span<const uint8_t> all_rows,
-                      std::vector<uint8_t> &tables, int64_t steps, std::vector<picslicer_unkept> *unkept,
-                      search_progress &at)
+outcome search_tables(picslicer_width lanes, const std::vector<picslicer_sequence> &seq,
+                      std::span<const uint8_t> all_rows, std::vector<uint8_t> &tables, int64_t steps,
+                      std::vector<picslicer_unkept> *unkept, search_progress &at)
 {
     constexpr size_t table = 512;
     tables.resize(seq.size() * table);
-    if (!kept_for_rows || !kept_for_rows->made_for(all_rows))
-        kept_for_rows = std::make_unique<picslicer_kept_bytes>(all_rows);
+    std::unique_ptr<picslicer_kept_bytes> &kept_for_rows = picslicer_thread_work<kept_bytes_work>().kept_for_rows;
+    if (!kept_for_rows || !kept_for_rows->made_for(all_rows, lanes))
+        kept_for_rows = std::make_unique<picslicer_kept_bytes>(all_rows, lanes);
     picslicer_kept_bytes &kept = *kept_for_rows;
     int64_t steps_left = steps - at.spent;
     // Each distinct sequence's first row, and its unkept bytes' run in unkept.
@@ -301,18 +293,23 @@ outcome search_tables(const std::vector<picslicer_sequence> &seq, std::span<cons
     // bytes of several sequences are run together (picslicer_compose_band_runs.h), charged in
     // turn as they come; each sequence's unkept bytes are gathered as its run ends, and put
     // back in the order of rows as the search returns.
-    const bool together = unkept != nullptr && vector_lanes::avx512_lanes();
-    thread_local std::vector<picslicer_whole_run> runs;
+    const bool together = unkept != nullptr && lanes == picslicer_width::avx512;
     struct run_for {
         uint8_t *out;
         int32_t row;
         first_found *found;
     };
-    thread_local std::vector<run_for> runs_for;
+    struct runs_work {
+        std::vector<picslicer_whole_run> runs;
+        std::vector<run_for> runs_for;
+    };
+    runs_work &work = picslicer_thread_work<runs_work>();
+    std::vector<picslicer_whole_run> &runs = work.runs;
+    std::vector<run_for> &runs_for = work.runs_for;
     runs.clear();
     runs_for.clear();
     auto finish_runs = [&] {
-        picslicer_whole_runs(runs);
+        picslicer_whole_runs(lanes, runs);
         for (size_t r = 0; r < runs.size(); ++r) {
             const run_for &f = runs_for[r];
             f.found->unkept_from = unkept->size();
@@ -347,7 +344,7 @@ outcome search_tables(const std::vector<picslicer_sequence> &seq, std::span<cons
             continue;
         }
         at = {i, steps - steps_left};
-        const outcome o = band_table(seq[i], kept, steps_left, out, static_cast<int32_t>(i), unkept,
+        const outcome o = band_table(lanes, seq[i], kept, steps_left, out, static_cast<int32_t>(i), unkept,
                                      together ? &runs.emplace_back() : nullptr);
         if (o == outcome::deferred) {
             runs_for.push_back({out, static_cast<int32_t>(i), &first->second});
@@ -379,6 +376,7 @@ struct kept_search {
     std::vector<uint8_t> all_rows, tables, before_key;
     bool with_fixes = false;
     int32_t width = 0; // the columns the fixes are kept for
+    picslicer_width lanes = picslicer_width::sse2; // the lanes it was searched in
     bool banded = false;
     bool out_of_steps = false; // searched up to most_steps only
     picslicer_band_fixes fixes;
@@ -388,16 +386,19 @@ struct kept_search {
     std::vector<picslicer_unkept> unkept;
 };
 constexpr size_t searches_kept = 3;
-thread_local std::array<kept_search, searches_kept> searches;
-thread_local size_t next_search = 0;
-// The columns' sequences for the fixes, kept on the thread so that they keep their room from
-// one layout to the next.
-thread_local std::vector<picslicer_sequence> column_sequences;
+struct searches_work {
+    std::array<kept_search, searches_kept> searches;
+    size_t next_search = 0;
+    // The columns' sequences for the fixes, kept so that they keep their room from one layout
+    // to the next.
+    std::vector<picslicer_sequence> column_sequences;
+};
 
 // The columns' sequences as before gathers them, or none where it is not given.
 const std::vector<picslicer_sequence> &
 columns_for_fixes(const std::function<void(std::vector<picslicer_sequence> &)> &before)
 {
+    std::vector<picslicer_sequence> &column_sequences = picslicer_thread_work<searches_work>().column_sequences;
     if (before)
         before(column_sequences);
     else
@@ -407,9 +408,9 @@ columns_for_fixes(const std::function<void(std::vector<picslicer_sequence> &)> &
 
 } // namespace
 
-bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span<const uint8_t> all_rows,
-                           std::vector<uint8_t> &tables, picslicer_band_fixes *fixes, int32_t width,
-                           std::span<const uint8_t> before_key,
+bool picslicer_band_tables(picslicer_width lanes, const std::vector<picslicer_sequence> &seq,
+                           std::span<const uint8_t> all_rows, std::vector<uint8_t> &tables, picslicer_band_fixes *fixes,
+                           int32_t width, std::span<const uint8_t> before_key,
                            const std::function<void(std::vector<picslicer_sequence> &)> &before,
                            std::span<const uint8_t> seq_key)
 {
@@ -419,9 +420,10 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
         return keyed ? k.keyed && std::equal(k.seq_key.begin(), k.seq_key.end(), seq_key.begin(), seq_key.end())
                      : !k.keyed && k.seq == seq;
     };
+    searches_work &work = picslicer_thread_work<searches_work>();
     kept_search *again = nullptr;
-    for (kept_search &k : searches)
-        if (k.used && same_sequences(k) && k.with_fixes == with_fixes && k.width == width &&
+    for (kept_search &k : work.searches)
+        if (k.used && same_sequences(k) && k.with_fixes == with_fixes && k.width == width && k.lanes == lanes &&
             std::equal(k.all_rows.begin(), k.all_rows.end(), all_rows.begin(), all_rows.end()) &&
             (!with_fixes ||
              std::equal(k.before_key.begin(), k.before_key.end(), before_key.begin(), before_key.end()))) {
@@ -434,9 +436,9 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
                 *fixes = k.fixes;
             return k.banded;
         }
-    kept_search &k = again != nullptr ? *again : searches[next_search];
+    kept_search &k = again != nullptr ? *again : work.searches[work.next_search];
     if (again == nullptr)
-        next_search = (next_search + 1) % searches_kept;
+        work.next_search = (work.next_search + 1) % searches_kept;
     // A search that ran out of steps goes on where it stopped, with the longer allowance.
     std::vector<picslicer_unkept> unkept;
     search_progress progress;
@@ -445,7 +447,7 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
         unkept = std::move(k.unkept);
         progress = k.progress;
     }
-    const outcome o = search_tables(seq, all_rows, tables, again != nullptr ? most_steps_kept : most_steps,
+    const outcome o = search_tables(lanes, seq, all_rows, tables, again != nullptr ? most_steps_kept : most_steps,
                                     with_fixes ? &unkept : nullptr, progress);
     k.banded = o == outcome::banded;
     k.out_of_steps = o == outcome::out_of_steps && again == nullptr;
@@ -453,7 +455,7 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
     k.unkept = k.out_of_steps ? std::move(unkept) : std::vector<picslicer_unkept>{};
     k.fixes.clear();
     if (o == outcome::unkept && with_fixes)
-        k.banded = picslicer_band_fixes_make(seq, columns_for_fixes(before), width, unkept, k.fixes);
+        k.banded = picslicer_band_fixes_make(lanes, seq, columns_for_fixes(before), width, unkept, k.fixes);
     k.used = true;
     k.keyed = keyed;
     if (keyed) {
@@ -465,18 +467,11 @@ bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span
     }
     k.with_fixes = with_fixes;
     k.width = width;
+    k.lanes = lanes;
     k.all_rows.assign(all_rows.begin(), all_rows.end());
     k.before_key.assign(before_key.begin(), before_key.end());
     k.tables = k.banded || k.out_of_steps ? tables : std::vector<uint8_t>{};
     if (with_fixes)
         *fixes = k.fixes;
     return k.banded;
-}
-
-void picslicer_band_tables_release()
-{
-    searches = {};
-    next_search = 0;
-    kept_for_rows.reset();
-    column_sequences = {};
 }

@@ -28,20 +28,19 @@
 
 #include "sources/picslicer/picslicer_compose_fixes.h"
 #include "sources/picslicer/picslicer_compose_tables.h"
+#include "sources/picslicer/picslicer_width.h"
 
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
 
-// Whether the last blend rows of seq end every byte within a band for every source byte s as
-// above, the rows taken anywhere over the pixels being all_rows; out[s] and out[256 + s] the
-// band's ends. Each s tries the last 16, 32, 64 ... rows and takes the first run that does for
-// it, the whole sequence last. An empty sequence does not.
-bool picslicer_band_table(const picslicer_sequence &seq, std::span<const uint8_t> all_rows, uint8_t *out);
-
 // The tables of every sequence of seq (512 bytes each, in order), those of equal sequences
-// found once; false at the first whose bands are not so. The outcome of the last few searches
+// found once; false at the first whose bands are not so. A sequence's bands are so where its
+// last blend rows end every byte within a band for every source byte s as above, the rows
+// taken anywhere over the pixels being all_rows: out[s] and out[256 + s] the band's ends in
+// its table. Each s tries the last 16, 32, 64 ... rows and takes the first run that does for
+// it, the whole sequence last; an empty sequence does not. The outcome of the last few searches
 // is kept on the thread and taken again for the same sequences and rows; a search that ran out
 // of steps goes on from where it stopped, with a longer allowance, when the same sequences
 // come again.
@@ -56,14 +55,12 @@ bool picslicer_band_table(const picslicer_sequence &seq, std::span<const uint8_t
 //
 // seq_key, where given, stands for seq in the kept searches (equal keys being for equal
 // sequences): a search is kept and taken again by it, without a copy of the sequences.
-bool picslicer_band_tables(const std::vector<picslicer_sequence> &seq, std::span<const uint8_t> all_rows,
-                           std::vector<uint8_t> &tables, picslicer_band_fixes *fixes = nullptr, int32_t width = 0,
+bool picslicer_band_tables(picslicer_width lanes, const std::vector<picslicer_sequence> &seq,
+                           std::span<const uint8_t> all_rows, std::vector<uint8_t> &tables,
+                           picslicer_band_fixes *fixes = nullptr, int32_t width = 0,
                            std::span<const uint8_t> before_key = {},
                            const std::function<void(std::vector<picslicer_sequence> &)> &before_sequences = {},
                            std::span<const uint8_t> seq_key = {});
-
-// Lets go of the searches kept on the calling thread.
-void picslicer_band_tables_release();
 
 struct picture;
 
@@ -73,6 +70,6 @@ struct picture;
 // byte stays. By columns, the fixes' slots are by column and their thresholds kept for one
 // column, the column's run being the pixel's whole run. The photo holds every row and column
 // so reached.
-void picslicer_draw_banded(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx,
-                           int32_t sy, std::span<const uint8_t> tables, bool by_rows,
+void picslicer_draw_banded(picslicer_width lanes, uint32_t *frame, int32_t width, int32_t height, const picture &photo,
+                           int32_t sx, int32_t sy, std::span<const uint8_t> tables, bool by_rows,
                            const picslicer_band_fixes *fixes = nullptr);

@@ -9,9 +9,9 @@
 #pragma GCC diagnostic pop
 
 #include "sources/picslicer/picslicer_compose_bands_columns.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include "gfx/picture.h"
-#include "gfx/vector_lanes.h"
 #include "sources/picslicer/picslicer_lanes.h"
 
 #include <algorithm>
@@ -41,32 +41,6 @@ void fixes_by_column(const picslicer_band_fixes *fixes, int32_t width, column_fi
         }
 }
 
-void draw_pixels(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx, int32_t sy,
-                 std::span<const uint8_t> tables, const picslicer_band_fixes *fixes, const column_fixes &by_column)
-{
-    const auto *pixels = reinterpret_cast<const uint32_t *>(photo.pixels);
-    for (int32_t y = 0; y < height; ++y) {
-        const uint32_t *src = pixels + static_cast<int64_t>(sy + y) * photo.width;
-        uint32_t *dst = frame + static_cast<int64_t>(y) * width;
-        for (int32_t x = 0, col = sx; x < width; ++x, col = col + 1 == photo.width ? 0 : col + 1) {
-            const uint8_t *lo = tables.data() + static_cast<size_t>(x) * tables_bytes, *hi = lo + 256;
-            const uint8_t *which = by_column.which[static_cast<size_t>(x)];
-            const uint32_t s = src[col], d = dst[x];
-            uint32_t out = d & 0xFF000000u;
-            for (int32_t shift = 0; shift < 24; shift += 8) {
-                const uint32_t c = s >> shift & 255;
-                if (which != nullptr && which[c] != 0)
-                    out |= picslicer_fixed_byte(*fixes, by_column.first[static_cast<size_t>(x)][which[c] - 1], 0,
-                                                d >> shift & 255)
-                           << shift;
-                else
-                    out |= std::clamp<uint32_t>(d >> shift & 255, lo[c], hi[c]) << shift;
-            }
-            dst[x] = out;
-        }
-    }
-}
-
 // Each column's entries for every s, 256 a column: lo | hi << 8 | (1 + s's fix in the column,
 // or 0) << 16, so that one gather of 16 entries gives 16 pixels' band and fix of a colour byte.
 void entries_of(std::span<const uint8_t> tables, int32_t width, const column_fixes &by_column,
@@ -84,9 +58,9 @@ void entries_of(std::span<const uint8_t> tables, int32_t width, const column_fix
 
 // 16 pixels at a time, each colour byte's entry gathered from its column's; the photo's
 // columns sx .. sx + width - 1 without wrapping.
-PICSLICER_WIDE void draw_wide(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx,
-                              int32_t sy, const uint32_t *entries, const picslicer_band_fixes *fixes,
-                              const column_fixes &by_column)
+PICSLICER_AVX512 void draw_avx512(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx,
+                                  int32_t sy, const uint32_t *entries, const picslicer_band_fixes *fixes,
+                                  const column_fixes &by_column)
 {
     const auto *pixels = reinterpret_cast<const uint32_t *>(photo.pixels);
     const __m512i lane_column = _mm512_mullo_epi32(
@@ -139,16 +113,17 @@ PICSLICER_WIDE void draw_wide(uint32_t *frame, int32_t width, int32_t height, co
 
 } // namespace
 
-void picslicer_draw_banded_columns(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx,
-                                   int32_t sy, std::span<const uint8_t> tables, const picslicer_band_fixes *fixes)
+void picslicer_draw_banded_columns_avx512(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
+                                          int32_t sx, int32_t sy, std::span<const uint8_t> tables,
+                                          const picslicer_band_fixes *fixes)
 {
-    thread_local column_fixes by_column;
+    struct columns_work {
+        column_fixes by_column;
+        std::vector<uint32_t> entries;
+    };
+    columns_work &work = picslicer_thread_work<columns_work>();
+    column_fixes &by_column = work.by_column;
     fixes_by_column(fixes, width, by_column);
-    if (sx + width <= photo.width && vector_lanes::avx512_lanes()) {
-        thread_local std::vector<uint32_t> entries;
-        entries_of(tables, width, by_column, entries);
-        draw_wide(frame, width, height, photo, sx, sy, entries.data(), fixes, by_column);
-    } else {
-        draw_pixels(frame, width, height, photo, sx, sy, tables, fixes, by_column);
-    }
+    entries_of(tables, width, by_column, work.entries);
+    draw_avx512(frame, width, height, photo, sx, sy, work.entries.data(), fixes, by_column);
 }

@@ -14,5 +14,8 @@ struct picture;
 // source s; each of its colour bytes is clamped to the band of s in column x's tables, or,
 // where column x has a fix for s (fixes' slots by column, their thresholds kept for one
 // column: the column's run is the pixel's whole run), ends as that gives; its A byte stays.
-void picslicer_draw_banded_columns(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx,
-                                   int32_t sy, std::span<const uint8_t> tables, const picslicer_band_fixes *fixes);
+// In AVX-512 lanes, where the photo holds the columns sx .. sx + width - 1 unwrapped; the
+// plain path of both directions is picslicer_draw_banded's.
+void picslicer_draw_banded_columns_avx512(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
+                                          int32_t sx, int32_t sy, std::span<const uint8_t> tables,
+                                          const picslicer_band_fixes *fixes);

@@ -14,7 +14,6 @@
 #include "sources/picslicer/picslicer_compose_bands_columns.h"
 
 #include "gfx/picture.h"
-#include "gfx/vector_lanes.h"
 
 #include <algorithm>
 #include <bit>
@@ -23,8 +22,8 @@ namespace {
 
 constexpr size_t tables_bytes = 512; // a row's or column's band ends: lo[256], hi[256]
 
-// Row y's fix table (256 bytes: 0, or 1 + the fix of s within the row) and its first fix, or
-// null where the row has none.
+// Row (or, by columns, column) y's fix table (256 bytes: 0, or 1 + the fix of s within it) and
+// its first fix, or null where it has none.
 const uint8_t *fixes_of(const picslicer_band_fixes *fixes, int32_t y, const picslicer_band_fix *&first)
 {
     if (fixes == nullptr || !fixes->any() || fixes->row_slot[static_cast<size_t>(y)] < 0)
@@ -34,23 +33,32 @@ const uint8_t *fixes_of(const picslicer_band_fixes *fixes, int32_t y, const pics
     return fixes->which.data() + slot * 256;
 }
 
+// Each pixel in turn, its bands and fixes its row's (by_rows) or its column's; by columns, a
+// fix's thresholds are kept for one column.
 void draw_pixels(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx, int32_t sy,
-                 std::span<const uint8_t> tables, const picslicer_band_fixes *fixes)
+                 std::span<const uint8_t> tables, bool by_rows, const picslicer_band_fixes *fixes)
 {
     const auto *pixels = reinterpret_cast<const uint32_t *>(photo.pixels);
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t *src = pixels + static_cast<int64_t>(sy + y) * photo.width;
         uint32_t *dst = frame + static_cast<int64_t>(y) * width;
-        const uint8_t *lo = tables.data() + static_cast<size_t>(y) * tables_bytes, *hi = lo + 256;
+        int32_t looked_up = -1; // the row or column whose bands and fixes these are
+        const uint8_t *lo = nullptr, *hi = nullptr, *which = nullptr;
         const picslicer_band_fix *first = nullptr;
-        const uint8_t *which = fixes_of(fixes, y, first);
         for (int32_t x = 0, col = sx; x < width; ++x, col = col + 1 == photo.width ? 0 : col + 1) {
+            const int32_t own = by_rows ? y : x, at = by_rows ? x : 0;
+            if (own != looked_up) {
+                looked_up = own;
+                lo = tables.data() + static_cast<size_t>(own) * tables_bytes;
+                hi = lo + 256;
+                which = fixes_of(fixes, own, first);
+            }
             const uint32_t s = src[col], d = dst[x];
             uint32_t out = d & 0xFF000000u;
             for (int32_t shift = 0; shift < 24; shift += 8) {
                 const uint32_t c = s >> shift & 255;
                 if (which != nullptr && which[c] != 0)
-                    out |= picslicer_fixed_byte(*fixes, first[which[c] - 1], x, d >> shift & 255) << shift;
+                    out |= picslicer_fixed_byte(*fixes, first[which[c] - 1], at, d >> shift & 255) << shift;
                 else
                     out |= std::clamp<uint32_t>(d >> shift & 255, lo[c], hi[c]) << shift;
             }
@@ -59,11 +67,11 @@ void draw_pixels(uint32_t *frame, int32_t width, int32_t height, const picture &
     }
 }
 
-#define PICSLICER_BYTE_PERMUTES __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+#define PICSLICER_AVX512_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
 // Entry idx of the 256-byte table held in t[0 .. 3], for each byte: the low 7 bits pick one of
 // 128 bytes of t[0], t[1] or of t[2], t[3], the top bit which.
-PICSLICER_BYTE_PERMUTES inline __m512i look_up(__m512i idx, const __m512i t[4])
+PICSLICER_AVX512_VBMI inline __m512i look_up(__m512i idx, const __m512i t[4])
 {
     const __m512i low = _mm512_permutex2var_epi8(t[0], idx, t[1]);
     const __m512i high = _mm512_permutex2var_epi8(t[2], idx, t[3]);
@@ -83,8 +91,7 @@ struct row_fix_tables {
 
 // Fills t for the row whose fix table is which (0, or 1 + the fix of s among those from first),
 // visiting only the bytes s that have a fix.
-PICSLICER_BYTE_PERMUTES void fill_row_fix_tables(row_fix_tables &t, const uint8_t *which,
-                                                 const picslicer_band_fix *first)
+PICSLICER_AVX512_VBMI void fill_row_fix_tables(row_fix_tables &t, const uint8_t *which, const picslicer_band_fix *first)
 {
     t.most_levels = 0;
     for (int32_t part = 0; part < 4; ++part) {
@@ -103,7 +110,7 @@ PICSLICER_BYTE_PERMUTES void fill_row_fix_tables(row_fix_tables &t, const uint8_
     }
 }
 
-PICSLICER_BYTE_PERMUTES inline __m512i look_up(__m512i idx, const uint8_t *table)
+PICSLICER_AVX512_VBMI inline __m512i look_up(__m512i idx, const uint8_t *table)
 {
     const __m512i t[4] = {_mm512_load_si512(table), _mm512_load_si512(table + 64), _mm512_load_si512(table + 128),
                           _mm512_load_si512(table + 192)};
@@ -116,9 +123,8 @@ PICSLICER_BYTE_PERMUTES inline __m512i look_up(__m512i idx, const uint8_t *table
 // pairs are looked up by s for all colour bytes at once; the thresholds are gathered sixteen
 // pixels at a time, a colour byte at a time. Each byte's sum wraps as the one-by-one path's
 // byte does.
-PICSLICER_BYTE_PERMUTES __m512i with_fixed_bytes(const picslicer_band_fixes &fixes, const row_fix_tables &t,
-                                                 int32_t x, __mmask64 to_fix, __m512i s, __m512i d,
-                                                 __m512i clamped)
+PICSLICER_AVX512_VBMI __m512i with_fixed_bytes(const picslicer_band_fixes &fixes, const row_fix_tables &t, int32_t x,
+                                               __mmask64 to_fix, __m512i s, __m512i d, __m512i clamped)
 {
     const __m512i byte = _mm512_set1_epi32(255);
     const __m512i columns = _mm512_add_epi32(_mm512_set1_epi32(x), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
@@ -166,7 +172,7 @@ PICSLICER_BYTE_PERMUTES __m512i with_fixed_bytes(const picslicer_band_fixes &fix
 constexpr int few_fixed = 6;
 
 // Each row's tables: photo columns sx .. sx + width - 1 without wrapping.
-PICSLICER_BYTE_PERMUTES void draw_rows_wide(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
+PICSLICER_AVX512_VBMI void draw_rows_avx512(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
                                             int32_t sx, int32_t sy, std::span<const uint8_t> tables,
                                             const picslicer_band_fixes *fixes)
 {
@@ -222,22 +228,24 @@ PICSLICER_BYTE_PERMUTES void draw_rows_wide(uint32_t *frame, int32_t width, int3
     }
 }
 
-bool byte_permutes()
+// The AVX-512 byte permutes (VBMI) go with the AVX-512 lanes where the processor has them.
+bool byte_permutes(picslicer_width lanes)
 {
     static const bool yes = __builtin_cpu_supports("avx512vbmi");
-    return yes && vector_lanes::avx512_lanes();
+    return yes && lanes == picslicer_width::avx512;
 }
 
 } // namespace
 
-void picslicer_draw_banded(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx,
-                           int32_t sy, std::span<const uint8_t> tables, bool by_rows,
+void picslicer_draw_banded(picslicer_width lanes, uint32_t *frame, int32_t width, int32_t height, const picture &photo,
+                           int32_t sx, int32_t sy, std::span<const uint8_t> tables, bool by_rows,
                            const picslicer_band_fixes *fixes)
 {
-    if (!by_rows)
-        picslicer_draw_banded_columns(frame, width, height, photo, sx, sy, tables, fixes);
-    else if (sx + width <= photo.width && byte_permutes())
-        draw_rows_wide(frame, width, height, photo, sx, sy, tables, fixes);
+    const bool unwrapped = sx + width <= photo.width;
+    if (!by_rows && unwrapped && lanes == picslicer_width::avx512)
+        picslicer_draw_banded_columns_avx512(frame, width, height, photo, sx, sy, tables, fixes);
+    else if (by_rows && unwrapped && byte_permutes(lanes))
+        draw_rows_avx512(frame, width, height, photo, sx, sy, tables, fixes);
     else
-        draw_pixels(frame, width, height, photo, sx, sy, tables, fixes);
+        draw_pixels(frame, width, height, photo, sx, sy, tables, by_rows, fixes);
 }

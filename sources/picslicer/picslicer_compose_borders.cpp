@@ -1,5 +1,6 @@
 // The columns and rows left out of the composed tables (picslicer_compose_borders.h).
 #include "sources/picslicer/picslicer_compose_borders.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include "sources/picslicer/picslicer_edges.h"
 #include "sources/picslicer/picslicer_rows.h"
@@ -99,21 +100,24 @@ void picslicer_borders_split(std::vector<picslicer_sequence> &column_seq, std::s
     split_rows(row_seq, above, least, borders);
 }
 
-bool picslicer_draw_border_columns(const picslicer_state &st, uint32_t *frame, int32_t width, int32_t height,
-                                   const picture &photo, std::span<const picslicer_column> columns,
-                                   int32_t column_edges, const picslicer_borders &borders)
+void picslicer_draw_border_columns_avx512(const picslicer_state &st, uint32_t *frame, int32_t width, int32_t height,
+                                          const picture &photo, std::span<const picslicer_column> columns,
+                                          int32_t column_edges, const picslicer_borders &borders)
 {
     std::vector<uint8_t> alphas(static_cast<size_t>(std::max(column_edges, 0)));
     for (int32_t j = 0; j < column_edges; ++j)
         alphas[static_cast<size_t>(j)] = picslicer_edge_alpha(st, j);
-    return picslicer_draw_edge_columns(frame, width, height, photo, columns, alphas, borders.column_blocks);
+    picslicer_draw_edge_columns_avx512(frame, width, height, photo, columns, alphas, borders.column_blocks);
 }
 
-bool picslicer_draw_border_rows(const picslicer_state &st, uint32_t *frame, int32_t width, int32_t height,
-                                const picture &photo, std::span<const picslicer_row> rows, int32_t row_edges,
-                                const picslicer_borders &borders)
+void picslicer_draw_border_rows_avx512(const picslicer_state &st, uint32_t *frame, int32_t width, int32_t height,
+                                       const picture &photo, std::span<const picslicer_row> rows, int32_t row_edges,
+                                       const picslicer_borders &borders)
 {
-    thread_local std::vector<picslicer_row_blend> blends;
+    struct border_blends {
+        std::vector<picslicer_row_blend> blends;
+    };
+    std::vector<picslicer_row_blend> &blends = picslicer_thread_work<border_blends>().blends;
     blends.clear();
     // Strip s's blend over row y, where that row draws it.
     auto add = [&](const picslicer_row &s, int64_t y, uint8_t alpha) {
@@ -137,5 +141,5 @@ bool picslicer_draw_border_rows(const picslicer_state &st, uint32_t *frame, int3
             add(s, after + j, a);
         }
     }
-    return picslicer_draw_row_blends(frame, width, height, photo, blends);
+    picslicer_draw_row_blends_avx512(frame, width, height, photo, blends);
 }

@@ -57,16 +57,16 @@ void picslicer_borders_split(std::vector<picslicer_sequence> &column_seq, std::s
                              picslicer_borders &borders);
 
 // The vertical strips' edges (column_edges a side) over the blocks of columns left out, as
-// picslicer_draw_edge_columns draws them; false, drawing nothing, without AVX-512 lanes.
-bool picslicer_draw_border_columns(const picslicer_state &st, uint32_t *frame, int32_t width, int32_t height,
-                                   const picture &photo, std::span<const picslicer_column> columns,
-                                   int32_t column_edges, const picslicer_borders &borders);
+// picslicer_draw_edge_columns_avx512 draws them (in AVX-512 lanes: the borders are split off
+// only where the render runs in them).
+void picslicer_draw_border_columns_avx512(const picslicer_state &st, uint32_t *frame, int32_t width, int32_t height,
+                                          const picture &photo, std::span<const picslicer_column> columns,
+                                          int32_t column_edges, const picslicer_borders &borders);
 
 // The drawn horizontal strips' rows (at photo_alfa) and their edge rows (row_edges a side)
 // over the rows left out (of the rows above_drawn, only the strips at or above them; of the
-// rows below_drawn, only those below), in the order the strips draw them, as picslicer_draw_row_blends
-// draws them; frame row y reads the photo's row y. False, drawing nothing, without AVX-512
-// lanes.
-bool picslicer_draw_border_rows(const picslicer_state &st, uint32_t *frame, int32_t width, int32_t height,
-                                const picture &photo, std::span<const picslicer_row> rows, int32_t row_edges,
-                                const picslicer_borders &borders);
+// rows below_drawn, only those below), in the order the strips draw them, as picslicer_draw_row_blends_avx512
+// draws them; frame row y reads the photo's row y. In AVX-512 lanes, as the columns.
+void picslicer_draw_border_rows_avx512(const picslicer_state &st, uint32_t *frame, int32_t width, int32_t height,
+                                       const picture &photo, std::span<const picslicer_row> rows, int32_t row_edges,
+                                       const picslicer_borders &borders);

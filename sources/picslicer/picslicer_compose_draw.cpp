@@ -12,7 +12,6 @@
 #include "sources/picslicer/picslicer_compose_draw.h"
 
 #include "gfx/picture.h"
-#include "gfx/vector_lanes.h"
 #include "sources/picslicer/picslicer_lanes.h"
 
 namespace {
@@ -48,8 +47,8 @@ void draw_pixels(uint32_t *frame, int32_t width, int32_t height, const picture &
 // 16 pixels at a time: each colour byte's entry s x 256 + d gathered from its column's table,
 // then from its row's; photo columns sx .. sx + width - 1 without wrapping.
 template <bool Vertical, bool Horizontal>
-PICSLICER_WIDE void draw_pixels_wide(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
-                                     int32_t sx, int32_t sy, const picslicer_table_pass &pass)
+PICSLICER_AVX512 void draw_pixels_avx512(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
+                                         int32_t sx, int32_t sy, const picslicer_table_pass &pass)
 {
     const auto *pixels = reinterpret_cast<const uint32_t *>(photo.pixels);
     const __m512i byte = _mm512_set1_epi32(255), high_byte = _mm512_set1_epi32(0xFF00);
@@ -101,24 +100,24 @@ PICSLICER_WIDE void draw_pixels_wide(uint32_t *frame, int32_t width, int32_t hei
 }
 
 template <bool Vertical, bool Horizontal>
-void draw(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx, int32_t sy,
-          const picslicer_table_pass &pass)
+void draw(picslicer_width lanes, uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx,
+          int32_t sy, const picslicer_table_pass &pass)
 {
-    if (sx + width <= photo.width && vector_lanes::avx512_lanes())
-        draw_pixels_wide<Vertical, Horizontal>(frame, width, height, photo, sx, sy, pass);
+    if (sx + width <= photo.width && lanes == picslicer_width::avx512)
+        draw_pixels_avx512<Vertical, Horizontal>(frame, width, height, photo, sx, sy, pass);
     else
         draw_pixels<Vertical, Horizontal>(frame, width, height, photo, sx, sy, pass);
 }
 
 } // namespace
 
-void picslicer_draw_through_tables(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx,
-                                   int32_t sy, const picslicer_table_pass &pass)
+void picslicer_draw_through_tables(picslicer_width lanes, uint32_t *frame, int32_t width, int32_t height,
+                                   const picture &photo, int32_t sx, int32_t sy, const picslicer_table_pass &pass)
 {
     if (pass.column_tables && pass.row_tables)
-        draw<true, true>(frame, width, height, photo, sx, sy, pass);
+        draw<true, true>(lanes, frame, width, height, photo, sx, sy, pass);
     else if (pass.column_tables)
-        draw<true, false>(frame, width, height, photo, sx, sy, pass);
+        draw<true, false>(lanes, frame, width, height, photo, sx, sy, pass);
     else if (pass.row_tables)
-        draw<false, true>(frame, width, height, photo, sx, sy, pass);
+        draw<false, true>(lanes, frame, width, height, photo, sx, sy, pass);
 }

@@ -3,6 +3,8 @@
 // then in its row's.
 #pragma once
 
+#include "sources/picslicer/picslicer_width.h"
+
 #include <cstdint>
 
 struct picture;
@@ -23,5 +25,5 @@ struct picslicer_table_pass {
 
 // Frame pixel (x, y) takes photo pixel (sx + x wrapped into the photo's width, sy + y) as its
 // source; its A byte stays. The photo holds every row and column so reached.
-void picslicer_draw_through_tables(uint32_t *frame, int32_t width, int32_t height, const picture &photo, int32_t sx,
-                                   int32_t sy, const picslicer_table_pass &pass);
+void picslicer_draw_through_tables(picslicer_width lanes, uint32_t *frame, int32_t width, int32_t height,
+                                   const picture &photo, int32_t sx, int32_t sy, const picslicer_table_pass &pass);

@@ -2,8 +2,6 @@
 #include "sources/picslicer/picslicer_compose_fixes.h"
 #include "sources/picslicer/picslicer_compose_walks.h"
 
-#include "gfx/vector_lanes.h"
-
 #include <algorithm>
 #include <unordered_map>
 
@@ -73,7 +71,7 @@ void fold_constant_levels(picslicer_band_fixes &fixes, size_t pairs)
 
 } // namespace
 
-bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
+bool picslicer_band_fixes_make(picslicer_width lanes, const std::vector<picslicer_sequence> &seq,
                                const std::vector<picslicer_sequence> &columns, int32_t width,
                                const std::vector<picslicer_unkept> &unkept, picslicer_band_fixes &fixes)
 {
@@ -83,7 +81,7 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
     std::vector<uint8_t> pair_s;
     std::vector<uint16_t> pair_t;
     std::unordered_map<uint32_t, uint16_t> pair_of; // s x 256 + t
-    const bool in_vectors = vector_lanes::avx512_lanes();
+    const bool in_vectors = lanes == picslicer_width::avx512;
     // Pairs walked in vectors whatever their steps: up to picslicer_pairs_a_row a row.
     const size_t pairs_in_vectors = in_vectors ? seq.size() * picslicer_pairs_a_row : 0;
     const size_t pairs_at_most = std::min(std::max(most_pairs, pairs_in_vectors), most_pairs_indexed);
@@ -114,7 +112,7 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
         for (const row_levels &r : rows)
             walks.push_back({&seq[static_cast<size_t>(r.row)], level_s.data() + r.first,
                              least_of_level.data() + r.first, r.count});
-        picslicer_walk_back_each(walks);
+        picslicer_walk_back_each(lanes, walks);
     }
     size_t next_level = 0;
     for (const picslicer_unkept &u : unkept) {
@@ -157,7 +155,7 @@ bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
                         pair_t[p]);
     } else {
         const std::vector<uint32_t> s(pair_s.begin(), pair_s.end()), t(pair_t.begin(), pair_t.end());
-        picslicer_walk_columns(std::span(columns).first(static_cast<size_t>(width)), s.data(), t.data(), pairs,
+        picslicer_walk_columns(lanes, std::span(columns).first(static_cast<size_t>(width)), s.data(), t.data(), pairs,
                                fixes.thresholds.data());
     }
     fold_constant_levels(fixes, pairs);

@@ -73,6 +73,6 @@ struct picslicer_unkept {
 // with the AVX-512 lanes more than picslicer_pairs_a_row a row (of seq's size) and more than
 // 256 or walked in over a few ms, without them more than 256 or walked in over some 200 ms.
 constexpr size_t picslicer_pairs_a_row = 16;
-bool picslicer_band_fixes_make(const std::vector<picslicer_sequence> &seq,
+bool picslicer_band_fixes_make(picslicer_width lanes, const std::vector<picslicer_sequence> &seq,
                                const std::vector<picslicer_sequence> &columns, int32_t width,
                                const std::vector<picslicer_unkept> &unkept, picslicer_band_fixes &fixes);

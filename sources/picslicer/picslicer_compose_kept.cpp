@@ -10,7 +10,6 @@
 
 #include "sources/picslicer/picslicer_compose_kept.h"
 
-#include "gfx/vector_lanes.h"
 #include "sources/picslicer/picslicer_lanes.h"
 
 #include <algorithm>
@@ -22,13 +21,12 @@ namespace {
 void kept_plain(std::span<const uint8_t> rows, uint32_t s, bool *kept)
 {
     for (uint32_t v = 0; v < 256; ++v)
-        kept[v] = std::all_of(rows.begin(), rows.end(),
-                              [&](uint32_t h) { return h * s / 127 + (127 - h) * v / 127 == v; });
+        kept[v] = std::all_of(rows.begin(), rows.end(), [&](uint32_t h) { return builtin_blend_byte(h, s, v) == v; });
 }
 
 // The same in 16-bit lanes, 32 bytes v a vector: floor((127 - h) v / 127) as the high half of
-// v times weight_multiplier(127 - h) (0 for row 127).
-PICSLICER_WIDE void kept_wide(std::span<const uint8_t> rows, uint32_t s, bool *kept)
+// v times builtin_blend_multiplier(127 - h) (0 for row 127).
+PICSLICER_AVX512 void kept_avx512(std::span<const uint8_t> rows, uint32_t s, bool *kept)
 {
     __mmask32 all[8];
     __m512i v[8];
@@ -40,8 +38,8 @@ PICSLICER_WIDE void kept_wide(std::span<const uint8_t> rows, uint32_t s, bool *k
         v[k] = _mm512_load_si512(bytes);
     }
     for (const uint32_t h : rows) {
-        const __m512i add = _mm512_set1_epi16(static_cast<int16_t>(h * s / 127)),
-                      m = _mm512_set1_epi16(static_cast<int16_t>(picslicer_lanes::weight_multiplier(127 - h)));
+        const __m512i add = _mm512_set1_epi16(static_cast<int16_t>(builtin_blend_term(h, s))),
+                      m = _mm512_set1_epi16(static_cast<int16_t>(builtin_blend_multiplier(127 - h)));
         for (uint32_t k = 0; k < 8; ++k)
             all[k] &= _mm512_cmpeq_epi16_mask(_mm512_add_epi16(add, _mm512_mulhi_epu16(v[k], m)), v[k]);
     }
@@ -52,7 +50,8 @@ PICSLICER_WIDE void kept_wide(std::span<const uint8_t> rows, uint32_t s, bool *k
 
 } // namespace
 
-picslicer_kept_bytes::picslicer_kept_bytes(std::span<const uint8_t> rows) : made_for_(rows.begin(), rows.end())
+picslicer_kept_bytes::picslicer_kept_bytes(std::span<const uint8_t> rows, picslicer_width lanes)
+    : made_for_(rows.begin(), rows.end()), lanes_(lanes)
 {
     std::array<bool, 128> seen{};
     for (const uint8_t h : rows)
@@ -62,16 +61,16 @@ picslicer_kept_bytes::picslicer_kept_bytes(std::span<const uint8_t> rows) : made
         }
 }
 
-bool picslicer_kept_bytes::made_for(std::span<const uint8_t> rows) const
+bool picslicer_kept_bytes::made_for(std::span<const uint8_t> rows, picslicer_width lanes) const
 {
-    return std::equal(made_for_.begin(), made_for_.end(), rows.begin(), rows.end());
+    return lanes == lanes_ && std::equal(made_for_.begin(), made_for_.end(), rows.begin(), rows.end());
 }
 
 void picslicer_kept_bytes::find(uint32_t s)
 {
     bool kept[256];
-    if (vector_lanes::avx512_lanes())
-        kept_wide(rows_, s, kept);
+    if (lanes_ == picslicer_width::avx512)
+        kept_avx512(rows_, s, kept);
     else
         kept_plain(rows_, s, kept);
     int16_t *last = last_kept_.data() + s * 256;

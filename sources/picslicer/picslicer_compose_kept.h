@@ -3,6 +3,8 @@
 // every byte of it is, that is, where the run of kept bytes from lo reaches hi.
 #pragma once
 
+#include "sources/picslicer/picslicer_width.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -10,11 +12,12 @@
 
 class picslicer_kept_bytes {
 public:
-    // The rows 1 .. 127 of rows, each once (row 0 leaves every byte as it is).
-    explicit picslicer_kept_bytes(std::span<const uint8_t> rows);
+    // The rows 1 .. 127 of rows, each once (row 0 leaves every byte as it is), their kept
+    // bytes found in the lanes given.
+    picslicer_kept_bytes(std::span<const uint8_t> rows, picslicer_width lanes);
 
-    // Whether rows is the sequence of rows this was made for.
-    bool made_for(std::span<const uint8_t> rows) const;
+    // Whether rows is the sequence of rows this was made for, in these lanes.
+    bool made_for(std::span<const uint8_t> rows, picslicer_width lanes) const;
 
     // Whether every byte of lo .. hi (lo <= hi) is left as it is by every row for the source
     // byte s; s's bytes are found when first asked for.
@@ -36,6 +39,7 @@ private:
 
     std::vector<uint8_t> made_for_;
     std::vector<uint8_t> rows_;
+    picslicer_width lanes_;
     std::array<bool, 256> found_{};
     bool all_found_ = false;
     // By s x 256 + v: the last byte of the run of kept bytes from v, or v - 1 where v is moved.

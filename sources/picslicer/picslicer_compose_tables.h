@@ -7,6 +7,8 @@
 // is readable 4 bytes past its last table, for 4-byte gathers.
 #pragma once
 
+#include "sources/picslicer/picslicer_width.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,7 +29,7 @@ size_t picslicer_tables_kept();
 void picslicer_tables_restart();
 
 // Makes seq's table from its blends and keeps it: its offset. At most picslicer_most_tables.
-int32_t picslicer_table_make(const picslicer_sequence &seq);
+int32_t picslicer_table_make(picslicer_width lanes, const picslicer_sequence &seq);
 
 // Makes the table of first's blends and then second's, both kept, as one, and keeps it under
 // the sequence first + second: its offset.
@@ -35,6 +37,3 @@ int32_t picslicer_table_make_combined(const picslicer_sequence &first, const pic
 
 // The block (valid until the next make or restart).
 const uint8_t *picslicer_tables_block();
-
-// Lets go of the block and every table.
-void picslicer_tables_release();

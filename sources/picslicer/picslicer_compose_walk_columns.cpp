@@ -17,8 +17,8 @@
 #include "sources/picslicer/picslicer_compose_walk_lanes.h"
 #include "sources/picslicer/picslicer_compose_walks.h"
 
-#include "gfx/vector_lanes.h"
 #include "sources/picslicer/picslicer_lanes.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include <algorithm>
 #include <vector>
@@ -75,7 +75,7 @@ struct walk_list {
 constexpr uint8_t idle_rows[check_every] = {};
 
 // One blend back of row h.
-[[gnu::always_inline]] PICSLICER_WIDE inline void step_back(slot_lanes &l, const row_lanes &rows, uint8_t h)
+[[gnu::always_inline]] PICSLICER_AVX512 inline void step_back(slot_lanes &l, const row_lanes &rows, uint8_t h)
 {
     const __m512i times_127 = _mm512_set1_epi16(127), most = _mm512_set1_epi16(256);
     if (h != l.h) {
@@ -99,7 +99,7 @@ constexpr uint8_t idle_rows[check_every] = {};
 // Where the slot's walk has ended or settled (every level 0 or 256, which no blend back
 // moves), its levels written out for its pairs and the next walk with blends taken, or none;
 // whether the slot is still busy.
-[[gnu::always_inline]] PICSLICER_WIDE inline bool hand_on(slot_walk &w, slot_lanes &l, walk_list &list)
+[[gnu::always_inline]] PICSLICER_AVX512 inline bool hand_on(slot_walk &w, slot_lanes &l, walk_list &list)
 {
     if (w.busy && w.i > 0 && _mm512_test_epi16_mask(l.level, _mm512_set1_epi16(255)) != 0)
         return true;
@@ -135,8 +135,8 @@ constexpr uint8_t idle_rows[check_every] = {};
     return true;
 }
 
-PICSLICER_WIDE void walk_columns_wide(std::span<const picslicer_sequence> columns, const uint16_t *s,
-                                      const uint16_t *t, size_t count, uint16_t *out)
+PICSLICER_AVX512 void walk_columns_avx512(std::span<const picslicer_sequence> columns, const uint16_t *s,
+                                          const uint16_t *t, size_t count, uint16_t *out)
 {
     const size_t vectors = (count + 31) / 32;
     row_lanes rows;
@@ -179,28 +179,32 @@ PICSLICER_WIDE void walk_columns_wide(std::span<const picslicer_sequence> column
 
 } // namespace
 
-void picslicer_walk_columns(std::span<const picslicer_sequence> columns, const uint32_t *s, const uint32_t *t,
-                            size_t count, uint16_t *out)
+void picslicer_walk_columns(picslicer_width lanes, std::span<const picslicer_sequence> columns, const uint32_t *s,
+                            const uint32_t *t, size_t count, uint16_t *out)
 {
     const size_t width = columns.size();
     if (count == 0 || width == 0)
         return;
-    if (!vector_lanes::avx512_lanes()) {
+    if (lanes != picslicer_width::avx512) {
         std::vector<uint32_t> u(count);
         for (size_t x = 0; x < width; ++x) {
             std::copy_n(t, count, u.begin());
-            picslicer_walk_back(columns[x], s, u.data(), count);
+            picslicer_walk_back(lanes, columns[x], s, u.data(), count);
             for (size_t p = 0; p < count; ++p)
                 out[p * width + x] = static_cast<uint16_t>(u[p]);
         }
         return;
     }
     // Padded to whole vectors with levels 0 of s 0, which stay at 0 and settle at once.
-    const size_t lanes = (count + 31) / 32 * 32;
-    thread_local std::vector<uint16_t> lanes_s, lanes_t;
-    lanes_s.assign(lanes, 0);
-    lanes_t.assign(lanes, 0);
+    const size_t padded = (count + 31) / 32 * 32;
+    struct walk_lanes {
+        std::vector<uint16_t> s, t;
+    };
+    walk_lanes &work = picslicer_thread_work<walk_lanes>();
+    std::vector<uint16_t> &lanes_s = work.s, &lanes_t = work.t;
+    lanes_s.assign(padded, 0);
+    lanes_t.assign(padded, 0);
     std::copy_n(s, count, lanes_s.begin());
     std::copy_n(t, count, lanes_t.begin());
-    walk_columns_wide(columns, lanes_s.data(), lanes_t.data(), count, out);
+    walk_columns_avx512(columns, lanes_s.data(), lanes_t.data(), count, out);
 }

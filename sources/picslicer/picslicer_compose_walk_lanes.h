@@ -81,8 +81,8 @@ static_assert(dividers.exact);
 // takes any byte past 255, so none reaches 256), so the walk ends once every level is one of
 // them, looked at every 16 blends.
 template <size_t V>
-[[gnu::always_inline]] PICSLICER_WIDE inline void walk_back_lanes(const uint8_t *rows, size_t n, const uint16_t *s,
-                                                                  uint16_t *u)
+[[gnu::always_inline]] PICSLICER_AVX512 inline void walk_back_lanes(const uint8_t *rows, size_t n, const uint16_t *s,
+                                                                    uint16_t *u)
 {
     __m512i source[V], level[V], a[V];
 #pragma GCC unroll 8

@@ -12,7 +12,6 @@
 #include "sources/picslicer/picslicer_compose_walks.h"
 #include "sources/picslicer/picslicer_compose_walk_lanes.h"
 
-#include "gfx/vector_lanes.h"
 #include "sources/picslicer/picslicer_lanes.h"
 
 #include <algorithm>
@@ -48,7 +47,7 @@ const least_table &least_of()
 // One blend back: the least d with f_h(d) >= u, for u = 0 .. 256 (least[h][0] is 0).
 inline uint32_t step_back(const least_table &t, uint32_t h, uint32_t s, uint32_t u)
 {
-    const int32_t w = static_cast<int32_t>(u) - static_cast<int32_t>(h * s / 127);
+    const int32_t w = static_cast<int32_t>(u) - static_cast<int32_t>(builtin_blend_term(h, s));
     return t.least[h * 257 + static_cast<uint32_t>(std::max(w, 0))];
 }
 
@@ -65,7 +64,7 @@ void walk_back_plain(const least_table &t, const picslicer_sequence &column, con
 }
 
 // The pairs (a multiple of 32, at most 256) walked back in AVX-512 lanes through rows[0 .. n).
-PICSLICER_WIDE void walk_back_wide(const uint8_t *rows, size_t n, const uint16_t *s, uint16_t *u, size_t pairs)
+PICSLICER_AVX512 void walk_back_avx512(const uint8_t *rows, size_t n, const uint16_t *s, uint16_t *u, size_t pairs)
 {
     switch (pairs / 32) {
     case 1: return walk_back_lanes<1>(rows, n, s, u);
@@ -83,8 +82,8 @@ PICSLICER_WIDE void walk_back_wide(const uint8_t *rows, size_t n, const uint16_t
 // blends from its last: a row's one vector waits on each blend's multiplies, which the other
 // rows' blends fill.
 template <size_t R>
-[[gnu::always_inline]] PICSLICER_WIDE inline void walk_rows_lanes(const picslicer_sequence *const *rows,
-                                                                  const uint16_t *s, uint16_t *u)
+[[gnu::always_inline]] PICSLICER_AVX512 inline void walk_rows_lanes(const picslicer_sequence *const *rows,
+                                                                    const uint16_t *s, uint16_t *u)
 {
     __m512i source[R], level[R];
     size_t length[R], longest = 0;
@@ -122,7 +121,8 @@ template <size_t R>
 }
 
 // Rows' levels walked back (count rows, at most 4).
-PICSLICER_WIDE void walk_rows_wide(const picslicer_sequence *const *rows, size_t count, const uint16_t *s, uint16_t *u)
+PICSLICER_AVX512 void walk_rows_avx512(const picslicer_sequence *const *rows, size_t count, const uint16_t *s,
+                                       uint16_t *u)
 {
     switch (count) {
     case 1: return walk_rows_lanes<1>(rows, s, u);
@@ -145,11 +145,12 @@ uint32_t picslicer_least_reaching(const uint8_t *seq, size_t n, uint32_t s, uint
     return u;
 }
 
-void picslicer_walk_back(const picslicer_sequence &seq, const uint32_t *s, uint32_t *u, size_t count)
+void picslicer_walk_back(picslicer_width lanes, const picslicer_sequence &seq, const uint32_t *s, uint32_t *u,
+                         size_t count)
 {
     if (count == 0)
         return;
-    if (!vector_lanes::avx512_lanes()) {
+    if (lanes != picslicer_width::avx512) {
         walk_back_plain(least_of(), seq, s, u, count);
         return;
     }
@@ -160,14 +161,15 @@ void picslicer_walk_back(const picslicer_sequence &seq, const uint32_t *s, uint3
         alignas(64) uint16_t lanes_s[most_lanes] = {}, lanes_u[most_lanes] = {};
         std::copy_n(s + first, n, lanes_s);
         std::copy_n(u + first, n, lanes_u);
-        walk_back_wide(reinterpret_cast<const uint8_t *>(seq.data()), seq.size(), lanes_s, lanes_u, (n + 31) / 32 * 32);
+        walk_back_avx512(reinterpret_cast<const uint8_t *>(seq.data()), seq.size(), lanes_s, lanes_u,
+                         (n + 31) / 32 * 32);
         std::copy_n(lanes_u, n, u + first);
     }
 }
 
-void picslicer_walk_back_each(std::span<const picslicer_levels_walk> walks)
+void picslicer_walk_back_each(picslicer_width lanes, std::span<const picslicer_levels_walk> walks)
 {
-    if (!vector_lanes::avx512_lanes()) {
+    if (lanes != picslicer_width::avx512) {
         for (const picslicer_levels_walk &w : walks)
             walk_back_plain(least_of(), *w.seq, w.s, w.u, w.count);
         return;
@@ -183,14 +185,14 @@ void picslicer_walk_back_each(std::span<const picslicer_levels_walk> walks)
             std::copy_n(batch[r]->u, batch[r]->count, lanes_u + r * 32);
             seqs[r] = batch[r]->seq;
         }
-        walk_rows_wide(seqs.data(), batched, lanes_s, lanes_u);
+        walk_rows_avx512(seqs.data(), batched, lanes_s, lanes_u);
         for (size_t r = 0; r < batched; ++r)
             std::copy_n(lanes_u + r * 32, batch[r]->count, batch[r]->u);
         batched = 0;
     };
     for (const picslicer_levels_walk &w : walks) {
         if (w.count > 32) {
-            picslicer_walk_back(*w.seq, w.s, w.u, w.count);
+            picslicer_walk_back(lanes, *w.seq, w.s, w.u, w.count);
             continue;
         }
         batch[batched++] = &w;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "sources/picslicer/picslicer_compose_tables.h"
+#include "sources/picslicer/picslicer_width.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,14 +21,15 @@ uint32_t picslicer_least_reaching(const uint8_t *seq, size_t n, uint32_t s, uint
 
 // Each level u[i] of the source byte s[i] (i below count) walked back through seq to its
 // least byte, in place; with the AVX-512 lanes, 256 levels at a time.
-void picslicer_walk_back(const picslicer_sequence &seq, const uint32_t *s, uint32_t *u, size_t count);
+void picslicer_walk_back(picslicer_width lanes, const picslicer_sequence &seq, const uint32_t *s, uint32_t *u,
+                         size_t count);
 
 // Every column's least bytes for the same levels: for each pair p below count of
 // source byte s[p] and level t[p], out[p x columns.size() + x] the least byte from which
 // columns[x] takes s[p] to t[p]. With the AVX-512 lanes, each column's 32 pairs a vector walk
 // on their own until they settle, four such walks of any columns at once.
-void picslicer_walk_columns(std::span<const picslicer_sequence> columns, const uint32_t *s, const uint32_t *t,
-                            size_t count, uint16_t *out);
+void picslicer_walk_columns(picslicer_width lanes, std::span<const picslicer_sequence> columns, const uint32_t *s,
+                            const uint32_t *t, size_t count, uint16_t *out);
 
 // count levels of seq to walk back, as picslicer_walk_back takes them.
 struct picslicer_levels_walk {
@@ -39,4 +41,4 @@ struct picslicer_levels_walk {
 
 // Each walk made; with the AVX-512 lanes, those of at most 32 levels four at a time, so that
 // each one's wait on its blend's multiplies is filled by the others'.
-void picslicer_walk_back_each(std::span<const picslicer_levels_walk> walks);
+void picslicer_walk_back_each(picslicer_width lanes, std::span<const picslicer_levels_walk> walks);

@@ -2,8 +2,8 @@
 #include "sources/picslicer/picslicer_edges.h"
 
 #include "gfx/picture.h"
-#include "gfx/vector_lanes.h"
 #include "sources/picslicer/picslicer_lanes.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include <immintrin.h>
 
@@ -59,8 +59,8 @@ struct row_weights {
     row_weights()
     {
         for (uint32_t h = 1; h < 127; ++h) {
-            source[h] = weight_multiplier(h);
-            frame[h] = weight_multiplier(127 - h);
+            source[h] = builtin_blend_multiplier(h);
+            frame[h] = builtin_blend_multiplier(127 - h);
         }
     }
 };
@@ -86,8 +86,10 @@ void set_opaque_lanes(edge_entry &e, const row_weights &weights)
     }
 }
 
-// The passes over one block of columns, in the order they are made.
-thread_local std::vector<edge_entry> block_entries;
+// The passes over one block of columns, in the order they are made, on the calling thread.
+struct block_passes {
+    std::vector<edge_entry> entries;
+};
 
 // Fills block_entries for the block of columns from x0 (factors: of the edges' alphas, edge j
 // at factors[j]); with after_only, of the strips' edges after them only. The strips lie left
@@ -106,6 +108,7 @@ void plan_block(int32_t x0, int32_t width, int32_t height, const picture &photo,
                 std::span<const picslicer_column> strips, std::span<const uint16_t> factors, size_t &first,
                 const row_weights &weights, bool after_only)
 {
+    std::vector<edge_entry> &block_entries = picslicer_thread_work<block_passes>().entries;
     block_entries.clear();
     const int64_t last = std::min(width, x0 + block_columns) - 1; // the block's last column
     const auto n = static_cast<int64_t>(factors.size());
@@ -165,7 +168,7 @@ struct photo_row {
     bool opaque;
 };
 
-[[gnu::always_inline]] PICSLICER_WIDE inline photo_row read_row(const block_row_source &src, int64_t sy)
+[[gnu::always_inline]] PICSLICER_AVX512 inline photo_row read_row(const block_row_source &src, int64_t sy)
 {
     const __m512i zero = _mm512_setzero_si512(), opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const uint32_t *row = src.pixels + sy * src.pw;
@@ -177,9 +180,9 @@ struct photo_row {
 }
 
 // One row of a block (its two halves) takes the entry's blends from the photo's row s.
-[[gnu::always_inline]] PICSLICER_WIDE inline void blend_row(__m512i &low, __m512i &high, const edge_entry &e,
-                                                  const entry_weights &w, const photo_row &s, __m512i pick_low,
-                                                  __m512i pick_high)
+[[gnu::always_inline]] PICSLICER_AVX512 inline void blend_row(__m512i &low, __m512i &high, const edge_entry &e,
+                                                              const entry_weights &w, const photo_row &s,
+                                                              __m512i pick_low, __m512i pick_high)
 {
     if (s.opaque) {
         low = mix_opaque(low, s.low, w.source_low, w.frame_low, e.mixed[0]);
@@ -195,9 +198,9 @@ struct photo_row {
     high = mix_any(high, s.high, _mm512_permutexvar_epi16(pick_high, factors), colour_lanes);
 }
 
-PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
-                                std::span<const picslicer_column> strips, std::span<const uint8_t> alphas,
-                                std::span<const uint8_t> blocks)
+PICSLICER_AVX512 void draw_blocks(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
+                                  std::span<const picslicer_column> strips, std::span<const uint8_t> alphas,
+                                  std::span<const uint8_t> blocks)
 {
     std::vector<uint16_t> factors(alphas.size());
     for (size_t j = 0; j < alphas.size(); ++j)
@@ -217,7 +220,7 @@ PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, 
         if (drawn == 0)
             continue;
         plan_block(x0, width, height, photo, strips, factors, first_strip, weights, drawn == 2);
-        const std::vector<edge_entry> &entries = block_entries;
+        const std::vector<edge_entry> &entries = picslicer_thread_work<block_passes>().entries;
         if (entries.empty())
             continue;
         const int32_t count = std::min(block_columns, width - x0);
@@ -238,7 +241,7 @@ PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, 
             uint32_t *at = frame + int64_t{y} * width + x0;
             for (int32_t r = y + rows_ahead; r < std::min(height, y + rows_ahead + group_rows); ++r)
                 fetch_row(frame + int64_t{r} * width + x0, count);
-            auto load = [&](int32_t r, __m512i &low, __m512i &high) PICSLICER_WIDE {
+            auto load = [&](int32_t r, __m512i &low, __m512i &high) PICSLICER_AVX512 {
                 const __m512i px = r < rows ? _mm512_maskz_loadu_epi32(src.valid, at + int64_t{r} * width) : zero;
                 low = _mm512_unpacklo_epi8(px, zero);
                 high = _mm512_unpackhi_epi8(px, zero);
@@ -286,7 +289,7 @@ PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, 
                 if (live > 3)
                     blend_row(low3, high3, e, w, s3, pick_low, pick_high);
             }
-            auto store = [&](int32_t r, __m512i low, __m512i high) PICSLICER_WIDE {
+            auto store = [&](int32_t r, __m512i low, __m512i high) PICSLICER_AVX512 {
                 if (r < rows)
                     _mm512_mask_storeu_epi32(at + int64_t{r} * width, src.valid, _mm512_packus_epi16(low, high));
             };
@@ -300,14 +303,11 @@ PICSLICER_WIDE void draw_blocks(uint32_t *frame, int32_t width, int32_t height, 
 
 } // namespace
 
-bool picslicer_draw_edge_columns(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
-                                 std::span<const picslicer_column> strips, std::span<const uint8_t> alphas,
-                                 std::span<const uint8_t> blocks)
+void picslicer_draw_edge_columns_avx512(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
+                                        std::span<const picslicer_column> strips, std::span<const uint8_t> alphas,
+                                        std::span<const uint8_t> blocks)
 {
-    if (!vector_lanes::avx512_lanes())
-        return false;
     if (width <= 0 || height <= 0 || alphas.empty() || strips.empty())
-        return true;
+        return;
     draw_blocks(frame, width, height, photo, strips, alphas, blocks);
-    return true;
 }

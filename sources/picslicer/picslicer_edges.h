@@ -28,8 +28,8 @@ struct picture;
 // frame's. The strips lie left to right as the render lays them out, each starting at or past
 // the end of the one before. Where blocks is not empty, only the blocks of 16 columns from
 // column 0 that it marks are drawn (one byte a block: 1 every strip's edges, 2 only the edges
-// after the strips, x + size + j). Returns false, drawing nothing, where the processor lacks
-// the AVX-512 lanes.
-bool picslicer_draw_edge_columns(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
-                                 std::span<const picslicer_column> strips, std::span<const uint8_t> alphas,
-                                 std::span<const uint8_t> blocks = {});
+// after the strips, x + size + j). In AVX-512 (F, BW) lanes: the render calls it only where
+// its choice of width (picslicer_width.h) allows them.
+void picslicer_draw_edge_columns_avx512(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
+                                        std::span<const picslicer_column> strips, std::span<const uint8_t> alphas,
+                                        std::span<const uint8_t> blocks = {});

@@ -1,9 +1,13 @@
-// The picslicer render (message 4): vertical and horizontal strips, levels, the mesh.
+// The picslicer render (message 4): vertical and horizontal strips, levels, the mesh. The one
+// place that reads the vector width (picslicer_width_allowed) and chooses the strips' path, in
+// the order of the table in picslicer.h; every step below takes the width as a value.
 #include "sources/picslicer/picslicer.h"
 #include "sources/picslicer/picslicer_compose.h"
 #include "sources/picslicer/picslicer_edges.h"
 #include "sources/picslicer/picslicer_rows.h"
 #include "sources/picslicer/picslicer_settle.h"
+#include "sources/picslicer/picslicer_width.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include "core/frames.h"
 #include "gfx/alpha.h"
@@ -11,6 +15,7 @@
 #include "gfx/picture.h"
 #include "gfx/pixelops.h"
 #include "gfx/tables.h"
+#include "gfx/vector_lanes.h"
 #include "kernels/luma_grid.h"
 #include "sources/kit/kit.h"
 
@@ -35,6 +40,7 @@ struct render_ctx {
     int32_t width, height;
     int32_t t;
     const picture &photo;
+    picslicer_width lanes; // read once a render
     alpha_table table;
     bool ends_exact; // the table's row 0 adds nothing and row 127 keeps the frame's byte
 };
@@ -115,8 +121,10 @@ void vertical_edges(const picslicer_state &st, const render_ctx &c, std::span<co
     std::vector<uint8_t> after(static_cast<size_t>(n)), before(static_cast<size_t>(n));
     for (int32_t j = 0; j < n; ++j)
         after[static_cast<size_t>(j)] = before[static_cast<size_t>(n - 1 - j)] = picslicer_edge_alpha(st, j);
-    if (c.table.built_in && picslicer_draw_edge_columns(c.frame, c.width, c.height, c.photo, strips, after))
+    if (c.table.built_in && c.lanes == picslicer_width::avx512) {
+        picslicer_draw_edge_columns_avx512(c.frame, c.width, c.height, c.photo, strips, after);
         return;
+    }
     for (const picslicer_column &s : strips) {
         const int32_t rows = std::min(c.height, c.photo.height - s.sy);
         const int32_t first = std::max(0, s.x - (n - 1));
@@ -208,16 +216,19 @@ void each_edge_row(const picslicer_state &st, const render_ctx &c, int32_t y, in
 }
 
 // The blended horizontal strips (photo_alfa not 255) and their fading edge rows as row
-// drawings in order, for picslicer_draw_row_blends; false where it does not draw them.
+// drawings in order, for picslicer_draw_row_blends_avx512; false where it does not draw them.
 bool horizontal_rows(const picslicer_state &st, const render_ctx &c, std::span<const picslicer_row> strips,
                      int32_t edges)
 {
-    if (st.photo_alfa == 255 || !c.table.built_in)
+    if (st.photo_alfa == 255 || !c.table.built_in || c.lanes != picslicer_width::avx512)
         return false;
     const picture &p = c.photo;
     const auto strip_alpha = static_cast<uint8_t>(st.photo_alfa);
     const bool strips_show = !blend_keeps_frame(c, strip_alpha);
-    thread_local std::vector<picslicer_row_blend> blends;
+    struct row_blends {
+        std::vector<picslicer_row_blend> blends;
+    };
+    std::vector<picslicer_row_blend> &blends = picslicer_thread_work<row_blends>().blends;
     blends.clear();
     for (const picslicer_row &s : strips) {
         if (!s.drawn)
@@ -230,7 +241,8 @@ bool horizontal_rows(const picslicer_state &st, const render_ctx &c, std::span<c
         each_edge_row(st, c, y, s.size, edges,
                       [&](int32_t edge, uint8_t a, bool) { blends.push_back({edge, edge, s.sx, a}); });
     }
-    return picslicer_draw_row_blends(c.frame, c.width, c.height, p, blends);
+    picslicer_draw_row_blends_avx512(c.frame, c.width, c.height, p, blends);
+    return true;
 }
 
 // The horizontal strips in order, with their fading edge rows. An edge row below a strip
@@ -259,6 +271,13 @@ void horizontal_strips(const picslicer_state &st, const render_ctx &c, std::span
 
 } // namespace
 
+picslicer_width picslicer_width_allowed()
+{
+    if (vector_lanes::avx512_lanes())
+        return picslicer_width::avx512;
+    return vector_lanes::avx2_lanes() ? picslicer_width::avx2 : picslicer_width::sse2;
+}
+
 void picslicer_render(const picslicer_state &st, uint32_t *frame, uint32_t row)
 {
     const int32_t width = render_size.width, height = render_size.height;
@@ -271,7 +290,9 @@ void picslicer_render(const picslicer_state &st, uint32_t *frame, uint32_t row)
 
     const picture *photo = source_choice_entry(picslicer_photos, st.photo);
     if (photo && photo->pixels && photo->width > 0 && photo->height > 0) {
-        const render_ctx c{frame, width, height, source_now_ms(), *photo, alpha_table_check(), coltab_ends_exact()};
+        const picslicer_width lanes = picslicer_width_allowed();
+        const render_ctx c{frame, width, height, source_now_ms(),
+                           *photo, lanes, alpha_table_check(), coltab_ends_exact()};
         const std::vector<picslicer_row> rows = st.dir_h ? row_strips(st, c) : std::vector<picslicer_row>{};
         const std::vector<uint8_t> copied = copied_rows(st, c, rows);
         // Where opaque horizontal copies replace every row, nothing the vertical strips
@@ -286,7 +307,7 @@ void picslicer_render(const picslicer_state &st, uint32_t *frame, uint32_t row)
             const picslicer_compose_choice compose =
                 picslicer_compose_pays(columns, rows, width, height, column_edges, row_edges);
             auto composed = [&](std::span<const picslicer_column> v, std::span<const picslicer_row> h) {
-                return picslicer_draw_composed(st, frame, width, height, *photo, c.table.built_in, v, h,
+                return picslicer_draw_composed(c.lanes, st, frame, width, height, *photo, c.table.built_in, v, h,
                                                column_edges, row_edges);
             };
             if (!(compose.both && composed(columns, rows))) {

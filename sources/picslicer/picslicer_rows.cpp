@@ -2,8 +2,8 @@
 #include "sources/picslicer/picslicer_rows.h"
 
 #include "gfx/picture.h"
-#include "gfx/vector_lanes.h"
 #include "sources/picslicer/picslicer_lanes.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include <immintrin.h>
 
@@ -34,10 +34,9 @@ struct row_plan {
     std::vector<row_entry> entries;
 };
 
-thread_local row_plan plan;
-
 void plan_rows(int32_t width, int32_t height, const picture &photo, std::span<const picslicer_row_blend> blends)
 {
+    row_plan &plan = picslicer_thread_work<row_plan>();
     plan.start.assign(static_cast<size_t>(height) + 1, 0);
     auto kept = [&](const picslicer_row_blend &b) {
         // The row cut at the photo's edges, and a row that no opaque pixel changes (then no
@@ -60,8 +59,8 @@ void plan_rows(int32_t width, int32_t height, const picture &photo, std::span<co
         e.columns = std::min(width, photo.width - b.sx);
         e.factor = static_cast<uint16_t>(factor);
         e.copies = h == 127;
-        e.source_weight = e.copies ? 0 : weight_multiplier(h);
-        e.frame_weight = e.copies ? 0 : weight_multiplier(127 - h);
+        e.source_weight = e.copies ? 0 : builtin_blend_multiplier(h);
+        e.frame_weight = e.copies ? 0 : builtin_blend_multiplier(127 - h);
     }
 }
 
@@ -84,8 +83,9 @@ half_masks masks_of(int32_t count)
     return m;
 }
 
-PICSLICER_WIDE void draw_rows(uint32_t *frame, int32_t width, int32_t height)
+PICSLICER_AVX512 void draw_rows(uint32_t *frame, int32_t width, int32_t height)
 {
+    const row_plan &plan = picslicer_thread_work<row_plan>();
     const __m512i zero = _mm512_setzero_si512(), opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
     half_masks by_count[block_columns + 1];
     for (int32_t n = 0; n <= block_columns; ++n)
@@ -177,14 +177,11 @@ PICSLICER_WIDE void draw_rows(uint32_t *frame, int32_t width, int32_t height)
 
 } // namespace
 
-bool picslicer_draw_row_blends(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
-                               std::span<const picslicer_row_blend> blends)
+void picslicer_draw_row_blends_avx512(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
+                                      std::span<const picslicer_row_blend> blends)
 {
-    if (!vector_lanes::avx512_lanes())
-        return false;
     if (width <= 0 || height <= 0 || blends.empty())
-        return true;
+        return;
     plan_rows(width, height, photo, blends);
     draw_rows(frame, width, height);
-    return true;
 }

@@ -22,7 +22,7 @@ struct picslicer_row_blend {
 };
 
 // The row drawings in their order over the frame (width x height; every y in 0 .. height - 1,
-// sx and sy not negative). Returns false, drawing nothing, where the processor lacks the
-// AVX-512 lanes.
-bool picslicer_draw_row_blends(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
-                               std::span<const picslicer_row_blend> blends);
+// sx and sy not negative). In AVX-512 (F, BW) lanes: the render calls it only where its choice
+// of width (picslicer_width.h) allows them.
+void picslicer_draw_row_blends_avx512(uint32_t *frame, int32_t width, int32_t height, const picture &photo,
+                                      std::span<const picslicer_row_blend> blends);

@@ -18,7 +18,7 @@ TEST(PicslicerComposeBands, PendingBytesInLanesAgainstEachBandLookedUp)
     std::vector<uint8_t> rows;
     for (uint8_t h = 28; h <= 63; ++h)
         rows.push_back(h);
-    picslicer_kept_bytes kept(rows);
+    picslicer_kept_bytes kept(rows, picslicer_width::sse2); // each band looked up in plain loops
     const int16_t *last_kept = kept.every_last_kept();
     // Whole vectors, a partial last vector, one byte, none; ends equal, kept and not kept.
     for (const size_t count : {size_t{256}, size_t{37}, size_t{16}, size_t{1}, size_t{0}}) {

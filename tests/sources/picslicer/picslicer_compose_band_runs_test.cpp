@@ -2,7 +2,7 @@
 // made one by one.
 #include "sources/picslicer/picslicer_compose_band_runs.h"
 
-#include "gfx/vector_lanes.h"
+#include "tests/sources/picslicer/picslicer_widths.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ std::string faint_rows(int32_t n)
     return out;
 }
 
-void expect_runs_as_each_alone(const char *lanes)
+void expect_runs_as_each_alone(picslicer_width lanes)
 {
     std::string every_row;
     for (int h = 1; h < 128; ++h)
@@ -59,12 +59,14 @@ void expect_runs_as_each_alone(const char *lanes)
         for (size_t i = 0; i < runs[r].count; ++i)
             runs[r].sources[i] = static_cast<uint16_t>((r * 71 + i * 29 + 1) % 256);
     }
-    picslicer_whole_runs(runs);
+    picslicer_whole_runs(lanes, runs);
     for (size_t r = 0; r < seq.size(); ++r)
         for (size_t i = 0; i < runs[r].count; ++i) {
             const uint32_t s = runs[r].sources[i];
-            ASSERT_EQ(runs[r].low[i], blends_one_by_one(seq[r], s, 0)) << lanes << "run " << r << ", s " << s;
-            ASSERT_EQ(runs[r].high[i], blends_one_by_one(seq[r], s, 255)) << lanes << "run " << r << ", s " << s;
+            ASSERT_EQ(runs[r].low[i], blends_one_by_one(seq[r], s, 0))
+                << picslicer_width_name(lanes) << ": run " << r << ", s " << s;
+            ASSERT_EQ(runs[r].high[i], blends_one_by_one(seq[r], s, 255))
+                << picslicer_width_name(lanes) << ": run " << r << ", s " << s;
         }
 }
 
@@ -72,8 +74,6 @@ void expect_runs_as_each_alone(const char *lanes)
 
 TEST(PicslicerComposeBands, WholeRunsTakenTogetherAgainstEachAlone)
 {
-    expect_runs_as_each_alone("");
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx2);
-    expect_runs_as_each_alone("AVX2 lanes: ");
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+    for (const picslicer_width lanes : picslicer_widths_here())
+        expect_runs_as_each_alone(lanes);
 }

@@ -1,20 +1,35 @@
 // The bands that a sequence's last blends leave each colour byte in, against the blends run
 // one by one; and the composed tables of sequences longer than 256 blends.
 #include "sources/picslicer/picslicer_compose_bands.h"
+#include "sources/picslicer/picslicer_work.h"
 #include "sources/picslicer/picslicer_compose_tables.h"
 
 #include "gfx/picture.h"
-#include "gfx/vector_lanes.h"
+#include "tests/sources/picslicer/picslicer_widths.h"
 #include "tests/sources/picslicer/picslicer_photo.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The widest lanes here, for the steps not run in each.
+const picslicer_width widest = picslicer_widths_here().back();
+
+// One sequence's bands into out (512 bytes), searched as the render searches a list of them.
+bool band_table(picslicer_width lanes, const picslicer_sequence &seq, std::span<const uint8_t> rows, uint8_t *out)
+{
+    std::vector<uint8_t> tables;
+    if (!picslicer_band_tables(lanes, {seq}, rows, tables))
+        return false;
+    std::copy_n(tables.begin(), 512, out);
+    return true;
+}
 
 // d run through the blend rows of seq for the source byte s, one by one.
 uint32_t run(const picslicer_sequence &seq, uint32_t s, uint32_t d)
@@ -62,16 +77,18 @@ TEST(PicslicerComposeBands, EveryByteEndsAsItsBandClampsIt)
         {"60 faint rows of 1 leave bytes far apart", repeated({{1, 60}}), false},
         {"no rows", "", false},
     };
-    for (const band_case &c : cases) {
-        uint8_t bands[512];
-        ASSERT_EQ(picslicer_band_table(c.seq, rows_of(c.seq), bands), c.banded) << c.what;
-        if (!c.banded)
-            continue;
-        for (uint32_t s = 0; s < 256; ++s)
-            for (uint32_t d = 0; d < 256; ++d)
-                ASSERT_EQ(std::clamp<uint32_t>(d, bands[s], bands[256 + s]), run(c.seq, s, d))
-                    << c.what << ": s " << s << ", d " << d;
-    }
+    for (const picslicer_width lanes : picslicer_widths_here())
+        for (const band_case &c : cases) {
+            uint8_t bands[512];
+            ASSERT_EQ(band_table(lanes, c.seq, rows_of(c.seq), bands), c.banded)
+                << c.what << ", " << picslicer_width_name(lanes);
+            if (!c.banded)
+                continue;
+            for (uint32_t s = 0; s < 256; ++s)
+                for (uint32_t d = 0; d < 256; ++d)
+                    ASSERT_EQ(std::clamp<uint32_t>(d, bands[s], bands[256 + s]), run(c.seq, s, d))
+                        << c.what << ", " << picslicer_width_name(lanes) << ": s " << s << ", d " << d;
+        }
 }
 
 TEST(PicslicerComposeBands, BandsMovedByOtherBlendsOverThePixelAreNotTaken)
@@ -84,41 +101,41 @@ TEST(PicslicerComposeBands, BandsMovedByOtherBlendsOverThePixelAreNotTaken)
     const picslicer_sequence seq = fading + fading;
     std::vector<uint8_t> rows = rows_of(seq);
     uint8_t bands[512];
-    ASSERT_TRUE(picslicer_band_table(seq, rows, bands));
+    ASSERT_TRUE(band_table(widest, seq, rows, bands));
     ASSERT_LT(bands[127], bands[256 + 127]);
     rows.push_back(100);
-    EXPECT_FALSE(picslicer_band_table(seq, rows, bands));
+    EXPECT_FALSE(band_table(widest, seq, rows, bands));
 }
 
 TEST(PicslicerComposeBands, KeptSearchesAnswerOnlyTheSameSequencesAndRows)
 {
-    picslicer_band_tables_release();
+    picslicer_work_release();
     picslicer_sequence fading;
     for (int h = 63; h >= 1; h -= 2)
         fading.push_back(static_cast<char>(h));
     const std::vector<picslicer_sequence> seq = {fading + fading, fading + fading + fading};
     std::vector<uint8_t> rows = rows_of(fading), tables;
-    ASSERT_TRUE(picslicer_band_tables(seq, rows, tables));
+    ASSERT_TRUE(picslicer_band_tables(widest, seq, rows, tables));
     const std::vector<uint8_t> first = tables;
     ASSERT_EQ(first.size(), 2u * 512);
     for (const uint32_t s : {0u, 127u, 200u, 254u})
         EXPECT_EQ(std::clamp<uint32_t>(100, first[512 + s], first[512 + 256 + s]), run(seq[1], s, 100)) << s;
     // A blend of row 100 elsewhere moves the band of s = 127; other sequences band otherwise.
     rows.push_back(100);
-    EXPECT_FALSE(picslicer_band_tables(seq, rows, tables));
+    EXPECT_FALSE(picslicer_band_tables(widest, seq, rows, tables));
     rows.pop_back();
-    EXPECT_FALSE(picslicer_band_tables({repeated({{1, 60}})}, rows, tables));
+    EXPECT_FALSE(picslicer_band_tables(widest, {repeated({{1, 60}})}, rows, tables));
     tables.clear();
-    EXPECT_TRUE(picslicer_band_tables(seq, rows, tables));
+    EXPECT_TRUE(picslicer_band_tables(widest, seq, rows, tables));
     EXPECT_EQ(tables, first);
-    picslicer_band_tables_release();
+    picslicer_work_release();
 }
 
 // A search kept for a key (the layout that gives the sequences) is taken again for that key
 // alone, whatever sequences come with it; another key is searched for its own.
 TEST(PicslicerComposeBands, KeptSearchesByKeyAnswerOnlyTheSameKey)
 {
-    picslicer_band_tables_release();
+    picslicer_work_release();
     picslicer_sequence fading;
     for (int h = 63; h >= 1; h -= 2)
         fading.push_back(static_cast<char>(h));
@@ -126,18 +143,18 @@ TEST(PicslicerComposeBands, KeptSearchesByKeyAnswerOnlyTheSameKey)
     const std::vector<uint8_t> rows = rows_of(fading);
     const uint8_t first_key[] = {1, 2, 3}, second_key[] = {1, 2, 4};
     std::vector<uint8_t> tables;
-    ASSERT_TRUE(picslicer_band_tables(banded, rows, tables, nullptr, 0, {}, {}, first_key));
+    ASSERT_TRUE(picslicer_band_tables(widest, banded, rows, tables, nullptr, 0, {}, {}, first_key));
     const std::vector<uint8_t> first = tables;
-    EXPECT_FALSE(picslicer_band_tables(apart, rows, tables, nullptr, 0, {}, {}, second_key));
+    EXPECT_FALSE(picslicer_band_tables(widest, apart, rows, tables, nullptr, 0, {}, {}, second_key));
     tables.clear();
-    EXPECT_TRUE(picslicer_band_tables(apart, rows, tables, nullptr, 0, {}, {}, first_key));
+    EXPECT_TRUE(picslicer_band_tables(widest, apart, rows, tables, nullptr, 0, {}, {}, first_key));
     EXPECT_EQ(tables, first);
     // Without a key the sequences themselves are compared: an empty list is searched for
     // itself, not taken for a keyed search.
-    EXPECT_FALSE(picslicer_band_tables(apart, rows, tables));
-    EXPECT_TRUE(picslicer_band_tables({}, rows, tables));
+    EXPECT_FALSE(picslicer_band_tables(widest, apart, rows, tables));
+    EXPECT_TRUE(picslicer_band_tables(widest, {}, rows, tables));
     EXPECT_TRUE(tables.empty());
-    picslicer_band_tables_release();
+    picslicer_work_release();
 }
 
 TEST(PicslicerComposeBands, LeastByteReachingALevelAgainstTheBlendsRunForward)
@@ -199,35 +216,39 @@ TEST(PicslicerComposeBands, UnkeptBytesTakeTheExactEndsOfTheirColumnsAndRows)
             for (uint32_t v = 0; v < 256; ++v)
                 row_map[(static_cast<size_t>(y) * 256 + s) * 256 + v] =
                     static_cast<uint8_t>(run(rows[static_cast<size_t>(y)], s, v));
-    for (const bool with_columns : {true, false}) {
-        picslicer_band_tables_release();
-        std::vector<uint8_t> tables;
-        picslicer_band_fixes fixes;
-        const uint8_t key[] = {1};
-        ASSERT_TRUE(picslicer_band_tables(rows, all_rows, tables, &fixes, width,
-                                          with_columns ? std::span<const uint8_t>(key) : std::span<const uint8_t>(),
-                                          [&](std::vector<picslicer_sequence> &out) {
-                                              out = with_columns ? columns : std::vector<picslicer_sequence>{};
-                                          }));
-        ASSERT_TRUE(fixes.any());
-        for (int32_t y = 0; y < height; ++y) {
-            const uint8_t *band = tables.data() + static_cast<size_t>(y) * 512;
-            const int32_t slot = fixes.row_slot[static_cast<size_t>(y)];
-            for (int32_t x = 0; x < width; ++x)
-                for (uint32_t s = 0; s < 256; ++s)
-                    for (uint32_t d = 0; d < 256; ++d) {
-                        const uint32_t before = with_columns ? run(columns[static_cast<size_t>(x)], s, d) : d;
-                        const uint8_t which = slot < 0 ? 0 : fixes.which[static_cast<size_t>(slot) * 256 + s];
-                        const size_t first = slot < 0 ? 0 : static_cast<size_t>(fixes.slot_first[static_cast<size_t>(slot)]);
-                        const uint32_t got = which == 0 ? std::clamp<uint32_t>(d, band[s], band[256 + s])
-                                                        : picslicer_fixed_byte(fixes, fixes.fixes[first + which - 1u], x, d);
-                        ASSERT_EQ(got, row_map[(static_cast<size_t>(y) * 256 + s) * 256 + before])
-                            << (with_columns ? "" : "no columns: ") << "row " << y << ", column " << x << ", s " << s
-                            << ", d " << d;
-                    }
+    for (const picslicer_width lanes : picslicer_widths_here()) {
+        for (const bool with_columns : {true, false}) {
+            picslicer_work_release();
+            std::vector<uint8_t> tables;
+            picslicer_band_fixes fixes;
+            const uint8_t key[] = {1};
+            ASSERT_TRUE(picslicer_band_tables(lanes, rows, all_rows, tables, &fixes, width,
+                                              with_columns ? std::span<const uint8_t>(key) : std::span<const uint8_t>(),
+                                              [&](std::vector<picslicer_sequence> &out) {
+                                                  out = with_columns ? columns : std::vector<picslicer_sequence>{};
+                                              }));
+            ASSERT_TRUE(fixes.any());
+            for (int32_t y = 0; y < height; ++y) {
+                const uint8_t *band = tables.data() + static_cast<size_t>(y) * 512;
+                const int32_t slot = fixes.row_slot[static_cast<size_t>(y)];
+                for (int32_t x = 0; x < width; ++x)
+                    for (uint32_t s = 0; s < 256; ++s)
+                        for (uint32_t d = 0; d < 256; ++d) {
+                            const uint32_t before = with_columns ? run(columns[static_cast<size_t>(x)], s, d) : d;
+                            const uint8_t which = slot < 0 ? 0 : fixes.which[static_cast<size_t>(slot) * 256 + s];
+                            const size_t first =
+                                slot < 0 ? 0 : static_cast<size_t>(fixes.slot_first[static_cast<size_t>(slot)]);
+                            const uint32_t got =
+                                which == 0 ? std::clamp<uint32_t>(d, band[s], band[256 + s])
+                                           : picslicer_fixed_byte(fixes, fixes.fixes[first + which - 1u], x, d);
+                            ASSERT_EQ(got, row_map[(static_cast<size_t>(y) * 256 + s) * 256 + before])
+                                << picslicer_width_name(lanes) << (with_columns ? ": " : ", no columns: ") << "row "
+                                << y << ", column " << x << ", s " << s << ", d " << d;
+                        }
+            }
         }
     }
-    picslicer_band_tables_release();
+    picslicer_work_release();
 }
 
 // The least bytes of the fixes, each walked back blend by blend: the rows' levels (those of a
@@ -236,7 +257,7 @@ TEST(PicslicerComposeBands, UnkeptBytesTakeTheExactEndsOfTheirColumnsAndRows)
 // for one column (the vertical strips alone) after 16 get fixes of one column's thresholds.
 TEST(PicslicerComposeBands, KeptFixesAnswerOnlyForTheColumnsTheyWereKeptFor)
 {
-    picslicer_band_tables_release();
+    picslicer_work_release();
     // The rows of the test above, each leaving a few bytes unkept.
     std::vector<picslicer_sequence> seq;
     for (int32_t y = 0; y < 12; ++y)
@@ -250,11 +271,11 @@ TEST(PicslicerComposeBands, KeptFixesAnswerOnlyForTheColumnsTheyWereKeptFor)
     std::vector<uint8_t> tables;
     for (const int32_t width : {16, 1}) {
         picslicer_band_fixes fixes;
-        ASSERT_TRUE(picslicer_band_tables(seq, all_rows, tables, &fixes, width));
+        ASSERT_TRUE(picslicer_band_tables(widest, seq, all_rows, tables, &fixes, width));
         ASSERT_TRUE(fixes.any());
         EXPECT_EQ(fixes.width, width);
     }
-    picslicer_band_tables_release();
+    picslicer_work_release();
 }
 
 // Every fix against its byte's levels walked back by themselves: from the frame's byte d in
@@ -318,16 +339,15 @@ TEST(PicslicerComposeBands, FixesLeastBytesAgainstEachRunWalkedBackByItself)
         "",
     };
     const auto width = static_cast<int32_t>(columns.size());
-    for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
-        vector_lanes::set_widest_lanes(lanes);
+    for (const picslicer_width lanes : picslicer_widths_here()) {
         picslicer_band_fixes fixes;
-        ASSERT_TRUE(picslicer_band_fixes_make(rows, columns, width, unkept, fixes));
+        ASSERT_TRUE(picslicer_band_fixes_make(lanes, rows, columns, width, unkept, fixes));
         expect_fixes_as_walked(rows, columns, unkept, fixes);
         // Columns that all take every byte to s (row 127) reach each level from every byte or
         // from none: every level is taken into the fixes' low ends or left out, and no pair
         // keeps thresholds.
         const std::vector<picslicer_sequence> to_s(3, repeated({{127, 1}}));
-        ASSERT_TRUE(picslicer_band_fixes_make(rows, to_s, 3, unkept, fixes));
+        ASSERT_TRUE(picslicer_band_fixes_make(lanes, rows, to_s, 3, unkept, fixes));
         expect_fixes_as_walked(rows, to_s, unkept, fixes);
         EXPECT_EQ(fixes.thresholds.size(), 1u);
         for (const picslicer_band_fix &f : fixes.fixes)
@@ -335,9 +355,8 @@ TEST(PicslicerComposeBands, FixesLeastBytesAgainstEachRunWalkedBackByItself)
         // A byte whose ends lie more levels apart than a fix takes has none.
         std::vector<picslicer_unkept> too_far = unkept;
         too_far.push_back({4, 100, 80, 89});
-        EXPECT_FALSE(picslicer_band_fixes_make(rows, columns, width, too_far, fixes));
+        EXPECT_FALSE(picslicer_band_fixes_make(lanes, rows, columns, width, too_far, fixes));
     }
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }
 
 // Wide shade edges over a tall frame leave hundreds of rows each a few unkept bytes, which
@@ -383,11 +402,10 @@ TEST(PicslicerComposeBands, FixesTakeAsManyPairsAsRowsInVectors)
     rows.resize(800, repeated({{127, 1}}));
     ASSERT_GT(pairs, 256u);
     ASSERT_LE(pairs, rows.size());
-    for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
-        vector_lanes::set_widest_lanes(lanes);
+    for (const picslicer_width lanes : picslicer_widths_here()) {
         picslicer_band_fixes fixes;
-        const bool made = picslicer_band_fixes_make(rows, columns, width, unkept, fixes);
-        ASSERT_EQ(made, vector_lanes::avx512_lanes());
+        const bool made = picslicer_band_fixes_make(lanes, rows, columns, width, unkept, fixes);
+        ASSERT_EQ(made, lanes == picslicer_width::avx512);
         if (!made)
             continue;
         expect_fixes_as_walked(rows, columns, unkept, fixes);
@@ -400,19 +418,17 @@ TEST(PicslicerComposeBands, FixesTakeAsManyPairsAsRowsInVectors)
     ASSERT_GT(crowded_pairs, few.size());
     ASSERT_GT(crowded_pairs, 256u);
     ASSERT_LE(crowded_pairs, picslicer_pairs_a_row * few.size());
-    for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
-        vector_lanes::set_widest_lanes(lanes);
+    for (const picslicer_width lanes : picslicer_widths_here()) {
         picslicer_band_fixes fixes;
-        const bool made = picslicer_band_fixes_make(few, columns, width, crowded, fixes);
-        ASSERT_EQ(made, vector_lanes::avx512_lanes());
+        const bool made = picslicer_band_fixes_make(lanes, few, columns, width, crowded, fixes);
+        ASSERT_EQ(made, lanes == picslicer_width::avx512);
         if (made)
             expect_fixes_as_walked(few, columns, crowded, fixes);
     }
     // Past 16 pairs a row they are too many.
     few.resize(crowded_pairs / picslicer_pairs_a_row - 1, few.back());
     picslicer_band_fixes fixes;
-    EXPECT_FALSE(picslicer_band_fixes_make(few, columns, width, crowded, fixes));
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+    EXPECT_FALSE(picslicer_band_fixes_make(widest, few, columns, width, crowded, fixes));
 }
 
 // Faint edges (alfa 48) as tall as 300 rows leave many of each row's source bytes unkept, up
@@ -421,9 +437,9 @@ TEST(PicslicerComposeBands, FixesTakeAsManyPairsAsRowsInVectors)
 // asked again (the layout held) take the kept ones.
 TEST(PicslicerComposeBands, FaintRowsTakeTheirFixesAtTheFirstSearch)
 {
-    if (!vector_lanes::avx512_lanes())
+    if (widest != picslicer_width::avx512)
         GTEST_SKIP() << "the fixes of many pairs are walked in AVX-512 lanes";
-    picslicer_band_tables_release();
+    picslicer_work_release();
     constexpr int32_t width = 16, height = 300;
     std::vector<picslicer_sequence> rows, columns;
     for (int32_t y = 0; y < height; ++y)
@@ -439,12 +455,12 @@ TEST(PicslicerComposeBands, FaintRowsTakeTheirFixesAtTheFirstSearch)
     auto before = [&](std::vector<picslicer_sequence> &out) { out = columns; };
     std::vector<uint8_t> tables;
     picslicer_band_fixes fixes;
-    ASSERT_TRUE(picslicer_band_tables(rows, all_rows, tables, &fixes, width, key, before));
+    ASSERT_TRUE(picslicer_band_tables(widest, rows, all_rows, tables, &fixes, width, key, before));
     ASSERT_TRUE(fixes.any());
     {
         std::vector<uint8_t> kept_tables;
         picslicer_band_fixes kept;
-        ASSERT_TRUE(picslicer_band_tables(rows, all_rows, kept_tables, &kept, width, key, before));
+        ASSERT_TRUE(picslicer_band_tables(widest, rows, all_rows, kept_tables, &kept, width, key, before));
         EXPECT_EQ(kept_tables, tables);
         EXPECT_EQ(kept.thresholds, fixes.thresholds);
     }
@@ -489,7 +505,7 @@ TEST(PicslicerComposeBands, FaintRowsTakeTheirFixesAtTheFirstSearch)
         for (size_t i = 0; i < frame.size(); ++i)
             frame[i] = static_cast<uint32_t>(i * 0x01030507u + k * 0x00010101u);
         const std::vector<uint32_t> before = frame;
-        picslicer_draw_banded(frame.data(), width, height, photo, 0, 0, tables, true, &fixes);
+        picslicer_draw_banded(widest, frame.data(), width, height, photo, 0, 0, tables, true, &fixes);
         for (int32_t y = 0; y < height; ++y) {
             const uint8_t *band = tables.data() + static_cast<size_t>(y) * 512;
             const int32_t slot = fixes.row_slot[static_cast<size_t>(y)];
@@ -509,7 +525,7 @@ TEST(PicslicerComposeBands, FaintRowsTakeTheirFixesAtTheFirstSearch)
         }
     }
     picture_free(&photo);
-    picslicer_band_tables_release();
+    picslicer_work_release();
 }
 
 // Row 127 then faint rows: only each whole sequence forgets the frame's byte, and
@@ -525,17 +541,17 @@ std::vector<picslicer_sequence> forgetting_only_whole(int32_t count)
 
 TEST(PicslicerComposeBands, ASearchOutOfStepsIsRunAgainLongerForTheSameSequences)
 {
-    picslicer_band_tables_release();
+    picslicer_work_release();
     const std::vector<picslicer_sequence> seq = forgetting_only_whole(forgetting_count);
     const std::vector<uint8_t> rows = {2, 127};
     std::vector<uint8_t> tables;
-    EXPECT_FALSE(picslicer_band_tables(seq, rows, tables));
-    ASSERT_TRUE(picslicer_band_tables(seq, rows, tables));
+    EXPECT_FALSE(picslicer_band_tables(widest, seq, rows, tables));
+    ASSERT_TRUE(picslicer_band_tables(widest, seq, rows, tables));
     const size_t last = seq.size() - 1;
     for (const uint32_t s : {0u, 90u, 255u})
         EXPECT_EQ(std::clamp<uint32_t>(17, tables[last * 512 + s], tables[last * 512 + 256 + s]), run(seq[last], s, 17))
             << s;
-    picslicer_band_tables_release();
+    picslicer_work_release();
 }
 
 // The longer search goes on where the first ran out of steps: rows leaving a few bytes unkept
@@ -546,7 +562,7 @@ TEST(PicslicerComposeBands, ASearchOutOfStepsIsRunAgainLongerForTheSameSequences
 // once; the short rows of 118 leave theirs to their first try, found while those still run.
 TEST(PicslicerComposeBands, ASearchOutOfStepsGoesOnWhereItStopped)
 {
-    picslicer_band_tables_release();
+    picslicer_work_release();
     const picslicer_sequence fading[] = {edges_around(90, 200, true), edges_around(91, 200, true),
                                          edges_around(92, 200, true)};
     const picslicer_sequence short_rows = repeated({{118, 6}});
@@ -564,9 +580,9 @@ TEST(PicslicerComposeBands, ASearchOutOfStepsGoesOnWhereItStopped)
     auto columns = [&](std::vector<picslicer_sequence> &out) { out = {column}; };
     std::vector<uint8_t> tables;
     picslicer_band_fixes fixes;
-    EXPECT_FALSE(picslicer_band_tables(seq, all_rows, tables, &fixes, 1, key, columns));
+    EXPECT_FALSE(picslicer_band_tables(widest, seq, all_rows, tables, &fixes, 1, key, columns));
     tables.clear();
-    ASSERT_TRUE(picslicer_band_tables(seq, all_rows, tables, &fixes, 1, key, columns));
+    ASSERT_TRUE(picslicer_band_tables(widest, seq, all_rows, tables, &fixes, 1, key, columns));
     ASSERT_TRUE(fixes.any());
     for (size_t i = 0; i < seq.size(); ++i) {
         const uint8_t *band = tables.data() + i * 512;
@@ -582,21 +598,21 @@ TEST(PicslicerComposeBands, ASearchOutOfStepsGoesOnWhereItStopped)
                 ASSERT_EQ(got, run(seq[i], s, run(column, s, d))) << "sequence " << i << ", s " << s << ", d " << d;
             }
     }
-    picslicer_band_tables_release();
+    picslicer_work_release();
 }
 
 TEST(PicslicerComposeTables, TableOfASequenceLongerThan256Blends)
 {
-    picslicer_tables_release();
+    picslicer_work_release();
     picslicer_sequence seq;
     for (int i = 0; i < 400; ++i)
         seq.push_back(static_cast<char>(1 + (i * 37) % 126));
-    const int32_t offset = picslicer_table_make(seq);
+    const int32_t offset = picslicer_table_make(widest, seq);
     const uint8_t *table = picslicer_tables_block() + offset;
     for (uint32_t s = 0; s < 256; s += 5)
         for (uint32_t d = 0; d < 256; d += 3)
             ASSERT_EQ(table[s * 256 + d], run(seq, s, d)) << "s " << s << ", d " << d;
-    picslicer_tables_release();
+    picslicer_work_release();
 }
 
 } // namespace

@@ -2,11 +2,12 @@
 // strip row and edge row drawn in turn with img_draw_alpha; and the settings turned away,
 // which must leave the frame as it is.
 #include "sources/picslicer/picslicer_compose.h"
+#include "sources/picslicer/picslicer_work.h"
 
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
-#include "gfx/vector_lanes.h"
 #include "tests/sources/picslicer/picslicer_photo.h"
+#include "tests/sources/picslicer/picslicer_widths.h"
 #include "tests/support/kernel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -157,11 +158,12 @@ const compose_case cases[] = {
 
 // Each case drawn through the tables from a mottled frame, twice (the second time through the
 // tables kept), against the strips drawn one by one.
-void expect_each_case_drawn(const char *note, bool wide_lanes)
+void expect_each_case_drawn(picslicer_width lanes)
 {
+    const std::string note = std::string(" (") + picslicer_width_name(lanes) + ")";
     for (const compose_case &c : cases) {
-        const bool drawn = c.drawn && (wide_lanes || !c.borders || c.banded);
-        picslicer_compose_release();
+        const bool drawn = c.drawn && (lanes == picslicer_width::avx512 || !c.borders || c.banded);
+        picslicer_work_release();
         kernel_fixture f(c.w, c.h);
         picture photo{};
         ASSERT_TRUE(photo_from(photo, c.pw, c.ph, [&c](int32_t x, int32_t y) { return photo_pixel(x, y, c.alpha); }));
@@ -172,8 +174,8 @@ void expect_each_case_drawn(const char *note, bool wide_lanes)
         const picslicer_state st = state_of(c);
         for (const char *pass : {"", " (tables kept)"}) {
             f.fill_random(f.frame, 3);
-            EXPECT_EQ(picslicer_draw_composed(st, f.frame, c.w, c.h, photo, true, c.columns, c.rows, c.column_edges,
-                                              c.row_edges),
+            EXPECT_EQ(picslicer_draw_composed(lanes, st, f.frame, c.w, c.h, photo, true, c.columns, c.rows,
+                                              c.column_edges, c.row_edges),
                       drawn)
                 << c.what << pass << note;
             EXPECT_EQ(f.snapshot(f.frame), expected) << c.what << pass << note;
@@ -186,7 +188,7 @@ void expect_each_case_drawn(const char *note, bool wide_lanes)
 // not with the bands or fixes found for the one before.
 TEST(PicslicerCompose, ALayoutThatChangedIsNotDrawnWithTheBandsOfTheLast)
 {
-    picslicer_compose_release();
+    picslicer_work_release();
     const auto layout = [](int32_t skip, int32_t photo_alfa, int32_t row_size) {
         return compose_case{"", 64, 200, 70, 200, photo_alpha::opaque, photo_alfa, 200, 0, 200, {},
                             rows_down(200, row_size, 3, skip), true, true, true};
@@ -201,25 +203,25 @@ TEST(PicslicerCompose, ALayoutThatChangedIsNotDrawnWithTheBandsOfTheLast)
         draw_each(c, photo, f.frame);
         const std::vector<uint32_t> expected = f.snapshot(f.frame);
         f.fill_random(f.frame, 3);
-        ASSERT_TRUE(picslicer_draw_composed(state_of(c), f.frame, c.w, c.h, photo, true, c.columns, c.rows,
-                                            c.column_edges, c.row_edges));
+        ASSERT_TRUE(picslicer_draw_composed(picslicer_widths_here().back(), state_of(c), f.frame, c.w, c.h, photo, true,
+                                            c.columns, c.rows, c.column_edges, c.row_edges));
         EXPECT_EQ(f.snapshot(f.frame), expected)
             << "skip " << c.rows[1].drawn << ", alpha " << c.photo_alfa << ", rows of " << c.rows[0].size;
         picture_free(&photo);
     }
-    picslicer_compose_release();
+    picslicer_work_release();
 }
 
 TEST(PicslicerCompose, GivesTheBytesOfEachStripDrawnInTurn)
 {
-    expect_each_case_drawn("", true);
+    expect_each_case_drawn(picslicer_widths_here().back());
 }
 
 TEST(PicslicerCompose, GivesTheBytesOfEachStripDrawnInTurnInNarrowerLanes)
 {
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx2);
-    expect_each_case_drawn(" (AVX2 lanes)", false);
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+    const std::vector<picslicer_width> widths = picslicer_widths_here();
+    for (size_t i = 0; i + 1 < widths.size(); ++i)
+        expect_each_case_drawn(widths[i]);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // by pair.
 #include "sources/picslicer/picslicer_compose_walks.h"
 
-#include "gfx/vector_lanes.h"
+#include "tests/sources/picslicer/picslicer_widths.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +67,7 @@ TEST(PicslicerComposeBands, ColumnsWalkedTogetherAgainstEachWalkedByItself)
          {rows_repeated({{127, 2}, {1, 30}}), fading_rows(700), "", rows_repeated({{60, 40}}), every_row},
          300},
     };
-    for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
-        vector_lanes::set_widest_lanes(lanes);
+    for (const picslicer_width lanes : picslicer_widths_here()) {
         for (const walked_columns_case &c : cases) {
             std::vector<uint32_t> s(c.count), t(c.count);
             for (size_t p = 0; p < c.count; ++p) {
@@ -77,16 +76,16 @@ TEST(PicslicerComposeBands, ColumnsWalkedTogetherAgainstEachWalkedByItself)
             }
             const size_t width = c.columns.size();
             std::vector<uint16_t> out(c.count * width, 0xFFFF);
-            picslicer_walk_columns(c.columns, s.data(), t.data(), c.count, out.data());
+            picslicer_walk_columns(lanes, c.columns, s.data(), t.data(), c.count, out.data());
             for (size_t x = 0; x < width; ++x) {
                 const picslicer_sequence &column = c.columns[x];
                 for (size_t p = 0; p < c.count; ++p)
                     ASSERT_EQ(out[p * width + x],
                               picslicer_least_reaching(reinterpret_cast<const uint8_t *>(column.data()), column.size(),
                                                        s[p], t[p]))
-                        << c.what << ": column " << x << ", pair " << p << ", s " << s[p] << ", level " << t[p];
+                        << c.what << ", " << picslicer_width_name(lanes) << ": column " << x << ", pair " << p << ", s "
+                        << s[p] << ", level " << t[p];
             }
         }
     }
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
 }

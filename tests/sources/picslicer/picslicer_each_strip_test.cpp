@@ -8,6 +8,7 @@
 #include "gfx/vector_lanes.h"
 #include "sources/module_procs.h"
 #include "sources/picslicer/picslicer.h"
+#include "sources/picslicer/picslicer_work.h"
 #include "sources/picslicer/picslicer_compose.h"
 #include "tests/sources/picslicer/picslicer_fixture.h"
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -208,19 +210,28 @@ TEST_F(PicslicerEachStripTall, RenderEqualsTheStripsDrawnOneByOne)
     expect_each_strip_drawn("");
 }
 
-// Without the AVX-512 lanes the edges and rows are drawn strip by strip: the same bytes.
+// In narrower lanes (AVX2, and the SSE2 baseline) the edges and rows are drawn strip by strip
+// and the composed tables in plain loops: the same bytes.
+template <class Each>
+void in_narrower_lanes(Each each)
+{
+    for (const auto [lanes, note] : {std::pair{vector_lanes::lanes::avx2, " (AVX2 lanes)"},
+                                     std::pair{vector_lanes::lanes::sse2, " (SSE2 lanes)"}}) {
+        vector_lanes::set_widest_lanes(lanes);
+        picslicer_work_release(); // the tables made anew in these lanes
+        each(note);
+    }
+    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+}
+
 TEST_F(PicslicerEachStripWide, RenderEqualsTheStripsDrawnOneByOneInNarrowerLanes)
 {
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx2);
-    expect_each_strip_drawn(" (AVX2 lanes)");
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+    in_narrower_lanes([this](const char *note) { expect_each_strip_drawn(note); });
 }
 
 TEST_F(PicslicerEachStripTall, RenderEqualsTheStripsDrawnOneByOneInNarrowerLanes)
 {
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx2);
-    expect_each_strip_drawn(" (AVX2 lanes)");
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+    in_narrower_lanes([this](const char *note) { expect_each_strip_drawn(note); });
 }
 
 // 256 x 256: the settings drawn through composed tables.
@@ -233,10 +244,7 @@ TEST_F(PicslicerEachStripComposed, RenderEqualsTheStripsDrawnOneByOne)
 
 TEST_F(PicslicerEachStripComposed, RenderEqualsTheStripsDrawnOneByOneInNarrowerLanes)
 {
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx2);
-    picslicer_compose_release(); // the tables made anew in these lanes
-    expect_each_strip_drawn(" (AVX2 lanes)", composed_settings);
-    vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
+    in_narrower_lanes([this](const char *note) { expect_each_strip_drawn(note, composed_settings); });
 }
 
 // With a table whose row 0 adds part of the source's bytes, the faintest blends change the

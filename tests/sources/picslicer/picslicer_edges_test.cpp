@@ -5,6 +5,7 @@
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
 #include "tests/sources/picslicer/picslicer_photo.h"
+#include "tests/sources/picslicer/picslicer_widths.h"
 #include "tests/support/kernel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,8 @@ std::vector<uint8_t> fading(uint8_t alpha, int32_t n)
 template <size_t N>
 void check_cases(const edge_case (&cases)[N])
 {
+    if (picslicer_widths_here().back() != picslicer_width::avx512)
+        GTEST_SKIP() << "no AVX-512 lanes";
     for (const edge_case &c : cases) {
         kernel_fixture f(c.w, c.h);
         picture photo{};
@@ -92,10 +95,8 @@ void check_cases(const edge_case (&cases)[N])
         draw_each_column(c, photo, f.frame);
         const std::vector<uint32_t> expected = f.snapshot(f.frame);
         f.fill_random(f.frame, 5);
-        const bool drawn = picslicer_draw_edge_columns(f.frame, c.w, c.h, photo, c.strips, c.alphas, c.blocks);
+        picslicer_draw_edge_columns_avx512(f.frame, c.w, c.h, photo, c.strips, c.alphas, c.blocks);
         picture_free(&photo);
-        if (!drawn)
-            GTEST_SKIP() << "no AVX-512 lanes";
         ASSERT_EQ(f.snapshot(f.frame), expected) << c.what;
     }
 }

@@ -5,6 +5,7 @@
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
 #include "tests/sources/picslicer/picslicer_photo.h"
+#include "tests/sources/picslicer/picslicer_widths.h"
 #include "tests/support/kernel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,8 @@ TEST(PicslicerRows, GiveTheBytesOfEachRowDrawnInTurn)
          {{0, 1, 2, 255}, {0, 2, 0, 254}, {0, 3, 5, 2}, {0, 0, 1, 3}, {0, 5, 17, 128}, {0, 1, 49, 255}, {0, 6, 3, 90},
           {3, 5, 0, 1}, {3, 5, 0, 200}, {3, 0, 50, 200}}},
     };
+    if (picslicer_widths_here().back() != picslicer_width::avx512)
+        GTEST_SKIP() << "no AVX-512 lanes";
     for (const rows_case &c : cases) {
         kernel_fixture f(c.w, c.h);
         picture photo{};
@@ -73,10 +76,8 @@ TEST(PicslicerRows, GiveTheBytesOfEachRowDrawnInTurn)
             img_draw_alpha_checked(table, f.frame, 0, b.y, c.w, 1, &photo, b.sx, b.sy, 1, b.alpha);
         const std::vector<uint32_t> expected = f.snapshot(f.frame);
         f.fill_random(f.frame, 9);
-        const bool drawn = picslicer_draw_row_blends(f.frame, c.w, c.h, photo, c.blends);
+        picslicer_draw_row_blends_avx512(f.frame, c.w, c.h, photo, c.blends);
         picture_free(&photo);
-        if (!drawn)
-            GTEST_SKIP() << "no AVX-512 lanes";
         ASSERT_EQ(f.snapshot(f.frame), expected) << c.what;
     }
 }
