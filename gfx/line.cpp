@@ -225,7 +225,8 @@ inline __m128i blend_pair(__m128i pair, __m128i colour16, const pair_weights &wt
 }
 
 // blend_pair taken blends times over (the pair in the low 64 bits, as blend_pair leaves it).
-inline __m128i blend_pair_times(__m128i pair, __m128i colour16, const pair_weights &wt, int32_t blends)
+[[gnu::always_inline]] inline __m128i blend_pair_times(__m128i pair, __m128i colour16, const pair_weights &wt,
+                                                       int32_t blends)
 {
     for (int32_t k = 0; k < blends; ++k)
         pair = blend_pair(pair, colour16, wt);
@@ -235,8 +236,8 @@ inline __m128i blend_pair_times(__m128i pair, __m128i colour16, const pair_weigh
 // Blends the pixel at px and the one next to it (next pixels further) with the colour at the
 // pair's weights, blends times over; each is written back only where first_in, second_in say
 // (a pair with a pixel outside the band of rows being drawn).
-inline void blend_pair_at(uint32_t *px, int64_t next, __m128i colour16, const pair_weights &wt, int32_t blends = 1,
-                          bool first_in = true, bool second_in = true)
+[[gnu::always_inline]] inline void blend_pair_at(uint32_t *px, int64_t next, __m128i colour16, const pair_weights &wt,
+                                                int32_t blends = 1, bool first_in = true, bool second_in = true)
 {
     const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(px[0])),
                                             _mm_cvtsi32_si128(static_cast<int32_t>(px[next])));
@@ -1173,7 +1174,7 @@ bool batch_draw_band_turned(uint32_t *dst, int32_t b, __m128i colour16, uint32_t
                 list_turned_walk(walks, across_positions, batch.walks[i + 1], 1, lo, hi);
             }
         }
-        if (!turned_across_allowed(positions, across_positions, batch.lanes))
+        if (!band_turned(positions, across_positions, 0, batch.lanes))
             return false;
     }
     std::vector<uint32_t, cache_line_allocator<uint32_t>> &turned = batch.turned_copy;

@@ -97,18 +97,12 @@ void line_aa_forced(uint32_t *dst, int32_t x0, int32_t y0, int32_t x1, int32_t y
 
 // A band (or, to size the bands, the frame) is turned on its side when its walks along y take
 // at least as many positions as it has pixels and its walks along x at most half as many; the
-// turned copy draws walks along x with AVX-512 alone.
+// turned copy draws walks along x with AVX-512 alone. While a band's walks are listed, the test
+// with no pixels tells as soon as those along x are too many, so that the list is dropped.
 inline bool band_turned(int64_t upright_positions, int64_t across_positions, int64_t pixels, line_lanes lanes)
 {
     return upright_positions >= pixels && across_positions * 2 <= upright_positions &&
            (across_positions == 0 || lanes == line_lanes::avx512);
-}
-
-// While a band's walks are listed for the turned copy: false as soon as those along x are too
-// many for it (see band_turned), so that the list is dropped.
-inline bool turned_across_allowed(int64_t upright_positions, int64_t across_positions, line_lanes lanes)
-{
-    return across_positions * 2 <= upright_positions && (across_positions == 0 || lanes == line_lanes::avx512);
 }
 
 // In the turned copy, an upright walk that stays in a column for 15 positions or more (15 |step|

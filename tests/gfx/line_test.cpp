@@ -396,6 +396,29 @@ TEST(LineAaBatch, UprightLinesCrossingEveryBandGiveTheBytesOfTheLinesDrawnOneByO
     expect_batch_draws_each_line(w, h, segments, {255, 77});
 }
 
+TEST(LineAaBatch, DrawsAlikeAfterItsWorkTablesAreLetGo)
+{
+    // A batch of upright lines that turns its bands, runs of equal lines and an A B A B pair,
+    // then another frame's batch after line_release_work let the tables go (the turned copy
+    // among them, which only grows between calls), then the first batch again: each must give
+    // the bytes of its lines drawn one by one.
+    std::vector<line_segment> upright;
+    for (int32_t x = 0; x < 70; ++x)
+        upright.push_back({x, -3, x + x % 3, 55});
+    for (int i = 0; i < 20; ++i)
+        upright.push_back({-30, 10, 100, 40});
+    for (int i = 0; i < 2; ++i) {
+        upright.push_back({3, 2, 60, 45});
+        upright.push_back({60, 2, 3, 45});
+    }
+    const std::vector<line_segment> across = {{0, 5, 90, 9}, {2, 30, 88, 1}, {10, 0, 12, 40}};
+    expect_batch_draws_each_line(72, 50, upright, {255});
+    line_release_work();
+    expect_batch_draws_each_line(95, 41, across, {200});
+    line_release_work();
+    expect_batch_draws_each_line(72, 50, upright, {128});
+}
+
 TEST(LineAaBatch, UprightSlopesReachingManyColumnsInSixteenRowsGiveTheBytesOfTheLinesDrawnOneByOne)
 {
     // A turned band takes sixteen positions of an upright line at a time; these lines move from
