@@ -81,6 +81,11 @@
 // above; repeat_lanes() is the lanes for runs of equal blends (sse2 with another table).
 // Without avx512_built_in the render is the plain path: each line blended in turn by runs.
 //
+// Work tables: the render's (places, drifts, hidden lines, both sets' listings) are kept a
+// deck row and released by message 9 (picliner_render_work_free); the strip rows' and column
+// bands' scratch vectors (picliner_strip_suffix.cpp, picliner_lane_runs.cpp, ...) are still
+// thread_local, sized by the blends over one row or column.
+//
 // Tests that hold the paths to the plain path (img_composite line by line): the whole render
 // at every width and both tables, PiclinerRender.ManyLaggingLinesInBothSetsEndAsEveryLineInTurn;
 // the choice itself, PiclinerPaths; listings, PiclinerStripListing; settling and each body,
