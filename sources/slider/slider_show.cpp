@@ -348,6 +348,13 @@ void slider_records_empty(slider_state &st, bool release)
 {
     current_empty(st, release);
     next_empty(st, release);
+    st.holder = nullptr;
+}
+
+void slider_reset_instance(slider_state &st)
+{
+    if (st.holder == &st)
+        slider_records_empty(st, true);
 }
 
 void slider_bank_start(slider_state &st, int32_t bank)
@@ -362,6 +369,9 @@ void slider_time_step(slider_state &st, uint32_t row, int32_t ms)
 {
     if (!slider_bank_playable(st.bank))
         return;
+    // Whatever the records hold from here on, this state loaded it (a swap may have moved
+    // the state into this buffer since its last step).
+    st.holder = &st;
     const slider_bank &b = slider_banks[st.bank];
     const int64_t slot = static_cast<int64_t>(b.still_ms) + b.cross_ms;
     const int64_t cycle = slot * b.count;
