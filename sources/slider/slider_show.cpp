@@ -196,11 +196,6 @@ bool picture_fit_load(picture &pic, int32_t g, spare_blocks &spare, slider_unfit
     if (read == 0 ? picture_decode_stored(path, stored, &decoded, &load_blocks) != 0
                   : picture_load_held(path, &decoded, &load_blocks) != 0)
         return false;
-    // A colour-mapped file's palettes are never drawn from: the fitted picture has none.
-    std::free(decoded.palette_planes);
-    std::free(decoded.palette_rgb);
-    decoded.palette_planes = nullptr;
-    decoded.palette_rgb = nullptr;
     held_block *decoded_in = &load_blocks.pixels;
     if (decoded.type == 1) {
         // The file's bytes are spent once the picture is decoded: their block takes the
