@@ -84,7 +84,7 @@ extern shell_queue_block shell_queue;
 // Guards shell_queue; re-entrant for its own thread.
 std::recursive_mutex &message_queue_lock();
 
-// Empties both queues.
+// Empties both queues and forgets a Print Screen press the hook saw.
 void shell_queues_clear();
 
 // Appends a window message unless the queue is full (then it is dropped). Takes the lock.
@@ -154,7 +154,8 @@ void setup_wnd_proc(const sys_event &event);
 
 // The keyboard hook: queues the key (unless it is Alt+Tab, the queue is full or another
 // program holds the keyboard), handles Esc and Print Screen and notes the last key. Esc
-// while the engine is still loading ends the process with exit code 1.
+// while the engine is still loading ends the process with exit code 1. Print Screen asks
+// for one screenshot a press: on its press, or on a release whose press the hook never saw.
 void keyboard_hook_proc(const sys_key_record &key);
 
 // One pump pass of the main thread: hands the waiting events to the hook and to the

@@ -15,6 +15,9 @@ namespace {
 
 constexpr uint32_t vk_tab = 0x09, vk_escape = 0x1B, vk_snapshot = 0x2C;
 
+// The hook saw Print Screen pressed and not yet released (the pumping thread's alone).
+bool print_screen_down = false;
+
 uint32_t mouse_wparam(const sys_event &ev)
 {
     return ev.buttons & (sys_mouse_left | sys_mouse_right | sys_mouse_middle);
@@ -87,6 +90,7 @@ void shell_queues_clear()
     shell_queue.message_count = 0;
     shell_queue.key_count = 0;
     shell_queue.held_keys_clear_asked = 0;
+    print_screen_down = false;
 }
 
 void window_queue_append(uint32_t window, uint32_t message, uint32_t wparam, uint32_t lparam)
@@ -183,8 +187,15 @@ void keyboard_hook_proc(const sys_key_record &key)
             loading_abort(); // Esc while loading aborts the program
     }
 
-    if (key.vk == vk_snapshot)
-        print_request = 1;
+    // A screenshot a press: the release asks for none, unless its press never reached the
+    // hook (a desktop that keeps Print Screen's press for itself may still pass on its
+    // release).
+    if (key.vk == vk_snapshot) {
+        const bool up = key.flags & sys_key_up;
+        if (!up || !print_screen_down)
+            print_request = 1;
+        print_screen_down = !up;
+    }
 
     last_key_codes[0] = key.vk;
     last_key_codes[1] = key.scan;

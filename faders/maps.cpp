@@ -101,11 +101,6 @@ bool load_map(const char *line)
         release_picture(row.map);
         return false;
     }
-    // A map is read only as a pixel block: a colour-mapped file's palettes go now, before
-    // the fit clears their pointers.
-    std::free(row.map.palette_planes);
-    std::free(row.map.palette_rgb);
-    row.map.palette_planes = row.map.palette_rgb = nullptr;
     img_fit_width(&row.map);
     if (!row.map.pixels) {
         release_picture(row.map);

@@ -15,7 +15,9 @@ struct picture {
     int32_t width;
     int32_t height;
     uint8_t *pixels;         // null or width*height (type 1) / width*height*4 bytes
-    uint8_t *palette_planes; // 768 bytes (blue, green, red planes) from colour-mapped TGA, else null
+    // A colour-mapped TGA's palettes, only for a caller that asked the reader for them
+    // (gfx/tga.h), which owns them; null in every picture the loaders hand out.
+    uint8_t *palette_planes; // 768 bytes (blue, green, red planes)
     uint8_t *palette_rgb;    // 768 bytes of R, G, B triples, present with palette_planes
     int32_t alpha_kind;      // 2 when a 32-bit picture keeps its file's alpha, else 0
 };

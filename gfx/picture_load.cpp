@@ -127,9 +127,7 @@ int picture_load_held(const char *name, picture *pic, decode_blocks *blocks)
 {
     const picture_source src = find_picture(name);
     if (!decode(src, pic, blocks) || io_error_flag.load()) {
-        // The pixels stay the holder's; palettes a colour-mapped file brought are the record's.
-        std::free(pic->palette_planes);
-        std::free(pic->palette_rgb);
+        // The pixels stay the holder's.
         *pic = {};
         return load_failed("FILEREAD ERROR: %s", name);
     }
@@ -156,8 +154,6 @@ int picture_load_stored(const char *name, tga_stored *stored, decode_blocks *blo
 int picture_decode_stored(const char *name, const tga_stored &stored, picture *pic, decode_blocks *blocks)
 {
     if (tga_decode_stored(stored, pic, &blocks->pixels) != 0 || !pic->pixels || io_error_flag.load()) {
-        std::free(pic->palette_planes);
-        std::free(pic->palette_rgb);
         *pic = {};
         return load_failed("FILEREAD ERROR: %s", name);
     }

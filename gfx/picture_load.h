@@ -1,7 +1,9 @@
 // picture_load.h: loading a picture file by name.
 //
 // The one way the engine and its modules load a TGA or JPEG picture: from the data pack when
-// it holds the name, else from the data folder "dat\". Names are lowercased; the kind
+// it holds the name, else from the data folder "dat\". A colour-mapped TGA comes as its
+// 8-bit pixels without palettes (gfx/tga.h): a loaded picture owns its pixels only, and
+// picture_free releases all of it. Names are lowercased; the kind
 // follows from the last three characters: "tga" is TGA, "jpg" or "peg" (also "jpeg") is
 // JPEG, anything else fails. Every picture that comes from disk first logs
 // "Datapack picture not found: %s" with the lowercased name, also when it then loads well.
@@ -29,9 +31,9 @@ int picture_load(const char *name, picture *pic, int32_t width, int32_t height);
 // picture_load at the file's own size into the caller's held blocks, for a caller that loads
 // picture after picture: the same pixels, log lines and results, but a TGA's stored bytes,
 // unpacked file bytes and pixels reuse blocks->packed, ->file and ->pixels (grown when too
-// small) instead of new blocks. pic must come without pixels or palettes. On success its
-// pixels point into blocks->pixels, which stay the holder's (never release them through
-// pic); the palettes of a colour-mapped TGA are pic's own. Nothing is added to mem_usage:
+// small) instead of new blocks. pic must come without pixels. On success its pixels point
+// into blocks->pixels, which stay the holder's (never release them through pic). Nothing is
+// added to mem_usage:
 // the caller counts what it keeps. A JPEG is decoded into a new block, which the holder
 // then keeps. On failure pic is left empty.
 int picture_load_held(const char *name, picture *pic, decode_blocks *blocks);

@@ -137,9 +137,11 @@ void log_unreadable(const char *name, const tga_header &h)
                h.height, name);
 }
 
-// Decodes a whole picture from file (size >= bytes_needed, checked by the caller) into pic.
-// -1 when a block cannot be allocated; pic is then unchanged.
-int decode(const uint8_t *file, const tga_header &h, bool keep_alpha, picture *pic, held_block *pixels)
+// Decodes a whole picture from file (size >= bytes_needed, checked by the caller) into pic,
+// a colour-mapped file's palettes only when asked for. -1 when a block cannot be allocated;
+// pic is then unchanged.
+int decode(const uint8_t *file, const tga_header &h, bool keep_alpha, picture *pic, held_block *pixels,
+           tga_palettes palettes)
 {
     const int32_t w = h.width, ht = h.height;
     const int64_t count = int64_t(w) * ht;
@@ -172,11 +174,16 @@ int decode(const uint8_t *file, const tga_header &h, bool keep_alpha, picture *p
         pic->type = 2;
         pic->alpha_kind = (in_bytes == 4 && keep_alpha) ? 2 : 0;
     } else {
-        block px(count, pixels), planes(colour_map_size), rgb(colour_map_size);
-        if (!px.p || !planes.p || !rgb.p)
+        const bool keep = palettes == tga_palettes::keep;
+        block px(count, pixels), planes, rgb;
+        if (keep) {
+            planes.make(colour_map_size, nullptr);
+            rgb.make(colour_map_size, nullptr);
+        }
+        if (!px.p || (keep && (!planes.p || !rgb.p)))
             return -1;
         // Entry i of the file goes to entry 255 - i, matching the complemented indices.
-        for (int i = 0; i < 256; ++i) {
+        for (int i = 0; keep && i < 256; ++i) {
             const uint8_t *e = body + 3 * i;
             planes.p[255 - i] = e[0];
             planes.p[511 - i] = e[1];
@@ -193,8 +200,10 @@ int decode(const uint8_t *file, const tga_header &h, bool keep_alpha, picture *p
                 out[x] = static_cast<uint8_t>(255 - in[x]);
         }
         pic->pixels = px.release();
-        pic->palette_planes = planes.release();
-        pic->palette_rgb = rgb.release();
+        if (keep) {
+            pic->palette_planes = planes.release();
+            pic->palette_rgb = rgb.release();
+        }
         pic->type = 1;
         pic->alpha_kind = 0;
     }
@@ -356,22 +365,23 @@ tga_stored stored_of(const uint8_t *file, const tga_header &h, bool keep_alpha)
 
 } // namespace
 
-int tga_load(const char *path, int32_t distance, picture *pic, decode_blocks *held)
+int tga_load(const char *path, int32_t distance, picture *pic, decode_blocks *held, tga_palettes palettes)
 {
     block bytes;
     tga_header h;
     if (read_stored(path, distance, bytes, held ? &held->file : nullptr, &h) != 0)
         return -1;
-    return decode(bytes.p, h, true, pic, held ? &held->pixels : nullptr);
+    return decode(bytes.p, h, true, pic, held ? &held->pixels : nullptr, palettes);
 }
 
-int tga_load_datapack(const char *pack_path, int32_t distance, int32_t size, picture *pic, decode_blocks *held)
+int tga_load_datapack(const char *pack_path, int32_t distance, int32_t size, picture *pic, decode_blocks *held,
+                      tga_palettes palettes)
 {
     block packed, bytes;
     tga_header h;
     if (unpack_stored(pack_path, distance, size, packed, bytes, held, &h) != 0)
         return -1;
-    return decode(bytes.p, h, false, pic, held ? &held->pixels : nullptr);
+    return decode(bytes.p, h, false, pic, held ? &held->pixels : nullptr, palettes);
 }
 
 int tga_load_stored(const char *path, int32_t distance, tga_stored *stored, decode_blocks *held)
@@ -395,9 +405,9 @@ int tga_load_datapack_stored(const char *pack_path, int32_t distance, int32_t si
     return 0;
 }
 
-int tga_decode_stored(const tga_stored &stored, picture *pic, held_block *pixels)
+int tga_decode_stored(const tga_stored &stored, picture *pic, held_block *pixels, tga_palettes palettes)
 {
-    return decode(stored.file, header_of(stored.file), stored.keep_alpha, pic, pixels);
+    return decode(stored.file, header_of(stored.file), stored.keep_alpha, pic, pixels, palettes);
 }
 
 int tga_save(const char *name, const uint8_t *pixels, int32_t width, int32_t height, int32_t kind,

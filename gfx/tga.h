@@ -6,8 +6,12 @@
 // colour map that a type 2 or 3 file carries is skipped. The origin bits are not
 // interpreted: rows are taken as stored bottom-up. Pictures come out top down: 24-bit as
 // B, G, R, 255; 32-bit as B, G, R, A; grey as one byte a pixel (type 1 of the record). A
-// colour-mapped file keeps each index i as the byte 255 - i and both palettes of the record
-// in the same reversed order (entry k is the colour of stored value k).
+// colour-mapped file keeps each index i as the byte 255 - i; its colour map becomes the
+// record's two palettes (in the same reversed order: entry k is the colour of stored value k)
+// only for a caller that asks for them (tga_palettes::keep), which then owns them (release
+// with std::free). No picture of the program draws from them, so by default the readers drop
+// them and the record gets none: picture loading never hands them out, and no caller has
+// palettes to forget.
 //
 // A file of another type, depth or colour map, one with a zero width or height, or one
 // shorter than its header says fails (-1) with an "ERROR (tga_load) >> ..." log line and
@@ -25,6 +29,9 @@
 
 #include <cstdint>
 
+// Whether a reader gives the record a colour-mapped file's palettes.
+enum class tga_palettes : uint8_t { drop, keep };
+
 // Reads only the header: width and height, type 2 for image type 2 and 1 for any other,
 // alpha_kind 0. 0, or -1 when the file cannot be opened or holds no whole header.
 int tga_read_header(const char *path, int32_t distance, picture *pic);
@@ -33,8 +40,9 @@ int tga_read_header(const char *path, int32_t distance, picture *pic);
 // With held blocks, the file's bytes and the pixels go into held->file and held->pixels
 // (grown when too small) instead of new blocks: the record's pixels then point into
 // held->pixels, which stays the holder's; the palettes of a colour-mapped file are still
-// new blocks of the record. The pixels are the same bytes either way.
-int tga_load(const char *path, int32_t distance, picture *pic, decode_blocks *held = nullptr);
+// new blocks of the record when asked for. The pixels are the same bytes either way.
+int tga_load(const char *path, int32_t distance, picture *pic, decode_blocks *held = nullptr,
+             tga_palettes palettes = tga_palettes::drop);
 
 // Loads a picture entry of the data pack in the file pack_path: the entry starts distance
 // bytes before the end and holds size bytes with its 4-byte size word. The same kinds as on
@@ -42,7 +50,7 @@ int tga_load(const char *path, int32_t distance, picture *pic, decode_blocks *he
 // not unpack or the picture inside is not one the readers take. Held blocks as for
 // tga_load, the stored bytes also going into held->packed.
 int tga_load_datapack(const char *pack_path, int32_t distance, int32_t size, picture *pic,
-                      decode_blocks *held = nullptr);
+                      decode_blocks *held = nullptr, tga_palettes palettes = tga_palettes::drop);
 
 // A picture the readers take, read and checked as they do but not decoded: its file's
 // bytes (unpacked for a pack entry) stay in the holder's file block.
@@ -62,7 +70,8 @@ int tga_load_datapack_stored(const char *pack_path, int32_t distance, int32_t si
 
 // Decodes stored bytes into pic as the reader that read them would (pixels into the held
 // block when given). 0, or -1 when a block cannot be allocated.
-int tga_decode_stored(const tga_stored &stored, picture *pic, held_block *pixels = nullptr);
+int tga_decode_stored(const tga_stored &stored, picture *pic, held_block *pixels = nullptr,
+                      tga_palettes palettes = tga_palettes::drop);
 
 // Row r (0 the top) of a stored picture as 32-bit pixels, the pixels of that row of the
 // decoded picture as img_grey_to_rgba would make them 32-bit: B, G, R of a true-colour

@@ -46,8 +46,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "imgconv: cannot read %s\n", argv[1]);
         return 1;
     }
-    std::free(pic.palette_planes);
-    std::free(pic.palette_rgb);
 
     if (argc == 5) {
         const int w = std::atoi(argv[3]), h = std::atoi(argv[4]);

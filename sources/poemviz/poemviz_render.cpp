@@ -170,13 +170,15 @@ void poemviz_render(poemviz_state &st, uint32_t *frame, uint32_t row, int32_t no
             tint[2] = mix(from.b, to.b, g);
         }
 
-        const auto sx = static_cast<int32_t>(p.sx), sy = static_cast<int32_t>(p.sy);
+        // The centre keys take any 32-bit value, so a projection may lie at the ends of the
+        // range (2^31 as a float): held to it, and widened wherever it is moved.
+        const int32_t sx = source_trunc(p.sx), sy = source_trunc(p.sy);
         if (st.line && have_prev) {
             int64_t la = st.line_alfa;
             if (st.line_alfa_glob)
                 la = la * a8 / 255;
-            const int64_t dx = static_cast<int64_t>(sx - px) * st.line_scale;
-            const int64_t dy = static_cast<int64_t>(sy - py) * st.line_scale;
+            const int64_t dx = (static_cast<int64_t>(sx) - px) * st.line_scale;
+            const int64_t dy = (static_cast<int64_t>(sy) - py) * st.line_scale;
             int64_t x0, y0, x1, y1;
             if (st.line_scale > 0) {
                 x0 = px + (dx >> 8), y0 = py + (dy >> 8), x1 = sx - (dx >> 8), y1 = sy - (dy >> 8);
@@ -197,21 +199,35 @@ void poemviz_render(poemviz_state &st, uint32_t *frame, uint32_t row, int32_t no
             int64_t ca = st.circ_alfa;
             if (st.circ_alfa_glob)
                 ca = ca * a8 / 255;
-            const int64_t r = (static_cast<int64_t>(w_px >> 1) * (static_cast<int64_t>(st.circ_scale) + 256)) >> 8;
+            const int64_t r = std::min<int64_t>(
+                (static_cast<int64_t>(w_px >> 1) * (static_cast<int64_t>(st.circ_scale) + 256)) >> 8, 1 << 20);
             const int32_t cy = source_trunc(sy - 8 * f);
             const uint8_t col4[3] = {st.col4.r, st.col4.g, st.col4.b};
-            if (st.circ_full)
-                draw_disc(frame, sx, cy, static_cast<int32_t>(std::min<int64_t>(r, 1 << 20)), col4, byte_of(static_cast<int32_t>(std::clamp<int64_t>(ca, 0, 255))));
-            else
-                draw_disc_aa(frame, sx, cy, static_cast<int32_t>(std::min<int64_t>(r, 1 << 20)), col4, byte_of(static_cast<int32_t>(std::clamp<int64_t>(ca, 0, 255))));
+            // A disc wholly off the frame draws nothing: it is left out, so that a centre at
+            // the ends of the 32-bit range never reaches the disc's arithmetic. The outline
+            // reaches a pixel past the radius.
+            const int64_t reach = r + 2;
+            if (int64_t{sx} + reach >= 0 && int64_t{sx} - reach < render_size.width && int64_t{cy} + reach >= 0 &&
+                int64_t{cy} - reach < render_size.height) {
+                if (st.circ_full)
+                    draw_disc(frame, sx, cy, static_cast<int32_t>(r), col4, byte_of(static_cast<int32_t>(std::clamp<int64_t>(ca, 0, 255))));
+                else
+                    draw_disc_aa(frame, sx, cy, static_cast<int32_t>(r), col4, byte_of(static_cast<int32_t>(std::clamp<int64_t>(ca, 0, 255))));
+            }
         }
 
-        if (st.alfa_max != 0 && w_px > 0 && h_px > 0) {
+        // The word's top left corner, widened: a word wholly off the frame draws nothing and
+        // is left out, so the corner passed on always lies within a word of the frame.
+        const int64_t left = int64_t{sx} - (w_px >> 1), top = int64_t{sy} - (h_px >> 1);
+        const bool on_frame =
+            left < render_size.width && left + w_px > 0 && top < render_size.height && top + h_px > 0;
+        if (st.alfa_max != 0 && w_px > 0 && h_px > 0 && on_frame) {
             // The resampled word fills the scratch picture's first w x h bytes, w to a row.
             picture sized = scratch;
             sized.width = w_px;
             sized.height = h_px;
-            img_blit_grey_add_tinted(frame, sx - (w_px >> 1), sy - (h_px >> 1), w_px, h_px, &sized, 0, 0, a8, tint);
+            img_blit_grey_add_tinted(frame, static_cast<int32_t>(left), static_cast<int32_t>(top), w_px, h_px, &sized,
+                                     0, 0, a8, tint);
         }
     }
 }

@@ -23,6 +23,10 @@ void slider_proc(uint32_t code, module_msg *msg)
         slider_load();
         break;
     case module_msg_reset:
+        // The engine copies the fresh state over the instance: what the instance loaded
+        // goes first.
+        if (inst)
+            slider_reset_instance(*inst);
         slider_defaults(slider_working);
         break;
     case module_msg_time:

@@ -34,10 +34,11 @@
 // times and settings) by time steps, input and panels on the core thread. The time steps of
 // all decks decode their pictures into one set of blocks, kept for the module's life.
 //
-// The procedure is slider_proc (sources/module_procs.h): 0 load, 1 reset, 2 time step,
-// 3 input, 4 render, 5 and 6 state lines, 7 close, 8 copied and 16 pasted (the records are
-// dropped without releasing pixels another deck owns), 10 swapped, 11 the two "SLIDER"
-// panels, 15 rotated. Registry row "slider", enabled by "source_slider".
+// The procedure is slider_proc (sources/module_procs.h): 0 load, 1 reset (the pictures the
+// deck's instance loaded are released before the engine copies the fresh state over it),
+// 2 time step, 3 input, 4 render, 5 and 6 state lines, 7 close, 8 copied and 16 pasted (the
+// records are dropped without releasing pixels another deck owns), 10 swapped, 11 the two
+// "SLIDER" panels, 15 rotated. Registry row "slider", enabled by "source_slider".
 #pragma once
 
 #include "core/input.h"
@@ -147,6 +148,11 @@ struct slider_state {
     // next time step fits it (unless that step's deal empties next first). Emptying next
     // releases these blocks as it releases pixels.
     slider_unfitted next_unfitted;
+    // The state whose time steps loaded the pictures these records hold: this one while it
+    // holds its own, another one in a byte copy (the engine's copies, swaps and pastes),
+    // anything in a buffer another module left. Message 1 releases the records only when it
+    // names the instance itself.
+    const slider_state *holder;
 };
 
 // The working state: the defaults after message 1, edited by the panels.
@@ -159,8 +165,12 @@ void slider_load();
 void slider_defaults(slider_state &st);
 
 // Empties both picture records: their pixels are released with release, else only dropped
-// (a copied state shares the pixels of the deck it came from).
+// (a copied state shares the pixels of the deck it came from). The state then holds nothing.
 void slider_records_empty(slider_state &st, bool release);
+
+// Message 1 on the deck's instance, before the fresh state is copied over it: the pictures
+// it loaded itself are released (a copy, or bytes another module left, release nothing).
+void slider_reset_instance(slider_state &st);
 
 // Starts the bank from its first slot: records emptied and released, time 0, unpaused.
 void slider_bank_start(slider_state &st, int32_t bank);

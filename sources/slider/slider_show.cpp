@@ -196,11 +196,6 @@ bool picture_fit_load(picture &pic, int32_t g, spare_blocks &spare, slider_unfit
     if (read == 0 ? picture_decode_stored(path, stored, &decoded, &load_blocks) != 0
                   : picture_load_held(path, &decoded, &load_blocks) != 0)
         return false;
-    // A colour-mapped file's palettes are never drawn from: the fitted picture has none.
-    std::free(decoded.palette_planes);
-    std::free(decoded.palette_rgb);
-    decoded.palette_planes = nullptr;
-    decoded.palette_rgb = nullptr;
     held_block *decoded_in = &load_blocks.pixels;
     if (decoded.type == 1) {
         // The file's bytes are spent once the picture is decoded: their block takes the
@@ -348,6 +343,13 @@ void slider_records_empty(slider_state &st, bool release)
 {
     current_empty(st, release);
     next_empty(st, release);
+    st.holder = nullptr;
+}
+
+void slider_reset_instance(slider_state &st)
+{
+    if (st.holder == &st)
+        slider_records_empty(st, true);
 }
 
 void slider_bank_start(slider_state &st, int32_t bank)
@@ -362,6 +364,9 @@ void slider_time_step(slider_state &st, uint32_t row, int32_t ms)
 {
     if (!slider_bank_playable(st.bank))
         return;
+    // Whatever the records hold from here on, this state loaded it (a swap may have moved
+    // the state into this buffer since its last step).
+    st.holder = &st;
     const slider_bank &b = slider_banks[st.bank];
     const int64_t slot = static_cast<int64_t>(b.still_ms) + b.cross_ms;
     const int64_t cycle = slot * b.count;

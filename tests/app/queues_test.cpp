@@ -3,11 +3,18 @@
 #include "app/shell_links.h"
 
 #include "core/config.h"
+#include "core/engine_settings.h"
+#include "core/frames.h"
 #include "engine/clock.h"
+#include "tests/support/frame_fixture.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -222,6 +229,44 @@ TEST_F(Queues, PrintScreenAsksForAScreenshot)
 {
     keyboard_hook_proc(key(0x2C, 0x37, 0x01));
     EXPECT_EQ(print_request, 1);
+}
+
+// A screenshot a press of Print Screen, whichever frames its press and release fall in; the
+// release of a press that the desktop kept from the program takes the press's screenshot.
+TEST_F(Queues, PrintScreenTakesOneScreenshotAPress)
+{
+    temp_folder folder;
+    std::filesystem::create_directory("snap");
+    const engine_settings_block saved_settings = engine_settings;
+    std::strcpy(engine_settings.snap_dir, "snap");
+    test_frame out{16, 8};
+    uint32_t *const saved_output = output_frame;
+    output_frame = out.data();
+    frame_requests_clear();
+    const auto files = [] {
+        const std::filesystem::directory_iterator snaps("snap");
+        return std::distance(begin(snaps), end(snaps));
+    };
+    const sys_key_record press = key(0x2C, 0x37, 0x01), release = key(0x2C, 0x37, 0x01 | 0x80);
+    const struct {
+        const char *what;
+        sys_key_record key;
+        long files;
+    } steps[] = {
+        {"press", press, 1},
+        {"its release", release, 1},
+        {"a release whose press the desktop kept", release, 2},
+        {"the next press", press, 3},
+        {"its release", release, 3},
+    };
+    for (const auto &step : steps) {
+        keyboard_hook_proc(step.key);
+        engine_frame();
+        EXPECT_EQ(files(), step.files) << step.what;
+    }
+    output_frame = saved_output;
+    engine_settings = saved_settings;
+    frame_requests_clear();
 }
 
 TEST_F(Queues, EscWhileRunningQuitsWhateverFastquitSays)

@@ -191,8 +191,8 @@ TEST_F(fader_maps_start, a_second_start_replaces_what_the_first_loaded)
     EXPECT_EQ(row(2).map.pixels, nullptr);
 }
 
-// A colour-mapped map keeps the pixel values the reader gives it (255 - index); its palettes
-// are released at load (LeakSanitizer reports them otherwise), twice over a second start.
+// A colour-mapped map keeps the pixel values the reader gives it (255 - index) and comes
+// without palettes (LeakSanitizer reports any left behind), twice over a second start.
 TEST_F(fader_maps_start, a_colour_mapped_map_is_read_as_its_pixels_and_keeps_no_palette)
 {
     std::vector<uint8_t> body(3 * 256, 9);

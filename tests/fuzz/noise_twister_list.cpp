@@ -4,9 +4,10 @@
 // line). The source loads the list, a deck reads the lines, steps and renders.
 // noise's folder holds a picture of the frame's size, a narrower one that is scaled to the
 // frame width, a low one that is refused, an 8-bit one and a tall one; twister's holds a
-// 1024 x 1024 picture and a smaller one. Twister's shading is built once at start from a
-// pattern (reading the 1536 x 1536 file each time would make each run slow), so its loads
-// find no "d.tga" and the target marks the tables ready again to draw the list's pictures.
+// 1024 x 1024 picture and a smaller one; both hold a 2 x 2 colour-mapped "mapped.tga".
+// Twister's shading is built once at start from a pattern (reading the 1536 x 1536 file
+// each time would make each run slow), so its loads find no "d.tga" and the target marks
+// the tables ready again to draw the list's pictures.
 #include "core/config.h"
 #include "gfx/imgcache.h"
 #include "sources/module_procs.h"
@@ -34,6 +35,8 @@ bool ready()
     put("noise\\tall.tga", flat_tga(64, 300, 0x654321));
     put("twister\\t.tga", flat_tga(1024, 1024, 0x102030));
     put("twister\\small.tga", flat_tga(16, 16, 0x302010));
+    put("noise\\mapped.tga", tga_colour_mapped(2, 2));
+    put("twister\\mapped.tga", tga_colour_mapped(2, 2));
     std::vector<uint8_t> shade(1536 * 1536);
     for (size_t i = 0; i < shade.size(); ++i)
         shade[i] = static_cast<uint8_t>(i % 1536 + 2 * (i / 1536));

@@ -1,10 +1,11 @@
 // Fuzz target of picblur's folder and bank lists. With "picblur_dir=p", the input's parts
 // (separated by lines "==") are the top list "pictures\p\list.txt", the bank lists
 // "pictures\p\sea\list.txt" and "pictures\p\sky\list.txt", then state lines ("load" and
-// "pic" among them). The folders hold stills (a.tga, sea\s.tga, sky\k.tga), an animation
-// anim.gif and a browse folder shots\ with a JPEG (the readers' seeds). The source loads the
-// table; a deck reads the lines, picks banks and pictures by key (also the browse steps),
-// and renders, loading pictures on first use and releasing them.
+// "pic" among them). The folders hold stills (a.tga, sea\s.tga, sky\k.tga, and a 2 x 2
+// colour-mapped m.tga in the top folder and in sky\), an animation anim.gif and a browse
+// folder shots\ with a JPEG (the readers' seeds). The source loads the table; a deck reads
+// the lines, picks banks and pictures by key (also the browse steps), and renders, loading
+// pictures on first use and releasing them.
 #include "core/config.h"
 #include "gfx/imgcache.h"
 #include "sources/module_procs.h"
@@ -26,6 +27,8 @@ bool ready()
     put("pictures\\p\\a.tga", flat_tga(8, 6, 0x204080));
     put("pictures\\p\\sea\\s.tga", flat_tga(80, 20, 0x0000FF));
     put("pictures\\p\\sky\\k.tga", flat_tga(6, 9, 0x80, true));
+    put("pictures\\p\\m.tga", tga_colour_mapped(2, 2));
+    put("pictures\\p\\sky\\m.tga", tga_colour_mapped(2, 2));
     std::error_code ec;
     const std::string corpus = std::string(WL_SOURCE_DIR) + "/tests/fuzz/corpus/";
     std::filesystem::create_directories(sys_data_file_path("pictures\\p\\shots"), ec);

@@ -43,8 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::fwrite(data, 1, size, f);
     std::fclose(f);
 
+    // With a colour-mapped file's palettes asked for here, without them (as picture loading
+    // reads) in the other reads.
     picture p{};
-    if (tga_load(path.c_str(), 0, &p) == 0)
+    if (tga_load(path.c_str(), 0, &p, nullptr, tga_palettes::keep) == 0)
         release(p);
     picture h{};
     tga_read_header(path.c_str(), 0, &h);

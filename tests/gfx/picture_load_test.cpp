@@ -183,6 +183,44 @@ TEST_F(PictureLoad, FromThePack)
     close_pack();
 }
 
+// No way of loading a picture hands back a colour-mapped file's palettes: no picture of the
+// program draws from them, so the loader releases them rather than leave every caller to.
+TEST_F(PictureLoad, ColourMappedPicturesComeWithoutPalettes)
+{
+    temp_folder::write("dat/pics/map.tga", tga_colour_mapped(2, 2));
+    ASSERT_EQ(open_separate_pack({{"pics\\packed.tga", tga_colour_mapped(2, 2)}}), 0);
+    for (const char *name : {"pics\\map.tga", "pics\\packed.tga"}) {
+        SCOPED_TRACE(name);
+        for (int32_t size : {-1, 3}) {
+            picture p{};
+            ASSERT_EQ(picture_load(name, &p, size, size), 0);
+            EXPECT_EQ(p.type, 1);
+            EXPECT_EQ(p.palette_planes, nullptr);
+            EXPECT_EQ(p.palette_rgb, nullptr);
+            if (size == -1)
+                EXPECT_EQ(p.pixels[3], 255 - 5);
+            picture_free(&p);
+        }
+        decode_blocks blocks;
+        picture held{};
+        ASSERT_EQ(picture_load_held(name, &held, &blocks), 0);
+        EXPECT_EQ(held.pixels[0], 255 - 5);
+        EXPECT_EQ(held.palette_planes, nullptr);
+        EXPECT_EQ(held.palette_rgb, nullptr);
+        tga_stored stored;
+        ASSERT_EQ(picture_load_stored(name, &stored, &blocks), 0);
+        picture decoded{};
+        ASSERT_EQ(picture_decode_stored(name, stored, &decoded, &blocks), 0);
+        EXPECT_EQ(decoded.palette_planes, nullptr);
+        EXPECT_EQ(decoded.palette_rgb, nullptr);
+        picture header{};
+        ASSERT_EQ(picture_read_header(name, &header), 0);
+        EXPECT_EQ(header.palette_planes, nullptr);
+        EXPECT_EQ(header.palette_rgb, nullptr);
+    }
+    close_pack();
+}
+
 TEST_F(PictureLoad, HeaderOnly)
 {
     const bytes colour_jpeg = jpeg_encode(16, 8, JCS_RGB, jpeg_flat_rgb(16, 8, 1, 2, 3));

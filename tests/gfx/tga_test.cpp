@@ -74,6 +74,7 @@ TEST(TgaRead, FileKindsBecomeTopDownPictures)
     release(p);
 }
 
+// The palettes come only when asked for; by default the same pixels come without them.
 TEST(TgaRead, ColourMappedIndicesAndPalettesAreReversed)
 {
     temp_folder tmp;
@@ -86,6 +87,13 @@ TEST(TgaRead, ColourMappedIndicesAndPalettesAreReversed)
     temp_folder::write("map.tga", tga_file(1, 8, 2, 1, body));
     picture p{};
     ASSERT_EQ(tga_load("map.tga", 0, &p), 0);
+    EXPECT_EQ(p.type, 1);
+    EXPECT_EQ(p.pixels[0], 250);
+    EXPECT_EQ(p.pixels[1], 255);
+    EXPECT_EQ(p.palette_planes, nullptr);
+    EXPECT_EQ(p.palette_rgb, nullptr);
+    release(p);
+    ASSERT_EQ(tga_load("map.tga", 0, &p, nullptr, tga_palettes::keep), 0);
     EXPECT_EQ(p.type, 1);
     ASSERT_NE(p.palette_planes, nullptr);
     ASSERT_NE(p.palette_rgb, nullptr);
@@ -132,7 +140,7 @@ TEST(TgaRead, IdentificationFieldAndColourMapsBeforeThePixelsAreSkipped)
     EXPECT_EQ(p.pixels[0], 2);
     EXPECT_EQ(p.pixels[1], 1);
     release(p);
-    ASSERT_EQ(tga_load("mapped.tga", 0, &p), 0);
+    ASSERT_EQ(tga_load("mapped.tga", 0, &p, nullptr, tga_palettes::keep), 0);
     EXPECT_EQ(p.pixels[0], 255 - 7);
     EXPECT_EQ(p.palette_rgb[3 * (255 - 7)], 200);
     release(p);
@@ -358,7 +366,7 @@ TEST(TgaWrite, PalettisedFile)
     EXPECT_EQ(file[18 + 768 + 2], 0);
 
     picture p{};
-    ASSERT_EQ(tga_load("p.tga", 0, &p), 0);
+    ASSERT_EQ(tga_load("p.tga", 0, &p, nullptr, tga_palettes::keep), 0);
     EXPECT_EQ(p.pixels[0], 255);
     EXPECT_EQ(p.pixels[1], 255 - 9);
     EXPECT_EQ(p.palette_rgb[3 * (255 - 9)], 40);
@@ -388,7 +396,8 @@ TEST(TgaPack, EntriesLoadLikeFilesButWithoutAlphaKind)
                                   {"pics\\rle.tga", tga_file(10, 24, 2, 2, two_by_two_24)}}),
               0);
     auto load = [](const char *name, picture *p) {
-        return tga_load_datapack(datapack.path, datapack_entry_offset(name), datapack_entry_size(name), p);
+        return tga_load_datapack(datapack.path, datapack_entry_offset(name), datapack_entry_size(name), p, nullptr,
+                                 tga_palettes::keep);
     };
     picture p{};
     ASSERT_EQ(load("pics\\c32.tga", &p), 0);

@@ -29,3 +29,14 @@ inline std::vector<uint8_t> tga_file(uint8_t type, uint8_t depth, uint16_t w, ui
     f.insert(f.end(), body.begin(), body.end());
     return f;
 }
+
+// A colour-mapped TGA (image type 1) of w x h whose colour map holds the grey k at entry k
+// and whose pixels all use entry 5: readers give it two palettes beside its pixels.
+inline std::vector<uint8_t> tga_colour_mapped(uint16_t w, uint16_t h)
+{
+    std::vector<uint8_t> body;
+    for (int k = 0; k < 256; ++k)
+        body.insert(body.end(), 3, static_cast<uint8_t>(k));
+    body.insert(body.end(), static_cast<size_t>(w) * h, uint8_t{5});
+    return tga_file(1, 8, w, h, body);
+}

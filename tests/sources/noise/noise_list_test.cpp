@@ -78,6 +78,18 @@ TEST_F(NoiseList, AMissingListIsLoggedAndTheKeyNamesAnother)
     EXPECT_EQ(count(), 1);
 }
 
+// A colour-mapped picture's palettes go with its load: a list naming one leaves nothing
+// behind for LeakSanitizer to report.
+TEST_F(NoiseList, AColourMappedPictureLeavesNoPalettes)
+{
+    tree.put("noise\\mapped.tga", tga_colour_mapped(2, 2));
+    tree.put("noise\\list.txt", "mapped.tga\n");
+    log_capture log;
+    start();
+    EXPECT_EQ(count(), 0);
+    EXPECT_TRUE(log.has("can't load noise\\mapped.tga to noise source"));
+}
+
 class NoiseTakes : public NoiseDeck {};
 
 TEST_F(NoiseTakes, RegisteredPicturesOfOtherOwnersTheFrameWideAndAbove8Rows)

@@ -373,6 +373,29 @@ TEST_F(PicblurBanks, OnDemandPixelsLiveWhileADeckHoldsThem)
     EXPECT_EQ(deck.pixel(5, 5) & 0xFFFFFFu, 0x5E5E5Eu);
 }
 
+// Colour-mapped pictures read at load and on first use: their palettes go with the load,
+// leaving nothing behind for LeakSanitizer to report.
+TEST_F(PicblurBanks, ColourMappedPicturesLeaveNoPalettes)
+{
+    folder("t");
+    tree.put("pictures\\t\\list.txt", "a mapped.tga\nbank,1,sky,noload\n");
+    tree.put("pictures\\t\\mapped.tga", tga_colour_mapped(2, 2));
+    tree.put("pictures\\t\\sky\\list.txt", "b b.tga\n");
+    tree.put("pictures\\t\\sky\\b.tga", tga_colour_mapped(2, 2));
+    start();
+    ASSERT_EQ(count(), 2);
+    ASSERT_NE(entry(0).pic.pixels, nullptr);
+    EXPECT_EQ(entry(0).pic.palette_planes, nullptr);
+    ASSERT_EQ(entry(1).on_demand, 1);
+    deck.render();
+    deck.key_down('1'); // bank 1: its first picture, read on first use
+    deck.render();
+    EXPECT_EQ(inst().index, 1);
+    ASSERT_NE(entry(1).pic.pixels, nullptr);
+    EXPECT_EQ(entry(1).pic.palette_planes, nullptr);
+    deck.send(module_msg_close);
+}
+
 TEST_F(PicblurBanks, AFailedLoadOnFirstUseIsLoggedAndShowsTheErrorPicture)
 {
     folder("t");

@@ -285,6 +285,48 @@ TEST_F(PoemvizWordTest, EveryNumberLineIsHeldToItsRangeAndDrawsSafely)
     expect_lines_clamped(env, deck, ranges);
 }
 
+// x, y, mid_x and mid_y keep any 32-bit value. With a text shown, each alone at either end,
+// and with each drawing kind (words, lines and outlined discs, shortened lines and full
+// discs), the render's arithmetic stays defined (run under the undefined-behaviour
+// sanitizer); a centre 2^31 pixels away leaves the frame black.
+TEST_F(PoemvizWordTest, PositionKeysAtThe32BitEndsDrawSafely)
+{
+    tree.put("poemviz\\four.txt", poemviz_utf16("a b. c d"));
+    deck.read_line("load,b four.txt name=four font=sans.ttf size=20");
+    const std::vector<std::string> kinds[] = {
+        {},
+        {"line,1", "circ,1", "col_grad,1", "grad_type,1"},
+        {"line,1", "line_scale,-256", "line_n,3", "circ,1", "circ_full,1", "circ_scale,1024", "grad_type,2"},
+    };
+    const char *const keys[] = {"", "x", "y", "mid_x", "mid_y"};
+    for (const auto &kind : kinds)
+        for (const char *key : keys)
+            for (const char *end : {"-2147483648", "2147483647"}) {
+                const std::string line = std::string(key) + "," + end;
+                deck.reset();
+                deck.read_line("banner,four");
+                const float xs[] = {-120, -60, 20, 100};
+                int i = 0;
+                for (poemviz_word *w = poemviz_entries[1].words; w; w = w->next, ++i) {
+                    w->x = xs[i];
+                    w->y = 0;
+                    w->z = static_cast<float>(100 * i);
+                }
+                deck.read_lines(kind);
+                if (*key)
+                    deck.read_line(line);
+                for (int32_t ms : {0, 777}) {
+                    env.set_clock(ms);
+                    deck.render();
+                    const auto box = lit_box(deck, W, H);
+                    if (std::string(key).rfind("mid_", 0) == 0)
+                        EXPECT_GT(box[0], box[2]) << line << " at " << ms << " ms: drawn on the frame";
+                    else
+                        EXPECT_LE(box[0], box[2]) << line << " at " << ms << " ms: nothing drawn";
+                }
+            }
+}
+
 TEST_F(PoemvizWordTest, LinesJoinTheWordsOfASentenceOnly)
 {
     tree.put("poemviz\\four.txt", poemviz_utf16("a b. c d"));

@@ -171,6 +171,20 @@ TEST_F(SliderThumbnails, AreMadeOnceThenReadFromTheCache)
     EXPECT_EQ(pixel(slider_banks[1].thumbnail, 500), 0xFF0A0B0Cu);
 }
 
+// A colour-mapped first picture makes a thumbnail, and a colour-mapped cache file (8-bit,
+// so made again) is refused; neither leaves palettes behind for LeakSanitizer to report.
+TEST_F(SliderThumbnails, ColourMappedPicturesAndCachesLeaveNoPalettes)
+{
+    tree.put("slider\\sea\\shore.tga", tga_colour_mapped(2, 2));
+    start();
+    ASSERT_NE(slider_banks[1].thumbnail.pixels, nullptr);
+    EXPECT_EQ(slider_banks[1].thumbnail.type, 2);
+    tree.put("slider\\sea\\shore_t.tga", tga_colour_mapped(36, 27));
+    start();
+    ASSERT_NE(slider_banks[1].thumbnail.pixels, nullptr);
+    EXPECT_EQ(slider_banks[1].thumbnail.type, 2);
+}
+
 TEST_F(SliderThumbnails, ACacheOfAnotherSizeIsMadeAgain)
 {
     tree.put("slider\\sea\\shore_t.tga", slider_flat_tga(40, 30, 0xFF0A0B0C));

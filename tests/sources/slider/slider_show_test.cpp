@@ -5,6 +5,7 @@
 #include "tests/sources/slider/slider_support.h"
 #include "tests/support/line_ranges.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -350,6 +351,38 @@ TEST_F(SliderShow, MessagesThatEmptyTheRecords)
         }
         deck.send(module_msg_close);
     }
+}
+
+// Message 1 (a deck's reset) releases the pictures that the deck's own state holds before
+// the fresh state replaces it. A buffer whose bytes the deck did not load (a byte copy of
+// another deck's state, or another module's leftovers) releases nothing.
+TEST_F(SliderShow, AResetReleasesTheDecksOwnPicturesOnly)
+{
+    play("1", 4500);
+    ASSERT_NE(inst().current.pixels, nullptr);
+    ASSERT_NE(inst().next.pixels, nullptr);
+    deck1.reset();
+    deck1.instance() = deck.instance(); // the engine's byte copy of the state
+    int64_t before = mem_usage.load();
+    deck1.reset();
+    EXPECT_EQ(mem_usage.load(), before);
+    EXPECT_EQ(shown(), 0x17171717u); // deck still draws its own pictures
+    std::fill(deck1.instance().begin(), deck1.instance().end(), uint8_t{0xA5});
+    deck1.reset();
+    EXPECT_EQ(mem_usage.load(), before);
+
+    deck.reset();
+    EXPECT_EQ(before - mem_usage.load(), 2 * 8 * 6 * 4);
+    EXPECT_EQ(inst().bank, -1);
+    EXPECT_EQ(inst().current.pixels, nullptr);
+    EXPECT_EQ(inst().next.pixels, nullptr);
+    // The deck plays again from its fresh state; a second reset finds nothing more to release.
+    play("1", 4500);
+    deck.reset();
+    EXPECT_EQ(before - mem_usage.load(), 2 * 8 * 6 * 4);
+    before = mem_usage.load();
+    deck.reset();
+    EXPECT_EQ(mem_usage.load(), before);
 }
 
 TEST_F(SliderShow, TheTimeLineIsHeldToTheBanksCycleAndPlaysSafely)

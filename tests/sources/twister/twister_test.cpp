@@ -272,6 +272,19 @@ TEST_F(TwisterDeck, RefusesListPicturesOfAnotherSizeAndAMissingShading)
     EXPECT_TRUE(deck.load("twister"));
 }
 
+// A colour-mapped picture's palettes go with its load: a list naming one leaves nothing
+// behind for LeakSanitizer to report.
+TEST_F(TwisterDeck, AColourMappedPictureLeavesNoPalettes)
+{
+    tree.put("twister\\mapped.tga", tga_colour_mapped(2, 2));
+    tree.put("twister\\list.txt", "mapped.tga\n");
+    log_capture log;
+    start();
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(source_picture_count(twister_pictures), 0);
+    EXPECT_TRUE(log.has("error loading twister picture twister\\mapped.tga"));
+}
+
 TEST_F(TwisterDeck, OnePanelBlackWithTheGainBar)
 {
     start();
