@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Runs the threaded tests under ThreadSanitizer (scripts/test_threads.sh), then builds every
-# test with AddressSanitizer and UndefinedBehaviorSanitizer and runs them.
+# Checks that every source compiles with clang too (scripts/check_clang.sh), runs the threaded
+# tests under ThreadSanitizer (scripts/test_threads.sh), then builds every test with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs them.
 # Usage: scripts/test.sh   (installs missing packages first; ctest's summary is the last output)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/scripts/test_common.sh"
 "$here/scripts/setup.sh"
+# First, as it is the quickest to fail: GCC builds the trees below, and clang the fuzz targets.
+step clang-check "$here/scripts/check_clang.sh"
 "$here/scripts/test_threads.sh"
 build="$here/build/test"
 jobs=$(nproc)
