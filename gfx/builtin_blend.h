@@ -52,6 +52,17 @@ inline __m128i builtin_blend_div127(__m128i v)
     return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(static_cast<int16_t>(33027))), 6);
 }
 
+// The same in 256-bit (AVX2) and 512-bit (AVX-512 BW) lanes.
+__attribute__((target("avx2"))) inline __m256i builtin_blend_div127_avx2(__m256i v)
+{
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(v, _mm256_set1_epi16(static_cast<int16_t>(33027))), 6);
+}
+
+__attribute__((target("avx512f,avx512bw"))) inline __m512i builtin_blend_div127_avx512(__m512i v)
+{
+    return _mm512_srli_epi16(_mm512_mulhi_epu16(v, _mm512_set1_epi16(static_cast<int16_t>(33027))), 6);
+}
+
 // The blend in 16-bit lanes holding bytes: floor(h s / 127) + floor((127 - h) d / 127) for the
 // multipliers ms = builtin_blend_multiplier(h) and md = builtin_blend_multiplier(127 - h)
 // (rows 1..126). One body a width: 128 bits (SSE2), 256 (AVX2), 512 (AVX-512 BW).

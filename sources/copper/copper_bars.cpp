@@ -182,10 +182,18 @@ COPPER_VBMI void blend_lanes_vbmi(const blend_step *steps, int n, const uint8_t 
     }
 }
 
-bool vbmi_lanes()
+// The vector bodies a pass may run: the module's one reading of the vector width, made at the
+// start of each pass and handed down.
+struct bar_lanes {
+    bool avx512 = false; // the 16-line thin-run bodies
+    bool vbmi = false;   // the 64-lane rectangle values
+};
+
+bar_lanes copper_bar_lanes()
 {
     static const bool vbmi = __builtin_cpu_supports("avx512vbmi");
-    return vbmi && vector_lanes::avx512_lanes();
+    const bool avx512 = vector_lanes::avx512_lanes();
+    return {avx512, avx512 && vbmi};
 }
 
 // The blends of the pixels of one band and run, worked out for each value of each channel
@@ -193,6 +201,8 @@ bool vbmi_lanes()
 // blends each channel's value once.
 class rectangle_blends {
 public:
+    explicit rectangle_blends(bool vbmi) : vbmi_(vbmi) {}
+
     // Blends every pixel of the rectangle x0..x1, y0..y1 of the frame with the n steps of chain.
     void draw(const blend_step *chain, int n, uint32_t *frame, int32_t width, int32_t x0, int32_t x1, int32_t y0,
               int32_t y1)
@@ -228,6 +238,7 @@ public:
     }
 
 private:
+    bool vbmi_ = false;
     const blend_step *steps = nullptr;
     int count = 0;
     uint32_t rectangle = 0;
@@ -289,7 +300,7 @@ private:
         }
         uint8_t x[3 * 256];
         std::copy(value, value + lanes, x);
-        if (vbmi_lanes())
+        if (vbmi_)
             blend_lanes_vbmi(steps, count, channel, x, lanes);
         else
             blend_lanes(steps, count, channel, x, lanes);
@@ -324,8 +335,39 @@ struct waiting_rectangle {
 
 } // namespace
 
+struct copper_pass_work::tables {
+    std::vector<line_band> bands;
+    bars_across_lines across;
+    std::vector<uint8_t> filled;
+};
+
+copper_pass_work::copper_pass_work() = default;
+copper_pass_work::~copper_pass_work() = default;
+copper_pass_work::copper_pass_work(copper_pass_work &&) noexcept = default;
+copper_pass_work &copper_pass_work::operator=(copper_pass_work &&) noexcept = default;
+
+void copper_pass_work::release()
+{
+    tables_.reset();
+}
+
+copper_pass_work::tables &copper_pass_work::get()
+{
+    if (!tables_)
+        tables_ = std::make_unique<tables>();
+    return *tables_;
+}
+
+copper_pass_work copper_row_work[copper_work_rows];
+
+void copper_release()
+{
+    for (copper_pass_work &work : copper_row_work)
+        work.release();
+}
+
 void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int32_t y, int32_t w, int32_t h,
-                        int orientation, uint8_t erase, uint8_t shade, int32_t shade_size)
+                        int orientation, uint8_t erase, uint8_t shade, int32_t shade_size, copper_pass_work &work)
 {
     if (!frame)
         return;
@@ -366,9 +408,8 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     int32_t pos[bar_colour_count];
     for (int32_t i = 0; i < bars; ++i)
         pos[i] = source_trunc(centre + swing * source_sine(t + int64_t{i} * st.mul1, st.time1));
-    // Kept by each render thread, so that a pass allocates nothing once the thread has drawn a
-    // frame of this size.
-    thread_local std::vector<line_band> bands;
+    copper_pass_work::tables &kept = work.get();
+    std::vector<line_band> &bands = kept.bands;
     bands.clear();
     for (int32_t line = 0; line < lines; ++line) {
         line_bars drawn;
@@ -395,10 +436,11 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     // A blend at weight 0 leaves every pixel as it was where row 0 adds nothing and row 127
     // keeps every value: such steps are left out.
     const bool weight0_keeps = coltab_ends_exact();
+    const bar_lanes lanes = copper_bar_lanes();
     bar_blends bar_steps(copper_bar_colours);
     blend_step chain[bar_colour_count * 65];
     blend_step *const chain_end = chain + std::size(chain);
-    rectangle_blends blends;
+    rectangle_blends blends(lanes.vbmi);
     waiting_rectangle waiting;
     auto draw_waiting = [&](const position_run &run) {
         if (!waiting.lines)
@@ -410,13 +452,12 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     };
     // Thin runs are blended line by line where the vector body runs under the built-in
     // table; whether it does, and the bars laid out across the lines, are worked out at the
-    // first thin run. Kept by each render thread, as the bands are.
-    thread_local bars_across_lines across;
+    // first thin run.
+    bars_across_lines &across = kept.across;
     enum { not_asked, by_lines, as_rectangles } thin_runs = not_asked;
     auto blend_thin_runs_by_lines = [&] {
         if (thin_runs == not_asked) {
-            thin_runs = !bands.empty() && vector_lanes::avx512_lanes() && coltab_rows_built_in(128) ? by_lines
-                                                                                                     : as_rectangles;
+            thin_runs = !bands.empty() && lanes.avx512 && coltab_rows_built_in(128) ? by_lines : as_rectangles;
             if (thin_runs == by_lines)
                 across.fill(bands, lines, copper_bar_colours, bars);
         }
@@ -432,7 +473,7 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     // The lines of a run filled with one value, marked with the run's index (at most 129).
     const bool thin_bands = !bands.empty() && int64_t{4} * static_cast<int64_t>(bands.size()) >=
                                                   bands.back().last - bands.front().first + 1;
-    thread_local std::vector<uint8_t> filled;
+    std::vector<uint8_t> &filled = kept.filled;
     constexpr int32_t thin_fill_positions = 8;
     filled.assign(static_cast<size_t>(lines), 0xFF);
     for (int r = 0; r < run_count; ++r) {
