@@ -15,11 +15,12 @@
 // 6 read the 42 state lines, 11 the panel; its registry row "copper", enabled by
 // "source_copper".
 //
-// Map of a pass of bars (copper_render_bars, sources/copper/copper_bars.cpp, which alone reads
-// the vector width: copper_bar_lanes, once a pass). Stages: the lines' segments (flat, or 65
-// shaded ones) and the runs of positions under the same segments; the bands of lines under
-// the same bars at the same opacities; then, run by run, each band's chain of blends (bars
-// in order, each over the run's segments in drawing order), drawn as a rectangle.
+// Map of a pass of bars (copper_render_bars, sources/copper/copper_bars.cpp, the one file that
+// reads the vector width: vbmi_lanes and the first thin run's test). Stages: the lines'
+// segments (flat, or 65 shaded ones) and the runs of positions under the same segments; the
+// bands of lines under the same bars at the same opacities; then, run by run, each band's
+// chain of blends (bars in order, each over the run's segments in drawing order), drawn as a
+// rectangle.
 // The plain path is every line of every bar handed to line_coltab segment by segment.
 //   | path                                   | condition                                     |
 //   |----------------------------------------|-----------------------------------------------|

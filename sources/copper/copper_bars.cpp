@@ -182,18 +182,10 @@ COPPER_VBMI void blend_lanes_vbmi(const blend_step *steps, int n, const uint8_t 
     }
 }
 
-// The vector bodies a pass may run: the module's one reading of the vector width, made at the
-// start of each pass and handed down.
-struct bar_lanes {
-    bool avx512 = false; // the 16-line thin-run bodies
-    bool vbmi = false;   // the 64-lane rectangle values
-};
-
-bar_lanes copper_bar_lanes()
+bool vbmi_lanes()
 {
     static const bool vbmi = __builtin_cpu_supports("avx512vbmi");
-    const bool avx512 = vector_lanes::avx512_lanes();
-    return {avx512, avx512 && vbmi};
+    return vbmi && vector_lanes::avx512_lanes();
 }
 
 // The blends of the pixels of one band and run, worked out for each value of each channel
@@ -201,8 +193,6 @@ bar_lanes copper_bar_lanes()
 // blends each channel's value once.
 class rectangle_blends {
 public:
-    explicit rectangle_blends(bool vbmi) : vbmi_(vbmi) {}
-
     // Blends every pixel of the rectangle x0..x1, y0..y1 of the frame with the n steps of chain.
     void draw(const blend_step *chain, int n, uint32_t *frame, int32_t width, int32_t x0, int32_t x1, int32_t y0,
               int32_t y1)
@@ -238,7 +228,6 @@ public:
     }
 
 private:
-    bool vbmi_ = false;
     const blend_step *steps = nullptr;
     int count = 0;
     uint32_t rectangle = 0;
@@ -300,7 +289,7 @@ private:
         }
         uint8_t x[3 * 256];
         std::copy(value, value + lanes, x);
-        if (vbmi_)
+        if (vbmi_lanes())
             blend_lanes_vbmi(steps, count, channel, x, lanes);
         else
             blend_lanes(steps, count, channel, x, lanes);
@@ -436,11 +425,10 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     // A blend at weight 0 leaves every pixel as it was where row 0 adds nothing and row 127
     // keeps every value: such steps are left out.
     const bool weight0_keeps = coltab_ends_exact();
-    const bar_lanes lanes = copper_bar_lanes();
     bar_blends bar_steps(copper_bar_colours);
     blend_step chain[bar_colour_count * 65];
     blend_step *const chain_end = chain + std::size(chain);
-    rectangle_blends blends(lanes.vbmi);
+    rectangle_blends blends;
     waiting_rectangle waiting;
     auto draw_waiting = [&](const position_run &run) {
         if (!waiting.lines)
@@ -457,7 +445,8 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     enum { not_asked, by_lines, as_rectangles } thin_runs = not_asked;
     auto blend_thin_runs_by_lines = [&] {
         if (thin_runs == not_asked) {
-            thin_runs = !bands.empty() && lanes.avx512 && coltab_rows_built_in(128) ? by_lines : as_rectangles;
+            thin_runs = !bands.empty() && vector_lanes::avx512_lanes() && coltab_rows_built_in(128) ? by_lines
+                                                                                                     : as_rectangles;
             if (thin_runs == by_lines)
                 across.fill(bands, lines, copper_bar_colours, bars);
         }
