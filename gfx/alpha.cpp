@@ -5,7 +5,7 @@
 #include "gfx/blit_rows.h"
 #include "gfx/picture.h"
 #include "gfx/pixelops_lanes.h"
-#include "gfx/pixelops_wide.h"
+#include "gfx/pixelops_avx2.h"
 #include "gfx/tables.h"
 
 #include <algorithm>
@@ -101,9 +101,9 @@ void draw_own_alpha(EachRect each_rect, uint32_t tint, uint8_t alpha, bool cover
                 out = _mm_add_epi16(out, _mm_and_si128(alpha_mask16(), _mm_srli_epi16(_mm_mullo_epi16(a16, alpha16), 8)));
             return out;
         };
-        const bool wide = pixel_wide::available();
+        const bool wide = pixel_avx::available();
         auto wide_rows = [&](uint32_t *d, const uint32_t *s, int n) {
-            return wide ? pixel_wide::blend_own_alpha(d, s, n, alpha, with_coverage) : int64_t{0};
+            return wide ? pixel_avx::blend_own_alpha(d, s, n, alpha, with_coverage) : int64_t{0};
         };
         built_in_rows built_in{128, known};
         each_rect([&](uint32_t *d, const uint32_t *s, int n) { built_in.row(d, s, n, lanes, px, wide_rows); });
@@ -123,9 +123,9 @@ void draw_constant_rows(EachRect each_rect, uint8_t alpha, int known)
 {
     const unsigned row = (alpha * 255u) >> 9;
     const __m128i h16 = _mm_set1_epi16(static_cast<int16_t>(row));
-    const bool wide = pixel_wide::available();
+    const bool wide = pixel_avx::available();
     auto wide_rows = [&](uint32_t *d, const uint32_t *s, int n) {
-        return wide ? pixel_wide::blend_constant(d, s, n, row) : int64_t{0};
+        return wide ? pixel_avx::blend_constant(d, s, n, row) : int64_t{0};
     };
     pixel_lanes::built_in_rows built_in{128, known};
     each_rect([&](uint32_t *d, const uint32_t *s, int n) {
@@ -140,12 +140,12 @@ void draw_constant_alpha(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t
                          int32_t sy, uint8_t alpha, int known)
 {
     const unsigned row = (alpha * 255u) >> 9;
-    if (pixel_wide::available() && known == 1) {
+    if (pixel_avx::available() && known == 1) {
         // The wide body takes the whole rectangle at once: the many small stamps of a
         // caller that checked the table pay the set-up once each, not once a row.
         with_clipped_rect<uint32_t>(dst, x, y, w, h, pic, sx, sy,
                                     [&](uint32_t *d, int64_t d_pitch, const uint32_t *s, int64_t s_pitch, int32_t n,
-                                        int32_t rows) { pixel_wide::blend_constant_rect(d, d_pitch, s, s_pitch, n, rows, row); });
+                                        int32_t rows) { pixel_avx::blend_constant_rect(d, d_pitch, s, s_pitch, n, rows, row); });
         return;
     }
     draw_constant_rows([&](auto &&each) { for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy, each); }, alpha,
@@ -197,8 +197,8 @@ void img_draw_alpha_row(const alpha_table &table, uint32_t *dst, const uint32_t 
     auto factor = [](uint8_t a) { return a == 255 ? 256u : a; };
     int32_t i = 0;
     if (table.built_in) {
-        if (pixel_wide::available())
-            i = static_cast<int32_t>(pixel_wide::blend_alpha_row(dst, src, alpha, n));
+        if (pixel_avx::available())
+            i = static_cast<int32_t>(pixel_avx::blend_alpha_row(dst, src, alpha, n));
         for (; i + 4 <= n; i += 4) {
             uint32_t four;
             std::memcpy(&four, alpha + i, 4);
@@ -222,8 +222,8 @@ void img_draw_alpha_row(const alpha_table &table, uint32_t *dst, const uint32_t 
 void img_draw_alpha_rows(const alpha_table &table, uint32_t *dst, int64_t dst_pitch, const uint32_t *src,
                          int64_t src_pitch, const uint8_t *alpha, int32_t n, int32_t rows)
 {
-    if (table.built_in && pixel_wide::available() &&
-        pixel_wide::blend_alpha_rows(dst, dst_pitch, src, src_pitch, alpha, n, rows))
+    if (table.built_in && pixel_avx::available() &&
+        pixel_avx::blend_alpha_rows(dst, dst_pitch, src, src_pitch, alpha, n, rows))
         return;
     for (int32_t y = 0; y < rows; ++y)
         img_draw_alpha_row(table, dst + y * dst_pitch, src + y * src_pitch, alpha, n);

@@ -5,7 +5,7 @@
 #include "core/frames.h"
 #include "gfx/blit.h"
 #include "gfx/picture.h"
-#include "gfx/pixelops_wide.h"
+#include "gfx/pixelops_avx2.h"
 
 #include <cstdint>
 
@@ -39,7 +39,7 @@ void prefetch_first_rows(const uint32_t *d, int64_t d_pitch, const uint32_t *s, 
 void img_draw_alpha_parts(const alpha_table &table, uint32_t *dst, const picture *pic, std::span<const alpha_part> parts,
                           uint8_t alpha)
 {
-    if (!table.built_in || !pixel_wide::available() || !dst || !pic || !pic->pixels) {
+    if (!table.built_in || !pixel_avx::available() || !dst || !pic || !pic->pixels) {
         for (const alpha_part &p : parts)
             img_draw_alpha_checked(table, dst, p.x, p.y, p.w, p.h, pic, p.sx, p.sy, 0, alpha);
         return;
@@ -69,10 +69,10 @@ void img_draw_alpha_parts(const alpha_table &table, uint32_t *dst, const picture
             continue;
         prefetch_first_rows(next.d, fw, next.s, pw, next.n, next.rows);
         if (any)
-            pixel_wide::blend_constant_rect(pending.d, fw, pending.s, pw, pending.n, pending.rows, row);
+            pixel_avx::blend_constant_rect(pending.d, fw, pending.s, pw, pending.n, pending.rows, row);
         pending = next;
         any = true;
     }
     if (any)
-        pixel_wide::blend_constant_rect(pending.d, fw, pending.s, pw, pending.n, pending.rows, row);
+        pixel_avx::blend_constant_rect(pending.d, fw, pending.s, pw, pending.n, pending.rows, row);
 }

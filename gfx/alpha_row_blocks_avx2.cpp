@@ -79,8 +79,8 @@ AVX2_BODY void blends_avx2(uint32_t *row, int32_t width, int32_t shift, std::spa
                 const __m256i h = b.alpha == 255 ? _mm256_srli_epi16(a2, 1)
                                                  : _mm256_srli_epi16(_mm256_mullo_epi16(a2, _mm256_set1_epi16(b.alpha)), 9);
                 const __m256i hd = _mm256_sub_epi16(c127, h);
-                nbr = _mm256_add_epi16(builtin_blend_div127(_mm256_mullo_epi16(sbr, h)), builtin_blend_div127(_mm256_mullo_epi16(dbr, hd)));
-                nga = _mm256_add_epi16(builtin_blend_div127(_mm256_mullo_epi16(sga, h)), builtin_blend_div127(_mm256_mullo_epi16(dga, hd)));
+                nbr = _mm256_add_epi16(builtin_blend_div127_avx2(_mm256_mullo_epi16(sbr, h)), builtin_blend_div127_avx2(_mm256_mullo_epi16(dbr, hd)));
+                nga = _mm256_add_epi16(builtin_blend_div127_avx2(_mm256_mullo_epi16(sga, h)), builtin_blend_div127_avx2(_mm256_mullo_epi16(dga, hd)));
             }
             dbr = _mm256_blendv_epi8(dbr, nbr, inside);
             dga = _mm256_blendv_epi8(dga, nga, inside);
@@ -128,8 +128,8 @@ AVX2_BODY void repeats_avx2(uint32_t *row, int32_t from, int32_t to, int32_t shi
             } else {
                 h = _mm256_set1_epi16(static_cast<int16_t>((a.alpha * 255u) >> 9));
             }
-            l[j] = {builtin_blend_div127(_mm256_mullo_epi16(_mm256_and_si256(s, low_bytes), h)),
-                    builtin_blend_div127(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), h)), _mm256_sub_epi16(c127, h), inside};
+            l[j] = {builtin_blend_div127_avx2(_mm256_mullo_epi16(_mm256_and_si256(s, low_bytes), h)),
+                    builtin_blend_div127_avx2(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), h)), _mm256_sub_epi16(c127, h), inside};
         }
         const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int *>(row + bx), in_range);
         __m256i dbr = _mm256_and_si256(d, low_bytes), dga = _mm256_srli_epi16(d, 8);
@@ -145,8 +145,8 @@ AVX2_BODY void repeats_avx2(uint32_t *row, int32_t from, int32_t to, int32_t shi
                 const __m256i br = dbr, ga = dga;
                 for (int j = 0; j < nl; ++j) {
                     const __m256i take = _mm256_and_si256(on, l[j].lanes);
-                    const __m256i nbr = _mm256_add_epi16(l[j].of_sbr, builtin_blend_div127(_mm256_mullo_epi16(dbr, l[j].w)));
-                    const __m256i nga = _mm256_add_epi16(l[j].of_sga, builtin_blend_div127(_mm256_mullo_epi16(dga, l[j].w)));
+                    const __m256i nbr = _mm256_add_epi16(l[j].of_sbr, builtin_blend_div127_avx2(_mm256_mullo_epi16(dbr, l[j].w)));
+                    const __m256i nga = _mm256_add_epi16(l[j].of_sga, builtin_blend_div127_avx2(_mm256_mullo_epi16(dga, l[j].w)));
                     dbr = _mm256_blendv_epi8(dbr, nbr, take);
                     dga = _mm256_blendv_epi8(dga, nga, take);
                 }

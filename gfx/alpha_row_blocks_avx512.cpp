@@ -78,8 +78,8 @@ AVX512_BODY void blends_avx512(uint32_t *row, int32_t width, int32_t shift, std:
             const __m512i h = b.alpha == 255 ? _mm512_srli_epi16(a2, 1)
                                              : _mm512_srli_epi16(_mm512_mullo_epi16(a2, _mm512_set1_epi16(b.alpha)), 9);
             const __m512i hd = _mm512_sub_epi16(c127, h);
-            dbr = _mm512_mask_add_epi16(dbr, m16, builtin_blend_div127(_mm512_mullo_epi16(sbr, h)), builtin_blend_div127(_mm512_mullo_epi16(dbr, hd)));
-            dga = _mm512_mask_add_epi16(dga, m16, builtin_blend_div127(_mm512_mullo_epi16(sga, h)), builtin_blend_div127(_mm512_mullo_epi16(dga, hd)));
+            dbr = _mm512_mask_add_epi16(dbr, m16, builtin_blend_div127_avx512(_mm512_mullo_epi16(sbr, h)), builtin_blend_div127_avx512(_mm512_mullo_epi16(dbr, hd)));
+            dga = _mm512_mask_add_epi16(dga, m16, builtin_blend_div127_avx512(_mm512_mullo_epi16(sga, h)), builtin_blend_div127_avx512(_mm512_mullo_epi16(dga, hd)));
         }
         const __m512i out = _mm512_or_si512(dbr, _mm512_slli_epi16(dga, 8));
         _mm512_mask_storeu_epi32(row + bx, in_row, _mm512_mask_mov_epi8(out, 0x8888888888888888ull, d));
@@ -131,8 +131,8 @@ AVX512_BODY inline layer16 layer_block(const alpha_row_layer &l, int32_t bx, int
         _mm512_permutex2var_epi16(_mm512_load_si512(table.of + 64), w, _mm512_load_si512(table.of + 96));
     const __mmask32 high = _mm512_cmpge_epu16_mask(w, _mm512_set1_epi16(64));
     const auto pixels = static_cast<__mmask32>(_pdep_u32(inside, 0x55555555u) * 3);
-    return {builtin_blend_div127(_mm512_mullo_epi16(_mm512_and_si512(s, low_bytes), h)),
-            builtin_blend_div127(_mm512_mullo_epi16(_mm512_srli_epi16(s, 8), h)), _mm512_mask_blend_epi16(high, below64, from64),
+    return {builtin_blend_div127_avx512(_mm512_mullo_epi16(_mm512_and_si512(s, low_bytes), h)),
+            builtin_blend_div127_avx512(_mm512_mullo_epi16(_mm512_srli_epi16(s, 8), h)), _mm512_mask_blend_epi16(high, below64, from64),
             static_cast<__mmask32>(pixels & _mm512_test_epi16_mask(h, h))};
 }
 

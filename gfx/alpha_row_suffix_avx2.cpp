@@ -116,11 +116,11 @@ AVX2_BODY inline void blend(two_runs &r, __m256i s, __m256i on, int bits, const 
     const __m256i h = b.p.alpha == 255 ? _mm256_srli_epi16(a2, 1)
                                        : _mm256_srli_epi16(_mm256_mullo_epi16(a2, _mm256_set1_epi16(b.p.alpha)), 9);
     const __m256i hd = _mm256_sub_epi16(_mm256_set1_epi16(127), h);
-    const __m256i tbr = builtin_blend_div127(_mm256_mullo_epi16(sbr, h)), tg = builtin_blend_div127(_mm256_mullo_epi16(sg, h));
-    r.lo_br = take(r.lo_br, _mm256_add_epi16(tbr, builtin_blend_div127(_mm256_mullo_epi16(r.lo_br, hd))), on, all);
-    r.g = take(r.g, _mm256_add_epi16(tg, builtin_blend_div127(_mm256_mullo_epi16(r.g, hd))), on, all);
+    const __m256i tbr = builtin_blend_div127_avx2(_mm256_mullo_epi16(sbr, h)), tg = builtin_blend_div127_avx2(_mm256_mullo_epi16(sg, h));
+    r.lo_br = take(r.lo_br, _mm256_add_epi16(tbr, builtin_blend_div127_avx2(_mm256_mullo_epi16(r.lo_br, hd))), on, all);
+    r.g = take(r.g, _mm256_add_epi16(tg, builtin_blend_div127_avx2(_mm256_mullo_epi16(r.g, hd))), on, all);
     if constexpr (both)
-        r.hi_br = take(r.hi_br, _mm256_add_epi16(tbr, builtin_blend_div127(_mm256_mullo_epi16(r.hi_br, hd))), on, all);
+        r.hi_br = take(r.hi_br, _mm256_add_epi16(tbr, builtin_blend_div127_avx2(_mm256_mullo_epi16(r.hi_br, hd))), on, all);
 }
 
 // Both runs end equal in B, G and R of every pixel.

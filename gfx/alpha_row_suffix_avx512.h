@@ -91,11 +91,11 @@ AVX512_BODY inline void blend(two_runs &r, __m512i s, __mmask16 on, const pictur
     const __m512i h = b.p.alpha == 255 ? _mm512_srli_epi16(a2, 1)
                                        : _mm512_srli_epi16(_mm512_mullo_epi16(a2, _mm512_set1_epi16(b.p.alpha)), 9);
     const __m512i hd = _mm512_sub_epi16(_mm512_set1_epi16(127), h);
-    const __m512i tbr = builtin_blend_div127(_mm512_mullo_epi16(sbr, h));
-    r.lo_br = _mm512_mask_add_epi32(r.lo_br, on, tbr, builtin_blend_div127(_mm512_mullo_epi16(r.lo_br, hd)));
-    r.g = _mm512_mask_add_epi32(r.g, on, builtin_blend_div127(_mm512_mullo_epi16(sg, h)), builtin_blend_div127(_mm512_mullo_epi16(r.g, hd)));
+    const __m512i tbr = builtin_blend_div127_avx512(_mm512_mullo_epi16(sbr, h));
+    r.lo_br = _mm512_mask_add_epi32(r.lo_br, on, tbr, builtin_blend_div127_avx512(_mm512_mullo_epi16(r.lo_br, hd)));
+    r.g = _mm512_mask_add_epi32(r.g, on, builtin_blend_div127_avx512(_mm512_mullo_epi16(sg, h)), builtin_blend_div127_avx512(_mm512_mullo_epi16(r.g, hd)));
     if constexpr (both)
-        r.hi_br = _mm512_mask_add_epi32(r.hi_br, on, tbr, builtin_blend_div127(_mm512_mullo_epi16(r.hi_br, hd)));
+        r.hi_br = _mm512_mask_add_epi32(r.hi_br, on, tbr, builtin_blend_div127_avx512(_mm512_mullo_epi16(r.hi_br, hd)));
 }
 
 // Both runs end equal in every colour byte of every pixel.

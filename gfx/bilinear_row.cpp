@@ -3,7 +3,7 @@
 #include "gfx/bilinear_row.h"
 
 #include "gfx/scale.h"
-#include "gfx/vector_lanes.h"
+#include "gfx/pixelops_avx2.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ void bilinear_row_lanes(uint32_t *dst, const uint32_t *row, size_t down, int32_t
     };
     const __m128i keep = _mm_set1_epi32(channels == 4 ? 0 : static_cast<int>(0xFF000000u));
     int32_t k = 0;
-    if (vector_lanes::avx2_lanes())
+    if (pixel_avx::available())
         k = bilinear_row_eights<channels>(dst, row, down, dw, column, frac, weights);
     for (; k + 4 <= dw; k += 4) {
         const samples s[4] = {load(k), load(k + 1), load(k + 2), load(k + 3)};
@@ -132,7 +132,7 @@ void bilinear_columns::set(int32_t dw, int64_t xstep)
 template <int channels>
 void bilinear_row(uint32_t *dst, const uint32_t *row, size_t down, int32_t dw, const bilinear_columns &cols, int j)
 {
-    if (cols.narrow && vector_lanes::avx512_lanes()) {
+    if (cols.narrow && pixel_avx::available512()) {
         bilinear_row_sixteens<channels>(dst, row, down, dw, cols.column.data(), cols.frac.data(),
                                         gfxlib_bilinear_weights + 64 * j);
         return;

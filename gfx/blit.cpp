@@ -5,7 +5,7 @@
 #include "gfx/blit_rows.h"
 #include "gfx/picture.h"
 #include "gfx/pixelops_lanes.h"
-#include "gfx/pixelops_wide.h"
+#include "gfx/pixelops_avx2.h"
 #include "gfx/tables.h"
 
 #include <cstring>
@@ -155,9 +155,9 @@ void img_blit_coltab(uint32_t *dst, int32_t x, int32_t y, int32_t w, int32_t h,
         const __m128i held = _mm_sub_epi16(product, _mm_subs_epu16(product, _mm_set1_epi16(127 * 255)));
         return _mm_or_si128(_mm_andnot_si128(alpha_mask16(), div127(held)), _mm_and_si128(alpha_mask16(), d16));
     };
-    const bool wide = pixel_wide::available();
+    const bool wide = pixel_avx::available();
     auto wide_rows = [wide](uint32_t *d, const uint32_t *s, int n) {
-        return wide ? pixel_wide::coltab_products(d, s, n) : int64_t{0};
+        return wide ? pixel_avx::coltab_products(d, s, n) : int64_t{0};
     };
     built_in_rows built_in{256};
     for_each_row<uint32_t>(dst, x, y, w, h, pic, sx, sy,

@@ -14,6 +14,9 @@
 // h / 127 by less than 1 / 65536, so v m / 65536 lies less than 255 / 65536 above h v / 127, too
 // little to reach the next whole number. Rows 0 and 127 take no multiply: row 0 adds nothing and
 // row 127 keeps the byte (m would be 65536, past 16 bits).
+//
+// Lane bodies are named for the width they use, as everywhere in the project: _sse2 (or no
+// suffix) for 128 bits, _avx2 for 256 bits, _avx512 for 512 bits.
 #pragma once
 
 #include <immintrin.h>
@@ -46,19 +49,20 @@ constexpr uint16_t builtin_blend_multiplier(uint32_t h)
 }
 
 // floor(v / 127) for v = 0 .. 127 x 255 (the products of the table's rows with bytes): the high
-// half of v x 33027, shifted by 6, is exact over that range. In 16-bit lanes of 128, 256 (AVX2)
-// and 512 bits (AVX-512 BW).
+// half of v x 33027, shifted by 6, is exact over that range. In 16-bit lanes of 128 bits (SSE2,
+// the baseline, with no suffix).
 inline __m128i builtin_blend_div127(__m128i v)
 {
     return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(static_cast<int16_t>(33027))), 6);
 }
 
-__attribute__((target("avx2"))) inline __m256i builtin_blend_div127(__m256i v)
+// The same in 256-bit (AVX2) and 512-bit (AVX-512 BW) lanes.
+__attribute__((target("avx2"))) inline __m256i builtin_blend_div127_avx2(__m256i v)
 {
     return _mm256_srli_epi16(_mm256_mulhi_epu16(v, _mm256_set1_epi16(static_cast<int16_t>(33027))), 6);
 }
 
-__attribute__((target("avx512f,avx512bw"))) inline __m512i builtin_blend_div127(__m512i v)
+__attribute__((target("avx512f,avx512bw"))) inline __m512i builtin_blend_div127_avx512(__m512i v)
 {
     return _mm512_srli_epi16(_mm512_mulhi_epu16(v, _mm512_set1_epi16(static_cast<int16_t>(33027))), 6);
 }
@@ -66,17 +70,17 @@ __attribute__((target("avx512f,avx512bw"))) inline __m512i builtin_blend_div127(
 // The blend in 16-bit lanes holding bytes: floor(h s / 127) + floor((127 - h) d / 127) for the
 // multipliers ms = builtin_blend_multiplier(h) and md = builtin_blend_multiplier(127 - h)
 // (rows 1..126). One body a width: 128 bits (SSE2), 256 (AVX2), 512 (AVX-512 BW).
-inline __m128i builtin_blend_lanes128(__m128i s, __m128i d, __m128i ms, __m128i md)
+inline __m128i builtin_blend_lanes_sse2(__m128i s, __m128i d, __m128i ms, __m128i md)
 {
     return _mm_add_epi16(_mm_mulhi_epu16(s, ms), _mm_mulhi_epu16(d, md));
 }
 
-__attribute__((target("avx2"))) inline __m256i builtin_blend_lanes256(__m256i s, __m256i d, __m256i ms, __m256i md)
+__attribute__((target("avx2"))) inline __m256i builtin_blend_lanes_avx2(__m256i s, __m256i d, __m256i ms, __m256i md)
 {
     return _mm256_add_epi16(_mm256_mulhi_epu16(s, ms), _mm256_mulhi_epu16(d, md));
 }
 
-__attribute__((target("avx512f,avx512bw"))) inline __m512i builtin_blend_lanes512(__m512i s, __m512i d, __m512i ms,
+__attribute__((target("avx512f,avx512bw"))) inline __m512i builtin_blend_lanes_avx512(__m512i s, __m512i d, __m512i ms,
                                                                                  __m512i md)
 {
     return _mm512_add_epi16(_mm512_mulhi_epu16(s, ms), _mm512_mulhi_epu16(d, md));

@@ -2,10 +2,10 @@
 #include "gfx/grey_plane.h"
 
 #include "gfx/disc_walk.h"
-#include "gfx/grey_plane_wide.h"
+#include "gfx/grey_plane_avx512.h"
 #include "gfx/line.h"
 #include "gfx/picture.h"
-#include "gfx/vector_lanes.h"
+#include "gfx/pixelops_avx2.h"
 
 #include <immintrin.h>
 
@@ -59,7 +59,7 @@ uint8_t *grey_plane_in_frame(uint32_t *frame)
         const uint32_t *pixels = frame + y * w;
         uint8_t *bytes = plane + y * pitch;
         int64_t x = 0;
-        if (vector_lanes::avx2_lanes()) {
+        if (pixel_avx::available()) {
             pack_eights(pixels, bytes, w / 8);
             x = w / 8 * 8;
         }
@@ -77,7 +77,7 @@ void grey_frame_of_plane(uint32_t *frame)
     for (int64_t y = int64_t{h} - 1; y >= 0; --y) {
         const uint8_t *bytes = plane + y * pitch;
         uint32_t *pixels = frame + y * w;
-        if (vector_lanes::avx2_lanes()) {
+        if (pixel_avx::available()) {
             spread_eights(bytes, pixels, w);
             continue;
         }
@@ -334,17 +334,17 @@ void grey_line_aa_positions(uint8_t *plane, const grey_line_walk &wk, int32_t fi
     const auto row_pitch = static_cast<int32_t>(pitch);
     // With AVX-512 every position of the line, an x-major line 32 or 16 columns at a time, a
     // y-major one 16 rows at a time; their rows and columns are taken in 16 bits.
-    if (long_line && (x_major ? h : w) < (1 << 15) && vector_lanes::avx512_lanes()) {
+    if (long_line && (x_major ? h : w) < (1 << 15) && pixel_avx::available512()) {
         const auto m_first = static_cast<int32_t>(m0 + p * step);
         if (x_major)
-            grey_plane_wide::x_major_positions(major_start, row_pitch, m_first, static_cast<int32_t>(step), p, d, grey, a);
+            grey_plane_avx512::x_major_positions(major_start, row_pitch, m_first, static_cast<int32_t>(step), p, d, grey, a);
         else
-            grey_plane_wide::y_major_positions(major_start, row_pitch, m_first, static_cast<int32_t>(step), p, d, grey, a);
+            grey_plane_avx512::y_major_positions(major_start, row_pitch, m_first, static_cast<int32_t>(step), p, d, grey, a);
         return;
     }
     // With AVX2 sixteen or eight at a time: an x-major line sixteen columns at a time where
     // their pairs span few rows.
-    if (long_line && vector_lanes::avx2_lanes()) {
+    if (long_line && pixel_avx::available()) {
         const int64_t rows_apart = std::llabs(15 * step) / 65536 + 1;
         if (x_major && rows_apart <= block_rows_most) {
             for (; p + 15 <= d; p += 16)

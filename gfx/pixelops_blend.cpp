@@ -1,7 +1,7 @@
 // Cross-fades, saturating and fold-back mixes, multiplications and scaling.
 #include "gfx/pixelops.h"
 #include "gfx/pixelops_lanes.h"
-#include "gfx/pixelops_wide.h"
+#include "gfx/pixelops_avx2.h"
 
 using namespace pixel_lanes;
 
@@ -10,7 +10,7 @@ namespace {
 void crossfade_run(uint32_t *dst, const uint32_t *src, int32_t f, int64_t n)
 {
     const __m128i fv = _mm_set1_epi16(static_cast<int16_t>(f));
-    const int64_t done = pixel_wide::available() ? pixel_wide::crossfade(dst, src, n, f) : 0;
+    const int64_t done = pixel_avx::available() ? pixel_avx::crossfade(dst, src, n, f) : 0;
     run2(
         dst + done, src + done, n - done, [&](__m128i d, __m128i s) { return per_lane(d, s, [&](__m128i a, __m128i b) { return fade16(a, b, fv); }); },
         [&](uint32_t d, uint32_t s) { return per_byte(d, s, [&](uint32_t a, uint32_t b, int) { return fade_byte(a, b, f); }); });
@@ -85,7 +85,7 @@ void pix_crossfade_pitch(uint32_t *dst, const uint32_t *src, int32_t f, int32_t 
 void pix_crossfade_mask(uint32_t *dst, const uint32_t *src, const uint8_t *mask, const uint8_t *table)
 {
     const int64_t n = frame_pixels();
-    int64_t i = pixel_wide::available() ? pixel_wide::crossfade_mask(dst, src, n, mask, table) : 0;
+    int64_t i = pixel_avx::available() ? pixel_avx::crossfade_mask(dst, src, n, mask, table) : 0;
     for (; i + 4 <= n; i += 4) {
         // The four factors as bytes, widened to four 16-bit lanes per pixel.
         const uint32_t fs = uint32_t{table[mask[i]]} | uint32_t{table[mask[i + 1]]} << 8 |
@@ -107,7 +107,7 @@ void pix_add_fold_fade(uint32_t *dst, const uint32_t *src, int32_t level, int32_
     const weighted_mix mix = mix_for(level, 127);
     const __m128i top = _mm_set1_epi16(255), reflect = _mm_set1_epi16(511);
     const int64_t count = single_count(n);
-    const int64_t done = pixel_wide::available() ? pixel_wide::add_fold_fade(dst, src, count, mix.source_weighted, mix.weight) : 0;
+    const int64_t done = pixel_avx::available() ? pixel_avx::add_fold_fade(dst, src, count, mix.source_weighted, mix.weight) : 0;
     run2(
         dst + done, src + done, count - done,
         [&](__m128i d, __m128i s) {
@@ -130,7 +130,7 @@ void pix_sub_fold_fade(uint32_t *dst, const uint32_t *src, int32_t level)
     level = clamp(level, 0, 255);
     const weighted_difference diff = level < 127 ? weighted_difference{true, level} : weighted_difference{false, 255 - level};
     const int64_t n = frame_pixels();
-    const int64_t done = pixel_wide::available() ? pixel_wide::sub_fold_fade(dst, src, n, diff.source_weighted, diff.weight) : 0;
+    const int64_t done = pixel_avx::available() ? pixel_avx::sub_fold_fade(dst, src, n, diff.source_weighted, diff.weight) : 0;
     run2(
         dst + done, src + done, n - done,
         [&](__m128i d, __m128i s) {
@@ -153,7 +153,7 @@ void pix_add_sat_fade(uint32_t *dst, const uint32_t *src, int32_t level, int32_t
 {
     const weighted_mix mix = mix_for(level, 128);
     const int64_t count = pair_count(n);
-    const int64_t done = pixel_wide::available() ? pixel_wide::add_sat_fade(dst, src, count, mix.source_weighted, mix.weight) : 0;
+    const int64_t done = pixel_avx::available() ? pixel_avx::add_sat_fade(dst, src, count, mix.source_weighted, mix.weight) : 0;
     run2(
         dst + done, src + done, count - done,
         [&](__m128i d, __m128i s) { return per_lane(d, s, [&](__m128i a, __m128i b) { return mix.lanes(a, b); }); },
@@ -208,7 +208,7 @@ void pix_multiply_fade(uint32_t *dst, const uint32_t *src, int32_t level)
     const int32_t f = towards_product ? 2 * level : 2 * level - 256;
     const __m128i fv = _mm_set1_epi16(static_cast<int16_t>(f));
     const int64_t n = frame_pixels();
-    const int64_t done = pixel_wide::available() ? pixel_wide::multiply_fade(dst, src, n, towards_product, f) : 0;
+    const int64_t done = pixel_avx::available() ? pixel_avx::multiply_fade(dst, src, n, towards_product, f) : 0;
     run2(
         dst + done, src + done, n - done,
         [&](__m128i d, __m128i s) {
@@ -281,7 +281,7 @@ void pix_invert_fade(uint32_t *frame, int32_t f)
     const __m128i fv = _mm_set1_epi16(static_cast<int16_t>(f));
     const __m128i ones = _mm_set1_epi32(-1);
     const int64_t n = frame_pixels();
-    const int64_t done = pixel_wide::available() ? pixel_wide::invert_fade(frame, n, f) : 0;
+    const int64_t done = pixel_avx::available() ? pixel_avx::invert_fade(frame, n, f) : 0;
     run1(
         frame + done, n - done,
         [&](__m128i v) {

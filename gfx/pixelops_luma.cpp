@@ -1,7 +1,7 @@
 // Luma conversions, saturation and thresholds.
 #include "gfx/pixelops.h"
 #include "gfx/pixelops_lanes.h"
-#include "gfx/pixelops_wide.h"
+#include "gfx/pixelops_avx2.h"
 
 using namespace pixel_lanes;
 
@@ -29,7 +29,7 @@ void pix_saturation(uint32_t *frame, int32_t k)
         return _mm_add_epi16(l, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(v, l), kv), 6));
     };
     const int64_t n = frame_pixels();
-    const int64_t done = pixel_wide::available() ? pixel_wide::saturation(frame, n, k) : 0;
+    const int64_t done = pixel_avx::available() ? pixel_avx::saturation(frame, n, k) : 0;
     run1(
         frame + done, n - done,
         [&](__m128i v) {
@@ -49,7 +49,7 @@ void pix_saturation(uint32_t *frame, int32_t k)
 void pix_grey(uint32_t *frame)
 {
     const int64_t n = frame_pixels();
-    const int64_t done = pixel_wide::available() ? pixel_wide::grey(frame, n) : 0;
+    const int64_t done = pixel_avx::available() ? pixel_avx::grey(frame, n) : 0;
     run1(
         frame + done, n - done, [](__m128i v) { return splat_bytes(luma4(v)); },
         [](uint32_t v) { return luma(v) * 0x01010101u; });
@@ -59,7 +59,7 @@ void pix_luma_to_alpha(uint32_t *frame)
 {
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
     const int64_t n = frame_pixels();
-    const int64_t done = pixel_wide::available() ? pixel_wide::luma_to_alpha(frame, n) : 0;
+    const int64_t done = pixel_avx::available() ? pixel_avx::luma_to_alpha(frame, n) : 0;
     run1(
         frame + done, n - done,
         [&](__m128i v) { return _mm_or_si128(_mm_and_si128(v, colour), _mm_slli_epi32(luma4(v), 24)); },
@@ -69,7 +69,7 @@ void pix_luma_to_alpha(uint32_t *frame)
 void pix_luma_plane(uint8_t *plane, const uint32_t *frame)
 {
     const int64_t n = frame_pixels();
-    int64_t i = pixel_wide::available() ? pixel_wide::luma_plane(plane, frame, n) : 0;
+    int64_t i = pixel_avx::available() ? pixel_avx::luma_plane(plane, frame, n) : 0;
     for (; i + 8 <= n; i += 8) {
         __m128i a = luma4(load(frame + i)), b = luma4(load(frame + i + 4));
         __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_setzero_si128());
@@ -86,7 +86,7 @@ void pix_threshold_two_colour(uint32_t *frame, int32_t level, uint32_t below, ui
     const __m128i tv = _mm_set1_epi32(t);
     const __m128i lo = _mm_set1_epi32(static_cast<int32_t>(below)), hi = _mm_set1_epi32(static_cast<int32_t>(above));
     const int64_t n = frame_pixels();
-    const int64_t done = pixel_wide::available() ? pixel_wide::threshold_two_colour(frame, n, t, below, above) : 0;
+    const int64_t done = pixel_avx::available() ? pixel_avx::threshold_two_colour(frame, n, t, below, above) : 0;
     run1(
         frame + done, n - done, [&](__m128i v) { return select(_mm_cmpgt_epi32(key_sum4(v), tv), hi, lo); },
         [&](uint32_t v) { return static_cast<int32_t>(key_sum(v)) > t ? above : below; });

@@ -1,7 +1,7 @@
 // Pixel moves: table remap, luma displacement and deinterlacing.
 #include "gfx/pixelops.h"
 #include "gfx/pixelops_lanes.h"
-#include "gfx/pixelops_wide.h"
+#include "gfx/pixelops_avx2.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,8 +63,8 @@ void pix_displace_luma(uint32_t *dst, const uint32_t *src, const uint32_t *displ
     const bool vector_offsets = w < 32640 && h < 32640;
     // Sixteen or eight at a time in 16-bit lanes where the sizes fit in them.
     const bool sizes16 = w < 32768 && h < 32768;
-    const bool sixteen = sizes16 && w >= 16 && pixel_wide::available512();
-    const bool eight = !sixteen && sizes16 && w >= 8 && pixel_wide::available();
+    const bool sixteen = sizes16 && w >= 16 && pixel_avx::available512();
+    const bool eight = !sixteen && sizes16 && w >= 8 && pixel_avx::available();
     const __m128i av = _mm_set1_epi16(static_cast<int16_t>(a));
     const __m128i last = _mm_setr_epi16(int16_t(w - 1), int16_t(h - 1), 0, 0, int16_t(w - 1), int16_t(h - 1), 0, 0);
     const __m128i weights = _mm_setr_epi16(1, int16_t(w), 0, 0, 1, int16_t(w), 0, 0);
@@ -80,9 +80,9 @@ void pix_displace_luma(uint32_t *dst, const uint32_t *src, const uint32_t *displ
         uint32_t *out = dst + at;
         int32_t x = 0;
         if (sixteen)
-            x = pixel_wide::displace_luma_row16(out, p, src, y, w, h, a);
+            x = pixel_avx::displace_luma_row16(out, p, src, y, w, h, a);
         else if (eight)
-            x = pixel_wide::displace_luma_row(out, p, src, y, w, h, a);
+            x = pixel_avx::displace_luma_row(out, p, src, y, w, h, a);
         if (vector_offsets) {
             const auto y16 = static_cast<int16_t>(y);
             const auto x16 = static_cast<int16_t>(x);

@@ -15,6 +15,7 @@
 // that reach the box (those in the last column and on the bottom row, which spans never set,
 // whatever the box).
 #include "gfx/disc.h"
+#include "gfx/soft_discs.h"
 
 #include "gfx/disc_walk.h"
 #include "gfx/line.h"
@@ -24,6 +25,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -746,16 +748,56 @@ void draw_span(uint32_t *frame, const settled_frame &settled, bottom_row_darkeni
     gather_to(s.x1);
 }
 
-thread_local settled_frame settled_work;
-thread_local bottom_row_darkenings bottom_work;
 // A disc's open part as kept for the forward pass: its bounds lie in the frame (or mark an
 // empty box), so 32 bits each keep half the memory that a frame's first pass touches anew.
 struct kept_box {
     int32_t x0, x1, y0, y1;
 };
-thread_local std::vector<kept_box> open_work; // per disc: its open part, what the discs after it leave
+
+// A drawing thread's work tables, kept from list to list (a list allocates nothing once one of
+// its frame size has been drawn) and listed, so that soft_discs_release can free every
+// thread's while none draws.
+struct work_tables;
+std::mutex &tables_lock()
+{
+    static std::mutex lock;
+    return lock;
+}
+std::vector<work_tables *> &all_tables()
+{
+    static std::vector<work_tables *> tables;
+    return tables;
+}
+struct work_tables {
+    settled_frame settled;
+    bottom_row_darkenings bottom;
+    std::vector<kept_box> open_parts; // per disc: its open part, what the discs after it leave
+    work_tables()
+    {
+        const std::lock_guard<std::mutex> hold(tables_lock());
+        all_tables().push_back(this);
+    }
+    ~work_tables()
+    {
+        const std::lock_guard<std::mutex> hold(tables_lock());
+        std::erase(all_tables(), this);
+    }
+    work_tables(const work_tables &) = delete;
+    work_tables &operator=(const work_tables &) = delete;
+};
+thread_local work_tables work;
 
 } // namespace
+
+void soft_discs_release()
+{
+    const std::lock_guard<std::mutex> hold(tables_lock());
+    for (work_tables *t : all_tables()) {
+        t->settled = settled_frame{};
+        t->bottom = bottom_row_darkenings{};
+        std::vector<kept_box>().swap(t->open_parts);
+    }
+}
 
 void draw_soft_discs(uint32_t *frame, std::span<const soft_disc> discs, const uint8_t *colour, int32_t alpha)
 {
@@ -763,9 +805,9 @@ void draw_soft_discs(uint32_t *frame, std::span<const soft_disc> discs, const ui
     if (!frame || w < 1 || h < 1)
         return;
     const auto span_alpha = static_cast<uint8_t>(alpha & 0xFF);
-    settled_frame &settled = settled_work;
+    settled_frame &settled = work.settled;
     settled.start(w, h, discs.size());
-    std::vector<kept_box> &open_parts = open_work;
+    std::vector<kept_box> &open_parts = work.open_parts;
     open_parts.assign(discs.size(), kept_box{0, -1, 0, -1});
     for (size_t k = discs.size(); k-- > 0;) {
         settled.begin_disc(k);
@@ -776,7 +818,7 @@ void draw_soft_discs(uint32_t *frame, std::span<const soft_disc> discs, const ui
             settle_disc(settled, discs[k], open, span_alpha == 255, w, h);
         }
     }
-    bottom_row_darkenings &bottom = bottom_work;
+    bottom_row_darkenings &bottom = work.bottom;
     bottom.start(w);
     for (size_t k = 0; k < discs.size(); ++k) {
         settled.before_drawing(k);

@@ -2,7 +2,7 @@
 // row instead of decoding it whole.
 #include "gfx/tga.h"
 
-#include "gfx/vector_lanes.h"
+#include "gfx/pixelops_avx2.h"
 
 #include <immintrin.h>
 
@@ -42,7 +42,7 @@ void tga_stored_row(const tga_stored &stored, int32_t r, uint32_t *out, bool alp
             return;
         }
         const uint32_t a = alpha ? 0xFF000000u : 0;
-        int32_t x = vector_lanes::avx2_lanes() ? row_from_24_bit(in, out, w, a) : 0;
+        int32_t x = pixel_avx::available() ? row_from_24_bit(in, out, w, a) : 0;
         for (; x < w; ++x)
             out[x] = a | uint32_t(in[3 * x]) | uint32_t(in[3 * x + 1]) << 8 | uint32_t(in[3 * x + 2]) << 16;
         return;

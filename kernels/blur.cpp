@@ -7,6 +7,7 @@
 
 #include "gfx/picture.h"
 #include "gfx/vector_lanes.h"
+#include "kernels/lanes.h"
 #include "kernels/channel_frames.h"
 
 #include <cstddef>
@@ -101,7 +102,7 @@ void blur_taps(const uint32_t *src, uint32_t *dst, const tap_list &t)
         weights[i] = static_cast<int16_t>(t.taps[i].weight);
         weight[i] = _mm_set1_epi16(weights[i]);
     }
-    const bool eights = vector_lanes::avx2_lanes();
+    const bool eights = kernel_widest_lanes().widest >= vector_lanes::lanes::avx2;
     const __m128i shift = _mm_cvtsi32_si128(t.shift);
     const __m128i zero = _mm_setzero_si128();
     for (int32_t y = m; y < h - m; ++y) {

@@ -3,6 +3,7 @@
 #include "kernels/ring_lanes.h"
 
 #include "gfx/vector_lanes.h"
+#include "kernels/lanes.h"
 #include "kernels/ring_runs.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace kernel_detail
 
 bool ring_lanes_available()
 {
-    return vector_lanes::avx2_lanes();
+    return kernel_widest_lanes().widest >= vector_lanes::lanes::avx2;
 }
 
 void ring_plane::resize(int32_t w, int32_t h)
@@ -161,7 +162,7 @@ __attribute__((target("avx2"))) void ring_sums(const ring_job &job)
 {
     if (job.x_begin >= job.x_end)
         return;
-    if (ring_lanes512_available())
+    if (ring_lanes_avx512_available())
         ring_sums512(job);
     else
         runs_of<2>(job);

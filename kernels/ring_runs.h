@@ -138,7 +138,7 @@ inline row_offsets rows_at(ptrdiff_t r, ptrdiff_t stride, int32_t up_last, int32
 }
 
 // Runs of 128 bytes in AVX-512 registers, for processors with AVX-512 BW and VBMI.
-bool ring_lanes512_available();
+bool ring_lanes_avx512_available();
 void ring_sums512(const ring_job &job);
 
 } // namespace kernel_detail

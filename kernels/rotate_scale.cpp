@@ -2,6 +2,7 @@
 
 #include "gfx/picture.h"
 #include "gfx/vector_lanes.h"
+#include "kernels/lanes.h"
 
 #include <immintrin.h>
 
@@ -109,12 +110,12 @@ void rotate_scale_blit(uint32_t *dst, const picture *pic, int32_t cx, int32_t cy
     int32_t u_row = wrap_any(u0, up), v_row = wrap_any(v0, vp);
 
     const row_walk walk{reinterpret_cast<const uint32_t *>(pic->pixels), pw, A, B, up, vp};
-    const bool wide = vector_lanes::avx2_lanes();
+    const bool avx2 = kernel_widest_lanes().widest >= vector_lanes::lanes::avx2;
     const int w = render_size.width, h = render_size.height;
     for (int y = 0; y < h; ++y) {
         int32_t u = u_row, v = v_row;
         uint32_t *out = dst + static_cast<size_t>(y) * w;
-        const int32_t x = wide ? walk8(out, w, walk, u, v) : 0;
+        const int32_t x = avx2 ? walk8(out, w, walk, u, v) : 0;
         walk_rest(out, x, w, walk, u, v);
         v_row = wrap_once(v_row + D, vp);
         u_row = wrap_once(u_row + C, up);

@@ -4,6 +4,7 @@
 #include "gfx/picture.h"
 #include "gfx/tables.h"
 #include "gfx/vector_lanes.h"
+#include "kernels/lanes.h"
 #include "kernels/channel_frames.h"
 #include "kernels/transpose.h"
 #include "kernels/vertical3d_rows.h"
@@ -562,7 +563,8 @@ void vertical3d_bars_fade(uint32_t **frame_ref, uint32_t **work_ref, int size)
     const int32_t h = render_size.height;
     const uint32_t *src = *frame_ref;
     uint32_t *dst = *work_ref;
-    if (!coltab_rows_built_in(128) || !vector_lanes::avx2_lanes()) {
+    const vector_lanes::lanes lanes = kernel_widest_lanes().widest;
+    if (!coltab_rows_built_in(128) || lanes < vector_lanes::lanes::avx2) {
         clear_frame(dst);
         bars_fade_by_table(src, dst, w, h, heights(s));
         kernel_exchange_frames(frame_ref, work_ref);
@@ -570,7 +572,7 @@ void vertical3d_bars_fade(uint32_t **frame_ref, uint32_t **work_ref, int size)
     }
     // The longest bar reaches n = s + 1 rows past its pixel, for the sizes the rows take.
     const int32_t reach = s + 1;
-    if (reach <= fade_rows_reach && vector_lanes::avx512_lanes()) {
+    if (reach <= fade_rows_reach && lanes == vector_lanes::lanes::avx512) {
         static const fade_row_factors row_factors;
         bars_fade_rows(src, dst, w, h, s, reach, row_factors);
         kernel_exchange_frames(frame_ref, work_ref);

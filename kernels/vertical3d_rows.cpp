@@ -2,6 +2,7 @@
 #include "kernels/vertical3d_rows.h"
 
 #include "gfx/vector_lanes.h"
+#include "kernels/lanes.h"
 
 // GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
 #pragma GCC diagnostic push
@@ -309,19 +310,19 @@ bool vertical3d_bars_rgb_rows(const uint32_t *src, uint32_t *dst, int32_t w, int
     // the frame a multiple of 1024 bytes apart would crowd a few cache sets. The last band
     // may overlap the one before it.
     thread_local std::vector<uint8_t> band_bytes;
-    static const bool vbmi = __builtin_cpu_supports("avx512vbmi");
-    if (vector_lanes::avx512_lanes() && vbmi && w >= 64 && s <= rgb_up_to_512) {
+    const kernel_lanes lanes = kernel_widest_lanes();
+    if (lanes.vbmi && w >= 64 && s <= rgb_up_to_512) {
         band_bytes.resize(static_cast<size_t>(h) * 192);
         const auto band = [&](size_t x) { rgb_packed_band512(in + x, out + x, stride, h, s, t, band_bytes.data()); };
         cover(stride, 256, band);
         return true;
     }
-    if (vector_lanes::avx512_lanes() && stride >= 64 && s <= rgb_up_to_512) {
+    if (lanes.widest == vector_lanes::lanes::avx512 && stride >= 64 && s <= rgb_up_to_512) {
         const auto one = [&](size_t x) { rgb_band512<1>(in + x, out + x, stride, h, s, t); };
         cover(stride, 64, one);
         return true;
     }
-    if (vector_lanes::avx2_lanes() && stride >= 32 && s <= rgb_up_to_256) {
+    if (lanes.widest >= vector_lanes::lanes::avx2 && stride >= 32 && s <= rgb_up_to_256) {
         const byte_shifts k(t, s);
         if (w >= 64) {
             band_bytes.resize(static_cast<size_t>(h) * 256);
@@ -353,7 +354,8 @@ bool vertical3d_bars_rows(const uint32_t *src, uint32_t *dst, int32_t w, int32_t
         for (int32_t r = 0; r < h; ++r)
             of(src + static_cast<size_t>(r) * stride + x, lumas.data() + static_cast<size_t>(r) * 64, 64);
     };
-    if (vector_lanes::avx2_lanes() && w >= 8 && s <= luma_up_to_256) {
+    const vector_lanes::lanes widest = kernel_widest_lanes().widest;
+    if (widest >= vector_lanes::lanes::avx2 && w >= 8 && s <= luma_up_to_256) {
         if (w >= 64) {
             const byte_shifts k(t, s);
             const auto band = [&](size_t x) {

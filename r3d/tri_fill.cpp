@@ -4,8 +4,10 @@
 #include "gfx/line.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"
+#include "gfx/builtin_blend.h"
 #include "gfx/vector_lanes.h"
-#include "r3d/tri_edge_wide.h"
+#include "r3d/lanes.h"
+#include "r3d/tri_edge_avx512.h"
 
 #include <immintrin.h>
 
@@ -113,8 +115,9 @@ void for_each_row_run(const edge_pixels &p, int32_t k0, int32_t k1, Run run)
 }
 
 // Records pixels k0..k1 of the edge in the row tables.
-void plot_pixels(const edge_pixels &p, int32_t k0, int32_t k1, int32_t *left, int32_t *right)
+void plot_pixels(const edge_pixels &p, int32_t k0, int32_t k1, int32_t *left, int32_t *right, vector_lanes::lanes lanes)
 {
+    const bool sixteen = lanes == vector_lanes::lanes::avx512;
     auto plot = [&](int32_t x, int32_t y) {
         left[y] = std::min(left[y], x);
         right[y] = std::max(right[y], x);
@@ -128,17 +131,17 @@ void plot_pixels(const edge_pixels &p, int32_t k0, int32_t k1, int32_t *left, in
             plot(std::min(x_first, x_last), y);
             plot(std::max(x_first, x_last), y);
         });
-    } else if (p.x_major && k1 - k0 >= 15 && vector_lanes::avx512_lanes()) {
+    } else if (p.x_major && k1 - k0 >= 15 && sixteen) {
         // One to four pixels a row: sixteen pixels at a time.
-        tri_edge_wide::plot_slanted(p.major0, p.dir, static_cast<int32_t>(p.f), static_cast<int32_t>(p.step), k0, k1,
+        tri_edge_avx512::plot_slanted(p.major0, p.dir, static_cast<int32_t>(p.f), static_cast<int32_t>(p.step), k0, k1,
                                     left, right);
     } else if (p.x_major) {
         for (int32_t k = k0; k <= k1; ++k)
             plot(p.major0 + p.dir * k, static_cast<int32_t>((p.f + k * p.step) >> 16));
-    } else if (k1 - k0 >= 15 && vector_lanes::avx512_lanes()) {
+    } else if (k1 - k0 >= 15 && sixteen) {
         // One pixel a row: sixteen rows at a time. The edge lies in the frame, so its columns
         // in 16.16 fit 32 bits.
-        tri_edge_wide::plot_steep(p.major0, p.dir, static_cast<int32_t>(p.f), static_cast<int32_t>(p.step), k0, k1,
+        tri_edge_avx512::plot_steep(p.major0, p.dir, static_cast<int32_t>(p.f), static_cast<int32_t>(p.step), k0, k1,
                                   left, right);
     } else {
         for (int32_t k = k0; k <= k1; ++k)
@@ -147,10 +150,10 @@ void plot_pixels(const edge_pixels &p, int32_t k0, int32_t k1, int32_t *left, in
 }
 
 // Walks an edge that line_clip has left in the frame into the row tables.
-void walk_clipped(const edge &e, int32_t *left, int32_t *right)
+void walk_clipped(const edge &e, int32_t *left, int32_t *right, vector_lanes::lanes lanes)
 {
     const edge_pixels p = pixels_of(e);
-    plot_pixels(p, 0, p.n, left, right);
+    plot_pixels(p, 0, p.n, left, right, lanes);
 }
 
 // Triangles whose corners lie in the frame within a box of 4 x 4 pixels (most triangles of a
@@ -162,15 +165,16 @@ void walk_clipped(const edge &e, int32_t *left, int32_t *right)
 std::array<uint16_t, 4096> small_coverage_table()
 {
     std::array<uint16_t, 4096> table{};
+    const vector_lanes::lanes lanes = r3d_widest_lanes(); // edges of 3 pixels or fewer: never wider
     for (int i = 0; i < 4096; ++i) {
         const int32_t x0 = i & 3, y0 = (i >> 2) & 3, x1 = (i >> 4) & 3, y1 = (i >> 6) & 3, x2 = (i >> 8) & 3,
                       y2 = (i >> 10) & 3;
         int32_t left[tri_small_box], right[tri_small_box];
         std::fill(std::begin(left), std::end(left), r3d_edge_empty_left);
         std::fill(std::begin(right), std::end(right), r3d_edge_empty_right);
-        walk_clipped({x0, y0, x1, y1}, left, right);
-        walk_clipped({x0, y0, x2, y2}, left, right);
-        walk_clipped({x1, y1, x2, y2}, left, right);
+        walk_clipped({x0, y0, x1, y1}, left, right, lanes);
+        walk_clipped({x0, y0, x2, y2}, left, right, lanes);
+        walk_clipped({x1, y1, x2, y2}, left, right, lanes);
         uint32_t bits = 0;
         for (int r = 0; r < tri_small_box; ++r)
             for (int32_t c = left[r]; c <= right[r]; ++c)
@@ -266,8 +270,9 @@ bool scan(int channel, const obj3d_face *face, int m)
     edge edges[3];
     row_range rows;
     const int n = clipped_edges(face, edges, rows);
+    const vector_lanes::lanes lanes = r3d_widest_lanes();
     for (int i = 0; i < n; ++i)
-        walk_clipped(edges[i], left, right);
+        walk_clipped(edges[i], left, right, lanes);
     return true;
 }
 
@@ -300,8 +305,9 @@ bool scan_reached_rows(int channel, const obj3d_face *face, int m, row_range &ro
     int32_t *right = r3d_edge_buffers.right[channel];
     std::fill(left + rows.first, left + rows.last + 1, r3d_edge_empty_left);
     std::fill(right + rows.first, right + rows.last + 1, r3d_edge_empty_right);
+    const vector_lanes::lanes lanes = r3d_widest_lanes();
     for (int i = 0; i < n; ++i)
-        walk_clipped(edges[i], left, right);
+        walk_clipped(edges[i], left, right, lanes);
     return true;
 }
 
@@ -410,8 +416,7 @@ uint32_t packed_colour(const uint8_t rgb[3])
 // see tri_fill_tint).
 __attribute__((target("avx2"))) inline __m256i tint_scaled_avx2(__m256i px16, __m256i k16)
 {
-    return _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(px16, k16), _mm256_set1_epi16(static_cast<int16_t>(33027))),
-                             6);
+    return builtin_blend_div127_avx2(_mm256_mullo_epi16(px16, k16));
 }
 
 // The tint through the built-in rows kb, kg, kr, eight pixels at a time from column x while
@@ -439,7 +444,7 @@ int tri_edge_walk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t *left,
     row_range rows;
     if (!frame_fits_tables() || !clip_edge(e, rows))
         return 1;
-    walk_clipped(e, left, right);
+    walk_clipped(e, left, right, r3d_widest_lanes());
     return 0;
 }
 
@@ -522,6 +527,7 @@ void tri_fill_spans_banded(int channel, const obj3d_face *face, int32_t band_row
     const int32_t w = render_size.width;
     int32_t *left = r3d_edge_buffers.left[channel];
     int32_t *right = r3d_edge_buffers.right[channel];
+    const vector_lanes::lanes lanes = r3d_widest_lanes();
     for (int32_t top = band_top(rows.first); top <= rows.last; top += band_rows) {
         const int32_t from = std::max(top, rows.first), to = std::min(top + band_rows - 1, rows.last);
         // Each edge's pixels in the band, and the columns they span: a row's span runs between
@@ -541,7 +547,7 @@ void tri_fill_spans_banded(int channel, const obj3d_face *face, int32_t band_row
         std::fill(left + from, left + to + 1, r3d_edge_empty_left);
         std::fill(right + from, right + to + 1, r3d_edge_empty_right);
         for (int i = 0; i < n; ++i)
-            plot_pixels(pixels[i], k0[i], k1[i], left, right);
+            plot_pixels(pixels[i], k0[i], k1[i], left, right, lanes);
         for (int32_t row = from; row <= to; ++row) {
             int32_t span_first, span_last;
             if (row_span(left, right, row, w, span_first, span_last))
@@ -606,9 +612,9 @@ void tri_fill_tint(uint32_t *dst, int channel, const obj3d_face *face, const uin
                                        0, static_cast<int16_t>(kb), static_cast<int16_t>(kg),
                                        static_cast<int16_t>(kr), 0);
     auto scaled = [&](__m128i px16) {
-        return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(px16, k16), _mm_set1_epi16(static_cast<int16_t>(33027))), 6);
+        return builtin_blend_div127(_mm_mullo_epi16(px16, k16));
     };
-    const bool eights = vector_lanes::avx2_lanes();
+    const bool eights = r3d_widest_lanes() >= vector_lanes::lanes::avx2;
     fill_spans(dst, channel, face, 8, [&](uint32_t *row, int32_t first, int32_t last, int32_t) {
         int32_t x = first;
         if (eights && last - first >= 7)

@@ -9,7 +9,8 @@
 #include "core/frames.h"
 #include "gfx/line_channel.h"
 #include "gfx/vector_lanes.h"
-#include "r3d/walk_path_wide.h"
+#include "r3d/lanes.h"
+#include "r3d/walk_path_avx.h"
 
 #include <immintrin.h>
 
@@ -279,7 +280,7 @@ struct strip_runs {
         size_t n = held;
         line_point at = last;
         for (int32_t k = 0; k < count;) {
-            k += walk_path_wide::join_deep_samples(sx + k, sy + k, z + k, count - k, run, std::size(run), n, at);
+            k += walk_path_avx::join_deep_samples_avx512(sx + k, sy + k, z + k, count - k, run, std::size(run), n, at);
             const int32_t some = std::min<int32_t>(8, count - k);
             add_one_by_one(sx + k, sy + k, z + k, some, n, at);
             k += some;
@@ -440,7 +441,7 @@ __attribute__((target("avx2"))) inline uint32_t points_past(__m256 v, __m256 z, 
 // Bit 2j for each segment j whose three points 2j, 2j + 1 and 2j + 2 are among points
 // 0..min(count, 32) - 1 of the path and all lie beyond one side of the frame (frame_sides),
 // the points fanned out about the first by the factors f in the single-precision operations of
-// fan_out_widened, so each is tested with the bits that the sampling widens. Eight points at a
+// fan_out_widened_avx2, so each is tested with the bits that the sampling widens. Eight points at a
 // time with their x, y and z in lanes of their own: a side's test of eight points is one
 // compare and one bit mask, and a segment's three points are three neighbouring bits of it.
 __attribute__((target("avx2"))) uint32_t segments_beyond(const point3 *points, int count, const float *f,
@@ -492,7 +493,7 @@ __attribute__((target("avx2"))) uint32_t segments_beyond(const point3 *points, i
 // Points 0..count - 1 fanned out about the first by the factors f, in the operations of
 // single precision that draw_path's own loop takes, the three coordinates in lanes of one
 // vector, and widened into out, three doubles a point.
-__attribute__((target("avx2"))) void fan_out_widened(const point3 *points, int count, const float *f, double *out)
+__attribute__((target("avx2"))) void fan_out_widened_avx2(const point3 *points, int count, const float *f, double *out)
 {
     auto lanes_of = [](const point3 &p) {
         return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&p.x)),
@@ -545,7 +546,8 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
         return;
     float own_factors[obj3d_path_points];
     const float *f = fan_factors(time, count, own_factors);
-    const bool wide = vector_lanes::avx2_lanes(), widest = vector_lanes::avx512_lanes();
+    const vector_lanes::lanes lanes = r3d_widest_lanes();
+    const bool wide = lanes >= vector_lanes::lanes::avx2, widest = lanes == vector_lanes::lanes::avx512;
     // The wide sampling takes the points widened once, each point's three coordinates after
     // the last's: a point ends one segment and starts the next.
     double wide_points[obj3d_path_points * 3];
@@ -554,13 +556,13 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
     uint32_t beyond = 0;
     if (widest) {
         const uint32_t marks =
-            walk_path_wide::fan_out_widened(&points[0].x, count, f, frame_sides_now().slopes, wide_points);
+            walk_path_avx::fan_out_widened_avx512(&points[0].x, count, f, frame_sides_now().slopes, wide_points);
         if constexpr (drop_repeats)
             beyond = marks;
     } else if (wide) {
         if constexpr (drop_repeats)
             beyond = segments_beyond(points, count, f, frame_sides_now());
-        fan_out_widened(points, count, f, wide_points);
+        fan_out_widened_avx2(points, count, f, wide_points);
     } else {
         const point3 origin = points[0];
         for (int k = 0; k < count; ++k) {
@@ -593,7 +595,7 @@ void draw_path(const obj3d *object, const int32_t *walk, int32_t m, int32_t leve
             }
         }
         if (wide)
-            walk_path_wide::project_samples(samples, near, static_cast<float>(render_size.width >> 1),
+            walk_path_avx::project_samples_avx2(samples, near, static_cast<float>(render_size.width >> 1),
                                             static_cast<float>(render_size.height >> 1), x, y, z, sx, sy);
         else
             project_samples(samples, x, y, z, sx, sy);

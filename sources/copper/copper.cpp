@@ -45,6 +45,9 @@ void copper_proc(uint32_t code, module_msg *msg)
         if (inst)
             copper_render(*inst, source_frame(msg), msg->row);
         break;
+    case module_msg_shutdown:
+        copper_release();
+        break;
     case module_msg_write_state:
         if (inst)
             copper_lines_write(msg, *inst);

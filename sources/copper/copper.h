@@ -14,12 +14,43 @@
 // The procedure is copper_proc (sources/module_procs.h): 1 reset, 4 render, 5 write and
 // 6 read the 42 state lines, 11 the panel; its registry row "copper", enabled by
 // "source_copper".
+//
+// Map of a pass of bars (copper_render_bars, sources/copper/copper_bars.cpp, the one file that
+// reads the vector width: vbmi_lanes and the first thin run's test). Stages: the lines'
+// segments (flat, or 65 shaded ones) and the runs of positions under the same segments; the
+// bands of lines under the same bars at the same opacities; then, run by run, each band's
+// chain of blends (bars in order, each over the run's segments in drawing order), drawn as a
+// rectangle.
+// The plain path is every line of every bar handed to line_coltab segment by segment.
+//   | path                                   | condition                                     |
+//   |----------------------------------------|-----------------------------------------------|
+//   | rectangle filled with one value        | the chain's last bars pull 0 and 255 together |
+//   |                                        | (one_value_pull) under order-keeping blends   |
+//   | rectangle, values worked out one by one| its first six values                          |
+//   | then the rest at once: 64 lanes (vbmi) | lanes avx512 with VBMI / otherwise            |
+//   | or one lane at a time                  |                                               |
+//   | thin run, 16 lines at a time           | positions x segments <= thin_run_blends, not  |
+//   | (blend_thin_run_avx512)                | under the middle segment, lanes avx512 and the|
+//   |                                        | built-in table                                |
+//   | lines reaching one value filled first  | that, and the run holds >= 8 positions, or the|
+//   | (fill_one_value_lines_avx512)          | bands are thin (4 x bands >= lines they span) |
+//   | bands of equal chains joined           | neighbouring bands with the same blends       |
+// Settings that reach them: the panel holds bar_cnt to 1..32, size to 128, samp to 64 and
+// alfa to 128, so thick bars far past the frame (the rows "busy") and shade steps of a few
+// pixels (thin runs) come from state lines and scripts (bar_size, amp2 up to 20000);
+// shade and shade_size are on the panel. A table other than the built-in one comes from the
+// blend table's loading.
+// Held to the plain path by tests/sources/copper/copper_bars_test.cpp:
+// BarsFarThickerThanTheFrameDrawWhatEveryLineWouldDraw and
+// ManyBarsOverEveryPixelDrawWhatEveryLineWouldUnderAnyBlendTable (every width, sse2
+// included, three blend tables, both orientations, flat and shaded).
 #pragma once
 
 #include "core/modules.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 // The state; the field names are the state-line keys. Flags are bytes, 0 off.
 struct copper_state {
@@ -80,6 +111,29 @@ copper_rect copper_rect_at(const copper_state &st, int32_t t, int32_t width, int
 // into the frame (render size) of deck row row. Nothing without a frame.
 void copper_render(const copper_state &st, uint32_t *frame, uint32_t row);
 
+// The work tables of a pass of bars (its bands of lines, the bars laid out across the lines,
+// the lines filled at once), kept from pass to pass so that a pass allocates nothing once one
+// of its frame size has been drawn; release() (or the end of the record) frees them.
+class copper_pass_work {
+public:
+    copper_pass_work();
+    ~copper_pass_work();
+    copper_pass_work(copper_pass_work &&) noexcept;
+    copper_pass_work &operator=(copper_pass_work &&) noexcept;
+    void release();
+    struct tables;
+    tables &get();
+
+private:
+    std::unique_ptr<tables> tables_;
+};
+
+// One set per deck row, which only the row's render touches; message 9 frees them
+// (copper_release). A row past them draws with tables of its own frame.
+constexpr int copper_work_rows = 8;
+extern copper_pass_work copper_row_work[copper_work_rows];
+void copper_release();
+
 // Orientations of copper_render_bars.
 enum : int { copper_horizontal = 0, copper_vertical = 1 };
 
@@ -88,7 +142,7 @@ enum : int { copper_horizontal = 0, copper_vertical = 1 };
 // draws min(bar_cnt, 32) bars as stacks of lines through the blend table, each line flat or,
 // with shade on, in 65 segments that fade towards its ends. Reads the engine clock once.
 void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int32_t y, int32_t w, int32_t h,
-                        int orientation, uint8_t erase, uint8_t shade, int32_t shade_size);
+                        int orientation, uint8_t erase, uint8_t shade, int32_t shade_size, copper_pass_work &work);
 
 // Message 5: the 42 state lines of st in their order.
 void copper_lines_write(const module_msg *msg, const copper_state &st);

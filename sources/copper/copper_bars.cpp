@@ -324,8 +324,39 @@ struct waiting_rectangle {
 
 } // namespace
 
+struct copper_pass_work::tables {
+    std::vector<line_band> bands;
+    bars_across_lines across;
+    std::vector<uint8_t> filled;
+};
+
+copper_pass_work::copper_pass_work() = default;
+copper_pass_work::~copper_pass_work() = default;
+copper_pass_work::copper_pass_work(copper_pass_work &&) noexcept = default;
+copper_pass_work &copper_pass_work::operator=(copper_pass_work &&) noexcept = default;
+
+void copper_pass_work::release()
+{
+    tables_.reset();
+}
+
+copper_pass_work::tables &copper_pass_work::get()
+{
+    if (!tables_)
+        tables_ = std::make_unique<tables>();
+    return *tables_;
+}
+
+copper_pass_work copper_row_work[copper_work_rows];
+
+void copper_release()
+{
+    for (copper_pass_work &work : copper_row_work)
+        work.release();
+}
+
 void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int32_t y, int32_t w, int32_t h,
-                        int orientation, uint8_t erase, uint8_t shade, int32_t shade_size)
+                        int orientation, uint8_t erase, uint8_t shade, int32_t shade_size, copper_pass_work &work)
 {
     if (!frame)
         return;
@@ -366,9 +397,8 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     int32_t pos[bar_colour_count];
     for (int32_t i = 0; i < bars; ++i)
         pos[i] = source_trunc(centre + swing * source_sine(t + int64_t{i} * st.mul1, st.time1));
-    // Kept by each render thread, so that a pass allocates nothing once the thread has drawn a
-    // frame of this size.
-    thread_local std::vector<line_band> bands;
+    copper_pass_work::tables &kept = work.get();
+    std::vector<line_band> &bands = kept.bands;
     bands.clear();
     for (int32_t line = 0; line < lines; ++line) {
         line_bars drawn;
@@ -410,8 +440,8 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     };
     // Thin runs are blended line by line where the vector body runs under the built-in
     // table; whether it does, and the bars laid out across the lines, are worked out at the
-    // first thin run. Kept by each render thread, as the bands are.
-    thread_local bars_across_lines across;
+    // first thin run.
+    bars_across_lines &across = kept.across;
     enum { not_asked, by_lines, as_rectangles } thin_runs = not_asked;
     auto blend_thin_runs_by_lines = [&] {
         if (thin_runs == not_asked) {
@@ -432,7 +462,7 @@ void copper_render_bars(uint32_t *frame, const copper_state &st, int32_t x, int3
     // The lines of a run filled with one value, marked with the run's index (at most 129).
     const bool thin_bands = !bands.empty() && int64_t{4} * static_cast<int64_t>(bands.size()) >=
                                                   bands.back().last - bands.front().first + 1;
-    thread_local std::vector<uint8_t> filled;
+    std::vector<uint8_t> &filled = kept.filled;
     constexpr int32_t thin_fill_positions = 8;
     filled.assign(static_cast<size_t>(lines), 0xFF);
     for (int r = 0; r < run_count; ++r) {

@@ -47,12 +47,14 @@ void copper_render(const copper_state &st, uint32_t *frame, uint32_t row)
         pix_mul_colour(canvas, level << 16 | level << 8 | level);
     }
 
+    copper_pass_work own;
+    copper_pass_work &work = row < copper_work_rows ? copper_row_work[row] : own;
     if (st.dir_h)
         copper_render_bars(canvas, st, r.left, r.top, r.width, r.height, copper_horizontal, st.erase, st.shade,
-                           st.shade_size);
+                           st.shade_size, work);
     if (st.dir_v)
         copper_render_bars(canvas, st, r.left, r.top, r.width, r.height, copper_vertical, st.erase, st.shade,
-                           st.shade_size);
+                           st.shade_size, work);
     if (st.time_ds)
         time_distort_frame(frame, &copper_ring_filled);
 

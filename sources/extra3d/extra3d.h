@@ -23,9 +23,47 @@
 // The procedure is extra3d_proc (sources/module_procs.h): 0 load, 1 reset, 2 time step,
 // 4 render, 6 state line, 11 the panel "EXTRA3D"; registry row "extra3d", enabled by
 // "source_extra3d". It writes no state lines and takes no input.
+//
+// Map of the render's paths. Stages of a frame (extra3d_render): the scene's copies placed
+// (extra3d_scene_copies), each copy run through the object pipeline on the deck's channel,
+// its faces drawn by the scene's callbacks (or listed, then drawn by the scene's own pass),
+// scenes 1 and 4 composed over deck 0's previous frame. The vector width is read in one place,
+// extra3d_render.cpp (extra3d_widest_lanes), once a frame into the channel's callback context
+// (extra3d_cb[c].lanes); the leaves below take it as a value.
+//   | scene, stage      | path                                  | condition                           |
+//   |-------------------|---------------------------------------|-------------------------------------|
+//   | 0 reveal fills    | plain: streak + reveal fill callbacks | tri_fill swapped, or the channel's  |
+//   |                   | per face, far to near                 | fills draw no small boxes           |
+//   |                   | faces listed, filled near to far over | otherwise                           |
+//   |                   | settled pixels (extra3d_reveal_fills) |                                     |
+//   |   per face        | leaf tables (extra3d_reveal_leaves_   | face in the frame, box <= 64 x 64;  |
+//   |                   | fill): in order (avx2) / last first   | lanes >= avx2 / sse2                |
+//   |                   | walk of the leaves                    | any other face                      |
+//   | 1, 4 masks        | black mask skipped                    | engine's tri_fill and the layer     |
+//   |                   |                                       | dark under the face's box           |
+//   | 1-4 rings         | outline points: 8 lanes (avx2) /      | lanes >= avx2 / sse2                |
+//   |                   | one by one                            |                                     |
+//   | 5 band fill       | plain: subdivision through tri_fill   | tri_fill swapped or no small boxes  |
+//   |                   | leaf table (extra3d_band_leaves_fill):| face in the frame, box <= 64 x 64;  |
+//   |                   | box in registers (avx512, grey plane  | lanes >= avx512 and box below       |
+//   |                   | only) / rows (avx2) / pixel by pixel  | register_box / avx2 / sse2          |
+//   | 5 curves          | on the frame                          | line_aa_strip swapped, or the frame |
+//   |                   |                                       | the fills leave is not grey         |
+//   |                   | on a grey plane after the fills       | line_aa_strip the engine's          |
+//   |                   | fills and curves all on the plane     | and tri_fill the engine's with small|
+//   |                   |                                       | boxes                               |
+// Settings that reach them: "type" (the scene) and "phase" come from state lines and scripts
+// only; the panel is the help box alone. Within a scene the clock and the models choose.
+// Held to the plain path by tests/sources/extra3d: extra3d_callbacks_test (the engine's
+// filler against leaves filled in turn, reveal fills near to far against the callback far to
+// near), extra3d_reveal_leaves_test and extra3d_band_fill_test (the leaf tables at every
+// width against the subdivision one leaf at a time), extra3d_outline_test (every width's
+// points against the outline drawn point by point), extra3d_masks_test (scenes 1 and 4 with
+// the masks always drawn), extra3d_test's Scene5Curves... (plane against frame).
 #pragma once
 
 #include "core/modules.h"
+#include "gfx/vector_lanes.h"
 #include "r3d/model3d.h"
 #include "r3d/object_copy.h"
 
@@ -146,8 +184,13 @@ struct extra3d_callback_context {
     int32_t shrink;        // nonzero: ring outlines also shrink as they age
     float xcentre;         // camera-space x of the moving centre of scenes 5 and 7
     float reveal;          // reveal depth of scene 0
+    vector_lanes::lanes lanes = vector_lanes::lanes::sse2; // widest vector bodies for the leaves, set by the render
 };
 extern extra3d_callback_context extra3d_cb[extra3d_channels];
+
+// The widest vector bodies the processor and vector_lanes allow: the module's one reading of
+// the vector width, which the render hands to the callbacks through extra3d_cb[c].lanes.
+vector_lanes::lanes extra3d_widest_lanes();
 
 // The engine time the callbacks draw at (source_now_ms).
 int32_t extra3d_clock();
@@ -215,7 +258,8 @@ extra3d_point extra3d_camera_point(const obj3d_vertex *v);
 // The rounded outline of a triangle given in camera space: three quadratic Beziers through
 // its edge midpoints with the corners as control points, 31 points projected, 30 white
 // antialiased lines at alpha, each leaving out its first pixel.
-void extra3d_ring_outline(uint32_t *frame, const extra3d_point corners[3], uint8_t alpha);
+void extra3d_ring_outline(uint32_t *frame, const extra3d_point corners[3], uint8_t alpha,
+                          vector_lanes::lanes lanes);
 
 // Scene 0: every fourth revealed face sends a white streak towards its side of the screen.
 void extra3d_face_streak_cb(void *frame, int c, obj3d_face *face);

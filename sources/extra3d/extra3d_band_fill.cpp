@@ -74,7 +74,7 @@ void extra3d_face_band_fill_cb(void *frame, int c, obj3d_face *face)
     auto *out = static_cast<uint32_t *>(frame);
     // A small face in the frame takes its leaves from a table.
     if (source_draw.tri_fill == tri_fill && tri_small_boxes_drawn(c) &&
-        extra3d_band_leaves_fill(out, c, f.x, f.y, f.v, f.grey))
+        extra3d_band_leaves_fill(out, c, f.x, f.y, f.v, f.grey, extra3d_cb[c].lanes))
         return;
     const uint8_t rgb[3] = {f.grey, f.grey, f.grey};
     const extra3d_corner a = corner_of(f, 0), b = corner_of(f, 1), cc = corner_of(f, 2), m = extra3d_midpoint(a, cc);
@@ -88,7 +88,7 @@ void extra3d_face_band_fill_grey(void *plane, int c, obj3d_face *face)
     if (!band_fill_of(c, face, f))
         return;
     auto *out = static_cast<uint8_t *>(plane);
-    if (extra3d_band_leaves_fill_grey(out, c, f.x, f.y, f.v, f.grey))
+    if (extra3d_band_leaves_fill_grey(out, c, f.x, f.y, f.v, f.grey, extra3d_cb[c].lanes))
         return;
     const extra3d_corner a = corner_of(f, 0), b = corner_of(f, 1), cc = corner_of(f, 2), m = extra3d_midpoint(a, cc);
     subdivide_grey(out, c, a, b, m, f.grey);

@@ -164,8 +164,8 @@ void paint_plane(uint8_t *at, int32_t w, uint32_t coverage, uint8_t level, bool 
 // (paint_box_avx512) where AVX-512 may run: its small-box leaves between two large ones at a
 // time, each large one filled after the leaves before it are on the plane.
 template <typename Small, typename Large>
-bool band_leaves(const int32_t x[3], const int32_t y[3], const int32_t v[3], uint8_t grey, Small small, Large large,
-                 uint8_t *in_registers = nullptr)
+bool band_leaves(const int32_t x[3], const int32_t y[3], const int32_t v[3], uint8_t grey, vector_lanes::lanes lanes,
+                 Small small, Large large, uint8_t *in_registers = nullptr)
 {
     const int32_t w = render_size.width, h = render_size.height;
     const int32_t l = std::min({x[0], x[1], x[2]}), r = std::max({x[0], x[1], x[2]});
@@ -184,7 +184,7 @@ bool band_leaves(const int32_t x[3], const int32_t y[3], const int32_t v[3], uin
         value[k] = (value[table.from[k]] + value[table.to[k]]) / 2;
     const box_corners corners{x[0] - l, x[1] - l, x[2] - l, y[0] - t, y[1] - t, y[2] - t};
     leaf_boxes boxes;
-    vector_lanes::run_vectorised<extra3d_leaves::boxes_of16>(&table.mixes16, corners, &boxes);
+    extra3d_leaves::run_at<extra3d_leaves::boxes_of16>(lanes, &table.mixes16, corners, &boxes);
     const uint16_t *coverage_table = tri_small_coverage_table();
     extra3d_leaf_face leaf; // a leaf too large for the coverage table is filled through it
     auto fill_large = [&](int32_t i, uint8_t level) {
@@ -197,7 +197,7 @@ bool band_leaves(const int32_t x[3], const int32_t y[3], const int32_t v[3], uin
         large(&leaf.face, level);
     };
     if (in_registers && r - l < extra3d_leaves::register_box && b - t < extra3d_leaves::register_box &&
-        vector_lanes::avx512_lanes()) {
+        lanes >= vector_lanes::lanes::avx512) {
         alignas(32) uint8_t level[leaves];
         for (int32_t i = 0; i < leaves; ++i)
             level[i] = static_cast<uint8_t>((grey * value[table.first[i]]) >> 8);
@@ -227,12 +227,12 @@ bool band_leaves(const int32_t x[3], const int32_t y[3], const int32_t v[3], uin
 } // namespace
 
 bool extra3d_band_leaves_fill(uint32_t *frame, int c, const int32_t x[3], const int32_t y[3], const int32_t v[3],
-                              uint8_t grey)
+                              uint8_t grey, vector_lanes::lanes lanes)
 {
     const int32_t w = render_size.width;
-    const auto paint = vector_lanes::avx2_lanes() ? paint_rows_avx2 : paint_pixels;
+    const auto paint = lanes >= vector_lanes::lanes::avx2 ? paint_rows_avx2 : paint_pixels;
     return band_leaves(
-        x, y, v, grey,
+        x, y, v, grey, lanes,
         [&](int32_t row, int32_t column, uint32_t coverage, uint8_t level) {
             paint(frame + int64_t{row} * w + column, w, coverage, level * 0x010101u);
         },
@@ -259,11 +259,11 @@ void extra3d_grey_fill(uint8_t *plane, int c, const obj3d_face *face, uint8_t le
 }
 
 bool extra3d_band_leaves_fill_grey(uint8_t *plane, int c, const int32_t x[3], const int32_t y[3], const int32_t v[3],
-                                   uint8_t grey)
+                                   uint8_t grey, vector_lanes::lanes lanes)
 {
     const int32_t w = render_size.width;
     return band_leaves(
-        x, y, v, grey,
+        x, y, v, grey, lanes,
         [&](int32_t row, int32_t column, uint32_t coverage, uint8_t level) {
             paint_plane(plane + int64_t{row} * w + column, w, coverage, level, column + 4 <= w);
         },

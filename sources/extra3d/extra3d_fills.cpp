@@ -381,7 +381,7 @@ void extra3d_reveal_fills(uint32_t *frame, int c, std::span<obj3d_face *const> f
         const obj3d_vertex *const *corner = (*face)->corner;
         const int32_t xs[3] = {corner[0]->screen_x, corner[1]->screen_x, corner[2]->screen_x};
         const int32_t ys[3] = {corner[0]->screen_y, corner[1]->screen_y, corner[2]->screen_y};
-        if (extra3d_reveal_leaves_fill(frame, settled.bits(), xs, ys, f.n, f.grey[0]))
+        if (extra3d_reveal_leaves_fill(frame, settled.bits(), xs, ys, f.n, f.grey[0], extra3d_cb[c].lanes))
             continue;
         auto fill_leaf = [&](const extra3d_corner &p0, const extra3d_corner &p1, const extra3d_corner &p2) {
             // From depth 7 on every triangle is a leaf.

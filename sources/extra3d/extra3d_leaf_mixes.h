@@ -2,12 +2,24 @@
 // shared by the tables that fill the gradients of scene 0's reveal and scene 5's bands.
 #pragma once
 
+#include "gfx/vector_lanes.h"
 #include "r3d/triangle.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace extra3d_leaves {
+
+// loop(args...) as compiled for AVX2 where lanes allows (vector_lanes::run_vectorised with the
+// width the render handed down).
+template <auto loop, typename... Args>
+void run_at(vector_lanes::lanes lanes, Args... args)
+{
+    if (lanes >= vector_lanes::lanes::avx2)
+        vector_lanes::run_avx2<loop>(args...);
+    else
+        loop(args...);
+}
 
 // The most leaves of a face (two halves of 64), and the lanes the per-leaf loops run over.
 constexpr int32_t most_leaves = 128;

@@ -45,11 +45,10 @@ extra3d_point extra3d_camera_point(const obj3d_vertex *v)
 
 void extra3d_face_ring_plain_cb(void *frame, int c, obj3d_face *face)
 {
-    (void)c;
     const int32_t alpha = source_trunc((1.0f - face->normal->cam_z) * 255.0f);
     if (alpha < 0)
         return;
     const extra3d_point corners[3] = {extra3d_camera_point(face->corner[0]), extra3d_camera_point(face->corner[1]),
                                       extra3d_camera_point(face->corner[2])};
-    extra3d_ring_outline(static_cast<uint32_t *>(frame), corners, static_cast<uint8_t>(alpha & 0xFF));
+    extra3d_ring_outline(static_cast<uint32_t *>(frame), corners, static_cast<uint8_t>(alpha & 0xFF), extra3d_cb[c].lanes);
 }

@@ -180,7 +180,7 @@ __attribute__((target("avx2"))) void screen_lanes_avx2(const ring_weights &k, co
 
 } // namespace
 
-void extra3d_ring_outline(uint32_t *frame, const extra3d_point corners[3], uint8_t alpha)
+void extra3d_ring_outline(uint32_t *frame, const extra3d_point corners[3], uint8_t alpha, vector_lanes::lanes lanes)
 {
     const extra3d_point &a = corners[0], &b = corners[1], &cc = corners[2];
     const extra3d_point mbc = middle(b, cc), mca = middle(cc, a), mab = middle(a, b);
@@ -192,7 +192,7 @@ void extra3d_ring_outline(uint32_t *frame, const extra3d_point corners[3], uint8
     };
     const ring_weights &k = ring_weights_table();
     alignas(32) int32_t sx[wide_lanes], sy[wide_lanes];
-    if (vector_lanes::avx2_lanes())
+    if (lanes >= vector_lanes::lanes::avx2)
         screen_lanes_avx2(k, segments, sx, sy);
     else
         screen_lanes(k, segments, sx, sy);

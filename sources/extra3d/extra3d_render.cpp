@@ -332,6 +332,12 @@ void scene7(const scene &s)
 
 } // namespace
 
+vector_lanes::lanes extra3d_widest_lanes()
+{
+    using vector_lanes::lanes;
+    return vector_lanes::avx512_lanes() ? lanes::avx512 : vector_lanes::avx2_lanes() ? lanes::avx2 : lanes::sse2;
+}
+
 int32_t extra3d_clock()
 {
     return source_now_ms();
@@ -347,6 +353,8 @@ void extra3d_render(extra3d_state &st, uint32_t *frame, uint32_t row)
     s.out = frame;
     s.c = static_cast<int>(row);
     s.draws = row < extra3d_channels;
+    if (s.draws)
+        extra3d_cb[row].lanes = extra3d_widest_lanes();
     s.copies = std::span<const extra3d_copy>(copies, static_cast<size_t>(count));
     switch (st.type) {
     case 0:

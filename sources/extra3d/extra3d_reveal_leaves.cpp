@@ -272,7 +272,7 @@ __attribute__((target("avx2"))) void fill_in_order_avx2(face_fill &f, uint32_t *
 } // namespace
 
 bool extra3d_reveal_leaves_fill(uint32_t *frame, r3d_settled_pixels &settled, const int32_t x[3],
-                                const int32_t y[3], int32_t max_depth, uint8_t grey)
+                                const int32_t y[3], int32_t max_depth, uint8_t grey, vector_lanes::lanes lanes)
 {
     const int32_t w = settled.width(), h = settled.height();
     const int32_t l = std::min({x[0], x[1], x[2]}), r = std::max({x[0], x[1], x[2]});
@@ -290,9 +290,9 @@ bool extra3d_reveal_leaves_fill(uint32_t *frame, r3d_settled_pixels &settled, co
     }
     if (any_open == 0)
         return true; // every pixel the leaves could set is settled
-    vector_lanes::run_vectorised<extra3d_leaves::boxes_of>(&f.table, f.corners, &f.boxes);
+    extra3d_leaves::run_at<extra3d_leaves::boxes_of>(lanes, &f.table, f.corners, &f.boxes);
     uint32_t *origin = frame + int64_t{t} * w + l;
-    if (vector_lanes::avx2_lanes())
+    if (lanes >= vector_lanes::lanes::avx2)
         fill_in_order_avx2(f, origin, w, columns);
     else
         fill_last_first(f, origin, w);

@@ -65,7 +65,7 @@ void ring(void *frame, int c, obj3d_face *face)
     const int32_t alpha = source_trunc((1.0f - n->cam_z) * 255.0f);
     if (alpha < 0)
         return;
-    extra3d_ring_outline(static_cast<uint32_t *>(frame), p, static_cast<uint8_t>(alpha & 0xFF));
+    extra3d_ring_outline(static_cast<uint32_t *>(frame), p, static_cast<uint8_t>(alpha & 0xFF), cb.lanes);
 }
 
 } // namespace

@@ -18,10 +18,38 @@
 //
 // The procedure is mk3d_proc (sources/module_procs.h): its registry row "mk-3d", enabled by
 // "source_mk-3d" in the built-in configuration.
+//
+// Map of the render's paths. Stages of a frame (mk3d_render): the frame kept or cleared;
+// object 2's textured cover worked out ahead where allowed; object 1 placed, deformed and
+// drawn pass by pass (textured, flat or tinted, outline, dots); object 2 likewise; the
+// merge; the output level and keep_bg. The vector width is read in mk3d_render.cpp alone
+// (mk3d_widest_lanes), once a frame into the channel's pass settings
+// (mk3d_pass_settings[c].lanes), which the tint and dot bodies below take.
+//   | stage           | path                                     | condition                    |
+//   |-----------------|------------------------------------------|------------------------------|
+//   | object 1 texels | pixels object 2 overwrites left out      | mk3d_cover_ahead, object 2   |
+//   |                 | (r3d_settled_pixels)                     | textured from another model, |
+//   |                 |                                          | not with the deck's own frame|
+//   | flat pass       | plain: tri_fill in the shaded colour     | no texture list              |
+//   |                 | tint gathered, drawn in bands of 16 rows:| textured look:               |
+//   |                 | looked up / avx512 / avx2 / sse2 body    | table not built-in / lanes   |
+//   | dots            | plain: img_draw_alpha_checked sprite by  | a table not built-in, or a   |
+//   |                 | sprite                                   | sprite of unknown rows       |
+//   |                 | rows above 0 only, bands of 16 rows:     | otherwise; lanes avx512 /    |
+//   |                 | 16 lanes (avx512) / span by span         | narrower                     |
+// Settings that reach them: the two panels "BLACK" switch every pass (tmap, flat, on, dots)
+// and choose models and textures; keys and knobs too; state lines reach the same fields.
+// Tests: mk3d_cover_test (FramesAsWithTheObjectsDrawnOneAfterTheOther: cover ahead against
+// the objects drawn one after the other), mk3d_tint_test (ThePassGatheredAndDrawnInBands-
+// TintsAsFaceByFace: sse2, avx2, avx512, built-in and changed tables, against tri_fill_tint
+// face by face), mk3d_dot_draw_test (DotsDrawnThroughTheirRowsAboveZero...: every width and
+// both tables against the sprites drawn one by one), mk3d_render_test (DotSpritesBlendAs-
+// DrawnOneByOneWithEitherTable).
 #pragma once
 
 #include "core/input.h"
 #include "core/modules.h"
+#include "gfx/vector_lanes.h"
 #include "r3d/model3d.h"
 #include "r3d/settled_pixels.h"
 #include "sources/kit/picture_choice.h"
@@ -228,8 +256,12 @@ struct mk3d_pass {
     int32_t pass_flat_level;
     mk3d_dot_group dots;       // the dots pass's layer settings
     int32_t dot_queue_count;
+    vector_lanes::lanes lanes = vector_lanes::lanes::sse2; // widest bodies of the tint and dots
 };
 extern mk3d_pass mk3d_pass_settings[mk3d_channel_count];
+// The widest vector bodies the processor and vector_lanes allow: the module's one reading of
+// the vector width, which the render puts in mk3d_pass_settings[row].lanes every frame.
+vector_lanes::lanes mk3d_widest_lanes();
 extern mk3d_dot_item mk3d_dot_queues[mk3d_channel_count][mk3d_dot_queue_max];
 
 // The face renderers (r3d/face_draw.h): user is the deck's frame, c the render channel.
@@ -253,7 +285,7 @@ struct mk3d_dot_place {
     uint8_t alpha;
 };
 
-// Draws the dots on channel c as img_draw_alpha_checked(table, frame, d.x, d.y, -1, -1,
+// Draws the dots on channel c (its pass settings' lanes) as img_draw_alpha_checked(table, frame, d.x, d.y, -1, -1,
 // &dot_sprites[d.sprite], 0, 0, 1, d.alpha) draws them one after another. With the built-in
 // table only the sprites' columns whose blend row is above 0 are drawn (the others leave the
 // frame as it is), a band of frame rows at a time.
@@ -291,7 +323,8 @@ void mk3d_draw_tinted(uint32_t *frame, int c, obj3d &object, int mode, int32_t n
 // The tints of a pass on channel c, gathered face by face and drawn together: once drawn,
 // the frame given to the clear is what tri_fill_tint(frame, c, face, rgb) for each face added
 // since, in that order, makes of it (the spans of each face are taken when it is added). A
-// pass of more spans than its store holds tints part of them while faces are added. Prepare
+// pass of more spans than its store holds tints part of them while faces are added. The clear
+// takes the channel's pass settings' lanes for the bodies of the pass. Prepare
 // gives the channel's store its memory ahead (the renderer's reset does it for its row).
 void mk3d_tint_prepare(int c);
 void mk3d_tint_clear(int c, uint32_t *frame);

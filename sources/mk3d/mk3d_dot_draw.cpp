@@ -11,6 +11,7 @@
 #include "sources/mk3d/mk3d.h"
 
 #include "core/frames.h"
+#include "gfx/builtin_blend.h"
 #include "gfx/alpha.h"
 #include "gfx/picture.h"
 #include "gfx/tables.h"
@@ -80,13 +81,6 @@ const dot_rows &rows_at(int c, int32_t k, const picture &sprite, uint8_t alpha)
     return r;
 }
 
-// floor(v / 127) in 16-bit lanes for v = 0 .. 127 x 255: the high half of v x 33027 shifted
-// right by 6 (as the built-in rows are worked out elsewhere in the lanes).
-__attribute__((target("avx512f,avx512bw"))) inline __m512i div127_512(__m512i v)
-{
-    return _mm512_srli_epi16(_mm512_mulhi_epu16(v, _mm512_set1_epi16(static_cast<int16_t>(33027))), 6);
-}
-
 // Sixteen pixels of a sprite row sv blended into dv through their own alpha at alpha, with the
 // built-in table: each colour byte becomes floor(h s / 127) + floor((127 - h) d / 127) with
 // the pixel's row h = (A x alpha) >> 9 (A >> 1 at alpha 255, which is (A x 256) >> 9), d's A
@@ -104,10 +98,11 @@ __attribute__((target("avx512f,avx512bw"))) inline __m512i blend_own16(__m512i d
     // factor is 0 in each pixel's low lane: the G lane gives 0, the A lane h.
     const __m512i h = _mm512_shuffle_epi8(_mm512_srli_epi16(_mm512_mullo_epi16(s_ga, factor), 9), h_to_both);
     const __m512i hd = _mm512_sub_epi16(top_row, h);
-    const __m512i br = _mm512_add_epi16(div127_512(_mm512_mullo_epi16(_mm512_and_si512(sv, low_bytes), h)),
-                                        div127_512(_mm512_mullo_epi16(_mm512_and_si512(dv, low_bytes), hd)));
-    const __m512i ga = _mm512_add_epi16(div127_512(_mm512_mullo_epi16(s_ga, h)),
-                                        div127_512(_mm512_mullo_epi16(_mm512_srli_epi16(dv, 8), hd)));
+    const auto div127 = [](__m512i v) { return builtin_blend_div127_avx512(v); };
+    const __m512i br = _mm512_add_epi16(div127(_mm512_mullo_epi16(_mm512_and_si512(sv, low_bytes), h)),
+                                        div127(_mm512_mullo_epi16(_mm512_and_si512(dv, low_bytes), hd)));
+    const __m512i ga = _mm512_add_epi16(div127(_mm512_mullo_epi16(s_ga, h)),
+                                        div127(_mm512_mullo_epi16(_mm512_srli_epi16(dv, 8), hd)));
     // B and R from br, G from ga's low lane, A from d.
     return _mm512_ternarylogic_epi32(_mm512_set1_epi32(0x00FFFFFF), _mm512_or_si512(br, _mm512_slli_epi16(ga, 8)), dv,
                                      0xCA);
@@ -174,7 +169,7 @@ constexpr int64_t band_rows = 16;
 
 void mk3d_draw_dots(const alpha_table &table, uint32_t *frame, int c, std::span<const mk3d_dot_place> dots)
 {
-    bool known = frame != nullptr;
+    bool known = frame != nullptr && c >= 0 && c < mk3d_channel_count;
     int64_t top = INT64_MAX, bottom = INT64_MIN;
     for (const mk3d_dot_place &d : dots) {
         known = known && rows_known(table, c, d.sprite);
@@ -189,7 +184,7 @@ void mk3d_draw_dots(const alpha_table &table, uint32_t *frame, int c, std::span<
     // Each pixel takes the sprites that reach it in their order, as sprite by sprite.
     top = std::max<int64_t>(top, 0);
     bottom = std::min<int64_t>(bottom, render_size.height);
-    const bool wide = vector_lanes::avx512_lanes();
+    const bool wide = mk3d_pass_settings[c].lanes == vector_lanes::lanes::avx512;
     for (int64_t band = top; band < bottom; band += band_rows)
         for (const mk3d_dot_place &d : dots)
             if (d.y < band + band_rows && int64_t{d.y} + dot_sprites[d.sprite].height > band)

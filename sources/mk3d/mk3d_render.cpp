@@ -373,6 +373,12 @@ mk3d_placement mk3d_position(const mk3d_state &st, int object, int32_t now, uint
     return out;
 }
 
+vector_lanes::lanes mk3d_widest_lanes()
+{
+    using vector_lanes::lanes;
+    return vector_lanes::avx512_lanes() ? lanes::avx512 : vector_lanes::avx2_lanes() ? lanes::avx2 : lanes::sse2;
+}
+
 void mk3d_render_prepare(uint32_t row)
 {
     if (row >= mk3d_channel_count)
@@ -399,6 +405,7 @@ void mk3d_render(mk3d_state &st, uint32_t *frame, uint32_t row)
 
     // Objects only on the rows that have model copies and a render channel of their own.
     if (st.master_on && row < mk3d_channel_count) {
+        mk3d_pass_settings[row].lanes = mk3d_widest_lanes();
         const int32_t now = source_now_ms();
         const bool second = st.merge_on || st.merge_dots || st.look2.tmap || st.look2.flat || st.look2.on ||
                             st.look2.dots;

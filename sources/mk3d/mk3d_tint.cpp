@@ -13,6 +13,7 @@
 #include "sources/mk3d/mk3d.h"
 
 #include "core/frames.h"
+#include "gfx/builtin_blend.h"
 #include "gfx/tables.h"
 #include "gfx/vector_lanes.h"
 #include "r3d/face_draw.h"
@@ -43,6 +44,7 @@ struct tint_pass {
     std::vector<tint_span> spans;
     std::vector<uint32_t> next; // per face, where its spans go on from, band after band
     tint_face adding{};         // the face being added: its colour and its first span
+    vector_lanes::lanes lanes = vector_lanes::lanes::sse2; // the channel's, taken at the clear
 };
 tint_pass tint_passes[mk3d_channel_count];
 
@@ -101,23 +103,21 @@ void collect_tint(void *, int c, obj3d_face *face)
     mk3d_tint_add(c, *face, rgb);
 }
 
-// 16-bit values v through floor(v k / 127), k per lane: the high half of v k x 33027 shifted
-// right by 6 is exact over 0 .. 127 x 255 (the built-in rows of coltab).
+// 16-bit values v through floor(v k / 127), k per lane: the built-in rows of coltab
+// (gfx/builtin_blend.h).
 inline __m128i scaled_sse2(__m128i v16, __m128i k16)
 {
-    return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(v16, k16), _mm_set1_epi16(static_cast<int16_t>(33027))), 6);
+    return builtin_blend_div127(_mm_mullo_epi16(v16, k16));
 }
 
 __attribute__((target("avx2"))) inline __m256i scaled_avx2(__m256i v16, __m256i k16)
 {
-    return _mm256_srli_epi16(
-        _mm256_mulhi_epu16(_mm256_mullo_epi16(v16, k16), _mm256_set1_epi16(static_cast<int16_t>(33027))), 6);
+    return builtin_blend_div127_avx2(_mm256_mullo_epi16(v16, k16));
 }
 
 __attribute__((target("avx512f,avx512bw"))) inline __m512i scaled_avx512(__m512i v16, __m512i k16)
 {
-    return _mm512_srli_epi16(
-        _mm512_mulhi_epu16(_mm512_mullo_epi16(v16, k16), _mm512_set1_epi16(static_cast<int16_t>(33027))), 6);
+    return builtin_blend_div127_avx512(_mm512_mullo_epi16(v16, k16));
 }
 
 // Pixels first..last of row through the built-in rows k (B, G, R, 0 per pixel, as 16-bit
@@ -219,10 +219,10 @@ void draw_gathered(tint_pass &pass)
         return;
     uint32_t *frame = pass.frame;
     // The built-in rows are worked out; any other table is looked up.
-    const tint_body body = !coltab_rows_built_in(128)    ? tint_body::table
-                           : vector_lanes::avx512_lanes() ? tint_body::avx512
-                           : vector_lanes::avx2_lanes()   ? tint_body::avx2
-                                                          : tint_body::sse2;
+    const tint_body body = !coltab_rows_built_in(128)                 ? tint_body::table
+                           : pass.lanes == vector_lanes::lanes::avx512 ? tint_body::avx512
+                           : pass.lanes == vector_lanes::lanes::avx2   ? tint_body::avx2
+                                                                       : tint_body::sse2;
     std::vector<uint32_t> &next = pass.next;
     next.resize(pass.faces.size());
     int32_t top = render_size.height;
@@ -279,6 +279,7 @@ void mk3d_tint_clear(int c, uint32_t *frame)
     if (pass.spans.capacity() < mk3d_tint_span_room)
         mk3d_tint_prepare(c);
     pass.frame = frame;
+    pass.lanes = mk3d_pass_settings[c].lanes;
     pass.faces.clear();
     pass.spans.clear();
 }

@@ -17,6 +17,12 @@
 #include <cstdint>
 #include <cstring>
 
+vector_lanes::lanes mkscheme_widest_lanes()
+{
+    using vector_lanes::lanes;
+    return vector_lanes::avx512_lanes() ? lanes::avx512 : vector_lanes::avx2_lanes() ? lanes::avx2 : lanes::sse2;
+}
+
 namespace {
 
 // The tile grid's pulse at most: twice a cell, the panel's largest "spd".
@@ -262,14 +268,15 @@ void mkscheme_tile_grid(const mkscheme_state &st, uint32_t *frame, uint32_t *wor
     constexpr int32_t run = 256;
     double phases[run];
     int32_t pulses[run] = {};
+    const vector_lanes::lanes lanes = mkscheme_widest_lanes();
     for (int32_t j = 0; j < g.rows; ++j)
         for (int32_t i0 = 0; i0 < g.columns; i0 += run) {
             const int32_t count = std::min(run, g.columns - i0);
             if (pulsing) {
                 // Tile (i, j) advances the phase by k = i j v7.
                 const int64_t step = static_cast<int64_t>(j) * st.v7;
-                mkscheme_tile_phases(phase, period, i0 * step, step, count, phases);
-                mkscheme_tile_pulses(phases, count, amp, pulses);
+                mkscheme_tile_phases(phase, period, i0 * step, step, count, phases, lanes);
+                mkscheme_tile_pulses(phases, count, amp, pulses, lanes);
             }
             draw_run(g, work, j, i0, count, pulses);
         }

@@ -47,14 +47,15 @@ __attribute__((target("avx2"))) int32_t phases_avx2(int64_t phase, int32_t perio
 
 } // namespace
 
-void mkscheme_tile_phases(int64_t phase, int32_t period, int64_t k0, int64_t step, int32_t count, double *a)
+void mkscheme_tile_phases(int64_t phase, int32_t period, int64_t k0, int64_t step, int32_t count, double *a,
+                          vector_lanes::lanes lanes)
 {
     int32_t n = 0;
     // Every k of the run and every phase + k within the exact range (k runs linearly, so its
     // ends bound it), and the step a 32-bit multiplier for the lanes' offsets.
     const int64_t k_last = k0 + static_cast<int64_t>(count > 0 ? count - 1 : 0) * step;
     const int64_t reach = exact_limit / 2;
-    if (vector_lanes::avx2_lanes() && std::llabs(phase) < reach && std::llabs(k0) < reach && std::llabs(k_last) < reach &&
+    if (lanes >= vector_lanes::lanes::avx2 && std::llabs(phase) < reach && std::llabs(k0) < reach && std::llabs(k_last) < reach &&
         std::llabs(step) < (int64_t{1} << 31))
         n = phases_avx2(phase, period, k0, step, count, a);
     for (; n < count; ++n)

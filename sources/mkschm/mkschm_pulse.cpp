@@ -160,9 +160,9 @@ int32_t mkscheme_tile_pulse(double a, int32_t amp)
     return m >= 0 ? m : libm_pulse(a, amp);
 }
 
-void mkscheme_tile_pulses(const double *a, int32_t count, int32_t amp, int32_t *m)
+void mkscheme_tile_pulses(const double *a, int32_t count, int32_t amp, int32_t *m, vector_lanes::lanes lanes)
 {
-    int32_t i = vector_lanes::avx2_lanes() ? quick_pulses_avx2(a, count, amp, m) : 0;
+    int32_t i = lanes >= vector_lanes::lanes::avx2 ? quick_pulses_avx2(a, count, amp, m) : 0;
     for (; i < count; ++i)
         m[i] = quick_pulse(a[i], amp);
     // A run of tiles of one phase (where the phase step gives none) asks libm once.

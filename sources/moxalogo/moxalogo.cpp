@@ -1,6 +1,7 @@
 // The moxalogo source's procedure, reset and panel.
 #include "sources/moxalogo/moxalogo.h"
 
+#include "gfx/soft_discs.h"
 #include "sources/kit/kit.h"
 #include "sources/module_procs.h"
 
@@ -15,6 +16,14 @@ void moxalogo_reset(uint8_t row)
     if (row < moxalogo_rows)
         for (moxalogo_disc &d : moxalogo_rows_data[row].discs)
             d.detach_ms = 0;
+}
+
+void moxalogo_release()
+{
+    for (moxalogo_row &row : moxalogo_rows_data) {
+        std::vector<soft_disc>().swap(row.drawn);
+    }
+    soft_discs_release();
 }
 
 namespace {
@@ -50,6 +59,9 @@ void moxalogo_proc(uint32_t code, module_msg *msg)
         break;
     case module_msg_build_panels:
         moxalogo_build_panel(msg);
+        break;
+    case module_msg_shutdown:
+        moxalogo_release();
         break;
     default: // no state lines, input or time steps
         break;

@@ -15,7 +15,39 @@
 //
 // The walk drawings (ribbon and wobbling line) and the tiled fly-in of the logo are called
 // by no message; a caller passes a frame, a transformed mesh and its parameters.
-// The procedure is moxalogo_proc (sources/module_procs.h), registry row "moxalogo".
+// The procedure is moxalogo_proc (sources/module_procs.h), registry row "moxalogo"; message 9
+// frees the drawing's work tables.
+//
+// Map of moxalogo's discs, drawn as one list of soft discs a frame (draw_soft_discs,
+// gfx/disc.h and gfx/soft_discs.cpp: the disc family's one drawing with more than one way
+// through). No vector width is read on the way: every path is scalar.
+//
+// Stages of draw_soft_discs(frame, discs, colour, alpha):
+//   1. backward pass, last disc to first: what the discs after disc k settle, a bit per pixel
+//      (a span's own pixels at alpha 255, a pixel lowered 255 times with nothing between);
+//      disc k keeps the box of its pixels they leave open;
+//   2. forward pass, first disc to last: each disc's spans over the open columns of the rows
+//      of its box, its spans that reach the last column, its ring steps that reach the box,
+//      the last column or the bottom row; the bottom row's one-step darkenings are gathered
+//      and applied before a ring blends there and at the end.
+// Paths, in the order they are chosen:
+//   | path                                 | condition                                         |
+//   |--------------------------------------|---------------------------------------------------|
+//   | plain: draw_disc + draw_disc_aa each | the reference; also any table entry a test swaps  |
+//   |                                      | in for source_draw.soft_discs                     |
+//   | disc skipped whole                   | every row settled by later discs (all_rows_full)  |
+//   | spans settle nothing                 | alpha & 0xFF != 255: only the darkenings count    |
+//   | small ring drawn whole               | disc partly open, ring's last step <= 64          |
+//   | ring steps in the open box only      | any other ring                                    |
+// Settings that reach it: moxalogo has no state lines and its panel is the help box alone;
+// the list comes from the scene's clock (the flight, then detached discs growing without
+// end), always white at alpha 255. Other alphas and colours only from tests.
+// Held to the plain path by tests/gfx/soft_discs_test.cpp (SoftDiscs.*: random lists of
+// small and huge discs across every edge at alphas 255, 200 and 511, and the edge cases
+// named in each test) and by tests/sources/moxalogo (render against draw_recorder's calls).
+// The work tables (settled pixels, bottom-row sums, open boxes) are each drawing thread's,
+// kept from frame to frame; message 9 frees them all (soft_discs_release, gfx/soft_discs.h)
+// with the rows' frame lists.
 #pragma once
 
 #include "core/modules.h"
@@ -114,6 +146,9 @@ int32_t moxalogo_nearest_disc(const moxalogo_disc *discs, int32_t count, int32_t
 
 // ---- Reset and render ---------------------------------------------------------------------
 
+// Message 9: frees every row's frame list and the disc drawing's work tables (the discs stay
+// until the next load).
+void moxalogo_release();
 // Message 1: clears the working state, sets start_ms, clears row's detach marks.
 void moxalogo_reset(uint8_t row);
 // Message 4: one frame of the deck row.

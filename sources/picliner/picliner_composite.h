@@ -62,9 +62,9 @@ __attribute__((target("avx2"))) inline __m256i picliner_opaque8(const picliner_o
     } else {
         // B, R and G, A in 16-bit lanes: each sum at most 254; d's A kept.
         const __m256i br =
-            builtin_blend_lanes256(_mm256_and_si256(sv, bytes), _mm256_and_si256(dv, bytes), l.mix_s, l.mix_d);
+            builtin_blend_lanes_avx2(_mm256_and_si256(sv, bytes), _mm256_and_si256(dv, bytes), l.mix_s, l.mix_d);
         const __m256i ga =
-            builtin_blend_lanes256(_mm256_srli_epi16(sv, 8), _mm256_srli_epi16(dv, 8), l.mix_s, l.mix_d);
+            builtin_blend_lanes_avx2(_mm256_srli_epi16(sv, 8), _mm256_srli_epi16(dv, 8), l.mix_s, l.mix_d);
         out = _mm256_blendv_epi8(dv, _mm256_or_si256(br, _mm256_slli_epi16(ga, 8)), colour);
     }
     return _mm256_adds_epu8(out, l.step);

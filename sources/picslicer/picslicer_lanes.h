@@ -54,7 +54,7 @@ PICSLICER_AVX512 inline __m512i mix_any(__m512i d, __m512i s, __m512i factors, _
 PICSLICER_AVX512 inline __m512i mix_opaque(__m512i d, __m512i s, __m512i source_weight, __m512i frame_weight,
                                            __mmask32 mask)
 {
-    return _mm512_mask_mov_epi16(d, mask, builtin_blend_lanes512(s, d, source_weight, frame_weight));
+    return _mm512_mask_mov_epi16(d, mask, builtin_blend_lanes_avx512(s, d, source_weight, frame_weight));
 }
 
 } // namespace picslicer_lanes

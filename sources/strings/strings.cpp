@@ -51,6 +51,9 @@ void strings_proc(uint32_t code, module_msg *msg)
         if (inst)
             strings_render(*inst, source_frame(msg), static_cast<int>(msg->row), source_spectrum());
         break;
+    case module_msg_shutdown:
+        strings_release();
+        break;
     case module_msg_read_line:
         if (inst)
             strings_line_read(msg->line, *inst, source_now_ms());

@@ -15,6 +15,28 @@
 // The procedure is strings_proc (sources/module_procs.h): 1 reset, 4 render, 6 state line,
 // 11 the panel "BLACK" with the help box only; its registry row "strings", enabled by
 // "source_strings".
+//
+// Map of the render's paths (strings_render.cpp). Stages: the history moves on, the curves
+// are rebuilt, the frame is cleared and drawn: type 0 the five strings straight onto the
+// frame; other types the dotted field, then the single string's walk (circles in black, then
+// step by step its piece, its spike's triangle and edges, its circle). The vector width is
+// not read here: the grey plane's lines and circles choose their bodies in gfx/grey_plane.cpp.
+//   | path                                   | condition                                     |
+//   |----------------------------------------|-----------------------------------------------|
+//   | plain: every call on the frame through | type 0; or a drawing-table entry (line_aa,    |
+//   | the drawing table                      | line_aa_dotted, tri_fill, circle) swapped     |
+//   | on the frame's grey plane, every step  | the engine's primitives, spikes shorter than  |
+//   | drawn                                  | cover_pass_length or mostly rejected by       |
+//   |                                        | tri_fill (fewer than 1 in cover_pass_share)   |
+//   | grey plane with the cover pass: what   | spikes >= cover_pass_length (20 units), frame |
+//   | later triangles cover is left out      | at most cover_map::widest wide, enough filled |
+// Settings that reach them: "type" and "fade" come from state lines and scripts only (the
+// panel is the help box); with "fade" non-zero the spikes grow with the time since the type
+// line, so the cover pass starts a few seconds after it.
+// Held to the plain path by tests/sources/strings/strings_test.cpp:
+// StringsCover.LongSpikesLeaveOutOnlyWhatLaterSpikesCover (the show's frame size, short to
+// very long spikes, at every vector width, against every call drawn on the frame) and the
+// recorder tests of each type's calls.
 #pragma once
 
 #include "core/modules.h"
@@ -66,6 +88,9 @@ void strings_build_curve(strings_curve &curve, float a, float b, const float *r,
 // and draws them into frame (render_size); channel is the render channel of the spike
 // triangles (the deck row). The history moves even without a frame.
 void strings_render(strings_state &st, uint32_t *frame, int channel, const float *spectrum);
+
+// Message 9: frees every deck row's work tables of the single string.
+void strings_release();
 
 // Message 6: "type" (restarts start_time at now_ms) or "fade"; other keys change nothing.
 void strings_line_read(const char *line, strings_state &st, int32_t now_ms);

@@ -207,11 +207,18 @@ bool within_fill_bound(const spike_step &step)
     return true;
 }
 
-thread_local std::vector<spike_step> steps;
-thread_local std::vector<fill_span> shown_spans;
 constexpr size_t shown_spans_room = size_t{1} << 17; // about twice the most a 1280 x 720 frame shows (57,000)
-thread_local cover_map covered;
-thread_local std::vector<edge_part> edge_parts;
+
+// The single string's work tables, kept by each deck row from frame to frame (only the row's
+// render touches them) and freed at message 9; a row past them draws with tables of its own.
+struct string_work {
+    std::vector<spike_step> steps;
+    std::vector<fill_span> shown_spans;
+    cover_map covered;
+    std::vector<edge_part> edge_parts;
+};
+constexpr int string_work_rows = 8;
+string_work row_work[string_work_rows];
 
 obj3d_face face_of(const spike_step &step, obj3d_vertex (&v)[3])
 {
@@ -231,8 +238,12 @@ obj3d_face face_of(const spike_step &step, obj3d_vertex (&v)[3])
 // pixel that no later triangle covers, its triangle's pixels that no later triangle covers
 // are kept to be filled (the others take a later triangle's black), and its string piece
 // (drawn before its triangle) is seen when it reaches a pixel that neither covers.
-void mark_seen(int channel)
+void mark_seen(string_work &work, int channel)
 {
+    std::vector<spike_step> &steps = work.steps;
+    std::vector<fill_span> &shown_spans = work.shown_spans;
+    cover_map &covered = work.covered;
+    std::vector<edge_part> &edge_parts = work.edge_parts;
     covered.reset(render_size.width, render_size.height);
     shown_spans.clear();
     // Room for the spans of the busiest frames at once: grown by doubling, the list would
@@ -264,13 +275,15 @@ void mark_seen(int channel)
             // Bands of rows whose part of the triangle is wholly covered are passed over.
             tri_fill_spans_banded(
                 channel, &face, cover_band_rows,
-                [](void *, int32_t top, int32_t first, int32_t last) {
-                    return covered.any_open({first, top, last, int64_t{top} + cover_band_rows - 1});
+                [](void *user, int32_t top, int32_t first, int32_t last) {
+                    return static_cast<string_work *>(user)->covered.any_open(
+                        {first, top, last, int64_t{top} + cover_band_rows - 1});
                 },
-                [](void *, int32_t y, int32_t first, int32_t last) {
-                    covered.cover(y, first, last, shown_spans);
+                [](void *user, int32_t y, int32_t first, int32_t last) {
+                    auto *w = static_cast<string_work *>(user);
+                    w->covered.cover(y, first, last, w->shown_spans);
                 },
-                nullptr);
+                &work);
         }
         step->span_count = static_cast<int32_t>(shown_spans.size()) - step->first_span;
         step->piece_seen =
@@ -333,8 +346,10 @@ void draw_spike_grey(uint8_t *plane, int channel, const spike_step &step)
 // What of a spike shows after the cover pass, on the grey plane: the pixels of its triangle
 // that no later triangle covers, in the black tri_fill writes, and its edges where they are
 // seen.
-void draw_spike_shown(uint8_t *plane, const spike_step &step)
+void draw_spike_shown(uint8_t *plane, const spike_step &step, const string_work &work)
 {
+    const std::vector<fill_span> &shown_spans = work.shown_spans;
+    const std::vector<edge_part> &edge_parts = work.edge_parts;
     const int64_t pitch = grey_plane_pitch(render_size.width);
     for (int32_t k = 0; k < step.span_count; ++k) {
         const fill_span &sp = shown_spans[static_cast<size_t>(step.first_span + k)];
@@ -369,6 +384,9 @@ uint8_t *cleared_plane(uint32_t *frame)
 
 void draw_single(strings_state &st, uint32_t *frame, uint8_t *plane, int channel)
 {
+    string_work own;
+    string_work &work = channel >= 0 && channel < string_work_rows ? row_work[channel] : own;
+    std::vector<spike_step> &steps = work.steps;
     sys_srand(291);
     const auto elapsed = static_cast<int32_t>(static_cast<uint32_t>(source_now_ms()) - static_cast<uint32_t>(st.start_time));
     const bool sweep = st.fade == 0;
@@ -434,7 +452,7 @@ void draw_single(strings_state &st, uint32_t *frame, uint8_t *plane, int channel
     const bool covering = on_plane && length >= cover_pass_length && w <= cover_map::widest &&
                           filled * cover_pass_share >= static_cast<int64_t>(steps.size());
     if (covering)
-        mark_seen(channel);
+        mark_seen(work, channel);
 
     for (const spike_step &step : steps) {
         if (!on_plane) {
@@ -447,7 +465,7 @@ void draw_single(strings_state &st, uint32_t *frame, uint8_t *plane, int channel
         if (step.piece_seen)
             grey_line_aa(plane, step.piece[0], step.piece[1], step.piece[2], step.piece[3], 255, 64, 0);
         if (step.spike && covering)
-            draw_spike_shown(plane, step);
+            draw_spike_shown(plane, step, work);
         else if (step.spike)
             draw_spike_grey(plane, channel, step);
         if (step.circle_seen)
@@ -470,6 +488,12 @@ void draw_five(strings_state &st, uint32_t *frame)
 }
 
 } // namespace
+
+void strings_release()
+{
+    for (string_work &work : row_work)
+        work = string_work{};
+}
 
 int32_t strings_circle_alpha(float sy)
 {

@@ -60,7 +60,7 @@ TEST(BuiltinBlend, LanesOfEveryWidthMatchTheScalarByte)
                     d[k] = static_cast<uint16_t>(d0 + k);
                 }
                 _mm_store_si128(reinterpret_cast<__m128i *>(out),
-                                builtin_blend_lanes128(_mm_load_si128(reinterpret_cast<const __m128i *>(s)),
+                                builtin_blend_lanes_sse2(_mm_load_si128(reinterpret_cast<const __m128i *>(s)),
                                                        _mm_load_si128(reinterpret_cast<const __m128i *>(d)),
                                                        _mm_set1_epi16(ms), _mm_set1_epi16(md)));
                 for (uint32_t k = 0; k < 8; ++k)
@@ -68,7 +68,7 @@ TEST(BuiltinBlend, LanesOfEveryWidthMatchTheScalarByte)
                 if (avx2) {
                     [&]() __attribute__((target("avx2"))) {
                         _mm256_store_si256(reinterpret_cast<__m256i *>(out),
-                                           builtin_blend_lanes256(_mm256_load_si256(reinterpret_cast<const __m256i *>(s)),
+                                           builtin_blend_lanes_avx2(_mm256_load_si256(reinterpret_cast<const __m256i *>(s)),
                                                                   _mm256_load_si256(reinterpret_cast<const __m256i *>(d)),
                                                                   _mm256_set1_epi16(ms), _mm256_set1_epi16(md)));
                     }();
@@ -77,7 +77,7 @@ TEST(BuiltinBlend, LanesOfEveryWidthMatchTheScalarByte)
                 }
                 if (avx512) {
                     [&]() __attribute__((target("avx512f,avx512bw"))) {
-                        _mm512_store_si512(out, builtin_blend_lanes512(_mm512_load_si512(s), _mm512_load_si512(d),
+                        _mm512_store_si512(out, builtin_blend_lanes_avx512(_mm512_load_si512(s), _mm512_load_si512(d),
                                                                        _mm512_set1_epi16(ms), _mm512_set1_epi16(md)));
                     }();
                     for (uint32_t k = 0; k < 32; ++k)

@@ -1,6 +1,7 @@
 // Lists of soft discs: the midpoint walk entered at any visit, and draw_soft_discs against
 // draw_disc followed by draw_disc_aa for every disc of the list.
 #include "gfx/disc.h"
+#include "gfx/soft_discs.h"
 #include "gfx/disc_walk.h"
 #include "tests/support/frame_fixture.h"
 
@@ -138,6 +139,8 @@ TEST(SoftDiscs, DrawWhatEachDiscDrawsInTurn)
             const int32_t r = uniform(0, 3) == 0 ? uniform(-3, 6) : uniform(0, 1) ? uniform(0, 120) : uniform(0, 3000);
             d = {uniform(-2 * w, 3 * w), uniform(-2 * h, 3 * h), r};
         }
+        if (round % 10 == 9)
+            soft_discs_release(); // freed tables are made again by the next list
         for (int32_t alpha : {255, 200, 511})
             expect_as_one_by_one(w, h, discs, round % 2 ? white : tint, alpha, static_cast<uint32_t>(round),
                                  "random discs");

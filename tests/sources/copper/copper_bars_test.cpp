@@ -46,6 +46,7 @@ protected:
     source_env env{64, 48};
     copper_state st{};
     std::vector<uint32_t> frame = std::vector<uint32_t>(64 * 49, 0);
+    copper_pass_work work; // kept from pass to pass, as a deck row keeps its own
 
     void SetUp() override
     {
@@ -54,7 +55,7 @@ protected:
     }
     void pass(int orientation, int32_t x = 0, int32_t y = 0, int32_t w = 64, int32_t h = 48)
     {
-        copper_render_bars(frame.data(), st, x, y, w, h, orientation, st.erase, st.shade, st.shade_size);
+        copper_render_bars(frame.data(), st, x, y, w, h, orientation, st.erase, st.shade, st.shade_size, work);
     }
     uint32_t at(int32_t x, int32_t y) const { return frame[static_cast<size_t>(y) * 64 + x]; }
     // A pass without erase over a frame of noise blends exactly as the lines would, in order.
@@ -241,7 +242,7 @@ TEST_F(CopperBars, ShadedLinesFadeInSixtyFiveSegments)
         }
         std::vector<uint32_t> wide = noise_frame(256, 48);
         const std::vector<uint32_t> want = drawn(wide, lines);
-        copper_render_bars(wide.data(), st, c.x, 0, c.w, 48, copper_horizontal, 0, 1, st.shade_size);
+        copper_render_bars(wide.data(), st, c.x, 0, c.w, 48, copper_horizontal, 0, 1, st.shade_size, work);
         EXPECT_EQ(wide, want) << c.shade_size;
     }
     // Step 0: every lead-in segment is the two pixels x - 1 and x, blended 32 times, and
@@ -249,7 +250,7 @@ TEST_F(CopperBars, ShadedLinesFadeInSixtyFiveSegments)
     std::vector<uint32_t> wide(256 * 49, 0);
     st.shade_size = 16;
     coltab_fill_default();
-    copper_render_bars(wide.data(), st, 5, 0, 40, 48, copper_horizontal, 1, 1, st.shade_size);
+    copper_render_bars(wide.data(), st, 5, 0, 40, 48, copper_horizontal, 1, 1, st.shade_size, work);
     EXPECT_NE(wide[24 * 256 + 4], 0u); // x - 1, outside the span, is drawn on
     EXPECT_EQ(wide[24 * 256 + 3], 0u);
 }
@@ -373,7 +374,7 @@ TEST_F(CopperBars, BarsFarThickerThanTheFrameDrawWhatEveryLineWouldDraw)
         {"thick, shaded, steps of 0", 999, 16, 10, 10, 30, 20, 1},
         {"a segment that starts on the frame's last line", 3000, 62 * 32, 1, 1, 60, 40, 1},
     };
-    for (const auto most : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
+    for (const auto most : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
         vector_lanes::set_widest_lanes(most);
         for (const auto &c : cases) {
             for (int orientation : {copper_horizontal, copper_vertical}) {
@@ -390,7 +391,7 @@ TEST_F(CopperBars, BarsFarThickerThanTheFrameDrawWhatEveryLineWouldDraw)
                 for (size_t i = 0; i < want.size(); ++i)
                     want[i] = got[i] = static_cast<uint32_t>(i * 2654435761u);
                 every_line_drawn(want.data(), st, c.x, c.y, c.w, c.h, orientation, t);
-                copper_render_bars(got.data(), st, c.x, c.y, c.w, c.h, orientation, 0, c.shade, c.shade_size);
+                copper_render_bars(got.data(), st, c.x, c.y, c.w, c.h, orientation, 0, c.shade, c.shade_size, work);
                 ASSERT_EQ(got, want) << c.what << " orientation " << orientation << " lanes " << static_cast<int>(most);
             }
         }
@@ -439,7 +440,7 @@ TEST_F(CopperBars, ManyBarsOverEveryPixelDrawWhatEveryLineWouldUnderAnyBlendTabl
                      coltab[r][v] = static_cast<uint8_t>(std::min(255, coltab[r][v] + 24));
          }},
     };
-    for (const auto most : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2}) {
+    for (const auto most : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
         vector_lanes::set_widest_lanes(most);
         for (const auto &table : tables) {
             coltab_fill_default();
@@ -460,7 +461,7 @@ TEST_F(CopperBars, ManyBarsOverEveryPixelDrawWhatEveryLineWouldUnderAnyBlendTabl
                         std::vector<uint32_t> want = noise_frame(64, 48), got = want;
                         const auto &r = setting;
                         every_line_drawn(want.data(), st, r.x, r.y, r.w, r.h, orientation, t);
-                        copper_render_bars(got.data(), st, r.x, r.y, r.w, r.h, orientation, 0, shade, st.shade_size);
+                        copper_render_bars(got.data(), st, r.x, r.y, r.w, r.h, orientation, 0, shade, st.shade_size, work);
                         ASSERT_EQ(got, want) << table.what << ", bar size " << setting.bar_size << ", shade size "
                                              << setting.shade_size << ", orientation " << orientation << ", shade "
                                              << int{shade} << ", lanes " << static_cast<int>(most);

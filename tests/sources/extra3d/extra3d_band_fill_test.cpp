@@ -115,9 +115,13 @@ TEST(Extra3dBandFill, FrameAndGreyPlaneHoldWhatTheLeavesFilledOneByOneSet)
     }
     source_draw.tri_fill = tri_fill;
     // The small boxes' rows set with vector stores, and pixel by pixel without them.
-    for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::sse2}) {
+    // (the plane's boxes through registers at avx512, its rows with 32-bit stores below).
+    for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
         vector_lanes::set_widest_lanes(lanes);
-        const char *body = lanes == vector_lanes::lanes::sse2 ? " (pixel by pixel)" : " (vector stores)";
+        extra3d_cb[c].lanes = extra3d_widest_lanes();
+        const char *body = lanes == vector_lanes::lanes::sse2   ? " (pixel by pixel)"
+                           : lanes == vector_lanes::lanes::avx2 ? " (rows)"
+                                                                : " (vector stores)";
         std::vector<uint32_t> frame = frame_before;
         std::vector<uint8_t> plane = background;
         for (const band_case &k : cases) {

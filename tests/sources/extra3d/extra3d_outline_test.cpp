@@ -29,7 +29,7 @@ std::vector<line_point> outline_points(const extra3d_point corners[3], vector_la
 {
     vector_lanes::set_widest_lanes(most);
     captured.clear();
-    extra3d_ring_outline(nullptr, corners, 255);
+    extra3d_ring_outline(nullptr, corners, 255, extra3d_widest_lanes());
     vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512);
     return captured;
 }

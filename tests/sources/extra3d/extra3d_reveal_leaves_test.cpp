@@ -60,7 +60,7 @@ TEST(Extra3dRevealLeaves, SetWhatTheSubdivisionSetsOverWhatIsNotSettled)
     const uint8_t grey = 201;
     // The leaves painted in order with the processor's vector stores, and taken last first
     // without them.
-    for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::sse2}) {
+    for (const auto lanes : {vector_lanes::lanes::avx512, vector_lanes::lanes::avx2, vector_lanes::lanes::sse2}) {
         vector_lanes::set_widest_lanes(lanes);
         const char *body = lanes == vector_lanes::lanes::sse2 ? " (last first)" : " (in order)";
         for (const leaves_case &k : cases) {
@@ -87,7 +87,7 @@ TEST(Extra3dRevealLeaves, SetWhatTheSubdivisionSetsOverWhatIsNotSettled)
                 if (settled_before(static_cast<int32_t>(i % leaves_w), static_cast<int32_t>(i / leaves_w)))
                     expected[i] = background[i];
             std::vector<uint32_t> drawn = background;
-            ASSERT_EQ(extra3d_reveal_leaves_fill(drawn.data(), settled, k.x, k.y, k.max_depth, grey), k.served)
+            ASSERT_EQ(extra3d_reveal_leaves_fill(drawn.data(), settled, k.x, k.y, k.max_depth, grey, extra3d_widest_lanes()), k.served)
                 << k.what << body;
             EXPECT_TRUE(drawn == (k.served ? expected : background)) << k.what << body;
             // The pixels it set are settled now, and no others.

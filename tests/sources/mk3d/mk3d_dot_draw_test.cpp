@@ -73,11 +73,13 @@ std::vector<uint32_t> frame_after_dots(int32_t w, int32_t h, const std::vector<m
     for (uint32_t &p : f.px)
         p = static_cast<uint32_t>(rng());
     const alpha_table table = alpha_table_check();
-    if (together)
+    if (together) {
+        mk3d_pass_settings[c].lanes = mk3d_widest_lanes(); // as the render sets it
         mk3d_draw_dots(table, f.data(), c, dots);
-    else
+    } else {
         for (const mk3d_dot_place &d : dots)
             img_draw_alpha_checked(table, f.data(), d.x, d.y, -1, -1, &dot_sprites[d.sprite], 0, 0, 1, d.alpha);
+    }
     return f.px;
 }
 
@@ -115,6 +117,7 @@ TEST(Mk3dDotDraw, ADotChangesExactlyThePixelsOfARowAboveZero)
     const int32_t k = 39, side = 3 * k + 8;
     test_frame f(side, side, 0x00FFFFFFu);
     const mk3d_dot_place d{0, 0, 4 * dot_size_count + k, 16};
+    mk3d_pass_settings[1].lanes = mk3d_widest_lanes(); // as the render sets it
     mk3d_draw_dots(alpha_table_check(), f.data(), 1, std::span(&d, 1));
     const auto *px = reinterpret_cast<const uint32_t *>(dot_sprites[d.sprite].pixels);
     int32_t lit = 0;

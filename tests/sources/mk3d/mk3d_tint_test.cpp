@@ -60,6 +60,7 @@ std::vector<uint32_t> tinted(int32_t w, int32_t h, const std::vector<tinted_face
     for (uint32_t &p : f.px)
         p = static_cast<uint32_t>(rng());
     if (gathered) {
+        mk3d_pass_settings[c].lanes = mk3d_widest_lanes(); // as the render sets it
         mk3d_tint_clear(c, f.data());
         for (const tinted_face &t : faces)
             mk3d_tint_add(c, t.t.face, t.rgb);
@@ -101,6 +102,7 @@ TEST(Mk3dTint, AClearedPassDrawsNothingAndOtherChannelsKeepTheirFaces)
     coltab_fill_default();
     const std::vector<tinted_face> faces = mixed_faces(64, 48, 5);
     test_frame f(64, 48, 0x00808080u);
+    mk3d_pass_settings[1].lanes = mk3d_widest_lanes(); // as the render sets it
     mk3d_tint_clear(1, f.data());
     mk3d_tint_add(1, faces[0].t.face, faces[0].rgb);
     mk3d_tint_clear(3, f.data());
@@ -189,6 +191,7 @@ TEST(Mk3dTint, APassLargerThanItsStoreTintsAsFaceByFaceAndHoldsNoMore)
         test_frame gathered(k.w, k.h), plain(k.w, k.h);
         for (size_t i = 0; i < gathered.px.size(); ++i)
             gathered.px[i] = plain.px[i] = static_cast<uint32_t>(rng());
+        mk3d_pass_settings[c].lanes = mk3d_widest_lanes(); // as the render sets it
         mk3d_tint_clear(c, gathered.data());
         size_t most_spans = 0, most_faces = 0;
         for (const tinted_face &t : faces) {

@@ -76,7 +76,7 @@ TEST(MkschmPulse, PhasesOfARunAreTheFormulasToTheLastBit)
                 constexpr int32_t count = 203;
                 std::vector<double> a(count, -1.0);
                 const int64_t k0 = r.k0 + start * r.step;
-                mkscheme_tile_phases(r.phase, r.period, k0, r.step, count, a.data());
+                mkscheme_tile_phases(r.phase, r.period, k0, r.step, count, a.data(), mkscheme_widest_lanes());
                 for (int32_t n = 0; n < count; ++n) {
                     const double expected = formula_phase(r.phase, r.period, k0 + n * r.step);
                     ASSERT_EQ(std::bit_cast<uint64_t>(a[static_cast<size_t>(n)]), std::bit_cast<uint64_t>(expected))
@@ -131,7 +131,7 @@ TEST(MkschmPulse, PulseIsLibmsOverPhasesTheGridMakes)
             vector_lanes::set_widest_lanes(width);
             for (size_t start = 0; start < 4; ++start) {
                 std::vector<int32_t> m(a.size() - start, -7);
-                mkscheme_tile_pulses(a.data() + start, static_cast<int32_t>(m.size()), amp, m.data());
+                mkscheme_tile_pulses(a.data() + start, static_cast<int32_t>(m.size()), amp, m.data(), mkscheme_widest_lanes());
                 EXPECT_TRUE(std::equal(m.begin(), m.end(), expected.begin() + static_cast<ptrdiff_t>(start)))
                     << "amp " << amp << ", start " << start;
             }
@@ -156,7 +156,7 @@ TEST(MkschmPulse, PulsesOfManyTilesMatchLibmsAtEveryAmplitude)
         for (int32_t i = 0; i < 1280; ++i)
             a[static_cast<size_t>(i)] = tile_phase(now, period, static_cast<int64_t>(i) * j * v7);
         std::vector<int32_t> m(a.size());
-        mkscheme_tile_pulses(a.data(), static_cast<int32_t>(a.size()), amp, m.data());
+        mkscheme_tile_pulses(a.data(), static_cast<int32_t>(a.size()), amp, m.data(), mkscheme_widest_lanes());
         for (size_t i = 0; i < a.size(); ++i) {
             const int32_t expected = libm_pulse(a[i], amp);
             ASSERT_EQ(m[i], expected) << "a = " << a[i] << ", amp " << amp;

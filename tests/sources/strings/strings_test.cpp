@@ -1,5 +1,6 @@
 // The strings source: its answer and reset, the curves built from history samples, its
 // state lines, the history step, the two renders and its panel.
+#include "gfx/vector_lanes.h"
 #include "sources/module_procs.h"
 #include "sources/strings/strings.h"
 #include "sources/strings/strings_cover.h"
@@ -310,27 +311,34 @@ TEST(StringsCover, LongSpikesLeaveOutOnlyWhatLaterSpikesCover)
     // or more, leaves out what later spike triangles cover (pieces, circles, edges, the
     // covered parts of triangles). A recorder that draws through the engine's primitives
     // turns both off, so the frame drawn with every call made on the frame must be the same.
-    // Spikes of 6.25 units (all drawn, on the plane), 25, 375 and 1875 units.
+    // Spikes of 6.25 units (all drawn, on the plane), 25, 375 and 1875 units, with the grey
+    // plane's lines at every vector width.
     constexpr int32_t w = 1280, h = 720; // the show's size: spikes over the whole frame
     source_env env{w, h};
     source_deck deck{env, strings_proc, 1};
     ASSERT_TRUE(deck.load("strings"));
-    for (int32_t elapsed : {1000, 4000, 60000, 300000}) {
-        deck.reset();
-        env.set_clock(0);
-        deck.read_line("type,1");
-        deck.read_line("fade,1");
-        env.set_clock(elapsed);
-        deck.render();
-        const std::vector<uint32_t> covering(deck.frame(), deck.frame() + w * h);
-        std::vector<uint32_t> every_call;
-        {
-            draw_recorder rec;
+    struct restore_lanes {
+        ~restore_lanes() { vector_lanes::set_widest_lanes(vector_lanes::lanes::avx512); }
+    } restore;
+    for (const auto lanes : {vector_lanes::lanes::sse2, vector_lanes::lanes::avx2, vector_lanes::lanes::avx512}) {
+        vector_lanes::set_widest_lanes(lanes);
+        for (int32_t elapsed : {1000, 4000, 60000, 300000}) {
+            deck.reset();
+            env.set_clock(0);
+            deck.read_line("type,1");
+            deck.read_line("fade,1");
+            env.set_clock(elapsed);
             deck.render();
-            every_call.assign(deck.frame(), deck.frame() + w * h);
-            ASSERT_GT(rec.of(draw_call::tri_fill).size(), 9000u);
+            const std::vector<uint32_t> covering(deck.frame(), deck.frame() + w * h);
+            std::vector<uint32_t> every_call;
+            {
+                draw_recorder rec;
+                deck.render();
+                every_call.assign(deck.frame(), deck.frame() + w * h);
+                ASSERT_GT(rec.of(draw_call::tri_fill).size(), 9000u);
+            }
+            ASSERT_EQ(covering, every_call) << elapsed << " lanes " << static_cast<int>(lanes);
         }
-        ASSERT_EQ(covering, every_call) << elapsed;
     }
 }
 

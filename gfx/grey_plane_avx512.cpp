@@ -1,6 +1,6 @@
 // The AVX-512 bodies of the grey plane's antialiased lines. Every function here carries its
-// targets itself; callers check vector_lanes::avx512_lanes() first.
-#include "gfx/grey_plane_wide.h"
+// targets itself; gfx/grey_plane.cpp chooses them where the processor allows.
+#include "gfx/grey_plane_avx512.h"
 
 // GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
 #pragma GCC diagnostic push
@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <utility>
 
-namespace grey_plane_wide {
+namespace grey_plane_avx512 {
 
 #define WIDE512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 
@@ -170,4 +170,4 @@ WIDE512 void y_major_positions(uint8_t *row, int32_t w, int32_t m_first, int32_t
     }
 }
 
-} // namespace grey_plane_wide
+} // namespace grey_plane_avx512

@@ -2,7 +2,7 @@
 // eight at a time in AVX-512 lanes, and their points' fan-out, widening and tests against the
 // frame's sides sixteen at a time in AVX-512 lanes. Their sampling stays four at a time in AVX2
 // lanes: summed in AVX-512 lanes, the frames' later curves drew slower.
-#include "r3d/walk_path_wide.h"
+#include "r3d/walk_path_avx.h"
 
 // GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
 #pragma GCC diagnostic push
@@ -11,7 +11,7 @@
 #include <immintrin.h>
 #pragma GCC diagnostic pop
 
-namespace walk_path_wide {
+namespace walk_path_avx {
 
 namespace {
 
@@ -23,7 +23,7 @@ __attribute__((target("avx2"))) inline __m256i pixel(__m256 v, __m256 below, __m
 
 } // namespace
 
-__attribute__((target("avx2"))) void project_samples(int32_t count, float near, float half_width,
+__attribute__((target("avx2"))) void project_samples_avx2(int32_t count, float near, float half_width,
                                                      float half_height, const float *x, const float *y, float *z,
                                                      int32_t *sx, int32_t *sy)
 {
@@ -43,7 +43,7 @@ __attribute__((target("avx2"))) void project_samples(int32_t count, float near, 
     }
 }
 
-__attribute__((target("avx512f"))) int32_t join_deep_samples(const int32_t *sx, const int32_t *sy, const float *z,
+__attribute__((target("avx512f"))) int32_t join_deep_samples_avx512(const int32_t *sx, const int32_t *sy, const float *z,
                                                               int32_t count, line_point *run, size_t room, size_t &n,
                                                               line_point &at)
 {
@@ -109,7 +109,7 @@ __attribute__((target("avx512f"))) inline void store_widened(__m256 x, __m256 y,
 
 } // namespace
 
-__attribute__((target("avx512f"))) uint32_t fan_out_widened(const float *points, int32_t count, const float *f,
+__attribute__((target("avx512f"))) uint32_t fan_out_widened_avx512(const float *points, int32_t count, const float *f,
                                                             const float *slopes, double *out)
 {
     const __m512 ox = _mm512_set1_ps(points[0]), oy = _mm512_set1_ps(points[1]), oz = _mm512_set1_ps(points[2]);
@@ -164,4 +164,4 @@ __attribute__((target("avx512f"))) uint32_t fan_out_widened(const float *points,
            0x55555555u;
 }
 
-} // namespace walk_path_wide
+} // namespace walk_path_avx

@@ -1,10 +1,10 @@
-// grey_plane_wide.h: the AVX-512 bodies of the grey plane's antialiased lines (internal to
+// grey_plane_avx512.h: the AVX-512 bodies of the grey plane's antialiased lines (internal to
 // gfx/grey_plane.cpp).
 #pragma once
 
 #include <cstdint>
 
-namespace grey_plane_wide {
+namespace grey_plane_avx512 {
 
 // The x-major positions p..d of a walk whose minor coordinate (16.16) at position p is
 // m_first and grows by step a position, in the columns from the plane's byte at column
@@ -24,4 +24,4 @@ void x_major_positions(uint8_t *column, int32_t w, int32_t m_first, int32_t step
 void y_major_positions(uint8_t *row, int32_t w, int32_t m_first, int32_t step, int32_t p, int32_t d, uint32_t grey,
                        uint32_t a);
 
-} // namespace grey_plane_wide
+} // namespace grey_plane_avx512

@@ -1,6 +1,6 @@
 // The AVX-512 body of the triangle scan's steep edges. The function carries its targets
-// itself; the caller checks vector_lanes::avx512_lanes() first.
-#include "r3d/tri_edge_wide.h"
+// itself; r3d/tri_fill.cpp chooses it where the processor allows.
+#include "r3d/tri_edge_avx512.h"
 
 // GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
 #pragma GCC diagnostic push
@@ -9,7 +9,7 @@
 #include <immintrin.h>
 #pragma GCC diagnostic pop
 
-namespace tri_edge_wide {
+namespace tri_edge_avx512 {
 
 __attribute__((target("avx2,avx512f"))) void plot_steep(int32_t row0, int32_t dir, int32_t f, int32_t step, int32_t k0,
                                                          int32_t k1, int32_t *left, int32_t *right)
@@ -68,4 +68,4 @@ __attribute__((target("avx2,avx512f"))) void plot_slanted(int32_t col0, int32_t 
     }
 }
 
-} // namespace tri_edge_wide
+} // namespace tri_edge_avx512

@@ -1,10 +1,10 @@
-// tri_edge_wide.h: the AVX-512 body of the triangle scan's steep edges (internal to
+// tri_edge_avx512.h: the AVX-512 body of the triangle scan's steep edges (internal to
 // r3d/tri_fill.cpp).
 #pragma once
 
 #include <cstdint>
 
-namespace tri_edge_wide {
+namespace tri_edge_avx512 {
 
 // Records pixels k0..k1 of a y-major edge in the row tables: pixel k lies in row
 // row0 + dir * k (dir 1 or -1) at column (f + k * step) >> 16, one pixel a row, so sixteen
@@ -20,4 +20,4 @@ void plot_steep(int32_t row0, int32_t dir, int32_t f, int32_t step, int32_t k0, 
 void plot_slanted(int32_t col0, int32_t dir, int32_t f, int32_t step, int32_t k0, int32_t k1, int32_t *left,
                   int32_t *right);
 
-} // namespace tri_edge_wide
+} // namespace tri_edge_avx512

@@ -1,6 +1,6 @@
-// AVX-512 bodies of pixel loops, for processors that have AVX-512 F, BW and VL
-// (pixel_wide::available512()). Every function here carries those targets itself.
-#include "gfx/pixelops_wide.h"
+// AVX-512 bodies of pixel loops (gfx/pixelops_avx2.h), for processors that have AVX-512 F,
+// BW and VL (pixel_avx::available512()). Every function here carries those targets itself.
+#include "gfx/pixelops_avx2.h"
 
 // GCC 12 warns of the deliberately undefined vectors inside its own AVX-512 intrinsics.
 #pragma GCC diagnostic push
@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace pixel_wide {
+namespace pixel_avx {
 
 #define WIDE512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 
@@ -98,4 +98,4 @@ WIDE512 void blend_constant_rect16(uint32_t *d, int64_t d_pitch, const uint32_t 
 
 #undef WIDE512
 
-} // namespace pixel_wide
+} // namespace pixel_avx

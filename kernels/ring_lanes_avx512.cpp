@@ -9,6 +9,7 @@
 // a cache line with nearly every load, which costs about as much as two. The frame is taken
 // in strips of two runs, each down all its rows.
 #include "gfx/vector_lanes.h"
+#include "kernels/lanes.h"
 #include "kernels/ring_runs.h"
 
 #include <algorithm>
@@ -18,10 +19,9 @@
 namespace kernel_detail
 {
 
-bool ring_lanes512_available()
+bool ring_lanes_avx512_available()
 {
-    static const bool vbmi = __builtin_cpu_supports("avx512vbmi");
-    return vbmi && vector_lanes::avx512_lanes();
+    return kernel_widest_lanes().vbmi;
 }
 
 namespace

@@ -1,6 +1,6 @@
 // AVX2 bodies of the busiest pixel loops. Every function here carries the avx2 target
 // itself and is called only when the processor has it.
-#include "gfx/pixelops_wide.h"
+#include "gfx/pixelops_avx2.h"
 
 #include "gfx/vector_lanes.h"
 
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace pixel_wide {
+namespace pixel_avx {
 
 namespace {
 
@@ -584,4 +584,4 @@ __attribute__((target("avx2"))) int64_t threshold_two_colour(uint32_t *frame, in
     return i;
 }
 
-} // namespace pixel_wide
+} // namespace pixel_avx

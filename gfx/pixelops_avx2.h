@@ -1,13 +1,15 @@
-// pixelops_wide.h: AVX2 bodies of the busiest pixel loops, eight pixels a step, for
-// processors that have AVX2 (available()), and AVX-512 ones, sixteen a step, for those that
-// have that (available512()); internal to gfx/. Each returns how many pixels (a multiple of
+// pixelops_avx2.h: AVX2 bodies of the busiest pixel loops, eight pixels a step
+// (pixelops_avx2.cpp), for processors that have AVX2 (available()), and the AVX-512 ones,
+// sixteen a step (pixelops_avx512.cpp, declared after available512()), for those that have
+// that; internal to gfx/. available() and available512() are gfx's one reading of the vector
+// width (gfx/vector_lanes.h) for its pixel loops, grey plane, bilinear rows and TGA rows. Each returns how many pixels (a multiple of
 // its step) it handled from the start; the caller's own loop does the rest, so results are
 // those of the narrower loops for any count.
 #pragma once
 
 #include <cstdint>
 
-namespace pixel_wide {
+namespace pixel_avx {
 
 bool available();
 
@@ -129,4 +131,4 @@ int64_t luma_plane(uint8_t *plane, const uint32_t *frame, int64_t n);
 // Each pixel replaced by above where B + G + R > t, else by below.
 int64_t threshold_two_colour(uint32_t *frame, int64_t n, int32_t t, uint32_t below, uint32_t above);
 
-} // namespace pixel_wide
+} // namespace pixel_avx
