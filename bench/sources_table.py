@@ -4,6 +4,8 @@
                                     from bench/support/source_rows.h
     bench/sources_table.py check    fails (status 1) when bench/README.md's rows table differs
                                     from what source_rows.h gives (a ctest test runs this)
+    bench/sources_table.py rewrite  writes the lines that come from the figures table (the
+                                    settings over 16 ms here and in README.md) anew from it
     bench/sources_table.py figures [--program P] [--cpus LIST] [--repetitions N] [--filter RE]
                                     runs bench_sources pinned to the processors (taskset) and
                                     writes the figures table: each row's median ms per frame
@@ -28,6 +30,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import textwrap
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BENCH_README = os.path.join(ROOT, 'bench', 'README.md')
@@ -172,11 +175,17 @@ RUN_LINE = re.compile(r'^- run (\d+): (.*)$')
 def old_figures(body):
     """The figures table's rows and its runs' stamps as they stand."""
     figures, runs = {}, {}
+    last = None
     for line in body.splitlines():
         m = RUN_LINE.match(line)
         if m:
-            runs[int(m.group(1))] = m.group(2)
+            last = int(m.group(1))
+            runs[last] = m.group(2)
             continue
+        if line.startswith('  ') and last is not None:  # a stamp's wrapped line
+            runs[last] += ' ' + line.strip()
+            continue
+        last = None
         cells = [c.strip() for c in line.strip('|').split('|')]
         if len(cells) == COLUMNS and cells[-1].isdigit():
             figures[cells[0] + '/' + cells[1]] = (line, int(cells[-1]))
@@ -208,9 +217,9 @@ def over_goal(lines):
 
 def over_goal_text(slow):
     if not slow:
-        return 'No setting takes longer than 16 ms a frame in the last run.'
+        return 'No setting takes over 16 ms of processor time a frame in these figures.'
     parts = [f'{module} ({", ".join(settings)})' for module, settings in slow.items()]
-    return 'Over 16 ms a frame in the last run: ' + '; '.join(parts) + '.'
+    return 'Over 16 ms of processor time a frame (early or late) here: ' + '; '.join(parts) + '.'
 
 
 def write_figures(new, stamp, bench_readme, readme, rows):
@@ -218,7 +227,7 @@ def write_figures(new, stamp, bench_readme, readme, rows):
     i, j = between(text, 'figures')
     old, runs = old_figures(text[i:j])
     kept = {name: old[name] for name in old if name not in new}
-    run = max(runs, default=0) + 1
+    run = max(runs, default=0) + 1 if new else None
     lines = [HEADER_LINE, '|' + '---|' * COLUMNS]
     used = set()
     for name, _, _ in rows:
@@ -228,15 +237,23 @@ def write_figures(new, stamp, bench_readme, readme, rows):
         elif name in kept:
             lines.append(kept[name][0])
             used.add(kept[name][1])
-    runs[run] = stamp
-    stamps = [f'- run {n}: {runs[n]}' for n in sorted(used)]
+    if new:
+        runs[run] = stamp
+    stamps = [wrapped(f'- run {n}: {runs[n]}', '  ') for n in sorted(used)]
     slow = over_goal(lines)
-    body = '\n'.join(stamps + ['', over_goal_text(slow), ''] + lines)
+    body = '\n'.join(stamps + ['', wrapped(over_goal_text(slow)), ''] + lines)
     write(bench_readme, replaced(text, 'figures', body))
     if readme and os.path.exists(readme):
         top = read(readme)
-        listing = '; '.join(f'{m} ({", ".join(s)})' for m, s in slow.items()) or 'none'
-        write(readme, replaced(top, 'over-goal', f'- Over 16 ms a frame: {listing} (see bench/README.md).'))
+        listing = ', '.join(f'{m} {s[0]}' if len(s) == 1 else f'{len(s)} {m} settings'
+                            for m, s in slow.items()) or 'none'
+        line = f'- Over 16 ms a frame (`bench/README.md`\'s figures): {listing}.'
+        write(readme, replaced(top, 'over-goal', wrapped(line, '  ')))
+
+
+def wrapped(text, indent=''):
+    return '\n'.join(textwrap.wrap(text, width=95, subsequent_indent=indent, break_long_words=False,
+                                    break_on_hyphens=False))
 
 
 def run_program(program, cpus, repetitions, pattern, out):
@@ -250,7 +267,7 @@ def run_program(program, cpus, repetitions, pattern, out):
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument('mode', choices=['rows', 'check', 'figures'])
+    parser.add_argument('mode', choices=['rows', 'check', 'figures', 'rewrite'])
     parser.add_argument('--readme', default=BENCH_README, help='the benchmarks README to write or check')
     parser.add_argument('--header', default=ROWS_HEADER, help='source_rows.h')
     parser.add_argument('--top-readme', default=README, help="the project's README (its over-goal line)")
@@ -275,6 +292,10 @@ def main(argv):
         write(args.readme, replaced(read(args.readme), 'rows', rows_table(rows)))
         return 0
 
+    if args.mode == 'rewrite':  # the lines written from the figures, from the table as it stands
+        write_figures({}, '', args.readme, args.top_readme, rows)
+        return 0
+
     when = datetime.datetime.now(datetime.timezone.utc).strftime('%Y-%m-%d %H:%M UTC')
     if args.json:
         data = json.loads(read(args.json))
@@ -290,7 +311,10 @@ def main(argv):
             data = json.loads(read(out))
         after = load_average()
         reps = f'median of {args.repetitions} repetitions' if args.repetitions > 1 else 'one repetition'
-        stamp = (f'{when}, {os.path.relpath(args.program, ROOT)}, {machine()}, pinned to processor(s) '
+        program = os.path.abspath(args.program)
+        if program.startswith(ROOT + os.sep):
+            program = os.path.relpath(program, ROOT)
+        stamp = (f'{when}, {program}, {machine()}, pinned to processor(s) '
                  f'{args.cpus}, {reps}, load average (1, 5, 15 min) {before} before and {after} after')
     if args.note:
         stamp += f'; {args.note}'

@@ -16,6 +16,7 @@ inline std::vector<source_row> source_rows()
         // a comment with "quotes" and {braces}
         {"copper/busy", "copper", "every key at its maximum",
          {"bar_cnt,20000", "x,1"}},
+        {"copper/trails", "copper", "32 bars"},
         {"genetron/wide", "genetron", "boxes of twice the busy row's size, "
          "the longest chains", {"pic2,1"}, nullptr, nullptr, 0, true},
         {"picliner/towers", "picliner", "over the photo picliner\\towers.tga | a bar",
@@ -28,6 +29,7 @@ inline std::vector<source_row> source_rows()
 ROWS = [
     ('black/defaults', 'black', 'black'),
     ('copper/busy', 'copper', 'every key at its maximum'),
+    ('copper/trails', 'copper', '32 bars'),
     ('genetron/wide', 'genetron', "boxes of twice the busy row's size, the longest chains"),
     ('picliner/towers', 'picliner', 'over the photo picliner\\towers.tga | a bar'),
 ]
@@ -90,7 +92,7 @@ class SourcesTableTest(unittest.TestCase):
             benchmark('genetron/wide', 20.0, 12.0, 17.0, 12.0), benchmark('picliner/towers', 19.0, 9.5, 9.0, 9.5)]})
         sources_table.write_figures(first, 'the first run', self.readme, self.top, ROWS)
         second = sources_table.figures_of({'benchmarks': [
-            benchmark('copper/busy', 2.5, 17.25, 2.5, 16.5),
+            benchmark('copper/busy', 2.5, 17.25, 2.5, 16.5), benchmark('copper/trails', 40, 0.5, 31, 0.5, 50),
             {'run_name': 'picliner/towers/iterations:1/manual_time', 'error_occurred': True}]})
         sources_table.write_figures(second, 'the second run', self.readme, self.top, ROWS)
 
@@ -100,17 +102,19 @@ class SourcesTableTest(unittest.TestCase):
             '- run 1: the first run',
             '- run 2: the second run',
             '',
-            'Over 16 ms a frame in the last run: copper (busy); genetron (wide).',
+            'Over 16 ms of processor time a frame (early or late) here: copper (busy, trails); genetron',
+            '(wide).',
             '',
             '| module | setting | early ms | late ms | early cpu ms | late cpu ms | x copy | x copy late | '
             'slowest ms | run |',
             '|---|---|---|---|---|---|---|---|---|---|',
             '| black | defaults | 0.040 | 0.050 | 0.040 | 0.050 | 0.1 | 0.1 | 30.0 | 1 |',
             '| copper | busy | 2.50 | **17.2** | 2.50 | **16.5** | 5.0 | 34.5 | 30.0 | 2 |',
+            '| copper | trails | **40.0** | 0.500 | **31.0** | 0.500 | 80.0 | 1.0 | 50.0 | 2 |',
             '| genetron | wide | **20.0** | 12.0 | **17.0** | 12.0 | 40.0 | 24.0 | 30.0 | 1 |',
             '| picliner | towers | **19.0** | 9.50 | 9.00 | 9.50 | 38.0 | 19.0 | 30.0 | 1 |',
         ])
-        self.assertIn('- Over 16 ms a frame: copper (busy); genetron (wide) (see bench/README.md).',
+        self.assertIn("- Over 16 ms a frame (`bench/README.md`'s figures): 2 copper settings, genetron wide.",
                       sources_table.read(self.top))
 
     def test_a_run_stamp_no_row_uses_any_more_is_dropped(self):
@@ -120,7 +124,7 @@ class SourcesTableTest(unittest.TestCase):
         text = sources_table.read(self.readme)
         self.assertNotIn('old', text)
         self.assertIn('- run 2: new', text)
-        self.assertIn('No setting takes longer than 16 ms a frame', text)
+        self.assertIn('No setting takes over 16 ms of processor time a frame', text)
 
 
 if __name__ == '__main__':
