@@ -173,6 +173,17 @@ protected:
         word->x = word->y = word->z = 0;
         deck.read_line("banner,hi");
     }
+    // The words of the text "four" (entry 1) placed apart across the frame, one behind another.
+    static void spread_four_words()
+    {
+        const float xs[] = {-120, -60, 20, 100};
+        int i = 0;
+        for (poemviz_word *w = poemviz_entries[1].words; w; w = w->next, ++i) {
+            w->x = xs[i];
+            w->y = 0;
+            w->z = static_cast<float>(100 * i);
+        }
+    }
     poemviz_word *word = nullptr;
 };
 
@@ -249,13 +260,7 @@ TEST_F(PoemvizWordTest, EveryNumberLineIsHeldToItsRangeAndDrawsSafely)
     tree.put("poemviz\\four.txt", poemviz_utf16("a b. c d"));
     deck.read_line("load,b four.txt name=four");
     deck.read_line("banner,four");
-    const float xs[] = {-120, -60, 20, 100};
-    int i = 0;
-    for (poemviz_word *w = poemviz_entries[1].words; w; w = w->next, ++i) {
-        w->x = xs[i];
-        w->y = 0;
-        w->z = static_cast<float>(100 * i);
-    }
+    spread_four_words();
     // The panel's ranges, widened to the reset values and to the 0 that switches a wave off;
     // x, y and the centre have none.
     const line_range ranges[] = {
@@ -305,13 +310,7 @@ TEST_F(PoemvizWordTest, PositionKeysAtThe32BitEndsDrawSafely)
                 const std::string line = std::string(key) + "," + end;
                 deck.reset();
                 deck.read_line("banner,four");
-                const float xs[] = {-120, -60, 20, 100};
-                int i = 0;
-                for (poemviz_word *w = poemviz_entries[1].words; w; w = w->next, ++i) {
-                    w->x = xs[i];
-                    w->y = 0;
-                    w->z = static_cast<float>(100 * i);
-                }
+                spread_four_words();
                 deck.read_lines(kind);
                 if (*key)
                     deck.read_line(line);
