@@ -85,8 +85,10 @@ bool picslicer_band_fixes_make(picslicer_width lanes, const std::vector<picslice
     // Pairs walked in vectors whatever their steps: up to picslicer_pairs_a_row a row.
     const size_t pairs_in_vectors = in_vectors ? seq.size() * picslicer_pairs_a_row : 0;
     const size_t pairs_at_most = std::min(std::max(most_pairs, pairs_in_vectors), most_pairs_indexed);
+    // Each unkept byte names a row of seq (its slot is indexed by it) and at most the levels a fix holds.
     for (const picslicer_unkept &u : unkept)
-        if (u.hi - u.lo > static_cast<int32_t>(picslicer_most_fix_levels))
+        if (u.row < 0 || static_cast<size_t>(u.row) >= seq.size() ||
+            u.hi - u.lo > static_cast<int32_t>(picslicer_most_fix_levels))
             return false;
     // The least byte from which a row's run takes each unkept byte to each of its levels, in
     // the order of unkept and its levels: a row's levels walked back together, and with the

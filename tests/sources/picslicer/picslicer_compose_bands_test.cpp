@@ -425,9 +425,15 @@ TEST(PicslicerComposeBands, FixesTakeAsManyPairsAsRowsInVectors)
         if (made)
             expect_fixes_as_walked(few, columns, crowded, fixes);
     }
-    // Past 16 pairs a row they are too many.
-    few.resize(crowded_pairs / picslicer_pairs_a_row - 1, few.back());
+    // Past 16 pairs a row they are too many: rows with up to 40 unkept bytes each.
+    std::vector<picslicer_sequence> packed;
+    std::vector<picslicer_unkept> packed_unkept;
+    const size_t packed_pairs = unkept_of(20, 40, packed, packed_unkept);
+    ASSERT_GT(packed_pairs, picslicer_pairs_a_row * packed.size());
     picslicer_band_fixes fixes;
+    EXPECT_FALSE(picslicer_band_fixes_make(widest, packed, columns, width, packed_unkept, fixes));
+    // An unkept byte naming a row past the sequences is refused, not read.
+    few.resize(crowded_pairs / picslicer_pairs_a_row - 1, few.back());
     EXPECT_FALSE(picslicer_band_fixes_make(widest, few, columns, width, crowded, fixes));
 }
 
